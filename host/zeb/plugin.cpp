@@ -1,0 +1,132 @@
+// Host services a deliverable calls: host-language functions by name, warnings, errors,
+// console output and unload hooks.
+#include <zeb.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+namespace zeb {
+
+HostError::HostError(std::string id, std::string message, std::vector<std::string> args)
+    : std::runtime_error(id + ": " + message),
+      id_(std::move(id)),
+      message_(std::move(message)),
+      args_(std::move(args)) {}
+
+namespace {
+
+std::mutex &registryMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<std::string, OrvaneFunction> &registry() {
+  static std::map<std::string, OrvaneFunction> r;
+  return r;
+}
+
+std::mutex warningMutex;
+WarningHandler &warningHandler() {
+  static WarningHandler h = [](std::string_view text) {
+    std::fprintf(stderr, "Warning: %.*s\n", static_cast<int>(text.size()), text.data());
+  };
+  return h;
+}
+
+}  // namespace
+
+void registerOrvaneFunction(const std::string &name, OrvaneFunction fn) {
+  std::lock_guard lock(registryMutex());
+  registry()[name] = std::move(fn);
+}
+
+bool hasOrvaneFunction(const std::string &name) {
+  std::lock_guard lock(registryMutex());
+  return registry().count(name) != 0;
+}
+
+WarningHandler setWarningHandler(WarningHandler handler) {
+  std::lock_guard lock(warningMutex);
+  WarningHandler previous = std::move(warningHandler());
+  warningHandler() = std::move(handler);
+  return previous;
+}
+
+struct WarningCollector::Impl {
+  std::mutex mutex;
+  std::vector<std::string> warnings;
+};
+
+WarningCollector::WarningCollector() : impl_(std::make_shared<Impl>()) {
+  std::shared_ptr<Impl> impl = impl_;
+  previous_ = setWarningHandler([impl](std::string_view text) {
+    std::lock_guard lock(impl->mutex);
+    impl->warnings.emplace_back(text);
+  });
+}
+
+WarningCollector::~WarningCollector() { setWarningHandler(std::move(previous_)); }
+
+std::vector<std::string> WarningCollector::warnings() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->warnings;
+}
+
+}  // namespace zeb
+
+extern "C" {
+
+int zebCallOrvane(int nlhs, qyArray *plhs[], int nrhs, qyArray *prhs[], const char *name) {
+  if (!name || nlhs < 0 || nrhs < 0 || (nlhs > 0 && !plhs) || (nrhs > 0 && !prhs)) return 1;
+  zeb::OrvaneFunction fn;
+  {
+    std::lock_guard lock(zeb::registryMutex());
+    auto it = zeb::registry().find(name);
+    if (it == zeb::registry().end()) return 1;
+    fn = it->second;
+  }
+  for (int i = 0; i < nlhs; ++i) plhs[i] = nullptr;
+  int status = fn(nlhs, plhs, nrhs, prhs);
+  if (status != 0) {
+    // A failed call hands back no arrays.
+    for (int i = 0; i < nlhs; ++i) {
+      qyDestroyArray(plhs[i]);
+      plhs[i] = nullptr;
+    }
+  }
+  return status;
+}
+
+void zebWarnMsgTxt(const char *text) {
+  zeb::WarningHandler handler;
+  {
+    std::lock_guard lock(zeb::warningMutex);
+    handler = zeb::warningHandler();
+  }
+  if (handler) handler(text ? text : "");
+}
+
+void zebErrMsgIdAndTxt(const char *id, const char *fmt, ...) {
+  char buffer[4096];
+  buffer[0] = '\0';
+  if (fmt) {
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    va_end(args);
+  }
+  throw zeb::HostError(id ? id : "", buffer);
+}
+
+int zebPrintf(const char *fmt, ...) {
+  if (!fmt) return 0;
+  va_list args;
+  va_start(args, fmt);
+  int n = std::vprintf(fmt, args);
+  va_end(args);
+  return n;
+}
+
+}  // extern "C"

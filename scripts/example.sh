@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the project and runs the example: a deliverable loaded and called as the host does.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset release >/dev/null
+cmake --build --preset release
+build/bin/example_call_deliverable tst_echo sum 1 2 3.5
