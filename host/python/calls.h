@@ -1,0 +1,14 @@
+// Calls from Python into the host: deliverables through zebFunction, host-language functions by
+// name, and a block library's command-line set-up call.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+namespace orvane {
+
+void registerCalls(pybind11::module_ &m);
+
+// Unloads every cached deliverable (their unload hooks run). Called at interpreter exit.
+void unloadAllDeliverables();
+
+}  // namespace orvane

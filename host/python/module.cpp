@@ -1,0 +1,40 @@
+// The extension module orvane._core. The package orvane (orvane/__init__.py) re-exports it.
+//
+// Each concern registers its own functions:
+//   arrays.cpp  conversion between host arrays and Python values, HostObject
+//   calls.cpp   deliverables, host-language functions by name, block command-line set-up call
+// Still to come, each in a file of its own registered here: running a model file through the
+// simulation engine (host/engine) and stepping system objects (sob_* deliverables).
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <zeb.h>
+
+#include "arrays.h"
+#include "calls.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// Host errors reach Python as orvane.HostError(id, message, args).
+void translateHostErrors(std::exception_ptr p) {
+  try {
+    if (p) std::rethrow_exception(p);
+  } catch (const zeb::HostError &e) {
+    py::object cls = py::module_::import("orvane._types").attr("HostError");
+    py::object error = cls(e.id(), e.message(), py::tuple(py::cast(e.args())));
+    PyErr_SetObject(cls.ptr(), error.ptr());
+  }
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "Host calls and host-array conversion of the orvane package.";
+  orvane::registerArrays(m);
+  orvane::registerCalls(m);
+  py::register_exception_translator(&translateHostErrors);
+  // Unload hooks of deliverables run while the interpreter and the host libraries are whole.
+  py::module_::import("atexit").attr("register")(
+      py::cpp_function([] { orvane::unloadAllDeliverables(); }));
+}

@@ -1,0 +1,67 @@
+"""orvane: the host language of the replacement host, as a Python module.
+
+Calls deliverables and host-language functions with host arrays, and calls a block library from
+the command line as the host would.
+
+    orvane.call(name, *args, nargout=1)           deliverable NAME's zebFunction
+    orvane.call_function(name, *args, nargout=1)  a host-language function registered by name
+    orvane.sizes(block, *dialog_params)           a block library's command-line set-up call
+    orvane.unload(name=None), orvane.loaded(), orvane.deliverable_folder()
+
+Deliverables are loaded by bare name from the build's deliverable folder, once, and stay loaded
+until unload() or interpreter exit. nargout=1 returns the result, nargout=N > 1 a tuple,
+nargout=0 the optional implicit result (None when the callee set none). A result the callee
+did not assign raises HostError "dsphost:orvane:outputNotAssigned".
+
+Errors: whatever the host or a deliverable raises comes back as orvane.HostError with
+attributes id, message and args (a tuple of strings). Loader failures have ids
+"dsphost:loader:*"; this module's own "dsphost:orvane:*".
+
+Warnings: host warnings raised during a call (zebWarnMsgTxt) are passed, in order, to Python's
+warnings.warn with category orvane.HostWarning when the call returns (before any HostError is
+raised), so the usual warning filters and pytest.warns apply. Warnings raised outside any call
+(for example by unload hooks at interpreter exit) go to standard error.
+
+Calls run with the interpreter lock held: deliverables are called from one thread at a time.
+
+Conversion of arguments to host arrays:
+    numpy float64, float32          double, single (complex128, complex64: complex)
+    numpy int8 .. uint64, bool      int8 .. uint64, logical
+    complex_integer(re, im)         complex int8 .. uint64 (structured dtype "real", "imag")
+    numpy bytes of length 1 ('S1')  char array of that shape (each element one byte)
+    numpy object array              cell array of that shape
+    float, int                      1x1 double
+    complex                         1x1 complex double
+    bool                            1x1 logical
+    str                             1xN char (UTF-8 bytes; "" is 0x0)
+    list, tuple                     1xN cell ([] is 0x0)
+    dict                            1x1 struct, fields in key order
+    StructArray                     struct array of its elements' shape
+    None                            0x0 double
+    HostObject                      the host object it holds
+numpy arrays keep their shape: a 0-d array is 1x1 and a 1-d array of N elements is 1xN; data
+are laid out column-major (element (i, j) of an MxN array at i + j*M), whatever the numpy
+memory order. Other dtypes (float16, str arrays, ...) and other objects raise TypeError.
+
+Conversion of results to Python:
+    numeric and logical arrays  numpy arrays in Fortran order with the host dimensions (always
+                                at least 2-d: a 1x1 result has shape (1, 1)); complex stays
+                                complex even when the imaginary part is zero
+    char 1xN or empty           str;  other char shapes: numpy 'S1' array
+    cell 1xN or empty           list; other cell shapes: numpy object array
+    struct 1x1                  dict; other shapes: StructArray
+    host objects                HostObject
+"""
+
+from ._core import (HostObject, call, call_function, deliverable_folder, loaded, sizes,
+                    unload)
+from ._types import (HostError, HostWarning, StructArray, complex_integer,
+                     complex_integer_dtype)
+
+# Still to come: running a model file through the simulation engine, and system objects
+# (sob_* deliverables), each as its own part of this package.
+
+__all__ = [
+    "HostError", "HostObject", "HostWarning", "StructArray", "call", "call_function",
+    "complex_integer", "complex_integer_dtype", "deliverable_folder", "loaded", "sizes", "unload",
+]
