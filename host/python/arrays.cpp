@@ -198,6 +198,11 @@ py::array numericToPython(const qyArray *a) {
   const size_t size = qyGetElementSize(a);
   auto *dst = static_cast<char *>(out.mutable_data());
   const auto *re = static_cast<const char *>(qyGetData(a));
+  if (qyIsLogical(a)) {
+    // numpy booleans must be 0 or 1; a host logical is true for any non-zero byte.
+    for (size_t i = 0; i < count; ++i) dst[i] = re[i] != 0;
+    return out;
+  }
   if (!complex) {
     if (count > 0) std::memcpy(dst, re, count * size);
     return out;

@@ -45,6 +45,12 @@ def test_numeric_classes_are_column_major_and_round_trip(dtype, name):
     np.testing.assert_array_equal(y, x)
 
 
+def test_host_logicals_of_any_non_zero_byte_are_true():
+    x = orvane.call("tst_probe", "rawlogical")
+    assert x.dtype == np.bool_
+    np.testing.assert_array_equal(x.view(np.uint8), [[0, 1, 1]])
+
+
 def test_extreme_values_survive_bit_for_bit():
     for x in [np.array([[np.iinfo(np.int64).min, np.iinfo(np.int64).max]]),
               np.array([[np.iinfo(np.uint64).max, 0]], dtype=np.uint64),

@@ -2,6 +2,7 @@
 //   "inspect", x      -> class name, dimensions, real bytes, imaginary bytes (uint8 columns)
 //   "fields", s       -> field names of struct s, in order (1xN cell)
 //   "cellat", c, k    -> copy of element k (0-based, column-major) of cell c
+//   "rawlogical"      -> a 1x3 logical array holding the bytes 0, 2, 255
 //   "received"        -> the right-hand arguments of the last set-up call (1xN cell), its nlhs
 // A call whose first argument is not text is taken as a block's command-line set-up call: it
 // keeps copies of its arguments and returns a 40x1 size vector holding nlhs in element 0 and
@@ -57,6 +58,10 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
     const qyArray *element = qyGetCell(prhs[1], static_cast<qySize>(qyGetScalar(prhs[2])));
     if (!element) zebErrMsgIdAndTxt("tst:probe:noElement", "no such cell element");
     plhs[0] = qyDuplicateArray(element);
+  } else if (command == "rawlogical") {
+    plhs[0] = qyCreateLogicalMatrix(1, 3);
+    const unsigned char bytes[3] = {0, 2, 255};
+    std::memcpy(qyGetData(plhs[0]), bytes, 3);
   } else if (command == "received" && nlhs == 2) {
     plhs[0] = qyCreateCellMatrix(1, static_cast<qySize>(received.size()));
     for (size_t i = 0; i < received.size(); ++i)
