@@ -1,0 +1,67 @@
+// Compiling and running generated C: a private temporary folder, the system C compiler and the
+// program started with argument vectors (never through a shell), with a time limit.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace CG {
+
+// A fresh folder under the system temporary folder, removed with its contents on destruction.
+class TempDir {
+ public:
+  explicit TempDir(const std::string &prefix = "cg");
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  ~TempDir();
+  const std::filesystem::path &path() const { return path_; }
+  // Keep the folder after destruction (for inspecting a failure).
+  void keep() { keep_ = true; }
+
+ private:
+  std::filesystem::path path_;
+  bool keep_ = false;
+};
+
+struct ProcessResult {
+  bool started = false;
+  bool timedOut = false;
+  int exitCode = -1;    // when it exited normally
+  int termSignal = 0;   // when a signal ended it
+  std::string out;
+  std::string err;
+  bool ok() const { return started && !timedOut && termSignal == 0 && exitCode == 0; }
+};
+
+// Runs argv[0] (looked up on PATH when it has no slash) with the arguments as given, standard
+// input from `stdinPath` (empty: /dev/null), in `workDir`. Output is collected through files in
+// workDir. The process is killed after `timeoutSeconds`.
+ProcessResult runProcess(const std::vector<std::string> &argv, const std::filesystem::path &workDir,
+                         double timeoutSeconds = 60, const std::filesystem::path &stdinPath = {});
+
+struct CompileOptions {
+  std::string compiler = "cc";
+  std::vector<std::string> includeDirs;
+  std::vector<std::string> extraSources;  // further C files of the program
+  std::vector<std::string> libraries;     // -l names or paths of libraries
+  std::vector<std::string> libraryDirs;
+  std::string optimisation = "-O2";
+};
+
+// The flags every generated unit is compiled with: C99, all warnings as errors, no contraction
+// into fused multiply-adds, no fast math.
+std::vector<std::string> strictCFlags();
+
+struct CompileResult {
+  bool ok = false;
+  std::filesystem::path executable;
+  std::string diagnostics;
+  std::vector<std::string> command;
+};
+
+// Writes `source` to dir/name.c and links an executable dir/name.
+CompileResult compileProgram(const std::string &source, const std::filesystem::path &dir,
+                             const std::string &name = "program", const CompileOptions &options = {});
+
+}  // namespace CG

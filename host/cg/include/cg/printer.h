@@ -1,0 +1,31 @@
+// The C printer: turns a code unit into one C99 translation unit that compiles with
+// `cc -std=c99 -Wall -Werror -ffp-contract=off`. Names come from scoped tables (a repeated local
+// name gets "_1", "_2" ... within its function); constructs that cannot be printed exactly are
+// refused with a CodeGenError naming the construct.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cg/fixpt_lowering.h"
+#include "cg/ir.h"
+
+namespace CG {
+
+struct PrintOptions {
+  // Print each statement's source tag as a trailing comment.
+  bool sourceTags = false;
+  // Fixed-point lowering; null: defaultFixptLowering(); fixed-point operations are refused when
+  // neither is available.
+  std::shared_ptr<const FixptLowering> fixpt;
+};
+
+std::string printC(const Ctx &unit, const PrintOptions &options = {});
+
+// C string literal (with quotes) of arbitrary bytes: quotes, backslashes, control characters,
+// non-ASCII bytes and '?' (trigraphs) are escaped.
+std::string cStringLiteral(const std::string &s);
+// Exact C literal of a double or float value; non-finite values through their bit patterns.
+std::string cFloatLiteral(double v, bool single);
+
+}  // namespace CG

@@ -1,0 +1,124 @@
+#include "cg/compile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "cg/errors.h"
+
+extern char **environ;
+
+namespace CG {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir(const std::string &prefix) {
+  std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) fail("cannot create a temporary folder: " + std::string(std::strerror(errno)));
+  path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+  if (keep_) return;
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+namespace {
+std::string readFile(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+ProcessResult runProcess(const std::vector<std::string> &argv, const fs::path &workDir,
+                         double timeoutSeconds, const fs::path &stdinPath) {
+  ProcessResult r;
+  if (argv.empty()) return r;
+  const fs::path outPath = workDir / ".stdout", errPath = workDir / ".stderr";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  const std::string in = stdinPath.empty() ? std::string("/dev/null") : stdinPath.string();
+  posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&fa, workDir.c_str());
+  std::vector<char *> args;
+  for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) {
+    r.err = "cannot start " + argv[0] + ": " + std::strerror(rc);
+    return r;
+  }
+  r.started = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  int status = 0;
+  for (;;) {
+    const pid_t w = waitpid(pid, &status, WNOHANG);
+    if (w == pid) break;
+    if (w < 0 && errno != EINTR) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) r.termSignal = WTERMSIG(status);
+  r.out = readFile(outPath);
+  r.err = readFile(errPath);
+  return r;
+}
+
+std::vector<std::string> strictCFlags() {
+  return {"-std=c99", "-Wall", "-Werror", "-ffp-contract=off", "-fno-fast-math"};
+}
+
+CompileResult compileProgram(const std::string &source, const fs::path &dir, const std::string &name,
+                             const CompileOptions &options) {
+  CompileResult r;
+  const fs::path src = dir / (name + ".c");
+  {
+    std::ofstream out(src, std::ios::binary);
+    out << source;
+    if (!out) fail("cannot write " + src.string());
+  }
+  r.executable = dir / name;
+  std::vector<std::string> cmd{options.compiler};
+  for (const std::string &f : strictCFlags()) cmd.push_back(f);
+  if (!options.optimisation.empty()) cmd.push_back(options.optimisation);
+  for (const std::string &d : options.includeDirs) cmd.push_back("-I" + d);
+  cmd.push_back("-o");
+  cmd.push_back(r.executable.string());
+  cmd.push_back(src.string());
+  for (const std::string &s : options.extraSources) cmd.push_back(s);
+  for (const std::string &d : options.libraryDirs) cmd.push_back("-L" + d);
+  for (const std::string &l : options.libraries)
+    cmd.push_back(l.find('/') != std::string::npos ? l : "-l" + l);
+  cmd.push_back("-lm");
+  r.command = cmd;
+  ProcessResult p = runProcess(cmd, dir, 300);
+  r.diagnostics = p.err + p.out;
+  r.ok = p.ok();
+  return r;
+}
+
+}  // namespace CG

@@ -1,0 +1,676 @@
+#include "cg/printer.h"
+
+#include <cctype>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "cg/builder.h"
+#include "cg/errors.h"
+#include "prelude.h"
+
+namespace CG {
+
+std::string cStringLiteral(const std::string &s) {
+  std::string out = "\"";
+  char prev = 0;
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '?': out += prev == '?' ? "\\?" : "?"; break;
+      default:
+        if (c < 0x20 || c >= 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\%03o", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    prev = static_cast<char>(c);
+  }
+  return out + "\"";
+}
+
+std::string cFloatLiteral(double v, bool single) {
+  char buf[64];
+  if (single) {
+    const float f = static_cast<float>(v);
+    if (!std::isfinite(f)) {
+      uint32_t b;
+      std::memcpy(&b, &f, sizeof b);
+      std::snprintf(buf, sizeof buf, "cg_sgl_bits(0x%08" PRIX32 "u)", b);
+      return buf;
+    }
+    if (f == std::floor(f) && std::fabs(f) < 16777216.0f && !(f == 0 && std::signbit(f)))
+      std::snprintf(buf, sizeof buf, "%.1fF", static_cast<double>(f));
+    else
+      std::snprintf(buf, sizeof buf, "%aF", static_cast<double>(f));
+    return buf;
+  }
+  if (!std::isfinite(v)) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    std::snprintf(buf, sizeof buf, "cg_dbl_bits(0x%016" PRIX64 "ULL)", b);
+    return buf;
+  }
+  if (v == std::floor(v) && std::fabs(v) < 9007199254740992.0 && !(v == 0 && std::signbit(v)))
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+  else
+    std::snprintf(buf, sizeof buf, "%a", v);
+  return buf;
+}
+
+namespace {
+
+std::string intSuffixName(Type t) {
+  return std::string(t.isSigned() ? "s" : "u") + std::to_string(t.bits());
+}
+
+std::string intCType(int bits, bool isSigned) {
+  return std::string(isSigned ? "int" : "uint") + std::to_string(bits) + "_t";
+}
+
+class Printer {
+ public:
+  Printer(const Ctx &unit, const PrintOptions &opt) : unit_(unit), opt_(opt) {
+    fx_ = opt.fixpt ? opt.fixpt : defaultFixptLowering();
+  }
+
+  std::string run() {
+    std::ostringstream body;
+    // Globals.
+    for (const Var *g : unit_.globals()) {
+      names_[g] = g->name;
+      body << (g->isExternGlobal ? "extern " : "") << declaration(g->type, g->name, g->storageCount);
+      if (!g->arrayInit.empty() && !g->isExternGlobal) body << " = " << arrayInitializer(g);
+      body << ";\n";
+    }
+    if (!unit_.globals().empty()) body << "\n";
+    // Prototypes, then definitions: any function may call any other.
+    std::ostringstream protos, defs;
+    for (const Function *f : unit_.functions()) {
+      if (f->kind == FcnKind::Intrinsic || f->kind == FcnKind::Harness) continue;
+      protos << (f->kind == FcnKind::Extern ? "extern " : "") << signature(f, false) << ";\n";
+    }
+    for (const Function *f : unit_.functions())
+      if (f->kind == FcnKind::Defined) defs << "\n" << function(f);
+
+    std::ostringstream out;
+    out << "/* Generated code. */\n";
+    for (const std::string &h : unit_.buildInfo.headers) out << "#include " << includeSpelling(h) << "\n";
+    if (usesFixpt_ && fx_)
+      for (const std::string &h : fx_->includes()) out << "#include " << includeSpelling(h) << "\n";
+    out << kCPrelude << "\n";
+    for (const std::string &s : structDefs_) out << s;
+    out << "\n" << body.str() << protos.str() << defs.str();
+    return out.str();
+  }
+
+ private:
+  static std::string includeSpelling(const std::string &h) {
+    if (!h.empty() && (h.front() == '<' || h.front() == '"')) return h;
+    for (char c : h)
+      if (c == '"' || c == '\n' || c == '\\') fail("header name with a quote, backslash or newline");
+    return "\"" + h + "\"";
+  }
+
+  // ------------------------------------------------------------ types
+
+  std::string fixptContainer(Type t) {
+    usesFixpt_ = true;
+    if (fx_) return fx_->containerType(t);
+    const int w = t.bits();
+    if (w > 64) return t.isSigned() ? "__int128" : "unsigned __int128";
+    const int c = w <= 8 ? 8 : w <= 16 ? 16 : w <= 32 ? 32 : 64;
+    return intCType(c, t.isSigned());
+  }
+
+  std::string scalarCType(Type t) {
+    switch (t.kind()) {
+      case TypeKind::Void: return "void";
+      case TypeKind::Bool: return "uint8_t";
+      case TypeKind::Int: return intCType(t.bits(), t.isSigned());
+      case TypeKind::Float: return t.bits() == 64 ? "double" : "float";
+      case TypeKind::Char: return "char";
+      case TypeKind::Fixpt: return fixptContainer(t);
+      case TypeKind::Complex: {
+        Type b = t.base();
+        if (b.isDouble()) return "cg_creal_T";
+        if (b.isSingle()) return "cg_creal32_T";
+        if (b.isInt()) return "cg_c" + std::string(b.isSigned() ? "int" : "uint") + std::to_string(b.bits()) + "_T";
+        return complexFixptStruct(b);
+      }
+      case TypeKind::Struct: return structName(t);
+      case TypeKind::Pointer: return cType(t);
+      case TypeKind::Matrix: return cType(t);
+    }
+    fail("no C type for " + t.describe());
+  }
+
+  std::string complexFixptStruct(Type b) {
+    std::string c = fixptContainer(b);
+    std::string name = "cg_cfx_";
+    for (char ch : c) name += (ch == ' ' ? '_' : ch);
+    if (defined_.insert(name).second)
+      structDefs_.push_back("typedef struct { " + c + " re, im; } " + name + ";\n");
+    return name;
+  }
+
+  std::string structName(Type t) {
+    const std::string &n = t.structName();
+    if (!isValidCIdentifier(n)) fail("struct name '" + n + "' is not a C identifier");
+    std::string name = n + "_T";
+    if (defined_.insert(name).second) {
+      std::string def = "typedef struct {\n";
+      for (const auto &[fname, ft] : t.fields()) {
+        if (!isValidCIdentifier(fname)) fail("struct member '" + fname + "' is not a C identifier");
+        def += "  " + declaration(ft, fname, ft.isMatrix() ? ft.count() : 0) + ";\n";
+      }
+      structDefs_.push_back(def + "} " + name + ";\n");
+    }
+    return name;
+  }
+
+  // The C type of a value of type t as a parameter or pointer target (matrices decay).
+  std::string cType(Type t) {
+    if (t.isMatrix()) return cType(t.elementType()) + " *";
+    if (t.isPointer()) {
+      Type b = t.base();
+      while (b.isMatrix()) b = b.elementType();
+      return (t.readOnly() ? "const " : "") + cType(b) + " *";
+    }
+    return scalarCType(t);
+  }
+
+  // A declaration of `name` with type t; count > 0 declares an array of count elements.
+  std::string declaration(Type t, const std::string &name, int64_t count) {
+    if (t.isMatrix()) {
+      const int64_t n = count > 0 ? count : t.count();
+      if (n <= 0) fail("array '" + name + "' of unknown or zero size");
+      return cType(t.elementType()) + " " + name + "[" + std::to_string(n) + "]";
+    }
+    if (count > 0) return cType(t) + " " + name + "[" + std::to_string(count) + "]";
+    std::string ct = cType(t);
+    return ct + (ct.back() == '*' ? "" : " ") + name;
+  }
+
+  std::string arrayInitializer(const Var *v) {
+    Type e = v->type.elementType();
+    std::string s = "{";
+    for (size_t i = 0; i < v->arrayInit.size(); ++i) {
+      if (i) s += ", ";
+      const double x = v->arrayInit[i];
+      if (e.isFloat()) s += cFloatLiteral(x, e.isSingle());
+      else if (e.isInt() || e.isBool()) {
+        if (x != std::floor(x)) fail("non-integer initial value of '" + v->name + "'");
+        s += intLiteral(static_cast<int64_t>(x), e.isBool() ? TypeFactory::intType(8, false) : e);
+      } else fail("constant initialiser of " + e.describe());
+    }
+    return s + "}";
+  }
+
+  // ------------------------------------------------------------ functions
+
+  std::string signature(const Function *f, bool withNames = true) {
+    std::string s = cType(f->ret) + (cType(f->ret).back() == '*' ? "" : " ") + f->name + "(";
+    if (f->params.empty()) s += "void";
+    for (size_t i = 0; i < f->params.size(); ++i) {
+      if (i) s += ", ";
+      const Var *p = f->params[i];
+      if (!withNames) {
+        s += cType(p->type);
+        continue;
+      }
+      s += declarationOfParam(p->type, f->kind == FcnKind::Defined ? localName(p) : p->name);
+    }
+    return s + ")";
+  }
+
+  std::string declarationOfParam(Type t, const std::string &n) {
+    std::string ct = cType(t);
+    return ct + (ct.back() == '*' ? "" : " ") + n;
+  }
+
+  const std::string &localName(const Var *v) {
+    auto it = names_.find(v);
+    if (it != names_.end()) return it->second;
+    fail("variable '" + v->name + "' used outside the function that declares it");
+  }
+
+  static bool reservedName(const std::string &n) {
+    static const std::set<std::string> r = {
+        "cos", "sin", "exp", "log", "sqrt", "fabs", "floor", "fmod", "acos", "cosf", "sinf",
+        "expf", "logf", "sqrtf", "fabsf", "floorf", "fmodf", "acosf", "isnan", "abs", "memset",
+        "memcpy", "printf", "fprintf", "exit", "stderr", "stdout", "jmp_buf", "setjmp",
+        "longjmp", "NULL", "NAN", "INFINITY", "rtSizeCheck", "rtErrorMessage", "rtStop",
+        "rtTaskTime", "rtIsSpecialHit", "int8_t", "uint8_t", "int16_t", "uint16_t", "int32_t",
+        "uint32_t", "int64_t", "uint64_t", "size_t", "main"};
+    return r.count(n) != 0 || (n.rfind("cg_", 0) == 0 && n != "cg_i") || n.rfind("__", 0) == 0;
+  }
+
+  // Gives a variable of the function being printed its C name: its own name when free in the
+  // function and the unit, else the name with "_1", "_2" ... (decision: no C shadowing).
+  void nameLocal(const Var *v) {
+    if (names_.count(v)) return;
+    std::string base = v->name;
+    for (char &c : base)
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) c = '_';
+    if (base.empty() || std::isdigit(static_cast<unsigned char>(base[0]))) base = "v_" + base;
+    auto free = [&](const std::string &n) {
+      return isValidCIdentifier(n) && !reservedName(n) && !taken_.count(n) && !unit_.nameTaken(n);
+    };
+    std::string n = base;
+    for (int i = 1; !free(n); ++i) n = base + "_" + std::to_string(i);
+    taken_.insert(n);
+    names_[v] = n;
+  }
+
+  void collectLocals(const std::vector<Stmt *> &body, std::vector<const Var *> &out) {
+    for (const Stmt *s : body) {
+      if (!s) continue;
+      if (s->kind == StmtKind::Decl) out.push_back(s->var);
+      if (s->init) collectLocals({s->init}, out);
+      if (s->step) collectLocals({s->step}, out);
+      collectLocals(s->body, out);
+      for (const auto &br : s->branches) collectLocals(br.second, out);
+      collectLocals(s->elseBody, out);
+    }
+  }
+
+  std::string function(const Function *f) {
+    taken_.clear();
+    for (const Var *p : f->params) nameLocal(p);
+    std::vector<const Var *> locals;
+    collectLocals(f->body, locals);
+    for (const Var *v : locals) nameLocal(v);
+    std::string out;
+    if (!f->comment.empty()) out += comment(f->comment, "");
+    out += signature(f) + "\n{\n";
+    for (const Var *v : locals) {
+      std::string n = localName(v);
+      if (!v->arrayInit.empty()) {
+        out += "  " + declaration(v->type, n, 0) + " = " + arrayInitializer(v) + ";\n";
+      } else if (v->hasStringInit) {
+        out += "  char " + n + "[" + std::to_string(v->stringInit.size() + 1) + "] = " +
+               cStringLiteral(v->stringInit) + ";\n";
+      } else if (v->type.isMatrix() || v->type.isComplex() || v->type.isStruct()) {
+        out += "  " + declaration(v->type, n, 0) + ";\n  memset(&" + n + ", 0, sizeof " + n + ");\n";
+      } else if (v->type.isPointer()) {
+        out += "  " + declaration(v->type, n, 0) + " = NULL;\n";
+      } else {
+        out += "  " + declaration(v->type, n, 0) + " = 0;\n";
+      }
+    }
+    for (const Var *v : locals) out += "  (void)" + localName(v) + ";\n";
+    out += block(f->body, 1);
+    out += "}\n";
+    return out;
+  }
+
+  static std::string indent(int depth) { return std::string(2 * depth, ' '); }
+
+  std::string comment(const std::string &text, const std::string &ind) {
+    std::string t;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/') {
+        t += "* ";
+        continue;
+      }
+      t += text[i];
+    }
+    return ind + "/* " + t + " */\n";
+  }
+
+  std::string tagOf(const Stmt *s) {
+    if (!opt_.sourceTags || s->srcFile.empty()) return "";
+    std::string f = s->srcFile;
+    for (char &c : f)
+      if (c == '*' || c == '\n') c = '_';
+    return " /* " + f + ":" + std::to_string(s->srcLine) + " */";
+  }
+
+  std::string block(const std::vector<Stmt *> &body, int depth) {
+    std::string out;
+    for (const Stmt *s : body) out += stmt(s, depth);
+    return out;
+  }
+
+  std::string simpleStmt(const Stmt *s) {
+    if (!s) return "";
+    switch (s->kind) {
+      case StmtKind::Assign: return lvalue(s->a) + " = " + expr(s->b);
+      case StmtKind::Expr: return expr(s->a);
+      default: fail("only an assignment or expression can stand in a for-loop header");
+    }
+  }
+
+  bool hasEffect(const Node *n) {
+    if (!n) return false;
+    if (n->op == Op::Call) return true;
+    for (const Node *i : n->in)
+      if (hasEffect(i)) return true;
+    return false;
+  }
+
+  std::string stmt(const Stmt *s, int depth) {
+    const std::string ind = indent(depth);
+    switch (s->kind) {
+      case StmtKind::Decl:
+        if (s->b) return ind + localName(s->var) + " = " + expr(s->b) + ";" + tagOf(s) + "\n";
+        return "";
+      case StmtKind::Assign: return ind + simpleStmt(s) + ";" + tagOf(s) + "\n";
+      case StmtKind::Expr:
+        // A statement made only of a value without effects (a tag statement) prints as nothing.
+        if (!hasEffect(s->a)) return "";
+        return ind + expr(s->a) + ";" + tagOf(s) + "\n";
+      case StmtKind::Comment: return comment(s->text, ind);
+      case StmtKind::Return: return ind + (s->b ? "return " + expr(s->b) : std::string("return")) + ";\n";
+      case StmtKind::Block: return block(s->body, depth);
+      case StmtKind::For:
+        return ind + "for (" + simpleStmt(s->init) + "; " + (s->a ? cond(s->a) : "") + "; " +
+               simpleStmt(s->step) + ") {" + tagOf(s) + "\n" + block(s->body, depth + 1) + ind + "}\n";
+      case StmtKind::While:
+        return ind + "while (" + cond(s->a) + ") {" + tagOf(s) + "\n" + block(s->body, depth + 1) + ind + "}\n";
+      case StmtKind::DoWhile:
+        if (!s->a) fail("do-while loop without a condition");
+        return ind + "do {" + tagOf(s) + "\n" + block(s->body, depth + 1) + ind + "} while (" + cond(s->a) + ");\n";
+      case StmtKind::If: {
+        std::string out;
+        for (size_t i = 0; i < s->branches.size(); ++i) {
+          out += (i == 0 ? ind + "if (" : ind + "} else if (") + cond(s->branches[i].first) + ") {" +
+                 (i == 0 ? tagOf(s) : "") + "\n" + block(s->branches[i].second, depth + 1);
+        }
+        if (s->hasElse) out += ind + "} else {\n" + block(s->elseBody, depth + 1);
+        return out + ind + "}\n";
+      }
+    }
+    fail("unknown statement");
+  }
+
+  std::string cond(const Node *n) {
+    std::string e = expr(n);
+    return e;
+  }
+
+  // ------------------------------------------------------------ expressions
+
+  std::string lvalue(const Node *n) {
+    if (!isLValue(n)) fail("assignment target without storage");
+    return expr(n);
+  }
+
+  std::string intLiteral(int64_t v, Type t) {
+    const int bits = t.bits();
+    if (t.isInt() && t.isSigned() && bits == 32) {
+      if (v == INT32_MIN) return "(-2147483647 - 1)";
+      return v < 0 ? "(" + std::to_string(v) + ")" : std::to_string(v);
+    }
+    if (t.isInt() && !t.isSigned() && bits == 32) return std::to_string(static_cast<uint64_t>(v) & 0xFFFFFFFFu) + "U";
+    if (bits == 64) {
+      if (!t.isSigned()) return "UINT64_C(" + std::to_string(static_cast<uint64_t>(v)) + ")";
+      if (v == INT64_MIN) return "(-INT64_C(9223372036854775807) - 1)";
+      return "INT64_C(" + std::to_string(v) + ")";
+    }
+    return "((" + scalarCType(t) + ")" + (v < 0 ? "(" + std::to_string(v) + ")" : std::to_string(v)) + ")";
+  }
+
+  std::string constant(const Node *n) {
+    Type t = n->type;
+    if (t.isFloat()) return cFloatLiteral(n->dval, t.isSingle());
+    if (t.isBool()) return n->ival ? "((uint8_t)1)" : "((uint8_t)0)";
+    if (t.isInt()) return intLiteral(n->ival, t);
+    if (t.isFixpt()) {
+      usesFixpt_ = true;
+      const std::string c = fixptContainer(t);
+      return "((" + c + ")" + (n->ival < 0 ? "(" + std::to_string(n->ival) + "LL)" : std::to_string(n->ival) + "LL") + ")";
+    }
+    fail("constant of type " + t.describe());
+  }
+
+  const FixptLowering &fixpt(const char *what) {
+    usesFixpt_ = true;
+    if (!fx_) fail(std::string("fixed-point run time not available for ") + what);
+    return *fx_;
+  }
+
+  static bool fitsIn(Type from, Type to) {
+    // Whether every value of integer type `from` is a value of integer type `to`.
+    auto lo = [](Type t) -> double { return t.isBool() || !t.isSigned() ? 0.0 : -std::ldexp(1.0, t.bits() - 1); };
+    auto hi = [](Type t) -> double { return t.isBool() ? 1.0 : std::ldexp(1.0, t.bits() - (t.isSigned() ? 1 : 0)) - 1; };
+    return lo(from) >= lo(to) && hi(from) <= hi(to);
+  }
+
+  static void requireSmallInt(Type t, const char *what) {
+    if (t.isInt() && t.bits() > 32) fail(std::string(what) + " in 64-bit integers is not supported");
+  }
+
+  // Exact value of an integer or boolean operand widened to int64 (uint64 when `unsignedWide`).
+  std::string wide(const Node *n, bool unsignedWide = false) {
+    return std::string(unsignedWide ? "(uint64_t)" : "(int64_t)") + expr(n);
+  }
+
+  std::string intResult(const std::string &exact, Type t, int overflow, bool fromUnsigned = false) {
+    requireSmallInt(t, "integer arithmetic");
+    return std::string("cg_") + (overflow ? "sat" : "wrap") + (fromUnsigned ? "u_" : "_") + intSuffixName(t) + "(" + exact + ")";
+  }
+
+  std::string convertExpr(const Node *n) {
+    const Node *v = n->in[0];
+    Type from = v->type, to = n->type;
+    if (to.isBool()) return "((uint8_t)(" + expr(v) + " != 0))";
+    if (to.isFloat()) {
+      if (from.isFixpt()) return fixpt("conversion").convert(expr(v), from, to, n->rounding, n->overflow);
+      return "((" + scalarCType(to) + ")" + expr(v) + ")";
+    }
+    if (to.isInt()) {
+      if (from.isInt() || from.isBool()) {
+        if (fitsIn(from, to)) return "((" + scalarCType(to) + ")" + expr(v) + ")";
+        const bool u = from.isInt() && !from.isSigned() && from.bits() == 64;
+        return intResult(wide(v, u), to, n->overflow, u);
+      }
+      return fixpt("conversion").convert(expr(v), from, to, n->rounding, n->overflow);
+    }
+    if (to.isFixpt()) return fixpt("conversion").convert(expr(v), from, to, n->rounding, n->overflow);
+    if (to.isPointer()) return "((" + cType(to) + ")" + expr(v) + ")";
+    fail("conversion of " + from.describe() + " to " + to.describe());
+  }
+
+  std::string castExpr(const Node *n) {
+    const Node *v = n->in[0];
+    Type from = v->type, to = n->type;
+    if (to.isPointer()) return "((" + cType(to) + ")" + expr(v) + ")";
+    if (to.isInt() && from.isFloat()) {
+      requireSmallInt(to, "cast");
+      return "cg_cast_" + intSuffixName(to) + "(" + expr(v) + ")";
+    }
+    if (to.isInt() && (from.isInt() || from.isBool())) {
+      if (fitsIn(from, to)) return "((" + scalarCType(to) + ")" + expr(v) + ")";
+      return intResult(wide(v), to, 0);
+    }
+    if (to.isFloat() && (from.isFloat() || from.isInt() || from.isBool()))
+      return "((" + scalarCType(to) + ")" + expr(v) + ")";
+    if (to.isBool()) return "((uint8_t)(" + expr(v) + " != 0))";
+    fail("cast of " + from.describe() + " to " + to.describe());
+  }
+
+  static const char *opText(Op op) {
+    switch (op) {
+      case Op::Add: return " + ";
+      case Op::Sub: return " - ";
+      case Op::Mul: return " * ";
+      case Op::Div: return " / ";
+      case Op::Lt: return " < ";
+      case Op::Le: return " <= ";
+      case Op::Gt: return " > ";
+      case Op::Ge: return " >= ";
+      case Op::Eq: return " == ";
+      case Op::Ne: return " != ";
+      case Op::LAnd: return " && ";
+      case Op::LOr: return " || ";
+      case Op::BitAnd: return " & ";
+      case Op::BitOr: return " | ";
+      case Op::BitXor: return " ^ ";
+      default: return " ? ";
+    }
+  }
+
+  std::string arith(const Node *n) {
+    const Node *a = n->in[0], *b = n->in[1];
+    Type t = n->type;
+    if (t.isFloat()) {
+      if (n->op == Op::Mod) fail("modulo of floating values (use the rem intrinsic)");
+      return "(" + expr(a) + opText(n->op) + expr(b) + ")";
+    }
+    if (t.isFixpt() || a->type.isFixpt() || b->type.isFixpt() || a->type.isFloat() || b->type.isFloat()) {
+      if (n->op == Op::Mod) fail("modulo of fixed-point values");
+      return fixpt("arithmetic").arith(n->op, expr(a), a->type, expr(b), b->type, t, n->rounding, n->overflow);
+    }
+    if (!t.isInt()) fail("arithmetic into " + t.describe());
+    requireSmallInt(a->type, "integer arithmetic");
+    requireSmallInt(b->type, "integer arithmetic");
+    switch (n->op) {
+      case Op::Add:
+      case Op::Sub: return intResult("(" + wide(a) + opText(n->op) + wide(b) + ")", t, n->overflow);
+      case Op::Mul: {
+        const bool u = a->type.isInt() && !a->type.isSigned() && b->type.isInt() && !b->type.isSigned();
+        return intResult("(" + wide(a, u) + " * " + wide(b, u) + ")", t, n->overflow, u);
+      }
+      case Op::Div: return "cg_div_" + intSuffixName(t) + "(" + wide(a) + ", " + wide(b) + ", " + (n->overflow ? "1" : "0") + ")";
+      case Op::Mod: return intResult("cg_mod64(" + wide(a) + ", " + wide(b) + ")", t, n->overflow);
+      default: fail("arithmetic operation");
+    }
+  }
+
+  std::string compare(const Node *n) {
+    const Node *a = n->in[0], *b = n->in[1];
+    Type ta = a->type, tb = b->type;
+    if (ta.isPointer() || tb.isPointer()) return "(" + expr(a) + opText(n->op) + expr(b) + ")";
+    if (ta.isFixpt() || tb.isFixpt()) return fixpt("comparison").compare(n->op, expr(a), ta, expr(b), tb);
+    if (ta.isFloat() || tb.isFloat()) {
+      const std::string w = (ta.isDouble() || tb.isDouble() || ta.isInt() || tb.isInt()) ? "(double)" : "(float)";
+      return "(" + w + expr(a) + opText(n->op) + w + expr(b) + ")";
+    }
+    requireSmallInt(ta, "comparison");
+    requireSmallInt(tb, "comparison");
+    return "(" + wide(a) + opText(n->op) + wide(b) + ")";
+  }
+
+  std::string bitop(const Node *n) {
+    const Node *a = n->in[0], *b = n->in[1];
+    Type t = n->type;
+    if (t.isFixpt()) fail("bit operations on fixed-point values");
+    requireSmallInt(t, "bit operation");
+    switch (n->op) {
+      case Op::BitAnd:
+      case Op::BitOr:
+      case Op::BitXor: return intResult("(" + wide(a) + opText(n->op) + wide(b) + ")", t, 0);
+      case Op::Shl: return "cg_wrapu_" + intSuffixName(t) + "(cg_shl64(cg_bits64(" + wide(a) + ", " + std::to_string(t.bits()) + "), " + wide(b) + "))";
+      case Op::ShrLogic: return "cg_wrapu_" + intSuffixName(t) + "(cg_srl64(cg_bits64(" + wide(a) + ", " + std::to_string(t.bits()) + "), " + wide(b) + "))";
+      case Op::ShrArith: return intResult("cg_sra64(" + wide(a) + ", " + wide(b) + ")", t, 0);
+      default: fail("bit operation");
+    }
+  }
+
+  // An operand of a postfix operator ([], ., ->): parenthesised unless already primary.
+  std::string postfixOperand(const Node *n) {
+    std::string e = expr(n);
+    if (n->op == Op::VarRef && !(n->var->kind == VarKind::Global && n->var->storageCount > 0 && !n->type.isMatrix()))
+      return e;
+    if (n->op == Op::Element || n->op == Op::Re || n->op == Op::Im || n->op == Op::Field) return e;
+    return "(" + e + ")";
+  }
+
+  std::string varRef(const Node *n) {
+    const Var *v = n->var;
+    const std::string &name = v->kind == VarKind::Global ? v->name : localName(v);
+    if (v->kind == VarKind::Global && v->storageCount > 0 && !n->type.isMatrix()) return name + "[0]";
+    return name;
+  }
+
+  std::string expr(const Node *n) {
+    if (!n) fail("null expression");
+    switch (n->op) {
+      case Op::Const: return constant(n);
+      case Op::Str: return cStringLiteral(n->text);
+      case Op::NullPtr: return "NULL";
+      case Op::VarRef: return varRef(n);
+      case Op::Element: return postfixOperand(n->in[0]) + "[" + expr(n->in[1]) + "]";
+      case Op::Re: return postfixOperand(n->in[0]) + ".re";
+      case Op::Im: return postfixOperand(n->in[0]) + ".im";
+      case Op::Field: return postfixOperand(n->in[0]) + "." + n->text;
+      case Op::Deref: return "(*" + expr(n->in[0]) + ")";
+      case Op::AddressOf: return "(&" + expr(n->in[0]) + ")";
+      case Op::FlatView: {
+        const Node *v = n->in[0];
+        if (v->type.isMatrix()) return expr(v);
+        if (v->op == Op::VarRef && v->var->kind == VarKind::Global && v->var->storageCount > 0)
+          return v->var->name;
+        return "(&" + expr(v) + ")";
+      }
+      case Op::Convert: return convertExpr(n);
+      case Op::Cast: return castExpr(n);
+      case Op::Reinterpret: {
+        Type to = n->type;
+        if (to.bits() > 64 || n->in[0]->type.bits() > 64) fail("reinterpretation above 64 bits");
+        const std::string c = to.isFixpt() ? fixptContainer(to) : scalarCType(to);
+        // The low bits of the stored integer, sign- or zero-extended into the new container.
+        const int w = to.bits();
+        const std::string bitsExpr = "cg_bits64((int64_t)" + expr(n->in[0]) + ", " + std::to_string(w) + ")";
+        if (!to.isSigned() || w == 64) return "((" + c + ")" + bitsExpr + ")";
+        return "((" + c + ")(((int64_t)" + bitsExpr + " ^ INT64_C(" + std::to_string(int64_t(1) << (w - 1)) +
+               ")) - INT64_C(" + std::to_string(int64_t(1) << (w - 1)) + ")))";
+      }
+      case Op::Neg: {
+        Type t = n->type;
+        const Node *a = n->in[0];
+        if (t.isFloat()) return "(-" + expr(a) + ")";
+        if (t.isFixpt() || a->type.isFixpt()) return fixpt("negation").negate(expr(a), a->type, t, n->overflow);
+        return intResult("(-" + wide(a) + ")", t, n->overflow);
+      }
+      case Op::Not: return "((uint8_t)!" + expr(n->in[0]) + ")";
+      case Op::BitNot:
+        if (n->type.isFixpt()) fail("bit operations on fixed-point values");
+        return intResult("(~" + wide(n->in[0]) + ")", n->type, 0);
+      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: return arith(n);
+      case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: case Op::Eq: case Op::Ne: return "((uint8_t)" + compare(n) + ")";
+      case Op::LAnd: case Op::LOr: return "((uint8_t)(" + expr(n->in[0]) + opText(n->op) + expr(n->in[1]) + "))";
+      case Op::BitAnd: case Op::BitOr: case Op::BitXor: case Op::Shl: case Op::ShrArith: case Op::ShrLogic: return bitop(n);
+      case Op::Select: return "(" + expr(n->in[0]) + " ? " + expr(n->in[1]) + " : " + expr(n->in[2]) + ")";
+      case Op::MakeComplex: return "((" + scalarCType(n->type) + "){" + expr(n->in[0]) + ", " + expr(n->in[1]) + "})";
+      case Op::Call: {
+        std::string s = (n->fcn->kind == FcnKind::Defined ? n->fcn->name : n->fcn->cname) + "(";
+        for (size_t i = 0; i < n->in.size(); ++i) s += (i ? ", " : "") + expr(n->in[i]);
+        return s + ")";
+      }
+      case Op::Wrapper: return expr(n->in[0]);
+    }
+    fail("unknown expression");
+  }
+
+  const Ctx &unit_;
+  PrintOptions opt_;
+  std::shared_ptr<const FixptLowering> fx_;
+  bool usesFixpt_ = false;
+  std::map<const Var *, std::string> names_;
+  std::set<std::string> taken_;
+  std::set<std::string> defined_;
+  std::vector<std::string> structDefs_;
+};
+
+}  // namespace
+
+std::string printC(const Ctx &unit, const PrintOptions &options) {
+  Printer p(unit, options);
+  return p.run();
+}
+
+}  // namespace CG
