@@ -24,6 +24,14 @@ def test_results_by_nargout():
     np.testing.assert_array_equal(orvane.call("tst_echo", "unknownfn"), [[1.0]])
 
 
+def test_outputs_that_alias_inputs_are_copied_not_freed_twice():
+    x = np.arange(4.0).reshape(2, 2)
+    for _ in range(3):
+        a, b = orvane.call("tst_probe", "alias", x, nargout=2)
+        np.testing.assert_array_equal(a, x)
+        np.testing.assert_array_equal(b, x)
+
+
 def test_unassigned_output_and_negative_nargout():
     e = host_error(orvane.call, "tst_echo", "echo", 1.0, nargout=2)
     assert (e.id, e.args) == ("dsphost:orvane:outputNotAssigned", ("tst_echo", "2"))

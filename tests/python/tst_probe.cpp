@@ -2,6 +2,7 @@
 //   "inspect", x      -> class name, dimensions, real bytes, imaginary bytes (uint8 columns)
 //   "fields", s       -> field names of struct s, in order (1xN cell)
 //   "cellat", c, k    -> copy of element k (0-based, column-major) of cell c
+//   "alias", x        -> x itself, twice (the same pointers as its input: a faulty deliverable)
 //   "rawlogical"      -> a 1x3 logical array holding the bytes 0, 2, 255
 //   "received"        -> the right-hand arguments of the last set-up call (1xN cell), its nlhs
 // A call whose first argument is not text is taken as a block's command-line set-up call: it
@@ -58,6 +59,9 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
     const qyArray *element = qyGetCell(prhs[1], static_cast<qySize>(qyGetScalar(prhs[2])));
     if (!element) zebErrMsgIdAndTxt("tst:probe:noElement", "no such cell element");
     plhs[0] = qyDuplicateArray(element);
+  } else if (command == "alias" && nrhs == 2 && nlhs == 2) {
+    plhs[0] = prhs[1];
+    plhs[1] = prhs[1];
   } else if (command == "rawlogical") {
     plhs[0] = qyCreateLogicalMatrix(1, 3);
     const unsigned char bytes[3] = {0, 2, 255};
