@@ -46,7 +46,8 @@ memory order. Other dtypes (float16, str arrays, ...) and other objects raise Ty
 Conversion of results to Python:
     numeric and logical arrays  numpy arrays in Fortran order with the host dimensions (always
                                 at least 2-d: a 1x1 result has shape (1, 1)); complex stays
-                                complex even when the imaginary part is zero
+                                complex even when the imaginary part is zero; a logical
+                                element is True for any non-zero byte
     char 1xN or empty           str;  other char shapes: numpy 'S1' array
     cell 1xN or empty           list; other cell shapes: numpy object array
     struct 1x1                  dict; other shapes: StructArray
