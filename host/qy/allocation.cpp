@@ -9,6 +9,9 @@
 
 struct qy::AllocationScope::Impl {
   std::unordered_set<void *> live;
+  std::unordered_set<qyArray *> arrays;
+  bool reclaimArrays = false;
+  std::vector<std::function<void()>> exitHooks;
 };
 
 namespace {
@@ -30,10 +33,29 @@ qy::AllocationScope::Impl *untrack(void *p) {
 
 namespace qy {
 
+void destroyUntracked(qyArray *a);  // array.cpp
+
+void trackArray(qyArray *a) {
+  if (a && !scopes.empty()) scopes.back()->arrays.insert(a);
+}
+
+void untrackArray(qyArray *a) {
+  if (!a) return;
+  for (auto it = scopes.rbegin(); it != scopes.rend(); ++it)
+    if ((*it)->arrays.erase(a)) return;
+}
+
 AllocationScope::AllocationScope() : impl_(std::make_unique<Impl>()) { scopes.push_back(impl_.get()); }
 
 AllocationScope::~AllocationScope() {
+  // Hooks first: they may release objects that still point into the scope's memory.
+  for (auto it = impl_->exitHooks.rbegin(); it != impl_->exitHooks.rend(); ++it) (*it)();
   for (void *p : impl_->live) std::free(p);
+  if (impl_->reclaimArrays) {
+    std::unordered_set<qyArray *> left;
+    left.swap(impl_->arrays);
+    for (qyArray *a : left) destroyUntracked(a);
+  }
   // Scopes end in the reverse order they opened; erase by value all the same.
   for (auto it = scopes.begin(); it != scopes.end(); ++it)
     if (*it == impl_.get()) {
@@ -43,6 +65,15 @@ AllocationScope::~AllocationScope() {
 }
 
 size_t AllocationScope::liveAllocations() const { return impl_->live.size(); }
+void AllocationScope::reclaimArrays(bool on) { impl_->reclaimArrays = on; }
+void AllocationScope::release(qyArray *a) { impl_->arrays.erase(a); }
+size_t AllocationScope::liveArrays() const { return impl_->arrays.size(); }
+
+bool atScopeExit(std::function<void()> fn) {
+  if (scopes.empty()) return false;
+  scopes.back()->exitHooks.push_back(std::move(fn));
+  return true;
+}
 
 }  // namespace qy
 

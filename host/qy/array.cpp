@@ -57,6 +57,13 @@ bool isNumericClass(qyClassID id) { return id >= qyDOUBLE_CLASS && id <= qyUINT6
 
 }  // namespace
 
+namespace qy {
+// Per-call tracking of arrays (allocation.cpp).
+void trackArray(qyArray *a);
+void untrackArray(qyArray *a);
+void destroyUntracked(qyArray *a);
+}  // namespace qy
+
 struct qyArray_tag {
   qyClassID classId = qyUNKNOWN_CLASS;
   std::vector<qySize> dims{0, 0};
@@ -118,6 +125,7 @@ qyArray *createFilled(std::vector<qySize> dims, qyClassID id, bool complex) {
     a->real = allocateZeroed(static_cast<size_t>(n) * es);
     if (complex) a->imag = allocateZeroed(static_cast<size_t>(n) * es);
   }
+  qy::trackArray(a);
   return a;
 }
 
@@ -187,7 +195,7 @@ qyArray *qyCreateStructMatrix(qySize m, qySize n, int nfields, const char **fiel
   return a;
 }
 
-qyArray *qyDuplicateArray(const qyArray *a) {
+static qyArray *duplicateUntracked(const qyArray *a) {
   if (!a) return nullptr;
   auto *d = new qyArray;
   d->classId = a->classId;
@@ -202,7 +210,7 @@ qyArray *qyDuplicateArray(const qyArray *a) {
       std::memcpy(d->imag.get(), a->imag.get(), bytes);
     }
   }
-  for (const qyArray *c : a->children) d->children.push_back(qyDuplicateArray(c));
+  for (const qyArray *c : a->children) d->children.push_back(duplicateUntracked(c));
   d->fieldNames = a->fieldNames;
   d->object = a->object;
   d->objectType = a->objectType;
@@ -210,8 +218,17 @@ qyArray *qyDuplicateArray(const qyArray *a) {
   return d;
 }
 
-void qyDestroyArray(qyArray *a) { delete a; }
-void destroyArray(qyArray *a) { delete a; }
+qyArray *qyDuplicateArray(const qyArray *a) {
+  qyArray *d = duplicateUntracked(a);
+  qy::trackArray(d);
+  return d;
+}
+
+void qyDestroyArray(qyArray *a) {
+  qy::untrackArray(a);
+  delete a;
+}
+void destroyArray(qyArray *a) { qyDestroyArray(a); }
 
 qyClassID qyGetClassID(const qyArray *a) { return a ? a->classId : qyUNKNOWN_CLASS; }
 
@@ -343,9 +360,10 @@ qyArray *qyGetCell(const qyArray *a, qySize index) {
 
 void qySetCell(qyArray *a, qySize index, qyArray *value) {
   if (!qyIsCell(a) || index < 0 || index >= a->count()) {
-    delete value;
+    qyDestroyArray(value);
     return;
   }
+  qy::untrackArray(value);  // the cell owns it now
   qyArray *&slot = a->children[static_cast<size_t>(index)];
   if (slot != value) delete slot;
   slot = value;
@@ -388,9 +406,10 @@ qyArray *qyGetField(const qyArray *a, qySize index, const char *name) {
 void qySetFieldByNumber(qyArray *a, qySize index, int field, qyArray *value) {
   qyArray **slot = fieldSlot(a, index, field);
   if (!slot) {
-    delete value;
+    qyDestroyArray(value);
     return;
   }
+  qy::untrackArray(value);  // the struct owns it now
   if (*slot != value) delete *slot;
   *slot = value;
 }
@@ -403,6 +422,8 @@ double qyGetEps(void) { return std::numeric_limits<double>::epsilon(); }
 
 namespace qy {
 
+void destroyUntracked(qyArray *a) { delete a; }
+
 qyArray *createObject(std::shared_ptr<void> value, const std::type_info &type,
                       const char *className) {
   auto *a = new qyArray;
@@ -411,6 +432,7 @@ qyArray *createObject(std::shared_ptr<void> value, const std::type_info &type,
   a->object = std::move(value);
   a->objectType = &type;
   a->className = className ? className : "object";
+  trackArray(a);
   return a;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <new>
@@ -148,13 +149,27 @@ CallOutcome outcomeFromCurrentException() {
 
 CallOutcome Deliverable::call(int nlhs, qyArray *plhs[], int nrhs, qyArray *prhs[]) {
   CurrentGuard guard(this);
-  try {
+  // Results are released to the caller; everything else the call created and left behind
+  // (host memory, arrays, a raised exception's arguments) is reclaimed when the scope ends. A
+  // failed call hands back no results.
+  const int results = nlhs >= 0 && plhs ? std::max(nlhs, 1) : 0;
+  CallOutcome outcome;
+  {
     qy::AllocationScope scope;
-    entry_(nlhs, plhs, nrhs, prhs);
-    return {};
-  } catch (...) {
-    return outcomeFromCurrentException();
+    scope.reclaimArrays(true);
+    try {
+      entry_(nlhs, plhs, nrhs, prhs);
+    } catch (...) {
+      outcome = outcomeFromCurrentException();
+    }
+    for (int i = 0; i < results; ++i) {
+      if (outcome.ok)
+        scope.release(plhs[i]);
+      else
+        plhs[i] = nullptr;
+    }
   }
+  return outcome;
 }
 
 void *Deliverable::symbol(const std::string &name) const { return dlsym(handle_, name.c_str()); }

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -127,11 +128,25 @@ class AllocationScope {
   AllocationScope(const AllocationScope &) = delete;
   AllocationScope &operator=(const AllocationScope &) = delete;
   size_t liveAllocations() const;
+
+  // Arrays created on this thread while this is the innermost scope are tracked too; a scope
+  // that reclaims arrays destroys, when it ends, those not destroyed, not stored in a cell or
+  // struct, and not released (the results a call hands back). The host opens such a scope around
+  // each command-line or host-language call into a deliverable.
+  void reclaimArrays(bool on);
+  void release(qyArray *a);
+  size_t liveArrays() const;
+
   struct Impl;
 
  private:
   std::unique_ptr<Impl> impl_;
 };
+
+// Runs fn when the innermost open allocation scope of this thread ends (hooks run in reverse
+// order of registration, before the scope's memory is freed). False, and fn is not kept, when
+// no scope is open.
+bool atScopeExit(std::function<void()> fn);
 
 // Host objects: an array of class qyOBJECT_CLASS that holds a shared C++ value.
 qyArray *createObject(std::shared_ptr<void> value, const std::type_info &type,

@@ -38,3 +38,29 @@ TEST(QyAllocation, CallocZeroFillsAndZeroSizesGiveValidBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QyAllocation, AReclaimingScopeDestroysArraysNotReleasedOrStored) {
+  qyArray *kept = nullptr;
+  {
+    qy::AllocationScope scope;
+    scope.reclaimArrays(true);
+    qyCreateDoubleScalar(1);                      // left behind: reclaimed
+    qyArray *destroyed = qyCreateString("gone");  // destroyed by its maker: untracked
+    qyDestroyArray(destroyed);
+    const char *names[] = {"a"};
+    qyArray *s = qyCreateStructMatrix(1, 1, 1, names);
+    qySetFieldByNumber(s, 0, 0, qyCreateDoubleScalar(2));  // owned by the struct
+    qyArray *c = qyCreateCellMatrix(1, 1);
+    qySetCell(c, 0, qyDuplicateArray(s));  // deep copy owned by the cell
+    kept = qyDuplicateArray(c);
+    EXPECT_EQ(scope.liveArrays(), 4u);  // scalar, struct, cell, kept
+    scope.release(kept);
+  }
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(qyGetScalar(qyGetField(qyGetCell(kept, 0), 0, "a")), 2.0);
+  qyDestroyArray(kept);
+}
+
+}  // namespace

@@ -14,7 +14,7 @@ TEST(ZebOrvane, RegisteredFunctionsAreCalledByNameAndUnknownNamesFail) {
   });
   ArrayPtr x(qyCreateDoubleScalar(21));
   qyArray *in[] = {x.get()};
-  qyArray *out[1] = {nullptr};
+  qyArray *out[2] = {nullptr, nullptr};
   ASSERT_EQ(zebCallOrvane(1, out, 1, in, "test.twice"), 0);
   ArrayPtr result(out[0]);
   EXPECT_EQ(qyGetScalar(result.get()), 42.0);
