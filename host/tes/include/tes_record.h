@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tes_services.h"
@@ -148,7 +149,6 @@ struct TesPort {
   bool overWritable = false;
   int optimOpts = 0;
   int overwritesInputPort = -1;  // outputs: declared in-place partner
-  int sameDimsAsOutput = -1;     // inputs: tqSetInputPortDimsSameAsOutputPortDims
   double sampleTime = -1.0;
   double offsetTime = 0.0;
   int sampleTimeIndex = 0;
@@ -183,6 +183,7 @@ struct TesRunTimeParam {
   void *data = nullptr;
   int numElements = 0;
   int dlgParamIndex = -1;  // dialog parameter it converts, -1 for computed data
+  bool dlgComplex = false;  // the dialog value was complex when registered
   std::vector<int> dlgDependencies;
   bool transformed = false;
   bool outputAsMatrix = false;
@@ -274,11 +275,11 @@ struct TesStruct_tag {
     TesDimsRuleCGFcn cgRule;
   };
   std::vector<DimsRule> dimsRules;
+  std::vector<std::pair<int, int>> sameDimsPairs;  // (input, output): output's current = input's
   int signalSizesComputeType = -1;
   bool allowMoreThan2D = false;
 
-  // Settings stored without meaning.
-  uint32_t options = 0;
+  // Settings stored without meaning (the options word is sizes element 23).
   uint32_t blockInfoFlags = 0;
   int delayField = -1;
   int historyLength = -1;
@@ -304,7 +305,8 @@ struct TesStruct_tag {
   void *dataTypeAccess = nullptr;
   TesDataTypeHookFcn dataTypeHook = nullptr;
 
-  // Model-wide settings; owned by the root record.
+  // Model-wide settings: the root's, shared by the records of a model; each record made
+  // without a model root owns its own.
   TesModel *model = nullptr;
   std::unique_ptr<TesModel> ownedModel;
 
