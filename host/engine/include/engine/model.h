@@ -1,0 +1,90 @@
+// A model as read from its JSON file: blocks (deliverable blocks with their dialog parameters in
+// order, host source and sink blocks), lines between ports, run length and tasking mode.
+//
+// {
+//   "name": "demo",                       optional; default: the file name without extension
+//   "steps": 100 | "stop_time": 0.99,     base steps, or the last time to simulate
+//   "tasking": "single" | "multi",        default "single"
+//   "blocks": [
+//     {"name": "x", "source": "constant", "value": <value>, "period": 1, "frame": false},
+//     {"name": "y", "source": "file", "file": "in.npy", "period": 1, "samples_per_frame": 1},
+//     {"name": "f", "deliverable": "blk_name", "parameters": [<value>, ...]},
+//     {"name": "out", "sink": "npy" | "wav", "sample_rate": 8000}
+//   ],
+//   "lines": [{"from": "x", "to": "f:1"}, {"from": "f:1", "to": "out"}],   ports count from 1
+//   "tune": [{"step": 10, "block": "f", "parameter": 1, "value": <value>}]  parameters from 1
+// }
+//
+// A <value> is a number, true/false, a string, a list of numbers (row vector), a list of rows
+// (matrix), or an object {"real": v, "imag": v} (complex), {"class": "int16", "value": v}
+// (another numeric class) or {"empty": [m, n]}.
+#pragma once
+
+#include <engine/numeric_array.h>
+#include <qy.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class BlockKind { Deliverable, ConstantSource, FileSource, Sink };
+
+struct ModelBlock {
+  std::string name;
+  BlockKind kind = BlockKind::Deliverable;
+  std::string deliverable;
+  std::vector<qy::ArrayPtr> parameters;  // dialog parameters, in order
+  NumericArray value;                    // constant value, or the file's signal
+  std::string file;                      // file source: path as written in the model
+  double period = -1;                    // sources: sample period; -1 = the model base rate
+  bool frameBased = false;
+  int64_t samplesPerFrame = 1;
+  std::string sinkFormat = "npy";
+  int sampleRate = 8000;
+};
+
+struct PortRef {
+  std::string block;
+  int port = 0;  // zero-based
+};
+
+struct ModelLine {
+  PortRef from;
+  PortRef to;
+};
+
+struct TuneEvent {
+  int64_t step = 0;
+  std::string block;
+  int parameter = 0;  // zero-based
+  qy::ArrayPtr value;
+};
+
+struct Model {
+  std::string name;
+  std::string folder;  // folder of the model file; signal files resolve inside it
+  std::vector<ModelBlock> blocks;
+  std::vector<ModelLine> lines;
+  int64_t steps = -1;     // base steps, or -1 when the stop time decides
+  double stopTime = -1;   // -1 when the step count decides
+  bool multitasking = false;
+  std::vector<TuneEvent> tuning;
+};
+
+// Reads and checks a model file. Throws EngineError ("dsphost:model:*") for a file that cannot
+// be read, bad JSON, a malformed entry, a duplicate or unknown block, a bad port reference, or a
+// signal file that is missing, unreadable or outside the model's folder.
+Model readModelFile(const std::string &path);
+// The same from JSON text; folder is where signal files are looked up.
+Model parseModel(const std::string &jsonText, const std::string &folder, const std::string &name);
+
+// Builds a host array from a model <value>; throws EngineError on a malformed value.
+qy::ArrayPtr arrayFromJson(const std::string &jsonText);
+
+// Resolves a signal-file path of a model inside folder: relative, no component that leaves the
+// folder, and (after links are followed) still inside it. Throws EngineError otherwise.
+std::string resolveModelFile(const std::string &folder, const std::string &relative);
+
+}  // namespace engine

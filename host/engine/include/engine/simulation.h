@@ -1,0 +1,86 @@
+// The simulation engine: builds a model's block instances, compiles the model (set-up calls,
+// parameter checks, port propagation to a fixed point, sample times and tasks, work widths,
+// allocation), runs it (start, initial conditions, the time loop in single-tasking or
+// multitasking mode, tuning between steps) and terminates it. Deliverable blocks are driven only
+// through zebFunction and the method codes; host sources and sinks are built in.
+//
+// Every failure stops the compile or the run with an EngineError whose diagnostic carries the
+// block path and the message id with its arguments; instances that were started are still
+// terminated. Warnings raised meanwhile are collected.
+#pragma once
+
+#include <engine/model.h>
+#include <engine/numeric_array.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TesStruct_tag;
+
+namespace engine {
+
+struct SimulationOptions {
+  std::string deliverableFolder;  // empty: the host's deliverable folder
+  // Propagation visits blocks and ports in a shuffled order (testing order independence).
+  bool permutePropagation = false;
+  uint32_t permutationSeed = 1;
+  // Called before every method the engine sends: block path, method code, task id (-1 when the
+  // method takes none).
+  std::function<void(const std::string &blockPath, int methodCode, int tid)> trace;
+};
+
+// What a sink recorded: (hits, width) for sample-based input, (hits * rows, channels) for
+// frame-based input, (hits, rows, cols) for sample-based matrices.
+struct SinkRecord {
+  std::string name;
+  std::string format;  // "npy" or "wav"
+  int sampleRate = 0;
+  NumericArray signal;
+};
+
+class Simulation {
+ public:
+  explicit Simulation(Model model, SimulationOptions options = {});
+  ~Simulation();
+  Simulation(const Simulation &) = delete;
+  Simulation &operator=(const Simulation &) = delete;
+
+  // Load through allocation; runs at most once.
+  void compile();
+  // mdlStart, mdlInitializeConditions, then the outputs of constant-rate blocks.
+  void start();
+  // One base step: the model's tuning events for this step, then outputs and updates.
+  void step();
+  // compile, start, every step, terminate.
+  void run();
+  // mdlTerminate on every started instance; safe to call more than once.
+  void terminate();
+
+  // Tunes dialog parameter `parameter` (zero-based) of a block between steps: the block's
+  // checks run on the new value (a refusal restores the old one), its run-time parameters are
+  // converted again, then mdlProcessParameters. Throws EngineError on refusal.
+  void tune(const std::string &block, int parameter, qy::ArrayPtr value);
+
+  int64_t stepCount() const;   // steps taken so far
+  int64_t totalSteps() const;  // steps of a full run (known after compile)
+  double basePeriod() const;
+  int numTasks() const;
+  bool multitasking() const;
+  std::vector<std::string> executionOrder() const;  // block names, sorted
+  std::vector<SinkRecord> sinkRecords() const;
+  std::vector<std::string> warnings() const;
+  TesStruct_tag *record(const std::string &block) const;  // null for an unknown name
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Writes every sink's signal to folder/<sink>.npy (or .wav).
+void writeSinkRecords(const std::vector<SinkRecord> &sinks, const std::string &folder);
+
+}  // namespace engine

@@ -1,0 +1,294 @@
+// .npy reader and writer. The header is outside input: every field is parsed strictly, sizes
+// are checked against overflow and against the bytes the file really holds.
+#include <engine/signal_file.h>
+#include <zeb.h>
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+constexpr size_t maxHeaderLength = 1 << 16;
+constexpr int maxDimensions = 32;
+
+[[noreturn]] void fail(const std::string &key, const std::string &path, const std::string &what) {
+  throw zeb::HostError("dsphost:signalFile:" + key, path + ": " + what, {path, what});
+}
+
+struct Descr {
+  ElementType type;
+  bool complex;
+  bool bigEndian;
+};
+
+bool parseDescr(const std::string &d, Descr &out) {
+  if (d.size() < 3) return false;
+  const char order = d[0];
+  if (order != '<' && order != '>' && order != '|' && order != '=') return false;
+  const std::string code = d.substr(1);
+  out.bigEndian = order == '>';
+  out.complex = false;
+  struct Entry {
+    const char *code;
+    ElementType type;
+    bool complex;
+  };
+  static const Entry table[] = {
+      {"f8", ElementType::Float64, false}, {"f4", ElementType::Float32, false},
+      {"i1", ElementType::Int8, false},    {"u1", ElementType::UInt8, false},
+      {"i2", ElementType::Int16, false},   {"u2", ElementType::UInt16, false},
+      {"i4", ElementType::Int32, false},   {"u4", ElementType::UInt32, false},
+      {"i8", ElementType::Int64, false},   {"u8", ElementType::UInt64, false},
+      {"b1", ElementType::Bool, false},    {"c16", ElementType::Float64, true},
+      {"c8", ElementType::Float32, true}};
+  for (const Entry &e : table)
+    if (code == e.code) {
+      out.type = e.type;
+      out.complex = e.complex;
+      return true;
+    }
+  return false;
+}
+
+std::string descrOf(ElementType type, bool complex) {
+  if (complex) return type == ElementType::Float32 ? "<c8" : "<c16";
+  switch (type) {
+    case ElementType::Float64: return "<f8";
+    case ElementType::Float32: return "<f4";
+    case ElementType::Int8: return "|i1";
+    case ElementType::UInt8: return "|u1";
+    case ElementType::Int16: return "<i2";
+    case ElementType::UInt16: return "<u2";
+    case ElementType::Int32: return "<i4";
+    case ElementType::UInt32: return "<u4";
+    case ElementType::Int64: return "<i8";
+    case ElementType::UInt64: return "<u8";
+    case ElementType::Bool: return "|b1";
+  }
+  return "<f8";
+}
+
+// A minimal reader of the Python literal dict that .npy headers hold.
+class HeaderParser {
+ public:
+  explicit HeaderParser(const std::string &text) : s_(text) {}
+
+  bool parse(std::string &descr, bool &fortran, std::vector<int64_t> &shape) {
+    bool haveDescr = false, haveOrder = false, haveShape = false;
+    skip();
+    if (!eat('{')) return false;
+    for (;;) {
+      skip();
+      if (eat('}')) break;
+      std::string key;
+      if (!str(key)) return false;
+      skip();
+      if (!eat(':')) return false;
+      skip();
+      if (key == "descr") {
+        if (!str(descr)) return false;
+        haveDescr = true;
+      } else if (key == "fortran_order") {
+        if (!boolean(fortran)) return false;
+        haveOrder = true;
+      } else if (key == "shape") {
+        if (!tuple(shape)) return false;
+        haveShape = true;
+      } else {
+        return false;
+      }
+      skip();
+      if (eat(',')) continue;
+      skip();
+      if (eat('}')) break;
+      return false;
+    }
+    skip();
+    return pos_ == s_.size() && haveDescr && haveOrder && haveShape;
+  }
+
+ private:
+  void skip() {
+    while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+  }
+  bool eat(char c) {
+    if (pos_ < s_.size() && s_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  bool str(std::string &out) {
+    if (pos_ >= s_.size() || (s_[pos_] != '\'' && s_[pos_] != '"')) return false;
+    const char quote = s_[pos_++];
+    const size_t end = s_.find(quote, pos_);
+    if (end == std::string::npos || end - pos_ > 64) return false;
+    out = s_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    return true;
+  }
+  bool boolean(bool &out) {
+    if (s_.compare(pos_, 4, "True") == 0) {
+      out = true;
+      pos_ += 4;
+      return true;
+    }
+    if (s_.compare(pos_, 5, "False") == 0) {
+      out = false;
+      pos_ += 5;
+      return true;
+    }
+    return false;
+  }
+  bool tuple(std::vector<int64_t> &out) {
+    out.clear();
+    if (!eat('(')) return false;
+    for (;;) {
+      skip();
+      if (eat(')')) return true;
+      int64_t v = 0;
+      size_t digits = 0;
+      while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) {
+        if (v > (std::numeric_limits<int64_t>::max() - 9) / 10) return false;
+        v = v * 10 + (s_[pos_++] - '0');
+        ++digits;
+      }
+      if (digits == 0) return false;
+      // numpy may write "3L" in old files.
+      eat('L');
+      out.push_back(v);
+      if (out.size() > static_cast<size_t>(maxDimensions)) return false;
+      skip();
+      if (eat(',')) continue;
+      skip();
+      if (eat(')')) return true;
+      return false;
+    }
+  }
+
+  const std::string &s_;
+  size_t pos_ = 0;
+};
+
+void swapBytes(std::vector<unsigned char> &data, size_t width) {
+  if (width < 2) return;
+  for (size_t i = 0; i + width <= data.size(); i += width)
+    for (size_t a = i, b = i + width - 1; a < b; ++a, --b) std::swap(data[a], data[b]);
+}
+
+// Reorders row-major (C) elements into column-major order.
+std::vector<unsigned char> cToColumnMajor(const std::vector<unsigned char> &src,
+                                          const std::vector<int64_t> &shape, size_t elem) {
+  const size_t nd = shape.size();
+  if (nd < 2) return src;
+  int64_t n = 1;
+  for (int64_t d : shape) n *= d;
+  std::vector<unsigned char> dst(src.size());
+  if (n == 0) return dst;
+  std::vector<int64_t> cStride(nd);
+  cStride[nd - 1] = 1;
+  for (size_t k = nd - 1; k-- > 0;) cStride[k] = cStride[k + 1] * shape[k + 1];
+  std::vector<int64_t> index(nd, 0);
+  for (int64_t i = 0; i < n; ++i) {
+    int64_t c = 0;
+    for (size_t k = 0; k < nd; ++k) c += index[k] * cStride[k];
+    std::memcpy(dst.data() + i * elem, src.data() + c * elem, elem);
+    for (size_t k = 0; k < nd; ++k) {
+      if (++index[k] < shape[k]) break;
+      index[k] = 0;
+    }
+  }
+  return dst;
+}
+
+}  // namespace
+
+NumericArray readNpy(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail("cannotOpen", path, "cannot open the file");
+  char magic[8];
+  if (!in.read(magic, 8) || std::memcmp(magic, "\x93NUMPY", 6) != 0)
+    fail("notNpy", path, "not a .npy file");
+  const int major = static_cast<unsigned char>(magic[6]);
+  size_t headerLength = 0;
+  if (major == 1) {
+    unsigned char b[2];
+    if (!in.read(reinterpret_cast<char *>(b), 2)) fail("badHeader", path, "truncated header");
+    headerLength = b[0] | (b[1] << 8);
+  } else if (major == 2 || major == 3) {
+    unsigned char b[4];
+    if (!in.read(reinterpret_cast<char *>(b), 4)) fail("badHeader", path, "truncated header");
+    headerLength = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<size_t>(b[3]) << 24);
+  } else {
+    fail("badHeader", path, "unsupported .npy version " + std::to_string(major));
+  }
+  if (headerLength > maxHeaderLength) fail("badHeader", path, "header too long");
+  std::string header(headerLength, '\0');
+  if (!in.read(header.data(), static_cast<std::streamsize>(headerLength)))
+    fail("badHeader", path, "truncated header");
+
+  std::string descrText;
+  bool fortran = false;
+  std::vector<int64_t> shape;
+  if (!HeaderParser(header).parse(descrText, fortran, shape))
+    fail("badHeader", path, "malformed header");
+  Descr descr{};
+  if (!parseDescr(descrText, descr)) fail("unsupportedType", path, "unsupported dtype " + descrText);
+
+  NumericArray a;
+  a.type = descr.type;
+  a.complex = descr.complex;
+  a.shape = shape;
+  const size_t elem = a.bytesPerElement();
+  size_t count = 1;
+  for (int64_t d : shape) {
+    if (d != 0 && count > std::numeric_limits<size_t>::max() / elem / static_cast<size_t>(d))
+      fail("tooLarge", path, "array too large");
+    count *= static_cast<size_t>(d);
+  }
+  const size_t bytes = count * elem;
+  // Compare with what the file holds before allocating anything of that size.
+  const std::streampos here = in.tellg();
+  in.seekg(0, std::ios::end);
+  const std::streamoff available = in.tellg() - here;
+  in.seekg(here);
+  if (available < 0 || static_cast<size_t>(available) < bytes)
+    fail("truncated", path, "file holds fewer bytes than its shape needs");
+  a.data.resize(bytes);
+  if (bytes && !in.read(reinterpret_cast<char *>(a.data.data()), static_cast<std::streamsize>(bytes)))
+    fail("truncated", path, "cannot read the data");
+  if (descr.bigEndian) swapBytes(a.data, elementSize(a.type));
+  if (a.type == ElementType::Bool)
+    for (auto &b : a.data) b = b ? 1 : 0;
+  if (!fortran) a.data = cToColumnMajor(a.data, a.shape, elem);
+  return a;
+}
+
+void writeNpy(const std::string &path, const NumericArray &a) {
+  if (a.complex && a.type != ElementType::Float64 && a.type != ElementType::Float32)
+    fail("unsupportedType", path, "complex integer data cannot be written to .npy");
+  std::ostringstream dict;
+  dict << "{'descr': '" << descrOf(a.type, a.complex) << "', 'fortran_order': True, 'shape': (";
+  for (size_t i = 0; i < a.shape.size(); ++i) dict << (i ? ", " : "") << a.shape[i];
+  if (a.shape.size() == 1) dict << ",";
+  dict << "), }";
+  std::string header = dict.str();
+  const size_t unpadded = 10 + header.size() + 1;
+  header.append((64 - unpadded % 64) % 64, ' ');
+  header.push_back('\n');
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) fail("cannotWrite", path, "cannot create the file");
+  const unsigned char prefix[10] = {0x93, 'N', 'U', 'M', 'P', 'Y', 1, 0,
+                                    static_cast<unsigned char>(header.size() & 0xff),
+                                    static_cast<unsigned char>(header.size() >> 8)};
+  out.write(reinterpret_cast<const char *>(prefix), 10);
+  out.write(header.data(), static_cast<std::streamsize>(header.size()));
+  out.write(reinterpret_cast<const char *>(a.data.data()), static_cast<std::streamsize>(a.data.size()));
+  if (!out) fail("cannotWrite", path, "write failed");
+}
+
+}  // namespace engine

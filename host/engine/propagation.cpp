@@ -1,0 +1,284 @@
+// Port propagation to a fixed point: frame data, dimensions, dimensions modes, data types and
+// complexity are proposed one port at a time, forward from sources and backward from
+// destinations, until a pass changes nothing; then the blocks' default methods, then the
+// engine's defaults (scalar, double, real, sample based, fixed size) for what stays unset.
+#include "simulation_impl.h"
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+namespace engine {
+namespace {
+
+bool dimsSet(const TesPort &p) { return p.width != tes::kDynamicSize && p.numDims >= 1; }
+
+DimsInfo dimsOf(const TesPort &p, int (&storage)[tes::kMaxDims]) {
+  DimsInfo info = tqGetDefaultDimsInfo();
+  const int n = std::clamp(p.numDims, 0, tes::kMaxDims);
+  for (int i = 0; i < n; ++i) storage[i] = p.dims[i];
+  info.width = p.width;
+  info.numDims = n;
+  info.dims = storage;
+  return info;
+}
+
+// A signature of every port attribute: equal signatures mean a pass made no progress.
+std::vector<long long> signature(const std::vector<BlockInstance> &blocks) {
+  std::vector<long long> s;
+  for (const auto &b : blocks) {
+    const TesStruct *S = b.record.get();
+    for (int dir = 0; dir < 2; ++dir)
+      for (size_t i = 0; i < (dir ? S->outputs.size() : S->inputs.size()); ++i) {
+        const TesPort &p = dir ? S->outputs[i] : S->inputs[i];
+        s.insert(s.end(), {p.width, p.numDims, p.dataType, p.complexity, static_cast<long long>(p.attributes)});
+        for (int d = 0; d < std::clamp(p.numDims, 0, tes::kMaxDims); ++d) s.push_back(p.dims[d]);
+      }
+  }
+  return s;
+}
+
+struct DefaultPort {
+  TesPort port;
+  DefaultPort() {
+    port.width = 1;
+    port.numDims = 1;
+    port.dims[0] = 1;
+  }
+};
+
+}  // namespace
+
+// --- proposals to one port ---------------------------------------------------------------------
+
+namespace {
+
+struct Proposer {
+  Simulation::Impl &sim;
+  BlockInstance &b;
+  TesStruct *S;
+
+  void inputFrame(int p, int frame) {
+    if (tqGetInputPortFrameData(S, p) != -1) return;
+    if (sim.hasMethod(b, 128)) {
+      sim.send(b, 128, {p, frame});
+      return;
+    }
+    tqSetInputPortFrameData(S, p, frame);
+    if (p == 0 && !S->outputs.empty() && tqGetOutputPortFrameData(S, 0) == -1) tqSetOutputPortFrameData(S, 0, frame);
+  }
+  void inputDims(int p, const TesPort &from) {
+    if (dimsSet(S->inputs[p])) return;
+    int storage[tes::kMaxDims];
+    DimsInfo info = dimsOf(from, storage);
+    if (sim.hasMethod(b, 126))
+      sim.send(b, 126, {p, 0, &info});
+    else if (sim.hasMethod(b, 115))
+      sim.send(b, 115, {p, from.width});
+    else if (!tes::defaultInputDimsSetter(S, p, &info))
+      sim.fail(&b, "dimsRefused", {"input " + std::to_string(p + 1)});
+    sim.raiseStatus(b);
+  }
+  void outputDims(int q, const TesPort &from) {
+    if (dimsSet(S->outputs[q])) return;
+    int storage[tes::kMaxDims];
+    DimsInfo info = dimsOf(from, storage);
+    if (sim.hasMethod(b, 127))
+      sim.send(b, 127, {q, 0, &info});
+    else if (sim.hasMethod(b, 116))
+      sim.send(b, 116, {q, from.width});
+    else
+      tes::defaultOutputDimsSetter(S, q, &info);
+    sim.raiseStatus(b);
+  }
+  void inputMode(int p, int mode) {
+    if (tqGetInputPortDimensionsMode(S, p) != -1) return;
+    if (sim.options.trace) sim.options.trace(b.path, 108, -1);
+    tes::proposeInputDimensionsMode(S, p, mode);
+    sim.raiseStatus(b);
+  }
+  void inputType(int p, int id) {
+    if (S->inputs[p].dataType != tes::kTypeInherited) return;
+    if (sim.hasMethod(b, 113))
+      sim.send(b, 113, {p, id});
+    else
+      tqSetInputPortDataType(S, p, id);
+  }
+  void outputType(int q, int id) {
+    if (S->outputs[q].dataType != tes::kTypeInherited) return;
+    if (sim.hasMethod(b, 114))
+      sim.send(b, 114, {q, id});
+    else
+      tqSetOutputPortDataType(S, q, id);
+  }
+  void inputComplexity(int p, int c) {
+    if (S->inputs[p].complexity != -1) return;
+    if (sim.hasMethod(b, 120))
+      sim.send(b, 120, {p, c});
+    else
+      tqSetInputPortComplexSignal(S, p, c);
+  }
+  void outputComplexity(int q, int c) {
+    if (S->outputs[q].complexity != -1) return;
+    if (sim.hasMethod(b, 121))
+      sim.send(b, 121, {q, c});
+    else
+      tqSetOutputPortComplexSignal(S, q, c);
+  }
+};
+
+}  // namespace
+
+void Simulation::Impl::propagate() {
+  std::mt19937 rng(options.permutationSeed);
+  std::vector<int> visit(blocks.size());
+  std::iota(visit.begin(), visit.end(), 0);
+  auto shuffled = [&](size_t n) {
+    std::vector<int> v(n);
+    std::iota(v.begin(), v.end(), 0);
+    if (options.permutePropagation) std::shuffle(v.begin(), v.end(), rng);
+    return v;
+  };
+
+  // One pass of forward and backward proposals over every line.
+  auto pass = [&](int passIndex) {
+    if (options.permutePropagation) std::shuffle(visit.begin(), visit.end(), rng);
+    for (int bi : visit) {
+      BlockInstance &b = blocks[bi];
+      TesStruct *S = b.record.get();
+      if (hasMethod(b, 142)) send(b, 142, {passIndex});
+      Proposer prop{*this, b, S};
+      for (int p : shuffled(S->inputs.size())) {
+        const PortLink src = b.inputs[p];
+        if (src.block < 0) continue;
+        TesStruct *O = blocks[src.block].record.get();
+        const int q = src.port;
+        if (tqGetOutputPortFrameData(O, q) != -1) prop.inputFrame(p, tqGetOutputPortFrameData(O, q));
+        if (dimsSet(O->outputs[q])) prop.inputDims(p, O->outputs[q]);
+        if (tqGetOutputPortDimensionsMode(O, q) != -1) prop.inputMode(p, tqGetOutputPortDimensionsMode(O, q));
+        if (O->outputs[q].dataType != tes::kTypeInherited) prop.inputType(p, O->outputs[q].dataType);
+        if (O->outputs[q].complexity != -1) prop.inputComplexity(p, O->outputs[q].complexity);
+      }
+      for (int q : shuffled(S->outputs.size()))
+        for (const PortLink &dst : b.outputs[q]) {
+          TesStruct *D = blocks[dst.block].record.get();
+          const TesPort &in = D->inputs[dst.port];
+          if (dimsSet(in)) prop.outputDims(q, in);
+          if (in.dataType != tes::kTypeInherited) prop.outputType(q, in.dataType);
+          if (in.complexity != -1) prop.outputComplexity(q, in.complexity);
+        }
+    }
+  };
+
+  auto unsetPorts = [&](BlockInstance &b, bool &dims, bool &types, bool &cplx) {
+    const TesStruct *S = b.record.get();
+    dims = types = cplx = false;
+    for (const auto *ports : {&S->inputs, &S->outputs})
+      for (const TesPort &p : *ports) {
+        dims |= !dimsSet(p);
+        types |= p.dataType == tes::kTypeInherited;
+        cplx |= p.complexity == -1;
+      }
+  };
+
+  const DefaultPort engineDefault;
+  int passIndex = 0;
+  for (int round = 0; round < 1000; ++round) {
+    // Passes until nothing changes.
+    for (;;) {
+      const auto before = signature(blocks);
+      pass(passIndex++);
+      if (signature(blocks) == before) break;
+      if (passIndex > 100000) fail(nullptr, "propagationDiverges", {model.name});
+    }
+    auto before = signature(blocks);
+    // The blocks' default methods for what stays unset.
+    for (int bi : visit) {
+      BlockInstance &b = blocks[bi];
+      bool dims, types, cplx;
+      unsetPorts(b, dims, types, cplx);
+      if (dims && hasMethod(b, 131)) send(b, 131);
+      if (types && hasMethod(b, 132)) send(b, 132);
+      if (cplx && hasMethod(b, 133)) send(b, 133);
+    }
+    if (signature(blocks) != before) continue;
+    // The engine's defaults, proposed to unset inputs first, then to unset outputs.
+    for (int bi : visit) {
+      BlockInstance &b = blocks[bi];
+      TesStruct *S = b.record.get();
+      Proposer prop{*this, b, S};
+      for (int p = 0; p < static_cast<int>(S->inputs.size()); ++p) {
+        prop.inputFrame(p, 0);
+        prop.inputDims(p, engineDefault.port);
+        prop.inputMode(p, 0);
+        prop.inputType(p, tes::kTypeDouble);
+        prop.inputComplexity(p, 0);
+      }
+    }
+    if (signature(blocks) != before) continue;
+    for (int bi : visit) {
+      BlockInstance &b = blocks[bi];
+      TesStruct *S = b.record.get();
+      Proposer prop{*this, b, S};
+      for (int q = 0; q < static_cast<int>(S->outputs.size()); ++q) {
+        if (tqGetOutputPortFrameData(S, q) == -1) tqSetOutputPortFrameData(S, q, 0);
+        if (tqGetOutputPortDimensionsMode(S, q) == -1) tqSetOutputPortDimensionsMode(S, q, 0);
+        prop.outputDims(q, engineDefault.port);
+        prop.outputType(q, tes::kTypeDouble);
+        prop.outputComplexity(q, 0);
+      }
+    }
+    if (signature(blocks) == before) break;
+  }
+
+  // Whatever is still unset was refused by its block.
+  for (BlockInstance &b : blocks) {
+    TesStruct *S = b.record.get();
+    for (int dir = 0; dir < 2; ++dir)
+      for (size_t i = 0; i < (dir ? S->outputs.size() : S->inputs.size()); ++i) {
+        const TesPort &p = dir ? S->outputs[i] : S->inputs[i];
+        const std::string port = std::string(dir ? "output " : "input ") + std::to_string(i + 1);
+        if (!dimsSet(p)) fail(&b, "portUnresolved", {port, "dimensions"});
+        if (p.dataType == tes::kTypeInherited) fail(&b, "portUnresolved", {port, "data type"});
+        if (p.complexity == -1) fail(&b, "portUnresolved", {port, "complexity"});
+        if (!dir && tqGetInputPortFrameData(S, static_cast<int>(i)) == -1) tqSetInputPortFrameData(S, static_cast<int>(i), 0);
+        if (!dir && tqGetInputPortDimensionsMode(S, static_cast<int>(i)) == -1)
+          tqSetInputPortDimensionsMode(S, static_cast<int>(i), 0);
+      }
+  }
+}
+
+void Simulation::Impl::checkConnections() {
+  for (BlockInstance &b : blocks) {
+    const TesStruct *S = b.record.get();
+    for (size_t p = 0; p < b.inputs.size(); ++p) {
+      const PortLink src = b.inputs[p];
+      if (src.block < 0) continue;
+      const TesStruct *O = blocks[src.block].record.get();
+      const TesPort &in = S->inputs[p];
+      const TesPort &out = O->outputs[src.port];
+      const std::string what = "input " + std::to_string(p + 1);
+      const std::string from = blocks[src.block].path + " output " + std::to_string(src.port + 1);
+      auto dimsText = [](const TesPort &x) {
+        std::string s;
+        for (int d = 0; d < std::clamp(x.numDims, 0, tes::kMaxDims); ++d) s += (d ? "x" : "") + std::to_string(x.dims[d]);
+        return s;
+      };
+      // A 1-D port and a 2-D vector of the same width agree; otherwise dimensions must match.
+      bool dimsAgree = tes::portElementCount(in) == tes::portElementCount(out);
+      if (dimsAgree && in.numDims >= 2 && out.numDims >= 2)
+        dimsAgree = in.numDims == out.numDims && std::equal(in.dims.begin(), in.dims.begin() + in.numDims, out.dims.begin());
+      if (!dimsAgree) fail(&b, "portMismatch", {what, from, "dimensions", dimsText(in), dimsText(out)});
+      if (in.dataType != out.dataType)
+        fail(&b, "portMismatch", {what, from, "data type", std::to_string(in.dataType), std::to_string(out.dataType)});
+      if (in.complexity != out.complexity)
+        fail(&b, "portMismatch", {what, from, "complexity", std::to_string(in.complexity), std::to_string(out.complexity)});
+      const int fi = tqGetInputPortFrameData(S, static_cast<int>(p));
+      const int fo = tqGetOutputPortFrameData(O, src.port);
+      if (fi != fo && fo != -1)
+        fail(&b, "portMismatch", {what, from, "frame data", std::to_string(fi), std::to_string(fo)});
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,317 @@
+// Building a model's instances, allocation, the time loop, tuning and termination.
+#include "simulation_impl.h"
+
+#include <engine/signal_file.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+namespace engine {
+
+Simulation::Impl::Impl(Model m, SimulationOptions o) : model(std::move(m)), options(std::move(o)) {
+  codeArray.reset(qyCreateDoubleScalar(0));
+  emptyArray.reset(qyCreateDoubleMatrix(0, 0, qyREAL));
+}
+
+void Simulation::Impl::build() {
+  modelRecord.reset(tes::createModelRecord(model.name));
+  TesModel &settings = *modelRecord->model;
+  settings.multiTasking = model.multitasking;
+  settings.simStatus = tes::kStatusEvaluating;
+  const std::string folder = options.deliverableFolder.empty() ? zeb::deliverableFolder() : options.deliverableFolder;
+
+  blocks.reserve(model.blocks.size());
+  for (ModelBlock &mb : model.blocks) {
+    BlockInstance b;
+    b.name = mb.name;
+    b.path = model.name + "/" + mb.name;
+    b.kind = mb.kind;
+    tes::BlockRecordSpec spec;
+    spec.blockPath = b.path;
+    if (mb.kind == BlockKind::Deliverable) {
+      auto it = deliverables.find(mb.deliverable);
+      if (it == deliverables.end()) {
+        try {
+          it = deliverables.emplace(mb.deliverable, zeb::Deliverable::open(mb.deliverable, folder)).first;
+        } catch (const zeb::HostError &e) {
+          throw engineError(b.path, e.id(), e.args());
+        }
+      }
+      b.deliverable = it->second.get();
+      spec.pluginName = mb.deliverable;
+      spec.dialogParams = std::move(mb.parameters);
+    } else {
+      b.host = makeHostBlock(mb);
+      spec.pluginName = mb.kind == BlockKind::Sink ? "host_sink" : "host_source";
+    }
+    b.record.reset(tes::createBlockRecord(modelRecord.get(), std::move(spec)));
+    byName[b.name] = static_cast<int>(blocks.size());
+    blocks.push_back(std::move(b));
+  }
+
+  // Set-up calls, then parameter checks, in model order.
+  for (BlockInstance &b : blocks) setUpBlock(b);
+  for (BlockInstance &b : blocks)
+    if (hasMethod(b, 112)) send(b, 112);
+
+  // Lines, once the sizes methods have declared the ports.
+  for (BlockInstance &b : blocks) {
+    b.inputs.assign(b.record->inputs.size(), PortLink{});
+    b.outputs.assign(b.record->outputs.size(), {});
+  }
+  for (const ModelLine &l : model.lines) {
+    BlockInstance &from = blocks[byName.at(l.from.block)];
+    BlockInstance &to = blocks[byName.at(l.to.block)];
+    if (l.from.port >= static_cast<int>(from.outputs.size()))
+      fail(&from, "noSuchPort", {"output", std::to_string(l.from.port + 1), std::to_string(from.outputs.size())});
+    if (l.to.port >= static_cast<int>(to.inputs.size()))
+      fail(&to, "noSuchPort", {"input", std::to_string(l.to.port + 1), std::to_string(to.inputs.size())});
+    to.inputs[l.to.port] = {byName.at(l.from.block), l.from.port};
+    from.outputs[l.from.port].push_back({byName.at(l.to.block), l.to.port});
+    to.record->inputs[l.to.port].connected = true;
+    from.record->outputs[l.from.port].connected = true;
+  }
+}
+
+void Simulation::Impl::allocate() {
+  for (BlockInstance &b : blocks) {
+    std::string why;
+    if (!tes::allocatePortBuffers(b.record.get(), &why) || !tes::allocateWorkVectors(b.record.get(), &why))
+      fail(&b, "allocationFailed", {why});
+  }
+  for (BlockInstance &b : blocks)
+    for (size_t p = 0; p < b.inputs.size(); ++p) {
+      const PortLink l = b.inputs[p];
+      if (l.block < 0) continue;
+      tes::connectInput(b.record.get(), static_cast<int>(p), blocks[l.block].record->outputs[l.port].outputSignal);
+    }
+}
+
+void Simulation::Impl::runStep() {
+  for (TuneEvent &e : model.tuning)
+    if (e.step == step && e.value) applyTuning(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+  TesModel &settings = *modelRecord->model;
+  tes::setStepHits(settings, step, taskRatios, static_cast<double>(step) * basePeriod, basePeriod);
+  auto prepare = [&](BlockInstance &b) {
+    // Variable-size inputs take their sources' current dimensions before the block runs.
+    TesStruct *S = b.record.get();
+    bool variable = false;
+    for (size_t p = 0; p < b.inputs.size(); ++p) {
+      if (b.inputs[p].block < 0 || tqGetInputPortDimensionsMode(S, static_cast<int>(p)) != 1) continue;
+      const TesPort &src = blocks[b.inputs[p].block].record->outputs[b.inputs[p].port];
+      S->inputs[p].curNumDims = src.curNumDims;
+      S->inputs[p].curDims = src.curDims;
+      variable = true;
+    }
+    if (variable || !S->dimsRules.empty()) tes::applyOutputDimsRules(S);
+  };
+  if (!model.multitasking) {
+    settings.currentTid = 0;
+    for (int i : order) {
+      BlockInstance &b = blocks[i];
+      b.hitThisStep = false;
+      for (int t : b.tasks) b.hitThisStep |= step % taskRatios[t] == 0;
+      if (!b.hitThisStep) continue;
+      prepare(b);
+      callOutputs(b, 0, false);
+    }
+    for (int i : order)
+      if (blocks[i].hitThisStep) callUpdate(blocks[i], 0, false);
+  } else {
+    for (size_t t = 0; t < taskRatios.size(); ++t) {
+      if (step % taskRatios[t] != 0) continue;
+      const int tid = static_cast<int>(t);
+      settings.currentTid = tid;
+      for (int i : order) {
+        BlockInstance &b = blocks[i];
+        if (std::find(b.tasks.begin(), b.tasks.end(), tid) == b.tasks.end()) continue;
+        prepare(b);
+        callOutputs(b, tid, true);
+      }
+      for (int i : order) {
+        BlockInstance &b = blocks[i];
+        if (std::find(b.tasks.begin(), b.tasks.end(), tid) != b.tasks.end()) callUpdate(b, tid, true);
+      }
+    }
+  }
+  ++step;
+}
+
+void Simulation::Impl::applyTuning(const std::string &name, int parameter, qy::ArrayPtr value) {
+  auto it = byName.find(name);
+  if (it == byName.end()) fail(nullptr, "noSuchBlock", {name});
+  BlockInstance &b = blocks[it->second];
+  TesStruct *S = b.record.get();
+  if (!b.deliverable || parameter < 0 || parameter >= tqGetYFcnParamsCount(S))
+    fail(&b, "noSuchParameter", {std::to_string(parameter + 1)});
+  if (tqGetYFcnParamTunable(S, parameter) == 0) fail(&b, "notTunable", {std::to_string(parameter + 1)});
+  qy::ArrayPtr old = tes::replaceDialogParameter(S, parameter, std::move(value));
+  auto restore = [&] {
+    tes::replaceDialogParameter(S, parameter, std::move(old));
+    std::string ignored;
+    tes::reconvertRunTimeParams(S, parameter, &ignored);
+  };
+  try {
+    if (hasMethod(b, 112)) send(b, 112);
+  } catch (const EngineError &) {
+    restore();
+    throw;
+  }
+  std::string why;
+  if (!tes::reconvertRunTimeParams(S, parameter, &why)) {
+    tes::clearErrorStatus(S);
+    restore();
+    fail(&b, "tuneRefused", {std::to_string(parameter + 1), why});
+  }
+  if (hasMethod(b, 118)) send(b, 118);
+}
+
+void Simulation::Impl::terminateAll() {
+  if (terminated) return;
+  terminated = true;
+  if (!modelRecord) return;
+  modelRecord->model->simStatus = tes::kStatusTerminating;
+  std::optional<EngineError> first;
+  for (int i : order) {
+    BlockInstance &b = blocks[i];
+    if (!b.started) continue;
+    try {
+      if (hasMethod(b, 107)) send(b, 107);
+    } catch (const EngineError &e) {
+      if (!first) first = e;
+    }
+    tes::clearUserData(b.record.get());
+    if (b.host) finishSink(*b.host, b.record.get());
+  }
+  if (first) throw *first;
+}
+
+// --- public API ------------------------------------------------------------------------------
+
+Simulation::Simulation(Model model, SimulationOptions options)
+    : impl_(std::make_unique<Impl>(std::move(model), std::move(options))) {}
+
+Simulation::~Simulation() {
+  try {
+    impl_->terminateAll();
+  } catch (...) {
+    // A destructor has no one to report to; run() and terminate() report.
+  }
+}
+
+void Simulation::compile() {
+  Impl &s = *impl_;
+  if (s.compiled) return;
+  if (s.compileFailed) throw engineError("", "dsphost:engine:compileFailed", {s.model.name});
+  try {
+    s.build();
+    s.propagate();
+    s.checkConnections();
+    s.resolveSampleTimes();
+    for (BlockInstance &b : s.blocks)
+      if (s.hasMethod(b, 111)) s.send(b, 111);
+    s.sortBlocks();
+    s.allocate();
+  } catch (...) {
+    s.compileFailed = true;
+    throw;
+  }
+  s.compiled = true;
+}
+
+void Simulation::start() {
+  Impl &s = *impl_;
+  compile();
+  if (s.startedRun) return;
+  s.startedRun = true;
+  try {
+    s.modelRecord->model->simStatus = tes::kStatusStarting;
+    for (int i : s.order) {
+      BlockInstance &b = s.blocks[i];
+      b.started = true;
+      if (s.hasMethod(b, 117)) s.send(b, 117);
+    }
+    for (int i : s.order)
+      if (s.hasMethod(s.blocks[i], 102)) s.send(s.blocks[i], 102);
+    s.modelRecord->model->simStatus = tes::kStatusRunning;
+    // Constant-rate blocks run their outputs once.
+    for (int i : s.order)
+      if (s.blocks[i].constantOnly) s.callOutputs(s.blocks[i], 0, false);
+  } catch (...) {
+    try {
+      s.terminateAll();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+void Simulation::step() {
+  Impl &s = *impl_;
+  start();
+  if (s.terminated) throw engineError("", "dsphost:engine:notRunning", {s.model.name});
+  try {
+    s.runStep();
+  } catch (...) {
+    try {
+      s.terminateAll();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+void Simulation::run() {
+  start();
+  while (impl_->step < impl_->totalSteps) step();
+  terminate();
+}
+
+void Simulation::terminate() { impl_->terminateAll(); }
+
+void Simulation::tune(const std::string &block, int parameter, qy::ArrayPtr value) {
+  compile();
+  impl_->applyTuning(block, parameter, std::move(value));
+}
+
+int64_t Simulation::stepCount() const { return impl_->step; }
+int64_t Simulation::totalSteps() const { return impl_->totalSteps; }
+double Simulation::basePeriod() const { return impl_->basePeriod; }
+int Simulation::numTasks() const { return static_cast<int>(impl_->taskRatios.size()); }
+bool Simulation::multitasking() const { return impl_->model.multitasking; }
+
+std::vector<std::string> Simulation::executionOrder() const {
+  std::vector<std::string> names;
+  for (int i : impl_->order) names.push_back(impl_->blocks[i].name);
+  return names;
+}
+
+std::vector<SinkRecord> Simulation::sinkRecords() const {
+  std::vector<SinkRecord> out;
+  for (const BlockInstance &b : impl_->blocks)
+    if (b.host)
+      if (const SinkRecord *r = sinkRecordOf(*b.host)) out.push_back(*r);
+  return out;
+}
+
+std::vector<std::string> Simulation::warnings() const { return impl_->warnings.warnings(); }
+
+TesStruct *Simulation::record(const std::string &block) const {
+  auto it = impl_->byName.find(block);
+  return it == impl_->byName.end() ? nullptr : impl_->blocks[it->second].record.get();
+}
+
+void writeSinkRecords(const std::vector<SinkRecord> &sinks, const std::string &folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (const SinkRecord &r : sinks) {
+    const std::string path = (std::filesystem::path(folder) / (r.name + "." + r.format)).string();
+    if (r.format == "wav")
+      writeWav(path, r.signal, r.sampleRate);
+    else
+      writeNpy(path, r.signal);
+  }
+}
+
+}  // namespace engine

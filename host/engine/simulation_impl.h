@@ -1,0 +1,89 @@
+// Internal state of a simulation: the block instances with their records and connections, and
+// the compiled schedule. Shared by the engine's source files.
+#pragma once
+
+#include "host_blocks.h"
+
+#include <engine/diagnostic.h>
+#include <engine/simulation.h>
+#include <tes.h>
+#include <zeb.h>
+
+#include <map>
+
+namespace engine {
+
+struct PortLink {
+  int block = -1;  // -1: unconnected
+  int port = -1;
+};
+
+struct BlockInstance {
+  std::string name;
+  std::string path;
+  BlockKind kind = BlockKind::Deliverable;
+  zeb::Deliverable *deliverable = nullptr;  // owned by the simulation's deliverable cache
+  std::unique_ptr<HostBlock> host;
+  tes::RecordPtr record;
+  std::vector<PortLink> inputs;                 // source of each input
+  std::vector<std::vector<PortLink>> outputs;   // destinations of each output
+  bool setUp = false;
+  bool started = false;
+  bool portBased = false;       // per-port sample times
+  std::vector<int> tasks;       // tasks the block runs in, ascending
+  bool constantOnly = false;    // every rate constant: outputs once after start
+  bool hitThisStep = false;
+};
+
+struct Simulation::Impl {
+  Model model;
+  SimulationOptions options;
+  zeb::WarningCollector warnings;
+  tes::RecordPtr modelRecord;
+  std::map<std::string, std::unique_ptr<zeb::Deliverable>> deliverables;
+  std::vector<BlockInstance> blocks;
+  std::map<std::string, int> byName;
+  std::vector<int> order;  // sorted execution order
+  // Tasks: periods ascending, ratio to the base period.
+  std::vector<double> taskPeriods;
+  std::vector<long long> taskRatios;
+  double basePeriod = 1.0;
+  int64_t totalSteps = 0;
+  int64_t step = 0;
+  bool compiled = false;
+  bool compileFailed = false;
+  bool startedRun = false;
+  bool terminated = false;
+  // Arguments of method calls.
+  qy::ArrayPtr codeArray;
+  qy::ArrayPtr emptyArray;
+
+  Impl(Model m, SimulationOptions o);
+
+  // --- calls into blocks (block_calls.cpp) ---
+  // Sends a method code with its arguments; throws EngineError when the block reports an error.
+  void send(BlockInstance &b, int code, const tes::CallArgs &args = {}, int tid = -1);
+  // Calls mdlOutputs / mdlUpdate from the method table with a task id (multitasking).
+  void callOutputs(BlockInstance &b, int tid, bool throughTable);
+  void callUpdate(BlockInstance &b, int tid, bool throughTable);
+  void setUpBlock(BlockInstance &b);
+  bool hasMethod(const BlockInstance &b, int code) const;
+  // Throws the block's error status as an EngineError (after clearing it), if one is set.
+  void raiseStatus(BlockInstance &b);
+  [[noreturn]] void fail(const BlockInstance *b, const std::string &key, std::vector<std::string> args);
+
+  // --- compile steps ---
+  void build();                 // instances, records, set-up calls, connections (simulation.cpp)
+  void propagate();             // propagation.cpp
+  void checkConnections();      // propagation.cpp
+  void resolveSampleTimes();    // sample_times.cpp
+  void sortBlocks();            // sample_times.cpp
+  void allocate();              // simulation.cpp
+
+  // --- run ---
+  void runStep();
+  void applyTuning(const std::string &block, int parameter, qy::ArrayPtr value);
+  void terminateAll();
+};
+
+}  // namespace engine

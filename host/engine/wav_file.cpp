@@ -1,0 +1,85 @@
+// .wav signal files through libsndfile, and the choice of reader by file extension.
+#include <engine/signal_file.h>
+#include <zeb.h>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+namespace engine {
+namespace {
+
+[[noreturn]] void fail(const std::string &key, const std::string &path, const std::string &what) {
+  throw zeb::HostError("dsphost:signalFile:" + key, path + ": " + what, {path, what});
+}
+
+struct SndCloser {
+  void operator()(SNDFILE *f) const { sf_close(f); }
+};
+
+// Interleaved frames (frame-major) into column-major (frames, channels).
+std::vector<unsigned char> toColumnMajor(const std::vector<double> &inter, int64_t frames, int channels) {
+  std::vector<unsigned char> out(inter.size() * sizeof(double));
+  double *d = reinterpret_cast<double *>(out.data());
+  for (int64_t f = 0; f < frames; ++f)
+    for (int c = 0; c < channels; ++c) d[c * frames + f] = inter[f * channels + c];
+  return out;
+}
+
+}  // namespace
+
+NumericArray readWav(const std::string &path, int *sampleRate) {
+  SF_INFO info{};
+  std::unique_ptr<SNDFILE, SndCloser> file(sf_open(path.c_str(), SFM_READ, &info));
+  if (!file) fail("cannotOpen", path, sf_strerror(nullptr));
+  if (info.channels <= 0 || info.frames < 0) fail("badWav", path, "no channels");
+  const int64_t limit = std::numeric_limits<int32_t>::max();
+  if (info.frames > limit / info.channels) fail("tooLarge", path, "too many samples");
+  std::vector<double> inter(static_cast<size_t>(info.frames * info.channels));
+  const sf_count_t got = sf_readf_double(file.get(), inter.data(), info.frames);
+  if (got != info.frames) fail("truncated", path, "cannot read every frame");
+  NumericArray a;
+  a.type = ElementType::Float64;
+  a.shape = {info.frames, info.channels};
+  a.data = toColumnMajor(inter, info.frames, info.channels);
+  if (sampleRate) *sampleRate = info.samplerate;
+  return a;
+}
+
+void writeWav(const std::string &path, const NumericArray &a, int sampleRate) {
+  if (a.complex) fail("unsupportedType", path, "complex data cannot be written to .wav");
+  if (a.shape.size() > 2) fail("badShape", path, "a .wav file holds (frames, channels)");
+  const int64_t frames = a.shape.empty() ? 1 : a.shape[0];
+  const int64_t channels = a.shape.size() == 2 ? a.shape[1] : 1;
+  if (channels < 1 || channels > 1024) fail("badShape", path, "channel count out of range");
+  SF_INFO info{};
+  info.samplerate = sampleRate > 0 ? sampleRate : 8000;
+  info.channels = static_cast<int>(channels);
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  std::unique_ptr<SNDFILE, SndCloser> file(sf_open(path.c_str(), SFM_WRITE, &info));
+  if (!file) fail("cannotWrite", path, sf_strerror(nullptr));
+  // Samples scale by 32768 both ways (reading divides by 32768), so k / 32768 round-trips exactly.
+  std::vector<short> inter(static_cast<size_t>(frames * channels));
+  for (int64_t f = 0; f < frames; ++f)
+    for (int64_t c = 0; c < channels; ++c) {
+      const double x = a.valueAt(c * frames + f) * 32768.0;
+      inter[f * channels + c] = static_cast<short>(std::isnan(x) ? 0.0 : std::clamp(std::round(x), -32768.0, 32767.0));
+    }
+  if (sf_writef_short(file.get(), inter.data(), frames) != frames)
+    fail("cannotWrite", path, "write failed");
+}
+
+NumericArray readSignalFile(const std::string &path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ext == ".npy") return readNpy(path);
+  if (ext == ".wav") return readWav(path);
+  fail("unknownFormat", path, "signal files are .npy or .wav");
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// y = gain * u for real double signals. The gain (dialog parameter 1) is tunable and reaches
+// the outputs only through its run-time parameter "GAIN".
+#include "test_block.h"
+
+const char *const kTestBlockName = "tst_eng_gain";
+
+namespace {
+
+void sizes(TesStruct *S) {
+  tqSetNumYFcnParams(S, 1);
+  tqSetYFcnParamTunable(S, 0, 1);
+  tqSetNumInputPorts(S, 1);
+  tqSetNumOutputPorts(S, 1);
+  tqSetInputPortDirectFeedThrough(S, 0, 1);
+  tqSetNumSampleTimes(S, 1);
+}
+
+void checkParameters(TesStruct *S) {
+  const qyArray *g = tqGetYFcnParam(S, 0);
+  if (!g || !qyIsDouble(g) || qyIsComplex(g) || qyGetNumberOfElements(g) != 1)
+    testblock::error(S, "tst:eng_gain:notRealScalar", "Gain");
+}
+
+void inputType(TesStruct *S, int port, int id) {
+  if (id != tes::kTypeDouble) {
+    testblock::error(S, "tst:eng_gain:notDouble", std::to_string(id));
+    return;
+  }
+  testblock::inheritDataType(S, port, id, true);
+}
+
+void sampleTimes(TesStruct *S) { tqSetSampleTime(S, 0, -1.0); }
+
+void workWidths(TesStruct *S) {
+  if (!tqSetNumRunTimeParams(S, 1)) return testblock::error(S, "dspshared:block:rtpAllocFailed");
+  tqRegDlgParamAsRunTimeParam(S, 0, 0, "GAIN", tes::kTypeDouble);
+}
+
+void outputs(TesStruct *S, int) {
+  const double g = *static_cast<const double *>(tqGetRunTimeParamData(S, 0));
+  const auto *u = static_cast<const double *>(tqGetInputPortSignal(S, 0));
+  auto *y = static_cast<double *>(tqGetOutputPortSignal(S, 0));
+  for (int i = 0, n = tqGetOutputPortWidth(S, 0); i < n; ++i) y[i] = g * u[i];
+}
+
+void processParameters(TesStruct *S) {
+  testblock::record(S, "processParameters");
+  tqUpdateDlgParamAsRunTimeParam(S, 0);
+}
+
+}  // namespace
+
+void installTestBlockMethods(TesMethodTable &m, TesMethodExtension &) {
+  testblock::installInheritingPortMethods(m);
+  m.mdlInitializeSizes = sizes;
+  m.mdlCheckParameters = checkParameters;
+  m.mdlSetInputPortDataType = inputType;
+  m.mdlInitializeSampleTimes = sampleTimes;
+  m.mdlSetWorkWidths = workWidths;
+  m.mdlOutputs = outputs;
+  m.mdlProcessParameters = processParameters;
+}

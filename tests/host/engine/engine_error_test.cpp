@@ -1,0 +1,133 @@
+// Failures: a block's error id, a plain-text status, a host diagnostic and an exception are
+// reported with the block path and stop the run (started blocks still terminate); bad model
+// files get a clear error and no crash.
+#include "engine_fixture.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string probeModel(const std::string &failSpec) {
+  return R"({"steps": 2, "blocks": [
+      {"name": "c", "source": "constant", "value": [1, 2]},
+      {"name": "p", "deliverable": "tst_eng_probe", "parameters": [")" +
+         failSpec + R"("]},
+      {"name": "out", "sink": "npy"}],
+    "lines": [{"from": "c", "to": "p"}, {"from": "p", "to": "out"}]})";
+}
+
+TEST_F(EngineTest, BlockFailuresAreReportedWithTheBlockPath) {
+  struct Case {
+    const char *spec;
+    const char *id;  // "" for a plain text
+    std::vector<std::string> args;
+    const char *text;  // exact text, or "" to skip
+    bool terminates;
+  };
+  const Case cases[] = {
+      {"sizes:id", "tst:eng_probe:failed", {"m/p", "sizes"}, "m/p, sizes", false},
+      {"check:text", "", {}, "probe failed in check", false},
+      {"inDims:id", "tst:eng_probe:failed", {"m/p", "inDims"}, "", false},
+      {"workWidths:diag", "Tessaryn:YFunctions:TesStructNoMdlZeroCrossings", {}, "", false},
+      {"start:text", "", {}, "probe failed in start", true},
+      {"outputs:id", "tst:eng_probe:failed", {"m/p", "outputs"}, "", true},
+      {"update:throw", "dsphost:internal:exception", {}, "", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.spec);
+    log().clear();
+    const engine::Diagnostic d = failure(probeModel(c.spec));
+    EXPECT_EQ(d.blockPath, "m/p");
+    EXPECT_EQ(d.id, c.id);
+    if (!c.args.empty()) {
+      EXPECT_EQ(d.args, c.args);
+    }
+    if (*c.text) {
+      EXPECT_EQ(d.text, c.text);
+    }
+    EXPECT_FALSE(d.text.empty());
+    EXPECT_EQ(d.format().rfind("m/p: " + std::string(*c.id ? std::string(c.id) + ": " : ""), 0), 0u) << d.format();
+    const auto calls = logOf("m/p");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "terminate"), c.terminates ? 1 : 0);
+  }
+}
+
+TEST_F(EngineTest, HostDiagnosticsTakeTheirTextFromTheCatalog) {
+  const engine::Diagnostic d = failure(probeModel("outputs:diag"));
+  EXPECT_EQ(d.id, "Tessaryn:YFunctions:TesStructNoMdlZeroCrossings");
+  EXPECT_EQ(d.text, "the block has no zero-crossings method");
+  const engine::Diagnostic e = failure(probeModel("update:throw"));
+  EXPECT_EQ(e.format(), "m/p: dsphost:internal:exception: a block method raised an exception: probe threw in update");
+}
+
+TEST_F(EngineTest, WarningsAreCollected) {
+  engine::Simulation sim(model(probeModel("outputs:warn")), options());
+  sim.run();
+  const auto w = sim.warnings();
+  EXPECT_EQ(std::count(w.begin(), w.end(), "probe warns in outputs"), 2);
+}
+
+TEST_F(EngineTest, BadModelsGetAClearError) {
+  writeSignal("x.npy", {1, 2});
+  std::filesystem::create_directories(dir_ / "sub");
+  writeSignal("sub/y.npy", {1, 2});
+  std::filesystem::create_symlink("/etc/hostname", dir_ / "link.npy");
+  const std::string sink = R"({"name": "out", "sink": "npy"})";
+  struct Case {
+    std::string json;
+    const char *id;
+  } cases[] = {
+      {R"({"steps": 1, "blocks": [{"name": "a", "deliverable": "tst_no_such_block"}]})", "dsphost:loader:notFound"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "deliverable": "../lib/libengine"}]})", "dsphost:loader:badName"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "deliverable": "/tmp/x"}]})", "dsphost:loader:badName"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "deliverable": "tst_eng_passthrough"}, )" + sink +
+           R"(], "lines": [{"from": "a:2", "to": "out"}]})",
+       "dsphost:engine:noSuchPort"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "deliverable": "tst_eng_passthrough"}, )" + sink +
+           R"(], "lines": [{"from": "out", "to": "a"}]})",
+       "dsphost:engine:noSuchPort"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "deliverable": "tst_eng_passthrough"},
+          {"name": "b", "deliverable": "tst_eng_passthrough"}],
+          "lines": [{"from": "a", "to": "b"}, {"from": "b", "to": "a"}]})",
+       "dsphost:engine:algebraicLoop"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "missing.npy"}]})", "dsphost:model:fileMissing"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "../x.npy"}]})", "dsphost:model:fileOutsideModel"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "sub/../../x.npy"}]})", "dsphost:model:fileOutsideModel"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "/etc/passwd"}]})", "dsphost:model:fileOutsideModel"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "link.npy"}]})", "dsphost:model:fileOutsideModel"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "x.csv"}]})", "dsphost:model:fileMissing"},
+      {R"({"steps": 1, "blocks": [{"name": "a/b", "sink": "npy"}]})", "dsphost:model:badName"},
+      {R"({"steps": 1, "blocks": [)" + sink + "," + sink + "]}", "dsphost:model:duplicateBlock"},
+      {R"({"steps": 1, "blocks": [)" + sink + R"(], "lines": [{"from": "nobody", "to": "out"}]})", "dsphost:model:unknownBlock"},
+      {R"({"steps": 1, "blocks": [)" + sink + R"(], "lines": [{"from": "out:0", "to": "out"}]})", "dsphost:model:badLine"},
+      {R"({"blocks": [])", "dsphost:model:badJson"},
+      {R"({"blocks": []})", "dsphost:model:badStop"},
+      {R"({"steps": 1, "tasking": "many", "blocks": []})", "dsphost:model:badField"},
+      {R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": {"real": [1, 2], "imag": [1]}}]})",
+       "dsphost:model:badValue"},
+      {R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": 1},
+          {"name": "g", "deliverable": "tst_eng_gain", "parameters": [[1, 2]]}], "lines": [{"from": "c", "to": "g"}]})",
+       "tst:eng_gain:notRealScalar"},
+      {R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": {"class": "int8", "value": 1}},
+          {"name": "g", "deliverable": "tst_eng_gain", "parameters": [1]}], "lines": [{"from": "c", "to": "g"}]})",
+       "tst:eng_gain:notDouble"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.json);
+    const engine::Diagnostic d = failure(c.json);
+    EXPECT_EQ(d.id, c.id);
+    EXPECT_FALSE(d.format().empty());
+  }
+}
+
+TEST_F(EngineTest, ADelayBreaksALoop) {
+  engine::Simulation sim(model(R"({"steps": 3, "blocks": [
+      {"name": "a", "deliverable": "tst_eng_passthrough"}, {"name": "d", "deliverable": "tst_eng_delay"},
+      {"name": "out", "sink": "npy"}],
+    "lines": [{"from": "a", "to": "d"}, {"from": "d", "to": "a"}, {"from": "d", "to": "out"}]})"),
+                         options());
+  sim.run();
+  EXPECT_EQ(sim.executionOrder(), (std::vector<std::string>{"d", "a", "out"}));
+}
+
+}  // namespace

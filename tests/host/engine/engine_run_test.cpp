@@ -1,0 +1,207 @@
+// The engine driving test blocks: call order, propagation, sample hits of a two-rate model in
+// both tasking modes, tuning.
+#include "engine_fixture.h"
+
+#include <tes.h>
+
+#include <algorithm>
+
+using engine::Simulation;
+
+namespace {
+
+bool isPropagationCall(const std::string &e) {
+  for (const char *m : {"inDims", "outDims", "inType", "outType", "inCplx", "outCplx", "frame", "defDims",
+                        "defTypes", "defCplx", "pass"})
+    if (e.rfind(m, 0) == 0) return true;
+  return false;
+}
+
+TEST_F(EngineTest, SingleRateRunCallsMethodsInTheHostOrder) {
+  Simulation sim(model(R"({"steps": 3, "blocks": [
+      {"name": "c", "source": "constant", "value": [1, 2]},
+      {"name": "p", "deliverable": "tst_eng_probe", "parameters": [""]},
+      {"name": "out", "sink": "npy"}],
+    "lines": [{"from": "c", "to": "p"}, {"from": "p", "to": "out"}]})"),
+                 options());
+  sim.run();
+
+  std::vector<std::string> calls = logOf("m/p");
+  const auto firstProp = std::find_if(calls.begin(), calls.end(), isPropagationCall);
+  ASSERT_NE(firstProp, calls.end());
+  EXPECT_EQ(firstProp - calls.begin(), 2) << "propagation follows set-up and checks";
+  calls.erase(std::remove_if(calls.begin(), calls.end(), isPropagationCall), calls.end());
+  const std::vector<std::string> expected = {
+      "sizes", "check", "sampleTimes", "workWidths", "start zero=1 aligned=1 connected=1", "initCond",
+      "outputs 0", "update 0", "outputs 0", "update 0", "outputs 0", "update 0", "terminate"};
+  EXPECT_EQ(calls, expected);
+
+  // The forward proposals reached the probe's port methods with the constant's attributes.
+  const auto all = logOf("m/p");
+  EXPECT_NE(std::find(all.begin(), all.end(), "inDims 0 2"), all.end());
+  EXPECT_NE(std::find(all.begin(), all.end(), "inType 0"), all.end());
+  EXPECT_NE(std::find(all.begin(), all.end(), "inCplx 0"), all.end());
+  EXPECT_NE(std::find(all.begin(), all.end(), "frame 0"), all.end());
+
+  // Output = input + updates so far: the update ran after each outputs.
+  const auto rec = sink(sim.sinkRecords(), "out");
+  EXPECT_EQ(rec.signal.shape, (std::vector<int64_t>{3, 2}));
+  EXPECT_EQ(values(rec.signal), (std::vector<double>{1, 2, 3, 2, 3, 4}));
+  EXPECT_EQ(sim.executionOrder(), (std::vector<std::string>{"c", "p", "out"}));
+}
+
+TEST_F(EngineTest, TraceShowsMethodCodesAndUserDataIsClearedAfterTerminate) {
+  std::vector<int> codes;
+  engine::SimulationOptions o = options();
+  o.trace = [&](const std::string &path, int code, int) {
+    if (path == "m/p") codes.push_back(code);
+  };
+  Simulation sim(model(R"({"steps": 1, "blocks": [
+      {"name": "p", "deliverable": "tst_eng_probe", "parameters": [""]}]})"),
+                 o);
+  sim.run();
+  // Set-up, checks, then propagation codes, then sample times, work widths, start, initial
+  // conditions, one step, terminate.
+  ASSERT_GE(codes.size(), 9u);
+  EXPECT_EQ(codes[0], 0);
+  EXPECT_EQ(codes[1], 112);
+  const std::vector<int> tail(codes.end() - 7, codes.end());
+  EXPECT_EQ(tail, (std::vector<int>{101, 111, 117, 102, 104, 105, 107}));
+  for (size_t i = 2; i + 7 < codes.size(); ++i)
+    EXPECT_TRUE(codes[i] == 142 || codes[i] == 108 || (codes[i] >= 113 && codes[i] <= 133)) << codes[i];
+  EXPECT_EQ(tqGetUserData(sim.record("p")), nullptr);
+}
+
+TEST_F(EngineTest, UnconnectedPortsTakeTheBlockDefaultsThenTheEngineDefaults) {
+  Simulation sim(model(R"({"steps": 2, "blocks": [
+      {"name": "p", "deliverable": "tst_eng_probe", "parameters": [""]},
+      {"name": "t", "deliverable": "tst_eng_passthrough"},
+      {"name": "a", "sink": "npy"}, {"name": "b", "sink": "npy"}],
+    "lines": [{"from": "p", "to": "a"}, {"from": "t", "to": "b"}]})"),
+                 options());
+  sim.run();
+  const auto calls = logOf("m/p");
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "defDims"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "start zero=1 aligned=1 connected=0"), calls.end());
+  // The probe's default method gave width 3; the unconnected input reads zeros.
+  EXPECT_EQ(sink(sim.sinkRecords(), "a").signal.shape, (std::vector<int64_t>{2, 3}));
+  EXPECT_EQ(values(sink(sim.sinkRecords(), "a").signal), (std::vector<double>{0, 1, 0, 1, 0, 1}));
+  // The pass-through has no default methods: engine defaults, a real double scalar.
+  const auto records = sim.sinkRecords();
+  const auto &b = sink(records, "b").signal;
+  EXPECT_EQ(b.shape, (std::vector<int64_t>{2, 1}));
+  EXPECT_EQ(b.type, engine::ElementType::Float64);
+  EXPECT_FALSE(b.complex);
+}
+
+TEST_F(EngineTest, PropagationReachesTheSameFixedPointInAnyOrder) {
+  // Attributes set at the source only travel forward; a delay's output is set backward too.
+  const std::string json = R"({"steps": 2, "blocks": [
+      {"name": "out", "sink": "npy"},
+      {"name": "t2", "deliverable": "tst_eng_passthrough"},
+      {"name": "d", "deliverable": "tst_eng_delay"},
+      {"name": "t1", "deliverable": "tst_eng_passthrough"},
+      {"name": "c", "source": "constant", "value": {"class": "int16", "real": [[1, 2, 3], [4, 5, 6]], "imag": [[0, 0, 0], [0, 0, -1]]}}],
+    "lines": [{"from": "c", "to": "t1"}, {"from": "t1", "to": "d"}, {"from": "d", "to": "t2"}, {"from": "t2", "to": "out"}]})";
+  for (uint32_t seed : {0u, 1u, 2u, 3u, 4u, 5u}) {
+    SCOPED_TRACE(seed);
+    engine::SimulationOptions o = options();
+    o.permutePropagation = seed != 0;
+    o.permutationSeed = seed;
+    Simulation sim(model(json), o);
+    sim.run();
+    const auto records = sim.sinkRecords();
+    const auto &s = sink(records, "out").signal;
+    EXPECT_EQ(s.type, engine::ElementType::Int16);
+    EXPECT_TRUE(s.complex);
+    EXPECT_EQ(s.shape, (std::vector<int64_t>{2, 2, 3}));
+    // Step 0 shows the delay's zero state, step 1 the constant; element (1, r, c) is value (r, c).
+    EXPECT_EQ(s.valueAt(1), 1);
+    EXPECT_EQ(s.valueAt(1 + 2 * 5), 6);
+    EXPECT_EQ(s.valueAt(1 + 2 * 5, true), -1);
+    EXPECT_EQ(s.valueAt(0 + 2 * 5), 0);
+    EXPECT_EQ(sim.executionOrder(), (std::vector<std::string>{"d", "t2", "out", "c", "t1"}));
+  }
+}
+
+struct TaskingCase {
+  const char *tasking;
+  std::vector<std::string> firstTwoSteps;  // downsample calls of steps 0 and 1
+};
+
+TEST_F(EngineTest, TwoRateModelHitsInBothTaskingModes) {
+  writeSignal("x.npy", {1, 2, 3, 4, 5, 6});
+  const TaskingCase cases[] = {
+      {"single", {"outputs tid=0 in=1 out=1 special=1", "outputs tid=0 in=1 out=0 special=0"}},
+      {"multi",
+       {"outputs tid=0 in=1 out=0 special=1", "outputs tid=1 in=0 out=1 special=0",
+        "outputs tid=0 in=1 out=0 special=0"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.tasking);
+    log().clear();
+    Simulation sim(model(std::string(R"({"steps": 6, "tasking": ")") + c.tasking + R"(", "blocks": [
+        {"name": "x", "source": "file", "file": "x.npy", "period": 0.5},
+        {"name": "ds", "deliverable": "tst_eng_downsample", "parameters": [2]},
+        {"name": "slow", "sink": "npy"}, {"name": "fast", "sink": "npy"}],
+      "lines": [{"from": "x", "to": "ds"}, {"from": "ds", "to": "slow"}, {"from": "x", "to": "fast"}]})"),
+                   options());
+    sim.run();
+    EXPECT_EQ(sim.numTasks(), 2);
+    EXPECT_EQ(sim.basePeriod(), 0.5);
+    const auto calls = logOf("m/ds");
+    ASSERT_GE(calls.size(), c.firstTwoSteps.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + c.firstTwoSteps.size()), c.firstTwoSteps);
+    // The slow sink runs at every second step and sees the sum of the previous two inputs.
+    EXPECT_EQ(values(sink(sim.sinkRecords(), "slow").signal), (std::vector<double>{0, 3, 7}));
+    EXPECT_EQ(values(sink(sim.sinkRecords(), "fast").signal), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+  }
+}
+
+TEST_F(EngineTest, StopTimeCountsBaseSteps) {
+  Simulation sim(model(R"({"stop_time": 2.0, "blocks": [
+      {"name": "c", "source": "constant", "value": 1, "period": 0.25}, {"name": "out", "sink": "npy"}],
+    "lines": [{"from": "c", "to": "out"}]})"),
+                 options());
+  sim.run();
+  EXPECT_EQ(sim.totalSteps(), 9);
+  EXPECT_EQ(sink(sim.sinkRecords(), "out").signal.shape, (std::vector<int64_t>{9, 1}));
+}
+
+TEST_F(EngineTest, TuningChecksConvertsAndProcessesParameters) {
+  const std::string blocks = R"("blocks": [
+      {"name": "c", "source": "constant", "value": 2},
+      {"name": "g", "deliverable": "tst_eng_gain", "parameters": [3]},
+      {"name": "out", "sink": "npy"}],
+    "lines": [{"from": "c", "to": "g"}, {"from": "g", "to": "out"}])";
+  // Tuning from the model file, between steps 1 and 2.
+  {
+    Simulation sim(model(R"({"steps": 4, "tune": [{"step": 2, "block": "g", "parameter": 1, "value": 5}], )" + blocks + "}"),
+                   options());
+    sim.run();
+    EXPECT_EQ(values(sink(sim.sinkRecords(), "out").signal), (std::vector<double>{6, 6, 10, 10}));
+    EXPECT_EQ(logOf("m/g"), std::vector<std::string>{"processParameters"});
+  }
+  // A value the block's checks refuse is reported and the old value stays in force.
+  log().clear();
+  Simulation sim(model(R"({"steps": 3, )" + blocks + "}"), options());
+  sim.step();
+  try {
+    sim.tune("g", 0, engine::arrayFromJson(R"("text")"));
+    ADD_FAILURE() << "refused value accepted";
+  } catch (const engine::EngineError &e) {
+    EXPECT_EQ(e.diagnostic().blockPath, "m/g");
+    EXPECT_EQ(e.diagnostic().id, "tst:eng_gain:notRealScalar");
+    EXPECT_EQ(e.diagnostic().args, (std::vector<std::string>{"m/g", "Gain"}));
+  }
+  EXPECT_TRUE(logOf("m/g").empty());
+  sim.step();
+  sim.tune("g", 0, engine::arrayFromJson("-1"));
+  sim.step();
+  sim.terminate();
+  EXPECT_EQ(values(sink(sim.sinkRecords(), "out").signal), (std::vector<double>{6, 6, -2}));
+  EXPECT_THROW(sim.tune("g", 1, engine::arrayFromJson("1")), engine::EngineError);
+  EXPECT_THROW(sim.tune("c", 0, engine::arrayFromJson("1")), engine::EngineError);
+}
+
+}  // namespace
