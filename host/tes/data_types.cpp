@@ -241,7 +241,13 @@ const tes::DataTypeInfo *tqGetDataTypeInfo(const TesStruct *S, int dataTypeId) {
 
 int tqRegisterFixPtDataType(TesStruct *S, bool isSigned, int wordLength, int fractionLength,
                             bool scaledDouble) {
-  return tes::registerFixedPointType(*S->model, isSigned, wordLength, fractionLength, scaledDouble);
+  int id = tes::registerFixedPointType(*S->model, isSigned, wordLength, fractionLength, scaledDouble);
+  if (id < 0) {
+    const char *key = wordLength < 1 ? "dsphost:fixpt:wordLengthTooSmall"
+                                     : "dsphost:fixpt:wordLengthTooLarge";
+    tes::setErrorDiagnostic(S, {key, {{"string", S->blockPath}, {"int64", std::to_string(wordLength)}}});
+  }
+  return id;
 }
 
 bool tqCallConvertBetweenForDstId(const TesStruct *S, int dstId, int srcId, int n,

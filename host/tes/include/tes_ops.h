@@ -186,7 +186,8 @@ int tqGetDataTypeSize(const TesStruct *S, int dataTypeId);  // -1 for an unknown
 const void *tqGetDataTypeZero(const TesStruct *S, int dataTypeId);  // null for an unknown id
 const char *tqGetDataTypeName(const TesStruct *S, int dataTypeId);  // null for an unknown id
 const tes::DataTypeInfo *tqGetDataTypeInfo(const TesStruct *S, int dataTypeId);
-// Registers (or finds) the model's fixed-point type; -1 for a word length outside 1..128.
+// Registers (or finds) the model's fixed-point type. A word length outside 1..128 gives -1 and
+// the error "dsphost:fixpt:wordLengthTooSmall" / "...TooLarge" (block path, word length).
 int tqRegisterFixPtDataType(TesStruct *S, bool isSigned, int wordLength, int fractionLength,
                             bool scaledDouble);
 // Converts n elements of srcId to dstId with the run-time parameter rules.

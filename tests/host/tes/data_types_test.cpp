@@ -38,8 +38,14 @@ TEST(DataTypes, RegisteredFixedPointIdsArePerModelAndDeduplicated) {
   EXPECT_NE(b, a);
   EXPECT_EQ(tqGetDataTypeSize(&S, b), 8);  // scaled double
   EXPECT_STREQ(tqGetDataTypeName(&S, a), "sfix16_En15");
+  EXPECT_EQ(tqGetErrorStatus(&S), nullptr);
   EXPECT_EQ(tqRegisterFixPtDataType(&S, false, 0, 0, false), -1);
+  EXPECT_EQ(tes::parseDiagnostic(tqGetErrorStatus(&S))->id, "dsphost:fixpt:wordLengthTooSmall");
   EXPECT_EQ(tqRegisterFixPtDataType(&S, false, 129, 0, false), -1);
+  auto d = tes::parseDiagnostic(tqGetErrorStatus(&S));
+  EXPECT_EQ(d->id, "dsphost:fixpt:wordLengthTooLarge");
+  EXPECT_EQ(d->args[1].value, "129");
+  tes::clearErrorStatus(&S);
   struct Case {
     int wl, bytes;
   };
