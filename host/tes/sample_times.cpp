@@ -60,6 +60,8 @@ const int *tqGetSampleTimeTaskIDs(const TesStruct *S) {
   return S->sampleTimes.taskIds.empty() ? nullptr : S->sampleTimes.taskIds.data();
 }
 int tqGetNumTasks(const TesStruct *S) { return S->model->numTasks; }
+int tqGetHitMode(const TesStruct *S) { return S->model->hitMode; }
+int tqGetCurrentTaskID(const TesStruct *S) { return S->model->currentTid; }
 const char *tqGetPerTaskSampleHits(const TesStruct *S) {
   return S->model->taskHits.empty() ? nullptr : S->model->taskHits.data();
 }

@@ -126,6 +126,8 @@ int tqGetNumSampleTimes(const TesStruct *S);
 int tqGetSampleTimeTaskID(const TesStruct *S, int index);  // -1 for a bad index
 const int *tqGetSampleTimeTaskIDs(const TesStruct *S);     // sample-time index -> task id
 int tqGetNumTasks(const TesStruct *S);
+int tqGetHitMode(const TesStruct *S);        // 1 = the hit tables below are valid
+int tqGetCurrentTaskID(const TesStruct *S);  // task of the running call (-2 marker)
 const char *tqGetPerTaskSampleHits(const TesStruct *S);   // per task, current step
 const char *tqGetRateTransitionHits(const TesStruct *S);  // [faster * tasks + slower]
 bool tqIsMultiTasking(const TesStruct *S);

@@ -66,6 +66,7 @@ TEST_F(TwoRate, CompiledSampleTimesAndTasks) {
   EXPECT_EQ(tqGetSampleTimeTaskID(S.get(), 2), -1);
   EXPECT_FALSE(tqIsSampleHit(S.get(), 5, 0));
   EXPECT_EQ(tqGetNumTasks(S.get()), 2);
+  EXPECT_EQ(tqGetHitMode(S.get()), 1);
   EXPECT_TRUE(tqIsMultiTasking(S.get()));
 }
 
