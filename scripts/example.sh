@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the project and runs the example: a deliverable loaded and called as the host does.
+# Builds the project and runs the examples: a deliverable loaded and called as the host does, and
+# a model simulated with the tessaryn command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 build/bin/example_call_deliverable tst_echo sum 1 2 3.5
+build/bin/tessaryn sim examples/models/gain_and_decimate.json --out build/example-out

@@ -1,0 +1,142 @@
+// The tessaryn command:
+//   tessaryn sim MODEL.json --out DIR   simulate a model; each sink's signal goes to DIR/<sink>.npy
+//   tessaryn info DELIVERABLE [VALUE ...]
+//                                       call a deliverable as from the command line, with the
+//                                       given dialog parameters (model-file values), and print its
+//                                       size vector
+#include <engine/diagnostic.h>
+#include <engine/model.h>
+#include <engine/simulation.h>
+#include <zeb.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: tessaryn sim MODEL.json --out DIR\n"
+               "       tessaryn info DELIVERABLE [PARAMETER ...]\n"
+               "Parameters are written as in model files: 2, [1, 2], [[1, 2], [3, 4]], '\"text\"', true.\n";
+  return 2;
+}
+
+int simulate(const std::vector<std::string> &args) {
+  std::string modelPath, out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size())
+      out = args[++i];
+    else if (modelPath.empty() && args[i].rfind("--", 0) != 0)
+      modelPath = args[i];
+    else
+      return usage();
+  }
+  if (modelPath.empty() || out.empty()) return usage();
+  engine::Simulation sim(engine::readModelFile(modelPath));
+  try {
+    sim.run();
+  } catch (...) {
+    for (const auto &w : sim.warnings()) std::cerr << "warning: " << w << "\n";
+    throw;
+  }
+  for (const auto &w : sim.warnings()) std::cerr << "warning: " << w << "\n";
+  const auto sinks = sim.sinkRecords();
+  engine::writeSinkRecords(sinks, out);
+  std::cout << "simulated " << sim.stepCount() << " steps (base period " << sim.basePeriod() << ", "
+            << sim.numTasks() << (sim.numTasks() == 1 ? " task" : " tasks")
+            << (sim.multitasking() ? ", multitasking" : "") << ")\n";
+  for (const auto &s : sinks) {
+    std::cout << "  " << out << "/" << s.name << "." << s.format << "  (";
+    for (size_t i = 0; i < s.signal.shape.size(); ++i) std::cout << (i ? " x " : "") << s.signal.shape[i];
+    std::cout << " " << engine::elementTypeName(s.signal.type) << (s.signal.complex ? " complex" : "") << ")\n";
+  }
+  return 0;
+}
+
+const char *sizeName(int i) {
+  switch (i) {
+    case 0: return "continuous states";
+    case 1: return "discrete states";
+    case 2: return "output ports";
+    case 3: return "input ports";
+    case 4: return "call index";
+    case 5: return "sample times";
+    case 6: return "work vectors";
+    case 7: return "dialog parameters";
+    case 8: return "integer work";
+    case 9: return "real work";
+    case 10: return "pointer work";
+    case 11: return "run-time parameters";
+    case 19: return "interface version";
+    case 23: return "options";
+    case 31: return "flags";
+    default: return "";
+  }
+}
+
+int info(const std::vector<std::string> &args) {
+  if (args.empty()) return usage();
+  std::vector<qy::ArrayPtr> owned;
+  owned.emplace_back(qyCreateDoubleMatrix(0, 0, qyREAL));
+  owned.emplace_back(qyCreateDoubleMatrix(0, 0, qyREAL));
+  owned.emplace_back(qyCreateDoubleMatrix(0, 0, qyREAL));
+  owned.emplace_back(qyCreateDoubleScalar(0));
+  for (size_t i = 1; i < args.size(); ++i) owned.push_back(engine::arrayFromJson(args[i]));
+  std::vector<qyArray *> prhs;
+  for (auto &a : owned) prhs.push_back(a.get());
+  std::unique_ptr<zeb::Deliverable> d;
+  try {
+    d = zeb::Deliverable::open(args[0]);
+  } catch (const zeb::HostError &e) {
+    throw engine::engineError("", e.id(), e.args());
+  }
+  qyArray *plhs[1] = {nullptr};
+  const zeb::CallOutcome outcome = d->call(1, plhs, static_cast<int>(prhs.size()), prhs.data());
+  qy::ArrayPtr sizes(plhs[0]);
+  if (!outcome.ok) {
+    engine::Diagnostic diag;
+    diag.blockPath = args[0];
+    diag.id = outcome.id;
+    diag.args = outcome.args;
+    diag.text = outcome.message;
+    throw engine::EngineError(diag);
+  }
+  if (!sizes || !qyIsDouble(sizes.get())) {
+    std::cerr << "error: " << args[0] << " returned no size vector\n";
+    return 1;
+  }
+  const double *v = qyGetPr(sizes.get());
+  std::cout << "size vector of " << args[0] << " (" << qyGetNumberOfElements(sizes.get()) << " elements):\n";
+  for (qySize i = 0; i < qyGetNumberOfElements(sizes.get()); ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "  %2lld  %14.0f", static_cast<long long>(i), v[i]);
+    std::cout << line;
+    if (*sizeName(static_cast<int>(i))) std::cout << "  " << sizeName(static_cast<int>(i));
+    std::cout << "\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) return usage();
+  const std::string command = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  try {
+    if (command == "sim") return simulate(args);
+    if (command == "info") return info(args);
+  } catch (const engine::EngineError &e) {
+    std::cerr << "error: " << e.diagnostic().format() << "\n";
+    return 1;
+  } catch (const zeb::HostError &e) {
+    std::cerr << "error: " << e.id() << ": " << e.message() << "\n";
+    return 1;
+  } catch (const std::exception &e) {
+    std::cerr << "error: " << e.what() << "\n";
+    return 1;
+  }
+  return usage();
+}
