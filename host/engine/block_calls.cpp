@@ -107,28 +107,62 @@ void Simulation::Impl::send(BlockInstance &b, int code, const tes::CallArgs &arg
   raiseStatus(b);
 }
 
+namespace {
+
+// One method call of the time loop, without the per-call bookkeeping of compile-time calls: the
+// entry point (or table method) is called directly inside the step's allocation scope.
+template <class Fn>
+void stepCall(TesStruct *S, Fn &&fn) {
+  try {
+    fn();
+  } catch (const zeb::HostError &e) {
+    tes::Diagnostic d{e.id(), {}};
+    for (const auto &a : e.args()) d.args.push_back({"string", a});
+    if (e.args().empty()) d.args.push_back({"string", e.message()});
+    tes::setErrorDiagnostic(S, d);
+  } catch (const std::exception &e) {
+    tes::setErrorFromException(S, e);
+  } catch (...) {
+    tes::setErrorFromUnknownException(S);
+  }
+}
+
+}  // namespace
+
 void Simulation::Impl::callOutputs(BlockInstance &b, int tid, bool throughTable) {
   TesStruct *S = b.record.get();
-  if (!throughTable || b.host) {
-    send(b, 104, {}, tid);
-    return;
-  }
   if (options.trace) options.trace(b.path, 104, tid);
-  if (TesTidMethod fn = S->methods.mdlOutputs) guarded(S, [&] { fn(S, tid); });
-  raiseStatus(b);
+  S->sizes[tes::kSizeCallIndex] = 0;
+  if (b.host) {
+    stepCall(S, [&] { b.host->outputs(S, tid); });
+  } else if (throughTable) {
+    if (TesTidMethod fn = S->methods.mdlOutputs) stepCall(S, [&] { fn(S, tid); });
+  } else {
+    *code = 104;
+    qyArray *plhs[2] = {nullptr, reinterpret_cast<qyArray *>(S)};
+    qyArray *prhs[4] = {emptyArray.get(), emptyArray.get(), emptyArray.get(), codeArray.get()};
+    zebFunctionPtr entry = b.deliverable->entry();
+    stepCall(S, [&] { entry(-1, plhs, 4, prhs); });
+  }
+  if (tes::errorStatus(S)) raiseStatus(b);
 }
 
 void Simulation::Impl::callUpdate(BlockInstance &b, int tid, bool throughTable) {
   TesStruct *S = b.record.get();
-  if (!S->methods.mdlUpdate) return;
-  if (!throughTable) {
-    send(b, 105, {}, tid);
-    return;
-  }
-  if (options.trace) options.trace(b.path, 105, tid);
   TesTidMethod fn = S->methods.mdlUpdate;
-  guarded(S, [&] { fn(S, tid); });
-  raiseStatus(b);
+  if (!fn) return;
+  if (options.trace) options.trace(b.path, 105, tid);
+  S->sizes[tes::kSizeCallIndex] = 0;
+  if (throughTable || b.host) {
+    stepCall(S, [&] { fn(S, tid); });
+  } else {
+    *code = 105;
+    qyArray *plhs[2] = {nullptr, reinterpret_cast<qyArray *>(S)};
+    qyArray *prhs[4] = {emptyArray.get(), emptyArray.get(), emptyArray.get(), codeArray.get()};
+    zebFunctionPtr entry = b.deliverable->entry();
+    stepCall(S, [&] { entry(-1, plhs, 4, prhs); });
+  }
+  if (tes::errorStatus(S)) raiseStatus(b);
 }
 
 void Simulation::Impl::setUpBlock(BlockInstance &b) {

@@ -11,6 +11,7 @@ namespace engine {
 
 Simulation::Impl::Impl(Model m, SimulationOptions o) : model(std::move(m)), options(std::move(o)) {
   codeArray.reset(qyCreateDoubleScalar(0));
+  code = qyGetPr(codeArray.get());
   emptyArray.reset(qyCreateDoubleMatrix(0, 0, qyREAL));
 }
 
@@ -88,23 +89,36 @@ void Simulation::Impl::allocate() {
     }
 }
 
+void Simulation::Impl::planSteps() {
+  taskOrder.assign(taskRatios.size(), {});
+  for (int i : order) {
+    BlockInstance &b = blocks[i];
+    for (int t : b.tasks) taskOrder[t].push_back(i);
+    const TesStruct *S = b.record.get();
+    b.variableSize = !S->dimsRules.empty();
+    for (size_t p = 0; p < b.inputs.size(); ++p)
+      b.variableSize |= b.inputs[p].block >= 0 && tqGetInputPortDimensionsMode(S, static_cast<int>(p)) == 1;
+  }
+}
+
 void Simulation::Impl::runStep() {
   for (TuneEvent &e : model.tuning)
     if (e.step == step && e.value) applyTuning(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
   TesModel &settings = *modelRecord->model;
   tes::setStepHits(settings, step, taskRatios, static_cast<double>(step) * basePeriod, basePeriod);
+  // Host allocations blocks leave behind during the step are reclaimed when it ends.
+  qy::AllocationScope scope;
   auto prepare = [&](BlockInstance &b) {
+    if (!b.variableSize) return;
     // Variable-size inputs take their sources' current dimensions before the block runs.
     TesStruct *S = b.record.get();
-    bool variable = false;
     for (size_t p = 0; p < b.inputs.size(); ++p) {
       if (b.inputs[p].block < 0 || tqGetInputPortDimensionsMode(S, static_cast<int>(p)) != 1) continue;
       const TesPort &src = blocks[b.inputs[p].block].record->outputs[b.inputs[p].port];
       S->inputs[p].curNumDims = src.curNumDims;
       S->inputs[p].curDims = src.curDims;
-      variable = true;
     }
-    if (variable || !S->dimsRules.empty()) tes::applyOutputDimsRules(S);
+    tes::applyOutputDimsRules(S);
   };
   if (!model.multitasking) {
     settings.currentTid = 0;
@@ -123,16 +137,11 @@ void Simulation::Impl::runStep() {
       if (step % taskRatios[t] != 0) continue;
       const int tid = static_cast<int>(t);
       settings.currentTid = tid;
-      for (int i : order) {
-        BlockInstance &b = blocks[i];
-        if (std::find(b.tasks.begin(), b.tasks.end(), tid) == b.tasks.end()) continue;
-        prepare(b);
-        callOutputs(b, tid, true);
+      for (int i : taskOrder[t]) {
+        prepare(blocks[i]);
+        callOutputs(blocks[i], tid, true);
       }
-      for (int i : order) {
-        BlockInstance &b = blocks[i];
-        if (std::find(b.tasks.begin(), b.tasks.end(), tid) != b.tasks.end()) callUpdate(b, tid, true);
-      }
+      for (int i : taskOrder[t]) callUpdate(blocks[i], tid, true);
     }
   }
   ++step;
@@ -213,6 +222,7 @@ void Simulation::compile() {
       if (s.hasMethod(b, 111)) s.send(b, 111);
     s.sortBlocks();
     s.allocate();
+    s.planSteps();
   } catch (...) {
     s.compileFailed = true;
     throw;
@@ -236,6 +246,7 @@ void Simulation::start() {
       if (s.hasMethod(s.blocks[i], 102)) s.send(s.blocks[i], 102);
     s.modelRecord->model->simStatus = tes::kStatusRunning;
     // Constant-rate blocks run their outputs once.
+    qy::AllocationScope scope;
     for (int i : s.order)
       if (s.blocks[i].constantOnly) s.callOutputs(s.blocks[i], 0, false);
   } catch (...) {

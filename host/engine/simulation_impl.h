@@ -32,6 +32,7 @@ struct BlockInstance {
   bool portBased = false;       // per-port sample times
   std::vector<int> tasks;       // tasks the block runs in, ascending
   bool constantOnly = false;    // every rate constant: outputs once after start
+  bool variableSize = false;    // has variable-size inputs or output dimension rules
   bool hitThisStep = false;
 };
 
@@ -44,6 +45,7 @@ struct Simulation::Impl {
   std::vector<BlockInstance> blocks;
   std::map<std::string, int> byName;
   std::vector<int> order;  // sorted execution order
+  std::vector<std::vector<int>> taskOrder;  // per task, the sorted blocks that run in it
   // Tasks: periods ascending, ratio to the base period.
   std::vector<double> taskPeriods;
   std::vector<long long> taskRatios;
@@ -56,6 +58,7 @@ struct Simulation::Impl {
   bool terminated = false;
   // Arguments of method calls.
   qy::ArrayPtr codeArray;
+  double *code = nullptr;  // the method code inside codeArray
   qy::ArrayPtr emptyArray;
 
   Impl(Model m, SimulationOptions o);
@@ -63,9 +66,12 @@ struct Simulation::Impl {
   // --- calls into blocks (block_calls.cpp) ---
   // Sends a method code with its arguments; throws EngineError when the block reports an error.
   void send(BlockInstance &b, int code, const tes::CallArgs &args = {}, int tid = -1);
-  // Calls mdlOutputs / mdlUpdate from the method table with a task id (multitasking).
+  // Outputs and update inside the time loop: through zebFunction (single-tasking, task id 0
+  // implied) or the method table with the task id (multitasking). The caller holds an
+  // allocation scope for the step.
   void callOutputs(BlockInstance &b, int tid, bool throughTable);
   void callUpdate(BlockInstance &b, int tid, bool throughTable);
+  void planSteps();  // per-task block lists and variable-size flags (simulation.cpp)
   void setUpBlock(BlockInstance &b);
   bool hasMethod(const BlockInstance &b, int code) const;
   // Throws the block's error status as an EngineError (after clearing it), if one is set.

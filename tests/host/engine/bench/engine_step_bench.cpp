@@ -1,0 +1,49 @@
+// Per-step overhead of the engine: a constant source feeding a chain of pass-through test blocks, stepped in single-tasking (method code 104 through zebFunction) and multitasking
+// (the method table) mode. Reported per block and step, so that kernels measured later are not
+// hidden by the host.
+#include <engine/model.h>
+#include <engine/simulation.h>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+std::string chainModel(int blocks, int width, bool multitasking) {
+  std::string json = R"({"steps": 1000000000, "tasking": ")" + std::string(multitasking ? "multi" : "single") +
+                     R"(", "blocks": [{"name": "c", "source": "constant", "value": [)";
+  for (int i = 0; i < width; ++i) json += (i ? ", " : "") + std::to_string(i);
+  json += "]}";
+  for (int i = 0; i < blocks; ++i) json += R"(, {"name": "b)" + std::to_string(i) + R"(", "deliverable": "tst_eng_passthrough"})";
+  json += R"(], "lines": [)";
+  std::string prev = "c";
+  for (int i = 0; i < blocks; ++i) {
+    json += (i ? ", " : "") + std::string(R"({"from": ")") + prev + R"(", "to": "b)" + std::to_string(i) + R"("})";
+    prev = "b" + std::to_string(i);
+  }
+  json += "]}";
+  return json;
+}
+
+void run(benchmark::State &state, bool multitasking) {
+  const int blocks = static_cast<int>(state.range(0));
+  const int width = static_cast<int>(state.range(1));
+  engine::SimulationOptions options;
+  options.deliverableFolder = TESSARYN_BENCH_DELIVERABLE_DIR;
+  engine::Simulation sim(engine::parseModel(chainModel(blocks, width, multitasking), ".", "chain"), options);
+  sim.start();
+  for (auto _ : state) sim.step();
+  // Each iteration is one step over `blocks` pass-through blocks (plus the source).
+  state.counters["per_block_step"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * blocks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  sim.terminate();
+}
+
+void BM_StepSingleTasking(benchmark::State &state) { run(state, false); }
+void BM_StepMultitasking(benchmark::State &state) { run(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_StepSingleTasking)->Args({1, 1})->Args({16, 1})->Args({64, 1})->Args({64, 256});
+BENCHMARK(BM_StepMultitasking)->Args({1, 1})->Args({16, 1})->Args({64, 1})->Args({64, 256});
