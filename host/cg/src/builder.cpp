@@ -455,7 +455,8 @@ Node *Builder::reinterpret(Node *v, Type t) {
 
 Node *Builder::flatView(Node *v) {
   requireValue(v, "flat view");
-  if (!isLValue(v) && v->op != Op::FlatView) fail("flat view of a value that has no storage");
+  if (v->op == Op::FlatView || v->type.isPointer()) return v;
+  if (!isLValue(v)) fail("flat view of a value that has no storage");
   Type e = v->type;
   while (e.isMatrix()) e = e.base();
   if (v->type.isPointer()) return v;
@@ -622,13 +623,32 @@ void Builder::endFor() {
 void Builder::beginWhile(Node *cond) {
   Stmt *s = ctx_->newStmt(StmtKind::While);
   tag(s);
-  s->a = requireValue(cond, "while condition");
+  s->a = cond ? requireValue(cond, "while condition") : nullptr;
   append(s);
   scopes_.push_back({StmtKind::While, s, &s->body});
 }
 
+void Builder::setWhileCondition(Node *cond) {
+  if (scopes_.size() < 2 || scopes_.back().kind != StmtKind::While) fail("while condition without an open while loop");
+  scopes_.back().stmt->a = requireValue(cond, "while condition");
+}
+
+Builder::InsertPoint Builder::saveInsertPoint() const {
+  InsertPoint p;
+  p.fcn = fcn_;
+  for (const Scope &s : scopes_) p.scopes.push_back({static_cast<int>(s.kind), {s.stmt, s.block}});
+  return p;
+}
+
+void Builder::restoreInsertPoint(const InsertPoint &p) {
+  fcn_ = p.fcn;
+  scopes_.clear();
+  for (const auto &s : p.scopes) scopes_.push_back({static_cast<StmtKind>(s.first), s.second.first, s.second.second});
+}
+
 void Builder::endWhile() {
   if (scopes_.size() < 2 || scopes_.back().kind != StmtKind::While) fail("endWhile without an open while loop");
+  if (!scopes_.back().stmt->a) fail("while loop without a condition");
   scopes_.pop_back();
 }
 

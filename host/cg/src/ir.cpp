@@ -84,6 +84,7 @@ Function *Ctx::newFunction(const std::string &name, Type ret) {
   if (nameTaken(name)) fail("function name '" + name + "' already used in this code unit");
   fcnStore_.push_back(std::make_unique<Function>());
   Function *f = fcnStore_.back().get();
+  f->owner = this;
   f->name = name;
   f->ret = ret ? ret : TypeFactory::voidType();
   byName_[name] = f;
@@ -114,6 +115,7 @@ Function *Ctx::intrinsicFunction(const std::string &cname, Type ret, std::vector
   if (it != byName_.end()) return it->second;
   fcnStore_.push_back(std::make_unique<Function>());
   Function *f = fcnStore_.back().get();
+  f->owner = this;
   f->name = cname;
   f->cname = cname;
   f->ret = ret;
@@ -132,6 +134,16 @@ Var *Ctx::newGlobal(const std::string &name, Type type, int64_t storageCount) {
   globalNames_.insert(name);
   globals_.push_back(v);
   return v;
+}
+
+void Ctx::removeFunction(Function *f) {
+  for (auto it = functions_.begin(); it != functions_.end(); ++it)
+    if (*it == f) {
+      functions_.erase(it);
+      break;
+    }
+  auto n = byName_.find(f->name);
+  if (n != byName_.end() && n->second == f) byName_.erase(n);
 }
 
 Function *Ctx::findFunction(const std::string &name) const {

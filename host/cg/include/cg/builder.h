@@ -86,6 +86,15 @@ class Builder {
   void beginElseIf(Node *cond);
   void beginElse();
   void endIf();
+  // Sets the condition of the innermost open while loop (opened with a null condition).
+  void setWhileCondition(Node *cond);
+  // Insertion points saved and restored around task sections.
+  struct InsertPoint {
+    Function *fcn = nullptr;
+    std::vector<std::pair<int, std::pair<Stmt *, std::vector<Stmt *> *>>> scopes;
+  };
+  InsertPoint saveInsertPoint() const;
+  void restoreInsertPoint(const InsertPoint &p);
   // The statements appended so far at the current insertion point.
   std::vector<Stmt *> &currentBlock();
 

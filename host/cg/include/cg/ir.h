@@ -115,7 +115,10 @@ struct Stmt {
 
 enum class FcnKind { Defined, Extern, Intrinsic, Harness };
 
+class Ctx;
+
 struct Function {
+  Ctx *owner = nullptr;
   std::string name;
   Type ret;
   std::vector<Var *> params;
@@ -161,6 +164,8 @@ class Ctx {
   static void setInput(Node *parent, int i, Node *child);
 
   Function *findFunction(const std::string &name) const;
+  // Drops a function from the unit (a failed block's partial code); its name becomes free.
+  void removeFunction(Function *f);
   bool nameTaken(const std::string &name) const;
   // A name for a new global or function: `base` when free, else base_1, base_2, ...
   std::string uniqueGlobalName(const std::string &base) const;

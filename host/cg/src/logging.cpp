@@ -1,0 +1,88 @@
+#include "cg/logging.h"
+
+#include <map>
+#include <mutex>
+
+#include "cg/block_context.h"
+#include "cg/builder.h"
+#include "cg/errors.h"
+#include "cg/facade.h"
+
+namespace CG {
+namespace LOGGING {
+
+using namespace TypeFactory;
+
+namespace {
+// IR context -> owning unit; units register on first lookup through their logging context.
+std::mutex registryMutex;
+std::map<const Ctx *, LocationLoggingCtx *> &registry() {
+  static std::map<const Ctx *, LocationLoggingCtx *> r;
+  return r;
+}
+constexpr int kMaxKnobSlots = 256;
+}  // namespace
+
+LocationLoggingCtx::LocationLoggingCtx(ModelCodeUnit &unit) : unit_(unit) {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  registry()[&unit.ctx()] = this;
+}
+
+LocationLoggingCtx::~LocationLoggingCtx() {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  auto it = registry().find(&unit_.ctx());
+  if (it != registry().end() && it->second == this) registry().erase(it);
+}
+
+LocationLoggingCtx *LocationLoggingCtx::get(Ctx *irCtx) {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  auto it = registry().find(irCtx);
+  return it == registry().end() ? nullptr : it->second;
+}
+
+bool LocationLoggingCtx::isInCodeGen(const LocationLoggingCtx *c) { return c && c->unit_.inCodeGen; }
+
+Ctx *LocationLoggingCtx::ctx(const LocationLoggingCtx *c) { return c ? &c->unit_.ctx() : nullptr; }
+
+Var *LocationLoggingCtx::getFakeObjectVar() {
+  if (!fake_) {
+    Type t = structType("cg_LocLogging", {{"locLogging", targetIntType()}});
+    fake_ = unit_.ctx().newGlobal(unit_.ctx().uniqueGlobalName("cg_loc_logging"), t, 0);
+  }
+  return fake_;
+}
+
+Var *LocationLoggingCtx::getDataTablesVar() {
+  if (!tables_) {
+    tables_ = unit_.ctx().newGlobal(unit_.ctx().uniqueGlobalName("cg_loc_logging_tables"),
+                                    matrixType(doubleType(), 2 * kMaxKnobSlots), 2 * kMaxKnobSlots);
+  }
+  return tables_;
+}
+
+Function *LocationLoggingCtx::createLoggingFcn(SimpleConstructionFacade &, Type t) { return createLoggingFcn(t); }
+
+Function *LocationLoggingCtx::createLoggingFcn(Type t) {
+  const std::string name = "rtLog_" + TypeTools::toShortCName(t);
+  if (Function *f = unit_.ctx().findFunction(name)) return f;
+  Ctx &c = unit_.ctx();
+  Function *f = c.newFunction(name, t);
+  Var *v = c.newVar("v", t, VarKind::Param, f);
+  Var *tables = c.newVar("tables", pointerType(doubleType()), VarKind::Param, f);
+  Var *slot = c.newVar("slot", targetIntType(), VarKind::Param, f);
+  f->params = {v, tables, slot};
+  f->comment = "Logging call: passes v through unchanged.";
+  Builder b(&c, f, 3, 0);
+  b.append(b.returnStmt(b.ref(v)));
+  (void)tables;
+  (void)slot;
+  return f;
+}
+
+void MEROInstanceTypeToKnobNamesTag::setMEROInstanceTypeToKnobNamesTag(Ctx *ctx, const std::vector<std::string> &names) {
+  if (!ctx) fail("knob names without a context");
+  ctx->knobNames.insert(ctx->knobNames.end(), names.begin(), names.end());
+}
+
+}  // namespace LOGGING
+}  // namespace CG
