@@ -1,0 +1,134 @@
+// A block build for the entry-layer tests. Every method it has reports that it was called, as a
+// block warning, so that the tests see which method the dispatcher reached and with what.
+//
+// Dialog parameters (each optional): 0 number of input ports (default 1), 1 number of output
+// ports (default 1), 2 a fault to inject: 1 mdlStart throws std::bad_alloc, 2 mdlCheckParameters
+// throws a message-id exception, 3 mdlCheckParameters throws std::runtime_error, 4 the sizes
+// method throws std::bad_alloc.
+#include <entry/block_definition.h>
+#include <entry/block_warning.h>
+#include <entry/cache_bases.h>
+#include <entry/dialog_params.h>
+#include <entry/shared_msg_ids.h>
+#include <entry/stock_methods.h>
+#include <foundation/exceptions.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+int paramOr(TesStruct *S, int index, int fallback) {
+  return tqGetYFcnParam(S, index) ? entry::getIntParam(S, index) : fallback;
+}
+
+void say(TesStruct *S, const std::string &text) { entry::printBlockWarning(S, text.c_str()); }
+
+class CountingCache : public TunableDSPYFcnCache {
+ public:
+  explicit CountingCache(TesStruct *S) : S_(S) {}
+  ~CountingCache() override { say(S_, "cache destroyed"); }
+  void run() override { say(S_, "run " + std::to_string(++runs_)); }
+  void refresh(TesStruct *S) override { say(S, "refresh"); }
+
+ private:
+  TesStruct *S_;
+  int runs_ = 0;
+};
+
+void sizes(TesStruct *S) {
+  if (paramOr(S, 2, 0) == 4) throw std::bad_alloc();
+  const bool inOk = tqSetNumInputPorts(S, paramOr(S, 0, 1));
+  const bool outOk = tqSetNumOutputPorts(S, paramOr(S, 1, 1));
+  tqSetNumSampleTimes(S, 1);
+  tqSetNumDWork(S, 0);
+  // The matrix-dimension shim on input 0, with (rows, cols) from parameters 3 and 4.
+  if (tqGetYFcnParam(S, 3) && tqGetYFcnParam(S, 4))
+    say(S, "matrix " + std::to_string(tqSetInputPortMatrixDimensions(S, 0, entry::getIntParam(S, 3),
+                                                                     entry::getIntParam(S, 4))));
+  say(S, std::string("sizes ") + (inOk ? "1" : "0") + (outOk ? "1" : "0"));
+}
+
+void inDims(TesStruct *S, int port, const DimsInfo *info) {
+  tqSetInputPortDimensionInfo(S, port, info);
+  say(S, "inDims " + std::to_string(port) + " " + std::to_string(info ? info->width : -99));
+}
+void outDims(TesStruct *S, int port, const DimsInfo *info) {
+  tqSetOutputPortDimensionInfo(S, port, info);
+  say(S, "outDims " + std::to_string(port) + " " + std::to_string(info ? info->width : -99));
+}
+void inType(TesStruct *S, int port, int id) {
+  tqSetInputPortDataType(S, port, id);
+  say(S, "inType " + std::to_string(port) + " " + std::to_string(id));
+}
+void outType(TesStruct *S, int port, int id) {
+  tqSetOutputPortDataType(S, port, id);
+  say(S, "outType " + std::to_string(port) + " " + std::to_string(id));
+}
+void inSampleTime(TesStruct *S, int port, double period, double offset) {
+  say(S, "inSampleTime " + std::to_string(port) + " " + std::to_string(period) + " " +
+             std::to_string(offset));
+}
+void workWidths(TesStruct *S) { say(S, "workWidths"); }
+void initConditions(TesStruct *S) { say(S, "initConditions"); }
+void start(TesStruct *S) {
+  if (paramOr(S, 2, 0) == 1) throw std::bad_alloc();
+  tqSetUserData(S, new CountingCache(S));
+  say(S, "start");
+}
+void checkParameters(TesStruct *S) {
+  switch (paramOr(S, 2, 0)) {
+    case 2: {
+      resource_core::BaseMsgID id;
+      throw foundation::IMsgIDException(entry::rtpAllocFailedMsgID(id, tqGetPath(S)));
+    }
+    case 3:
+      throw std::runtime_error("checker broke");
+    default:
+      say(S, "checkParameters");
+  }
+}
+void processParameters(TesStruct *S) {
+  static_cast<TunableDSPYFcnCache *>(entry::cacheOf(S))->refresh(S);
+}
+void update(TesStruct *S, int tid) { say(S, "update " + std::to_string(tid)); }
+void defaultTypes(TesStruct *S) { say(S, "defaultTypes"); }
+void codeGen(TesStruct *S, void *handle) {
+  say(S, std::string("codeGen ") + (handle ? "handle" : "null"));
+}
+void disable(TesStruct *S) { say(S, "disable"); }
+void propagationPass(TesStruct *S, int index) { say(S, "pass " + std::to_string(index)); }
+void inSymbolic(TesStruct *S, int port, int value) {
+  say(S, "inSymbolic " + std::to_string(port) + " " + std::to_string(value));
+}
+
+}  // namespace
+
+const entry::BlockDefinition &entry::thisBlock() {
+  static const BlockDefinition block{
+      "tst_entryblock",
+      {
+          .mdlInitializeSizes = sizes,
+          .mdlSetInputPortDimensionInfo = inDims,
+          .mdlSetOutputPortDimensionInfo = outDims,
+          .mdlSetInputPortDataType = inType,
+          .mdlSetOutputPortDataType = outType,
+          .mdlSetInputPortSampleTime = inSampleTime,
+          .mdlSetWorkWidths = workWidths,
+          .mdlInitializeConditions = initConditions,
+          .mdlStart = start,
+          .mdlCheckParameters = checkParameters,
+          .mdlProcessParameters = processParameters,
+          .mdlUpdate = update,
+          .mdlSetInputPortComplexSignal = propagateInputComplexSignal,
+          .mdlSetOutputPortComplexSignal = propagateOutputComplexSignal,
+          .mdlSetInputPortFrameData = propagateInputFrameData,
+          .mdlSetDefaultPortDataTypes = defaultTypes,
+          .mdlVELCG = codeGen,
+          .mdlSetInputPortSymbolicDimensions = inSymbolic,
+          .mdlDisable = disable,
+          .mdlInitializePropagationPass = propagationPass,
+      }};
+  return block;
+}
