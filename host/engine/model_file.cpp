@@ -140,12 +140,8 @@ qy::ArrayPtr numericArray(qyClassID id, const Grid &re, const Grid *im, const st
 }
 
 qy::ArrayPtr valueToArray(const json &j, const std::string &where) {
-  if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    if (s == "inf" || s == "Inf" || s == "-inf" || s == "-Inf" || s == "nan" || s == "NaN")
-      return numericArray(qyDOUBLE_CLASS, grid(j, where), nullptr, where);
-    return qy::ArrayPtr(qyCreateString(s.c_str()));
-  }
+  // A string is always text; "inf", "-inf" and "nan" are numbers only inside numeric values.
+  if (j.is_string()) return qy::ArrayPtr(qyCreateString(j.get<std::string>().c_str()));
   if (j.is_boolean()) return qy::ArrayPtr(qyCreateLogicalScalar(j.get<bool>()));
   if (j.is_number() || j.is_array()) return numericArray(qyDOUBLE_CLASS, grid(j, where), nullptr, where);
   if (!j.is_object()) modelError("badValue", {where, j.dump()});

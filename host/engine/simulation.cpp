@@ -51,10 +51,14 @@ void Simulation::Impl::build() {
     blocks.push_back(std::move(b));
   }
 
-  // Set-up calls, then parameter checks, in model order.
+  // Set-up calls, then parameter checks, in model order. A block that registered its parameter
+  // count through registerYFunctionParams has had its checks run there already.
   for (BlockInstance &b : blocks) setUpBlock(b);
-  for (BlockInstance &b : blocks)
-    if (hasMethod(b, 112)) send(b, 112);
+  for (BlockInstance &b : blocks) {
+    const TesStruct *S = b.record.get();
+    const bool checkedAtSetUp = tqGetNumYFcnParams(S) > 0 && tqGetNumYFcnParams(S) == tqGetYFcnParamsCount(S);
+    if (hasMethod(b, 112) && !checkedAtSetUp) send(b, 112);
+  }
 
   // Lines, once the sizes methods have declared the ports.
   for (BlockInstance &b : blocks) {

@@ -94,6 +94,21 @@ TEST_F(EngineTest, UnconnectedPortsTakeTheBlockDefaultsThenTheEngineDefaults) {
   EXPECT_FALSE(b.complex);
 }
 
+TEST_F(EngineTest, BackwardProposalsReachOutputMethods) {
+  // The probe's input is unconnected; its output learns width 2, double, real from downstream.
+  Simulation sim(model(R"({"steps": 1, "blocks": [
+      {"name": "p", "deliverable": "tst_eng_probe", "parameters": [""]},
+      {"name": "f", "deliverable": "tst_eng_fixed"}],
+    "lines": [{"from": "p", "to": "f"}]})"),
+                 options());
+  sim.run();
+  const auto calls = logOf("m/p");
+  for (const char *expected : {"outDims 0 2", "outType 0", "outCplx 0"})
+    EXPECT_NE(std::find(calls.begin(), calls.end(), expected), calls.end()) << expected;
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "defDims"), calls.end());
+  EXPECT_EQ(tqGetInputPortWidth(sim.record("p"), 0), 2);
+}
+
 TEST_F(EngineTest, PropagationReachesTheSameFixedPointInAnyOrder) {
   // Attributes set at the source only travel forward; a delay's output is set backward too.
   const std::string json = R"({"steps": 2, "blocks": [

@@ -17,7 +17,9 @@
 //
 // A <value> is a number, true/false, a string, a list of numbers (row vector), a list of rows
 // (matrix), or an object {"real": v, "imag": v} (complex), {"class": "int16", "value": v}
-// (another numeric class) or {"empty": [m, n]}.
+// (another numeric class) or {"empty": [m, n]}. Inside numeric values (lists, "real", "imag",
+// "value") the strings "inf", "-inf" and "nan" stand for those numbers: ["inf"] is a scalar
+// infinity, while "inf" alone is the text "inf".
 #pragma once
 
 #include <engine/numeric_array.h>

@@ -7,7 +7,6 @@ const char *const kTestBlockName = "tst_eng_gain";
 namespace {
 
 void sizes(TesStruct *S) {
-  tqSetNumYFcnParams(S, 1);
   tqSetYFcnParamTunable(S, 0, 1);
   tqSetNumInputPorts(S, 1);
   tqSetNumOutputPorts(S, 1);
