@@ -261,7 +261,10 @@ ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
     return b;
   }
   const json &src = j["source"];
-  if (j.contains("period")) b.period = positiveNumber(j["period"], at, "period");
+  // A constant may hold its value for the whole run: "period": "inf" (one evaluation at start).
+  if (j.contains("period"))
+    b.period = src == "constant" && j["period"] == "inf" ? std::numeric_limits<double>::infinity()
+                                                         : positiveNumber(j["period"], at, "period");
   if (j.contains("frame")) {
     if (!j["frame"].is_boolean()) modelError("badField", {at, "frame", "true or false"});
     b.frameBased = j["frame"].get<bool>();

@@ -48,7 +48,7 @@ TEST_F(EngineTest, BlockFailuresAreReportedWithTheBlockPath) {
     EXPECT_FALSE(d.text.empty());
     EXPECT_EQ(d.format().rfind("m/p: " + std::string(*c.id ? std::string(c.id) + ": " : ""), 0), 0u) << d.format();
     const auto calls = logOf("m/p");
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "terminate"), c.terminates ? 1 : 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "terminate status=5"), c.terminates ? 1 : 0);
   }
 }
 
@@ -106,8 +106,8 @@ TEST_F(EngineTest, BadModelsGetAClearError) {
       {R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": {"real": [1, 2], "imag": [1]}}]})",
        "dsphost:model:badValue"},
       {R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": 1},
-          {"name": "g", "deliverable": "tst_eng_gain", "parameters": [[1, 2]]}], "lines": [{"from": "c", "to": "g"}]})",
-       "tst:eng_gain:notRealScalar"},
+          {"name": "g", "deliverable": "tst_eng_gain", "parameters": [{"empty": [0, 0]}]}], "lines": [{"from": "c", "to": "g"}]})",
+       "tst:eng_gain:notRealDouble"},
       {R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": {"class": "int8", "value": 1}},
           {"name": "g", "deliverable": "tst_eng_gain", "parameters": [1]}], "lines": [{"from": "c", "to": "g"}]})",
        "tst:eng_gain:notDouble"},

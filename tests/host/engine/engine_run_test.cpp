@@ -5,6 +5,7 @@
 #include <tes.h>
 
 #include <algorithm>
+#include <cmath>
 
 using engine::Simulation;
 
@@ -32,8 +33,8 @@ TEST_F(EngineTest, SingleRateRunCallsMethodsInTheHostOrder) {
   EXPECT_EQ(firstProp - calls.begin(), 2) << "propagation follows set-up and checks";
   calls.erase(std::remove_if(calls.begin(), calls.end(), isPropagationCall), calls.end());
   const std::vector<std::string> expected = {
-      "sizes", "check", "sampleTimes", "workWidths", "start zero=1 aligned=1 connected=1", "initCond",
-      "outputs 0", "update 0", "outputs 0", "update 0", "outputs 0", "update 0", "terminate"};
+      "sizes", "check", "sampleTimes", "workWidths", "start zero=1 aligned=1 connected=1 status=2", "initCond status=2",
+      "outputs 0", "update 0", "outputs 0", "update 0", "outputs 0", "update 0", "terminate status=5"};
   EXPECT_EQ(calls, expected);
 
   // The forward proposals reached the probe's port methods with the constant's attributes.
@@ -82,7 +83,7 @@ TEST_F(EngineTest, UnconnectedPortsTakeTheBlockDefaultsThenTheEngineDefaults) {
   sim.run();
   const auto calls = logOf("m/p");
   EXPECT_NE(std::find(calls.begin(), calls.end(), "defDims"), calls.end());
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "start zero=1 aligned=1 connected=0"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "start zero=1 aligned=1 connected=0 status=2"), calls.end());
   // The probe's default method gave width 3; the unconnected input reads zeros.
   EXPECT_EQ(sink(sim.sinkRecords(), "a").signal.shape, (std::vector<int64_t>{2, 3}));
   EXPECT_EQ(values(sink(sim.sinkRecords(), "a").signal), (std::vector<double>{0, 1, 0, 1, 0, 1}));
@@ -173,6 +174,21 @@ TEST_F(EngineTest, TwoRateModelHitsInBothTaskingModes) {
   }
 }
 
+TEST_F(EngineTest, ConstantRateBlocksRunOnceAfterStart) {
+  Simulation sim(model(R"({"steps": 4, "blocks": [
+      {"name": "c", "source": "constant", "value": [5, 6], "period": "inf"},
+      {"name": "p", "deliverable": "tst_eng_probe", "parameters": [""]},
+      {"name": "out", "sink": "npy"}],
+    "lines": [{"from": "c", "to": "p"}, {"from": "p", "to": "out"}]})"),
+                 options());
+  sim.run();
+  const auto calls = logOf("m/p");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "outputs 0"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "update 0"), 0);
+  EXPECT_EQ(values(sink(sim.sinkRecords(), "out").signal), (std::vector<double>{5, 6}));
+  EXPECT_EQ(tqGetSampleTime(sim.record("p"), 0), INFINITY);
+}
+
 TEST_F(EngineTest, StopTimeCountsBaseSteps) {
   Simulation sim(model(R"({"stop_time": 2.0, "blocks": [
       {"name": "c", "source": "constant", "value": 1, "period": 0.25}, {"name": "out", "sink": "npy"}],
@@ -206,17 +222,27 @@ TEST_F(EngineTest, TuningChecksConvertsAndProcessesParameters) {
     ADD_FAILURE() << "refused value accepted";
   } catch (const engine::EngineError &e) {
     EXPECT_EQ(e.diagnostic().blockPath, "m/g");
-    EXPECT_EQ(e.diagnostic().id, "tst:eng_gain:notRealScalar");
+    EXPECT_EQ(e.diagnostic().id, "tst:eng_gain:notRealDouble");
     EXPECT_EQ(e.diagnostic().args, (std::vector<std::string>{"m/g", "Gain"}));
   }
   EXPECT_TRUE(logOf("m/g").empty());
   sim.step();
   sim.tune("g", 0, engine::arrayFromJson("-1"));
   sim.step();
-  sim.terminate();
-  EXPECT_EQ(values(sink(sim.sinkRecords(), "out").signal), (std::vector<double>{6, 6, -2}));
+  // A new element count cannot reach a started block: refused, the old gain stays.
+  try {
+    sim.tune("g", 0, engine::arrayFromJson("[1, 2]"));
+    ADD_FAILURE() << "count change accepted";
+  } catch (const engine::EngineError &e) {
+    EXPECT_EQ(e.diagnostic().id, "dsphost:engine:tuneRefused");
+    EXPECT_EQ(e.diagnostic().blockPath, "m/g");
+  }
+  EXPECT_EQ(qyGetScalar(tqGetYFcnParam(sim.record("g"), 0)), -1);
+  EXPECT_EQ(*static_cast<const double *>(tqGetRunTimeParamData(sim.record("g"), 0)), -1);
   EXPECT_THROW(sim.tune("g", 1, engine::arrayFromJson("1")), engine::EngineError);
   EXPECT_THROW(sim.tune("c", 0, engine::arrayFromJson("1")), engine::EngineError);
+  sim.terminate();
+  EXPECT_EQ(values(sink(sim.sinkRecords(), "out").signal), (std::vector<double>{6, 6, -2}));
 }
 
 }  // namespace

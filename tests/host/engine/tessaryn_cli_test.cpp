@@ -45,7 +45,7 @@ TEST_F(EngineTest, SimWritesEverySinkAndReportsFailures) {
       {"name": "g", "deliverable": "tst_eng_gain", "parameters": ["two"]}], "lines": [{"from": "c", "to": "g"}]})");
   const Result bad = runTessaryn("sim " + (dir_ / "bad.json").string() + " --out " + out);
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.output.find("error: bad/g: tst:eng_gain:notRealScalar"), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("error: bad/g: tst:eng_gain:notRealDouble"), std::string::npos) << bad.output;
   EXPECT_EQ(runTessaryn("sim " + (dir_ / "missing.json").string() + " --out " + out).status, 1);
   EXPECT_EQ(runTessaryn("sim").status, 2);
 }

@@ -7,6 +7,7 @@
 //   "tasking": "single" | "multi",        default "single"
 //   "blocks": [
 //     {"name": "x", "source": "constant", "value": <value>, "period": 1, "frame": false},
+//                                         "period": "inf" makes a constant-rate source
 //     {"name": "y", "source": "file", "file": "in.npy", "period": 1, "samples_per_frame": 1},
 //     {"name": "f", "deliverable": "blk_name", "parameters": [<value>, ...]},
 //     {"name": "out", "sink": "npy" | "wav", "sample_rate": 8000}

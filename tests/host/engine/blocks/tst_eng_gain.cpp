@@ -1,5 +1,6 @@
-// y = gain * u for real double signals. The gain (dialog parameter 1) is tunable and reaches
-// the outputs only through its run-time parameter "GAIN".
+// y = gain .* u for real double signals, the gain vector repeated over the input. The gain
+// (dialog parameter 1) is tunable and reaches the outputs only through its run-time parameter
+// "GAIN".
 #include "test_block.h"
 
 const char *const kTestBlockName = "tst_eng_gain";
@@ -16,8 +17,8 @@ void sizes(TesStruct *S) {
 
 void checkParameters(TesStruct *S) {
   const qyArray *g = tqGetYFcnParam(S, 0);
-  if (!g || !qyIsDouble(g) || qyIsComplex(g) || qyGetNumberOfElements(g) != 1)
-    testblock::error(S, "tst:eng_gain:notRealScalar", "Gain");
+  if (!g || !qyIsDouble(g) || qyIsComplex(g) || qyGetNumberOfElements(g) < 1)
+    testblock::error(S, "tst:eng_gain:notRealDouble", "Gain");
 }
 
 void inputType(TesStruct *S, int port, int id) {
@@ -36,10 +37,11 @@ void workWidths(TesStruct *S) {
 }
 
 void outputs(TesStruct *S, int) {
-  const double g = *static_cast<const double *>(tqGetRunTimeParamData(S, 0));
+  const auto *g = static_cast<const double *>(tqGetRunTimeParamData(S, 0));
+  const int ng = tqGetRunTimeParamNumElements(S, 0);
   const auto *u = static_cast<const double *>(tqGetInputPortSignal(S, 0));
   auto *y = static_cast<double *>(tqGetOutputPortSignal(S, 0));
-  for (int i = 0, n = tqGetOutputPortWidth(S, 0); i < n; ++i) y[i] = g * u[i];
+  for (int i = 0, n = tqGetOutputPortWidth(S, 0); i < n; ++i) y[i] = g[i % ng] * u[i];
 }
 
 void processParameters(TesStruct *S) {

@@ -107,11 +107,12 @@ void start(TesStruct *S) {
                        reinterpret_cast<uintptr_t>(tqGetOutputPortSignal(S, 0)) % 16 == 0 &&
                        reinterpret_cast<uintptr_t>(tqGetInputPortSignal(S, 0)) % 16 == 0;
   enter(S, "start", std::string("zero=") + (zero ? "1" : "0") + " aligned=" + (aligned ? "1" : "0") +
-                        " connected=" + (tqGetInputPortConnected(S, 0) ? "1" : "0"));
+                        " connected=" + (tqGetInputPortConnected(S, 0) ? "1" : "0") +
+                        " status=" + std::to_string(tqGetTesStatus(S)));
 }
 
 void initCond(TesStruct *S) {
-  if (enter(S, "initCond")) static_cast<double *>(tqGetDWork(S, 0))[0] = 0.0;
+  if (enter(S, "initCond", "status=" + std::to_string(tqGetTesStatus(S)))) static_cast<double *>(tqGetDWork(S, 0))[0] = 0.0;
 }
 
 void outputs(TesStruct *S, int tid) {
@@ -128,7 +129,7 @@ void update(TesStruct *S, int tid) {
 }
 
 void processParameters(TesStruct *S) { enter(S, "processParameters"); }
-void terminate(TesStruct *S) { enter(S, "terminate"); }
+void terminate(TesStruct *S) { enter(S, "terminate", "status=" + std::to_string(tqGetTesStatus(S))); }
 
 }  // namespace
 
