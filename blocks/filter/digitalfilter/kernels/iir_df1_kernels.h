@@ -27,9 +27,12 @@ struct IirCoefficientSets {
 
   const Coef* numSet(int j) const { return num + static_cast<std::ptrdiff_t>(j) * numStride; }
   const Coef* denSet(int j) const { return den + static_cast<std::ptrdiff_t>(j) * denStride; }
-  // Once per channel from set 0, and again per sample when every sample has its own set.
+  // Once per channel from set 0, and again per sample when every sample has its own set. With a
+  // set per sample, set 0 is read at sample 0 (a frame of no samples has no set to read).
   void startChannel() {
-    if constexpr (DivideA0) a0Reciprocal = reciprocalOf(den[0]);
+    if constexpr (DivideA0) {
+      if (denStride == 0) a0Reciprocal = reciprocalOf(den[0]);
+    }
   }
   void startSample(int j) {
     if constexpr (DivideA0) {

@@ -79,6 +79,26 @@ template <class X>
   return ::testing::AssertionSuccess();
 }
 
+// Equal values, part by part (+0 equals -0: the sign of a zero follows the order of the sums).
+template <class X>
+::testing::AssertionResult sameValues(const std::vector<X>& expected, const std::vector<X>& actual) {
+  auto equal = [](X a, X b) {
+    if constexpr (isComplex<X>) {
+      return a.re == b.re && a.im == b.im;
+    } else {
+      return a == b;
+    }
+  };
+  if (expected.size() != actual.size())
+    return ::testing::AssertionFailure() << "sizes " << expected.size() << " and " << actual.size();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (!equal(expected[i], actual[i]))
+      return ::testing::AssertionFailure()
+             << "element " << i << ": expected " << show(expected[i]) << ", got " << show(actual[i]);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 template <class X>
 X randomValue(std::mt19937& gen) {
   std::uniform_real_distribution<double> dist(-1.0, 1.0);
