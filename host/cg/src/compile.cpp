@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "cg/errors.h"
+#include "cg/fixpt_lowering.h"
 
 extern char **environ;
 
@@ -106,6 +107,8 @@ CompileResult compileProgram(const std::string &source, const fs::path &dir, con
   for (const std::string &f : strictCFlags()) cmd.push_back(f);
   if (!options.optimisation.empty()) cmd.push_back(options.optimisation);
   for (const std::string &d : options.includeDirs) cmd.push_back("-I" + d);
+  if (auto fx = defaultFixptLowering())
+    for (const std::string &d : fx->includeDirs()) cmd.push_back("-I" + d);
   cmd.push_back("-o");
   cmd.push_back(r.executable.string());
   cmd.push_back(src.string());

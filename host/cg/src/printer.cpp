@@ -203,19 +203,41 @@ class Printer {
     return ct + (ct.back() == '*' ? "" : " ") + name;
   }
 
+  // Initialiser of an array from real-world values (complex elements: re, im pairs). Fixed-point
+  // values must be exact in their type.
   std::string arrayInitializer(const Var *v) {
     Type e = v->type.elementType();
-    std::string s = "{";
+    const bool cplx = e.isComplex();
+    Type s = cplx ? e.base() : e;
+    const size_t per = cplx ? 2 : 1;
+    if (v->arrayInit.size() % per) fail("initial value of '" + v->name + "' with an odd count of complex parts");
+    std::string out = "{";
     for (size_t i = 0; i < v->arrayInit.size(); ++i) {
-      if (i) s += ", ";
-      const double x = v->arrayInit[i];
-      if (e.isFloat()) s += cFloatLiteral(x, e.isSingle());
-      else if (e.isInt() || e.isBool()) {
-        if (x != std::floor(x)) fail("non-integer initial value of '" + v->name + "'");
-        s += intLiteral(static_cast<int64_t>(x), e.isBool() ? TypeFactory::intType(8, false) : e);
-      } else fail("constant initialiser of " + e.describe());
+      if (i) out += ", ";
+      if (cplx && i % 2 == 0) out += "{";
+      out += scalarLiteral(v->arrayInit[i], s, v->name);
+      if (cplx && i % 2 == 1) out += "}";
     }
-    return s + "}";
+    return out + "}";
+  }
+
+  std::string scalarLiteral(double x, Type s, const std::string &what) {
+    if (s.isFloat()) return cFloatLiteral(x, s.isSingle());
+    if (s.isBool()) return x != 0 ? "1" : "0";
+    if (s.isInt() || s.isFixpt()) {
+      if (s.bits() > 64) fail("initial value of '" + what + "' wider than 64 bits");
+      const double scaled = std::ldexp(x, s.fracLength());
+      const double lo = s.isSigned() ? -std::ldexp(1.0, s.bits() - 1) : 0.0;
+      const double hi = std::ldexp(1.0, s.bits() - (s.isSigned() ? 1 : 0));
+      if (scaled != std::floor(scaled) || scaled < lo || scaled >= hi)
+        fail("initial value " + std::to_string(x) + " of '" + what + "' is not exact in " + s.describe());
+      if (s.isFixpt()) usesFixpt_ = true;
+      const int64_t stored = s.isSigned() || scaled < std::ldexp(1.0, 63) ? static_cast<int64_t>(scaled)
+                                                                          : static_cast<int64_t>(static_cast<uint64_t>(scaled));
+      if (s.bits() == 64) return intLiteral(stored, s.isFixpt() ? TypeFactory::intType(64, s.isSigned()) : s);
+      return (stored < 0 ? "(" + std::to_string(stored) + ")" : std::to_string(stored));
+    }
+    fail("constant initialiser of " + s.describe());
   }
 
   // ------------------------------------------------------------ functions

@@ -260,9 +260,8 @@ TEST_F(Fixture, RefusesWhatCannotBePrinted) {
   EXPECT_THROW(ctx.newFunction("2bad", voidType()), CodeGenError);
   EXPECT_THROW(ctx.newFunction("bad", voidType()), CodeGenError);               // taken
   Var *x = b->declareLocal("x", fixptType(true, 16, 4), nullptr);
-  b->append(b->assignStmt(r(x), b->constant(1.5, doubleType())));
-  PrintOptions opt;
-  EXPECT_THROW(printC(ctx, opt), CodeGenError);  // fixed point without its run time
+  b->append(b->assignStmt(r(x), b->binary(Op::BitAnd, r(x), r(x))));
+  EXPECT_THROW(printC(ctx), CodeGenError);  // bit operations on fixed-point values
 }
 
 }  // namespace
