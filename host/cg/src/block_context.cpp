@@ -46,7 +46,8 @@ Type BlockCodeContext::typeOfId(int id, int64_t width, bool complex) const {
 }
 
 Var *BlockCodeContext::storage(const std::string &role, int index, Type element, int64_t width,
-                               const std::vector<double> &init, std::map<int, Var *> &cache) {
+                               const std::vector<double> &init, std::map<int, Var *> &cache,
+                               const std::vector<uint8_t> &bytes) {
   auto it = cache.find(index);
   if (it != cache.end()) return it->second;
   if (width < 1) fail("storage '" + role + "' of width " + std::to_string(width));
@@ -58,6 +59,13 @@ Var *BlockCodeContext::storage(const std::string &role, int index, Type element,
       fail("initial value of '" + role + "' has " + std::to_string(init.size()) + " numbers, " +
            std::to_string(per * width) + " expected");
     v->arrayInit = init;
+  }
+  if (!bytes.empty()) {
+    if (static_cast<int64_t>(bytes.size()) != width * element.storageBytes())
+      fail("byte image of '" + role + "' has " + std::to_string(bytes.size()) + " bytes, " +
+           std::to_string(width * element.storageBytes()) + " expected");
+    v->arrayInit.clear();
+    v->initBytes = bytes;
   }
   cache[index] = v;
   return v;
@@ -85,14 +93,14 @@ Var *BlockCodeContext::dworkVar(int index) {
   if (index < 0 || index >= static_cast<int>(dworks.size())) fail("work vector " + std::to_string(index) + " does not exist");
   const StorageDesc &d = dworks[index];
   return storage(storageRole(d, "dwork" + std::to_string(index)), index, unit_.elementType(d.dataTypeId, d.complex),
-                 d.width, d.initialValue, dworkVars_);
+                 d.width, d.initialValue, dworkVars_, d.initialBytes);
 }
 
 Var *BlockCodeContext::paramVar(int index) {
   if (index < 0 || index >= static_cast<int>(params.size())) fail("run-time parameter " + std::to_string(index) + " does not exist");
   const StorageDesc &d = params[index];
   return storage(storageRole(d, "rtp" + std::to_string(index)), index, unit_.elementType(d.dataTypeId, d.complex),
-                 d.width, d.initialValue, paramVars_);
+                 d.width, d.initialValue, paramVars_, d.initialBytes);
 }
 
 Var *BlockCodeContext::inputDimsVar(int port) {
@@ -133,9 +141,13 @@ void BlockCodeContext::setDWorkInitialValue(int index, double value) {
   StorageDesc &d = dworks[index];
   const size_t n = static_cast<size_t>(d.width) * (d.complex ? 2 : 1);
   d.initialValue.assign(n, 0.0);
+  d.initialBytes.clear();
   for (size_t i = 0; i < n; i += d.complex ? 2 : 1) d.initialValue[i] = value;
   auto it = dworkVars_.find(index);
-  if (it != dworkVars_.end()) it->second->arrayInit = d.initialValue;
+  if (it != dworkVars_.end()) {
+    it->second->arrayInit = d.initialValue;
+    it->second->initBytes.clear();
+  }
 }
 
 Function *BlockCodeContext::openFunction(const std::string &role) {

@@ -94,7 +94,16 @@ class Printer {
       if (!g->arrayInit.empty() && !g->isExternGlobal) body << " = " << arrayInitializer(g);
       body << ";\n";
     }
-    if (!unit_.globals().empty()) body << "\n";
+    // Byte images of storage (the simulation's buffers), copied in by cg_init_images().
+    std::string images, loads;
+    for (const Var *g : unit_.globals()) {
+      if (g->initBytes.empty()) continue;
+      images += "static const unsigned char " + g->name + "_image[" + std::to_string(g->initBytes.size()) + "] = {";
+      for (size_t i = 0; i < g->initBytes.size(); ++i) images += (i ? "," : "") + std::to_string(g->initBytes[i]);
+      images += "};\n";
+      loads += "  memcpy(" + std::string(g->storageCount > 0 ? "" : "&") + g->name + ", " + g->name + "_image, sizeof " + g->name + "_image);\n";
+    }
+    body << images << "void cg_init_images(void);\nvoid cg_init_images(void)\n{\n" << loads << "}\n\n";
     // Prototypes, then definitions: any function may call any other.
     std::ostringstream protos, defs;
     for (const Function *f : unit_.functions()) {

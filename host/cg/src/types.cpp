@@ -83,6 +83,21 @@ bool Type::containsMatrix() const {
   return t.isMatrix();
 }
 
+int64_t Type::storageBytes() const {
+  switch (kind()) {
+    case TypeKind::Bool: return 1;
+    case TypeKind::Int:
+    case TypeKind::Float: return bits() / 8;
+    case TypeKind::Fixpt: {
+      const int w = bits();
+      return w <= 8 ? 1 : w <= 16 ? 2 : w <= 32 ? 4 : w <= 64 ? 8 : 16;
+    }
+    case TypeKind::Complex: return 2 * base().storageBytes();
+    case TypeKind::Matrix: return count() < 0 ? 0 : count() * base().storageBytes();
+    default: return 0;
+  }
+}
+
 std::string Type::describe() const {
   if (!d_) return "<null type>";
   switch (kind()) {

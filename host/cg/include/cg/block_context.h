@@ -43,6 +43,8 @@ struct StorageDesc {
   int64_t width = 1;
   bool complex = false;
   std::vector<double> initialValue;
+  // Byte image of the storage (the simulation's buffer); when given it replaces initialValue.
+  std::vector<uint8_t> initialBytes;
 };
 
 class ModelCodeUnit {
@@ -120,7 +122,8 @@ class BlockCodeContext {
 
  private:
   Var *storage(const std::string &role, int index, Type element, int64_t width,
-               const std::vector<double> &init, std::map<int, Var *> &cache);
+               const std::vector<double> &init, std::map<int, Var *> &cache,
+               const std::vector<uint8_t> &bytes = {});
 
   ModelCodeUnit &unit_;
   std::string name_;

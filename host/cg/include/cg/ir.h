@@ -88,6 +88,7 @@ struct Var {
   int64_t storageCount = 0;
   bool isExternGlobal = false;      // declared, defined elsewhere
   std::vector<double> arrayInit;    // constant initial values of array locals and globals
+  std::vector<uint8_t> initBytes;   // globals: byte image of the storage at program start
   std::string stringInit;           // initial value of char-array locals
   bool hasStringInit = false;
   int id = 0;

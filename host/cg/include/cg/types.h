@@ -70,6 +70,10 @@ class Type {
   bool containsMatrix() const;
 
   std::string describe() const;  // for diagnostics
+  // Bytes of one value in storage (the layout shared with the simulation's buffers): doubles 8,
+  // singles 4, integers their width, booleans 1, fixed point its container (1, 2, 4, 8 or 16),
+  // complex twice its part, matrices count times the element; 0 for other types.
+  int64_t storageBytes() const;
 
   static Type cast(Type t) { return t; }
 

@@ -1,0 +1,61 @@
+// One C program for a model: the blocks' functions of the code unit, the storage of ports, work
+// vectors and run-time parameters, and a main that reads the model's source signals from files,
+// calls the blocks step by step and writes its sinks. The program is compiled with the system C
+// compiler in a private temporary folder and run with argument vectors; outputs are compared with
+// the simulation's bit for bit or within a stated tolerance.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cg/block_context.h"
+#include "cg/compile.h"
+
+namespace CG {
+
+struct ProgramSignal {
+  std::string name;      // file stem; a C identifier
+  Var *storage = nullptr;  // global storage read (source) or written (sink) every step
+};
+
+struct ProgramSpec {
+  // Blocks in execution order; their functions are called in this order (start, initialize
+  // once; output then update every step; terminate at the end).
+  std::vector<BlockCodeContext *> blocks;
+  std::vector<ProgramSignal> sources;
+  std::vector<ProgramSignal> sinks;
+};
+
+// The C text of the whole program.
+std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec);
+
+struct ProgramRun {
+  bool compiled = false;
+  bool ran = false;           // exited with 0
+  std::string diagnostics;    // compiler output, or the run's error output
+  std::string source;
+  std::map<std::string, std::vector<uint8_t>> sinks;  // bytes written by each sink
+};
+
+// Writes each source's bytes (steps x frame bytes) to a file, compiles the program with the build
+// information of the unit and runs it for `steps` steps.
+ProgramRun compileAndRunProgram(ModelCodeUnit &unit, const ProgramSpec &spec,
+                                const std::map<std::string, std::vector<uint8_t>> &sourceData,
+                                int64_t steps, const CompileOptions &options = {});
+
+// Element kind of a storage type for comparison.
+struct SignalComparison {
+  bool equal = false;
+  int64_t firstMismatch = -1;  // element index
+  double maxAbsDiff = 0;
+  std::string message;
+};
+
+// Compares two byte images of values of `element` (a scalar or complex type): byte for byte when
+// `tolerance` is 0, else floats within |a - b| <= tolerance * max(1, |b|) and other types exactly.
+SignalComparison compareSignals(const std::vector<uint8_t> &generated, const std::vector<uint8_t> &simulated,
+                                Type element, double tolerance = 0);
+
+}  // namespace CG

@@ -1,0 +1,162 @@
+#include "cg/program.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "cg/errors.h"
+#include "cg/printer.h"
+
+namespace CG {
+
+namespace fs = std::filesystem;
+
+std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec) {
+  for (const ProgramSignal &s : spec.sources)
+    if (!s.storage || !isValidCIdentifier(s.name)) fail("source signal '" + s.name + "' without storage or with an invalid name");
+  for (const ProgramSignal &s : spec.sinks)
+    if (!s.storage || !isValidCIdentifier(s.name)) fail("sink signal '" + s.name + "' without storage or with an invalid name");
+  for (const BlockCodeContext *b : spec.blocks)
+    for (const auto &[role, f] : b->functions())
+      if (role.find("_tid") != std::string::npos)
+        fail("block '" + b->instanceName() + "' has task sections; programs with several tasks need the engine's scheduler");
+
+  std::ostringstream m;
+  m << printC(unit.ctx());
+  const size_t ns = spec.sources.size(), nk = spec.sinks.size();
+  m << "\n/* Program: reads the sources, runs the blocks step by step, writes the sinks. */\n"
+    << "int main(int argc, char **argv)\n{\n"
+    << "  long long steps, k;\n"
+    << "  FILE *src[" << (ns ? ns : 1) << "] = {0};\n"
+    << "  FILE *snk[" << (nk ? nk : 1) << "] = {0};\n"
+    << "  int i;\n"
+    << "  (void)src;\n  (void)snk;\n  (void)i;\n"
+    << "  if (argc != " << 2 + ns + nk << ") {\n"
+    << "    fprintf(stderr, \"usage: program STEPS SOURCE... SINK...\\n\");\n    return 2;\n  }\n"
+    << "  steps = strtoll(argv[1], NULL, 10);\n"
+    << "  for (i = 0; i < " << ns << "; ++i)\n"
+    << "    if (!(src[i] = fopen(argv[2 + i], \"rb\"))) {\n"
+    << "      fprintf(stderr, \"cannot open source %d\\n\", i);\n      return 2;\n    }\n"
+    << "  for (i = 0; i < " << nk << "; ++i)\n"
+    << "    if (!(snk[i] = fopen(argv[" << 2 + ns << " + i], \"wb\"))) {\n"
+    << "      fprintf(stderr, \"cannot open sink %d\\n\", i);\n      return 2;\n    }\n"
+    << "  cg_init_images();\n"
+    << "  if (setjmp(cg_rt_abort)) {\n"
+    << "    fprintf(stderr, \"run stopped: %s\\n\", cg_rt_error_text ? cg_rt_error_text : \"error\");\n    return 3;\n  }\n"
+    << "  cg_rt_abort_armed = 1;\n";
+  auto calls = [&](const char *role, const std::string &ind) {
+    std::string s;
+    for (const BlockCodeContext *b : spec.blocks)
+      if (const Function *f = b->function(role)) s += ind + f->name + "();\n";
+    return s;
+  };
+  m << calls("start", "  ") << calls("initialize", "  ");
+  m << "  for (k = 0; k < steps; ++k) {\n";
+  for (size_t i = 0; i < ns; ++i) {
+    const std::string n = spec.sources[i].storage->name;
+    m << "    if (fread(&" << n << ", 1, sizeof " << n << ", src[" << i << "]) != sizeof " << n << ") {\n"
+      << "      fprintf(stderr, \"source " << spec.sources[i].name << " ended at step %lld\\n\", k);\n      return 4;\n    }\n";
+  }
+  m << calls("output", "    ");
+  for (size_t i = 0; i < nk; ++i) {
+    const std::string n = spec.sinks[i].storage->name;
+    m << "    if (fwrite(&" << n << ", 1, sizeof " << n << ", snk[" << i << "]) != sizeof " << n << ") return 5;\n";
+  }
+  m << calls("update", "    ") << "  }\n" << calls("terminate", "  ");
+  m << "  for (i = 0; i < " << ns << "; ++i) fclose(src[i]);\n"
+    << "  for (i = 0; i < " << nk << "; ++i)\n    if (fclose(snk[i]) != 0) return 5;\n"
+    << "  (void)k;\n  return 0;\n}\n";
+  return m.str();
+}
+
+namespace {
+std::vector<uint8_t> readBytes(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+ProgramRun compileAndRunProgram(ModelCodeUnit &unit, const ProgramSpec &spec,
+                                const std::map<std::string, std::vector<uint8_t>> &sourceData, int64_t steps,
+                                const CompileOptions &options) {
+  ProgramRun r;
+  if (steps < 0) fail("negative step count");
+  r.source = assembleProgram(unit, spec);
+  TempDir dir("cgprog");
+  CompileOptions opt = options;
+  const BuildInfo &bi = unit.ctx().buildInfo;
+  opt.includeDirs.insert(opt.includeDirs.end(), bi.includeDirs.begin(), bi.includeDirs.end());
+  opt.extraSources.insert(opt.extraSources.end(), bi.sources.begin(), bi.sources.end());
+  opt.libraries.insert(opt.libraries.end(), bi.libraries.begin(), bi.libraries.end());
+  CompileResult c = compileProgram(r.source, dir.path(), "program", opt);
+  r.compiled = c.ok;
+  if (!c.ok) {
+    r.diagnostics = c.diagnostics;
+    return r;
+  }
+  std::vector<std::string> argv{c.executable.string(), std::to_string(steps)};
+  for (size_t i = 0; i < spec.sources.size(); ++i) {
+    const fs::path p = dir.path() / ("source" + std::to_string(i) + ".bin");
+    auto it = sourceData.find(spec.sources[i].name);
+    if (it == sourceData.end()) fail("no data for source '" + spec.sources[i].name + "'");
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(it->second.data()), static_cast<std::streamsize>(it->second.size()));
+    if (!out) fail("cannot write the data of source '" + spec.sources[i].name + "'");
+    argv.push_back(p.string());
+  }
+  for (size_t i = 0; i < spec.sinks.size(); ++i) argv.push_back((dir.path() / ("sink" + std::to_string(i) + ".bin")).string());
+  ProcessResult p = runProcess(argv, dir.path(), 120);
+  r.ran = p.ok();
+  r.diagnostics = p.err;
+  if (p.timedOut) r.diagnostics += "program timed out";
+  for (size_t i = 0; i < spec.sinks.size(); ++i)
+    r.sinks[spec.sinks[i].name] = readBytes(dir.path() / ("sink" + std::to_string(i) + ".bin"));
+  return r;
+}
+
+SignalComparison compareSignals(const std::vector<uint8_t> &gen, const std::vector<uint8_t> &sim, Type element,
+                                double tolerance) {
+  SignalComparison c;
+  const Type part = element.isComplex() ? element.base() : element;
+  const int64_t pb = part.storageBytes();
+  if (pb <= 0) fail("comparison of values of type " + element.describe());
+  if (gen.size() != sim.size()) {
+    c.message = "lengths differ: " + std::to_string(gen.size()) + " and " + std::to_string(sim.size()) + " bytes";
+    return c;
+  }
+  const int64_t perElement = element.isComplex() ? 2 : 1;
+  const int64_t n = static_cast<int64_t>(gen.size()) / pb;
+  for (int64_t i = 0; i < n; ++i) {
+    const uint8_t *a = gen.data() + i * pb, *b = sim.data() + i * pb;
+    bool same = std::memcmp(a, b, static_cast<size_t>(pb)) == 0;
+    if (!same && tolerance > 0 && part.isFloat()) {
+      double x, y;
+      if (part.isDouble()) {
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+      } else {
+        float fx, fy;
+        std::memcpy(&fx, a, 4);
+        std::memcpy(&fy, b, 4);
+        x = fx;
+        y = fy;
+      }
+      const double d = std::fabs(x - y);
+      if (std::isnan(x) && std::isnan(y)) same = true;
+      else if (d <= tolerance * std::max(1.0, std::fabs(y))) {
+        same = true;
+        c.maxAbsDiff = std::max(c.maxAbsDiff, d);
+      }
+    }
+    if (!same) {
+      c.firstMismatch = i / perElement;
+      c.message = "element " + std::to_string(c.firstMismatch) + " differs";
+      return c;
+    }
+  }
+  c.equal = true;
+  return c;
+}
+
+}  // namespace CG

@@ -1,0 +1,159 @@
+// Programs of several blocks: storage binding, sources and sinks through files, the step loop with
+// output and update functions, run-time errors, and the comparison of outputs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "cg/dspcg.h"
+#include "cg/errors.h"
+#include "cg/program.h"
+
+using namespace CG;
+using namespace CG::TypeFactory;
+
+namespace {
+
+// y = u * gain (gain a run-time parameter), single precision.
+class Gain : public DSPCG::CoreCtx {
+ public:
+  explicit Gain(void *h) : CoreCtx(h, 3, 0) {}
+  void config() override { hasOutputFcn(true); }
+  void generateOutputFcn() override {
+    DSPCG::IdxRef i = localIdxVar(sint32T(), "i");
+    beginCFor(i = int64_t(0), i < 3, ++i);
+    append(getOutputNumRef(0)[i] = getInputNumRef(0)[i] * getParamNumRef(0));
+    endCFor();
+  }
+};
+
+// Running sum: y = u + state; update: state = y. The state starts from its work-vector image.
+class RunningSum : public DSPCG::CoreCtx {
+ public:
+  explicit RunningSum(void *h) : CoreCtx(h, 3, 0) {}
+  void config() override {
+    hasOutputFcn(true);
+    hasUpdateFcn(true);
+  }
+  void generateOutputFcn() override {
+    DSPCG::IdxRef i = localIdxVar(sint32T(), "i");
+    beginCFor(i = int64_t(0), i < 3, ++i);
+    append(getOutputNumRef(0)[i] = getInputNumRef(0)[i] + getDWorkNumRef(0)[i]);
+    endCFor();
+  }
+  void generateUpdateFcn() override { append(getDWorkNumRef(0) = getOutputNumRef(0)); }
+};
+
+template <typename T>
+std::vector<uint8_t> bytesOf(const std::vector<T> &v) {
+  std::vector<uint8_t> b(v.size() * sizeof(T));
+  std::memcpy(b.data(), v.data(), b.size());
+  return b;
+}
+
+TEST(Program, ChainedBlocksRunStepByStepAndMatchTheReference) {
+  ModelCodeUnit unit("chain");
+  BlockCodeContext src(unit, "src"), gain(unit, "gain"), sum(unit, "acc");
+  src.outputs = {{1, 3}};
+  gain.inputs = {{1, 3}};
+  gain.outputs = {{1, 3}};
+  gain.params = {{"GAIN", 1, 1, false, {0.1f}}};
+  sum.inputs = {{1, 3}};
+  sum.outputs = {{1, 3}};
+  const std::vector<float> ic = {1.5f, -2.0f, 0.25f};
+  sum.dworks = {{"STATE", 1, 3}};
+  sum.dworks[0].initialBytes = bytesOf(ic);
+  gain.bindInput(0, src.outputVar(0));
+  sum.bindInput(0, gain.outputVar(0));
+  ASSERT_TRUE(runBlockCodeGen(gain, [&] { Gain g(&gain); g.constructCode(); })) << gain.error;
+  ASSERT_TRUE(runBlockCodeGen(sum, [&] { RunningSum g(&sum); g.constructCode(); })) << sum.error;
+  ProgramSpec spec;
+  spec.blocks = {&gain, &sum};
+  spec.sources = {{"x", src.outputVar(0)}};
+  spec.sinks = {{"y", sum.outputVar(0)}};
+  const int steps = 5;
+  std::vector<float> x;
+  for (int i = 0; i < 3 * steps; ++i) x.push_back(0.37f * static_cast<float>(i) - 1.1f);
+  ProgramRun run = compileAndRunProgram(unit, spec, {{"x", bytesOf(x)}}, steps);
+  ASSERT_TRUE(run.compiled) << run.diagnostics << run.source;
+  ASSERT_TRUE(run.ran) << run.diagnostics;
+  std::vector<float> state = ic, y;
+  const float g = 0.1f;
+  for (int k = 0; k < steps; ++k)
+    for (int i = 0; i < 3; ++i) {
+      const float out = x[3 * k + i] * g + state[i];
+      y.push_back(out);
+      state[i] = out;
+    }
+  SignalComparison c = compareSignals(run.sinks["y"], bytesOf(y), singleType());
+  EXPECT_TRUE(c.equal) << c.message;
+}
+
+TEST(Program, ARunTimeSizeMismatchStopsTheRunWithItsMessage) {
+  struct Check : DSPCG::CoreCtx {
+    explicit Check(void *h) : CoreCtx(h, 3, 0) {}
+    void config() override { hasOutputFcn(true); }
+    void generateOutputFcn() override {
+      Function *chk = LibraryFcn::lookup(irCtx(), AlgorithmIntrinsic::SizeCheck, {sint32T(), sint32T()});
+      append(getOutputIdxRef(0) = callIdxVal(chk, getInputIdxRef(0), idxConst(2)));
+    }
+  };
+  ModelCodeUnit unit("chk");
+  BlockCodeContext src(unit, "src"), blk(unit, "chk");
+  src.outputs = {{6, 1}};
+  blk.inputs = {{6, 1}};
+  blk.outputs = {{6, 1}};
+  blk.bindInput(0, src.outputVar(0));
+  ASSERT_TRUE(runBlockCodeGen(blk, [&] { Check g(&blk); g.constructCode(); })) << blk.error;
+  ProgramSpec spec{{&blk}, {{"n", src.outputVar(0)}}, {{"m", blk.outputVar(0)}}};
+  ProgramRun run = compileAndRunProgram(unit, spec, {{"n", bytesOf(std::vector<int32_t>{2, 2, 3})}}, 3);
+  ASSERT_TRUE(run.compiled) << run.diagnostics;
+  EXPECT_FALSE(run.ran);
+  EXPECT_NE(run.diagnostics.find("size mismatch"), std::string::npos) << run.diagnostics;
+  EXPECT_EQ(run.sinks["m"], bytesOf(std::vector<int32_t>{2, 2}));  // written before the failing step
+}
+
+TEST(Program, SourceShorterThanTheRunIsReported) {
+  ModelCodeUnit unit("short");
+  BlockCodeContext src(unit, "src");
+  src.outputs = {{0, 2}};
+  ProgramSpec spec{{}, {{"x", src.outputVar(0)}}, {{"y", src.outputVar(0)}}};
+  ProgramRun run = compileAndRunProgram(unit, spec, {{"x", bytesOf(std::vector<double>{1, 2, 3})}}, 2);
+  ASSERT_TRUE(run.compiled) << run.diagnostics;
+  EXPECT_FALSE(run.ran);
+  EXPECT_NE(run.diagnostics.find("source x ended at step 1"), std::string::npos) << run.diagnostics;
+}
+
+TEST(CompareSignals, BitExactOrWithinTolerance) {
+  const std::vector<double> a = {1.0, 2.0, -0.0}, b = {1.0, 2.0 + 1e-15, 0.0};
+  EXPECT_TRUE(compareSignals(bytesOf(a), bytesOf(a), doubleType()).equal);
+  SignalComparison strict = compareSignals(bytesOf(a), bytesOf(b), doubleType());
+  EXPECT_FALSE(strict.equal);
+  EXPECT_EQ(strict.firstMismatch, 1);
+  EXPECT_TRUE(compareSignals(bytesOf(a), bytesOf(b), doubleType(), 1e-12).equal);
+  // Complex elements are counted as elements, not parts.
+  EXPECT_EQ(compareSignals(bytesOf(a), bytesOf(b), complexType(doubleType()))  // 1.5 elements: parts 0..2
+                .firstMismatch, 0);
+  // Integers never use the tolerance.
+  EXPECT_FALSE(compareSignals(bytesOf(std::vector<int16_t>{1}), bytesOf(std::vector<int16_t>{2}), intType(16, true), 10).equal);
+  EXPECT_FALSE(compareSignals(bytesOf(std::vector<int16_t>{1}), bytesOf(std::vector<int16_t>{1, 1}), intType(16, true)).equal);
+}
+
+TEST(Program, RefusesTaskSectionsWithoutAScheduler) {
+  struct Tasks : DSPCG::CoreCtx {
+    explicit Tasks(void *h) : CoreCtx(h, 3, 0) {}
+    void config() override { hasOutputFcn(true); }
+    void generateOutputFcn() override {
+      startCodeForTID(1);
+      append(getOutputNumRef(0) = 1.0);
+      endCodeForTID(1);
+    }
+  };
+  ModelCodeUnit unit("t");
+  BlockCodeContext blk(unit, "t");
+  blk.outputs = {{0, 1}};
+  ASSERT_TRUE(runBlockCodeGen(blk, [&] { Tasks g(&blk); g.constructCode(); })) << blk.error;
+  ProgramSpec spec{{&blk}, {}, {}};
+  EXPECT_THROW(assembleProgram(unit, spec), CodeGenError);
+}
+
+}  // namespace
