@@ -1,6 +1,8 @@
 #include "exception_boundary.h"
 
+#include <entry/shared_msg_ids.h>
 #include <foundation/exceptions.h>
+#include <tescommon/messages.h>
 #include <zeb.h>
 
 #include <new>
@@ -15,19 +17,10 @@ constexpr const char *kExceptionNoText =
     "<diag_root><diag id=\"dsphost:internal:exception\"><arguments></arguments></diag>"
     "</diag_root>";
 
-tes::Diagnostic diagnosticOf(const resource_core::BaseMsgID &id) {
-  tes::Diagnostic d{id.id(), {}};
-  for (const auto &arg : id.args()) {
-    const bool numeric = std::holds_alternative<int64_t>(arg);
-    d.args.push_back({numeric ? "int64" : "string", resource_core::argText(arg)});
-  }
-  return d;
-}
-
 void reportMemoryFailure(TesStruct *S) noexcept {
   try {
-    tes::setErrorDiagnostic(
-        S, {"dspshared:block:memoryAllocationFailed", {{"string", tqGetPath(S)}}});
+    BaseMsgID id;
+    DSPTesCommon::dspError(S, memoryAllocationFailedMsgID(id, tqGetPath(S)));
   } catch (...) {
     tqSetErrorStatus(S, kMemoryAllocationFailedNoPath);
   }
@@ -41,7 +34,7 @@ void reportCurrentException(TesStruct *S) noexcept {
     try {
       throw;
     } catch (const foundation::IMsgIDException &e) {
-      tes::setErrorDiagnostic(S, diagnosticOf(e.msgId()));
+      DSPTesCommon::dspError(S, e.msgId());
     } catch (const zeb::HostError &e) {
       tes::Diagnostic d{e.id(), {}};
       for (const std::string &a : e.args()) d.args.push_back({"string", a});

@@ -204,7 +204,7 @@ TEST(SetUp, MatrixDimensionsThroughTheShim) {
   };
   for (const Case &c : cases) {
     BlockHarness h("tst_entryblock");
-    TesStruct *S = h.makeRecord({1, 1, 0, double(c.rows), double(c.cols)});
+    TesStruct *S = h.makeRecord({1, 1, 12, double(c.rows), double(c.cols)});
     tqGetCallInfo(S)->setInputPortDims = recordingSetter;
     g_setterCalls.clear();
     h.setUp();
@@ -214,8 +214,8 @@ TEST(SetUp, MatrixDimensionsThroughTheShim) {
   }
   // Without a dimension setter (a command-line record) the shim answers 1.
   BlockHarness h("tst_entryblock");
-  qy::ArrayPtr one = scalar(1), zero = scalar(0), r = scalar(2), c = scalar(3);
-  h.commandLine({one.get(), one.get(), zero.get(), r.get(), c.get()});
+  qy::ArrayPtr one = scalar(1), probe = scalar(12), r = scalar(2), c = scalar(3);
+  h.commandLine({one.get(), one.get(), probe.get(), r.get(), c.get()});
   EXPECT_NE(h.warnings().at(0).find("matrix 1"), std::string::npos);
 }
 

@@ -4,14 +4,20 @@
 // Dialog parameters (each optional): 0 number of input ports (default 1), 1 number of output
 // ports (default 1), 2 a fault to inject: 1 mdlStart throws std::bad_alloc, 2 mdlCheckParameters
 // throws a message-id exception, 3 mdlCheckParameters throws std::runtime_error, 4 the sizes
-// method throws std::bad_alloc.
+// method throws std::bad_alloc; 5 and above select a probe of mdlCheckParameters (below), 12 the
+// matrix-dimension shim in the sizes method with (rows, cols) from parameters 3 and 4. Probes
+// read fixed-point settings at the positions of kLayout (parameters 5 to 22).
 #include <entry/block_definition.h>
 #include <entry/block_warning.h>
 #include <entry/cache_bases.h>
 #include <entry/dialog_params.h>
 #include <entry/shared_msg_ids.h>
 #include <entry/stock_methods.h>
+#include <entry/fixpt_settings.h>
+#include <entry/service_accessors.h>
 #include <foundation/exceptions.h>
+
+#include <DSPTesCommon.h>
 
 #include <new>
 #include <stdexcept>
@@ -24,6 +30,75 @@ int paramOr(TesStruct *S, int index, int fallback) {
 }
 
 void say(TesStruct *S, const std::string &text) { entry::printBlockWarning(S, text.c_str()); }
+
+constexpr entry::FixptSettingsLayout kLayout{{8, 9, 10, "first coefficient"},
+                                             {11, 12, 13, "product output"},
+                                             {5, 6, 7, "accumulator"},
+                                             {14, 15, 16, "state"},
+                                             {17, 18, 19, "output"},
+                                             20,
+                                             21,
+                                             22};
+
+std::string lengths(int w, int f) { return std::to_string(w) + "," + std::to_string(f); }
+
+// Probes of mdlCheckParameters; false for a value that is no probe.
+bool probe(TesStruct *S, int which) {
+  using namespace entry;
+  BaseMsgID id;
+  switch (which) {
+    case 5:
+      checkFixptSettingParams(S, DSPTesCommon::dspGetWordLengthChecker(PRODUCT_PREFIX_DSP, 2, 128),
+                              DSPTesCommon::dspGetFracLengthChecker(PRODUCT_PREFIX_DSP), kLayout);
+      say(S, "checked");
+      return true;
+    case 6:
+      say(S, "rounding " + std::to_string(mapRoundingModeParam(S, kLayout)) + " overflow " +
+                 std::to_string(mapOverflowModeParam(S, kLayout)));
+      return true;
+    case 7:
+      DSPTesCommon::dspError(S, blockPathThreeIntsMsgID(id, kCatalogBlock, "inFltFraLenMismatch",
+                                                        tqGetPath(S), 16u, -3, 8));
+      return true;
+    case 8:
+      DSPTesCommon::dspWarning(S, blockPathStringMsgID(id, kCatalogBlock, "coeffsUpdatePerSample",
+                                                       tqGetPath(S), "see %s%n here"));
+      return true;
+    case 9:  // a failing check names the parameter by its fragment
+      DSPTesCommon::dspGetWordLengthChecker(PRODUCT_PREFIX_DSP, 2, 8)
+          .check(S, 6, mapBlkWordLengthMsgID(id), 0, 0);
+      return true;
+    case 10: {
+      int w, f, pw, pf;
+      getAccumulatorWordFracLength(S, &w, &f, kLayout);
+      getProductOutputWordFracLength(S, &pw, &pf, kLayout);
+      say(S, std::string("float ") + (useFloatingPointPath(S, 0) ? "1" : "0") + " logging " +
+                 (isMinMaxOverflowLogging(S) ? "1" : "0") + " acc " + lengths(w, f) + " prod " +
+                 lengths(pw, pf));
+      return true;
+    }
+    case 11:
+      say(S, std::string("183=") + service::indexedChar(S, 183, 0) +
+                 " 187=" + std::to_string(static_cast<int>(service::indexedDouble(S, 187, 0))) +
+                 " 21=" + std::to_string(static_cast<int>(service::plainDouble(S, 21))) +
+                 " 194=" + std::to_string(service::indexedInt(S, 194, 0)) +
+                 " 20=" + std::to_string(service::indexedInt(S, 20, 0)) +
+                 " 42=" + std::to_string(service::plainInt(S, 42)) +
+                 " 312=" + std::to_string(service::exchangeInt(S, 312, 0, 7)) +
+                 " 189=" + std::to_string(service::indexedBool(S, 189, 0)) +
+                 " 236=" + std::to_string(service::intFromRecord236(S, 1, 2, 3, 4)) +
+                 " 252=" + (service::pointerFromRecord(S, 252, 0) ? "set" : "null"));
+      return true;
+    case 13:
+      say(S, "%s%n%x");
+      return true;
+    case 14:
+      DSPTesCommon::dspError(S, rtpAllocFailedMsgID(id, tqGetPath(S)));
+      return true;
+    default:
+      return false;
+  }
+}
 
 class CountingCache : public TunableDSPYFcnCache {
  public:
@@ -44,7 +119,7 @@ void sizes(TesStruct *S) {
   tqSetNumSampleTimes(S, 1);
   tqSetNumDWork(S, 0);
   // The matrix-dimension shim on input 0, with (rows, cols) from parameters 3 and 4.
-  if (tqGetYFcnParam(S, 3) && tqGetYFcnParam(S, 4))
+  if (paramOr(S, 2, 0) == 12)
     say(S, "matrix " + std::to_string(tqSetInputPortMatrixDimensions(S, 0, entry::getIntParam(S, 3),
                                                                      entry::getIntParam(S, 4))));
   say(S, std::string("sizes ") + (inOk ? "1" : "0") + (outOk ? "1" : "0"));
@@ -86,7 +161,7 @@ void checkParameters(TesStruct *S) {
     case 3:
       throw std::runtime_error("checker broke");
     default:
-      say(S, "checkParameters");
+      if (!probe(S, paramOr(S, 2, 0))) say(S, "checkParameters");
   }
 }
 void processParameters(TesStruct *S) {
