@@ -25,6 +25,15 @@ namespace {
   throw engineError("", "dsphost:model:" + key, std::move(args));
 }
 
+// A short rendering of a value for messages: never the whole of a large or deeply nested value.
+std::string brief(const json &j) {
+  if (j.is_array()) return "a list of " + std::to_string(j.size());
+  if (j.is_object()) return "an object";
+  std::string s = j.dump();
+  if (s.size() > 64) s = s.substr(0, 61) + "...";
+  return s;
+}
+
 bool isSafeName(const std::string &name) {
   if (name.empty() || name.size() > 63) return false;
   for (char c : name)
@@ -61,7 +70,7 @@ double number(const json &j, const std::string &where) {
     if (s == "-inf" || s == "-Inf") return -std::numeric_limits<double>::infinity();
     if (s == "nan" || s == "NaN") return std::numeric_limits<double>::quiet_NaN();
   }
-  modelError("badValue", {where, j.dump()});
+  modelError("badValue", {where, brief(j)});
 }
 
 Grid grid(const json &j, const std::string &where) {
@@ -144,7 +153,7 @@ qy::ArrayPtr valueToArray(const json &j, const std::string &where) {
   if (j.is_string()) return qy::ArrayPtr(qyCreateString(j.get<std::string>().c_str()));
   if (j.is_boolean()) return qy::ArrayPtr(qyCreateLogicalScalar(j.get<bool>()));
   if (j.is_number() || j.is_array()) return numericArray(qyDOUBLE_CLASS, grid(j, where), nullptr, where);
-  if (!j.is_object()) modelError("badValue", {where, j.dump()});
+  if (!j.is_object()) modelError("badValue", {where, brief(j)});
   if (j.contains("empty")) {
     const json &e = j["empty"];
     if (!e.is_array() || e.size() != 2 || !e[0].is_number_unsigned() || !e[1].is_number_unsigned() ||
@@ -172,7 +181,7 @@ qy::ArrayPtr valueToArray(const json &j, const std::string &where) {
     return numericArray(id, re, &im, where);
   }
   if (j.contains("value")) return numericArray(id, grid(j["value"], where), nullptr, where);
-  modelError("badValue", {where, j.dump()});
+  modelError("badValue", {where, brief(j)});
 }
 
 // A constant source's value as a signal array (column-major, complex interleaved).
@@ -229,12 +238,21 @@ double positiveNumber(const json &j, const std::string &where, const std::string
   return j.get<double>();
 }
 
+void readSamplesPerFrame(const json &j, ModelBlock &b, const std::string &at) {
+  if (!j.contains("samples_per_frame")) return;
+  const json &n = j["samples_per_frame"];
+  if (!n.is_number_integer() || n.get<int64_t>() < 1 || n.get<int64_t>() > (1 << 24))
+    modelError("badField", {at, "samples_per_frame", "a positive integer"});
+  b.samplesPerFrame = n.get<int64_t>();
+  if (b.samplesPerFrame > 1) b.frameBased = true;
+}
+
 ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
   const std::string where = "block " + std::to_string(index + 1);
   if (!j.is_object()) modelError("badBlock", {where, "a block is a JSON object"});
   ModelBlock b;
   if (!j.contains("name") || !j["name"].is_string() || !isSafeName(j["name"].get<std::string>()))
-    modelError("badName", {where, j.value("name", json()).dump()});
+    modelError("badName", {where, brief(j.value("name", json()))});
   b.name = j["name"].get<std::string>();
   const std::string at = "block '" + b.name + "'";
   const int kinds = j.contains("deliverable") + j.contains("source") + j.contains("sink");
@@ -276,17 +294,21 @@ ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
     b.value = signalFromArray(a.get(), at);
     return b;
   }
+  if (src == "signal") {
+    b.kind = BlockKind::FileSource;
+    if (!j.contains("value")) modelError("badField", {at, "value", "a numeric value"});
+    qy::ArrayPtr a = valueToArray(j["value"], at);
+    b.value = signalFromArray(a.get(), at);
+    // A plain list is one channel over time.
+    if (b.value.shape[0] == 1) b.value.shape = {b.value.shape[1], 1};
+    readSamplesPerFrame(j, b, at);
+    return b;
+  }
   if (src == "file") {
     b.kind = BlockKind::FileSource;
     if (!j.contains("file") || !j["file"].is_string()) modelError("badField", {at, "file", "a file name"});
     b.file = j["file"].get<std::string>();
-    if (j.contains("samples_per_frame")) {
-      const json &n = j["samples_per_frame"];
-      if (!n.is_number_integer() || n.get<int64_t>() < 1 || n.get<int64_t>() > (1 << 24))
-        modelError("badField", {at, "samples_per_frame", "a positive integer"});
-      b.samplesPerFrame = n.get<int64_t>();
-      if (b.samplesPerFrame > 1) b.frameBased = true;
-    }
+    readSamplesPerFrame(j, b, at);
     const std::string path = resolveModelFile(folder, b.file);
     try {
       b.value = readSignalFile(path);
@@ -299,7 +321,7 @@ ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
     if (b.value.shape.size() > 2) modelError("badSignal", {at, b.file, "a signal file holds (samples, channels)"});
     return b;
   }
-  modelError("badField", {at, "source", "\"constant\" or \"file\""});
+  modelError("badField", {at, "source", "\"constant\", \"signal\" or \"file\""});
 }
 
 }  // namespace
@@ -338,7 +360,7 @@ Model parseModel(const std::string &text, const std::string &folder, const std::
   m.name = defaultName;
   if (j.contains("name")) {
     if (!j["name"].is_string() || !isSafeName(j["name"].get<std::string>()))
-      modelError("badName", {"model", j["name"].dump()});
+      modelError("badName", {"model", brief(j["name"])});
     m.name = j["name"].get<std::string>();
   }
   if (!isSafeName(m.name)) m.name = "model";
@@ -357,6 +379,25 @@ Model parseModel(const std::string &text, const std::string &folder, const std::
   if (j.contains("tasking")) {
     if (j["tasking"] == "multi") m.multitasking = true;
     else if (j["tasking"] != "single") modelError("badField", {"model", "tasking", "\"single\" or \"multi\""});
+  }
+  if (j.contains("settings")) {
+    const json &st = j["settings"];
+    if (!st.is_object()) modelError("badField", {"model", "settings", "an object"});
+    for (auto &[key, v] : st.items()) {
+      if (key == "data_type_override") {
+        const char *names[] = {"none", "double", "single", "scaled_doubles"};
+        int found = -1;
+        for (int k = 0; k < 4; ++k)
+          if (v == names[k]) found = k;
+        if (found < 0) modelError("badField", {"settings", key, "none, double, single or scaled_doubles"});
+        m.dataTypeOverride = found;
+      } else if (key == "min_max_overflow_logging") {
+        if (!v.is_number_integer()) modelError("badField", {"settings", key, "an integer"});
+        m.minMaxOverflowLogging = v.get<int>();
+      } else {
+        modelError("badField", {"settings", key, "a known setting"});
+      }
+    }
   }
   if (!j.contains("blocks") || !j["blocks"].is_array()) modelError("badField", {"model", "blocks", "a list"});
   std::map<std::string, size_t> byName;
@@ -383,13 +424,14 @@ Model parseModel(const std::string &text, const std::string &folder, const std::
   }
   if (j.contains("tune")) {
     if (!j["tune"].is_array()) modelError("badField", {"model", "tune", "a list"});
-    for (const json &t : j["tune"]) {
+    for (size_t k = 0; k < j["tune"].size(); ++k) {
+      const json &t = j["tune"][k];
       TuneEvent e;
       if (!t.is_object() || !t.contains("step") || !t["step"].is_number_integer() || t["step"].get<int64_t>() < 0 ||
           !t.contains("block") || !t["block"].is_string() || !byName.count(t["block"].get<std::string>()) ||
           !t.contains("parameter") || !t["parameter"].is_number_integer() || t["parameter"].get<int>() < 1 ||
           !t.contains("value"))
-        modelError("badTune", {t.dump()});
+        modelError("badTune", {std::to_string(k + 1)});
       e.step = t["step"].get<int64_t>();
       e.block = t["block"].get<std::string>();
       e.parameter = t["parameter"].get<int>() - 1;

@@ -19,6 +19,8 @@ void Simulation::Impl::build() {
   modelRecord.reset(tes::createModelRecord(model.name));
   TesModel &settings = *modelRecord->model;
   settings.multiTasking = model.multitasking;
+  settings.dataTypeOverride = model.dataTypeOverride;
+  settings.minMaxOverflowLogging = model.minMaxOverflowLogging;
   settings.simStatus = tes::kStatusEvaluating;
   const std::string folder = options.deliverableFolder.empty() ? zeb::deliverableFolder() : options.deliverableFolder;
 

@@ -118,6 +118,12 @@ TEST_F(EngineTest, BadModelsGetAClearError) {
     EXPECT_EQ(d.id, c.id);
     EXPECT_FALSE(d.format().empty());
   }
+  // A deeply nested value is refused with a short message.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const engine::Diagnostic d =
+      failure(R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": )" + deep + "}]}");
+  EXPECT_EQ(d.id, "dsphost:model:badValue");
+  EXPECT_LT(d.format().size(), 200u);
 }
 
 TEST_F(EngineTest, ADelayBreaksALoop) {

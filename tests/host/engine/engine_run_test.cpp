@@ -189,6 +189,25 @@ TEST_F(EngineTest, ConstantRateBlocksRunOnceAfterStart) {
   EXPECT_EQ(tqGetSampleTime(sim.record("p"), 0), INFINITY);
 }
 
+TEST_F(EngineTest, InlineSignalsInFramesPassThroughToTheSink) {
+  Simulation sim(model(R"({"steps": 3, "settings": {"min_max_overflow_logging": 1, "data_type_override": "single"},
+    "blocks": [
+      {"name": "s", "source": "signal", "value": [[1, 10], [2, 20], [3, 30], [4, 40]], "samples_per_frame": 2},
+      {"name": "t", "deliverable": "tst_eng_passthrough"},
+      {"name": "out", "sink": "npy"}],
+    "lines": [{"from": "s", "to": "t"}, {"from": "t", "to": "out"}]})"),
+                 options());
+  sim.run();
+  EXPECT_EQ(tqGetInputPortFrameData(sim.record("t"), 0), 1);
+  const auto records = sim.sinkRecords();
+  const auto &out = sink(records, "out").signal;
+  // Three frames of 2 samples; the third is past the end of the signal.
+  EXPECT_EQ(out.shape, (std::vector<int64_t>{6, 2}));
+  EXPECT_EQ(values(out), (std::vector<double>{1, 2, 3, 4, 0, 0, 10, 20, 30, 40, 0, 0}));
+  EXPECT_EQ(tqGetMinMaxOverflowLogging(sim.record("t")), 1);
+  EXPECT_EQ(sim.record("t")->model->dataTypeOverride, 2);
+}
+
 TEST_F(EngineTest, StopTimeCountsBaseSteps) {
   Simulation sim(model(R"({"stop_time": 2.0, "blocks": [
       {"name": "c", "source": "constant", "value": 1, "period": 0.25}, {"name": "out", "sink": "npy"}],

@@ -9,11 +9,16 @@
 //     {"name": "x", "source": "constant", "value": <value>, "period": 1, "frame": false},
 //                                         "period": "inf" makes a constant-rate source
 //     {"name": "y", "source": "file", "file": "in.npy", "period": 1, "samples_per_frame": 1},
+//     {"name": "s", "source": "signal", "value": [[1, 10], [2, 20]], "samples_per_frame": 1},
+//                                         an inline signal: rows are samples, columns channels
+//                                         (a plain list is one channel)
 //     {"name": "f", "deliverable": "blk_name", "parameters": [<value>, ...]},
 //     {"name": "out", "sink": "npy" | "wav", "sample_rate": 8000}
 //   ],
 //   "lines": [{"from": "x", "to": "f:1"}, {"from": "f:1", "to": "out"}],   ports count from 1
 //   "tune": [{"step": 10, "block": "f", "parameter": 1, "value": <value>}]  parameters from 1
+//   "settings": {"data_type_override": "none" | "double" | "single" | "scaled_doubles",
+//                "min_max_overflow_logging": 3}
 // }
 //
 // A <value> is a number, true/false, a string, a list of numbers (row vector), a list of rows
@@ -74,6 +79,8 @@ struct Model {
   double stopTime = -1;   // -1 when the step count decides
   bool multitasking = false;
   std::vector<TuneEvent> tuning;
+  int dataTypeOverride = 0;  // 0 none, 1 double, 2 single, 3 scaled doubles
+  int minMaxOverflowLogging = 3;
 };
 
 // Reads and checks a model file. Throws EngineError ("dsphost:model:*") for a file that cannot
