@@ -30,6 +30,8 @@ class Dispatch : public ::testing::Test {
     EXPECT_TRUE(h.setUp().outcome.ok);
     h.clearWarnings();
   }
+  // The engine ends every run with terminate, which deletes the cache a start made.
+  ~Dispatch() override { h.call(107); }
   // Calls the code on a clean record and returns what the block said.
   std::vector<std::string> run(double code, tes::CallArgs args = {}) {
     h.clearWarnings();

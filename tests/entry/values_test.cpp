@@ -1,0 +1,92 @@
+// Message-id slots and the cache bases and value wrapper, on their own.
+#include <gtest/gtest.h>
+
+#include <entry/cache_bases.h>
+#include <entry/fltpt.h>
+#include <entry/msg_ids.h>
+#include <entry/shared_msg_ids.h>
+
+#include <complex>
+#include <new>
+
+namespace {
+
+using entry::BaseMsgID;
+
+TEST(MessageIdSlots, ReassignmentAndDestruction) {
+  BaseMsgID id;
+  entry::constructMsgID(id, "dsp:block", "k", 2);
+  EXPECT_EQ(std::get<int64_t>(id.arg(0)), 0);  // new slots hold the integer 0
+  entry::assignMsgArgString(id.arg(0), "first");
+  entry::assignMsgArgString(id.arg(0), "second");  // replaces the text
+  EXPECT_EQ(std::get<std::string>(id.arg(0)), "second");
+  entry::assignMsgArgInt(id.arg(0), -7);  // frees the string
+  EXPECT_EQ(std::get<int64_t>(id.arg(0)), -7);
+  id.arg(1) = std::u16string(u"wide");
+  entry::assignMsgArgString(id.arg(1), "narrow");
+  EXPECT_EQ(std::get<std::string>(id.arg(1)), "narrow");
+  entry::destroyMsgID(id);
+  EXPECT_EQ(id.numArgs(), 0u);
+  EXPECT_EQ(id.catalog(), "");
+
+  BaseMsgID unassigned;
+  entry::constructMsgID(unassigned, "dsp:block", "k", 3);
+  entry::destroyMsgID(unassigned);
+  EXPECT_EQ(unassigned.numArgs(), 0u);
+}
+
+TEST(MessageIdSlots, FragmentsAndSharedShapes) {
+  BaseMsgID id;
+  entry::mapBlkSosMatrixMsgID(id);
+  EXPECT_EQ(id.id(), "dspshared:blockmessagefragment:mapBlkSosMatrix");
+  EXPECT_EQ(id.numArgs(), 0u);
+  EXPECT_TRUE(id.isFragment());
+  entry::sgnFixptWdLenWrong1MsgID(id, "m/b", "state");
+  EXPECT_EQ(id.id(), "dspshared:block:sgnFixptWdLenWrong1");
+  ASSERT_EQ(id.numArgs(), 2u);
+  EXPECT_EQ(std::get<std::string>(id.arg(1)), "state");
+  // An unsigned word length is widened with zeros, a fraction length with its sign.
+  entry::blockPathThreeIntsMsgID(id, entry::kCatalogBlock, "inFltWdLenMismatch", "m/b", 4294967295u,
+                                 -1, 0);
+  EXPECT_EQ(std::get<int64_t>(id.arg(1)), 4294967295LL);
+  EXPECT_EQ(std::get<int64_t>(id.arg(2)), -1);
+}
+
+struct Probe : TunableDSPYFcnCache {
+  explicit Probe(int *destroyed) : destroyed_(destroyed) {}
+  ~Probe() override { ++*destroyed_; }
+  void run() override {}
+  void refresh(TesStruct *) override {}
+  int *destroyed_;
+};
+
+TEST(CacheBases, DeletingDestructorFlag) {
+  int destroyed = 0;
+  alignas(Probe) unsigned char storage[sizeof(Probe)];
+  DSPYFcnCache *inPlace = new (storage) Probe(&destroyed);
+  entry::destroyCache(inPlace, 0);  // destructor body only; the storage is the caller's
+  EXPECT_EQ(destroyed, 1);
+  entry::destroyCache(new Probe(&destroyed), 1);  // frees (checked by the address sanitizer)
+  EXPECT_EQ(destroyed, 2);
+  entry::destroyCache(nullptr, 1);
+}
+
+TEST(Fltpt, FilledArraysAndViews) {
+  DSPFixpt::Fltpt<std::complex<float>> one(1, {0.0f, 0.0f});
+  EXPECT_TRUE(one.owns());
+  EXPECT_EQ(one.count(), 1);
+  EXPECT_EQ(one[0], std::complex<float>(0.0f, 0.0f));
+  DSPFixpt::Fltpt<double> none(0, 5.0);  // an empty block, nothing stored
+  EXPECT_EQ(none.count(), 0);
+  EXPECT_NE(none.data(), nullptr);
+  double buffer[3] = {1, 2, 3};
+  {
+    DSPFixpt::Fltpt<double> view(buffer, 3);
+    EXPECT_FALSE(view.owns());
+    view[1] = 9;
+  }  // a view leaves its data alone
+  EXPECT_EQ(buffer[1], 9);
+  EXPECT_THROW(DSPFixpt::Fltpt<float>(-1, 0.0f), std::bad_alloc);
+}
+
+}  // namespace
