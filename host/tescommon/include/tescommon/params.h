@@ -153,7 +153,8 @@ dspParamCheckerID dspGetIntegerValuedScalarChecker(ProductPrefix prefix);
 // Element 0 of parameter `index` is a real, integer-valued double in [min, max]; otherwise
 // reports "dsphost:param:invalidPopup" (path, parameter number from 1, min, max) and gives false.
 bool dspIsPopupParamValid(TesStruct *S, int index, int min, int max);
-// A real double scalar equal to 0 or 1; otherwise "dsphost:param:invalidCheckbox".
+// A real double scalar equal to 0 or 1 (or a logical scalar); otherwise
+// "dsphost:param:invalidCheckbox" (path, parameter number from 1).
 bool dspIsCheckboxParamValid(TesStruct *S, int index);
 
 }  // namespace DSPTesCommon
