@@ -208,6 +208,28 @@ TEST_F(EngineTest, InlineSignalsInFramesPassThroughToTheSink) {
   EXPECT_EQ(sim.record("t")->model->dataTypeOverride, 2);
 }
 
+TEST_F(EngineTest, VariableSizeInputsFollowTheirSourceEveryStep) {
+  Simulation sim(model(R"({"steps": 6, "blocks": [
+      {"name": "v", "deliverable": "tst_eng_varsize"},
+      {"name": "t", "deliverable": "tst_eng_passthrough"}],
+    "lines": [{"from": "v", "to": "t"}]})"),
+                 options());
+  sim.start();
+  const TesStruct *t = sim.record("t");
+  EXPECT_EQ(tqGetInputPortDimensionsMode(t, 0), 1);
+  EXPECT_EQ(tqGetOutputPortDimensionsMode(t, 0), 1);
+  EXPECT_EQ(tqGetInputPortDimensions(t, 0)[0], 4);
+  // The source sets its current size during its outputs; the engine copies it to the input before
+  // the pass-through runs in the same step.
+  std::vector<int> widths;
+  for (int k = 0; k < 6; ++k) {
+    sim.step();
+    widths.push_back(tqGetInputPortWidth(t, 0));
+  }
+  EXPECT_EQ(widths, (std::vector<int>{1, 2, 3, 4, 1, 2}));
+  sim.terminate();
+}
+
 TEST_F(EngineTest, StopTimeCountsBaseSteps) {
   Simulation sim(model(R"({"stop_time": 2.0, "blocks": [
       {"name": "c", "source": "constant", "value": 1, "period": 0.25}, {"name": "out", "sink": "npy"}],
