@@ -64,6 +64,21 @@ void Simulation::Impl::resolveSampleTimes() {
     const int idx = p.sampleTimeIndex >= 0 && p.sampleTimeIndex < static_cast<int>(r.size()) ? p.sampleTimeIndex : 0;
     return r.empty() ? kUnknown : r[idx];
   };
+  // Rate of an input port as its block has it: per-port blocks' own, block-based blocks' resolved.
+  auto inputRate = [&](const PortLink &l) {
+    const BlockInstance &dst = blocks[l.block];
+    const TesPort &p = dst.record->inputs[l.port];
+    if (dst.portBased) return p.sampleTime == -1.0 ? kUnknown : p.sampleTime;
+    const auto &r = rates[l.block];
+    const int idx = p.sampleTimeIndex >= 0 && p.sampleTimeIndex < static_cast<int>(r.size()) ? p.sampleTimeIndex : 0;
+    return r.empty() ? kUnknown : r[idx];
+  };
+  auto proposeOutputRate = [&](BlockInstance &b, int q, double rate) {
+    TesStruct *S = b.record.get();
+    if (S->outputs[q].sampleTime != -1.0 || !hasMethod(b, 123)) return false;
+    send(b, 123, {q, 0, nullptr, rate, 0.0});
+    return S->outputs[q].sampleTime != -1.0;
+  };
   auto proposeInputRate = [&](BlockInstance &b, int p, double rate) {
     TesStruct *S = b.record.get();
     if (S->inputs[p].sampleTime != -1.0) return false;
@@ -89,6 +104,12 @@ void Simulation::Impl::resolveSampleTimes() {
           if (!std::isnan(r)) progress |= proposeInputRate(b, p, r);
           else if (useBase) progress |= proposeInputRate(b, p, base);
         }
+        // Backward: an output whose destination already runs at a known rate.
+        for (int q = 0; q < static_cast<int>(b.outputs.size()); ++q)
+          for (const PortLink &d : b.outputs[q]) {
+            const double r = inputRate(d);
+            if (!std::isnan(r) && r != -1.0) progress |= proposeOutputRate(b, q, r);
+          }
         continue;
       }
       if (std::none_of(rates[i].begin(), rates[i].end(), [](double r) { return std::isnan(r); })) continue;

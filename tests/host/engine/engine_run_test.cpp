@@ -230,6 +230,20 @@ TEST_F(EngineTest, VariableSizeInputsFollowTheirSourceEveryStep) {
   sim.terminate();
 }
 
+TEST_F(EngineTest, PortRatesArePropagatedBackwardToo) {
+  // The down-sampler's input is unconnected; its output feeds a block that runs at period 2.
+  Simulation sim(model(R"({"steps": 4, "blocks": [
+      {"name": "ds", "deliverable": "tst_eng_downsample", "parameters": [2]},
+      {"name": "out", "deliverable": "tst_eng_fixed", "parameters": [2]}],
+    "lines": [{"from": "ds", "to": "out"}]})"),
+                 options());
+  sim.compile();
+  EXPECT_EQ(tqGetOutputPortSampleTime(sim.record("ds"), 0), 2.0);
+  EXPECT_EQ(tqGetInputPortSampleTime(sim.record("ds"), 0), 1.0);
+  EXPECT_EQ(sim.basePeriod(), 1.0);
+  EXPECT_EQ(sim.numTasks(), 2);
+}
+
 TEST_F(EngineTest, StopTimeCountsBaseSteps) {
   Simulation sim(model(R"({"stop_time": 2.0, "blocks": [
       {"name": "c", "source": "constant", "value": 1, "period": 0.25}, {"name": "out", "sink": "npy"}],

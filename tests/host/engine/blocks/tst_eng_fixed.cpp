@@ -1,5 +1,6 @@
 // A sink-like block whose input is fixed at sizes time: a real double vector of width 2. Its
-// attributes reach upstream blocks only by backward propagation.
+// attributes reach upstream blocks only by backward propagation. Optional dialog parameter 1:
+// its sample time (inherited by default).
 #include "test_block.h"
 
 const char *const kTestBlockName = "tst_eng_fixed";
@@ -16,7 +17,9 @@ void sizes(TesStruct *S) {
   tqSetNumSampleTimes(S, 1);
 }
 
-void sampleTimes(TesStruct *S) { tqSetSampleTime(S, 0, -1.0); }
+void sampleTimes(TesStruct *S) {
+  tqSetSampleTime(S, 0, tqGetYFcnParamsCount(S) > 0 ? qyGetScalar(tqGetYFcnParam(S, 0)) : -1.0);
+}
 void outputs(TesStruct *, int) {}
 
 }  // namespace
