@@ -20,6 +20,11 @@ dspParam::dspParam(TesStruct *S, int index, const char *name)
   open(S, index);
 }
 
+dspParam::dspParam(TesStruct *S, ProductPrefix /*prefix*/, int index, const char *name)
+    : S_(S), name_(ParamName::fromText(name)) {
+  open(S, index);
+}
+
 void dspParam::open(TesStruct *S, int index) {
   const qyArray *a = tqGetYFcnParam(S, index);
   if (!detail::isNumericOrLogical(a)) {

@@ -104,6 +104,10 @@ TEST_F(Views, OpeningANonNumericParameterReportsItsFragment) {
   ASSERT_TRUE(error());
   EXPECT_EQ(error()->args[1].type, "string");
   EXPECT_EQ(error()->args[1].value, "Delay");
+  clearError();
+  dspParam prefixed(rec(), 0, 1, "Initial condition");
+  ASSERT_TRUE(error());
+  EXPECT_EQ(error()->args[1].value, "Initial condition");
 }
 
 TEST_F(Views, BestPrecisionOfTheLargestMagnitude) {

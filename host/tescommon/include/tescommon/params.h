@@ -22,6 +22,7 @@ class dspParam {
  public:
   dspParam(TesStruct *S, ProductPrefix prefix, int index, const resource_core::BaseMsgID &fragment);
   dspParam(TesStruct *S, int index, const char *name);  // plain-name form ("Delay")
+  dspParam(TesStruct *S, ProductPrefix prefix, int index, const char *name);
   dspParam(const dspParam &) = delete;
   dspParam &operator=(const dspParam &) = delete;
 
