@@ -414,6 +414,8 @@ void qySetFieldByNumber(qyArray *a, qySize index, int field, qyArray *value) {
   *slot = value;
 }
 
+void qyMakeArrayPersistent(qyArray *a) { qy::untrackArray(a); }
+
 double qyGetInf(void) { return std::numeric_limits<double>::infinity(); }
 double qyGetNaN(void) { return std::numeric_limits<double>::quiet_NaN(); }
 double qyGetEps(void) { return std::numeric_limits<double>::epsilon(); }

@@ -156,7 +156,9 @@ CallOutcome Deliverable::call(int nlhs, qyArray *plhs[], int nrhs, qyArray *prhs
   CallOutcome outcome;
   {
     qy::AllocationScope scope;
-    scope.reclaimArrays(true);
+    // Method calls of the engine (negative nlhs) leave arrays to the block, as the block
+    // record's lifetime, not the call's, bounds what a block keeps.
+    scope.reclaimArrays(nlhs >= 0);
     try {
       entry_(nlhs, plhs, nrhs, prhs);
     } catch (...) {

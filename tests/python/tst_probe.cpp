@@ -28,7 +28,10 @@ qyArray *bytesOf(const void *data, size_t n) {
 
 void setUpCall(int nlhs, qyArray *plhs[], int nrhs, qyArray *prhs[]) {
   received.clear();
-  for (int i = 0; i < nrhs; ++i) received.emplace_back(qyDuplicateArray(prhs[i]));
+  for (int i = 0; i < nrhs; ++i) {
+    received.emplace_back(qyDuplicateArray(prhs[i]));
+    qyMakeArrayPersistent(received.back().get());  // kept until the next set-up call
+  }
   receivedNlhs = nlhs;
   const bool badSize = nrhs > 4 && qy::toString(prhs[4]) == "badsize";
   plhs[0] = qyCreateDoubleMatrix(badSize ? 3 : 40, 1, qyREAL);

@@ -110,6 +110,10 @@ void *qyMalloc(size_t n);
 void *qyRealloc(void *p, size_t n);
 void qyFree(void *p);
 
+// Keeps an array made during a call alive after the call ends (the deliverable owns it then and
+// destroys it itself).
+void qyMakeArrayPersistent(qyArray *a);
+
 double qyGetInf(void);
 double qyGetNaN(void);
 double qyGetEps(void);

@@ -117,7 +117,8 @@ class Deliverable {
   // Calls zebFunction inside a host allocation scope; whatever it raises or throws is caught
   // here and returned as the outcome. With nlhs >= 0, plhs has room for max(nlhs, 1) results
   // (the callee may fill the first even when nlhs is 0); they are handed back on success and
-  // reclaimed (entries set to null) on failure, with everything else the call left behind.
+  // reclaimed (entries set to null) on failure, with everything else the call left behind:
+  // host memory always, arrays (unless made persistent) for nlhs >= 0.
   CallOutcome call(int nlhs, qyArray *plhs[], int nrhs, qyArray *prhs[]);
 
   // Looks up another exported symbol (the block methods of system-object builds).
