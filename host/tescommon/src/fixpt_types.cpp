@@ -74,6 +74,9 @@ int dspGetDataTypeFracLength(TesStruct *S, int id) {
   return t ? t->fractionLength : 0;
 }
 int dspGetDataTypeSignedStatus(TesStruct *S, int id) {
+  // A type not yet propagated is not known to be unsigned: blocks refuse complex signals on
+  // unsigned ports, and must not refuse them before the type arrives.
+  if (id == tes::kTypeInherited) return 1;
   const tes::DataTypeInfo *t = info(S, id);
   return t && t->isSigned ? 1 : 0;
 }

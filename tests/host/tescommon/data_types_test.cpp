@@ -106,7 +106,7 @@ TEST_F(DataTypes, WordAndFractionLengthsOfEveryKindOfType) {
       {0, 0, 0, 1, false, false},  {1, 0, 0, 1, false, false},  {2, 8, 0, 1, false, false},
       {3, 8, 0, 0, false, false},  {4, 16, 0, 1, false, false}, {7, 32, 0, 0, false, false},
       {8, 8, 0, 0, false, false},  {s, 20, -3, 1, true, false}, {u, 128, 130, 0, true, false},
-      {d, 12, 4, 1, false, true},  {-1, 0, 0, 0, false, false}, {99, 0, 0, 0, false, false},
+      {d, 12, 4, 1, false, true},  {-1, 0, 0, 1, false, false}, {99, 0, 0, 0, false, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.id);

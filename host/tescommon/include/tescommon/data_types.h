@@ -69,8 +69,9 @@ bool isInputPortScaledDouble(TesStruct *S, int port);
 
 // ---- Word and fraction lengths ----------------------------------------------------------------
 
-// Floating types give (0, 0); integers (8 x size, 0); fixed point its own. Signed status 1 or 0.
-// Unknown ids give 0.
+// Floating types give (0, 0); integers (8 x size, 0); fixed point its own. Signed status 1 or 0:
+// floating types are signed, and so is the inherited id -1 (not known to be unsigned). Unknown
+// ids give 0.
 int dspGetDataTypeWordLength(TesStruct *S, int dataTypeId);
 int dspGetDataTypeFracLength(TesStruct *S, int dataTypeId);
 int dspGetDataTypeSignedStatus(TesStruct *S, int dataTypeId);
