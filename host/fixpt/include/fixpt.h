@@ -1,0 +1,13 @@
+// The host's fixed-point library: exact core (C), storage layout, data attributes, values,
+// floating wrappers and min/max logging.
+#pragma once
+
+#include <fixpt_attributes.h>
+#include <fixpt_core.h>
+#include <fixpt_fltpt.h>
+#include <fixpt_minmax_log.h>
+#include <fixpt_storage.h>
+#include <fixpt_value.h>
+
+// The system-object build uses the same classes under its own namespace name.
+namespace MERODSPFixpt = DSPFixpt;

@@ -1,0 +1,182 @@
+// DSPFixpt::Fixpt: a fixed-point (or logged floating) value bound to buffer storage or owning its
+// own, with the conversions and operators the blocks' fixed-point run times use.
+//
+// Semantics (one exact core, fixpt_core.h):
+// - A value is a sequence of elements; operators act on the current element (operator[] or
+//   setIndex). Complex element k occupies slots 2k and 2k + 1 (fixpt_storage.h).
+// - a = b converts b into a's type with a's rounding and overflow modes; a = (int64)v assigns
+//   the real-world integer v the same way.
+// - a += b, a -= b: b converted into a's type first, then the exact sum with a's overflow mode.
+// - a * b: the exact product converted into a's product type (signed when either operand is),
+//   held by a as internal result 0. Complex times complex: re = A(P(ar br) - P(ai bi)),
+//   im = A(P(ar bi) + P(ai br)) in a's product (P) and accumulator (A) types; the four products
+//   are logged in internal result 0, the result is internal result 1.
+// - -a, conj(a), real(): a's own type and overflow mode, held as internal result 4.
+// - norm(): real P(x x) (internal 0); complex A(P(re re) + P(im im)) (internal 1).
+// - divide(n, d): the exact quotient in this value's type; zero divisor as in fixpt_core.h.
+// - Floating values (double, single) do one IEEE operation in their precision; scaled doubles
+//   compute in double and count would-be overflows of their fixed type.
+// - A product or accumulator type with word length 0 (or above 128) falls back to the full
+//   precision product of the operands (capped at 128 bits).
+// - Floating operands of fixed-point operations enter exactly (NaN as 0, infinities as values
+//   beyond every range).
+// - Every write by assignment, compound assignment, shift, division or complexEquals records the
+//   written real-world values (and overflows) in the value's logging record; reset() and
+//   resetImag() do not record.
+// - Reads and writes outside the bound elements, or through a null or read-only binding, read 0
+//   and write nothing.
+#pragma once
+
+#include <fixpt_attributes.h>
+
+#include <cstdint>
+
+namespace DSPFixpt {
+
+enum CopyType { VALUE_COPY = 0, SHARED_BINDING = 1 };
+
+class Fixpt {
+public:
+    virtual ~Fixpt();
+    Fixpt(const Fixpt &) = delete;
+
+    // Current element.
+    Fixpt &operator[](int k)
+    {
+        index_ = k;
+        return *this;
+    }
+    void setIndex(int k) { index_ = k; }
+    int getIndex() const { return index_; }
+    int getNumElements() const { return count_; }
+    bool isComplex() const { return complex_; }
+    ValueKind getKind() const { return kind_; }
+
+    // Assignment into this value's type.
+    Fixpt &operator=(const Fixpt &rhs);
+    Fixpt &operator=(int64_t realWorldInteger);
+    Fixpt &operator=(int realWorldInteger) { return *this = static_cast<int64_t>(realWorldInteger); }
+    void assignDouble(double re, double im = 0.0);
+    void complexEquals(const Fixpt &re, const Fixpt &im);
+
+    Fixpt &operator+=(const Fixpt &rhs);
+    Fixpt &operator-=(const Fixpt &rhs);
+    Fixpt &operator*=(const Fixpt &rhs);
+    Fixpt &operator>>=(int bits);
+
+    // Results held by this value (valid until the next operation of the same kind on it).
+    Fixpt &operator*(const Fixpt &rhs) const;
+    Fixpt &operator-() const;
+    Fixpt &conj() const;
+    Fixpt &norm() const;
+    Fixpt &square() const;
+    Fixpt &real() const;
+
+    void reset();
+    void resetImag();
+
+    // Quotient dividend / divisor into this value's type (current element, or element k).
+    virtual void divide(const Fixpt &dividend, const Fixpt &divisor);
+    void divide(const Fixpt &dividend, const Fixpt &divisor, int k)
+    {
+        index_ = k;
+        divide(dividend, divisor);
+    }
+
+    // Tests on the real-world value (complex: the real part; isZero both parts).
+    bool isZero() const;
+    bool isPositive() const;
+    bool isNegative() const;
+    bool isNonPositive() const;
+    bool operator<(const Fixpt &o) const { return compare(o) == -1; }
+    bool operator<=(const Fixpt &o) const { int c = compare(o); return c == -1 || c == 0; }
+    bool operator>(const Fixpt &o) const { return compare(o) == 1; }
+    bool operator>=(const Fixpt &o) const { int c = compare(o); return c == 1 || c == 0; }
+    bool operator==(const Fixpt &o) const { return compare(o) == 0; }
+    bool operator!=(const Fixpt &o) const { return compare(o) != 0; }
+
+    // Largest integer not above the value; nearest integer, ties up. Saturated to int; NaN 0.
+    int floor() const;
+    int nearest() const;
+
+    // Real-world value of the current element (rounded to nearest double).
+    double toDouble() const;
+    double imagToDouble() const;
+    // Stored integer of the current element (fixed-point values).
+    fxp_s128 getStoredInteger(bool imaginary = false) const;
+    void setStoredInteger(fxp_s128 re, fxp_s128 im = 0);
+
+    // Rebinding after tuning or refresh (views keep their attributes and element count).
+    void setValPtr(void *storage) { rebind(storage, false); }
+    void rebindValuePointer(void *storage) { rebind(storage, false); }
+    void rebindValuePointer(const void *storage) { rebind(const_cast<void *>(storage), true); }
+    const void *getValPtr() const { return data_; }
+
+    const DSPDataAttributesHandle &getAttributes() const { return attrs_; }
+    fxpBlockProperties *getFxpBlockProperties() const { return attrs_.getFxpBlockProperties(); }
+    // Internal results 0..4 (null until an operator produced them): 0 product, 1 accumulated sum,
+    // 4 own-type result of negation, conjugate and real(); 2 and 3 are not used.
+    static constexpr int kNumInternalResults = DSPDataAttributesHandle::kNumChildren;
+    Fixpt *getInternalResult(int i) const
+    {
+        return i >= 0 && i < kNumInternalResults ? internal_[i] : nullptr;
+    }
+
+    // The current element's value in the core's terms (used by the factory and the host).
+    struct Num {
+        ValueKind kind;
+        fxp_type t;   // Fixed and ScaledDouble
+        fxp_s128 re, im;  // Fixed
+        double fre, fim;  // floating kinds
+        bool complex;
+    };
+    Num load() const;
+
+private:
+    friend class FixptFactory;
+    Fixpt(const DSPDataAttributesHandle &attrs, void *data, int count, bool owned, bool readOnly,
+          ValueKind kind);
+
+    int slotsPerElement() const { return complex_ ? 2 : 1; }
+    bool canAccess() const { return data_ && index_ >= 0 && index_ < count_; }
+    void store(const Num &v, int64_t overflows, bool record = true);
+    Num convertToMine(const Num &src, int64_t &overflows) const;
+    Fixpt &internal(int slot, bool isComplex) const;
+    fxp_type productType(const Num &a, const Num &b) const;
+    fxp_type accumulatorType(const Num &a, const Num &b) const;
+    void addSub(const Fixpt &rhs, bool subtract);
+    void rebind(void *storage, bool readOnly);
+    // -1, 0, 1, or 2 when unordered (NaN).
+    int compare(const Fixpt &o) const;
+    int compareNum(const Num &a, const Num &b) const;
+    Fixpt &multiplyInto(const Num &a, const Num &b) const;
+
+    DSPDataAttributesHandle attrs_;
+    ValueKind kind_;
+    void *data_;
+    int count_;
+    int index_ = 0;
+    bool owned_;
+    bool readOnly_;
+    bool complex_;
+    mutable Fixpt *internal_[kNumInternalResults] = {};
+};
+
+class FixptFactory {
+public:
+    // A view over count elements of existing storage (ports, work vectors, run-time parameters).
+    static Fixpt *createFixpt(const DSPDataAttributesHandle &attrs, void *storage, int count);
+    static Fixpt *createFixpt(const DSPDataAttributesHandle &attrs, std::nullptr_t, int count)
+    {
+        return createFixpt(attrs, static_cast<void *>(nullptr), count);
+    }
+    // A read-only view: writes through it are dropped.
+    static Fixpt *createFixpt(const DSPDataAttributesHandle &attrs, const void *storage, int count);
+    // A value owning count elements, each holding the stored integer `initial` (0: zero).
+    static Fixpt *createFixpt(const DSPDataAttributesHandle &attrs, int count, int64_t initial);
+    // SHARED_BINDING (1): the same storage, attributes and logging record with an element index
+    // of its own. VALUE_COPY (0): a value owning one element, holding the current element.
+    static Fixpt *createFixpt(const Fixpt &source, int copyType);
+};
+
+}  // namespace DSPFixpt
