@@ -43,4 +43,9 @@ void propagateOutputComplexSignal(TesStruct *S, int port, int complexity) {
   tqSetInputPortComplexSignal(S, 0, complexity);
 }
 
+void propagateDimsModeToOutput(TesStruct *S, int port, int mode) {
+  tqSetInputPortDimensionsMode(S, port, mode);
+  if (port == 0) tqSetOutputPortDimensionsMode(S, 0, mode);
+}
+
 }  // namespace entry

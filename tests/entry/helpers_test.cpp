@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <fixpt_minmax_log.h>
+
 #include "block_harness.h"
 
 namespace entry_test {
@@ -139,6 +141,61 @@ TEST(FixptSettings, ResolversAndRunTimePath) {
     ASSERT_EQ(r.said.size(), 1u) << c.what;
     EXPECT_NE(r.said[0].find(c.said), std::string::npos) << c.what << ": " << r.said[0];
   }
+}
+
+TEST(DataAttributes, Handles) {
+  // "No type" ignores what it is given beside the record and the two default modes.
+  Probe fixed = runProbe(params(15, {{5, 0}, {6, 32}, {7, 20}, {11, 0}, {12, 24}, {13, 18},
+                                     {20, 4}, {21, 2}}),
+                         fixedInput);
+  ASSERT_EQ(fixed.said.size(), 2u);
+  EXPECT_NE(fixed.said[0].find("none 0,0 acc 0,0 prod 0,0 ovf 0 rnd 3 signed 0 complex 0 labels "
+                               "'','Product output','Accumulator' override 2"),
+            std::string::npos)
+      << fixed.said[0];
+  // A fixed-point input takes the block's modes (rounding popup 4 -> 1, overflow popup 2 -> 1)
+  // and its accumulator and product-output settings.
+  EXPECT_NE(fixed.said[1].find("input 16,12 acc 32,20 prod 24,18 ovf 1 rnd 1 signed 1 complex 0 "
+                               "labels 'Input','Product output','Accumulator' override 2"),
+            std::string::npos)
+      << fixed.said[1];
+  // Accumulator like the product output, which is like the input.
+  Probe chained = runProbe(params(15, {{5, 3}, {11, 2}}), fixedInput);
+  EXPECT_NE(chained.said.at(1).find("input 16,12 acc 16,12 prod 16,12"), std::string::npos)
+      << chained.said[1];
+  // Double input: no product or accumulator type, the caller's default modes.
+  Probe dbl = runProbe(params(15, {{5, 0}, {6, 32}, {20, 4}, {21, 2}}),
+                       [](TesStruct *S) { tqSetInputPortDataType(S, 0, 0); });
+  EXPECT_NE(dbl.said.at(1).find("input 0,0 acc 0,0 prod 0,0 ovf 0 rnd 3 signed 1"),
+            std::string::npos)
+      << dbl.said[1];
+}
+
+TEST(DataAttributes, MinMaxLogsMergeByLabel) {
+  fixpt::MinMaxLogs::clear();
+  fixpt::MinMaxLogs::setPathResolver(
+      [](const void *owner) { return std::string(tqGetPath(static_cast<const TesStruct *>(owner))); });
+  runProbe(params(16));
+  fixpt::MinMaxLogs::setPathResolver(nullptr);
+  std::vector<fixpt::SavedLog> logs = fixpt::MinMaxLogs::forBlock(kPath);
+  std::vector<std::string> labels;
+  for (const auto &l : logs) labels.push_back(l.label);
+  // One entry per label, in byte-wise order; both "State" values in one entry.
+  EXPECT_EQ(labels, (std::vector<std::string>{"Output", "Product output", "State"}));
+  for (const auto &l : logs) {
+    if (l.label == "State") {
+      EXPECT_EQ(l.minimum, -2.0);  // from b; the negation -3 held by a is not logged
+      EXPECT_EQ(l.maximum, 3.0);   // from a
+    }
+    if (l.label == "Product output") {
+      EXPECT_EQ(l.minimum, -6.0);
+    }
+    if (l.label == "Output") {
+      EXPECT_EQ(l.minimum, -6.0);
+      EXPECT_EQ(l.maximum, -3.0);
+    }
+  }
+  fixpt::MinMaxLogs::clear();
 }
 
 TEST(MessageIds, ShapesAsTheHostReceivesThem) {

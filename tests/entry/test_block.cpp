@@ -13,12 +13,14 @@
 #include <entry/dialog_params.h>
 #include <entry/shared_msg_ids.h>
 #include <entry/stock_methods.h>
+#include <entry/data_attributes.h>
 #include <entry/fixpt_settings.h>
 #include <entry/service_accessors.h>
 #include <foundation/exceptions.h>
 
 #include <DSPTesCommon.h>
 
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -41,6 +43,16 @@ constexpr entry::FixptSettingsLayout kLayout{{8, 9, 10, "first coefficient"},
                                              22};
 
 std::string lengths(int w, int f) { return std::to_string(w) + "," + std::to_string(f); }
+
+std::string describe(const entry::DSPDataAttributesHandle &h) {
+  return lengths(h.getWordLength(), h.getFracLength()) + " acc " +
+         lengths(h.getAccumulatorWordLength(), h.getAccumulatorFracLength()) + " prod " +
+         lengths(h.getProductWordLength(), h.getProductFracLength()) + " ovf " +
+         std::to_string(h.getOverflowMode()) + " rnd " + std::to_string(h.getRoundingMode()) +
+         " signed " + std::to_string(h.isSigned()) + " complex " + std::to_string(h.isComplex()) +
+         " labels '" + h.getLabel() + "','" + h.getProductLabel() + "','" +
+         h.getAccumulatorLabel() + "' override " + std::to_string(h.getOverrideKind());
+}
 
 // Probes of mdlCheckParameters; false for a value that is no probe.
 bool probe(TesStruct *S, int which) {
@@ -95,6 +107,35 @@ bool probe(TesStruct *S, int which) {
     case 14:
       DSPTesCommon::dspError(S, rtpAllocFailedMsgID(id, tqGetPath(S)));
       return true;
+    case 15: {  // data-attribute handles: "no type", then input port 0's
+      DSPDataAttributesHandle none, input;
+      makeDataAttributesHandle(none, S, -10, 1, "X", 5, 5, 5, 5, "P", "A", 0, 3, 1, kLayout);
+      makeInputPortDataAttributes(input, S, 0, "Input", 0, 0, 0, 0, "Product output",
+                                  "Accumulator", 0, 3, kLayout);
+      say(S, "none " + describe(none));
+      say(S, "input " + describe(input));
+      return true;
+    }
+    case 16: {  // min/max logs of values: two "State" values, a product, a negation, an output
+      const int type = tqRegisterFixPtDataType(S, true, 16, 4, false);
+      DSPDataAttributesHandle state, output;
+      makeDataAttributesHandle(state, S, type, 0, "State", 0, 0, 0, 0, "Product output",
+                               "Accumulator", 0, 3, 2, kLayout);
+      makeDataAttributesHandle(output, S, type, 0, "Output", 0, 0, 0, 0, "Product output",
+                               "Accumulator", 0, 3, 2, kLayout);
+      std::unique_ptr<DSPFixpt::Fixpt> a(DSPFixpt::FixptFactory::createFixpt(state, 1, 0));
+      std::unique_ptr<DSPFixpt::Fixpt> b(DSPFixpt::FixptFactory::createFixpt(state, 1, 0));
+      std::unique_ptr<DSPFixpt::Fixpt> out(DSPFixpt::FixptFactory::createFixpt(output, 1, 0));
+      *a = 3;
+      *b = -2;
+      *out = *a * *b;  // the product is held by a
+      *out = -*a;      // the negation is held by a and walked without logging
+      MinMaxLogMap map;
+      for (const DSPFixpt::Fixpt *v : {a.get(), b.get(), out.get()})
+        logDataAttributesMinMax(v, map, true);
+      saveMinMaxLogs(map);
+      return true;
+    }
     default:
       return false;
   }

@@ -63,6 +63,10 @@ class Fltpt {
   int32_t count_ = 0;
 };
 
+// A small owning array of n equal elements (the filling constructor), for any element type.
+template <class T>
+using FilledArray = Fltpt<T>;
+
 extern template class Fltpt<float>;
 extern template class Fltpt<double>;
 extern template class Fltpt<std::complex<float>>;

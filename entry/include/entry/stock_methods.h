@@ -21,5 +21,7 @@ void propagateInputFrameData(TesStruct *S, int port, int frame);
 // The given port's complexity; port 0 of the other direction follows.
 void propagateInputComplexSignal(TesStruct *S, int port, int complexity);
 void propagateOutputComplexSignal(TesStruct *S, int port, int complexity);
+// The input port's dimensions mode; input 0 also sets output 0's.
+void propagateDimsModeToOutput(TesStruct *S, int port, int mode);
 
 }  // namespace entry
