@@ -1,0 +1,129 @@
+// The frame-based direct form II transposed kernel, the one kernel that may filter disjoint
+// channel ranges on worker threads. Serial and parallel runs call the same channel-range loop,
+// and each channel's arithmetic is the same whichever range it falls in, so both give the same
+// bits; the ranges write disjoint outputs and states and need no synchronisation.
+#pragma once
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_group.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+#include <foundation/cpu_info.h>
+
+#include "cascade_data.h"
+#include "frame_kernels.h"
+
+namespace biquad {
+
+// Channels per parallel task for a direct form II transposed cache, fixed when it is created: 0
+// (always serial) for sample-based processing, a single channel or fewer than two processors;
+// otherwise ceil(C / n) for n processors.
+inline int channelsPerTask(int numChannels, bool frameBased) {
+  if (!frameBased || numChannels <= 1) return 0;
+  foundation::core::system::x86_64::InstructionSet instructionSet;
+  (void)instructionSet;
+  foundation::core::system::CpuInfo cpu;
+  cpu.refresh();
+  const auto n = int(std::min(std::uint64_t(cpu.numLogicalProcessors()), std::uint64_t(cpu.numPhysicalProcessors())));
+  if (n < 2) return 0;
+  return int((std::int64_t(numChannels) - 1 + n) / n);
+}
+
+// Work sizes below which a frame stays serial, per type combination. A frame is serial when
+// L*C <= serialWork, or L*C <= smallWork and C*M <= smallChannelSections, or (where
+// fewChannelsMaxSections >= 0) C <= 3 and C < 2G and M <= fewChannelsMaxSections.
+struct ParallelThresholds {
+  std::int64_t serialWork;
+  std::int64_t smallWork;
+  std::int64_t smallChannelSections;
+  int fewChannelsMaxSections;
+};
+
+template <class In, class Coef>
+constexpr ParallelThresholds parallelThresholds() {
+  constexpr bool single = std::is_same_v<RealOf<In>, float>;
+  constexpr bool complexIn = isComplex<In>;
+  constexpr bool complexCoef = isComplex<Coef>;
+  if constexpr (!complexIn && !complexCoef) {
+    return single ? ParallelThresholds{240, 4000, 24, 14} : ParallelThresholds{240, 2000, 12, 6};
+  } else if constexpr (complexIn && complexCoef) {
+    return single ? ParallelThresholds{20, 4000, 4, -1} : ParallelThresholds{120, 300, 2, -1};
+  } else {
+    return single ? ParallelThresholds{40, 4000, 4, -1} : ParallelThresholds{120, 300, 4, -1};
+  }
+}
+
+// Whether a frame of L samples, C channels and M sections, with G channels per task, is worth
+// splitting. Products are taken in 64 bits, so a large frame cannot wrap into "small".
+template <class In, class Coef>
+bool useParallelChannels(int frameLength, int numChannels, int numSections, int channelsPerTask) {
+  constexpr ParallelThresholds th = parallelThresholds<In, Coef>();
+  const std::int64_t L = frameLength, C = numChannels, M = numSections, G = channelsPerTask;
+  if (L * C <= th.serialWork) return false;
+  if (L * C <= th.smallWork && C * M <= th.smallChannelSections) return false;
+  if (th.fewChannelsMaxSections >= 0 && C <= 3 && C < 2 * G && M <= th.fewChannelsMaxSections) return false;
+  return true;
+}
+
+// The task body: filters the channels of one range with the members copied from the cache.
+template <class In, class Coef, class Scale, class Out>
+class DF2TParallelChannels {
+ public:
+  explicit DF2TParallelChannels(const DF2TData<In, Coef, Scale, Out>& d)
+      : frameLength_(d.frameLength),
+        numSections_(d.numSections),
+        gateScaleValues_(d.gateScaleValues),
+        scaleValueFlags_(d.scaleValueFlags),
+        input_(d.input),
+        numCoeffs_(d.numCoeffs),
+        denCoeffs_(d.denCoeffs),
+        scaleValues_(d.scaleValues),
+        states_(d.states),
+        output_(d.output) {}
+
+  void operator()(const tbb::blocked_range<int>& r) const {
+    biquadDF2TChannelRange(frameLength_, numSections_, gateScaleValues_, scaleValueFlags_, input_, numCoeffs_,
+                           denCoeffs_, scaleValues_, states_, output_, r.begin(), r.end());
+  }
+
+ private:
+  int frameLength_;
+  int numSections_;
+  bool gateScaleValues_;
+  const std::uint8_t* scaleValueFlags_;
+  const In* input_;
+  const Coef* numCoeffs_;
+  const Coef* denCoeffs_;
+  const Scale* scaleValues_;
+  Out* states_;
+  Out* output_;
+};
+
+// Whether this frame of d runs on worker threads.
+template <class In, class Coef, class Scale, class Out>
+bool runsInParallel(const DF2TData<In, Coef, Scale, Out>& d) {
+  return d.channelsPerTask > 0 &&
+         useParallelChannels<In, Coef>(d.frameLength, d.numChannels, d.numSections, d.channelsPerTask);
+}
+
+template <class In, class Coef, class Scale, class Out>
+void biquadDF2TFrameOutputs(const DF2TData<In, Coef, Scale, Out>& d) {
+  if (d.frameLength <= 0 || d.numChannels <= 0) return;
+  if (!runsInParallel(d)) {
+    biquadDF2TChannelRange(d.frameLength, d.numSections, d.gateScaleValues, d.scaleValueFlags, d.input,
+                           d.numCoeffs, d.denCoeffs, d.scaleValues, d.states, d.output, 0, d.numChannels);
+    return;
+  }
+  // An isolated context: cancelling a task group of the caller cannot stop the loop half way and
+  // leave some channels of the frame unfiltered.
+  tbb::task_group_context context(tbb::task_group_context::isolated);
+  tbb::parallel_for(tbb::blocked_range<int>(0, d.numChannels, std::size_t(d.channelsPerTask)),
+                    DF2TParallelChannels<In, Coef, Scale, Out>(d), tbb::auto_partitioner(), context);
+}
+
+}  // namespace biquad
