@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <DSPTesCommon.h>
 #include <fixpt_minmax_log.h>
 
 #include "block_harness.h"
@@ -31,6 +32,7 @@ std::vector<double> params(int probe, std::map<int, double> set = {}) {
 }
 
 struct Probe {
+  bool warnedFrameUpgrade = false;  // call-information flag 0x20000 after the call
   std::vector<std::string> said;
   std::string error;
   std::vector<tes::DiagnosticArg> args;
@@ -45,6 +47,7 @@ Probe runProbe(std::vector<double> p, const std::function<void(TesStruct *)> &pr
   h.clearWarnings();
   EXPECT_TRUE(h.call(112).ok);
   Probe out;
+  out.warnedFrameUpgrade = (tqGetCallInfo(S)->flags & tes::kCallFlagWarnFrameUpgrade) != 0;
   for (const std::string &w : h.warnings()) out.said.push_back(w);
   if (auto d = h.error()) {
     out.error = d->id;
@@ -140,6 +143,56 @@ TEST(FixptSettings, ResolversAndRunTimePath) {
     Probe r = runProbe(params(10, c.set), c.prepare);
     ASSERT_EQ(r.said.size(), 1u) << c.what;
     EXPECT_NE(r.said[0].find(c.said), std::string::npos) << c.what << ": " << r.said[0];
+  }
+}
+
+TEST(FixptSettings, Coefficients) {
+  const int best = DSPTesCommon::dspComputeBestPrecFracLength(0.75, 16, 1);
+  const int bestOfParam = DSPTesCommon::dspComputeBestPrecFracLength(-3.0, 12, 1);
+  struct Case {
+    std::map<int, double> set;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{{8, 0}, {9, 16}, {10, 9}, {3, -3}}, "coef 16,9 param 16,9"},
+      {{{8, 1}, {9, 16}, {3, -3}},
+       "coef 16," + std::to_string(best) + " param 16," +
+           std::to_string(DSPTesCommon::dspComputeBestPrecFracLength(-3.0, 16, 1))},
+      {{{8, 2}, {3, -3}},  // the input's word length (12)
+       "coef 12," + std::to_string(DSPTesCommon::dspComputeBestPrecFracLength(0.75, 12, 1)) +
+           " param 12," + std::to_string(bestOfParam)},
+      {{{8, 4}, {3, -3}}, "coef 0,0 param 0,0"},
+  };
+  for (const Case &c : cases) {
+    Probe r = runProbe(params(18, c.set), [](TesStruct *S) {
+      tqSetInputPortDataType(S, 0, tqRegisterFixPtDataType(S, true, 12, 8, false));
+    });
+    ASSERT_EQ(r.said.size(), 1u);
+    EXPECT_NE(r.said[0].find(c.said), std::string::npos) << r.said[0] << " / " << c.said;
+  }
+}
+
+TEST(FixptSettings, InputProcessingModeAsksForTheFrameUpgradeWarning) {
+  struct Case {
+    double mode;
+    int width;
+    int frame;
+    bool warned;
+  };
+  const std::vector<Case> cases = {
+      {3, 4, 0, true},    // sample based, not a scalar
+      {3, 1, 0, false},   // a scalar
+      {3, 4, 1, false},   // frame based
+      {2, 4, 0, false},   // another mode
+  };
+  for (const Case &c : cases) {
+    Probe r = runProbe(params(17, {{22, c.mode}}), [&](TesStruct *S) {
+      tqSetInputPortVectorDimension(S, 0, c.width);
+      tqSetInputPortFrameData(S, 0, c.frame);
+    });
+    ASSERT_EQ(r.said.size(), 1u);
+    EXPECT_NE(r.said[0].find("processing " + std::to_string(int(c.mode))), std::string::npos);
+    EXPECT_EQ(r.warnedFrameUpgrade, c.warned) << c.mode << " " << c.width << " " << c.frame;
   }
 }
 

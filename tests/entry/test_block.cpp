@@ -116,6 +116,16 @@ bool probe(TesStruct *S, int which) {
       say(S, "input " + describe(input));
       return true;
     }
+    case 17:
+      say(S, "processing " + std::to_string(getInputProcessingMode(S, kLayout)));
+      return true;
+    case 18: {  // coefficients: the value 0.75, and dialog parameter 3
+      int w, f, pw, pf;
+      getCoefficientWordFracLength(S, &w, &f, 0.75, true, kLayout);
+      getCoefficientParamWordFracLength(S, &pw, &pf, 3, kLayout);
+      say(S, "coef " + lengths(w, f) + " param " + lengths(pw, pf));
+      return true;
+    }
     case 16: {  // min/max logs of values: two "State" values, a product, a negation, an output
       const int type = tqRegisterFixPtDataType(S, true, 16, 4, false);
       DSPDataAttributesHandle state, output;

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <entry/cache_bases.h>
+#include <entry/data_type_ids.h>
 #include <entry/fltpt.h>
 #include <entry/msg_ids.h>
 #include <entry/shared_msg_ids.h>
 
 #include <complex>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,6 +90,22 @@ TEST(Fltpt, FilledArraysAndViews) {
   }  // a view leaves its data alone
   EXPECT_EQ(buffer[1], 9);
   EXPECT_THROW(DSPFixpt::Fltpt<float>(-1, 0.0f), std::bad_alloc);
+}
+
+TEST(DataTypeIds, FromHostArrayClasses) {
+  const std::vector<std::pair<qyClassID, int>> cases = {
+      {qyLOGICAL_CLASS, 8}, {qyDOUBLE_CLASS, 0}, {qySINGLE_CLASS, 1}, {qyINT8_CLASS, 2},
+      {qyUINT8_CLASS, 3},   {qyINT16_CLASS, 4},  {qyUINT16_CLASS, 5}, {qyINT32_CLASS, 6},
+      {qyUINT32_CLASS, 7},  {qyINT64_CLASS, -10}, {qyUINT64_CLASS, -10}, {qyCHAR_CLASS, -10}};
+  for (auto [cls, id] : cases) {
+    qy::ArrayPtr a(cls == qyLOGICAL_CLASS ? qyCreateLogicalScalar(1)
+                   : cls == qyCHAR_CLASS  ? qyCreateString("x")
+                                          : qyCreateNumericMatrix(1, 1, cls, qyREAL));
+    EXPECT_EQ(entry::classIdToDataTypeId(a.get()), id) << cls;
+  }
+  qy::ArrayPtr cell(qyCreateCellMatrix(1, 1));
+  EXPECT_EQ(entry::classIdToDataTypeId(cell.get()), -10);
+  EXPECT_EQ(entry::classIdToDataTypeId(nullptr), -10);
 }
 
 }  // namespace

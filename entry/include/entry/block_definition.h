@@ -7,6 +7,14 @@
 //     disable): invalid flag.
 // Sample times, outputs and terminate are always called from here, never from the record; they
 // default to the stock bodies of a block whose run time lives in a run-time cache.
+//
+// In a block's source:
+//   const entry::BlockDefinition &entry::thisBlock() {
+//     static const BlockDefinition block{"blk_example",
+//                                        {.mdlInitializeSizes = sizes, .mdlStart = start}};
+//     return block;
+//   }
+// The entry library is linked into every deliverable of KIND block (cmake/Deliverable.cmake).
 #pragma once
 
 #include <tes.h>
