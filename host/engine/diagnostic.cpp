@@ -23,7 +23,10 @@ Diagnostic parseErrorStatus(const char *status) {
   if (!status) return d;
   if (auto parsed = tes::parseDiagnostic(status)) {
     d.id = parsed->id;
-    for (auto &a : parsed->args) d.args.push_back(a.value);
+    for (auto &a : parsed->args) {
+      d.args.push_back(a.value);
+      d.argTypes.push_back(a.type);
+    }
   } else {
     d.text = status;
   }
@@ -31,7 +34,7 @@ Diagnostic parseErrorStatus(const char *status) {
 }
 
 Diagnostic withCatalogText(Diagnostic d) {
-  if (!d.id.empty() && d.text.empty()) d.text = MessageCatalog::host().format(d.id, d.args);
+  if (!d.id.empty() && d.text.empty()) d.text = MessageCatalog::host().format(d.id, d.args, d.argTypes);
   return d;
 }
 

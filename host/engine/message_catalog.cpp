@@ -39,7 +39,15 @@ std::optional<std::string> MessageCatalog::text(const std::string &id) const {
   return it->second;
 }
 
-std::string MessageCatalog::format(const std::string &id, const std::vector<std::string> &args) const {
+std::string MessageCatalog::format(const std::string &id, const std::vector<std::string> &rawArgs,
+                                   const std::vector<std::string> &argTypes) const {
+  std::vector<std::string> args = rawArgs;
+  // Fragments: "msgid" arguments, and ids of a fragment catalog passed as plain strings.
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool isId = (i < argTypes.size() && argTypes[i] == "msgid") || args[i].find("messagefragment:") != std::string::npos;
+    if (isId)
+      if (auto fragment = text(args[i])) args[i] = *fragment;
+  }
   auto t = text(id);
   std::string out;
   if (!t) {

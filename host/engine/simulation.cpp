@@ -1,5 +1,6 @@
 // Building a model's instances, allocation, the time loop, tuning and termination.
 #include "simulation_impl.h"
+#include "warning_text.h"
 
 #include <engine/signal_file.h>
 
@@ -12,6 +13,7 @@ namespace engine {
 Simulation::Impl::Impl(Model m, SimulationOptions o) : model(std::move(m)), options(std::move(o)) {
   codeArray.reset(qyCreateDoubleScalar(0));
   code = qyGetPr(codeArray.get());
+  installCatalogWarningFormatter();
   emptyArray.reset(qyCreateDoubleMatrix(0, 0, qyREAL));
 }
 

@@ -65,6 +65,10 @@ TEST_F(EngineTest, WarningsAreCollected) {
   sim.run();
   const auto w = sim.warnings();
   EXPECT_EQ(std::count(w.begin(), w.end(), "probe warns in outputs"), 2);
+  // A message-id warning takes its text from the host catalog.
+  engine::Simulation withId(model(probeModel("start:warnid")), options());
+  withId.run();
+  EXPECT_EQ(withId.warnings(), std::vector<std::string>{"block 'm/p': two blocks are named 'start'"});
 }
 
 TEST_F(EngineTest, BadModelsGetAClearError) {

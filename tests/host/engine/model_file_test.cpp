@@ -103,6 +103,19 @@ TEST(MessageCatalog, FillsNumberedPlaceholdersAsPlainText) {
   EXPECT_EQ(d.format(), "m/blk: a:b:missing: m/blk, 42");
 }
 
+TEST(MessageCatalog, InsertsTheTextOfFragmentArguments) {
+  engine::MessageCatalog c;
+  c.add("dsphost:param:notScalar", "the parameter {2} must be a scalar");
+  c.add("dspshared:blockmessagefragment:mapBlkFilterLength", "Filter length");
+  const std::string fragment = "dspshared:blockmessagefragment:mapBlkFilterLength";
+  EXPECT_EQ(c.format("dsphost:param:notScalar", {"m/f", fragment}, {"string", "msgid"}),
+            "the parameter Filter length must be a scalar");
+  EXPECT_EQ(c.format("dsphost:param:notScalar", {"m/f", fragment}), "the parameter Filter length must be a scalar");
+  // An unknown fragment stays as its id; a msgid-typed argument that is not in the catalog too.
+  EXPECT_EQ(c.format("dsphost:param:notScalar", {"m/f", "x:messagefragment:none"}), "the parameter x:messagefragment:none must be a scalar");
+  EXPECT_EQ(c.format("dsphost:param:notScalar", {"m/f", "plain"}, {"string", "msgid"}), "the parameter plain must be a scalar");
+}
+
 TEST(MessageCatalog, InstalledCatalogHasTheHostTexts) {
   const auto &host = engine::MessageCatalog::host();
   EXPECT_TRUE(host.text("dsphost:engine:algebraicLoop").has_value());

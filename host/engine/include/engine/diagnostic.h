@@ -14,6 +14,7 @@ struct Diagnostic {
   std::string blockPath;          // empty for model-level problems
   std::string id;                 // "catalog:key"; empty for a plain text
   std::vector<std::string> args;  // the id's arguments in order
+  std::vector<std::string> argTypes;  // "string", "int64", "msgid" (a fragment id), ...
   std::string text;               // plain text, or the catalog text once formatted
 
   // "block path: catalog:key: text" (the path and the id left out when absent).

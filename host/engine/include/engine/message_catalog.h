@@ -22,7 +22,11 @@ class MessageCatalog {
 
   std::optional<std::string> text(const std::string &id) const;
   // The text with its placeholders filled; without a text, the arguments joined by ", ".
-  std::string format(const std::string &id, const std::vector<std::string> &args) const;
+  // Arguments whose type (argTypes, parallel to args; may be shorter) is "msgid", or that are ids
+  // of a fragment catalog ("...messagefragment:key"), name a message fragment (a dialog
+  // parameter's name): its own text is inserted in place of the id when the catalog has one.
+  std::string format(const std::string &id, const std::vector<std::string> &args,
+                     const std::vector<std::string> &argTypes = {}) const;
   size_t size() const { return texts_.size(); }
 
   // The catalog of this installation (the folder beside the host libraries), loaded once.

@@ -1,8 +1,11 @@
 // Records every method the engine calls on it (through "tstRecord") and can fail in any of them.
 // Dialog parameter 1 is "<method>:<how>" with how = id (message-id error), text (plain-text
-// status), diag (a host diagnostic), throw (C++ exception), warn (a warning only); "" never fails.
+// status), diag (a host diagnostic), throw (C++ exception), warn (a plain warning only), warnid (a
+// message-id warning through the block helper library); "" never fails.
 // Output: input + number of updates so far; its default methods make unconnected ports width 3.
 #include "test_block.h"
+
+#include <tescommon/messages.h>
 
 #include <cstdint>
 #include <cstring>
@@ -26,6 +29,11 @@ bool failHere(TesStruct *S, const std::string &method) {
   }
   else if (how == "throw") throw std::runtime_error("probe threw in " + method);
   else if (how == "warn") zebWarnMsgTxt(("probe warns in " + method).c_str());
+  else if (how == "warnid") {
+    resource_core::BaseMsgID id("dsphost", "model:duplicateBlock", 1);
+    id.arg(0) = method;
+    DSPTesCommon::dspWarning(S, id);
+  }
   else if (how == "diag") tes::setErrorDiagnostic(S, {"Tessaryn:YFunctions:TesStructNoMdlZeroCrossings", {}});
   return tqGetErrorStatus(S) != nullptr;
 }
