@@ -196,6 +196,38 @@ TEST(FixptSettings, InputProcessingModeAsksForTheFrameUpgradeWarning) {
   }
 }
 
+TEST(FixptSettings, OutputTypeMatchesSettings) {
+  auto fixedOutput = [](int wordLength, int fracLength) {
+    return [=](TesStruct *S) {
+      fixedInput(S);
+      tqSetOutputPortDataType(S, 0, tqRegisterFixPtDataType(S, true, wordLength, fracLength, false));
+    };
+  };
+  struct Case {
+    const char *what;
+    std::map<int, double> set;
+    std::function<void(TesStruct *)> prepare;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"same lengths", {{17, 0}, {18, 16}, {19, 12}}, fixedOutput(16, 12), "matches 1 signed 1"},
+      {"other fraction length", {{17, 0}, {18, 16}, {19, 10}}, fixedOutput(16, 12),
+       "matches 0 signed 1"},
+      {"other word length", {{17, 0}, {18, 20}, {19, 12}}, fixedOutput(16, 12),
+       "matches 0 signed 1"},
+      {"setting not resolved", {{17, 2}}, fixedOutput(16, 12), "matches 1 signed 1"},
+      {"floating output", {{17, 0}, {18, 8}, {19, 1}},
+       [](TesStruct *S) { tqSetOutputPortDataType(S, 0, 0); }, "matches 1"},
+      {"unsigned input", {},
+       [](TesStruct *S) { tqSetInputPortDataType(S, 0, tes::kTypeUint8); }, "signed 0"},
+  };
+  for (const Case &c : cases) {
+    Probe r = runProbe(params(19, c.set), c.prepare);
+    ASSERT_EQ(r.said.size(), 1u) << c.what;
+    EXPECT_NE(r.said[0].find(c.said), std::string::npos) << c.what << ": " << r.said[0];
+  }
+}
+
 TEST(DataAttributes, Handles) {
   // "No type" ignores what it is given beside the record and the two default modes.
   Probe fixed = runProbe(params(15, {{5, 0}, {6, 32}, {7, 20}, {11, 0}, {12, 24}, {13, 18},

@@ -54,6 +54,14 @@ std::string describe(const entry::DSPDataAttributesHandle &h) {
          h.getAccumulatorLabel() + "' override " + std::to_string(h.getOverrideKind());
 }
 
+// The test block's output setting: mode 0 gives its two parameters, any other mode nothing.
+bool outputSetting(TesStruct *S, int *wordLength, int *fracLength) {
+  if (entry::getIntParam(S, kLayout.output.mode) != 0) return false;
+  *wordLength = entry::getIntParam(S, kLayout.output.wordLength);
+  *fracLength = entry::getIntParam(S, kLayout.output.fractionLength);
+  return true;
+}
+
 // Probes of mdlCheckParameters; false for a value that is no probe.
 bool probe(TesStruct *S, int which) {
   using namespace entry;
@@ -124,6 +132,13 @@ bool probe(TesStruct *S, int which) {
       getCoefficientWordFracLength(S, &w, &f, 0.75, true, kLayout);
       getCoefficientParamWordFracLength(S, &pw, &pf, 3, kLayout);
       say(S, "coef " + lengths(w, f) + " param " + lengths(pw, pf));
+      return true;
+    }
+    case 19: {
+      int status = -1;
+      getInputSignedStatus(S, &status);
+      say(S, std::string("matches ") + (outputTypeMatchesSettings(S, outputSetting) ? "1" : "0") +
+                 " signed " + std::to_string(status));
       return true;
     }
     case 16: {  // min/max logs of values: two "State" values, a product, a negation, an output
