@@ -11,3 +11,4 @@
 #include "tescommon/data_types.h"
 #include "tescommon/run_time_params.h"
 #include "tescommon/event_port.h"
+#include "tescommon/code_generation.h"

@@ -1,0 +1,41 @@
+// Build information of generated code.
+#include <cg/velcg.h>
+#include <tescommon/code_generation.h>
+
+#include <filesystem>
+#include <string>
+
+namespace DSPTesCommon {
+namespace {
+
+template <class Fn>
+void forEach(const char *const *list, Fn fn) {
+  if (!list) return;
+  for (; *list; ++list)
+    if (**list) fn(std::string(*list));
+}
+
+}  // namespace
+
+void modifyBuildInfo(const char * /*modelName*/, const char *group, const char *subFolder,
+                     const char *const *headers, const char *const *sources,
+                     const char *const *libraries, const char *const *includeFolders,
+                     VELCG::CGIR_Block_IF *block) {
+  if (!block) return;
+  std::filesystem::path folder = group ? group : "";
+  if (subFolder && *subFolder) folder /= subFolder;
+  const std::string folderText = folder.lexically_normal().generic_string();
+  bool anyHeader = false;
+  forEach(headers, [&](const std::string &h) {
+    block->addHeader(h);
+    anyHeader = true;
+  });
+  if (anyHeader && !folder.empty()) block->addIncludeDir(folderText);
+  forEach(sources, [&](const std::string &s) {
+    block->addSource((folder / s).lexically_normal().generic_string());
+  });
+  forEach(libraries, [&](const std::string &l) { block->addLibrary(l); });
+  forEach(includeFolders, [&](const std::string &d) { block->addIncludeDir(d); });
+}
+
+}  // namespace DSPTesCommon
