@@ -51,6 +51,9 @@ void Simulation::Impl::fail(const BlockInstance *b, const std::string &key, std:
 void Simulation::Impl::raiseStatus(BlockInstance &b) {
   TesStruct *S = b.record.get();
   const char *status = tes::errorStatus(S);
+  // Ports are declared once, by the sizes method; the engine's connections rely on the counts.
+  if (!status && b.connected && (S->inputs.size() != b.inputs.size() || S->outputs.size() != b.outputs.size()))
+    fail(&b, "portCountChanged", {});
   if (!status) return;
   Diagnostic d = parseErrorStatus(status);
   d.blockPath = b.path;
@@ -144,7 +147,7 @@ void Simulation::Impl::callOutputs(BlockInstance &b, int tid, bool throughTable)
     zebFunctionPtr entry = b.deliverable->entry();
     stepCall(S, [&] { entry(-1, plhs, 4, prhs); });
   }
-  if (tes::errorStatus(S)) raiseStatus(b);
+  if (tes::errorStatus(S) || S->outputs.size() != b.outputs.size()) raiseStatus(b);
 }
 
 void Simulation::Impl::callUpdate(BlockInstance &b, int tid, bool throughTable) {

@@ -68,6 +68,7 @@ void Simulation::Impl::build() {
   for (BlockInstance &b : blocks) {
     b.inputs.assign(b.record->inputs.size(), PortLink{});
     b.outputs.assign(b.record->outputs.size(), {});
+    b.connected = true;
   }
   for (const ModelLine &l : model.lines) {
     BlockInstance &from = blocks[byName.at(l.from.block)];

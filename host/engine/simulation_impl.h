@@ -28,6 +28,7 @@ struct BlockInstance {
   std::vector<PortLink> inputs;                 // source of each input
   std::vector<std::vector<PortLink>> outputs;   // destinations of each output
   bool setUp = false;
+  bool connected = false;       // lines made: the port counts are fixed from here on
   bool started = false;
   bool portBased = false;       // per-port sample times
   std::vector<int> tasks;       // tasks the block runs in, ascending

@@ -32,6 +32,8 @@ TEST_F(EngineTest, BlockFailuresAreReportedWithTheBlockPath) {
       {"start:text", "", {}, "probe failed in start", true},
       {"outputs:id", "tst:eng_probe:failed", {"m/p", "outputs"}, "", true},
       {"update:throw", "dsphost:internal:exception", {}, "", true},
+      {"inType:ports", "dsphost:engine:portCountChanged", {"m/p"}, "", false},
+      {"start:ports", "dsphost:engine:portCountChanged", {"m/p"}, "", true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.spec);

@@ -1,7 +1,8 @@
 // Records every method the engine calls on it (through "tstRecord") and can fail in any of them.
 // Dialog parameter 1 is "<method>:<how>" with how = id (message-id error), text (plain-text
 // status), diag (a host diagnostic), throw (C++ exception), warn (a plain warning only), warnid (a
-// message-id warning through the block helper library); "" never fails.
+// message-id warning through the block helper library), ports (declares its ports again); ""
+// never fails.
 // Output: input + number of updates so far; its default methods make unconnected ports width 3.
 #include "test_block.h"
 
@@ -29,6 +30,7 @@ bool failHere(TesStruct *S, const std::string &method) {
   }
   else if (how == "throw") throw std::runtime_error("probe threw in " + method);
   else if (how == "warn") zebWarnMsgTxt(("probe warns in " + method).c_str());
+  else if (how == "ports") tqSetNumInputPorts(S, 2);
   else if (how == "warnid") {
     resource_core::BaseMsgID id("dsphost", "model:duplicateBlock", 1);
     id.arg(0) = method;
