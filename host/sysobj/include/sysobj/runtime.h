@@ -1,0 +1,82 @@
+// The system-object runtime: loads a sob_* deliverable, gives the object an adaptor over a host
+// record of its own, and calls the deliverable's exported block methods by name in the host's
+// order: sizes and parameter checks when the object is made; at the first step, port propagation
+// from the inputs given, sample times, work widths, allocation, start and initial conditions;
+// outputs and update at every step; checks, run-time parameter conversion and process parameters
+// when a parameter is tuned; terminate at release. Whatever a method reports (its error status)
+// or throws is raised as zeb::HostError with the message id ("dsp:system:...", ...) and its
+// arguments; the object stays usable for what its state allows.
+#pragma once
+
+#include <qy.h>
+#include <sysobj/adaptor.h>
+#include <zeb.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sysobj {
+
+struct SystemObjectOptions {
+  std::string name;               // the object's path in host messages; default: the deliverable
+  std::string deliverableFolder;  // empty: the host's deliverable folder
+  // Frame data proposed for 2-D inputs (rows are samples, columns channels); 1-D and N-D inputs
+  // are sample based.
+  bool frameBasedInputs = true;
+};
+
+class SystemObject {
+ public:
+  // Loads the deliverable and runs mdlInitializeSizes and the parameter checks. Throws HostError
+  // on a loader failure, a missing required method or a refused parameter.
+  SystemObject(const std::string &deliverable, std::vector<qy::ArrayPtr> parameters,
+               SystemObjectOptions options = {});
+  ~SystemObject();  // releases (errors of terminate are dropped)
+  SystemObject(const SystemObject &) = delete;
+  SystemObject &operator=(const SystemObject &) = delete;
+
+  // One step: the first after creation or release sets the object up from these inputs (one per
+  // input port, in order). Inputs must keep their size, type and complexity while the object is
+  // set up, except on variable-size ports. Returns one new array per output port.
+  std::vector<qy::ArrayPtr> step(const std::vector<const qyArray *> &inputs);
+
+  // Replaces dialog parameter `index` (zero-based). While set up: only tunable parameters; the
+  // checks run on the new value (a refusal restores the old one and raises), run-time parameters
+  // are converted again, then mdlProcessParameters. Otherwise the object is made again with it.
+  void tune(int index, qy::ArrayPtr value);
+
+  // mdlInitializeConditions again (set-up objects only).
+  void reset();
+
+  // mdlTerminate when started; the next step sets the object up again. Safe to call twice.
+  void release();
+
+  // The answer of mdlGetCompiledDataInfo (null when the build does not export it or answered
+  // null). Needs a set-up object.
+  qy::ArrayPtr compiledDataInfo();
+
+  bool isLocked() const;
+  int numInputs() const;
+  int numOutputs() const;
+  int numParameters() const;
+  const std::string &deliverable() const;
+  bool hasMethod(const std::string &name) const;
+  // Names of the methods called so far, in order (the host's order is part of the contract).
+  const std::vector<std::string> &methodLog() const;
+  SysObjAdaptorYFun *adaptor() const;
+  TesStruct *record() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The text of a message id of the system catalogs: the host catalog's text for it; for a
+// ":system" id without one, the text of its block-catalog twin with the block-path argument
+// taken by `name`; otherwise "catalog:key" and the arguments.
+std::string systemMessageText(const std::string &id, const std::vector<std::string> &args,
+                              const std::string &name);
+
+}  // namespace sysobj

@@ -1,0 +1,554 @@
+// The system-object runtime (see runtime.h): method lookup, the host's call order, propagation
+// of one object from its first inputs, and the exchange of signals with host arrays.
+#include <sysobj/methods.h>
+#include <sysobj/runtime.h>
+#include <sysobj/tq.h>
+
+#include <engine/message_catalog.h>
+
+#include <cstring>
+#include <map>
+
+namespace sysobj {
+
+namespace {
+
+// Port data-type id of a host array class; -10 when the class has no port type.
+int dataTypeOfClass(qyClassID c) {
+  switch (c) {
+    case qyDOUBLE_CLASS: return tes::kTypeDouble;
+    case qySINGLE_CLASS: return tes::kTypeSingle;
+    case qyINT8_CLASS: return tes::kTypeInt8;
+    case qyUINT8_CLASS: return tes::kTypeUint8;
+    case qyINT16_CLASS: return tes::kTypeInt16;
+    case qyUINT16_CLASS: return tes::kTypeUint16;
+    case qyINT32_CLASS: return tes::kTypeInt32;
+    case qyUINT32_CLASS: return tes::kTypeUint32;
+    case qyLOGICAL_CLASS: return tes::kTypeBoolean;
+    default: return tes::kTypeNone;
+  }
+}
+
+qyClassID classOfDataType(int id) {
+  static const qyClassID classes[] = {qyDOUBLE_CLASS, qySINGLE_CLASS, qyINT8_CLASS,
+                                      qyUINT8_CLASS,  qyINT16_CLASS,  qyUINT16_CLASS,
+                                      qyINT32_CLASS,  qyUINT32_CLASS, qyLOGICAL_CLASS};
+  return id >= 0 && id <= 8 ? classes[id] : qyDOUBLE_CLASS;
+}
+
+// The shape of a host array as port dimensions.
+std::vector<int> portDimsOf(const qyArray *a) {
+  std::vector<int> dims;
+  const qySize n = qyGetNumberOfDimensions(a);
+  const qySize *d = qyGetDimensions(a);
+  for (qySize i = 0; i < n; ++i) dims.push_back(static_cast<int>(d[i]));
+  return dims;
+}
+
+long long product(const std::vector<int> &dims) {
+  long long p = 1;
+  for (int d : dims) p *= d;
+  return p;
+}
+
+struct Methods {
+  VoidMethod sizes = nullptr, check = nullptr, process = nullptr, sampleTimes = nullptr,
+             workWidths = nullptr, start = nullptr, initConditions = nullptr, terminate = nullptr,
+             defaultDims = nullptr, defaultTypes = nullptr;
+  PortDimsMethod inputDims = nullptr, outputDims = nullptr;
+  PortIntMethod inputType = nullptr, outputType = nullptr, inputComplex = nullptr,
+                outputComplex = nullptr, inputNumDims = nullptr;
+  PortFrameMethod inputFrame = nullptr;
+  TidMethod outputs = nullptr, update = nullptr;
+  CompiledDataInfoMethod compiledDataInfo = nullptr;
+};
+
+}  // namespace
+
+struct SystemObject::Impl {
+  std::string deliverableName;
+  SystemObjectOptions options;
+  std::unique_ptr<zeb::Deliverable> library;
+  Methods m;
+  std::vector<qy::ArrayPtr> parameters;  // the values a new record starts from
+  std::vector<std::string> log;
+
+  TesStruct *model = nullptr;
+  tes::RecordPtr record;
+  std::unique_ptr<SysObjAdaptorYFun> adaptor;
+  bool locked = false;
+  bool started = false;
+  bool checkedSinceSizes = false;
+  long long stepIndex = 0;
+  std::vector<tes::AlignedBuffer> inputBuffers;
+  std::vector<std::vector<int>> inputDims;
+  std::vector<int> inputTypes;
+  std::vector<bool> inputComplex;
+
+  ~Impl() { destroyRecord(); }
+
+  TesStruct *S() const { return record.get(); }
+  SysObjAdaptorYFun *A() const { return adaptor.get(); }
+
+  [[noreturn]] void fail(const std::string &key, std::vector<std::string> args) const {
+    args.insert(args.begin(), options.name);
+    std::string id = "dsphost:sysobj:" + key;
+    throw zeb::HostError(id, systemMessageText(id, args, options.name), args);
+  }
+
+  template <class T>
+  T lookup(const char *name) const {
+    return reinterpret_cast<T>(library->symbol(name));
+  }
+
+  void loadMethods() {
+    for (const char *name : kRequiredMethods)
+      if (!library->symbol(name)) fail("missingMethod", {deliverableName, name});
+    m.sizes = lookup<VoidMethod>("mdlInitializeSizes");
+    m.check = lookup<VoidMethod>("mdlCheckParameters");
+    m.process = lookup<VoidMethod>("mdlProcessParameters");
+    m.sampleTimes = lookup<VoidMethod>("mdlInitializeSampleTimes");
+    m.workWidths = lookup<VoidMethod>("mdlSetWorkWidths");
+    m.start = lookup<VoidMethod>("mdlStart");
+    m.initConditions = lookup<VoidMethod>("mdlInitializeConditions");
+    m.terminate = lookup<VoidMethod>("mdlTerminate");
+    m.defaultDims = lookup<VoidMethod>("mdlSetDefaultPortDimensionInfo");
+    m.defaultTypes = lookup<VoidMethod>("mdlSetDefaultPortDataTypes");
+    m.inputDims = lookup<PortDimsMethod>("mdlSetInputPortDimensionInfo");
+    m.outputDims = lookup<PortDimsMethod>("mdlSetOutputPortDimensionInfo");
+    m.inputType = lookup<PortIntMethod>("mdlSetInputPortDataType");
+    m.outputType = lookup<PortIntMethod>("mdlSetOutputPortDataType");
+    m.inputComplex = lookup<PortIntMethod>("mdlSetInputPortComplexSignal");
+    m.outputComplex = lookup<PortIntMethod>("mdlSetOutputPortComplexSignal");
+    m.inputNumDims = lookup<PortIntMethod>("mdlSetInputPortNumberOfDimensions");
+    m.inputFrame = lookup<PortFrameMethod>("mdlSetInputPortFrameData");
+    m.outputs = lookup<TidMethod>("mdlOutputs");
+    m.update = lookup<TidMethod>("mdlUpdate");
+    m.compiledDataInfo = lookup<CompiledDataInfoMethod>("mdlGetCompiledDataInfo");
+  }
+
+  // Raises what the last method left in the error status.
+  void raiseStatus() {
+    const char *status = tqGetErrorStatus(S());
+    if (!status) return;
+    std::string id;
+    std::vector<std::string> args;
+    if (auto d = tes::parseDiagnostic(status)) {
+      id = d->id;
+      for (const auto &a : d->args) args.push_back(a.value);
+    } else {
+      id = "dsphost:sysobj:blockText";
+      args = {options.name, status};
+    }
+    tes::clearErrorStatus(S());
+    throw zeb::HostError(id, systemMessageText(id, args, options.name), args);
+  }
+
+  // Runs one method behind the exception boundary, then raises its error status.
+  template <class Fn>
+  void call(const char *name, Fn &&fn) {
+    log.emplace_back(name);
+    try {
+      qy::AllocationScope scope;
+      fn();
+    } catch (const zeb::HostError &e) {
+      tes::Diagnostic d{e.id(), {}};
+      for (const auto &a : e.args()) d.args.push_back({"string", a});
+      tes::setErrorDiagnostic(S(), d);
+    } catch (const std::exception &e) {
+      tes::setErrorFromException(S(), e);
+    } catch (...) {
+      tes::setErrorFromUnknownException(S());
+    }
+    raiseStatus();
+  }
+
+  static void checkTrampoline(TesStruct *S) {
+    SysObjAdaptorYFun *A = SysObjAdaptorYFun::ofRecord(S);
+    if (!A) return;
+    auto *impl = static_cast<Impl *>(A->hostContext());
+    impl->log.emplace_back("mdlCheckParameters");
+    impl->checkedSinceSizes = true;
+    impl->m.check(A);
+  }
+
+  // A new record and adaptor from the stored parameters: sizes, then the checks.
+  void makeRecord() {
+    destroyRecord();
+    model = tes::createModelRecord(options.name);
+    tes::BlockRecordSpec spec;
+    spec.pluginName = deliverableName;
+    spec.blockPath = options.name;
+    for (const auto &p : parameters) spec.dialogParams.emplace_back(qyDuplicateArray(p.get()));
+    record.reset(tes::createBlockRecord(model, std::move(spec)));
+    adaptor = std::make_unique<SysObjAdaptorYFun>(record.get());
+    adaptor->setHostContext(this);
+    // registerYFunctionParams runs the checks through the record's method table.
+    record->methods.mdlCheckParameters = &Impl::checkTrampoline;
+    checkedSinceSizes = false;
+    call("mdlInitializeSizes", [&] { m.sizes(A()); });
+    if (!checkedSinceSizes) checkParameters();
+  }
+
+  void checkParameters() {
+    checkedSinceSizes = true;
+    call("mdlCheckParameters", [&] { m.check(A()); });
+  }
+
+  void destroyRecord() {
+    adaptor.reset();
+    record.reset();
+    if (model) tes::destroyRecord(model);
+    model = nullptr;
+    locked = started = false;
+    inputBuffers.clear();
+  }
+
+  // ---- set-up ---------------------------------------------------------------------------------
+
+  void setUp(const std::vector<const qyArray *> &inputs) {
+    TesStruct *s = S();
+    const int nIn = tqGetNumInputPorts(s);
+    if (static_cast<int>(inputs.size()) != nIn)
+      fail("inputCount", {std::to_string(nIn), std::to_string(inputs.size())});
+    inputDims.assign(nIn, {});
+    inputTypes.assign(nIn, tes::kTypeNone);
+    inputComplex.assign(nIn, false);
+    for (int p = 0; p < nIn; ++p) {
+      const qyArray *x = inputs[p];
+      if (!x) fail("badInput", {std::to_string(p + 1), "null"});
+      inputTypes[p] = dataTypeOfClass(qyGetClassID(x));
+      if (inputTypes[p] == tes::kTypeNone) fail("badInput", {std::to_string(p + 1), qyGetClassName(x)});
+      inputDims[p] = portDimsOf(x);
+      inputComplex[p] = qyIsComplex(x) != 0;
+    }
+    propagate();
+    call("mdlInitializeSampleTimes", [&] { m.sampleTimes(A()); });
+    compileSampleTimes();
+    call("mdlSetWorkWidths", [&] { m.workWidths(A()); });
+    allocate();
+    s->model->simStatus = tes::kStatusStarting;
+    started = true;
+    if (m.start) call("mdlStart", [&] { m.start(A()); });
+    if (m.initConditions) call("mdlInitializeConditions", [&] { m.initConditions(A()); });
+    s->model->simStatus = tes::kStatusRunning;
+    locked = true;
+    stepIndex = 0;
+  }
+
+  void propagate() {
+    TesStruct *s = S();
+    const int nIn = tqGetNumInputPorts(s);
+    const int nOut = tqGetNumOutputPorts(s);
+    for (int p = 0; p < nIn; ++p) {
+      std::vector<int> dims = inputDims[p];
+      DimsInfo info = tqGetDefaultDimsInfo();
+      info.numDims = static_cast<int>(dims.size());
+      info.width = static_cast<int>(product(dims));
+      info.dims = dims.data();
+      if (m.inputNumDims) call("mdlSetInputPortNumberOfDimensions", [&] { m.inputNumDims(A(), p, info.numDims); });
+      if (m.inputDims)
+        call("mdlSetInputPortDimensionInfo", [&] { m.inputDims(A(), p, &info); });
+      else if (!::tqSetInputPortDimensionInfo(s, p, &info))
+        fail("portRefused", {"input", std::to_string(p + 1), "dimensions"});
+      const int frame = options.frameBasedInputs && dims.size() == 2 ? 1 : 0;
+      if (m.inputFrame)
+        call("mdlSetInputPortFrameData", [&] { m.inputFrame(A(), p, frame); });
+      else
+        ::tqSetInputPortFrameData(s, p, frame);
+      tes::proposeInputDimensionsMode(s, p, 0);
+      raiseStatus();
+    }
+    for (int p = 0; p < nOut; ++p) {
+      if (s->outputs[p].width != tes::kDynamicSize) continue;
+      if (m.defaultDims) {
+        call("mdlSetDefaultPortDimensionInfo", [&] { m.defaultDims(A()); });
+        break;
+      }
+    }
+    for (int p = 0; p < nOut; ++p) {
+      if (s->outputs[p].width != tes::kDynamicSize) continue;
+      std::vector<int> dims = nIn > 0 ? inputDims[0] : std::vector<int>{1, 1};
+      DimsInfo info = tqGetDefaultDimsInfo();
+      info.numDims = static_cast<int>(dims.size());
+      info.width = static_cast<int>(product(dims));
+      info.dims = dims.data();
+      ::tqSetOutputPortDimensionInfo(s, p, &info);
+    }
+    for (int p = 0; p < nIn; ++p) {
+      if (m.inputType)
+        call("mdlSetInputPortDataType", [&] { m.inputType(A(), p, inputTypes[p]); });
+      else
+        ::tqSetInputPortDataType(s, p, inputTypes[p]);
+      const int c = inputComplex[p] ? 1 : 0;
+      if (m.inputComplex)
+        call("mdlSetInputPortComplexSignal", [&] { m.inputComplex(A(), p, c); });
+      else
+        ::tqSetInputPortComplexSignal(s, p, c);
+    }
+    bool typesUnset = false;
+    for (int p = 0; p < nOut; ++p) typesUnset |= tqGetOutputPortDataType(s, p) == tes::kTypeInherited;
+    if (typesUnset && m.defaultTypes) call("mdlSetDefaultPortDataTypes", [&] { m.defaultTypes(A()); });
+    for (int p = 0; p < nOut; ++p) {
+      if (tqGetOutputPortDataType(s, p) == tes::kTypeInherited)
+        ::tqSetOutputPortDataType(s, p, nIn > 0 ? tqGetInputPortDataType(s, 0) : tes::kTypeDouble);
+      if (tqGetOutputPortComplexSignal(s, p) == -1)
+        ::tqSetOutputPortComplexSignal(s, p, nIn > 0 ? std::max(0, tqGetInputPortComplexSignal(s, 0)) : 0);
+      if (tqGetOutputPortFrameData(s, p) == -1)
+        ::tqSetOutputPortFrameData(s, p, nIn > 0 ? std::max(0, tqGetInputPortFrameData(s, 0)) : 0);
+      if (tqGetOutputPortDimensionsMode(s, p) != 1) ::tqSetOutputPortDimensionsMode(s, p, 0);
+    }
+    raiseStatus();
+  }
+
+  // Inherited and continuous sample times run at every step (period 1, offset 0).
+  void compileSampleTimes() {
+    TesStruct *s = S();
+    const int n = std::max(1, tqGetNumSampleTimes(s));
+    std::vector<double> periods, offsets;
+    for (int i = 0; i < n; ++i) {
+      const double t = tqGetSampleTime(s, i);
+      const bool discrete = t > 0 && t != qyGetInf();
+      periods.push_back(discrete ? t : 1.0);
+      offsets.push_back(discrete ? tqGetOffsetTime(s, i) : 0.0);
+    }
+    tes::setCompiledSampleTimes(s, periods, offsets, std::vector<int>(periods.size(), 0));
+    tes::configureTasks(*s->model, 1, false);
+  }
+
+  void allocate() {
+    TesStruct *s = S();
+    std::string error;
+    inputBuffers.clear();
+    for (int p = 0; p < tqGetNumInputPorts(s); ++p) {
+      const long long bytes = tes::portElementCount(s->inputs[p]) *
+                              tes::elementBytes(s, tqGetInputPortDataType(s, p),
+                                                tqGetInputPortComplexSignal(s, p));
+      inputBuffers.emplace_back(static_cast<size_t>(std::max(16LL, bytes)));
+      tes::connectInput(s, p, inputBuffers.back().data());
+    }
+    if (!tes::allocatePortBuffers(s, &error) || !tes::allocateWorkVectors(s, &error))
+      fail("allocation", {error});
+  }
+
+  // ---- signals --------------------------------------------------------------------------------
+
+  void writeInput(int p, const qyArray *x) {
+    TesStruct *s = S();
+    const int type = dataTypeOfClass(qyGetClassID(x));
+    const bool cplx = qyIsComplex(x) != 0;
+    const std::vector<int> dims = portDimsOf(x);
+    if (type != inputTypes[p] || cplx != inputComplex[p] || dims != inputDims[p])
+      fail("inputChanged", {std::to_string(p + 1)});
+    if (type != tqGetInputPortDataType(s, p) || (cplx ? 1 : 0) != std::max(0, tqGetInputPortComplexSignal(s, p))) {
+      // The block compiled another type or complexity for its input than the one given.
+      fail("inputTypeMismatch", {std::to_string(p + 1)});
+    }
+    const size_t elem = qyGetElementSize(x);
+    const long long n = qyGetNumberOfElements(x);
+    auto *dst = static_cast<unsigned char *>(inputBuffers[p].data());
+    const auto *re = static_cast<const unsigned char *>(qyGetData(x));
+    const auto *im = static_cast<const unsigned char *>(qyGetImagData(x));
+    if (static_cast<size_t>(n) * elem * (cplx ? 2 : 1) > inputBuffers[p].size())
+      fail("inputChanged", {std::to_string(p + 1)});
+    if (!cplx) {
+      if (n > 0) std::memcpy(dst, re, static_cast<size_t>(n) * elem);
+      return;
+    }
+    for (long long i = 0; i < n; ++i) {
+      std::memcpy(dst + (2 * i) * elem, re + i * elem, elem);
+      std::memcpy(dst + (2 * i + 1) * elem, im + i * elem, elem);
+    }
+  }
+
+  qy::ArrayPtr readOutput(int p) {
+    TesStruct *s = S();
+    const TesPort &port = s->outputs[p];
+    std::vector<qySize> dims;
+    const bool variable = tqGetOutputPortDimensionsMode(s, p) == 1;
+    const int nd = variable ? port.curNumDims : port.numDims;
+    for (int i = 0; i < nd; ++i) dims.push_back(variable ? port.curDims[i] : port.dims[i]);
+    if (dims.empty()) dims = {1, 1};
+    if (dims.size() == 1) dims.push_back(1);
+    const int type = tqGetOutputPortDataType(s, p);
+    const bool cplx = tqGetOutputPortComplexSignal(s, p) == 1;
+    const bool builtin = type >= 0 && type <= 8;
+    qy::ArrayPtr out(qyCreateNumericArray(static_cast<qySize>(dims.size()), dims.data(),
+                                          builtin ? classOfDataType(type) : qyDOUBLE_CLASS,
+                                          cplx ? qyCOMPLEX : qyREAL));
+    if (!out) fail("allocation", {"output"});
+    const long long n = qyGetNumberOfElements(out.get());
+    const size_t elem = qyGetElementSize(out.get());
+    const void *src = tqGetOutputPortSignal(s, p);
+    std::vector<unsigned char> converted;
+    if (!builtin) {
+      // Registered fixed-point types come back as their real-world values.
+      converted.resize(static_cast<size_t>(n) * (cplx ? 2 : 1) * sizeof(double));
+      if (!tqCallConvertBetweenForDstId(s, tes::kTypeDouble, type, static_cast<int>(n * (cplx ? 2 : 1)), src, 0,
+                                        converted.data()))
+        fail("outputType", {std::to_string(p + 1)});
+      src = converted.data();
+    }
+    auto *re = static_cast<unsigned char *>(qyGetData(out.get()));
+    auto *im = static_cast<unsigned char *>(qyGetImagData(out.get()));
+    const auto *from = static_cast<const unsigned char *>(src);
+    if (!cplx) {
+      if (n > 0) std::memcpy(re, from, static_cast<size_t>(n) * elem);
+    } else {
+      for (long long i = 0; i < n; ++i) {
+        std::memcpy(re + i * elem, from + (2 * i) * elem, elem);
+        std::memcpy(im + i * elem, from + (2 * i + 1) * elem, elem);
+      }
+    }
+    return out;
+  }
+
+  std::vector<qy::ArrayPtr> step(const std::vector<const qyArray *> &inputs) {
+    if (!record) makeRecord();
+    if (!locked) setUp(inputs);
+    TesStruct *s = S();
+    if (static_cast<int>(inputs.size()) != tqGetNumInputPorts(s))
+      fail("inputCount", {std::to_string(tqGetNumInputPorts(s)), std::to_string(inputs.size())});
+    for (size_t p = 0; p < inputs.size(); ++p) {
+      if (!inputs[p]) fail("badInput", {std::to_string(p + 1), "null"});
+      writeInput(static_cast<int>(p), inputs[p]);
+    }
+    tes::setStepHits(*s->model, stepIndex, {1}, 0.0, s->sampleTimes.periods.empty() ? 1.0 : s->sampleTimes.periods[0]);
+    tes::applyOutputDimsRules(s);
+    call("mdlOutputs", [&] { m.outputs(A(), 0); });
+    if (m.update) call("mdlUpdate", [&] { m.update(A(), 0); });
+    ++stepIndex;
+    std::vector<qy::ArrayPtr> outputs;
+    for (int p = 0; p < tqGetNumOutputPorts(s); ++p) outputs.push_back(readOutput(p));
+    return outputs;
+  }
+
+  void release() {
+    if (!record) return;
+    const bool wasStarted = started;
+    locked = started = false;
+    if (wasStarted) {
+      S()->model->simStatus = tes::kStatusTerminating;
+      try {
+        call("mdlTerminate", [&] { m.terminate(A()); });
+      } catch (...) {
+        destroyRecord();
+        throw;
+      }
+    }
+    destroyRecord();
+  }
+};
+
+SystemObject::SystemObject(const std::string &deliverable, std::vector<qy::ArrayPtr> parameters,
+                           SystemObjectOptions options)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->deliverableName = deliverable;
+  impl_->options = std::move(options);
+  if (impl_->options.name.empty()) impl_->options.name = deliverable;
+  impl_->library = impl_->options.deliverableFolder.empty()
+                       ? zeb::Deliverable::open(deliverable)
+                       : zeb::Deliverable::open(deliverable, impl_->options.deliverableFolder);
+  impl_->loadMethods();
+  for (auto &p : parameters) {
+    if (!p) impl_->fail("badParameter", {std::to_string(impl_->parameters.size() + 1)});
+    impl_->parameters.push_back(std::move(p));
+  }
+  impl_->makeRecord();
+}
+
+SystemObject::~SystemObject() {
+  try {
+    impl_->release();
+  } catch (...) {
+  }
+}
+
+std::vector<qy::ArrayPtr> SystemObject::step(const std::vector<const qyArray *> &inputs) {
+  try {
+    return impl_->step(inputs);
+  } catch (...) {
+    // A failed set-up leaves the object unlocked; what was started is terminated.
+    if (!impl_->locked && impl_->record) {
+      try {
+        impl_->release();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+}
+
+void SystemObject::tune(int index, qy::ArrayPtr value) {
+  Impl &d = *impl_;
+  if (index < 0 || index >= static_cast<int>(d.parameters.size()))
+    d.fail("badParameterIndex", {std::to_string(index + 1)});
+  if (!value) d.fail("badParameter", {std::to_string(index + 1)});
+  if (!d.locked) {
+    qy::ArrayPtr old = std::move(d.parameters[index]);
+    d.parameters[index] = std::move(value);
+    try {
+      d.makeRecord();
+    } catch (...) {
+      d.parameters[index] = std::move(old);
+      d.makeRecord();
+      throw;
+    }
+    return;
+  }
+  TesStruct *s = d.S();
+  if (tqGetYFcnParamTunable(s, index) == 0) d.fail("notTunable", {std::to_string(index + 1)});
+  qy::ArrayPtr copy(qyDuplicateArray(value.get()));
+  qy::ArrayPtr old = tes::replaceDialogParameter(s, index, std::move(value));
+  try {
+    d.checkParameters();
+  } catch (...) {
+    tes::replaceDialogParameter(s, index, std::move(old));
+    throw;
+  }
+  d.parameters[index] = std::move(copy);
+  std::string error;
+  if (!tes::reconvertRunTimeParams(s, index, &error)) {
+    d.raiseStatus();
+    d.fail("tuneFailed", {std::to_string(index + 1), error});
+  }
+  if (d.m.process) d.call("mdlProcessParameters", [&] { d.m.process(d.A()); });
+}
+
+void SystemObject::reset() {
+  Impl &d = *impl_;
+  if (d.locked && d.m.initConditions) d.call("mdlInitializeConditions", [&] { d.m.initConditions(d.A()); });
+}
+
+void SystemObject::release() { impl_->release(); }
+
+qy::ArrayPtr SystemObject::compiledDataInfo() {
+  Impl &d = *impl_;
+  if (!d.m.compiledDataInfo) return nullptr;
+  if (!d.locked) d.fail("notSetUp", {"mdlGetCompiledDataInfo"});
+  qyArray *result = nullptr;
+  qy::ArrayPtr owned;
+  d.log.emplace_back("mdlGetCompiledDataInfo");
+  try {
+    result = d.m.compiledDataInfo(d.A());
+  } catch (const std::exception &e) {
+    tes::setErrorFromException(d.S(), e);
+  }
+  owned.reset(result);
+  d.raiseStatus();
+  return owned;
+}
+
+bool SystemObject::isLocked() const { return impl_->locked; }
+int SystemObject::numInputs() const { return impl_->record ? tqGetNumInputPorts(impl_->S()) : -1; }
+int SystemObject::numOutputs() const { return impl_->record ? tqGetNumOutputPorts(impl_->S()) : -1; }
+int SystemObject::numParameters() const { return static_cast<int>(impl_->parameters.size()); }
+const std::string &SystemObject::deliverable() const { return impl_->deliverableName; }
+bool SystemObject::hasMethod(const std::string &name) const {
+  return impl_->library->symbol(name) != nullptr;
+}
+const std::vector<std::string> &SystemObject::methodLog() const { return impl_->log; }
+SysObjAdaptorYFun *SystemObject::adaptor() const { return impl_->A(); }
+TesStruct *SystemObject::record() const { return impl_->S(); }
+
+}  // namespace sysobj
