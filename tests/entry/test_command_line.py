@@ -8,6 +8,9 @@ import pytest
 
 import orvane
 
+# The test block reports each method it runs as a block warning.
+pytestmark = pytest.mark.filterwarnings("ignore::orvane.HostWarning")
+
 LIB = 'ZEB level2 Y-function "tst_entryblock"'
 
 
