@@ -12,3 +12,4 @@
 #include "tescommon/run_time_params.h"
 #include "tescommon/event_port.h"
 #include "tescommon/code_generation.h"
+#include "tescommon/record_in_call.h"

@@ -1,6 +1,7 @@
 // Event ports on element 0 of an input: classification of the element and the shared state
 // machine (event_port_state.h).
 #include <tescommon/event_port.h>
+#include <tescommon/record_in_call.h>
 
 #include <cmath>
 #include <cstring>
@@ -89,7 +90,7 @@ bool isEventValueNonZero(const EventValueType &type, const void *element) {
 
 EventPort::EventPort(int dataTypeId, const void *value, int /*flag*/, int mode, uint32_t *state)
     : value_(value), mode_(mode), state_(state ? state : &ownState_) {
-  init(nullptr, dataTypeId);
+  init(RecordInCall::current(), dataTypeId);
 }
 
 EventPort::EventPort(const TesStruct *S, int dataTypeId, const void *value, int /*flag*/, int mode,

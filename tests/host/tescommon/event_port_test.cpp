@@ -1,6 +1,7 @@
 // Event ports: the shared edge-detection state machine against its sequence table, for every
 // kind of input, in C++ and compiled as C; classification and the level mode.
 #include <tescommon/event_port.h>
+#include <tescommon/record_in_call.h>
 
 #include <cmath>
 #include <cstring>
@@ -172,6 +173,30 @@ TEST(EventPort, ClassificationOfSpecialValues) {
   EXPECT_EQ(classifyEventValue(t, &big), TES_EPH_POSITIVE);
   EXPECT_FALSE(eventValueTypeOf(nullptr, u16, &t));  // registered ids need the record
   EXPECT_FALSE(eventValueTypeOf(root.get(), 99, &t));
+}
+
+TEST(EventPort, WithoutARecordTheRecordOfTheCallInProgressReadsFixedPointTypes) {
+  tes::RecordPtr root(tes::createModelRecord("m"));
+  int u16 = tqRegisterFixPtDataType(root.get(), false, 16, 3, false);
+  uint16_t value = 0;
+  {
+    EventPort outside(u16, &value, 1, EVENT_PORT_MODE_RISING);  // no call in progress
+    outside.eventPortHasEvent();
+    value = 0x8000;
+    EXPECT_FALSE(outside.eventPortHasEvent());
+  }
+  value = 0;
+  DSPTesCommon::RecordInCall call(root.get());
+  EXPECT_EQ(DSPTesCommon::RecordInCall::current(), root.get());
+  EventPort port(u16, &value, 1, EVENT_PORT_MODE_RISING);
+  EXPECT_FALSE(port.eventPortHasEvent());
+  value = 0x8000;  // positive: unsigned
+  EXPECT_TRUE(port.eventPortHasEvent());
+  {
+    DSPTesCommon::RecordInCall inner(nullptr);
+    EXPECT_EQ(DSPTesCommon::RecordInCall::current(), nullptr);
+  }
+  EXPECT_EQ(DSPTesCommon::RecordInCall::current(), root.get());
 }
 
 TEST(EventPort, LevelModeAndModeNone) {

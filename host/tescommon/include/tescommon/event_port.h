@@ -37,7 +37,8 @@ class EventPort {
   // value: the event input (element 0 is read at every call); flag: 1 the port's signal, 0 a
   // buffering work vector (changes nothing); state: the block's state word (left as the block
   // initialised it, normally 5) or null for a word the object owns, initialised to 5.
-  // Registered fixed-point types need the record form.
+  // Registered fixed-point types are read through the record: the given one, or without one the
+  // record of the block call in progress (RecordInCall).
   EventPort(int dataTypeId, const void *value, int flag, int mode, uint32_t *state = nullptr);
   EventPort(const TesStruct *S, int dataTypeId, const void *value, int flag, int mode,
             uint32_t *state = nullptr);
