@@ -244,6 +244,24 @@ TEST_F(EngineTest, PortRatesArePropagatedBackwardToo) {
   EXPECT_EQ(sim.numTasks(), 2);
 }
 
+TEST_F(EngineTest, ABlockOfTheEntryLayerRunsThroughItsDispatcher) {
+  if (!std::filesystem::exists(std::string(TESSARYN_TEST_DELIVERABLE_DIR) + "/tst_entryblock.so"))
+    GTEST_SKIP() << "the entry layer's test block is not built";
+  Simulation sim(model(R"({"steps": 2, "blocks": [
+      {"name": "c", "source": "constant", "value": [1, 2]},
+      {"name": "e", "deliverable": "tst_entryblock"}],
+    "lines": [{"from": "c", "to": "e"}]})"),
+                 options());
+  sim.run();
+  // The block reports each method it reaches as a warning.
+  std::vector<std::string> seen;
+  for (const auto &w : sim.warnings())
+    for (const char *m : {"sizes", "inDims 0 2", "workWidths", "start", "initConditions", "run 1", "run 2", "cache destroyed"})
+      if (w == std::string("block 'm/e': ") + m || w.rfind(std::string("block 'm/e': ") + m + " ", 0) == 0) seen.push_back(m);
+  EXPECT_EQ(seen, (std::vector<std::string>{"sizes", "inDims 0 2", "workWidths", "start", "initConditions", "run 1",
+                                            "run 2", "cache destroyed"}));
+}
+
 TEST_F(EngineTest, StopTimeCountsBaseSteps) {
   Simulation sim(model(R"({"stop_time": 2.0, "blocks": [
       {"name": "c", "source": "constant", "value": 1, "period": 0.25}, {"name": "out", "sink": "npy"}],
