@@ -47,6 +47,10 @@
 extern "C" {
 #endif
 
+/* Fast paths are forced inline; the general paths stay out of line. */
+#define FXP__HOT static inline __attribute__((always_inline))
+#define FXP__COLD static __attribute__((noinline, unused))
+
 enum {
     FXP_ROUND_ZERO = 0,
     FXP_ROUND_NEAREST = 1,
@@ -245,6 +249,15 @@ static inline int fxp__wide_low_class(const fxp__wide *a, int64_t n)
     return below ? FXP__FRAC_ABOVE : FXP__FRAC_HALF;
 }
 
+/* Number of significant bits of u (0 for 0). */
+static inline int fxp__bit_length(fxp_u128 u)
+{
+    uint64_t hi = (uint64_t)(u >> 64), lo = (uint64_t)u;
+    if (hi) return 128 - __builtin_clzll(hi);
+    if (lo) return 64 - __builtin_clzll(lo);
+    return 0;
+}
+
 static inline fxp_u128 fxp__u128_magnitude(const fxp__wide *a, int *neg)
 {
     fxp__wide m = *a;
@@ -377,7 +390,8 @@ static inline fxp_s128 fxp__quantize128(fxp_s128 x, int64_t s, fxp_type t, int r
         }
         q += inc;
     }
-    /* |q| <= 2^126 + 1 here, so the bounds below never need the 128-bit unsigned maximum. */
+    /* q <= 2^127 - 1 here (a right shift leaves |q| <= 2^126 + 1), so unsigned types of 127 and
+     * 128 bits need no upper bound check. */
     fxp_s128 minv = fxp_min_stored(t);
     if (t.is_signed || t.wl < 127) {
         fxp_s128 maxv = fxp_max_stored(t);
@@ -391,13 +405,49 @@ out_of_range:
     return q < 0 ? minv : fxp_max_stored(t);
 }
 
+/* Fastest path: x * 2^s with x a true 64-bit signed value, -62 <= s <= 0, and a result type of
+ * at most 64 bits; anything else goes to the 128-bit path. */
+FXP__HOT fxp_s128 fxp__quantize64(int64_t x, int64_t s, fxp_type t, int rnd, int ovf,
+                                       int *overflowed)
+{
+    if (s > 0 || s < -62 || t.wl > 64) return fxp__quantize128(x, s, t, rnd, ovf, overflowed);
+    int64_t q = x;
+    if (s < 0) {
+        int r = (int)-s;
+        q = x < 0 ? ~((~x) >> r) : x >> r;
+        uint64_t low = (uint64_t)x & ((((uint64_t)1) << r) - 1);
+        if (low != 0) {
+            uint64_t half = ((uint64_t)1) << (r - 1);
+            int inc = 0;
+            switch (rnd) {
+            case FXP_ROUND_ZERO: inc = x < 0; break;
+            case FXP_ROUND_NEAREST: inc = low >= half; break;
+            case FXP_ROUND_CEILING: inc = 1; break;
+            case FXP_ROUND_ROUND: inc = low > half || (low == half && x >= 0); break;
+            case FXP_ROUND_CONVERGENT: inc = low > half || (low == half && (q & 1)); break;
+            default: break;
+            }
+            q += inc; /* |q| <= 2^62 */
+        }
+    }
+    int64_t minv = t.is_signed ? (int64_t)(~(uint64_t)0 << (t.wl - 1)) : 0;
+    int in_range = q >= minv;
+    if (t.is_signed) in_range = in_range && q <= (int64_t)((((uint64_t)1) << (t.wl - 1)) - 1);
+    else if (t.wl < 63) in_range = in_range && q <= (int64_t)((((uint64_t)1) << t.wl) - 1);
+    if (in_range) return q;
+    if (overflowed) *overflowed = 1;
+    if (ovf == FXP_OVERFLOW_WRAP) return fxp_canonical(q, t);
+    return q < 0 ? fxp_min_stored(t) : fxp_max_stored(t);
+}
+
 /* ---- Conversions ---- */
 
 /* Value of stored integer a of type ta, converted into type tr. */
-static inline fxp_s128 fxp_convert(fxp_s128 a, fxp_type ta, fxp_type tr, int rnd, int ovf,
+FXP__HOT fxp_s128 fxp_convert(fxp_s128 a, fxp_type ta, fxp_type tr, int rnd, int ovf,
                                    int *overflowed)
 {
     int64_t s = (int64_t)tr.fl - ta.fl;
+    if (ta.wl <= 63) return fxp__quantize64((int64_t)a, s, tr, rnd, ovf, overflowed);
     if (fxp__fits_s128(a, ta)) return fxp__quantize128(a, s, tr, rnd, ovf, overflowed);
     return fxp__quantize_wide(fxp__wide_from_stored(a, ta), s, tr, rnd, ovf, overflowed);
 }
@@ -435,8 +485,7 @@ static inline double fxp__to_binary(fxp_s128 a, fxp_type t, int p, int emin_ulp)
     if (fxp__wide_is_zero(&w)) return 0.0;
     int neg;
     fxp_u128 mag = fxp__u128_magnitude(&w, &neg);
-    int nb = 128;
-    while (!((mag >> (nb - 1)) & 1)) --nb;
+    int nb = fxp__bit_length(mag);
     int64_t msb_exp = (int64_t)nb - 1 - t.fl;
     int64_t ulp_exp = msb_exp - (p - 1);
     if (ulp_exp < emin_ulp) ulp_exp = emin_ulp;
@@ -485,14 +534,23 @@ static inline int fxp__product_bits(fxp_type ta, fxp_type tb)
     return ta.wl + tb.wl + !ta.is_signed + !tb.is_signed - 1;
 }
 
-/* a * b, exact, converted into tr. */
-static inline fxp_s128 fxp_mul(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb, fxp_type tr,
-                               int rnd, int ovf, int *overflowed)
+FXP__COLD fxp_s128 fxp__mul_general(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb,
+                                    fxp_type tr, int rnd, int ovf, int *overflowed)
 {
     int64_t s = (int64_t)tr.fl - ((int64_t)ta.fl + tb.fl);
-    if (fxp__product_bits(ta, tb) <= 126) return fxp__quantize128(a * b, s, tr, rnd, ovf, overflowed);
+    if (fxp__product_bits(ta, tb) <= 127) return fxp__quantize128(a * b, s, tr, rnd, ovf, overflowed);
     fxp__wide p = fxp__wide_mul(fxp__wide_from_stored(a, ta), fxp__wide_from_stored(b, tb));
     return fxp__quantize_wide(p, s, tr, rnd, ovf, overflowed);
+}
+
+/* a * b, exact, converted into tr. */
+FXP__HOT fxp_s128 fxp_mul(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb, fxp_type tr, int rnd,
+                          int ovf, int *overflowed)
+{
+    if (fxp__product_bits(ta, tb) <= 63)
+        return fxp__quantize64((int64_t)a * (int64_t)b, (int64_t)tr.fl - ((int64_t)ta.fl + tb.fl),
+                               tr, rnd, ovf, overflowed);
+    return fxp__mul_general(a, ta, b, tb, tr, rnd, ovf, overflowed);
 }
 
 /* Exact sum of x1 * 2^s1 and x2 * 2^s2 (s in target units; each x of at most 130 significant
@@ -528,15 +586,17 @@ static inline fxp_s128 fxp__sum_wide(fxp__wide x1, int64_t s1, fxp__wide x2, int
     return fxp__quantize_wide(sum, g - 1, t, rnd, ovf, overflowed);
 }
 
-static inline fxp_s128 fxp__addsub(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb, int subtract,
-                                   fxp_type tr, int rnd, int ovf, int *overflowed)
+FXP__COLD fxp_s128 fxp__addsub_general(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb,
+                                       int subtract, fxp_type tr, int rnd, int ovf, int *overflowed)
 {
     int32_t f = ta.fl > tb.fl ? ta.fl : tb.fl;
     int64_t da = (int64_t)f - ta.fl, db = (int64_t)f - tb.fl;
-    if (ta.wl + da <= 125 && tb.wl + db <= 125 && fxp__fits_s128(a, ta) && fxp__fits_s128(b, tb)) {
-        fxp_s128 x = (fxp_s128)((fxp_u128)a << da), y = (fxp_s128)((fxp_u128)b << db);
-        return fxp__quantize128(subtract ? x - y : x + y, (int64_t)tr.fl - f, tr, rnd, ovf,
-                                overflowed);
+    if (da <= 126 && db <= 126 && fxp__fits_s128(a, ta) && fxp__fits_s128(b, tb)) {
+        /* Aligned operands and their sum fit 128 bits. */
+        fxp_s128 x = (fxp_s128)((fxp_u128)a << da), y = (fxp_s128)((fxp_u128)b << db), r;
+        if (fxp__shr_floor128(x, (int)da) == a && fxp__shr_floor128(y, (int)db) == b &&
+            !(subtract ? __builtin_sub_overflow(x, y, &r) : __builtin_add_overflow(x, y, &r)))
+            return fxp__quantize128(r, (int64_t)tr.fl - f, tr, rnd, ovf, overflowed);
     }
     fxp__wide wb = fxp__wide_from_stored(b, tb);
     if (subtract) wb = fxp__wide_neg(wb);
@@ -544,15 +604,28 @@ static inline fxp_s128 fxp__addsub(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type
                          (int64_t)tr.fl - tb.fl, tr, rnd, ovf, overflowed);
 }
 
+FXP__HOT fxp_s128 fxp__addsub(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb, int subtract,
+                              fxp_type tr, int rnd, int ovf, int *overflowed)
+{
+    int32_t f = ta.fl > tb.fl ? ta.fl : tb.fl;
+    int64_t da = (int64_t)f - ta.fl, db = (int64_t)f - tb.fl;
+    if (ta.wl + da <= 62 && tb.wl + db <= 62) {
+        /* Both aligned operands within 62 bits: the sum fits 64. */
+        int64_t x = (int64_t)((uint64_t)(int64_t)a << da), y = (int64_t)((uint64_t)(int64_t)b << db);
+        return fxp__quantize64(subtract ? x - y : x + y, (int64_t)tr.fl - f, tr, rnd, ovf, overflowed);
+    }
+    return fxp__addsub_general(a, ta, b, tb, subtract, tr, rnd, ovf, overflowed);
+}
+
 /* a + b, exact, converted into tr. */
-static inline fxp_s128 fxp_add(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb, fxp_type tr,
+FXP__HOT fxp_s128 fxp_add(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb, fxp_type tr,
                                int rnd, int ovf, int *overflowed)
 {
     return fxp__addsub(a, ta, b, tb, 0, tr, rnd, ovf, overflowed);
 }
 
 /* a - b, exact, converted into tr. */
-static inline fxp_s128 fxp_sub(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb, fxp_type tr,
+FXP__HOT fxp_s128 fxp_sub(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb, fxp_type tr,
                                int rnd, int ovf, int *overflowed)
 {
     return fxp__addsub(a, ta, b, tb, 1, tr, rnd, ovf, overflowed);
@@ -585,8 +658,7 @@ static inline fxp_s128 fxp_div(fxp_s128 n, fxp_type tn, fxp_s128 d, fxp_type td,
     fxp__wide q;
     int big = 0, frac;
     if (s >= 0) {
-        int nb = 128;
-        while (!((N >> (nb - 1)) & 1)) --nb;
+        int nb = fxp__bit_length(N);
         fxp_u128 Q, R;
         if (nb + s <= 128) {
             fxp_u128 Ns = N << s;
@@ -670,6 +742,7 @@ static inline void fxp_cmul(fxp_s128 ar, fxp_s128 ai, fxp_type ta, fxp_s128 br, 
 /* Exact comparison of two values of any types: -1, 0 or 1. */
 static inline int fxp_compare(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb)
 {
+    if (ta.fl == tb.fl && fxp__fits_s128(a, ta) && fxp__fits_s128(b, tb)) return (a > b) - (a < b);
     fxp__wide wa = fxp__wide_from_stored(a, ta), wb = fxp__wide_from_stored(b, tb);
     int na = fxp__wide_is_neg(&wa), nb = fxp__wide_is_neg(&wb);
     int za = fxp__wide_is_zero(&wa), zb = fxp__wide_is_zero(&wb);
@@ -678,9 +751,7 @@ static inline int fxp_compare(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb)
     if (sa == 0) return 0;
     int dummy;
     fxp_u128 ma = fxp__u128_magnitude(&wa, &dummy), mb = fxp__u128_magnitude(&wb, &dummy);
-    int ba = 128, bb = 128;
-    while (!((ma >> (ba - 1)) & 1)) --ba;
-    while (!((mb >> (bb - 1)) & 1)) --bb;
+    int ba = fxp__bit_length(ma), bb = fxp__bit_length(mb);
     int64_t ea = (int64_t)ba - ta.fl, eb = (int64_t)bb - tb.fl; /* exponent above the msb */
     int mag;
     if (ea != eb) {

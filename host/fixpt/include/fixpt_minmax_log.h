@@ -15,7 +15,16 @@ struct TesStruct_tag;
 // and the number of writes that overflowed.
 struct fxpBlockProperties {
     // Records one written value (a stored integer of type t, or a floating value).
-    void recordStored(fxp_s128 stored, fxp_type t);
+    void recordStored(fxp_s128 stored, fxp_type t)
+    {
+        if (hasStored && storedType.wl == t.wl && storedType.fl == t.fl &&
+            storedType.is_signed == t.is_signed && (t.is_signed || t.wl < 128)) {
+            if (stored < storedMin) storedMin = stored;
+            else if (stored > storedMax) storedMax = stored;
+            return;
+        }
+        recordStoredSlow(stored, t);
+    }
     void recordValue(double value);
     void recordOverflows(int64_t count) { overflowCount += count; }
 
@@ -33,6 +42,7 @@ struct fxpBlockProperties {
     void clear();
 
 private:
+    void recordStoredSlow(fxp_s128 stored, fxp_type t);
     void flushStored() const;
 
     mutable double minValue = 1.0 / 0.0;

@@ -138,6 +138,7 @@ private:
           ValueKind kind);
 
     int slotsPerElement() const { return complex_ ? 2 : 1; }
+    void setFixedType(fxp_type t);
     bool canAccess() const { return data_ && index_ >= 0 && index_ < count_; }
     void store(const Num &v, int64_t overflows, bool record = true);
     Num convertToMine(const Num &src, int64_t &overflows) const;
@@ -159,6 +160,7 @@ private:
     bool owned_;
     bool readOnly_;
     bool complex_;
+    fxp_type type_;  // the attributes' own type, cached for the element accessors
     mutable Fixpt *internal_[kNumInternalResults] = {};
 };
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <utility>
 
-void fxpBlockProperties::recordStored(fxp_s128 stored, fxp_type t)
+void fxpBlockProperties::recordStoredSlow(fxp_s128 stored, fxp_type t)
 {
     if (hasStored && storedType.wl == t.wl && storedType.fl == t.fl &&
         storedType.is_signed == t.is_signed) {

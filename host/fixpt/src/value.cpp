@@ -58,8 +58,16 @@ int saturateToInt(double v)
 Fixpt::Fixpt(const DSPDataAttributesHandle &attrs, void *data, int count, bool owned,
              bool readOnly, ValueKind kind)
     : attrs_(attrs), kind_(kind), data_(data), count_(count < 0 ? 0 : count), owned_(owned),
-      readOnly_(readOnly), complex_(attrs.isComplex())
+      readOnly_(readOnly), complex_(attrs.isComplex()), type_(attrs.type())
 {
+}
+
+void Fixpt::setFixedType(fxp_type t)
+{
+    attrs_.wl_ = static_cast<unsigned>(t.wl);
+    attrs_.fl_ = t.fl;
+    attrs_.signed_ = t.is_signed;
+    type_ = t;
 }
 
 Fixpt::~Fixpt()
@@ -70,7 +78,7 @@ Fixpt::~Fixpt()
 
 Fixpt::Num Fixpt::load() const
 {
-    Num v{kind_, attrs_.type(), 0, 0, 0.0, 0.0, complex_};
+    Num v{kind_, type_, 0, 0, 0.0, 0.0, complex_};
     if (!canAccess()) return v;
     int64_t s = static_cast<int64_t>(index_) * slotsPerElement();
     switch (kind_) {
@@ -98,7 +106,7 @@ void Fixpt::store(const Num &v, int64_t overflows, bool record)
     if (record && overflows) log->recordOverflows(overflows);
     switch (kind_) {
     case ValueKind::Fixed: {
-        fxp_type t = attrs_.type();
+        fxp_type t = type_;
         fxp_store_stored(data_, s, t.wl, t.is_signed, v.re);
         if (record) log->recordStored(v.re, t);
         if (complex_) {
@@ -124,7 +132,7 @@ void Fixpt::store(const Num &v, int64_t overflows, bool record)
 
 Fixpt::Num Fixpt::convertToMine(const Num &src, int64_t &overflows) const
 {
-    Num d{kind_, attrs_.type(), 0, 0, 0.0, 0.0, complex_};
+    Num d{kind_, type_, 0, 0, 0.0, 0.0, complex_};
     int rnd = attrs_.getRoundingMode(), ovf = attrs_.getOverflowMode();
     auto toDoubleOf = [&](fxp_s128 sv, double fv) {
         return src.kind == ValueKind::Fixed ? fxp_to_double(sv, src.t) : fv;
@@ -247,9 +255,7 @@ Fixpt &Fixpt::multiplyInto(const Num &a, const Num &bIn) const
         fxp_type P = productType(a, b);
         if (a.complex && b.complex) {
             Fixpt &prod = internal(0, false);
-            prod.attrs_.wl_ = static_cast<unsigned>(P.wl);
-            prod.attrs_.fl_ = P.fl;
-            prod.attrs_.signed_ = P.is_signed;
+            prod.setFixedType(P);
             fxp_s128 p[4];
             const fxp_s128 xs[4][2] = {{a.re, b.re}, {a.im, b.im}, {a.re, b.im}, {a.im, b.re}};
             for (int i = 0; i < 4; ++i) {
@@ -260,9 +266,7 @@ Fixpt &Fixpt::multiplyInto(const Num &a, const Num &bIn) const
             }
             Fixpt &acc = internal(1, true);
             fxp_type A = accumulatorType(a, b);
-            acc.attrs_.wl_ = static_cast<unsigned>(A.wl);
-            acc.attrs_.fl_ = A.fl;
-            acc.attrs_.signed_ = A.is_signed;
+            acc.setFixedType(A);
             int o = 0;
             Num v{ValueKind::Fixed, A, 0, 0, 0.0, 0.0, true};
             v.re = fxp_sub(p[0], P, p[1], P, A, rnd, ovf, &o);
@@ -271,9 +275,7 @@ Fixpt &Fixpt::multiplyInto(const Num &a, const Num &bIn) const
             return acc;
         }
         Fixpt &prod = internal(0, a.complex || b.complex);
-        prod.attrs_.wl_ = static_cast<unsigned>(P.wl);
-        prod.attrs_.fl_ = P.fl;
-        prod.attrs_.signed_ = P.is_signed;
+        prod.setFixedType(P);
         int o = 0;
         Num v{ValueKind::Fixed, P, 0, 0, 0.0, 0.0, prod.complex_};
         v.re = fxp_mul(a.re, a.t, b.re, b.t, P, rnd, ovf, &o);
@@ -284,7 +286,7 @@ Fixpt &Fixpt::multiplyInto(const Num &a, const Num &bIn) const
     }
     bool both = a.complex && bIn.complex;
     Fixpt &out = internal(both ? 1 : 0, a.complex || bIn.complex);
-    Num v{kind_, out.attrs_.type(), 0, 0, 0.0, 0.0, out.complex_};
+    Num v{kind_, out.type_, 0, 0, 0.0, 0.0, out.complex_};
     if (kind_ == ValueKind::Single) {
         float ar = asSingle(a, false), ai = asSingle(a, true);
         float br = asSingle(bIn, false), bi = asSingle(bIn, true);
@@ -518,9 +520,7 @@ Fixpt &Fixpt::norm() const
     if (kind_ == ValueKind::Fixed) {
         fxp_type P = productType(a, a);
         Fixpt &prod = internal(0, false);
-        prod.attrs_.wl_ = static_cast<unsigned>(P.wl);
-        prod.attrs_.fl_ = P.fl;
-        prod.attrs_.signed_ = P.is_signed;
+        prod.setFixedType(P);
         int o = 0;
         fxp_s128 p1 = fxp_mul(a.re, a.t, a.re, a.t, P, rnd, ovf, &o);
         prod.store(Num{ValueKind::Fixed, P, p1, 0, 0.0, 0.0, false}, o);
@@ -530,16 +530,14 @@ Fixpt &Fixpt::norm() const
         prod.store(Num{ValueKind::Fixed, P, p2, 0, 0.0, 0.0, false}, o);
         Fixpt &acc = internal(1, false);
         fxp_type A = accumulatorType(a, a);
-        acc.attrs_.wl_ = static_cast<unsigned>(A.wl);
-        acc.attrs_.fl_ = A.fl;
-        acc.attrs_.signed_ = A.is_signed;
+        acc.setFixedType(A);
         o = 0;
         fxp_s128 s = fxp_add(p1, P, p2, P, A, rnd, ovf, &o);
         acc.store(Num{ValueKind::Fixed, A, s, 0, 0.0, 0.0, false}, o);
         return acc;
     }
     Fixpt &out = internal(complex_ ? 1 : 0, false);
-    Num v{kind_, out.attrs_.type(), 0, 0, 0.0, 0.0, false};
+    Num v{kind_, out.type_, 0, 0, 0.0, 0.0, false};
     if (kind_ == ValueKind::Single) {
         float re = static_cast<float>(a.fre), im = static_cast<float>(a.fim);
         v.fre = complex_ ? re * re + im * im : re * re;
@@ -554,7 +552,7 @@ Fixpt &Fixpt::norm() const
 
 void Fixpt::reset()
 {
-    Num z{kind_, attrs_.type(), 0, 0, 0.0, 0.0, complex_};
+    Num z{kind_, type_, 0, 0, 0.0, 0.0, complex_};
     store(z, 0, false);
 }
 
@@ -572,7 +570,7 @@ void Fixpt::divide(const Fixpt &dividend, const Fixpt &divisor)
     Num n = dividend.load(), d = divisor.load();
     int64_t overflows = 0;
     bool complexDivisor = d.complex && (d.kind == ValueKind::Fixed ? d.im != 0 : d.fim != 0.0);
-    Num r{kind_, attrs_.type(), 0, 0, 0.0, 0.0, complex_};
+    Num r{kind_, type_, 0, 0, 0.0, 0.0, complex_};
     if (kind_ == ValueKind::Fixed && !complexDivisor) {
         Num nf = asFixed(n), df = asFixed(d);
         int rnd = attrs_.getRoundingMode(), ovf = attrs_.getOverflowMode(), o = 0;
@@ -679,7 +677,7 @@ fxp_s128 Fixpt::getStoredInteger(bool imaginary) const
 void Fixpt::setStoredInteger(fxp_s128 re, fxp_s128 im)
 {
     if (kind_ != ValueKind::Fixed) return;
-    Num v{kind_, attrs_.type(), fxp_canonical(re, attrs_.type()), fxp_canonical(im, attrs_.type()),
+    Num v{kind_, type_, fxp_canonical(re, type_), fxp_canonical(im, type_),
           0.0, 0.0, complex_};
     store(v, 0);
 }

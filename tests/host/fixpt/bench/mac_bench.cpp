@@ -1,0 +1,136 @@
+// Multiply-accumulate through the fixed-point core and through DSPFixpt values, in 16-, 32-, 64-
+// and 100-bit types, against a plain int64 multiply-accumulate loop.
+//
+// Types for word length w: x s{w}n{w-1}, coefficients s{w}n{w-2}; product the full-precision
+// product (capped at 128 bits, then quantized); accumulator 8 guard bits above the product
+// (capped at 128).
+#include <benchmark/benchmark.h>
+#include <fixpt.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kN = 1024;
+
+struct MacTypes {
+    fxp_type x, c, p, a;
+};
+
+MacTypes typesFor(int w)
+{
+    MacTypes t;
+    t.x = fxp_make_type(w, w - 1, 1);
+    t.c = fxp_make_type(w, w - 2, 1);
+    int pw = 2 * w > 128 ? 128 : 2 * w;
+    int pf = (w - 1) + (w - 2) - (2 * w - pw);
+    t.p = fxp_make_type(pw, pf, 1);
+    t.a = fxp_make_type(pw + 8 > 128 ? 128 : pw + 8, pf, 1);
+    return t;
+}
+
+std::vector<fxp_s128> randomStored(fxp_type t, unsigned seed)
+{
+    std::mt19937_64 rng(seed);
+    std::vector<fxp_s128> v(kN);
+    for (auto &e : v) {
+        fxp_u128 bits = (static_cast<fxp_u128>(rng()) << 64) | rng();
+        e = fxp_canonical(static_cast<fxp_s128>(bits), t);
+    }
+    return v;
+}
+
+void BM_PlainInt64Mac(benchmark::State &state)
+{
+    std::mt19937_64 rng(1);
+    std::vector<int64_t> x(kN), c(kN);
+    for (int i = 0; i < kN; ++i) {
+        x[i] = static_cast<int16_t>(rng());
+        c[i] = static_cast<int16_t>(rng());
+    }
+    for (auto _ : state) {
+        int64_t acc = 0;
+        for (int i = 0; i < kN; ++i) acc += x[i] * c[i];
+        benchmark::DoNotOptimize(acc);
+    }
+    state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_PlainInt64Mac);
+
+// The same loop kept scalar (no vectorisation), the closer comparison for one MAC at a time.
+__attribute__((noinline, optimize("no-tree-vectorize"))) int64_t scalarMac(const int64_t *x, const int64_t *c)
+{
+    int64_t acc = 0;
+    for (int i = 0; i < kN; ++i) acc += x[i] * c[i];
+    return acc;
+}
+
+void BM_PlainInt64MacScalar(benchmark::State &state)
+{
+    std::mt19937_64 rng(1);
+    std::vector<int64_t> x(kN), c(kN);
+    for (int i = 0; i < kN; ++i) {
+        x[i] = static_cast<int16_t>(rng());
+        c[i] = static_cast<int16_t>(rng());
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(scalarMac(x.data(), c.data()));
+    state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_PlainInt64MacScalar);
+
+__attribute__((noinline)) fxp_s128 coreMac(const fxp_s128 *x, const fxp_s128 *c, const MacTypes &t, int *o)
+{
+    fxp_s128 acc = 0;
+    for (int i = 0; i < kN; ++i) {
+        fxp_s128 p = fxp_mul(x[i], t.x, c[i], t.c, t.p, FXP_ROUND_FLOOR, FXP_OVERFLOW_SATURATE, o);
+        acc = fxp_add(acc, t.a, p, t.p, t.a, FXP_ROUND_FLOOR, FXP_OVERFLOW_SATURATE, o);
+    }
+    return acc;
+}
+
+void BM_CoreMac(benchmark::State &state)
+{
+    MacTypes t = typesFor(static_cast<int>(state.range(0)));
+    std::vector<fxp_s128> x = randomStored(t.x, 2), c = randomStored(t.c, 3);
+    for (auto _ : state) {
+        int o = 0;
+        benchmark::DoNotOptimize(coreMac(x.data(), c.data(), t, &o));
+        benchmark::DoNotOptimize(o);
+    }
+    state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_CoreMac)->Arg(16)->Arg(32)->Arg(64)->Arg(100);
+
+void BM_FixptValueMac(benchmark::State &state)
+{
+    int w = static_cast<int>(state.range(0));
+    MacTypes t = typesFor(w);
+    int bytes = fxp_container_bytes(w);
+    std::vector<unsigned char> xb(static_cast<size_t>(kN) * bytes), cb(static_cast<size_t>(kN) * bytes);
+    std::vector<fxp_s128> x = randomStored(t.x, 2), c = randomStored(t.c, 3);
+    for (int i = 0; i < kN; ++i) {
+        fxp_store_stored(xb.data(), i, w, 1, x[i]);
+        fxp_store_stored(cb.data(), i, w, 1, c[i]);
+    }
+    auto attrs = [&](fxp_type own) {
+        return DSPFixpt::DSPDataAttributesHandle(
+            static_cast<unsigned>(own.wl), own.fl, static_cast<unsigned>(t.a.wl), t.a.fl,
+            static_cast<unsigned>(t.p.wl), t.p.fl, nullptr, FXP_OVERFLOW_SATURATE, FXP_ROUND_FLOOR,
+            false, true, "v", "Product output", "Accumulator", 2, true);
+    };
+    using DSPFixpt::FixptFactory;
+    std::unique_ptr<DSPFixpt::Fixpt> xv(FixptFactory::createFixpt(attrs(t.x), static_cast<void *>(xb.data()), kN));
+    std::unique_ptr<DSPFixpt::Fixpt> cv(FixptFactory::createFixpt(attrs(t.c), static_cast<void *>(cb.data()), kN));
+    std::unique_ptr<DSPFixpt::Fixpt> acc(FixptFactory::createFixpt(attrs(t.a), 1, 0));
+    for (auto _ : state) {
+        acc->reset();
+        for (int i = 0; i < kN; ++i) *acc += (*cv)[i] * (*xv)[i];
+        benchmark::DoNotOptimize(acc->getStoredInteger());
+    }
+    state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_FixptValueMac)->Arg(16)->Arg(32)->Arg(64)->Arg(100);
+
+}  // namespace
