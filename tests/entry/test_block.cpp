@@ -191,8 +191,10 @@ void sizes(TesStruct *S) {
   say(S, std::string("sizes ") + (inOk ? "1" : "0") + (outOk ? "1" : "0"));
 }
 
+// Port methods pass input 0's attributes on to output 0, so that the block runs in a model.
 void inDims(TesStruct *S, int port, const DimsInfo *info) {
   tqSetInputPortDimensionInfo(S, port, info);
+  if (port == 0 && tqGetNumOutputPorts(S) > 0) tqSetOutputPortDimensionInfo(S, 0, info);
   say(S, "inDims " + std::to_string(port) + " " + std::to_string(info ? info->width : -99));
 }
 void outDims(TesStruct *S, int port, const DimsInfo *info) {
@@ -201,6 +203,7 @@ void outDims(TesStruct *S, int port, const DimsInfo *info) {
 }
 void inType(TesStruct *S, int port, int id) {
   tqSetInputPortDataType(S, port, id);
+  if (port == 0 && tqGetNumOutputPorts(S) > 0) tqSetOutputPortDataType(S, 0, id);
   say(S, "inType " + std::to_string(port) + " " + std::to_string(id));
 }
 void outType(TesStruct *S, int port, int id) {
