@@ -110,6 +110,20 @@ TEST_F(EngineTest, BackwardProposalsReachOutputMethods) {
   EXPECT_EQ(tqGetInputPortWidth(sim.record("p"), 0), 2);
 }
 
+TEST_F(EngineTest, OldStyleBlocksGetWidthCalls) {
+  // Forward from a constant (115), backward from a fixed-width destination (116).
+  Simulation sim(model(R"({"steps": 1, "blocks": [
+      {"name": "c", "source": "constant", "value": [1, 2, 3]},
+      {"name": "a", "deliverable": "tst_eng_widths"},
+      {"name": "b", "deliverable": "tst_eng_widths"},
+      {"name": "f", "deliverable": "tst_eng_fixed"}],
+    "lines": [{"from": "c", "to": "a"}, {"from": "b", "to": "f"}]})"),
+                 options());
+  sim.run();
+  EXPECT_EQ(logOf("m/a"), std::vector<std::string>{"inWidth 3"});
+  EXPECT_EQ(logOf("m/b"), std::vector<std::string>{"outWidth 2"});
+}
+
 TEST_F(EngineTest, PropagationReachesTheSameFixedPointInAnyOrder) {
   // Attributes set at the source only travel forward; a delay's output is set backward too.
   const std::string json = R"({"steps": 2, "blocks": [

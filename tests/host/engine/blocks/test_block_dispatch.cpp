@@ -73,6 +73,18 @@ void dispatch(TesStruct *S, int code) {
     case 112: callIf(S, m.mdlCheckParameters, "mdlCheckParameters"); break;
     case 113: callIf(S, m.mdlSetInputPortDataType, "mdlSetInputPortDataType", port, arg); break;
     case 114: callIf(S, m.mdlSetOutputPortDataType, "mdlSetOutputPortDataType", port, arg); break;
+    case 115:
+      if (S->sizes[tes::kSizeFlags] & tes::kFlagDimsInfoMethods)
+        unexpected(S, "mdlSetInputPortWidth");
+      else
+        callIf(S, m.inputPortWidthOrDims.width, "mdlSetInputPortWidth", port, arg);
+      break;
+    case 116:
+      if (S->sizes[tes::kSizeFlags] & tes::kFlagDimsInfoMethods)
+        unexpected(S, "mdlSetOutputPortWidth");
+      else
+        callIf(S, m.outputPortWidthOrDims.width, "mdlSetOutputPortWidth", port, arg);
+      break;
     case 117: callIf(S, m.mdlStart, "mdlStart"); break;
     case 118: callIf(S, m.mdlProcessParameters, "mdlProcessParameters"); break;
     case 120: callIf(S, m.mdlSetInputPortComplexSignal, "mdlSetInputPortComplexSignal", port, arg); break;
@@ -86,10 +98,18 @@ void dispatch(TesStruct *S, int code) {
              tqGetCallOffsetTime(S));
       break;
     case 126:
+      if (!(S->sizes[tes::kSizeFlags] & tes::kFlagDimsInfoMethods)) {
+        unexpected(S, "mdlSetInputPortDimensionInfo");
+        break;
+      }
       callIf(S, m.inputPortWidthOrDims.dims, "mdlSetInputPortDimensionInfo", port,
              static_cast<const DimsInfo *>(tqGetPtrArg(S)));
       break;
     case 127:
+      if (!(S->sizes[tes::kSizeFlags] & tes::kFlagDimsInfoMethods)) {
+        unexpected(S, "mdlSetOutputPortDimensionInfo");
+        break;
+      }
       callIf(S, m.outputPortWidthOrDims.dims, "mdlSetOutputPortDimensionInfo", port,
              static_cast<const DimsInfo *>(tqGetPtrArg(S)));
       break;
