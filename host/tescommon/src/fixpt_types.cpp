@@ -4,6 +4,8 @@
 #include <tescommon/messages.h>
 #include <tescommon/port_predicates.h>
 
+#include <fixpt_minmax_log.h>
+
 namespace DSPTesCommon {
 namespace {
 
@@ -145,6 +147,10 @@ bool dspSetOutputPortFixpt(TesStruct *S, int port, int wordLength, int fracLengt
   int id = dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wordLength, fracLength, overrideKind);
   if (id < 0) return false;
   return tqSetOutputPortDataType(S, port, id);
+}
+
+void dspFxpBlockProp_SetYFunOrZeb(fxpBlockProperties *props, TesStruct *S) {
+  fxpBlockProp_SetYFun(props, S, true);
 }
 
 }  // namespace DSPTesCommon

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include <fixpt_minmax_log.h>
+
 #include "record_fixture.h"
 
 namespace {
@@ -222,6 +224,13 @@ TEST_F(DataTypes, InterleavingWidensRealDataWithTheZeroElement) {
   EXPECT_EQ(std::vector<int16_t>(out, out + 6), (std::vector<int16_t>{1, 0x7a7a, -2, 0x7a7a, 3, 0x7a7a}));
   interleaveRealDataWithImagElement(out, re, 2, 2, nullptr);
   EXPECT_EQ(out[1], 0);
+}
+
+TEST_F(DataTypes, LoggingRecordsAreBoundToTheBlock) {
+  fxpBlockProperties props;
+  dspFxpBlockProp_SetYFunOrZeb(&props, rec());
+  EXPECT_EQ(props.owner, rec());
+  dspFxpBlockProp_SetYFunOrZeb(nullptr, rec());  // harmless
 }
 
 TEST_F(DataTypes, DefaultTypeIsDouble) {

@@ -8,6 +8,8 @@
 
 #include "enums.h"
 
+struct fxpBlockProperties;
+
 namespace DSPTesCommon {
 
 // ---- Support masks ----------------------------------------------------------------------------
@@ -99,6 +101,9 @@ int dspGetFixPtDataTypeIDFromAttribsLocal(TesStruct *S, int isSigned, int wordLe
 // failed or the port refused.
 bool dspSetOutputPortFixpt(TesStruct *S, int port, int wordLength, int fracLength, int isSigned,
                            int overrideKind, int last);
+
+// Binds a fixed-point logging record to the block (its logs are saved under the block's path).
+void dspFxpBlockProp_SetYFunOrZeb(fxpBlockProperties *props, TesStruct *S);
 
 // ---- Precision rules --------------------------------------------------------------------------
 
