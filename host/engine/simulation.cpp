@@ -212,6 +212,7 @@ Simulation::Simulation(Model model, SimulationOptions options)
 
 Simulation::~Simulation() {
   try {
+    Impl::CollectWarnings collect(*impl_);
     impl_->terminateAll();
   } catch (...) {
     // A destructor has no one to report to; run() and terminate() report.
@@ -220,6 +221,7 @@ Simulation::~Simulation() {
 
 void Simulation::compile() {
   Impl &s = *impl_;
+  Impl::CollectWarnings collect(s);
   if (s.compiled) return;
   if (s.compileFailed) throw engineError("", "dsphost:engine:compileFailed", {s.model.name});
   try {
@@ -241,6 +243,7 @@ void Simulation::compile() {
 
 void Simulation::start() {
   Impl &s = *impl_;
+  Impl::CollectWarnings collect(s);
   compile();
   if (s.startedRun) return;
   s.startedRun = true;
@@ -269,6 +272,7 @@ void Simulation::start() {
 
 void Simulation::step() {
   Impl &s = *impl_;
+  Impl::CollectWarnings collect(s);
   start();
   if (s.terminated) throw engineError("", "dsphost:engine:notRunning", {s.model.name});
   try {
@@ -283,14 +287,19 @@ void Simulation::step() {
 }
 
 void Simulation::run() {
+  Impl::CollectWarnings collect(*impl_);
   start();
   while (impl_->step < impl_->totalSteps) step();
   terminate();
 }
 
-void Simulation::terminate() { impl_->terminateAll(); }
+void Simulation::terminate() {
+  Impl::CollectWarnings collect(*impl_);
+  impl_->terminateAll();
+}
 
 void Simulation::tune(const std::string &block, int parameter, qy::ArrayPtr value) {
+  Impl::CollectWarnings collect(*impl_);
   compile();
   impl_->applyTuning(block, parameter, std::move(value));
 }
@@ -315,7 +324,7 @@ std::vector<SinkRecord> Simulation::sinkRecords() const {
   return out;
 }
 
-std::vector<std::string> Simulation::warnings() const { return impl_->warnings.warnings(); }
+std::vector<std::string> Simulation::warnings() const { return impl_->warnings; }
 
 TesStruct *Simulation::record(const std::string &block) const {
   auto it = impl_->byName.find(block);

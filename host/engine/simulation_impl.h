@@ -10,6 +10,7 @@
 #include <zeb.h>
 
 #include <map>
+#include <optional>
 
 namespace engine {
 
@@ -40,7 +41,10 @@ struct BlockInstance {
 struct Simulation::Impl {
   Model model;
   SimulationOptions options;
-  zeb::WarningCollector warnings;
+  // Warnings raised while the engine runs one of its public calls (outermost call only).
+  std::vector<std::string> warnings;
+  int callDepth = 0;
+  std::optional<zeb::WarningCollector> collector;
   tes::RecordPtr modelRecord;
   std::map<std::string, std::unique_ptr<zeb::Deliverable>> deliverables;
   std::vector<BlockInstance> blocks;
@@ -63,6 +67,24 @@ struct Simulation::Impl {
   qy::ArrayPtr emptyArray;
 
   Impl(Model m, SimulationOptions o);
+
+  // Collects the warnings of one public call of the simulation into `warnings`.
+  class CollectWarnings {
+   public:
+    explicit CollectWarnings(Impl &s) : s_(s) {
+      if (s_.callDepth++ == 0) s_.collector.emplace();
+    }
+    ~CollectWarnings() {
+      if (--s_.callDepth > 0) return;
+      for (auto &w : s_.collector->warnings()) s_.warnings.push_back(std::move(w));
+      s_.collector.reset();
+    }
+    CollectWarnings(const CollectWarnings &) = delete;
+    CollectWarnings &operator=(const CollectWarnings &) = delete;
+
+   private:
+    Impl &s_;
+  };
 
   // --- calls into blocks (block_calls.cpp) ---
   // Sends a method code with its arguments; throws EngineError when the block reports an error.

@@ -71,6 +71,13 @@ TEST_F(EngineTest, WarningsAreCollected) {
   engine::Simulation withId(model(probeModel("start:warnid")), options());
   withId.run();
   EXPECT_EQ(withId.warnings(), std::vector<std::string>{"block 'm/p': two blocks are named 'start'"});
+  // Simulations whose lifetimes overlap keep their own warnings.
+  auto first = std::make_unique<engine::Simulation>(model(probeModel("start:warn")), options());
+  auto second = std::make_unique<engine::Simulation>(model(probeModel("initCond:warn")), options());
+  first->run();
+  first.reset();
+  second->run();
+  EXPECT_EQ(second->warnings(), std::vector<std::string>{"probe warns in initCond"});
 }
 
 TEST_F(EngineTest, BadModelsGetAClearError) {

@@ -6,7 +6,7 @@
 //
 // Every failure stops the compile or the run with an EngineError whose diagnostic carries the
 // block path and the message id with its arguments; instances that were started are still
-// terminated. Warnings raised meanwhile are collected.
+// terminated. Warnings raised during the simulation's own calls are collected (warnings()).
 #pragma once
 
 #include <engine/model.h>
