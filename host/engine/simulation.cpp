@@ -24,6 +24,7 @@ void Simulation::Impl::build() {
   settings.dataTypeOverride = model.dataTypeOverride;
   settings.minMaxOverflowLogging = model.minMaxOverflowLogging;
   settings.simStatus = tes::kStatusEvaluating;
+  if (options.updateDiagramOnly) settings.simMode = tes::kModeSizesOnly;
   const std::string folder = options.deliverableFolder.empty() ? zeb::deliverableFolder() : options.deliverableFolder;
 
   blocks.reserve(model.blocks.size());
@@ -245,6 +246,7 @@ void Simulation::start() {
   Impl &s = *impl_;
   Impl::CollectWarnings collect(s);
   compile();
+  if (s.options.updateDiagramOnly) throw engineError("", "dsphost:engine:notRunning", {s.model.name});
   if (s.startedRun) return;
   s.startedRun = true;
   try {

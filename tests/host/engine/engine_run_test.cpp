@@ -276,6 +276,21 @@ TEST_F(EngineTest, ABlockOfTheEntryLayerRunsThroughItsDispatcher) {
                                             "run 2", "cache destroyed"}));
 }
 
+TEST_F(EngineTest, UpdateDiagramCompilesInSizesOnlyMode) {
+  engine::SimulationOptions o = options();
+  o.updateDiagramOnly = true;
+  Simulation sim(model(R"({"steps": 2, "blocks": [
+      {"name": "c", "source": "constant", "value": [1, 2]},
+      {"name": "t", "deliverable": "tst_eng_passthrough"}],
+    "lines": [{"from": "c", "to": "t"}]})"),
+                 o);
+  sim.compile();
+  EXPECT_EQ(tqGetTesMode(sim.record("t")), 1);
+  EXPECT_EQ(tqGetTesStatus(sim.record("t")), 1);
+  EXPECT_EQ(tqGetInputPortWidth(sim.record("t"), 0), 2);
+  EXPECT_THROW(sim.start(), engine::EngineError);
+}
+
 TEST_F(EngineTest, StopTimeCountsBaseSteps) {
   Simulation sim(model(R"({"stop_time": 2.0, "blocks": [
       {"name": "c", "source": "constant", "value": 1, "period": 0.25}, {"name": "out", "sink": "npy"}],

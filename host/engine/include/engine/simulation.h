@@ -27,6 +27,9 @@ struct SimulationOptions {
   // Propagation visits blocks and ports in a shuffled order (testing order independence).
   bool permutePropagation = false;
   uint32_t permutationSeed = 1;
+  // An "update diagram" run: compile only, with the simulation mode 1 (parameters not yet
+  // evaluated), in which blocks skip the checks of empty parameters. start() refuses to run.
+  bool updateDiagramOnly = false;
   // Called before every method the engine sends: block path, method code, task id (-1 when the
   // method takes none).
   std::function<void(const std::string &blockPath, int methodCode, int tid)> trace;
