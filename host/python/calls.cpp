@@ -49,18 +49,6 @@ zeb::CallOutcome failure(std::string id, std::string message, std::vector<std::s
   return zeb::CallOutcome{false, std::move(id), std::move(message), std::move(args)};
 }
 
-void emitWarnings(const std::vector<std::string> &texts) {
-  if (texts.empty()) return;
-  py::object category = py::module_::import("orvane._types").attr("HostWarning");
-  for (const std::string &text : texts) {
-    // Host texts should be UTF-8; anything else is shown with replacement characters.
-    py::str message = py::reinterpret_steal<py::str>(
-        PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "replace"));
-    if (!message) throw py::error_already_set();
-    if (PyErr_WarnEx(category.ptr(), PyUnicode_AsUTF8(message.ptr()), 1) < 0)
-      throw py::error_already_set();
-  }
-}
 
 // Takes ownership of what a call left in plhs. An output that is one of the inputs, or repeats
 // an earlier output, is copied, so that every array is freed exactly once.
@@ -213,6 +201,19 @@ std::vector<std::string> loadedNames() {
 }  // namespace
 
 void unloadAllDeliverables() { loadedDeliverables().clear(); }
+
+void emitWarnings(const std::vector<std::string> &texts) {
+  if (texts.empty()) return;
+  py::object category = py::module_::import("orvane._types").attr("HostWarning");
+  for (const std::string &text : texts) {
+    // Host texts should be UTF-8; anything else is shown with replacement characters.
+    py::str message = py::reinterpret_steal<py::str>(
+        PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "replace"));
+    if (!message) throw py::error_already_set();
+    if (PyErr_WarnEx(category.ptr(), PyUnicode_AsUTF8(message.ptr()), 1) < 0)
+      throw py::error_already_set();
+  }
+}
 
 void registerCalls(py::module_ &m) {
   m.def("call", &callDeliverable, py::arg("name"), py::arg("nargout") = 1,

@@ -4,9 +4,15 @@
 
 #include <pybind11/pybind11.h>
 
+#include <string>
+#include <vector>
+
 namespace orvane {
 
 void registerCalls(pybind11::module_ &m);
+
+// Hands host warnings, in order, to Python's warnings.warn with category orvane.HostWarning.
+void emitWarnings(const std::vector<std::string> &texts);
 
 // Unloads every cached deliverable (their unload hooks run). Called at interpreter exit.
 void unloadAllDeliverables();

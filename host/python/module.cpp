@@ -2,15 +2,18 @@
 //
 // Each concern registers its own functions:
 //   arrays.cpp  conversion between host arrays and Python values, HostObject
-//   calls.cpp   deliverables, host-language functions by name, block command-line set-up call
-// Still to come, each in a file of its own registered here: running a model file through the
-// simulation engine (host/engine) and stepping system objects (sob_* deliverables).
+//   calls.cpp           deliverables, host-language functions by name, block command-line
+//                       set-up call
+//   system_objects.cpp  system objects of sob_* deliverables
+//   models.cpp          model files run through the simulation engine
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <zeb.h>
 
 #include "arrays.h"
 #include "calls.h"
+#include "models.h"
+#include "system_objects.h"
 
 namespace py = pybind11;
 
@@ -33,8 +36,13 @@ PYBIND11_MODULE(_core, m) {
   m.doc() = "Host calls and host-array conversion of the orvane package.";
   orvane::registerArrays(m);
   orvane::registerCalls(m);
+  orvane::registerSystemObjects(m);
+  orvane::registerModels(m);
   py::register_exception_translator(&translateHostErrors);
   // Unload hooks of deliverables run while the interpreter and the host libraries are whole.
   py::module_::import("atexit").attr("register")(
-      py::cpp_function([] { orvane::unloadAllDeliverables(); }));
+      py::cpp_function([] {
+        orvane::releaseAllSystemObjects();
+        orvane::unloadAllDeliverables();
+      }));
 }

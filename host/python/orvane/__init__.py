@@ -7,6 +7,17 @@ the command line as the host would.
     orvane.call_function(name, *args, nargout=1)  a host-language function registered by name
     orvane.sizes(block, *dialog_params)           a block library's command-line set-up call
     orvane.unload(name=None), orvane.loaded(), orvane.deliverable_folder()
+    orvane.SystemObject(deliverable, *params, name=None)
+                                                  a system object of a sob_* deliverable:
+                                                  step(*inputs), tune(index, value), reset(),
+                                                  release(), compiled_data_info()
+    orvane.run_model(path)                        run a model file; {sink name: numpy array}
+
+System objects: the first step sets the object up from the inputs given (their sizes, types and
+complexity); later steps must keep them. A 1-d array or a flat list is one channel (a column);
+a 2-d array has a channel per column. Dialog parameters are numbered from 0 in tune(); while
+the object is set up only tunable ones may change; release() ends it and the next step sets it
+up again. Errors carry the ids of the system catalogs ("dsp:system:...", "dspshared:system:...").
 
 Deliverables are loaded by bare name from the build's deliverable folder, once, and stay loaded
 until unload() or interpreter exit. nargout=1 returns the result, nargout=N > 1 a tuple,
@@ -54,15 +65,13 @@ Conversion of results to Python:
     host objects                HostObject
 """
 
-from ._core import (HostObject, call, call_function, deliverable_folder, loaded, sizes,
-                    unload)
+from ._core import (HostObject, SystemObject, call, call_function, deliverable_folder, loaded,
+                    run_model, sizes, unload)
 from ._types import (HostError, HostWarning, StructArray, complex_integer,
                      complex_integer_dtype)
 
-# Still to come: running a model file through the simulation engine, and system objects
-# (sob_* deliverables), each as its own part of this package.
-
 __all__ = [
-    "HostError", "HostObject", "HostWarning", "StructArray", "call", "call_function",
-    "complex_integer", "complex_integer_dtype", "deliverable_folder", "loaded", "sizes", "unload",
+    "HostError", "HostObject", "HostWarning", "StructArray", "SystemObject", "call",
+    "call_function", "complex_integer", "complex_integer_dtype", "deliverable_folder", "loaded",
+    "run_model", "sizes", "unload",
 ]

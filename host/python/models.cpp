@@ -1,0 +1,106 @@
+// orvane.run_model: reads a model file, runs it through the simulation engine (compile, start,
+// every step, terminate) and returns what its sinks recorded, as numpy arrays. Engine warnings
+// reach Python as orvane.HostWarning; a failure is raised as orvane.HostError with the message
+// id, its arguments (a block message's first argument is the block path) and the text.
+#include "models.h"
+
+#include <engine/diagnostic.h>
+#include <engine/model.h>
+#include <engine/simulation.h>
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+#include <zeb.h>
+
+#include <cstring>
+#include <optional>
+
+#include "calls.h"
+
+namespace py = pybind11;
+
+namespace orvane {
+namespace {
+
+const char *dtypeName(engine::ElementType type) {
+  switch (type) {
+    case engine::ElementType::Float64: return "float64";
+    case engine::ElementType::Float32: return "float32";
+    case engine::ElementType::Int8: return "int8";
+    case engine::ElementType::UInt8: return "uint8";
+    case engine::ElementType::Int16: return "int16";
+    case engine::ElementType::UInt16: return "uint16";
+    case engine::ElementType::Int32: return "int32";
+    case engine::ElementType::UInt32: return "uint32";
+    case engine::ElementType::Int64: return "int64";
+    case engine::ElementType::UInt64: return "uint64";
+    case engine::ElementType::Bool: return "bool";
+  }
+  return "float64";
+}
+
+// Column-major data into a Fortran-ordered numpy array of the signal's shape; complex floating
+// values as complex dtypes, complex integers as orvane's complex-integer dtype.
+py::object toNumpy(const engine::NumericArray &a) {
+  py::module_ np = py::module_::import("numpy");
+  py::object dtype = np.attr("dtype")(dtypeName(a.type));
+  if (a.complex) {
+    if (a.type == engine::ElementType::Float64)
+      dtype = np.attr("dtype")("complex128");
+    else if (a.type == engine::ElementType::Float32)
+      dtype = np.attr("dtype")("complex64");
+    else
+      dtype = py::module_::import("orvane._types").attr("complex_integer_dtype")(dtype);
+  }
+  py::tuple shape(a.shape.size());
+  for (size_t i = 0; i < a.shape.size(); ++i) shape[i] = a.shape[i];
+  py::array out = np.attr("empty")(shape, dtype, "F");
+  const size_t bytes = a.data.size();
+  if (static_cast<size_t>(out.nbytes()) != bytes)
+    throw zeb::HostError("dsphost:orvane:badSink", "a sink signal does not match its shape");
+  if (bytes) std::memcpy(out.mutable_data(), a.data.data(), bytes);
+  return out;
+}
+
+py::dict runModel(const std::string &path, const std::optional<std::string> &deliverableFolder) {
+  std::vector<engine::SinkRecord> sinks;
+  std::vector<std::string> warnings;
+  std::exception_ptr error;
+  {
+    zeb::WarningCollector collector;
+    try {
+      engine::SimulationOptions options;
+      if (deliverableFolder) options.deliverableFolder = *deliverableFolder;
+      engine::Simulation simulation(engine::readModelFile(path), options);
+      simulation.run();
+      sinks = simulation.sinkRecords();
+      for (const auto &w : simulation.warnings()) warnings.push_back(w);
+    } catch (const engine::EngineError &e) {
+      const engine::Diagnostic &d = e.diagnostic();
+      try {
+        throw zeb::HostError(d.id.empty() ? "dsphost:engine:blockText" : d.id, d.format(),
+                             d.id.empty() ? std::vector<std::string>{d.blockPath, d.text} : d.args);
+      } catch (...) {
+        error = std::current_exception();
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+    for (const auto &w : collector.warnings()) warnings.push_back(w);
+  }
+  emitWarnings(warnings);
+  if (error) std::rethrow_exception(error);
+  py::dict result;
+  for (const auto &s : sinks) result[py::str(s.name)] = toNumpy(s.signal);
+  return result;
+}
+
+}  // namespace
+
+void registerModels(py::module_ &m) {
+  m.def("run_model", &runModel, py::arg("path"), py::kw_only(),
+        py::arg("deliverable_folder") = py::none(),
+        "run_model(path): run the model file PATH through the simulation engine; returns "
+        "{sink name: numpy array of what it recorded}.");
+}
+
+}  // namespace orvane

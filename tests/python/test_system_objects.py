@@ -1,0 +1,118 @@
+"""System objects of sob_* deliverables: create, step over frames, tune, release, errors."""
+
+import numpy as np
+import pytest
+
+import orvane
+
+
+def make_gain(gain=2.0, initial=0.0, mode=0.0, word_length=32.0, frac_length=10.0, **kwargs):
+    # tst_sob_gain: y0 = gain * u, y1 = running sum of u (updated after each step).
+    return orvane.SystemObject("tst_sob_gain", gain, initial, mode, word_length, frac_length, **kwargs)
+
+
+def host_error(fn, *args):
+    with pytest.raises(orvane.HostError) as raised:
+        fn(*args)
+    return raised.value
+
+
+def test_steps_over_frames_with_state():
+    obj = make_gain(3.0, 5.0)
+    assert not obj.locked
+    frames = [np.arange(8.0).reshape(4, 2), np.ones((4, 2)), -np.arange(8.0).reshape(4, 2)]
+    running = np.full((4, 2), 5.0)
+    for frame in frames:
+        y, total = obj.step(frame)
+        assert y.shape == (4, 2) and y.dtype == np.float64
+        np.testing.assert_array_equal(y, 3.0 * frame)
+        np.testing.assert_array_equal(total, running)  # the sum before this frame's update
+        running = running + frame
+    assert obj.locked
+    # One initial value per element.
+    obj = make_gain(1.0, np.array([1.0, 2.0, 3.0, 4.0]))
+    _, total = obj.step(np.zeros((2, 2)))
+    np.testing.assert_array_equal(total, [[1.0, 3.0], [2.0, 4.0]])
+
+
+def test_one_dimensional_input_is_one_channel():
+    obj = make_gain(0.5)
+    y, _ = obj.step([2.0, 4.0, 6.0])
+    np.testing.assert_array_equal(y, [[1.0], [2.0], [3.0]])
+    log = obj.method_log
+    assert log[:2] == ["mdlInitializeSizes", "mdlCheckParameters"]
+    assert log.index("mdlInitializeSampleTimes") < log.index("mdlSetWorkWidths") < log.index("mdlStart")
+    assert log[-2:] == ["mdlOutputs", "mdlUpdate"]
+
+
+def test_tune_then_release_and_step_again():
+    obj = make_gain(2.0, 1.0)
+    x = np.array([[1.0], [-1.0]])
+    obj.step(x)
+    obj.tune(0, -4.0)
+    y, total = obj.step(x)
+    np.testing.assert_array_equal(y, -4.0 * x)
+    np.testing.assert_array_equal(total, 1.0 + x)
+    e = host_error(obj.tune, 1, 7.0)  # the initial sum is not tunable while set up
+    assert e.id == "dsphost:sysobj:notTunable"
+    obj.release()
+    assert not obj.locked
+    obj.release()  # a second release does nothing
+    assert obj.method_log.count("mdlTerminate") == 1
+    obj.tune(1, 7.0)
+    _, total = obj.step(x)
+    np.testing.assert_array_equal(total, [[7.0], [7.0]])
+    with make_gain() as scoped:
+        scoped.step(x)
+        assert scoped.locked
+    assert not scoped.locked
+
+
+@pytest.mark.parametrize("params, error_id, args", [
+    ((2.0, 0.0, 0.0, 1.0, 10.0), "dspshared:system:sgnFixptWdLenWrong1", ("accumulator",)),
+    ((2.0, 0.0, 0.0, 16.0, 0.5), "dspshared:system:fixptFracLenNotInt1", ("accumulator",)),
+    ((2.0 + 1.0j, 0.0, 0.0, 16.0, 8.0), "dsp:system:coeffsNotRealVal", ()),
+    ((np.array([1.0, 2.0]), 0.0, 0.0, 16.0, 8.0), "dsp:system:scaleValNotScalarOrWrongLen", ()),
+])
+def test_bad_parameters_raise_system_ids(params, error_id, args):
+    e = host_error(orvane.SystemObject, "tst_sob_gain", *params)
+    assert e.id == error_id
+    assert e.args == args
+    assert e.message
+
+
+def test_bad_tuned_value_keeps_the_old_one():
+    obj = make_gain(2.0)
+    x = np.ones((2, 1))
+    obj.step(x)
+    e = host_error(obj.tune, 0, 1.0 + 2.0j)
+    assert e.id == "dsp:system:coeffsNotRealVal"
+    y, _ = obj.step(x)
+    np.testing.assert_array_equal(y, 2.0 * x)
+
+
+def test_bad_inputs():
+    obj = make_gain()
+    assert host_error(obj.step, np.ones((2, 1), dtype=np.complex128)).id == "dspshared:system:outNotRealInReal"
+    assert host_error(obj.step, np.ones((2, 1), dtype=np.int16)).id == "dspshared:system:dataTypesNotSingleDbl"
+    obj.step(np.ones((2, 1)))
+    assert host_error(obj.step, np.ones((3, 1))).id == "dsphost:sysobj:inputChanged"
+    assert host_error(obj.step).id == "dsphost:sysobj:inputCount"
+    bad = make_gain(1.0, np.array([1.0, 2.0]))
+    assert host_error(bad.step, np.ones((3, 1))).id == "dspshared:system:initCondWrongDims"
+
+
+def test_compiled_data_info():
+    obj = make_gain(1.0, 0.0, 0.0, 24.0, 9.0)
+    obj.step(np.ones((1, 1)))
+    info = obj.compiled_data_info()
+    np.testing.assert_array_equal(info["AccumulatorDataType"], [[1, 24, 9]])
+    np.testing.assert_array_equal(info["OutputDataType"], [[1, 0, 0]])
+    other = make_gain(1.0, 0.0, 2.0)
+    other.step(np.ones((1, 1)))
+    assert host_error(other.compiled_data_info).id == "dsp:system:SystemObjectNotSupported"
+
+
+def test_not_a_system_object():
+    assert host_error(orvane.SystemObject, "tst_probe").id == "dsphost:sysobj:missingMethod"
+    assert host_error(orvane.SystemObject, "../tst_sob_gain").id.startswith("dsphost:loader:")
