@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,8 @@ private:
     void recordStoredSlow(fxp_s128 stored, fxp_type t);
     void flushStored() const;
 
-    mutable double minValue = 1.0 / 0.0;
-    mutable double maxValue = -1.0 / 0.0;
+    mutable double minValue = std::numeric_limits<double>::infinity();
+    mutable double maxValue = -std::numeric_limits<double>::infinity();
     int64_t overflowCount = 0;
     // Extremes of stored integers of one type, converted to real-world values only when read, so
     // that recording costs two integer comparisons.

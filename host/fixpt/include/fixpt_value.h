@@ -125,10 +125,11 @@ public:
     // The current element's value in the core's terms (used by the factory and the host).
     struct Num {
         ValueKind kind;
-        fxp_type t;   // Fixed and ScaledDouble
+        fxp_type t;       // Fixed and ScaledDouble: the type of re (and of im unless ti differs)
         fxp_s128 re, im;  // Fixed
         double fre, fim;  // floating kinds
         bool complex;
+        fxp_type ti;      // type of im; a floating operand in exact form has one type per part
     };
     Num load() const;
 

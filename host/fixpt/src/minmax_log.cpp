@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -66,8 +67,8 @@ void fxpBlockProperties::merge(const fxpBlockProperties &other)
 
 void fxpBlockProperties::clear()
 {
-    minValue = 1.0 / 0.0;
-    maxValue = -1.0 / 0.0;
+    minValue = std::numeric_limits<double>::infinity();
+    maxValue = -std::numeric_limits<double>::infinity();
     overflowCount = 0;
     hasStored = false;
 }
@@ -95,8 +96,8 @@ namespace fixpt {
 namespace {
 
 struct Entry {
-    double minimum = 1.0 / 0.0;
-    double maximum = -1.0 / 0.0;
+    double minimum = std::numeric_limits<double>::infinity();
+    double maximum = -std::numeric_limits<double>::infinity();
     int64_t overflows = 0;
 };
 

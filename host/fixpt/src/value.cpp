@@ -78,7 +78,7 @@ Fixpt::~Fixpt()
 
 Fixpt::Num Fixpt::load() const
 {
-    Num v{kind_, type_, 0, 0, 0.0, 0.0, complex_};
+    Num v{kind_, type_, 0, 0, 0.0, 0.0, complex_, type_};
     if (!canAccess()) return v;
     int64_t s = static_cast<int64_t>(index_) * slotsPerElement();
     switch (kind_) {
@@ -132,35 +132,35 @@ void Fixpt::store(const Num &v, int64_t overflows, bool record)
 
 Fixpt::Num Fixpt::convertToMine(const Num &src, int64_t &overflows) const
 {
-    Num d{kind_, type_, 0, 0, 0.0, 0.0, complex_};
+    Num d{kind_, type_, 0, 0, 0.0, 0.0, complex_, type_};
     int rnd = attrs_.getRoundingMode(), ovf = attrs_.getOverflowMode();
-    auto toDoubleOf = [&](fxp_s128 sv, double fv) {
-        return src.kind == ValueKind::Fixed ? fxp_to_double(sv, src.t) : fv;
+    auto toDoubleOf = [&](fxp_s128 sv, fxp_type st, double fv) {
+        return src.kind == ValueKind::Fixed ? fxp_to_double(sv, st) : fv;
     };
     switch (kind_) {
     case ValueKind::Fixed: {
-        auto part = [&](fxp_s128 sv, double fv) {
+        auto part = [&](fxp_s128 sv, fxp_type st, double fv) {
             int o = 0;
-            fxp_s128 r = src.kind == ValueKind::Fixed ? fxp_convert(sv, src.t, d.t, rnd, ovf, &o)
+            fxp_s128 r = src.kind == ValueKind::Fixed ? fxp_convert(sv, st, d.t, rnd, ovf, &o)
                                                       : fxp_from_double(fv, d.t, rnd, ovf, &o);
             overflows += o;
             return r;
         };
-        d.re = part(src.re, src.fre);
-        if (complex_) d.im = part(src.im, src.fim);
+        d.re = part(src.re, src.t, src.fre);
+        if (complex_) d.im = part(src.im, src.ti, src.fim);
         break;
     }
     case ValueKind::Double:
-        d.fre = toDoubleOf(src.re, src.fre);
-        d.fim = toDoubleOf(src.im, src.fim);
+        d.fre = toDoubleOf(src.re, src.t, src.fre);
+        d.fim = toDoubleOf(src.im, src.ti, src.fim);
         break;
     case ValueKind::Single:
         d.fre = src.kind == ValueKind::Fixed ? fxp_to_single(src.re, src.t) : toSingle(src.fre);
-        d.fim = src.kind == ValueKind::Fixed ? fxp_to_single(src.im, src.t) : toSingle(src.fim);
+        d.fim = src.kind == ValueKind::Fixed ? fxp_to_single(src.im, src.ti) : toSingle(src.fim);
         break;
     case ValueKind::ScaledDouble: {
-        d.fre = toDoubleOf(src.re, src.fre);
-        d.fim = toDoubleOf(src.im, src.fim);
+        d.fre = toDoubleOf(src.re, src.t, src.fre);
+        d.fim = toDoubleOf(src.im, src.ti, src.fim);
         if (validType(attrs_.getWordLength())) {
             double hi = fxp_to_double(fxp_max_stored(d.t), d.t);
             double lo = fxp_to_double(fxp_min_stored(d.t), d.t);
@@ -220,30 +220,21 @@ static Fixpt::Num asFixed(const Fixpt::Num &n)
 {
     if (n.kind == ValueKind::Fixed) return n;
     Fixpt::Num f = n;
-    fxp_type ti;
     exactFixed(n.fre, f.re, f.t);
-    exactFixed(n.fim, f.im, ti);
-    if (n.complex && (ti.wl != f.t.wl || ti.fl != f.t.fl)) {
-        // Parts in one type: re-express both at the finer binary point when close enough.
-        int o = 0;
-        fxp_type common = fxp_make_type(128, ti.fl > f.t.fl ? ti.fl : f.t.fl, 1);
-        f.re = fxp_convert(f.re, f.t, common, FXP_ROUND_FLOOR, FXP_OVERFLOW_SATURATE, &o);
-        f.im = fxp_convert(f.im, ti, common, FXP_ROUND_FLOOR, FXP_OVERFLOW_SATURATE, &o);
-        f.t = common;
-    }
+    exactFixed(n.fim, f.im, f.ti);
     f.kind = ValueKind::Fixed;
     return f;
 }
 
 static double asDouble(const Fixpt::Num &n, bool imag)
 {
-    if (n.kind == ValueKind::Fixed) return fxp_to_double(imag ? n.im : n.re, n.t);
+    if (n.kind == ValueKind::Fixed) return imag ? fxp_to_double(n.im, n.ti) : fxp_to_double(n.re, n.t);
     return imag ? n.fim : n.fre;
 }
 
 static float asSingle(const Fixpt::Num &n, bool imag)
 {
-    if (n.kind == ValueKind::Fixed) return fxp_to_single(imag ? n.im : n.re, n.t);
+    if (n.kind == ValueKind::Fixed) return imag ? fxp_to_single(n.im, n.ti) : fxp_to_single(n.re, n.t);
     return toSingle(imag ? n.fim : n.fre);
 }
 
@@ -258,17 +249,18 @@ Fixpt &Fixpt::multiplyInto(const Num &a, const Num &bIn) const
             prod.setFixedType(P);
             fxp_s128 p[4];
             const fxp_s128 xs[4][2] = {{a.re, b.re}, {a.im, b.im}, {a.re, b.im}, {a.im, b.re}};
+            const fxp_type ts[4][2] = {{a.t, b.t}, {a.ti, b.ti}, {a.t, b.ti}, {a.ti, b.t}};
             for (int i = 0; i < 4; ++i) {
                 int o = 0;
-                p[i] = fxp_mul(xs[i][0], a.t, xs[i][1], b.t, P, rnd, ovf, &o);
-                Num v{ValueKind::Fixed, P, p[i], 0, 0.0, 0.0, false};
+                p[i] = fxp_mul(xs[i][0], ts[i][0], xs[i][1], ts[i][1], P, rnd, ovf, &o);
+                Num v{ValueKind::Fixed, P, p[i], 0, 0.0, 0.0, false, P};
                 prod.store(v, o);
             }
             Fixpt &acc = internal(1, true);
             fxp_type A = accumulatorType(a, b);
             acc.setFixedType(A);
             int o = 0;
-            Num v{ValueKind::Fixed, A, 0, 0, 0.0, 0.0, true};
+            Num v{ValueKind::Fixed, A, 0, 0, 0.0, 0.0, true, A};
             v.re = fxp_sub(p[0], P, p[1], P, A, rnd, ovf, &o);
             v.im = fxp_add(p[2], P, p[3], P, A, rnd, ovf, &o);
             acc.store(v, o);
@@ -277,16 +269,16 @@ Fixpt &Fixpt::multiplyInto(const Num &a, const Num &bIn) const
         Fixpt &prod = internal(0, a.complex || b.complex);
         prod.setFixedType(P);
         int o = 0;
-        Num v{ValueKind::Fixed, P, 0, 0, 0.0, 0.0, prod.complex_};
+        Num v{ValueKind::Fixed, P, 0, 0, 0.0, 0.0, prod.complex_, P};
         v.re = fxp_mul(a.re, a.t, b.re, b.t, P, rnd, ovf, &o);
-        if (a.complex) v.im = fxp_mul(a.im, a.t, b.re, b.t, P, rnd, ovf, &o);
-        else if (b.complex) v.im = fxp_mul(a.re, a.t, b.im, b.t, P, rnd, ovf, &o);
+        if (a.complex) v.im = fxp_mul(a.im, a.ti, b.re, b.t, P, rnd, ovf, &o);
+        else if (b.complex) v.im = fxp_mul(a.re, a.t, b.im, b.ti, P, rnd, ovf, &o);
         prod.store(v, o);
         return prod;
     }
     bool both = a.complex && bIn.complex;
     Fixpt &out = internal(both ? 1 : 0, a.complex || bIn.complex);
-    Num v{kind_, out.type_, 0, 0, 0.0, 0.0, out.complex_};
+    Num v{kind_, out.type_, 0, 0, 0.0, 0.0, out.complex_, out.type_};
     if (kind_ == ValueKind::Single) {
         float ar = asSingle(a, false), ai = asSingle(a, true);
         float br = asSingle(bIn, false), bi = asSingle(bIn, true);
@@ -333,7 +325,7 @@ Fixpt &Fixpt::operator=(const Fixpt &rhs)
 
 Fixpt &Fixpt::operator=(int64_t realWorldInteger)
 {
-    Num src{ValueKind::Fixed, fxp_make_type(64, 0, 1), realWorldInteger, 0, 0.0, 0.0, false};
+    Num src{ValueKind::Fixed, fxp_make_type(64, 0, 1), realWorldInteger, 0, 0.0, 0.0, false, fxp_make_type(64, 0, 1)};
     int64_t overflows = 0;
     Num v = convertToMine(src, overflows);
     store(v, overflows);
@@ -342,7 +334,7 @@ Fixpt &Fixpt::operator=(int64_t realWorldInteger)
 
 void Fixpt::assignDouble(double re, double im)
 {
-    Num src{ValueKind::Double, fxp_make_type(1, 0, 1), 0, 0, re, im, true};
+    Num src{ValueKind::Double, fxp_make_type(1, 0, 1), 0, 0, re, im, true, fxp_make_type(1, 0, 1)};
     int64_t overflows = 0;
     Num v = convertToMine(src, overflows);
     store(v, overflows);
@@ -419,15 +411,25 @@ Fixpt &Fixpt::operator*=(const Fixpt &rhs)
         Num b = asFixed(bIn);
         int rnd = attrs_.getRoundingMode(), ovf = attrs_.getOverflowMode(), o = 0;
         if (a.complex && b.complex) {
-            // Exact partial products when they fit 128 bits; the sums are exact either way.
-            int bits = fxp__product_bits(a.t, b.t) + 1;
-            fxp_type P = fxp_make_type(bits > 128 ? 128 : bits, a.t.fl + b.t.fl, 1);
-            int po = 0;
-            fxp_cmul(a.re, a.im, a.t, b.re, b.im, b.t, P, a.t, rnd, ovf, &r.re, &r.im, &po, &o);
+            // Partial products held exactly when they fit 128 bits (else to 128 bits at the
+            // finest binary point, floor); each sum is exact before it is rounded into a's type.
+            auto exactProduct = [&](fxp_s128 x, fxp_type tx, fxp_s128 y, fxp_type ty, fxp_type &tp) {
+                int bits = fxp__product_bits(tx, ty) + 1;
+                tp = fxp_make_type(bits > 128 ? 128 : bits, tx.fl + ty.fl, 1);
+                int unused = 0;
+                return fxp_mul(x, tx, y, ty, tp, FXP_ROUND_FLOOR, FXP_OVERFLOW_SATURATE, &unused);
+            };
+            fxp_type t1, t2, t3, t4;
+            fxp_s128 p1 = exactProduct(a.re, a.t, b.re, b.t, t1);
+            fxp_s128 p2 = exactProduct(a.im, a.ti, b.im, b.ti, t2);
+            fxp_s128 p3 = exactProduct(a.re, a.t, b.im, b.ti, t3);
+            fxp_s128 p4 = exactProduct(a.im, a.ti, b.re, b.t, t4);
+            r.re = fxp_sub(p1, t1, p2, t2, a.t, rnd, ovf, &o);
+            r.im = fxp_add(p3, t3, p4, t4, a.t, rnd, ovf, &o);
         } else {
             r.re = fxp_mul(a.re, a.t, b.re, b.t, a.t, rnd, ovf, &o);
-            if (complex_) r.im = a.complex ? fxp_mul(a.im, a.t, b.re, b.t, a.t, rnd, ovf, &o)
-                                           : fxp_mul(a.re, a.t, b.im, b.t, a.t, rnd, ovf, &o);
+            if (complex_) r.im = a.complex ? fxp_mul(a.im, a.ti, b.re, b.t, a.t, rnd, ovf, &o)
+                                           : fxp_mul(a.re, a.t, b.im, b.ti, a.t, rnd, ovf, &o);
         }
         overflows += o;
     } else {
@@ -523,21 +525,21 @@ Fixpt &Fixpt::norm() const
         prod.setFixedType(P);
         int o = 0;
         fxp_s128 p1 = fxp_mul(a.re, a.t, a.re, a.t, P, rnd, ovf, &o);
-        prod.store(Num{ValueKind::Fixed, P, p1, 0, 0.0, 0.0, false}, o);
+        prod.store(Num{ValueKind::Fixed, P, p1, 0, 0.0, 0.0, false, P}, o);
         if (!complex_) return prod;
         o = 0;
         fxp_s128 p2 = fxp_mul(a.im, a.t, a.im, a.t, P, rnd, ovf, &o);
-        prod.store(Num{ValueKind::Fixed, P, p2, 0, 0.0, 0.0, false}, o);
+        prod.store(Num{ValueKind::Fixed, P, p2, 0, 0.0, 0.0, false, P}, o);
         Fixpt &acc = internal(1, false);
         fxp_type A = accumulatorType(a, a);
         acc.setFixedType(A);
         o = 0;
         fxp_s128 s = fxp_add(p1, P, p2, P, A, rnd, ovf, &o);
-        acc.store(Num{ValueKind::Fixed, A, s, 0, 0.0, 0.0, false}, o);
+        acc.store(Num{ValueKind::Fixed, A, s, 0, 0.0, 0.0, false, A}, o);
         return acc;
     }
     Fixpt &out = internal(complex_ ? 1 : 0, false);
-    Num v{kind_, out.type_, 0, 0, 0.0, 0.0, false};
+    Num v{kind_, out.type_, 0, 0, 0.0, 0.0, false, out.type_};
     if (kind_ == ValueKind::Single) {
         float re = static_cast<float>(a.fre), im = static_cast<float>(a.fim);
         v.fre = complex_ ? re * re + im * im : re * re;
@@ -552,7 +554,7 @@ Fixpt &Fixpt::norm() const
 
 void Fixpt::reset()
 {
-    Num z{kind_, type_, 0, 0, 0.0, 0.0, complex_};
+    Num z{kind_, type_, 0, 0, 0.0, 0.0, complex_, type_};
     store(z, 0, false);
 }
 
@@ -570,19 +572,19 @@ void Fixpt::divide(const Fixpt &dividend, const Fixpt &divisor)
     Num n = dividend.load(), d = divisor.load();
     int64_t overflows = 0;
     bool complexDivisor = d.complex && (d.kind == ValueKind::Fixed ? d.im != 0 : d.fim != 0.0);
-    Num r{kind_, type_, 0, 0, 0.0, 0.0, complex_};
+    Num r{kind_, type_, 0, 0, 0.0, 0.0, complex_, type_};
     if (kind_ == ValueKind::Fixed && !complexDivisor) {
         Num nf = asFixed(n), df = asFixed(d);
         int rnd = attrs_.getRoundingMode(), ovf = attrs_.getOverflowMode(), o = 0;
         r.re = fxp_div(nf.re, nf.t, df.re, df.t, r.t, rnd, ovf, &o);
-        if (complex_ && n.complex) r.im = fxp_div(nf.im, nf.t, df.re, df.t, r.t, rnd, ovf, &o);
+        if (complex_ && n.complex) r.im = fxp_div(nf.im, nf.ti, df.re, df.t, r.t, rnd, ovf, &o);
         overflows = o;
     } else {
         // IEEE division in double (single for single values); a complex divisor of a fixed-point
         // quotient also goes through double.
         double nr = asDouble(n, false), ni = asDouble(n, true);
         double dr = asDouble(d, false), di = asDouble(d, true);
-        Num q{ValueKind::Double, fxp_make_type(1, 0, 1), 0, 0, 0.0, 0.0, true};
+        Num q{ValueKind::Double, fxp_make_type(1, 0, 1), 0, 0, 0.0, 0.0, true, fxp_make_type(1, 0, 1)};
         if (kind_ == ValueKind::Single) {
             float a = static_cast<float>(nr), b = static_cast<float>(ni);
             float c = static_cast<float>(dr), e = static_cast<float>(di);
@@ -678,7 +680,7 @@ void Fixpt::setStoredInteger(fxp_s128 re, fxp_s128 im)
 {
     if (kind_ != ValueKind::Fixed) return;
     Num v{kind_, type_, fxp_canonical(re, type_), fxp_canonical(im, type_),
-          0.0, 0.0, complex_};
+          0.0, 0.0, complex_, type_};
     store(v, 0);
 }
 
@@ -727,7 +729,7 @@ Fixpt *FixptFactory::createFixpt(const DSPDataAttributesHandle &attrs, int count
     if (initial != 0) {
         for (int k = 0; k < count; ++k) {
             p->index_ = k;
-            Fixpt::Num v{kind, attrs.type(), 0, 0, static_cast<double>(initial), 0.0, p->complex_};
+            Fixpt::Num v{kind, attrs.type(), 0, 0, static_cast<double>(initial), 0.0, p->complex_, attrs.type()};
             if (kind == ValueKind::Fixed) v.re = fxp_canonical(initial, attrs.type());
             p->store(v, 0, false);
         }

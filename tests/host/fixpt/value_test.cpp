@@ -272,6 +272,16 @@ TEST(FixptValue, FloatingHandlesComputeInTheirPrecision)
     (*d)[0].assignDouble(NAN);
     *f = (*d)[0];
     EXPECT_EQ(f->getStoredInteger(), 0);
+
+    // Floating operands enter fixed-point products exactly, each part on its own binary point.
+    double zbuf[2] = {1e30, std::ldexp(1.0, -60)};
+    auto hz = handle(0, 0, true, kFloor, kSat, true);
+    std::unique_ptr<Fixpt> z(FixptFactory::createFixpt(hz, static_cast<void *>(zbuf), 1));
+    auto one = owned(handle(16, 8, true, kFloor, kSat, false, 128, 10));
+    one->assignDouble(1.0);
+    Fixpt &p = *one * *z;
+    EXPECT_EQ(p.toDouble(), 1e30);
+    EXPECT_EQ(p.imagToDouble(), 0.0);
 }
 
 TEST(FixptValue, CopiesSharedBindingsAndRebinding)
