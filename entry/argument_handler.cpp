@@ -66,8 +66,8 @@ bool checkArguments(const BlockDefinition &block, int nlhs, int nrhs, qyArray *p
     return false;
   }
   const qyArray *flag = prhs[3];
-  bool integral = flag && qyGetM(flag) * qyGetN(flag) == 1 &&
-                  (qyIsNumeric(flag) || qyIsLogical(flag)) && !qyIsComplex(flag);
+  bool integral = flag && qyGetM(flag) * qyGetN(flag) == 1 && qyIsNumeric(flag) &&
+                  !qyIsComplex(flag);
   double v = integral ? qyGetScalar(flag) : 0.0;
   integral = integral && v > static_cast<double>(INT_MIN) - 1.0 &&
              v < static_cast<double>(INT_MAX) + 1.0 && v == static_cast<double>(static_cast<int>(v));

@@ -129,6 +129,8 @@ TEST(SetUp, ArgumentErrorsAreRaisedThroughTheHostLanguage) {
        "Tessaryn:YFunctions:TesStructForthRHSArgIsNotInteger", {lib}},
       {"text flag", 1, 4, [] { return qy::ArrayPtr(qyCreateString("0")); },
        "Tessaryn:YFunctions:TesStructForthRHSArgIsNotInteger", {lib}},
+      {"logical flag", 1, 4, [] { return qy::ArrayPtr(qyCreateLogicalScalar(0)); },
+       "Tessaryn:YFunctions:TesStructForthRHSArgIsNotInteger", {lib}},
       {"huge flag", 1, 4, [] { return scalar(1e300); },
        "Tessaryn:YFunctions:TesStructForthRHSArgIsNotInteger", {lib}},
       {"flag 2", 1, 4, [] { return scalar(2); },

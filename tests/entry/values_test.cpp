@@ -4,9 +4,11 @@
 #include <entry/cache_bases.h>
 #include <entry/data_type_ids.h>
 #include <entry/fltpt.h>
+#include <entry/kernel_arith.h>
 #include <entry/msg_ids.h>
 #include <entry/shared_msg_ids.h>
 
+#include <cmath>
 #include <complex>
 #include <new>
 #include <utility>
@@ -90,6 +92,25 @@ TEST(Fltpt, FilledArraysAndViews) {
   }  // a view leaves its data alone
   EXPECT_EQ(buffer[1], 9);
   EXPECT_THROW(DSPFixpt::Fltpt<float>(-1, 0.0f), std::bad_alloc);
+}
+
+TEST(KernelArith, ComplexMultiplyAccumulate) {
+  double acc[2] = {1.0, 1.0};
+  const double a[2] = {2.0, 3.0}, b[2] = {4.0, -5.0};
+  entry::macComplexComplex(acc, a, b);  // (8 + 15, 12 - 10)
+  EXPECT_EQ(acc[0], 24.0);
+  EXPECT_EQ(acc[1], 3.0);
+  // A real operand takes part as (value, +0.0): its zero products turn an infinity into NaN.
+  float accf[2] = {0.0f, 0.0f};
+  const float inf[2] = {INFINITY, 0.0f};
+  entry::macRealComplex(accf, 2.0f, inf);
+  EXPECT_EQ(accf[0], INFINITY);
+  EXPECT_TRUE(std::isnan(accf[1]));
+  float accr[2] = {0.0f, 0.0f};
+  const float c[2] = {1.0f, -2.0f};
+  entry::macComplexReal(accr, c, 3.0f);
+  EXPECT_EQ(accr[0], 3.0f);
+  EXPECT_EQ(accr[1], -6.0f);
 }
 
 TEST(DataTypeIds, FromHostArrayClasses) {
