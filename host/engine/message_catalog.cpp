@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -39,16 +40,43 @@ std::optional<std::string> MessageCatalog::text(const std::string &id) const {
   return it->second;
 }
 
+namespace {
+
+// The system-object twin of a block message id: the same key under the ":system" catalog
+// ("dsp:block:k" -> "dsp:system:k", "...:blockmessagefragment:k" -> "...:systemmessagefragment:k").
+std::optional<std::string> systemTwin(const std::string &id) {
+  for (const char *from : {":blockmessagefragment:", ":block:"}) {
+    const size_t at = id.find(from);
+    if (at == std::string::npos) continue;
+    const std::string to = std::string(from) == ":block:" ? ":system:" : ":systemmessagefragment:";
+    return id.substr(0, at) + to + id.substr(at + std::strlen(from));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string MessageCatalog::format(const std::string &id, const std::vector<std::string> &rawArgs,
                                    const std::vector<std::string> &argTypes) const {
   std::vector<std::string> args = rawArgs;
   // Fragments: "msgid" arguments, and ids of a fragment catalog passed as plain strings.
   for (size_t i = 0; i < args.size(); ++i) {
     const bool isId = (i < argTypes.size() && argTypes[i] == "msgid") || args[i].find("messagefragment:") != std::string::npos;
-    if (isId)
-      if (auto fragment = text(args[i])) args[i] = *fragment;
+    if (!isId) continue;
+    if (auto fragment = text(args[i])) {
+      args[i] = *fragment;
+    } else if (auto twin = systemTwin(args[i]); twin && text(*twin)) {
+      args[i] = *text(*twin);
+    }
   }
   auto t = text(id);
+  // A block message without a text of its own reads as its system-object twin, whose arguments
+  // are the same without the leading block path.
+  if (auto twin = systemTwin(id); !t && twin && text(*twin)) {
+    std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
+    std::vector<std::string> restTypes(argTypes.size() > 1 ? argTypes.begin() + 1 : argTypes.end(), argTypes.end());
+    return format(*twin, rest, restTypes);
+  }
   std::string out;
   if (!t) {
     for (size_t i = 0; i < args.size(); ++i) out += (i ? ", " : "") + args[i];

@@ -116,6 +116,19 @@ TEST(MessageCatalog, InsertsTheTextOfFragmentArguments) {
   EXPECT_EQ(c.format("dsphost:param:notScalar", {"m/f", "plain"}, {"string", "msgid"}), "the parameter plain must be a scalar");
 }
 
+TEST(MessageCatalog, BlockMessagesFallBackToTheirSystemTwins) {
+  engine::MessageCatalog c;
+  c.add("dspshared:system:fixptWdLenWrong", "The {1} word length must be an integer from 2 to 128");
+  c.add("dspshared:systemmessagefragment:mapBlkAccumulator", "accumulator");
+  c.add("dsp:block:own", "own text of {1}");
+  c.add("dsp:system:own", "twin text");
+  // The block form carries the block path first; the twin's arguments follow it.
+  EXPECT_EQ(c.format("dspshared:block:fixptWdLenWrong", {"m/f", "dspshared:blockmessagefragment:mapBlkAccumulator"}),
+            "The accumulator word length must be an integer from 2 to 128");
+  EXPECT_EQ(c.format("dsp:block:own", {"m/f"}), "own text of m/f");
+  EXPECT_EQ(c.format("dsp:block:none", {"m/f", "3"}), "m/f, 3");
+}
+
 TEST(MessageCatalog, InstalledCatalogHasTheHostTexts) {
   const auto &host = engine::MessageCatalog::host();
   EXPECT_TRUE(host.text("dsphost:engine:algebraicLoop").has_value());
