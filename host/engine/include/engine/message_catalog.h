@@ -21,6 +21,9 @@ class MessageCatalog {
   void add(const std::string &id, const std::string &text) { texts_[id] = text; }
 
   std::optional<std::string> text(const std::string &id) const;
+  // format() also reads a block message ("dsp:block:k", "dspshared:block:k") or fragment that has
+  // no text of its own as its system-object twin (":system:", ":systemmessagefragment:"), whose
+  // arguments are the block message's without the leading block path.
   // The text with its placeholders filled; without a text, the arguments joined by ", ".
   // Arguments whose type (argTypes, parallel to args; may be shorter) is "msgid", or that are ids
   // of a fragment catalog ("...messagefragment:key"), name a message fragment (a dialog
