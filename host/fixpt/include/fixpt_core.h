@@ -589,15 +589,6 @@ static inline fxp_s128 fxp__sum_wide(fxp__wide x1, int64_t s1, fxp__wide x2, int
 FXP__COLD fxp_s128 fxp__addsub_general(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb,
                                        int subtract, fxp_type tr, int rnd, int ovf, int *overflowed)
 {
-    int32_t f = ta.fl > tb.fl ? ta.fl : tb.fl;
-    int64_t da = (int64_t)f - ta.fl, db = (int64_t)f - tb.fl;
-    if (da <= 126 && db <= 126 && fxp__fits_s128(a, ta) && fxp__fits_s128(b, tb)) {
-        /* Aligned operands and their sum fit 128 bits. */
-        fxp_s128 x = (fxp_s128)((fxp_u128)a << da), y = (fxp_s128)((fxp_u128)b << db), r;
-        if (fxp__shr_floor128(x, (int)da) == a && fxp__shr_floor128(y, (int)db) == b &&
-            !(subtract ? __builtin_sub_overflow(x, y, &r) : __builtin_add_overflow(x, y, &r)))
-            return fxp__quantize128(r, (int64_t)tr.fl - f, tr, rnd, ovf, overflowed);
-    }
     fxp__wide wb = fxp__wide_from_stored(b, tb);
     if (subtract) wb = fxp__wide_neg(wb);
     return fxp__sum_wide(fxp__wide_from_stored(a, ta), (int64_t)tr.fl - ta.fl, wb,
@@ -613,6 +604,13 @@ FXP__HOT fxp_s128 fxp__addsub(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb, 
         /* Both aligned operands within 62 bits: the sum fits 64. */
         int64_t x = (int64_t)((uint64_t)(int64_t)a << da), y = (int64_t)((uint64_t)(int64_t)b << db);
         return fxp__quantize64(subtract ? x - y : x + y, (int64_t)tr.fl - f, tr, rnd, ovf, overflowed);
+    }
+    if (da <= 126 && db <= 126 && fxp__fits_s128(a, ta) && fxp__fits_s128(b, tb)) {
+        /* Aligned operands and their sum fit 128 bits. */
+        fxp_s128 x = (fxp_s128)((fxp_u128)a << da), y = (fxp_s128)((fxp_u128)b << db), r;
+        if (fxp__shr_floor128(x, (int)da) == a && fxp__shr_floor128(y, (int)db) == b &&
+            !(subtract ? __builtin_sub_overflow(x, y, &r) : __builtin_add_overflow(x, y, &r)))
+            return fxp__quantize128(r, (int64_t)tr.fl - f, tr, rnd, ovf, overflowed);
     }
     return fxp__addsub_general(a, ta, b, tb, subtract, tr, rnd, ovf, overflowed);
 }

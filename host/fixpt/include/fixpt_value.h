@@ -140,6 +140,8 @@ private:
 
     int slotsPerElement() const { return complex_ ? 2 : 1; }
     void setFixedType(fxp_type t);
+    fxp_s128 rawAt(int64_t slot) const;
+    void putRaw(int64_t slot, fxp_s128 v, int overflows);
     bool canAccess() const { return data_ && index_ >= 0 && index_ < count_; }
     void store(const Num &v, int64_t overflows, bool record = true);
     Num convertToMine(const Num &src, int64_t &overflows) const;

@@ -62,6 +62,20 @@ Fixpt::Fixpt(const DSPDataAttributesHandle &attrs, void *data, int count, bool o
 {
 }
 
+// Fast accessors of real fixed-point elements (kind Fixed, the current element in range).
+inline fxp_s128 Fixpt::rawAt(int64_t slot) const
+{
+    return fxp_load_stored(data_, slot, type_.wl, type_.is_signed);
+}
+
+inline void Fixpt::putRaw(int64_t slot, fxp_s128 v, int overflows)
+{
+    fxp_store_stored(data_, slot, type_.wl, type_.is_signed, v);
+    fxpBlockProperties *log = attrs_.getFxpBlockProperties();
+    log->recordStored(v, type_);
+    if (overflows) log->recordOverflows(overflows);
+}
+
 void Fixpt::setFixedType(fxp_type t)
 {
     attrs_.wl_ = static_cast<unsigned>(t.wl);
@@ -306,7 +320,24 @@ Fixpt &Fixpt::multiplyInto(const Num &a, const Num &bIn) const
     return out;
 }
 
-Fixpt &Fixpt::operator*(const Fixpt &rhs) const { return multiplyInto(load(), rhs.load()); }
+Fixpt &Fixpt::operator*(const Fixpt &rhs) const
+{
+    if (kind_ == ValueKind::Fixed && rhs.kind_ == ValueKind::Fixed && !complex_ && !rhs.complex_ &&
+        canAccess() && rhs.canAccess() && validType(attrs_.prodWl_)) {
+        // Real fixed-point operands: work on the stored integers directly.
+        fxp_s128 a = rawAt(index_), b = rhs.rawAt(rhs.index_);
+        fxp_type P = fxp_make_type(static_cast<int32_t>(attrs_.prodWl_), attrs_.prodFl_,
+                                   type_.is_signed || rhs.type_.is_signed);
+        int o = 0;
+        fxp_s128 p = fxp_mul(a, type_, b, rhs.type_, P, attrs_.getRoundingMode(), attrs_.getOverflowMode(), &o);
+        Fixpt &prod = internal(0, false);
+        if (prod.type_.is_signed != P.is_signed || prod.type_.wl != P.wl || prod.type_.fl != P.fl)
+            prod.setFixedType(P);
+        prod.putRaw(0, p, o);
+        return prod;
+    }
+    return multiplyInto(load(), rhs.load());
+}
 
 Fixpt &Fixpt::square() const
 {
@@ -317,6 +348,14 @@ Fixpt &Fixpt::square() const
 Fixpt &Fixpt::operator=(const Fixpt &rhs)
 {
     if (&rhs == this) return *this;
+    if (kind_ == ValueKind::Fixed && rhs.kind_ == ValueKind::Fixed && !complex_ && !rhs.complex_ &&
+        canAccess() && rhs.canAccess() && !readOnly_) {
+        int o = 0;
+        fxp_s128 v = fxp_convert(rhs.rawAt(rhs.index_), rhs.type_, type_, attrs_.getRoundingMode(),
+                                 attrs_.getOverflowMode(), &o);
+        putRaw(index_, v, o);
+        return *this;
+    }
     int64_t overflows = 0;
     Num v = convertToMine(rhs.load(), overflows);
     store(v, overflows);
@@ -352,6 +391,16 @@ void Fixpt::complexEquals(const Fixpt &re, const Fixpt &im)
 
 void Fixpt::addSub(const Fixpt &rhs, bool subtract)
 {
+    if (kind_ == ValueKind::Fixed && rhs.kind_ == ValueKind::Fixed && !complex_ && !rhs.complex_ &&
+        canAccess() && rhs.canAccess() && !readOnly_) {
+        int o = 0, ovf = attrs_.getOverflowMode();
+        fxp_s128 b = fxp_convert(rhs.rawAt(rhs.index_), rhs.type_, type_, attrs_.getRoundingMode(), ovf, &o);
+        fxp_s128 a = rawAt(index_);
+        fxp_s128 r = subtract ? fxp_sub(a, type_, b, type_, type_, FXP_ROUND_FLOOR, ovf, &o)
+                              : fxp_add(a, type_, b, type_, type_, FXP_ROUND_FLOOR, ovf, &o);
+        putRaw(index_, r, o);
+        return;
+    }
     int64_t overflows = 0;
     Num b = convertToMine(rhs.load(), overflows);
     Num a = load();
