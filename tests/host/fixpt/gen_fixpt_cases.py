@@ -152,6 +152,15 @@ def interesting_stored(t, rng, count):
     return sorted(vals)
 
 
+def rand_val_fast(rng, t):
+    c = rng.random()
+    if c < 0.2:
+        return t.lo
+    if c < 0.4:
+        return t.hi
+    return rng.randint(t.lo, t.hi)
+
+
 def gen(out):
     rng = random.Random(20261217)
     lines = []
@@ -206,6 +215,21 @@ def gen(out):
         rnd, ovf = rng.randrange(7), rng.randrange(2)
         r, o = quantize(ta.value(a), tr, rnd, ovf)
         add(f"cvt {ta} {tr} {rnd} {ovf} {a} -> {r} {o}")
+
+    # Boundaries of the 64-bit fast path: 63-bit sources, shifts up to 62 bits, 64-bit targets.
+    for _ in range(300):
+        ta = T(rng.choice([62, 63]), rng.randint(0, 70), True)
+        tr = T(rng.choice([1, 62, 63, 64]), ta.fl - rng.choice([0, 1, 61, 62, 63]), rng.random() < 0.5)
+        a = rand_val_fast(rng, ta)
+        rnd, ovf = rng.randrange(7), rng.randrange(2)
+        r, o = quantize(ta.value(a), tr, rnd, ovf)
+        add(f"cvt {ta} {tr} {rnd} {ovf} {a} -> {r} {o}")
+        tb = T(rng.choice([31, 32, 60, 61, 62]), ta.fl - rng.randint(0, 2), rng.random() < 0.5)
+        b = rand_val_fast(rng, tb)
+        op = rng.choice(["add", "sub"])
+        v = ta.value(a) + tb.value(b) if op == "add" else ta.value(a) - tb.value(b)
+        r, o = quantize(v, tr, rnd, ovf)
+        add(f"{op} {ta} {tb} {tr} {rnd} {ovf} {a} {b} -> {r} {o}")
 
     # Products, sums and differences of mixed types.
     def rand_type():
