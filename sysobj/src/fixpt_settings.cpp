@@ -123,6 +123,9 @@ DSPDataAttributesHandle makeDataAttributesHandle(SysObjAdaptorYFun *A, const Att
   if (dataTypeId == tes::kTypeNone)
     return DSPDataAttributesHandle(0, 0, 0, 0, 0, 0, A, defaultOverflow, defaultRounding, false,
                                    false, "", "Product output", "Accumulator", 2, true);
+  label = label ? label : "";
+  prodName = prodName ? prodName : "";
+  accumName = accumName ? accumName : "";
   const int wordLength = MEROTesCommon::dspGetDataTypeWordLength(A, dataTypeId);
   const int fracLength = MEROTesCommon::dspGetDataTypeFracLength(A, dataTypeId);
   (void)sysobj::tqGetDataTypeSize(A, dataTypeId);  // asked, not used
@@ -152,9 +155,10 @@ DSPDataAttributesHandle makeDataAttributesHandle(SysObjAdaptorYFun *A, const Att
       if (prodWordLength == 0) getFixptParamWordFracLength(A, settings.productModeIndex, &prodWL, &prodFL);
     }
   }
-  return DSPDataAttributesHandle(wordLength, fracLength, accWL, accFL, prodWL, prodFL, A, overflow,
-                                 rounding, isComplex, isSigned, label, prodName, accumName,
-                                 overrideKind, true);
+  return DSPDataAttributesHandle(static_cast<unsigned>(wordLength), fracLength,
+                                 static_cast<unsigned>(accWL), accFL, static_cast<unsigned>(prodWL),
+                                 prodFL, A, overflow, rounding, isComplex, isSigned, label, prodName,
+                                 accumName, overrideKind, true);
 }
 
 DSPDataAttributesHandle makeDWorkDataAttributes(SysObjAdaptorYFun *A, const AttributeSettings &s,
@@ -212,13 +216,8 @@ int getInputSignedness(SysObjAdaptorYFun *A, int *isSigned) {
   return *isSigned;
 }
 
-void logDataAttributesMinMax(DSPDataAttributesHandle *handle, MinMaxLogMap &logs, bool flag) {
-  if (!handle) return;
-  for (int i = 0; i < DSPDataAttributesHandle::kNumChildren; ++i)
-    logDataAttributesMinMax(handle->child(i), logs, i < 4);
-  if (!flag) return;
-  auto [it, inserted] = logs.emplace(handle->getLabel(), &handle->properties());
-  if (!inserted) MERODSPFixpt::fxpLogUpdateMinMax(it->second, &handle->properties());
+void logDataAttributesMinMax(const DSPDataAttributesHandle *handle, MinMaxLogMap &logs, bool flag) {
+  if (handle) DSPFixpt::collectMinMaxLogs(*handle, logs, flag);
 }
 
 }  // namespace sysobj_entry

@@ -44,6 +44,13 @@ SysObjAdaptorYFun::~SysObjAdaptorYFun() {
   if (it != registry().end() && it->second == this) registry().erase(it);
 }
 
+SysObjAdaptorYFun *SysObjAdaptorYFun::live(const void *address) {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  for (const auto &entry : registry())
+    if (entry.second == address) return entry.second;
+  return nullptr;
+}
+
 SysObjAdaptorYFun *SysObjAdaptorYFun::ofRecord(const TesStruct *S) {
   std::lock_guard<std::mutex> lock(registryMutex);
   auto it = registry().find(S);

@@ -4,7 +4,7 @@
 #include <sysobj/runtime.h>
 #include <sysobj/tq.h>
 
-#include <engine/message_catalog.h>
+#include <fixpt_minmax_log.h>
 
 #include <cstring>
 #include <map>
@@ -149,6 +149,8 @@ struct SystemObject::Impl {
   void call(const char *name, Fn &&fn) {
     log.emplace_back(name);
     try {
+      // Min/max logs a cache saves are filed under the object's name.
+      fixpt::MinMaxLogs::CurrentBlock block(options.name);
       qy::AllocationScope scope;
       fn();
     } catch (const zeb::HostError &e) {

@@ -100,8 +100,8 @@ int getInputSignedness(SysObjAdaptorYFun *A, int *isSigned);
 // Merges the logs of a handle tree by label: children first (the first four with flag true, the
 // fifth with flag false), then, with flag, the handle's own properties enter the map (new label)
 // or are merged into the entry already there.
-using MinMaxLogMap = std::map<std::string, MERODSPFixpt::fxpBlockProperties *>;
-void logDataAttributesMinMax(MERODSPFixpt::DSPDataAttributesHandle *handle, MinMaxLogMap &logs,
-                             bool flag);
+using MinMaxLogMap = std::map<std::string, fxpBlockProperties *>;
+void logDataAttributesMinMax(const MERODSPFixpt::DSPDataAttributesHandle *handle,
+                             MinMaxLogMap &logs, bool flag);
 
 }  // namespace sysobj_entry

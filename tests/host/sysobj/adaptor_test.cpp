@@ -13,6 +13,8 @@ TEST(Adaptor, AccessorsReadAndWriteTheRecord) {
   AdaptorFixture f(params({3.5, 2.0}));
   auto *A = f.A();
   EXPECT_EQ(sysobj::SysObjAdaptorYFun::ofRecord(f.S()), A);
+  EXPECT_EQ(sysobj::SysObjAdaptorYFun::live(A), A);
+  EXPECT_EQ(sysobj::SysObjAdaptorYFun::live(f.S()), nullptr);
   ASSERT_TRUE(sysobj::tqSetNumInputPorts(A, 2));
   EXPECT_EQ(tqGetNumInputPorts(f.S()), 2);
   EXPECT_EQ(sysobj::tqGetNumInputPorts(A), 2);

@@ -88,32 +88,33 @@ TEST(FixptSettings, AttributeHandles) {
 
   auto none = sysobj_entry::makeDataAttributesHandle(A, full, tes::kTypeNone, true, "x", 5, 5, 5, 5,
                                                      "p", "a", 0, 3, 0);
-  EXPECT_EQ(none.getWordLength(), 0);
+  EXPECT_EQ(none.getWordLength(), 0u);
   EXPECT_EQ(none.getLabel(), "");
-  EXPECT_EQ(none.getProdName(), "Product output");
-  EXPECT_EQ(none.getAccumName(), "Accumulator");
+  EXPECT_EQ(none.getProductLabel(), "Product output");
+  EXPECT_EQ(none.getAccumulatorLabel(), "Accumulator");
   EXPECT_EQ(none.getRoundingMode(), 3);
   EXPECT_EQ(none.getOverrideKind(), 2);
   EXPECT_FALSE(none.isComplex());
+  EXPECT_EQ(none.getOwner(), A);
 
   auto dbl = sysobj_entry::makeDataAttributesHandle(A, full, tes::kTypeDouble, false, "Input", 16, 8,
                                                     32, 10, "p", "a", 0, 3, 2);
-  EXPECT_EQ(dbl.getProdWordLength() + dbl.getProdFracLength() + dbl.getAccumWordLength() +
-                dbl.getAccumFracLength(), 0);
+  EXPECT_EQ(dbl.getProductWordLength() + dbl.getAccumulatorWordLength(), 0u);
+  EXPECT_EQ(dbl.getProductFracLength() + dbl.getAccumulatorFracLength(), 0);
   EXPECT_EQ(dbl.getRoundingMode(), 3);  // not fixed point: the defaults
 
   const int fix = MEROTesCommon::dspGetFixPtDataTypeIDFromAttribs(A, 1, 16, 15, 2);
   auto h = sysobj_entry::makeDataAttributesHandle(A, full, fix, false, "State", 0, 9, 0, 0, "p", "a", 0, 3, 2);
-  EXPECT_EQ(std::make_pair(h.getWordLength(), h.getFracLength()), std::make_pair(16, 15));
-  EXPECT_EQ(std::make_pair(h.getProdWordLength(), h.getProdFracLength()), std::make_pair(24, 20));
-  EXPECT_EQ(std::make_pair(h.getAccumWordLength(), h.getAccumFracLength()), std::make_pair(40, 30));
+  EXPECT_EQ(std::make_pair(h.getWordLength(), h.getFracLength()), std::make_pair(16u, 15));
+  EXPECT_EQ(std::make_pair(h.getProductWordLength(), h.getProductFracLength()), std::make_pair(24u, 20));
+  EXPECT_EQ(std::make_pair(h.getAccumulatorWordLength(), h.getAccumulatorFracLength()), std::make_pair(40u, 30));
   EXPECT_EQ(h.getOverflowMode(), 1);
   EXPECT_EQ(h.getRoundingMode(), 2);
   EXPECT_TRUE(h.isSigned());
 
   auto s = sysobj_entry::makeDataAttributesHandle(A, shortForm, fix, false, "State", 0, 9, 32, 12, "p", "a", 0, 3, 2);
-  EXPECT_EQ(std::make_pair(s.getProdWordLength(), s.getProdFracLength()), std::make_pair(0, 0));
-  EXPECT_EQ(std::make_pair(s.getAccumWordLength(), s.getAccumFracLength()), std::make_pair(32, 12));
+  EXPECT_EQ(std::make_pair(s.getProductWordLength(), s.getProductFracLength()), std::make_pair(0u, 0));
+  EXPECT_EQ(std::make_pair(s.getAccumulatorWordLength(), s.getAccumulatorFracLength()), std::make_pair(32u, 12));
 }
 
 TEST(FixptSettings, FloatingPointPathUnlessLogging) {
@@ -131,27 +132,25 @@ TEST(FixptSettings, FloatingPointPathUnlessLogging) {
 }
 
 TEST(FixptSettings, LogsOfEqualLabelsMerge) {
-  using MERODSPFixpt::DSPDataAttributesHandle;
-  DSPDataAttributesHandle root(16, 15, 0, 0, 0, 0, nullptr, 0, 3, false, true, "Output", "p", "a", 2, true);
-  DSPDataAttributesHandle a(16, 15, 0, 0, 0, 0, nullptr, 0, 3, false, true, "State", "p", "a", 2, true);
-  DSPDataAttributesHandle b = a;
-  DSPDataAttributesHandle hidden(16, 15, 0, 0, 0, 0, nullptr, 0, 3, false, true, "Hidden", "p", "a", 2, true);
-  a.properties().log(-1.0);
-  b.properties().log(3.0);
-  b.properties().log(0.5, true);
-  root.properties().log(2.0);
-  root.setChild(0, a);
-  root.setChild(3, b);
-  root.setChild(4, hidden);  // the fifth child is walked with the flag clear
+  AdaptorFixture f;
+  const sysobj_entry::AttributeSettings shortForm{0, 1};
+  auto handle = [&](const char *label) {
+    return sysobj_entry::makeDataAttributesHandle(f.A(), shortForm, tes::kTypeDouble, false, label,
+                                                  0, 0, 0, 0, "p", "a", 0, 3, 2);
+  };
+  auto a = handle("State"), b = handle("State"), out = handle("Output"), skipped = handle("Skipped");
+  a.getFxpBlockProperties()->recordValue(-1.0);
+  b.getFxpBlockProperties()->recordValue(3.0);
+  b.getFxpBlockProperties()->recordOverflows(2);
+  out.getFxpBlockProperties()->recordValue(0.5);
   sysobj_entry::MinMaxLogMap logs;
-  sysobj_entry::logDataAttributesMinMax(&root, logs, true);
+  for (const auto *h : {&a, &b, &out}) sysobj_entry::logDataAttributesMinMax(h, logs, true);
+  sysobj_entry::logDataAttributesMinMax(&skipped, logs, false);  // flag clear: not entered
   ASSERT_EQ(logs.size(), 2u);
-  const auto &state = *logs.at("State");
-  EXPECT_EQ(state.minValue, -1.0);
-  EXPECT_EQ(state.maxValue, 3.0);
-  EXPECT_EQ(state.overflows, 1);
-  EXPECT_EQ(state.count, 3);
-  EXPECT_EQ(logs.at("Output")->maxValue, 2.0);
+  EXPECT_EQ(logs.at("State")->minimum(), -1.0);
+  EXPECT_EQ(logs.at("State")->maximum(), 3.0);
+  EXPECT_EQ(logs.at("State")->overflows(), 2);
+  EXPECT_EQ(logs.begin()->first, "Output");  // labels in byte order
 }
 
 }  // namespace

@@ -102,7 +102,9 @@ TEST(SystemObjectRuntime, BadParametersAndInputsRaiseSystemIds) {
   for (const auto &c : cases) {
     auto e = raised([&] { c.make(); });
     EXPECT_EQ(e.id(), c.id);
-    if (!c.args.empty()) EXPECT_EQ(e.args(), c.args);
+    if (!c.args.empty()) {
+      EXPECT_EQ(e.args(), c.args);
+    }
     EXPECT_FALSE(e.message().empty());
   }
   auto e = raised([] {

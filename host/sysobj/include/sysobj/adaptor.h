@@ -37,6 +37,9 @@ class SysObjAdaptorYFun {
   TesStruct *record() const { return record_; }
   // The adaptor of a record, or null when the record has none.
   static SysObjAdaptorYFun *ofRecord(const TesStruct *S);
+  // The adaptor at this address when it is a live one, else null (for hosts that map the owner
+  // of a fixed-point handle, a record or an adaptor, to its path).
+  static SysObjAdaptorYFun *live(const void *address);
 
   // Registered through tqRegMdlSetInputPortDimensionsModeFcn / tqAddOutputDimsDependencyRule.
   bool setDimsModeFcn(DimsModeFcn fcn);
