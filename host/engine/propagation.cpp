@@ -93,7 +93,6 @@ struct Proposer {
   }
   void inputMode(int p, int mode) {
     if (tqGetInputPortDimensionsMode(S, p) != -1) return;
-    if (sim.options.trace) sim.options.trace(b.path, 108, -1);
     tes::proposeInputDimensionsMode(S, p, mode);
     sim.raiseStatus(b);
   }

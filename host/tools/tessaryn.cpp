@@ -1,5 +1,7 @@
 // The tessaryn command:
-//   tessaryn sim MODEL.json --out DIR   simulate a model; each sink's signal goes to DIR/<sink>.npy
+//   tessaryn sim MODEL.json --out DIR [--trace]
+//                                       simulate a model; each sink's signal goes to DIR/<sink>.npy;
+//                                       --trace lists every method call (block, code, task id)
 //   tessaryn info DELIVERABLE [VALUE ...]
 //                                       call a deliverable as from the command line, with the
 //                                       given dialog parameters (model-file values), and print its
@@ -17,7 +19,7 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: tessaryn sim MODEL.json --out DIR\n"
+  std::cerr << "usage: tessaryn sim MODEL.json --out DIR [--trace]\n"
                "       tessaryn info DELIVERABLE [PARAMETER ...]\n"
                "Parameters are written as in model files: 2, [1, 2], [[1, 2], [3, 4]], '\"text\"', true.\n";
   return 2;
@@ -25,16 +27,23 @@ int usage() {
 
 int simulate(const std::vector<std::string> &args) {
   std::string modelPath, out;
+  engine::SimulationOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--out" && i + 1 < args.size())
       out = args[++i];
+    else if (args[i] == "--trace")
+      options.trace = [](const std::string &path, int code, int tid) {
+        std::cerr << "call " << path << " " << code;
+        if (tid >= 0) std::cerr << " tid " << tid;
+        std::cerr << "\n";
+      };
     else if (modelPath.empty() && args[i].rfind("--", 0) != 0)
       modelPath = args[i];
     else
       return usage();
   }
   if (modelPath.empty() || out.empty()) return usage();
-  engine::Simulation sim(engine::readModelFile(modelPath));
+  engine::Simulation sim(engine::readModelFile(modelPath), options);
   try {
     sim.run();
   } catch (...) {

@@ -69,7 +69,7 @@ TEST_F(EngineTest, TraceShowsMethodCodesAndUserDataIsClearedAfterTerminate) {
   const std::vector<int> tail(codes.end() - 7, codes.end());
   EXPECT_EQ(tail, (std::vector<int>{101, 111, 117, 102, 104, 105, 107}));
   for (size_t i = 2; i + 7 < codes.size(); ++i)
-    EXPECT_TRUE(codes[i] == 142 || codes[i] == 108 || (codes[i] >= 113 && codes[i] <= 133)) << codes[i];
+    EXPECT_TRUE(codes[i] == 142 || (codes[i] >= 113 && codes[i] <= 133)) << codes[i];
   EXPECT_EQ(tqGetUserData(sim.record("p")), nullptr);
 }
 

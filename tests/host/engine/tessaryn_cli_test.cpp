@@ -48,6 +48,9 @@ TEST_F(EngineTest, SimWritesEverySinkAndReportsFailures) {
   EXPECT_NE(bad.output.find("error: bad/g: tst:eng_gain:notRealDouble"), std::string::npos) << bad.output;
   EXPECT_EQ(runTessaryn("sim " + (dir_ / "missing.json").string() + " --out " + out).status, 1);
   EXPECT_EQ(runTessaryn("sim").status, 2);
+  const Result traced = runTessaryn("sim " + (dir_ / "ok.json").string() + " --out " + out + " --trace");
+  EXPECT_EQ(traced.status, 0);
+  EXPECT_NE(traced.output.find("call ok/g 104 tid 0"), std::string::npos) << traced.output;
 }
 
 TEST_F(EngineTest, InfoPrintsTheSizeVectorOfACommandLineCall) {
