@@ -27,6 +27,7 @@ bool Simulation::Impl::hasMethod(const BlockInstance &b, int code) const {
     case 116: return !dimsInfo && m.outputPortWidthOrDims.width;
     case 117: return m.mdlStart;
     case 118: return m.mdlProcessParameters;
+    case 119: return m.mdlVEL;
     case 120: return m.mdlSetInputPortComplexSignal;
     case 121: return m.mdlSetOutputPortComplexSignal;
     case 122: return m.mdlSetInputPortSampleTime;
@@ -37,6 +38,7 @@ bool Simulation::Impl::hasMethod(const BlockInstance &b, int code) const {
     case 131: return x.mdlSetDefaultPortDimensionInfo;
     case 132: return x.mdlSetDefaultPortDataTypes;
     case 133: return x.mdlSetDefaultPortComplexSignals;
+    case 135: return x.mdlVELCG;
     case 140: return x.mdlDisable;
     case 142: return x.mdlInitializePropagationPass;
     default: return false;

@@ -306,6 +306,34 @@ void Simulation::tune(const std::string &block, int parameter, qy::ArrayPtr valu
   impl_->applyTuning(block, parameter, std::move(value));
 }
 
+void Simulation::generateCode(const CodeGenHandleFn &handleFor) {
+  Impl &s = *impl_;
+  Impl::CollectWarnings collect(s);
+  start();
+  if (s.terminated) throw engineError("", "dsphost:engine:notRunning", {s.model.name});
+  qy::AllocationScope scope;
+  for (int i : s.order) {
+    BlockInstance &b = s.blocks[i];
+    TesStruct *S = b.record.get();
+    if (!b.deliverable) continue;
+    if (s.hasMethod(b, 135)) {
+      void *handle = handleFor ? handleFor(S, b.name) : nullptr;
+      s.send(b, 135, {0, 0, handle});
+    } else if (s.hasMethod(b, 119)) {
+      s.send(b, 119);
+    }
+  }
+}
+
+std::vector<Simulation::Connection> Simulation::connections() const {
+  std::vector<Connection> out;
+  for (const BlockInstance &b : impl_->blocks)
+    for (size_t p = 0; p < b.inputs.size(); ++p)
+      if (b.inputs[p].block >= 0)
+        out.push_back({impl_->blocks[b.inputs[p].block].name, b.inputs[p].port, b.name, static_cast<int>(p)});
+  return out;
+}
+
 int64_t Simulation::stepCount() const { return impl_->step; }
 int64_t Simulation::totalSteps() const { return impl_->totalSteps; }
 double Simulation::basePeriod() const { return impl_->basePeriod; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using engine::Simulation;
 
@@ -289,6 +290,37 @@ TEST_F(EngineTest, UpdateDiagramCompilesInSizesOnlyMode) {
   EXPECT_EQ(tqGetTesStatus(sim.record("t")), 1);
   EXPECT_EQ(tqGetInputPortWidth(sim.record("t"), 0), 2);
   EXPECT_THROW(sim.start(), engine::EngineError);
+}
+
+TEST_F(EngineTest, CodeGenerationReachesStartedBlocksWithTheHostHandle) {
+  const std::string json = R"({"steps": 2, "blocks": [
+      {"name": "c", "source": "constant", "value": [1, 2]},
+      {"name": "p", "deliverable": "tst_eng_probe", "parameters": [""]},
+      {"name": "t", "deliverable": "tst_eng_passthrough"},
+      {"name": "q", "deliverable": "tst_eng_probe", "parameters": ["velcg:id"]}],
+    "lines": [{"from": "c", "to": "p"}, {"from": "p", "to": "t"}, {"from": "t", "to": "q"}]})";
+  Simulation sim(model(json), options());
+  std::map<std::string, int> handles;
+  std::vector<std::string> asked;
+  try {
+    sim.generateCode([&](TesStruct *S, const std::string &block) -> void * {
+      EXPECT_EQ(S, sim.record(block));
+      asked.push_back(block);
+      return &handles[block];
+    });
+    ADD_FAILURE() << "the failing generator was not reported";
+  } catch (const engine::EngineError &e) {
+    EXPECT_EQ(e.diagnostic().blockPath, "m/q");
+    EXPECT_EQ(e.diagnostic().id, "tst:eng_probe:failed");
+  }
+  // Only blocks with a code-generation method are asked, in execution order, after start.
+  EXPECT_EQ(asked, (std::vector<std::string>{"p", "q"}));
+  EXPECT_EQ(handles["p"], 42);
+  const auto calls = logOf("m/p");
+  EXPECT_LT(std::find(calls.begin(), calls.end(), "initCond status=2"), std::find(calls.begin(), calls.end(), "velcg"));
+  EXPECT_EQ(sim.connections().size(), 3u);
+  EXPECT_EQ(sim.connections()[1].fromBlock, "p");
+  EXPECT_EQ(sim.connections()[1].toBlock, "t");
 }
 
 TEST_F(EngineTest, StopTimeCountsBaseSteps) {

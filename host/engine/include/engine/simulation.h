@@ -67,6 +67,24 @@ class Simulation {
   // converted again, then mdlProcessParameters. Throws EngineError on refusal.
   void tune(const std::string &block, int parameter, qy::ArrayPtr value);
 
+  // Code generation of a started model: for every block in execution order whose record holds a
+  // code-generation method (mdlVELCG, or the older mdlVEL), asks handleFor for the host's
+  // code-generation handle of that block and sends method code 135 with it as the pointer
+  // argument (119 for mdlVEL, without a handle). Throws EngineError when a block fails. The model
+  // stays started: terminate() it afterwards, as blocks free their run-time records there.
+  using CodeGenHandleFn = std::function<void *(TesStruct_tag *record, const std::string &block)>;
+  void generateCode(const CodeGenHandleFn &handleFor);
+
+  // Lines of the compiled model: source (block, output port) to destination (block, input port),
+  // ports zero-based.
+  struct Connection {
+    std::string fromBlock;
+    int fromPort = 0;
+    std::string toBlock;
+    int toPort = 0;
+  };
+  std::vector<Connection> connections() const;
+
   int64_t stepCount() const;   // steps taken so far
   int64_t totalSteps() const;  // steps of a full run (known after compile)
   double basePeriod() const;

@@ -87,6 +87,7 @@ void dispatch(TesStruct *S, int code) {
       break;
     case 117: callIf(S, m.mdlStart, "mdlStart"); break;
     case 118: callIf(S, m.mdlProcessParameters, "mdlProcessParameters"); break;
+    case 119: callIf(S, m.mdlVEL, "mdlVEL"); break;
     case 120: callIf(S, m.mdlSetInputPortComplexSignal, "mdlSetInputPortComplexSignal", port, arg); break;
     case 121: callIf(S, m.mdlSetOutputPortComplexSignal, "mdlSetOutputPortComplexSignal", port, arg); break;
     case 122:
@@ -117,6 +118,7 @@ void dispatch(TesStruct *S, int code) {
     case 131: callIf(S, x.mdlSetDefaultPortDimensionInfo, "mdlSetDefaultPortDimensionInfo"); break;
     case 132: callIf(S, x.mdlSetDefaultPortDataTypes, "mdlSetDefaultPortDataTypes"); break;
     case 133: callIf(S, x.mdlSetDefaultPortComplexSignals, "mdlSetDefaultPortComplexSignals"); break;
+    case 135: callIf(S, x.mdlVELCG, "mdlVELCG", tqGetPtrArg(S)); break;
     case 140: callIf(S, x.mdlDisable, "mdlDisable"); break;
     case 142: callIf(S, x.mdlInitializePropagationPass, "mdlInitializePropagationPass", port); break;
     default:

@@ -139,6 +139,11 @@ void update(TesStruct *S, int tid) {
 }
 
 void processParameters(TesStruct *S) { enter(S, "processParameters"); }
+
+// Code generation: marks the host's handle (an int here) with 42.
+void codeGen(TesStruct *S, void *handle) {
+  if (enter(S, "velcg") && handle) *static_cast<int *>(handle) = 42;
+}
 void terminate(TesStruct *S) { enter(S, "terminate", "status=" + std::to_string(tqGetTesStatus(S))); }
 
 }  // namespace
@@ -165,4 +170,5 @@ void installTestBlockMethods(TesMethodTable &m, TesMethodExtension &x) {
   x.mdlSetDefaultPortDataTypes = defTypes;
   x.mdlSetDefaultPortComplexSignals = defCplx;
   x.mdlInitializePropagationPass = pass;
+  x.mdlVELCG = codeGen;
 }
