@@ -277,15 +277,32 @@ class Printer {
     fail("variable '" + v->name + "' used outside the function that declares it");
   }
 
+  // Identifiers of the C library and of the prelude that a variable must not hide.
   static bool reservedName(const std::string &n) {
-    static const std::set<std::string> r = {
-        "cos", "sin", "exp", "log", "sqrt", "fabs", "floor", "fmod", "acos", "cosf", "sinf",
-        "expf", "logf", "sqrtf", "fabsf", "floorf", "fmodf", "acosf", "isnan", "abs", "memset",
-        "memcpy", "printf", "fprintf", "exit", "stderr", "stdout", "jmp_buf", "setjmp",
-        "longjmp", "NULL", "NAN", "INFINITY", "rtSizeCheck", "rtErrorMessage", "rtStop",
-        "rtTaskTime", "rtIsSpecialHit", "int8_t", "uint8_t", "int16_t", "uint16_t", "int32_t",
-        "uint32_t", "int64_t", "uint64_t", "size_t", "main"};
-    return r.count(n) != 0 || (n.rfind("cg_", 0) == 0 && n != "cg_i") || n.rfind("__", 0) == 0;
+    static const std::set<std::string> r = [] {
+      std::set<std::string> names = {
+          "cos", "sin", "exp", "log", "sqrt", "fabs", "floor", "fmod", "acos", "cosf", "sinf",
+          "expf", "logf", "sqrtf", "fabsf", "floorf", "fmodf", "acosf", "isnan", "abs", "memset",
+          "memcpy", "printf", "fprintf", "exit", "stderr", "stdout", "jmp_buf", "setjmp",
+          "longjmp", "NULL", "NAN", "INFINITY", "int8_t", "uint8_t", "int16_t", "uint16_t", "int32_t",
+          "uint32_t", "int64_t", "uint64_t", "size_t", "main", "cg_init_images"};
+      const std::string text = kCPrelude;
+      for (size_t i = 0; i < text.size();) {
+        if (std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '_') {
+          size_t j = i;
+          while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_')) ++j;
+          const std::string w = text.substr(i, j - i);
+          if (w.rfind("cg_", 0) == 0 || w.rfind("rt", 0) == 0) names.insert(w);
+          i = j;
+        } else {
+          ++i;
+        }
+      }
+      for (const char *p : {"cg_wrap_", "cg_wrapu_", "cg_sat_", "cg_satu_", "cg_cast_", "cg_div_"})
+        for (const char *t : {"s8", "u8", "s16", "u16", "s32", "u32"}) names.insert(std::string(p) + t);
+      return names;
+    }();
+    return r.count(n) != 0 || n.rfind("__", 0) == 0 || n.rfind("fxp_", 0) == 0;
   }
 
   // Gives a variable of the function being printed its C name: its own name when free in the
@@ -317,11 +334,52 @@ class Printer {
     }
   }
 
+  // Nodes used inside other statements' expressions.
+  void collectUses(const Node *n, std::set<const Node *> &uses) {
+    if (!n || !uses.insert(n).second) return;
+    for (const Node *i : n->in) collectUses(i, uses);
+  }
+  void collectUses(const std::vector<Stmt *> &body, std::set<const Node *> &uses, std::vector<const Stmt *> &callStmts) {
+    for (const Stmt *s : body) {
+      if (!s) continue;
+      if (s->kind == StmtKind::Expr && s->a) {
+        callStmts.push_back(s);
+        for (const Node *i : s->a->in) collectUses(i, uses);
+      } else {
+        collectUses(s->a, uses);
+      }
+      collectUses(s->b, uses);
+      for (const auto &br : s->branches) collectUses(br.first, uses);
+      if (s->init) collectUses({s->init}, uses, callStmts);
+      if (s->step) collectUses({s->step}, uses, callStmts);
+      collectUses(s->body, uses, callStmts);
+      for (const auto &br : s->branches) collectUses(br.second, uses, callStmts);
+      collectUses(s->elseBody, uses, callStmts);
+    }
+  }
+
   std::string function(const Function *f) {
     taken_.clear();
+    materialized_.clear();
     for (const Var *p : f->params) nameLocal(p);
     std::vector<const Var *> locals;
     collectLocals(f->body, locals);
+    // A call appended as a statement and also used later as a value (the older route's logging
+    // calls) is evaluated once, into a temporary.
+    {
+      std::set<const Node *> uses;
+      std::vector<const Stmt *> callStmts;
+      collectUses(f->body, uses, callStmts);
+      for (const Stmt *s : callStmts)
+        if (s->a->op == Op::Call && !s->a->type.isVoid() && uses.count(s->a) && !materialized_.count(s->a)) {
+          temps_.push_back(std::make_unique<Var>());
+          Var *t = temps_.back().get();
+          t->name = "cg_t";
+          t->type = s->a->type;
+          locals.push_back(t);
+          materialized_[s->a] = {t, false};
+        }
+    }
     for (const Var *v : locals) nameLocal(v);
     std::string out;
     if (!f->comment.empty()) out += comment(f->comment, "");
@@ -399,10 +457,17 @@ class Printer {
         if (s->b) return ind + localName(s->var) + " = " + expr(s->b) + ";" + tagOf(s) + "\n";
         return "";
       case StmtKind::Assign: return ind + simpleStmt(s) + ";" + tagOf(s) + "\n";
-      case StmtKind::Expr:
+      case StmtKind::Expr: {
+        auto m = materialized_.find(s->a);
+        if (m != materialized_.end()) {
+          std::string line = ind + localName(m->second.first) + " = " + expr(s->a) + ";" + tagOf(s) + "\n";
+          m->second.second = true;
+          return line;
+        }
         // A statement made only of a value without effects (a tag statement) prints as nothing.
         if (!hasEffect(s->a)) return "";
         return ind + expr(s->a) + ";" + tagOf(s) + "\n";
+      }
       case StmtKind::Comment: return comment(s->text, ind);
       case StmtKind::Return: return ind + (s->b ? "return " + expr(s->b) : std::string("return")) + ";\n";
       case StmtKind::Block: return block(s->body, depth);
@@ -629,6 +694,8 @@ class Printer {
 
   std::string expr(const Node *n) {
     if (!n) fail("null expression");
+    auto m = materialized_.find(n);
+    if (m != materialized_.end() && m->second.second) return localName(m->second.first);
     switch (n->op) {
       case Op::Const: return constant(n);
       case Op::Str: return cStringLiteral(n->text);
@@ -695,6 +762,8 @@ class Printer {
   std::set<std::string> taken_;
   std::set<std::string> defined_;
   std::vector<std::string> structDefs_;
+  std::map<const Node *, std::pair<const Var *, bool>> materialized_;  // call -> (temporary, printed)
+  std::vector<std::unique_ptr<Var>> temps_;
 };
 
 }  // namespace
