@@ -268,6 +268,7 @@ ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
       for (const auto &p : j["parameters"])
         b.parameters.push_back(valueToArray(p, at + " parameter " + std::to_string(++k)));
     }
+    if (j.contains("enabled_by")) b.enabledBy = portRef(j["enabled_by"], at + " enabled_by");
     return b;
   }
   if (j.contains("sink")) {
@@ -406,6 +407,9 @@ Model parseModel(const std::string &text, const std::string &folder, const std::
     if (!byName.emplace(b.name, i).second) modelError("duplicateBlock", {b.name});
     m.blocks.push_back(std::move(b));
   }
+  for (const ModelBlock &b : m.blocks)
+    if (!b.enabledBy.block.empty() && (!byName.count(b.enabledBy.block) || b.enabledBy.block == b.name))
+      modelError("unknownBlock", {"block '" + b.name + "' enabled_by", b.enabledBy.block});
   if (j.contains("lines")) {
     if (!j["lines"].is_array()) modelError("badField", {"model", "lines", "a list"});
     std::set<std::pair<std::string, int>> driven;

@@ -240,6 +240,12 @@ void Simulation::Impl::sortBlocks() {
       ++pending[i];
       next[l.block].push_back(static_cast<int>(i));
     }
+  // The block that enables another runs first.
+  for (size_t i = 0; i < n; ++i)
+    if (blocks[i].enable.block >= 0) {
+      ++pending[i];
+      next[blocks[i].enable.block].push_back(static_cast<int>(i));
+    }
   std::priority_queue<int, std::vector<int>, std::greater<int>> ready;
   for (size_t i = 0; i < n; ++i)
     if (pending[i] == 0) ready.push(static_cast<int>(i));

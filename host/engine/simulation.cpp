@@ -5,6 +5,7 @@
 #include <engine/signal_file.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -83,6 +84,58 @@ void Simulation::Impl::build() {
     to.record->inputs[l.to.port].connected = true;
     from.record->outputs[l.from.port].connected = true;
   }
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const PortRef &e = model.blocks[i].enabledBy;
+    if (e.block.empty()) continue;
+    BlockInstance &source = blocks[byName.at(e.block)];
+    if (e.port >= static_cast<int>(source.outputs.size()))
+      fail(&source, "noSuchPort", {"output", std::to_string(e.port + 1), std::to_string(source.outputs.size())});
+    blocks[i].enable = {byName.at(e.block), e.port};
+  }
+}
+
+namespace {
+
+// Element 0 of a signal as "on" (> 0 for the built-in types, non-zero for others).
+bool signalIsOn(const TesPort &p) {
+  const void *d = p.outputSignal;
+  if (!d) return false;
+  auto load = [d](auto v) {
+    std::memcpy(&v, d, sizeof v);
+    return static_cast<double>(v) > 0;
+  };
+  switch (p.dataType) {
+    case 0: return load(double{});
+    case 1: return load(float{});
+    case 2: return load(int8_t{});
+    case 3: return load(uint8_t{});
+    case 4: return load(int16_t{});
+    case 5: return load(uint16_t{});
+    case 6: return load(int32_t{});
+    case 7: return load(uint32_t{});
+    case 8: return load(uint8_t{});
+    default: {
+      const auto *bytes = static_cast<const unsigned char *>(d);
+      for (size_t i = 0; i < p.buffer.size() && i < 16; ++i)
+        if (bytes[i]) return true;
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+bool Simulation::Impl::enabledNow(BlockInstance &b) {
+  if (b.enable.block < 0) return true;
+  const bool on = signalIsOn(blocks[b.enable.block].record->outputs[b.enable.port]);
+  if (!on && b.wasEnabled) {
+    b.wasEnabled = false;
+    if (hasMethod(b, 140)) send(b, 140);
+  } else if (on && !b.wasEnabled) {
+    b.wasEnabled = true;
+    if (hasMethod(b, 102)) send(b, 102);
+  }
+  return on;
 }
 
 void Simulation::Impl::allocate() {
@@ -136,6 +189,7 @@ void Simulation::Impl::runStep() {
       BlockInstance &b = blocks[i];
       b.hitThisStep = false;
       for (int t : b.tasks) b.hitThisStep |= step % taskRatios[t] == 0;
+      if (b.hitThisStep && !enabledNow(b)) b.hitThisStep = false;
       if (!b.hitThisStep) continue;
       prepare(b);
       callOutputs(b, 0, false);
@@ -148,10 +202,14 @@ void Simulation::Impl::runStep() {
       const int tid = static_cast<int>(t);
       settings.currentTid = tid;
       for (int i : taskOrder[t]) {
-        prepare(blocks[i]);
-        callOutputs(blocks[i], tid, true);
+        BlockInstance &b = blocks[i];
+        b.hitThisStep = enabledNow(b);
+        if (!b.hitThisStep) continue;
+        prepare(b);
+        callOutputs(b, tid, true);
       }
-      for (int i : taskOrder[t]) callUpdate(blocks[i], tid, true);
+      for (int i : taskOrder[t])
+        if (blocks[i].hitThisStep) callUpdate(blocks[i], tid, true);
     }
   }
   ++step;

@@ -28,6 +28,8 @@ struct BlockInstance {
   tes::RecordPtr record;
   std::vector<PortLink> inputs;                 // source of each input
   std::vector<std::vector<PortLink>> outputs;   // destinations of each output
+  PortLink enable;              // output that enables the block (enabled subsystem), or none
+  bool wasEnabled = true;
   bool setUp = false;
   bool connected = false;       // lines made: the port counts are fixed from here on
   bool started = false;
@@ -95,6 +97,9 @@ struct Simulation::Impl {
   void callOutputs(BlockInstance &b, int tid, bool throughTable);
   void callUpdate(BlockInstance &b, int tid, bool throughTable);
   void planSteps();  // per-task block lists and variable-size flags (simulation.cpp)
+  // For a block in an enabled subsystem: reads its enable signal, sends mdlDisable on a falling
+  // edge and mdlInitializeConditions on a rising one; false while disabled.
+  bool enabledNow(BlockInstance &b);
   void setUpBlock(BlockInstance &b);
   bool hasMethod(const BlockInstance &b, int code) const;
   // Throws the block's error status as an EngineError (after clearing it), if one is set.

@@ -323,6 +323,30 @@ TEST_F(EngineTest, CodeGenerationReachesStartedBlocksWithTheHostHandle) {
   EXPECT_EQ(sim.connections()[1].toBlock, "t");
 }
 
+TEST_F(EngineTest, EnabledBlocksAreDisabledAndReinitialised) {
+  for (const char *tasking : {"single", "multi"}) {
+    SCOPED_TRACE(tasking);
+    log().clear();
+    Simulation sim(model(std::string(R"({"steps": 6, "tasking": ")") + tasking + R"(", "blocks": [
+        {"name": "out", "sink": "npy"},
+        {"name": "p", "deliverable": "tst_eng_probe", "parameters": [""], "enabled_by": "ctrl"},
+        {"name": "ctrl", "source": "signal", "value": [1, 1, 0, 0, 1, 1]},
+        {"name": "c", "source": "constant", "value": 10}],
+      "lines": [{"from": "c", "to": "p"}, {"from": "p", "to": "out"}]})"),
+                   options());
+    sim.run();
+    std::vector<std::string> calls = logOf("m/p");
+    calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), "initCond status=2") + 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"outputs 0", "update 0", "outputs 0", "update 0", "disable",
+                                               "initCond status=4", "outputs 0", "update 0", "outputs 0", "update 0",
+                                               "terminate status=5"}));
+    // While disabled the output holds; re-enabling restarts the count.
+    EXPECT_EQ(values(sink(sim.sinkRecords(), "out").signal), (std::vector<double>{10, 11, 11, 11, 10, 11}));
+  }
+  EXPECT_EQ(failure(R"({"steps": 1, "blocks": [{"name": "p", "deliverable": "tst_eng_probe", "parameters": [""],
+      "enabled_by": "nobody"}]})").id, "dsphost:model:unknownBlock");
+}
+
 TEST_F(EngineTest, StopTimeCountsBaseSteps) {
   Simulation sim(model(R"({"stop_time": 2.0, "blocks": [
       {"name": "c", "source": "constant", "value": 1, "period": 0.25}, {"name": "out", "sink": "npy"}],

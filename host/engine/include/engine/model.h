@@ -13,6 +13,9 @@
 //                                         an inline signal: rows are samples, columns channels
 //                                         (a plain list is one channel)
 //     {"name": "f", "deliverable": "blk_name", "parameters": [<value>, ...]},
+//                                         optional "enabled_by": "ctrl" or "ctrl:N": the block
+//                                         runs only while element 0 of that output is > 0; it is
+//                                         disabled (mdlDisable) and re-initialised on re-enable
 //     {"name": "out", "sink": "npy" | "wav", "sample_rate": 8000}
 //   ],
 //   "lines": [{"from": "x", "to": "f:1"}, {"from": "f:1", "to": "out"}],   ports count from 1
@@ -39,6 +42,11 @@ namespace engine {
 
 enum class BlockKind { Deliverable, ConstantSource, FileSource, Sink };
 
+struct PortRef {
+  std::string block;
+  int port = 0;  // zero-based
+};
+
 struct ModelBlock {
   std::string name;
   BlockKind kind = BlockKind::Deliverable;
@@ -51,12 +59,11 @@ struct ModelBlock {
   int64_t samplesPerFrame = 1;
   std::string sinkFormat = "npy";
   int sampleRate = 8000;
+  // Deliverable blocks in an enabled subsystem: the output whose element 0 enables the block
+  // (runs while > 0); empty block name when always enabled.
+  PortRef enabledBy;
 };
 
-struct PortRef {
-  std::string block;
-  int port = 0;  // zero-based
-};
 
 struct ModelLine {
   PortRef from;

@@ -144,6 +144,7 @@ void processParameters(TesStruct *S) { enter(S, "processParameters"); }
 void codeGen(TesStruct *S, void *handle) {
   if (enter(S, "velcg") && handle) *static_cast<int *>(handle) = 42;
 }
+void disable(TesStruct *S) { enter(S, "disable"); }
 void terminate(TesStruct *S) { enter(S, "terminate", "status=" + std::to_string(tqGetTesStatus(S))); }
 
 }  // namespace
@@ -171,4 +172,5 @@ void installTestBlockMethods(TesMethodTable &m, TesMethodExtension &x) {
   x.mdlSetDefaultPortComplexSignals = defCplx;
   x.mdlInitializePropagationPass = pass;
   x.mdlVELCG = codeGen;
+  x.mdlDisable = disable;
 }
