@@ -93,11 +93,13 @@ Node *Builder::constant(double v, Type t) {
     case TypeKind::Int:
     case TypeKind::Fixpt: {
       const int fl = t.fracLength();
-      if (t.bits() > 64) fail("constant of more than 64 bits: " + t.describe());
       const double scaled = std::ldexp(v, fl);
+      // Wider types take constants whose stored integer fits 64 bits.
+      if (t.bits() > 64 && !(scaled >= -std::ldexp(1.0, 63) && scaled < std::ldexp(1.0, 63)))
+        fail("constant " + std::to_string(v) + " needs more than 64 stored bits in " + t.describe());
       if (!std::isfinite(scaled) || scaled != std::floor(scaled))
         fail("constant " + std::to_string(v) + " is not exact in " + t.describe());
-      const int w = t.bits();
+      const int w = std::min(t.bits(), 64);
       const double lo = t.isSigned() ? -std::ldexp(1.0, w - 1) : 0.0;
       const double hi = t.isSigned() ? std::ldexp(1.0, w - 1) : std::ldexp(1.0, w);
       if (scaled < lo || scaled >= hi) fail("constant " + std::to_string(v) + " outside " + t.describe());

@@ -67,6 +67,34 @@ class StoredIntegerLowering : public FixptLowering {
     return "(fxp_compare(" + stored(a) + ", " + typeLit(ta) + ", " + stored(b) + ", " + typeLit(tb) + ")" + o + "0)";
   }
 
+  std::string bitop(Op op, const std::string &a, Type ta, const std::string &b, Type tb, Type r) const override {
+    if (!isGrid(ta) || !isGrid(r) || (op != Op::BitNot && !isGrid(tb)))
+      fail("bit operation on " + ta.describe() + " into " + r.describe());
+    const std::string tr = typeLit(r);
+    const std::string x = "(fxp_s128)" + a;
+    std::string bits;
+    switch (op) {
+      case Op::BitAnd: bits = x + " & (fxp_s128)" + b; break;
+      case Op::BitOr: bits = x + " | (fxp_s128)" + b; break;
+      case Op::BitXor: bits = x + " ^ (fxp_s128)" + b; break;
+      case Op::BitNot: bits = "~" + x; break;
+      case Op::Shl: bits = "(fxp_s128)cg_shl128((fxp_u128)" + x + ", (int64_t)" + b + ")"; break;
+      case Op::ShrLogic:
+        bits = "(fxp_s128)cg_srl128((fxp_u128)fxp_extend_bits((fxp_u128)" + x + ", " + std::to_string(asFixpt(ta).bits()) +
+               ", 0), (int64_t)" + b + ")";
+        break;
+      case Op::ShrArith:
+        return result("cg_sra128(" + x + ", " + typeLit(ta) + ", (int64_t)" + b + ")", r);
+      default: fail("bit operation");
+    }
+    return result("fxp_canonical(" + bits + ", " + tr + ")", r);
+  }
+
+  std::string reinterpret(const std::string &a, Type from, Type to) const override {
+    if (!isGrid(from) || !isGrid(to)) fail("reinterpretation of " + from.describe() + " as " + to.describe());
+    return result("fxp_canonical((fxp_s128)" + a + ", " + typeLit(to) + ")", to);
+  }
+
  private:
   static bool isGrid(Type t) { return t.isFixpt() || t.isInt() || t.isBool(); }
   static Type asFixpt(Type t) { return TypeFactory::asFixpt(t); }

@@ -73,6 +73,16 @@ static inline uint8_t cg_isnan(double v) { return (uint8_t)(v != v); }
 static inline double cg_dbl_bits(uint64_t b) { double d; memcpy(&d, &b, sizeof d); return d; }
 static inline float cg_sgl_bits(uint32_t b) { float f; memcpy(&f, &b, sizeof f); return f; }
 
+#ifdef FIXPT_CORE_H
+/* Shifts of 128-bit stored integers: counts outside 0..127 give 0 (left, logical) or the sign. */
+static inline fxp_u128 cg_shl128(fxp_u128 a, int64_t n) { return (n < 0 || n > 127) ? 0 : a << n; }
+static inline fxp_u128 cg_srl128(fxp_u128 a, int64_t n) { return (n < 0 || n > 127) ? 0 : a >> n; }
+static inline fxp_s128 cg_sra128(fxp_s128 a, fxp_type t, int64_t n) {
+  if (n < 0) return 0;
+  return fxp_shift_right(a, t, n > 127 ? 127 : (int)n);
+}
+#endif
+
 /* Harness services: a run stops through cg_rt_fail, which returns to the harness when it armed
    cg_rt_abort and otherwise ends the program. */
 static jmp_buf cg_rt_abort;

@@ -663,7 +663,8 @@ class Printer {
   std::string bitop(const Node *n) {
     const Node *a = n->in[0], *b = n->in[1];
     Type t = n->type;
-    if (t.isFixpt()) fail("bit operations on fixed-point values");
+    if (t.isFixpt() || a->type.isFixpt() || b->type.isFixpt())
+      return fixpt("bit operation").bitop(n->op, expr(a), a->type, expr(b), b->type, t);
     requireSmallInt(t, "bit operation");
     switch (n->op) {
       case Op::BitAnd:
@@ -718,6 +719,8 @@ class Printer {
       case Op::Cast: return castExpr(n);
       case Op::Reinterpret: {
         Type to = n->type;
+        if (to.isFixpt() || n->in[0]->type.isFixpt())
+          return fixpt("reinterpretation").reinterpret(expr(n->in[0]), n->in[0]->type, to);
         if (to.bits() > 64 || n->in[0]->type.bits() > 64) fail("reinterpretation above 64 bits");
         const std::string c = to.isFixpt() ? fixptContainer(to) : scalarCType(to);
         // The low bits of the stored integer, sign- or zero-extended into the new container.
@@ -736,7 +739,8 @@ class Printer {
       }
       case Op::Not: return "((uint8_t)!" + expr(n->in[0]) + ")";
       case Op::BitNot:
-        if (n->type.isFixpt()) fail("bit operations on fixed-point values");
+        if (n->type.isFixpt() || n->in[0]->type.isFixpt())
+          return fixpt("bit operation").bitop(Op::BitNot, expr(n->in[0]), n->in[0]->type, "", Type(), n->type);
         return intResult("(~" + wide(n->in[0]) + ")", n->type, 0);
       case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: return arith(n);
       case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: case Op::Eq: case Op::Ne: return "((uint8_t)" + compare(n) + ")";

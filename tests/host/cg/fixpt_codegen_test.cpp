@@ -134,4 +134,45 @@ TEST(FixptCodegen, ComplexFixedPointProductUsesProductAndAccumulatorTypes) {
   EXPECT_EQ(run.run.out, std::to_string(int(re)) + " " + std::to_string(int(im)));
 }
 
+// A 100-bit phase accumulator that wraps, read through shifts and bit operations.
+TEST(FixptCodegen, WideAccumulatorWrapsAndShifts) {
+  Ctx ctx;
+  Function *f = ctx.newFunction("nco", voidType());
+  Var *out = ctx.newVar("out", pointerType(intType(32, true)), VarKind::Param, f);
+  f->params = {out};
+  Builder b(&ctx, f, 3, 0);
+  Type u100 = fixptType(false, 100, 0);
+  Var *acc = b.declareLocal("acc", u100, nullptr);
+  Var *inc = b.declareLocal("inc", u100, nullptr);
+  // inc = 2^99 + 12345: built from constants by shifting.
+  b.append(b.assignStmt(b.ref(inc), b.binary(Op::Shl, b.constant(1, u100), b.intConst(99))));
+  b.append(b.assignStmt(b.ref(inc), b.binary(Op::BitOr, b.ref(inc), b.constant(12345, u100))));
+  Var *k = b.declareLocal("k", targetIntType(), nullptr);
+  b.beginFor(b.assignStmt(b.ref(k), b.intConst(0)), b.binary(Op::Lt, b.ref(k), b.intConst(3)),
+             b.assignStmt(b.ref(k), b.binary(Op::Add, b.ref(k), b.intConst(1))));
+  b.append(b.assignStmt(b.ref(acc), b.binary(Op::Add, b.ref(acc), b.ref(inc), u100), 3, 0));
+  b.append(b.assignStmt(b.element(b.ref(out), b.binary(Op::Mul, b.ref(k), b.intConst(3))),
+                        b.binary(Op::ShrLogic, b.ref(acc), b.intConst(90)), 3, 0));
+  b.append(b.assignStmt(b.element(b.ref(out), b.binary(Op::Add, b.binary(Op::Mul, b.ref(k), b.intConst(3)), b.intConst(1))),
+                        b.binary(Op::BitAnd, b.binary(Op::BitXor, b.ref(acc), b.ref(inc)), b.constant(0xFFFF, u100)), 3, 0));
+  b.append(b.assignStmt(b.element(b.ref(out), b.binary(Op::Add, b.binary(Op::Mul, b.ref(k), b.intConst(3)), b.intConst(2))),
+                        b.binary(Op::ShrArith, b.reinterpret(b.ref(acc), fixptType(true, 100, 0)), b.intConst(97)), 3, 0));
+  b.endFor();
+  auto run = cgtest::compileAndRun(ctx,
+      "int main(void) { int32_t o[9]; nco(o); for (int i = 0; i < 9; ++i) printf(\"%d \", (int)o[i]);\n  return 0; }\n");
+  EXPECT_RUNS(run);
+  using u128 = unsigned __int128;
+  using s128 = __int128;
+  const u128 mask = (u128(1) << 100) - 1, incv = (u128(1) << 99) | 12345;
+  u128 a = 0;
+  std::string expect;
+  for (int i = 0; i < 3; ++i) {
+    a = (a + incv) & mask;
+    s128 signedA = static_cast<s128>(a << 28) >> 28;  // the same bits read as signed 100-bit
+    expect += std::to_string(static_cast<int>(a >> 90)) + " " + std::to_string(static_cast<int>((a ^ incv) & 0xFFFF)) + " " +
+              std::to_string(static_cast<int>(signedA >> 97)) + " ";
+  }
+  EXPECT_EQ(run.run.out, expect);
+}
+
 }  // namespace

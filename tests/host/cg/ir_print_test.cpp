@@ -259,9 +259,9 @@ TEST_F(Fixture, RefusesWhatCannotBePrinted) {
   EXPECT_THROW(b->endFor(), CodeGenError);
   EXPECT_THROW(ctx.newFunction("2bad", voidType()), CodeGenError);
   EXPECT_THROW(ctx.newFunction("bad", voidType()), CodeGenError);               // taken
-  Var *x = b->declareLocal("x", fixptType(true, 16, 4), nullptr);
-  b->append(b->assignStmt(r(x), b->binary(Op::BitAnd, r(x), r(x))));
-  EXPECT_THROW(printC(ctx), CodeGenError);  // bit operations on fixed-point values
+  Var *x = b->declareLocal("x", intType(64, true), nullptr);
+  b->append(b->assignStmt(r(x), b->binary(Op::Add, r(x), r(x))));
+  EXPECT_THROW(printC(ctx), CodeGenError);  // 64-bit integer arithmetic is not printed
 }
 
 }  // namespace

@@ -28,6 +28,12 @@ class FixptLowering {
   virtual std::string arith(Op op, const std::string &a, Type ta, const std::string &b, Type tb,
                             Type result, int rounding, int overflow) const = 0;
   virtual std::string negate(const std::string &a, Type ta, Type result, int overflow) const = 0;
+  // Bit operations on stored integers, the result wrapped into `result`: BitAnd, BitOr, BitXor,
+  // BitNot (b empty), Shl, ShrArith, ShrLogic (b the shift count, an integer).
+  virtual std::string bitop(Op op, const std::string &a, Type ta, const std::string &b, Type tb,
+                            Type result) const = 0;
+  // The stored integer of `a` read as a stored integer of `to` (low bits kept, then extended).
+  virtual std::string reinterpret(const std::string &a, Type from, Type to) const = 0;
   // Comparison by real-world value: Lt, Le, Gt, Ge, Eq, Ne; yields 0 or 1.
   virtual std::string compare(Op op, const std::string &a, Type ta, const std::string &b,
                               Type tb) const = 0;
