@@ -492,9 +492,15 @@ class Printer {
     fail("unknown statement");
   }
 
+  // A condition: comparisons and logical operations without their 0/1 cast.
   std::string cond(const Node *n) {
-    std::string e = expr(n);
-    return e;
+    if (materialized_.count(n)) return expr(n);
+    switch (n->op) {
+      case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: case Op::Eq: case Op::Ne: return compare(n);
+      case Op::LAnd: case Op::LOr: return "(" + cond(n->in[0]) + opText(n->op) + cond(n->in[1]) + ")";
+      case Op::Not: return "!" + cond(n->in[0]);
+      default: return expr(n);
+    }
   }
 
   // ------------------------------------------------------------ expressions
@@ -657,6 +663,9 @@ class Printer {
     }
     requireSmallInt(ta, "comparison");
     requireSmallInt(tb, "comparison");
+    // C's own comparison is exact unless a uint32 meets a signed operand.
+    const bool ua = ta.isInt() && !ta.isSigned() && ta.bits() == 32, ub = tb.isInt() && !tb.isSigned() && tb.bits() == 32;
+    if (ua == ub) return "(" + expr(a) + opText(n->op) + expr(b) + ")";
     return "(" + wide(a) + opText(n->op) + wide(b) + ")";
   }
 

@@ -265,3 +265,35 @@ TEST_F(Fixture, RefusesWhatCannotBePrinted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The printed text of a small function, as a golden text.
+TEST(PrinterGolden, SmallFunction) {
+  Ctx ctx;
+  Function *f = ctx.newFunction("scale", voidType());
+  Var *y = ctx.newVar("y", pointerType(singleType()), VarKind::Param, f);
+  Var *n = ctx.newVar("n", targetIntType(), VarKind::Param, f);
+  f->params = {y, n};
+  Builder b(&ctx, f, 3, 0);
+  Var *i = b.declareLocal("i", targetIntType(), nullptr);
+  b.append(b.commentStmt("halve every element"));
+  b.beginFor(b.assignStmt(b.ref(i), b.intConst(0)), b.binary(Op::Lt, b.ref(i), b.ref(n)),
+             b.assignStmt(b.ref(i), b.binary(Op::Add, b.ref(i), b.intConst(1))));
+  b.append(b.assignStmt(b.element(b.ref(y), b.ref(i)), b.binary(Op::Mul, b.element(b.ref(y), b.ref(i)), b.constant(0.5, singleType()))));
+  b.endFor();
+  const std::string text = printC(ctx);
+  const std::string expected =
+      "void scale(float *y, int32_t n)\n"
+      "{\n"
+      "  int32_t i = 0;\n"
+      "  (void)i;\n"
+      "  /* halve every element */\n"
+      "  for (i = 0; (i < n); i = cg_wrap_s32(((int64_t)i + (int64_t)1))) {\n"
+      "    y[i] = (y[i] * 0x1p-1F);\n"
+      "  }\n"
+      "}\n";
+  ASSERT_NE(text.find(expected), std::string::npos) << text.substr(text.find("void scale(float *y"));
+}
+
+}  // namespace
