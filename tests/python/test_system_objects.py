@@ -116,3 +116,10 @@ def test_compiled_data_info():
 def test_not_a_system_object():
     assert host_error(orvane.SystemObject, "tst_probe").id == "dsphost:sysobj:missingMethod"
     assert host_error(orvane.SystemObject, "../tst_sob_gain").id.startswith("dsphost:loader:")
+
+
+def test_warnings_reach_python():
+    obj = make_gain(0.0)
+    with pytest.warns(orvane.HostWarning, match="hitValueNotBeReached|reached"):
+        obj.step(np.ones((2, 1)))
+    assert obj.locked

@@ -216,6 +216,11 @@ class EventPort : public DSPTesCommon::EventPort {
       : DSPTesCommon::EventPort(sysobj::recordOf(A), dataTypeId, value, flag, mode, state) {}
 };
 
+// ---- Defaults ---------------------------------------------------------------------------------
+
+// The default data type of ports still unset: the system-object builds use double.
+inline int tsGetDefaultDataTypeFromBlockContext(const sysobj::SysObjAdaptorYFun *) { return 0; }
+
 // ---- Compiled fixed-point information ---------------------------------------------------------
 
 // A new 1x1 struct (owned by the caller, normally the host) whose fields are the map's names in

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <MEROTesCommon.h>
+#include <msgids/system_msg_ids.h>
 #include <sysobj/tq.h>
 #include <sysobj_entry/cache_bases.h>
 
@@ -13,6 +14,10 @@
 namespace sysobj_entry {
 
 using sysobj::SysObjAdaptorYFun;
+
+// Where a block source passes its block path to a message-id constructor: the system-object
+// build has none (the constructors take NoBlockPath in its place).
+inline sysmsg::NoBlockPath blockPathOf(const SysObjAdaptorYFun *) { return {}; }
 
 // ---- Sample times -----------------------------------------------------------------------------
 

@@ -106,6 +106,18 @@ TEST(SystemMessageIds, EveryKeyOfBothBuildsCorresponds) {
   EXPECT_EQ(keys.size(), 289u + 61u + 85u);  // no key belongs to two catalogs
 }
 
+// One block source serves both builds: where the block build passes its path, the system build
+// takes NoBlockPath and builds the same id as without it.
+TEST(SystemMessageIds, ConstructorsTakeNoBlockPathInPlaceOfThePath) {
+  BaseMsgID a, b;
+  const sysmsg::NoBlockPath none;
+  EXPECT_EQ(sysmsg::rtpAllocFailedMsgID(a, none), sysmsg::rtpAllocFailedMsgID(b));
+  EXPECT_EQ(sysmsg::sgnFixptWdLenWrong1MsgID(a, none, "state"), sysmsg::sgnFixptWdLenWrong1MsgID(b, "state"));
+  EXPECT_EQ(sysmsg::inFltFraLenMismatchMsgID(a, none, 1, 2, 3), sysmsg::inFltFraLenMismatchMsgID(b, 1, 2, 3));
+  EXPECT_EQ(sysmsg::VarDelaySBFullMsgID(a, none, "hint"), sysmsg::VarDelaySBFullMsgID(b));
+  EXPECT_EQ(sysmsg::rowsOutNot2PowLvlsMsgID(a, none, 4, 5).args().size(), 2u);
+}
+
 TEST(SystemMessageIds, ShapesAndKindsOfRaise) {
   BaseMsgID s;
   EXPECT_TRUE(sysmsg::varSizeChannelsNotSupportedMsgID(s).args().empty());

@@ -48,6 +48,13 @@ void raise(SysObjAdaptorYFun *A, resource_core::BaseMsgID &(*make)(resource_core
   resource_core::BaseMsgID id;
   MEROTesCommon::dspError(A, make(id));
 }
+// The form a source shared with the block build uses: the path argument of the block build.
+void raise(SysObjAdaptorYFun *A,
+           resource_core::BaseMsgID &(*make)(resource_core::BaseMsgID &, sysmsg::NoBlockPath),
+           sysmsg::NoBlockPath path) {
+  resource_core::BaseMsgID id;
+  MEROTesCommon::dspError(A, make(id, path));
+}
 
 // Input port 0 propagates its mode to output 0 and 1.
 void setPortDimensionsModes(SysObjAdaptorYFun *A, int port, int mode) {
@@ -120,8 +127,13 @@ void mdlSetWorkWidths(SysObjAdaptorYFun *A) {
 
 void mdlStart(SysObjAdaptorYFun *A) {
   auto *cache = new (std::nothrow) GainCache(A);
-  if (!cache) return raise(A, sysmsg::memoryAllocationFailedMsgID);
+  if (!cache) return raise(A, sysmsg::memoryAllocationFailedMsgID, glue::blockPathOf(A));
   sysobj::tqSetUserData(A, cache);
+  // A test warning: a zero gain makes the object useless, but it carries on.
+  if (glue::paramDouble(A, kGain) == 0.0) {
+    resource_core::BaseMsgID id;
+    MEROTesCommon::dspWarning(sysmsg::hitValueNotBeReachedMsgID(id));
+  }
 }
 
 void mdlInitializeConditions(SysObjAdaptorYFun *A) {
