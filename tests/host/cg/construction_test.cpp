@@ -337,3 +337,37 @@ TEST(Failures, AFailedGeneratorLeavesNoFunctionsAndReportsWhy) {
 }
 
 }  // namespace
+
+#include <qy.h>
+#include <zeb.h>
+
+#include "cg/host_functions.h"
+
+namespace {
+
+TEST(HostFunctions, UpdateBuildInfoRecordsItsArgumentsAndAnswersZero) {
+  CG::clearUpdateBuildInfoCalls();
+  ModelCodeUnit unit("bi");
+  BlockCodeContext blk(unit, "b");
+  struct Gen : DSPCG::CoreCtx {
+    explicit Gen(void *h) : CoreCtx(h, 3, 0) {}
+    void config() override {}
+  } g(&blk);
+  qyArray *args[3] = {qyCreateString(g.getVelBlock()->getVELContext()->text().c_str()), qyCreateString("libvkdsp_halidesim"),
+                      qyCreateString("iHalideFIRDecimator")};
+  qyArray *res[1] = {nullptr};
+  ASSERT_EQ(zebCallOrvane(1, res, 3, args, "dsp.enhancedsim.UpdateBuildInfo"), 0);
+  ASSERT_NE(res[0], nullptr);
+  EXPECT_EQ(qyGetScalar(res[0]), 0.0);
+  auto calls = CG::updateBuildInfoCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].context, "tessaryn-cg:bi");
+  EXPECT_EQ(calls[0].header, "iHalideFIRDecimator");
+  qyArray *bad[1] = {qyCreateDoubleScalar(1)};
+  EXPECT_NE(zebCallOrvane(1, res + 0, 1, bad, "dsp.enhancedsim.UpdateBuildInfo"), 0);
+  for (qyArray *a : args) qyDestroyArray(a);
+  qyDestroyArray(bad[0]);
+  qyDestroyArray(res[0]);
+}
+
+}  // namespace

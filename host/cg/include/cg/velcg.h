@@ -25,10 +25,25 @@ enum ObjectKind : int { kVariableObject = 3, kExpressionObject = 10 };
 
 class VELCGCtx;
 
+// Identifying text of the build context; removal of unused work-vector variables is recorded.
+class VELContext {
+ public:
+  explicit VELContext(CG::BlockCodeContext *b) : block_(b) {}
+  std::string text() const { return "tessaryn-cg:" + block_->unit().modelName(); }
+  void addVarToRemovedVariables(const std::string &name) { removed_.push_back(name); }
+  const std::vector<std::string> &removedVariables() const { return removed_; }
+
+ private:
+  CG::BlockCodeContext *block_;
+  std::vector<std::string> removed_;
+};
+
 // The block as the generators see it (from VELCGCtx::getVelBlock).
 class CGIR_Block_IF {
  public:
-  CGIR_Block_IF(CG::BlockCodeContext *block, VELCGCtx *owner) : block_(block), owner_(owner) {}
+  CGIR_Block_IF(CG::BlockCodeContext *block, VELCGCtx *owner) : block_(block), owner_(owner), velContext_(block) {}
+  // The code-generation context (its identifying text goes to "dsp.enhancedsim.UpdateBuildInfo").
+  VELContext *getVELContext() { return &velContext_; }
 
   // IR type of (data-type id, width, complexity): width 1 gives the scalar element type.
   Type getType(int dataTypeId, int width, int complexity) const;
@@ -65,6 +80,7 @@ class CGIR_Block_IF {
  private:
   CG::BlockCodeContext *block_;
   VELCGCtx *owner_;
+  VELContext velContext_;
 };
 
 class VELCGCtx {
@@ -197,19 +213,6 @@ class VELCGCtx {
 class ControlPortVELCGCtx : public VELCGCtx {
  public:
   using VELCGCtx::VELCGCtx;
-};
-
-// Identifying text of the build context; removal of unused work-vector variables is recorded.
-class VELContext {
- public:
-  explicit VELContext(CG::BlockCodeContext *b) : block_(b) {}
-  std::string text() const { return "tessaryn-cg:" + block_->unit().modelName(); }
-  void addVarToRemovedVariables(const std::string &name) { removed_.push_back(name); }
-  const std::vector<std::string> &removedVariables() const { return removed_; }
-
- private:
-  CG::BlockCodeContext *block_;
-  std::vector<std::string> removed_;
 };
 
 }  // namespace VELCG
