@@ -61,11 +61,14 @@ qy::ArrayPtr signalToHost(py::handle value) {
 class PySystemObject {
  public:
   PySystemObject(const std::string &deliverable, const py::args &params,
-                 const std::optional<std::string> &name) {
+                 const std::optional<std::string> &name, bool variableSize,
+                 const std::optional<std::vector<std::vector<int>>> &maxShapes) {
     std::vector<qy::ArrayPtr> hostParams;
     for (py::handle p : params) hostParams.push_back(toHostArray(p));
     sysobj::SystemObjectOptions options;
     options.name = name.value_or(deliverable);
+    options.variableSizeInputs = variableSize;
+    if (maxShapes) options.maxInputDims = *maxShapes;
     object_ = withWarnings([&] {
       return std::make_shared<sysobj::SystemObject>(deliverable, std::move(hostParams), options);
     });
@@ -145,10 +148,15 @@ void releaseAllSystemObjects() {
 
 void registerSystemObjects(py::module_ &m) {
   py::class_<PySystemObject>(m, "SystemObject",
-                             "SystemObject(deliverable, *params, name=None): a system object of "
-                             "the sob_* DELIVERABLE with its dialog parameters in order.")
-      .def(py::init<const std::string &, const py::args &, const std::optional<std::string> &>(),
-           py::arg("deliverable"), py::kw_only(), py::arg("name") = py::none())
+                             "SystemObject(deliverable, *params, name=None, variable_size=False, "
+                             "max_shapes=None): a system object of the sob_* DELIVERABLE with its "
+                             "dialog parameters in order. With variable_size the inputs may change "
+                             "size within max_shapes (one shape per input; default: the first "
+                             "step's sizes).")
+      .def(py::init<const std::string &, const py::args &, const std::optional<std::string> &, bool,
+                    const std::optional<std::vector<std::vector<int>>> &>(),
+           py::arg("deliverable"), py::kw_only(), py::arg("name") = py::none(),
+           py::arg("variable_size") = false, py::arg("max_shapes") = py::none())
       .def("step", &PySystemObject::step,
            "step(*inputs): one step; the first sets the object up from these inputs. Returns the "
            "output (one output port), a tuple (several) or None (none).")

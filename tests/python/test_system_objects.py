@@ -123,3 +123,18 @@ def test_warnings_reach_python():
     with pytest.warns(orvane.HostWarning, match="hitValueNotBeReached|reached"):
         obj.step(np.ones((2, 1)))
     assert obj.locked
+
+
+def test_variable_size_input_keeps_its_channel_count():
+    obj = make_gain(2.0, variable_size=True, max_shapes=[[4, 3]])
+    y, _ = obj.step(np.ones((4, 2)))
+    assert y.shape == (4, 2)
+    y, _ = obj.step(np.arange(4.0).reshape(2, 2))  # fewer rows: accepted
+    np.testing.assert_array_equal(y, 2.0 * np.arange(4.0).reshape(2, 2))
+    e = host_error(obj.step, np.ones((2, 3)))
+    assert e.id == "dsp:system:varSizeChannelsNotSupported"
+    assert e.args == ()
+    assert host_error(obj.step, np.ones((5, 2))).id == "dsphost:sysobj:inputChanged"
+    obj.release()
+    y, _ = obj.step(np.ones((3, 3)))  # a new set-up records the count again
+    assert y.shape == (3, 3)

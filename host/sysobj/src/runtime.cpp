@@ -87,6 +87,15 @@ struct SystemObject::Impl {
 
   ~Impl() { destroyRecord(); }
 
+  bool variable() const { return options.variableSizeInputs; }
+
+  static bool fitsWithin(const std::vector<int> &dims, const std::vector<int> &max) {
+    if (dims.size() != max.size()) return false;
+    for (size_t i = 0; i < dims.size(); ++i)
+      if (dims[i] < 0 || dims[i] > max[i]) return false;
+    return true;
+  }
+
   TesStruct *S() const { return record.get(); }
   SysObjAdaptorYFun *A() const { return adaptor.get(); }
 
@@ -223,12 +232,20 @@ struct SystemObject::Impl {
       if (inputTypes[p] == tes::kTypeNone) fail("badInput", {std::to_string(p + 1), qyGetClassName(x)});
       inputDims[p] = portDimsOf(x);
       inputComplex[p] = qyIsComplex(x) != 0;
+      if (variable() && static_cast<size_t>(p) < options.maxInputDims.size() &&
+          !options.maxInputDims[p].empty()) {
+        const std::vector<int> &max = options.maxInputDims[p];
+        if (!fitsWithin(inputDims[p], max)) fail("inputTooLarge", {std::to_string(p + 1)});
+        inputDims[p] = max;
+      }
     }
     propagate();
     call("mdlInitializeSampleTimes", [&] { m.sampleTimes(A()); });
     compileSampleTimes();
     call("mdlSetWorkWidths", [&] { m.workWidths(A()); });
     allocate();
+    // Start and initial conditions see the first inputs (a variable-size input's current size).
+    for (int p = 0; p < nIn; ++p) writeInput(p, inputs[p]);
     s->model->simStatus = tes::kStatusStarting;
     started = true;
     if (m.start) call("mdlStart", [&] { m.start(A()); });
@@ -258,7 +275,7 @@ struct SystemObject::Impl {
         call("mdlSetInputPortFrameData", [&] { m.inputFrame(A(), p, frame); });
       else
         ::tqSetInputPortFrameData(s, p, frame);
-      tes::proposeInputDimensionsMode(s, p, 0);
+      tes::proposeInputDimensionsMode(s, p, variable() ? 1 : 0);
       raiseStatus();
     }
     for (int p = 0; p < nOut; ++p) {
@@ -340,8 +357,15 @@ struct SystemObject::Impl {
     const int type = dataTypeOfClass(qyGetClassID(x));
     const bool cplx = qyIsComplex(x) != 0;
     const std::vector<int> dims = portDimsOf(x);
-    if (type != inputTypes[p] || cplx != inputComplex[p] || dims != inputDims[p])
+    const bool variableSize = tqGetInputPortDimensionsMode(s, p) == 1;
+    if (type != inputTypes[p] || cplx != inputComplex[p] ||
+        (variableSize ? !fitsWithin(dims, inputDims[p]) : dims != inputDims[p]))
       fail("inputChanged", {std::to_string(p + 1)});
+    if (variableSize) {
+      TesPort &port = s->inputs[p];
+      port.curNumDims = static_cast<int>(dims.size());
+      for (size_t i = 0; i < dims.size() && i < port.curDims.size(); ++i) port.curDims[i] = dims[i];
+    }
     if (type != tqGetInputPortDataType(s, p) || (cplx ? 1 : 0) != std::max(0, tqGetInputPortComplexSignal(s, p))) {
       // The block compiled another type or complexity for its input than the one given.
       fail("inputTypeMismatch", {std::to_string(p + 1)});

@@ -1,7 +1,8 @@
 // A test-only system-object build: y0 = gain * u and y1 = the running sum of u (a state updated
 // in mdlUpdate), per element. Dialog parameters: 0 gain (real scalar, tunable, a run-time
 // parameter), 1 initial sum (scalar or one value per element), 2..4 an accumulator setting (mode,
-// word length, fraction length) that mdlGetCompiledDataInfo reports in mode 0.
+// word length, fraction length) that mdlGetCompiledDataInfo reports in mode 0. With a
+// variable-size input the outputs take its current size and its column count may not change.
 #include <MEROTesCommon.h>
 #include <msgids/system_msg_ids.h>
 #include <sysobj_entry/compiled_data_info.h>
@@ -78,6 +79,9 @@ void mdlInitializeSizes(SysObjAdaptorYFun *A) {
   sysobj::tqSetInputPortDirectFeedThrough(A, 0, 1);
   sysobj::tqSetNumSampleTimes(A, 1);
   sysobj::tqRegMdlSetInputPortDimensionsModeFcn(A, setPortDimensionsModes);
+  // The outputs of a variable-size input have its current dimensions.
+  sysobj::tqSetInputPortDimsSameAsOutputPortDims(A, 0, 0);
+  sysobj::tqSetInputPortDimsSameAsOutputPortDims(A, 0, 1);
 }
 
 void mdlCheckParameters(SysObjAdaptorYFun *A) {
@@ -115,7 +119,8 @@ void mdlSetWorkWidths(SysObjAdaptorYFun *A) {
   if (sysobj::tqGetErrorStatus(A)) return;
   const int count = initial.getNumberOfElements();
   if (count != 1 && count != n) return raise(A, sysmsg::initCondWrongDimsMsgID);
-  sysobj::tqSetNumDWork(A, 1);
+  sysobj::tqSetNumDWork(A, 2);
+  glue::declareChannelCountWork(A, 1, "PreviousNumChannels");
   sysobj::tqSetDWorkName(A, 0, "Sum");
   sysobj::tqSetDWorkWidth(A, 0, n);
   sysobj::tqSetDWorkDataType(A, 0, tes::kTypeDouble);
@@ -143,9 +148,13 @@ void mdlInitializeConditions(SysObjAdaptorYFun *A) {
   const int n = sysobj::tqGetDWorkWidth(A, 0);
   const int step = initial.getNumberOfElements() == 1 ? 0 : 1;
   for (int i = 0; i < n; ++i) sum[i] = initial.getRealValueAsDouble(i * step);
+  glue::recordChannelCount(A, 1, false);
 }
 
-void mdlOutputs(SysObjAdaptorYFun *A, int /*tid*/) { glue::outputsRunCache(A); }
+void mdlOutputs(SysObjAdaptorYFun *A, int /*tid*/) {
+  if (glue::isInputVariableSize(A, 0) && !glue::checkChannelCount(A, 1, false)) return;
+  glue::outputsRunCache(A);
+}
 
 void mdlUpdate(SysObjAdaptorYFun *A, int /*tid*/) {
   if (auto *cache = static_cast<GainCache *>(glue::cacheOf(A))) cache->update();

@@ -24,6 +24,11 @@ struct SystemObjectOptions {
   // Frame data proposed for 2-D inputs (rows are samples, columns channels); 1-D and N-D inputs
   // are sample based.
   bool frameBasedInputs = true;
+  // Inputs proposed as variable size (dimensions mode 1). Their compiled (largest) dimensions
+  // are maxInputDims[port] when given, else those of the first step's input; later steps may
+  // give any size within them with the same number of dimensions.
+  bool variableSizeInputs = false;
+  std::vector<std::vector<int>> maxInputDims;
 };
 
 class SystemObject {
