@@ -363,11 +363,11 @@ TEST(HostFunctions, UpdateBuildInfoRecordsItsArgumentsAndAnswersZero) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].context, "tessaryn-cg:bi");
   EXPECT_EQ(calls[0].header, "iHalideFIRDecimator");
+  qyDestroyArray(res[0]);
   qyArray *bad[1] = {qyCreateDoubleScalar(1)};
-  EXPECT_NE(zebCallOrvane(1, res + 0, 1, bad, "dsp.enhancedsim.UpdateBuildInfo"), 0);
+  EXPECT_NE(zebCallOrvane(1, res, 1, bad, "dsp.enhancedsim.UpdateBuildInfo"), 0);
   for (qyArray *a : args) qyDestroyArray(a);
   qyDestroyArray(bad[0]);
-  qyDestroyArray(res[0]);
 }
 
 }  // namespace
