@@ -1,6 +1,7 @@
 #include "cg/program.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -17,13 +18,32 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec) {
     if (!s.storage || !isValidCIdentifier(s.name)) fail("source signal '" + s.name + "' without storage or with an invalid name");
   for (const ProgramSignal &s : spec.sinks)
     if (!s.storage || !isValidCIdentifier(s.name)) fail("sink signal '" + s.name + "' without storage or with an invalid name");
+  const size_t nt = spec.taskPeriods.empty() ? 1 : spec.taskPeriods.size();
+  if (!spec.taskPeriods.empty() && spec.taskPeriods[0] != 1) fail("task 0 must have period 1");
+  for (int64_t p : spec.taskPeriods)
+    if (p < 1) fail("task period below 1");
   for (const BlockCodeContext *b : spec.blocks)
-    for (const auto &[role, f] : b->functions())
-      if (role.find("_tid") != std::string::npos)
-        fail("block '" + b->instanceName() + "' has task sections; programs with several tasks need the engine's scheduler");
+    for (const auto &[role, f] : b->functions()) {
+      const size_t at = role.find("_tid");
+      if (at == std::string::npos) continue;
+      const long t = std::strtol(role.c_str() + at + 4, nullptr, 10);
+      if (t < 0 || static_cast<size_t>(t) >= nt)
+        fail("block '" + b->instanceName() + "' has a section of task " + std::to_string(t) + ", the program has " +
+             std::to_string(nt) + " task(s)");
+    }
+  for (const auto &[b, t] : spec.blockTasks)
+    if (t < 0 || static_cast<size_t>(t) >= nt) fail("block '" + b->instanceName() + "' in task " + std::to_string(t));
 
   std::ostringstream m;
   m << printC(unit.ctx());
+  m << "\n/* Scheduler: the current base step and the task periods. */\n"
+    << "static long long cg_prog_step;\n"
+    << "static const long long cg_prog_period[" << nt << "] = {";
+  for (size_t t = 0; t < nt; ++t) m << (t ? ", " : "") << (spec.taskPeriods.empty() ? 1 : spec.taskPeriods[t]);
+  m << "};\n"
+    << "static int cg_prog_hits(int task) {\n"
+    << "  return task >= 0 && task < " << nt << " && cg_prog_step % cg_prog_period[task] == 0;\n}\n"
+    << "static int cg_prog_special_hit(int taskA, int taskB) {\n  (void)taskA;\n  return cg_prog_hits(taskB);\n}\n";
   const size_t ns = spec.sources.size(), nk = spec.sinks.size();
   m << "\n/* Program: reads the sources, runs the blocks step by step, writes the sinks. */\n"
     << "int main(int argc, char **argv)\n{\n"
@@ -44,7 +64,8 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec) {
     << "  cg_init_images();\n"
     << "  if (setjmp(cg_rt_abort)) {\n"
     << "    fprintf(stderr, \"run stopped: %s\\n\", cg_rt_error_text ? cg_rt_error_text : \"error\");\n    return 3;\n  }\n"
-    << "  cg_rt_abort_armed = 1;\n";
+    << "  cg_rt_abort_armed = 1;\n"
+    << "  cg_rt_special_hit = cg_prog_special_hit;\n";
   auto calls = [&](const char *role, const std::string &ind) {
     std::string s;
     for (const BlockCodeContext *b : spec.blocks)
@@ -58,12 +79,27 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec) {
     m << "    if (fread(&" << n << ", 1, sizeof " << n << ", src[" << i << "]) != sizeof " << n << ") {\n"
       << "      fprintf(stderr, \"source " << spec.sources[i].name << " ended at step %lld\\n\", k);\n      return 4;\n    }\n";
   }
-  m << calls("output", "    ");
+  auto taskCalls = [&](const char *role) {
+    std::string s;
+    for (size_t t = 0; t < nt; ++t) {
+      std::string body;
+      for (const BlockCodeContext *b : spec.blocks) {
+        auto bt = spec.blockTasks.find(b);
+        if ((bt == spec.blockTasks.end() ? 0 : bt->second) == static_cast<int>(t))
+          if (const Function *f = b->function(role)) body += "      " + f->name + "();\n";
+        if (const Function *f = b->function(std::string(role) + "_tid" + std::to_string(t)))
+          body += "      " + f->name + "();\n";
+      }
+      if (!body.empty()) s += "    if (cg_prog_hits(" + std::to_string(t) + ")) {\n" + body + "    }\n";
+    }
+    return s;
+  };
+  m << "    cg_prog_step = k;\n" << taskCalls("output");
   for (size_t i = 0; i < nk; ++i) {
     const std::string n = spec.sinks[i].storage->name;
     m << "    if (fwrite(&" << n << ", 1, sizeof " << n << ", snk[" << i << "]) != sizeof " << n << ") return 5;\n";
   }
-  m << calls("update", "    ") << "  }\n" << calls("terminate", "  ");
+  m << taskCalls("update") << "  }\n" << calls("terminate", "  ");
   m << "  for (i = 0; i < " << ns << "; ++i) fclose(src[i]);\n"
     << "  for (i = 0; i < " << nk << "; ++i)\n    if (fclose(snk[i]) != 0) return 5;\n"
     << "  (void)k;\n  return 0;\n}\n";

@@ -138,21 +138,37 @@ TEST(CompareSignals, BitExactOrWithinTolerance) {
   EXPECT_FALSE(compareSignals(bytesOf(std::vector<int16_t>{1}), bytesOf(std::vector<int16_t>{1, 1}), intType(16, true)).equal);
 }
 
-TEST(Program, RefusesTaskSectionsWithoutAScheduler) {
+TEST(Program, TaskSectionsRunWithTheMultitaskingScheduler) {
   struct Tasks : DSPCG::CoreCtx {
     explicit Tasks(void *h) : CoreCtx(h, 3, 0) {}
     void config() override { hasOutputFcn(true); }
     void generateOutputFcn() override {
+      append(getOutputNumRef(0) = getInputNumRef(0));
+      beginIf(isSpecialSampleHitIdxVal(0, 1));
+      append(getOutputNumRef(2) = getOutputNumRef(2) + 1.0);
+      endIf();
       startCodeForTID(1);
-      append(getOutputNumRef(0) = 1.0);
+      append(getOutputNumRef(1) = getInputNumRef(0));
       endCodeForTID(1);
     }
   };
-  ModelCodeUnit unit("t");
-  BlockCodeContext blk(unit, "t");
-  blk.outputs = {{0, 1}};
+  ModelCodeUnit unit("mt");
+  BlockCodeContext src(unit, "src"), blk(unit, "mt");
+  src.outputs = {{0, 1}};
+  blk.inputs = {{0, 1}};
+  blk.outputs = {{0, 1}, {0, 1}, {0, 1}};
+  blk.bindInput(0, src.outputVar(0));
   ASSERT_TRUE(runBlockCodeGen(blk, [&] { Tasks g(&blk); g.constructCode(); })) << blk.error;
-  ProgramSpec spec{{&blk}, {}, {}};
+  ProgramSpec spec{{&blk}, {{"u", src.outputVar(0)}}, {{"y0", blk.outputVar(0)}, {"y1", blk.outputVar(1)}, {"y2", blk.outputVar(2)}}};
+  spec.taskPeriods = {1, 3};
+  ProgramRun run = compileAndRunProgram(unit, spec, {{"u", bytesOf(std::vector<double>{0, 1, 2, 3, 4, 5})}}, 6);
+  ASSERT_TRUE(run.compiled) << run.diagnostics << run.source;
+  ASSERT_TRUE(run.ran) << run.diagnostics;
+  EXPECT_EQ(run.sinks["y0"], bytesOf(std::vector<double>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(run.sinks["y1"], bytesOf(std::vector<double>{0, 0, 0, 3, 3, 3}));
+  EXPECT_EQ(run.sinks["y2"], bytesOf(std::vector<double>{1, 1, 1, 2, 2, 2}));
+  // A section of a task the program does not have is refused.
+  spec.taskPeriods.clear();
   EXPECT_THROW(assembleProgram(unit, spec), CodeGenError);
 }
 

@@ -21,11 +21,21 @@ struct ProgramSignal {
 };
 
 struct ProgramSpec {
+  ProgramSpec() = default;
+  ProgramSpec(std::vector<BlockCodeContext *> b, std::vector<ProgramSignal> src, std::vector<ProgramSignal> snk)
+      : blocks(std::move(b)), sources(std::move(src)), sinks(std::move(snk)) {}
   // Blocks in execution order; their functions are called in this order (start, initialize
   // once; output then update every step; terminate at the end).
   std::vector<BlockCodeContext *> blocks;
   std::vector<ProgramSignal> sources;
   std::vector<ProgramSignal> sinks;
+  // Multitasking: the period of each task in base steps (task 0 is the base rate, period 1);
+  // empty: one task. At every base step each task that hits runs, in ascending order: for every
+  // block, its plain output function when the block belongs to the task, then its output
+  // section of the task; then the same for update. Sources are read and sinks written at the
+  // base rate. rtIsSpecialHit(a, b) answers whether task b hits at the current step.
+  std::vector<int64_t> taskPeriods;
+  std::map<const BlockCodeContext *, int> blockTasks;  // task of a block's plain functions (0)
 };
 
 // The C text of the whole program.
