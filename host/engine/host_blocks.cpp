@@ -1,4 +1,4 @@
-// Constant source, signal-file source and recording sink.
+// Constant source, signal source (file or inline) and recording sink.
 #include "host_blocks.h"
 
 #include <cstring>
@@ -6,16 +6,50 @@
 namespace engine {
 namespace {
 
-// Declares output 0 with the shape, type and complexity of a signal.
-void declareOutput(TesStruct *S, const NumericArray &shapeOf, int64_t rows, int64_t cols, bool frame,
-                   bool asVector) {
+// A source's elements as the output port holds them: column-major, complex interleaved, of the
+// port's data type (a registered fixed-point type when the model asks for one).
+struct SourceData {
+  int dataTypeId = 0;
+  bool complex = false;
+  size_t elementBytes = 0;  // one (complex) element
+  std::vector<unsigned char> bytes;
+};
+
+// Builds the output data of a source; false with the record's error status set on failure.
+bool makeSourceData(TesStruct *S, const NumericArray &value, const ModelBlock::FixedPoint &fixedPoint,
+                    SourceData &out) {
+  out.complex = value.complex;
+  if (fixedPoint.wordLength == 0) {
+    out.dataTypeId = dataTypeIdOf(value.type);
+    out.elementBytes = value.bytesPerElement();
+    out.bytes = value.data;
+    return true;
+  }
+  out.dataTypeId = tqRegisterFixPtDataType(S, fixedPoint.isSigned, fixedPoint.wordLength, fixedPoint.fractionLength, false);
+  if (out.dataTypeId < 0) return false;
+  const int size = tqGetDataTypeSize(S, out.dataTypeId);
+  const int64_t n = value.numberOfElements();
+  out.elementBytes = static_cast<size_t>(size) * (out.complex ? 2 : 1);
+  out.bytes.assign(static_cast<size_t>(n) * out.elementBytes, 0);
+  for (int64_t i = 0; i < n; ++i)
+    for (int part = 0; part < (out.complex ? 2 : 1); ++part) {
+      const double v = value.valueAt(i, part == 1);
+      if (!tes::convertFromDouble(*S->model, out.dataTypeId, &v, 1,
+                                  out.bytes.data() + static_cast<size_t>(i) * out.elementBytes + part * size))
+        return false;
+    }
+  return true;
+}
+
+// Declares output 0: rows x cols of the source data, frame based or not.
+void declareOutput(TesStruct *S, const SourceData &data, int64_t rows, int64_t cols, bool frame, bool asVector) {
   tqSetNumOutputPorts(S, 1);
   if (asVector)
     tqSetOutputPortVectorDimension(S, 0, static_cast<int>(rows * cols));
   else
     tqSetOutputPortMatrixDimensions(S, 0, static_cast<int>(rows), static_cast<int>(cols));
-  tqSetOutputPortDataType(S, 0, dataTypeIdOf(shapeOf.type));
-  tqSetOutputPortComplexSignal(S, 0, shapeOf.complex ? 1 : 0);
+  tqSetOutputPortDataType(S, 0, data.dataTypeId);
+  tqSetOutputPortComplexSignal(S, 0, data.complex ? 1 : 0);
   tqSetOutputPortFrameData(S, 0, frame ? 1 : 0);
   tqSetOutputPortDimensionsMode(S, 0, 0);
 }
@@ -28,57 +62,63 @@ void declareSampleTime(TesStruct *S, double period) {
 
 class ConstantSource : public HostBlock {
  public:
-  explicit ConstantSource(const ModelBlock &b) : value_(b.value), period_(b.period), frame_(b.frameBased) {}
+  explicit ConstantSource(const ModelBlock &b)
+      : value_(b.value), fixedPoint_(b.fixedPoint), period_(b.period), frame_(b.frameBased) {}
 
   void initializeSizes(TesStruct *S) override {
     tqSetNumInputPorts(S, 0);
+    if (!makeSourceData(S, value_, fixedPoint_, data_)) return;
     const int64_t rows = value_.shape.size() > 0 ? value_.shape[0] : 1;
     const int64_t cols = value_.shape.size() > 1 ? value_.shape[1] : 1;
     // A sample-based vector constant is a 1-D signal; matrices and frames keep two dimensions.
-    declareOutput(S, value_, rows, cols, frame_, !frame_ && (rows == 1 || cols == 1));
+    declareOutput(S, data_, rows, cols, frame_, !frame_ && (rows == 1 || cols == 1));
     declareSampleTime(S, period_);
   }
 
   void outputs(TesStruct *S, int) override {
     void *y = tqGetOutputPortSignal(S, 0);
-    if (y) std::memcpy(y, value_.data.data(), value_.data.size());
+    if (y) std::memcpy(y, data_.bytes.data(), data_.bytes.size());
   }
 
  private:
   NumericArray value_;
+  ModelBlock::FixedPoint fixedPoint_;
   double period_;
   bool frame_;
+  SourceData data_;
 };
 
-class FileSource : public HostBlock {
+class SignalSource : public HostBlock {
  public:
-  explicit FileSource(const ModelBlock &b)
-      : signal_(b.value), period_(b.period), frame_(b.frameBased), perFrame_(b.samplesPerFrame) {
+  explicit SignalSource(const ModelBlock &b)
+      : signal_(b.value), fixedPoint_(b.fixedPoint), period_(b.period), frame_(b.frameBased),
+        perFrame_(b.samplesPerFrame) {
     samples_ = signal_.shape.empty() ? 1 : signal_.shape[0];
     channels_ = signal_.shape.size() > 1 ? signal_.shape[1] : 1;
   }
 
   void initializeSizes(TesStruct *S) override {
     tqSetNumInputPorts(S, 0);
+    if (!makeSourceData(S, signal_, fixedPoint_, data_)) return;
     if (frame_)
-      declareOutput(S, signal_, perFrame_, channels_, true, false);
+      declareOutput(S, data_, perFrame_, channels_, true, false);
     else
-      declareOutput(S, signal_, 1, channels_, false, true);
+      declareOutput(S, data_, 1, channels_, false, true);
     declareSampleTime(S, period_);
   }
 
-  // Each hit emits the next samplesPerFrame rows; past the end of the file, zeros.
+  // Each hit emits the next samplesPerFrame rows; past the end of the signal, zeros.
   void outputs(TesStruct *S, int) override {
     auto *y = static_cast<unsigned char *>(tqGetOutputPortSignal(S, 0));
     if (!y) return;
-    const size_t eb = signal_.bytesPerElement();
+    const size_t eb = data_.elementBytes;
     const int64_t rows = frame_ ? perFrame_ : 1;
     for (int64_t c = 0; c < channels_; ++c)
       for (int64_t r = 0; r < rows; ++r) {
         const int64_t sample = next_ + r;
         unsigned char *dst = y + (c * rows + r) * eb;
         if (sample < samples_)
-          std::memcpy(dst, signal_.data.data() + (c * samples_ + sample) * eb, eb);
+          std::memcpy(dst, data_.bytes.data() + (c * samples_ + sample) * eb, eb);
         else
           std::memset(dst, 0, eb);
       }
@@ -87,10 +127,12 @@ class FileSource : public HostBlock {
 
  private:
   NumericArray signal_;
+  ModelBlock::FixedPoint fixedPoint_;
   double period_;
   bool frame_;
   int64_t perFrame_;
   int64_t samples_ = 0, channels_ = 1, next_ = 0;
+  SourceData data_;
 };
 
 class Sink : public HostBlock {
@@ -121,8 +163,33 @@ class Sink : public HostBlock {
   void finish(const TesStruct *S) {
     const TesPort &p = S->inputs[0];
     NumericArray &a = record_.signal;
-    if (!elementTypeOfDataTypeId(p.dataType, a.type)) a.type = ElementType::Float64;
     a.complex = p.complexity == 1;
+    // Bytes of one real element and, for a 16-byte fixed-point container, a trailing dimension.
+    size_t partBytes = 0;
+    int64_t rawBytes = 0;
+    if (elementTypeOfDataTypeId(p.dataType, a.type)) {
+      partBytes = elementSize(a.type);
+    } else if (const tes::DataTypeInfo *t = tqGetDataTypeInfo(S, p.dataType); t && t->isFixedPoint) {
+      record_.fixedPoint = !t->scaledDouble;
+      record_.isSigned = t->isSigned;
+      record_.wordLength = t->wordLength;
+      record_.fractionLength = t->fractionLength;
+      partBytes = static_cast<size_t>(t->size);
+      if (t->scaledDouble) a.type = ElementType::Float64;
+      else if (t->size == 1) a.type = t->isSigned ? ElementType::Int8 : ElementType::UInt8;
+      else if (t->size == 2) a.type = t->isSigned ? ElementType::Int16 : ElementType::UInt16;
+      else if (t->size == 4) a.type = t->isSigned ? ElementType::Int32 : ElementType::UInt32;
+      else if (t->size == 8) a.type = t->isSigned ? ElementType::Int64 : ElementType::UInt64;
+      else {
+        a.type = ElementType::UInt8;
+        rawBytes = t->size;
+      }
+    } else {
+      a.type = ElementType::UInt8;  // an opaque type: its bytes
+      rawBytes = tes::elementBytes(S, p.dataType, 0) > 0 ? tes::elementBytes(S, p.dataType, 0) : 1;
+      partBytes = static_cast<size_t>(rawBytes);
+    }
+    if (rawBytes) a.complex = false;  // raw bytes of both parts stay together in the last dimension
     const bool frame = tqGetInputPortFrameData(S, 0) == 1;
     const int64_t width = tes::portElementCount(p) > 0 ? tes::portElementCount(p) : 0;
     const int64_t rowsPerHit = frame && p.numDims >= 1 ? p.dims[0] : 1;
@@ -133,16 +200,24 @@ class Sink : public HostBlock {
       a.shape = {hits_, p.dims[0], p.dims[1]};
     else
       a.shape = {hits_, width};
-    const size_t eb = a.bytesPerElement();
+    // One element's bytes: both parts of a complex value.
+    const size_t eb = partBytes * (p.complexity == 1 ? 2 : 1);
+    if (rawBytes) a.shape.push_back(static_cast<int64_t>(eb));
     const int64_t totalRows = hits_ * rowsPerHit;
     a.data.assign(bytes_.size(), 0);
+    // Raw bytes: the byte index is the slowest dimension of the column-major array.
+    const int64_t elementsPerLayer = totalRows * cols;
     for (int64_t h = 0; h < hits_; ++h)
       for (int64_t c = 0; c < cols; ++c)
         for (int64_t r = 0; r < rowsPerHit; ++r) {
           const size_t from = ((h * width) + c * rowsPerHit + r) * eb;
-          const size_t to = (c * totalRows + h * rowsPerHit + r) * eb;
-          if (from + eb <= bytes_.size() && to + eb <= a.data.size())
-            std::memcpy(&a.data[to], &bytes_[from], eb);
+          const int64_t to = c * totalRows + h * rowsPerHit + r;
+          if (from + eb > bytes_.size()) continue;
+          if (rawBytes) {
+            for (size_t k = 0; k < eb; ++k) a.data[k * elementsPerLayer + to] = bytes_[from + k];
+          } else {
+            std::memcpy(&a.data[to * eb], &bytes_[from], eb);
+          }
         }
   }
 
@@ -159,7 +234,7 @@ class Sink : public HostBlock {
 std::unique_ptr<HostBlock> makeHostBlock(const ModelBlock &block) {
   switch (block.kind) {
     case BlockKind::ConstantSource: return std::make_unique<ConstantSource>(block);
-    case BlockKind::FileSource: return std::make_unique<FileSource>(block);
+    case BlockKind::FileSource: return std::make_unique<SignalSource>(block);
     case BlockKind::Sink: return std::make_unique<Sink>(block);
     default: return nullptr;
   }

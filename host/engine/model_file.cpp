@@ -288,6 +288,22 @@ ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
     if (!j["frame"].is_boolean()) modelError("badField", {at, "frame", "true or false"});
     b.frameBased = j["frame"].get<bool>();
   }
+  if (j.contains("fixed_point")) {
+    const json &f = j["fixed_point"];
+    auto intField = [&](const char *name) {
+      if (!f.is_object() || !f.contains(name) || !f[name].is_number_integer())
+        modelError("badField", {at, std::string("fixed_point.") + name, "an integer"});
+      return f[name].get<int>();
+    };
+    b.fixedPoint.wordLength = intField("word_length");
+    b.fixedPoint.fractionLength = intField("fraction_length");
+    if (f.contains("signed")) {
+      if (!f["signed"].is_boolean()) modelError("badField", {at, "fixed_point.signed", "true or false"});
+      b.fixedPoint.isSigned = f["signed"].get<bool>();
+    }
+    if (b.fixedPoint.wordLength < 1 || b.fixedPoint.wordLength > 128)
+      modelError("badField", {at, "fixed_point.word_length", "an integer from 1 to 128"});
+  }
   if (src == "constant") {
     b.kind = BlockKind::ConstantSource;
     if (!j.contains("value")) modelError("badField", {at, "value", "a numeric value"});

@@ -347,6 +347,36 @@ TEST_F(EngineTest, EnabledBlocksAreDisabledAndReinitialised) {
       "enabled_by": "nobody"}]})").id, "dsphost:model:unknownBlock");
 }
 
+TEST_F(EngineTest, FixedPointSourcesReachSinksAsStoredIntegers) {
+  Simulation sim(model(R"({"steps": 3, "blocks": [
+      {"name": "s", "source": "signal", "value": [0.5, -0.25, 0.99999, 2, -2],
+       "fixed_point": {"signed": true, "word_length": 16, "fraction_length": 15}},
+      {"name": "t", "deliverable": "tst_eng_passthrough"},
+      {"name": "c", "source": "constant", "value": {"real": [1.5], "imag": [-3]},
+       "fixed_point": {"signed": false, "word_length": 40, "fraction_length": 2}},
+      {"name": "out", "sink": "npy"}, {"name": "cout", "sink": "npy"}],
+    "lines": [{"from": "s", "to": "t"}, {"from": "t", "to": "out"}, {"from": "c", "to": "cout"}]})"),
+                 options());
+  sim.run();
+  const int id = tqGetOutputPortDataType(sim.record("t"), 0);
+  EXPECT_GE(id, 16);
+  const auto records = sim.sinkRecords();
+  const auto &out = sink(records, "out");
+  EXPECT_TRUE(out.fixedPoint);
+  EXPECT_EQ(out.wordLength, 16);
+  EXPECT_EQ(out.fractionLength, 15);
+  EXPECT_EQ(out.signal.type, engine::ElementType::Int16);
+  // Round to nearest and saturate: 0.99999 * 2^15 = 32767.67 -> 32767 (largest).
+  EXPECT_EQ(values(out.signal), (std::vector<double>{16384, -8192, 32767}));
+  const auto &cout = sink(records, "cout");
+  EXPECT_EQ(cout.signal.type, engine::ElementType::UInt64);
+  EXPECT_TRUE(cout.signal.complex);
+  EXPECT_EQ(cout.signal.valueAt(0), 6);
+  EXPECT_EQ(cout.signal.valueAt(0, true), 0);  // unsigned: -3 saturates to 0
+  EXPECT_EQ(failure(R"({"steps": 1, "blocks": [{"name": "s", "source": "constant", "value": 1,
+      "fixed_point": {"word_length": 0, "fraction_length": 0}}]})").id, "dsphost:model:badField");
+}
+
 TEST_F(EngineTest, StopTimeCountsBaseSteps) {
   Simulation sim(model(R"({"stop_time": 2.0, "blocks": [
       {"name": "c", "source": "constant", "value": 1, "period": 0.25}, {"name": "out", "sink": "npy"}],

@@ -12,11 +12,14 @@
 //     {"name": "s", "source": "signal", "value": [[1, 10], [2, 20]], "samples_per_frame": 1},
 //                                         an inline signal: rows are samples, columns channels
 //                                         (a plain list is one channel)
+//         sources take "fixed_point": {"signed": true, "word_length": 16, "fraction_length": 15}
+//         for a fixed-point output (values are real-world numbers)
 //     {"name": "f", "deliverable": "blk_name", "parameters": [<value>, ...]},
 //                                         optional "enabled_by": "ctrl" or "ctrl:N": the block
 //                                         runs only while element 0 of that output is > 0; it is
 //                                         disabled (mdlDisable) and re-initialised on re-enable
 //     {"name": "out", "sink": "npy" | "wav", "sample_rate": 8000}
+//                                         a fixed-point input is recorded as its stored integers
 //   ],
 //   "lines": [{"from": "x", "to": "f:1"}, {"from": "f:1", "to": "out"}],   ports count from 1
 //   "tune": [{"step": 10, "block": "f", "parameter": 1, "value": <value>}]  parameters from 1
@@ -59,6 +62,13 @@ struct ModelBlock {
   int64_t samplesPerFrame = 1;
   std::string sinkFormat = "npy";
   int sampleRate = 8000;
+  // Sources: a fixed-point output type; the values are real-world numbers converted with the
+  // host's rule (round to nearest, ties away from zero, saturate). Word length 0 = none.
+  struct FixedPoint {
+    bool isSigned = true;
+    int wordLength = 0;
+    int fractionLength = 0;
+  } fixedPoint;
   // Deliverable blocks in an enabled subsystem: the output whose element 0 enables the block
   // (runs while > 0); empty block name when always enabled.
   PortRef enabledBy;

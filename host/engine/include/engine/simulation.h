@@ -37,11 +37,18 @@ struct SimulationOptions {
 
 // What a sink recorded: (hits, width) for sample-based input, (hits * rows, channels) for
 // frame-based input, (hits, rows, cols) for sample-based matrices.
+// A fixed-point input is recorded as its stored integers (the smallest of 1, 2, 4 or 8 bytes that
+// holds the word length, sign-extended; 16-byte containers as 16 raw bytes in a last dimension);
+// real-world value = stored integer * 2^-fractionLength.
 struct SinkRecord {
   std::string name;
   std::string format;  // "npy" or "wav"
   int sampleRate = 0;
   NumericArray signal;
+  bool fixedPoint = false;
+  bool isSigned = false;
+  int wordLength = 0;
+  int fractionLength = 0;
 };
 
 class Simulation {
