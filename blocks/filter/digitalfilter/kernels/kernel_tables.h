@@ -127,6 +127,25 @@ inline constexpr std::array<std::array<FirSymKernel, 8>, 5> firSymKernelTables =
     detail::singleFirstGroup<FirSymKernel, FirAntisymOddKernel>(),
     detail::singleFirstGroup<FirSymKernel, FirAntisymEvenKernel>()};
 
+// Positions in the FIR, all-pole and IIR tables. The a0 bit is part of the position so that a cache
+// can pick its row again when a tuned a0 stops (or starts) being one.
+inline constexpr int firKernelPosition(int code, bool single, bool inputComplex, bool coeffsComplex) {
+  return 8 * code + kernelTableOffset(single, inputComplex, coeffsComplex);
+}
+// transposed: false direct form, true transposed; the lattice is allPoleLatticePosition.
+inline constexpr int allPoleKernelPosition(bool transposed, bool a0IsOne, bool single, bool inputComplex,
+                                           bool coeffsComplex) {
+  return 8 * (2 * transposed + a0IsOne) + kernelTableOffset(single, inputComplex, coeffsComplex);
+}
+inline constexpr int allPoleLatticePosition(bool single, bool inputComplex, bool coeffsComplex) {
+  return 32 + kernelTableOffset(single, inputComplex, coeffsComplex);
+}
+// structure: 0 DF1, 1 DF1T, 2 DF2, 3 DF2T.
+inline constexpr int iirKernelPosition(int structure, bool a0IsOne, bool single, bool inputComplex,
+                                       bool coeffsComplex) {
+  return 16 * structure + 8 * a0IsOne + kernelTableOffset(single, inputComplex, coeffsComplex);
+}
+
 // The symmetric-FIR kernel for N coefficients, structure code 3 or 4 and a factory position.
 inline FirSymKernel firSymKernelFor(int coeffCount, int structureCode, int position) {
   return firSymKernelTables[static_cast<int>(firSymKindFor(coeffCount, structureCode))][position];

@@ -295,6 +295,12 @@ TEST(IirKernelTable, PositionsFollowStructureA0AndTypes) {
   EXPECT_EQ(iirKernelTable[16 + 8 + 1], (&IirDF1TKernel<double, false, true, false>::run));
   EXPECT_EQ(iirKernelTable[32 + 6], (&IirDF2Kernel<float, true, false, true>::run));
   EXPECT_EQ(iirKernelTable[0], (&IirDF1Kernel<double, false, false, true>::run));
+  EXPECT_EQ(iirKernelPosition(3, true, true, true, true), 63);
+  EXPECT_EQ(allPoleKernelPosition(false, true, false, false, false), 8);
+  EXPECT_EQ(allPoleKernelPosition(true, false, true, true, true), 23);
+  EXPECT_EQ(allPoleLatticePosition(false, false, true), 33);
+  EXPECT_EQ(firKernelPosition(0, false, false, true), 1);
+  EXPECT_EQ(firKernelPosition(0, true, true, false), 6);
 }
 
 }  // namespace

@@ -60,11 +60,16 @@ Signal makeSignal(const KernelUnderTest& k, bool isDouble, int frame, int channe
   return s;
 }
 
+// memcpy that accepts empty ranges of empty buffers.
+void copyBytes(void* dst, const void* src, std::size_t n) {
+  if (n > 0) std::memcpy(dst, src, n);
+}
+
 // Channel-major samples [from, from + count) of every channel.
 Bytes slice(const Bytes& whole, std::size_t bytes, int frame, int channels, int from, int count) {
   Bytes part(static_cast<std::size_t>(count) * channels * bytes);
   for (int c = 0; c < channels; ++c)
-    std::memcpy(part.data() + c * count * bytes, whole.data() + (c * frame + from) * bytes, count * bytes);
+    copyBytes(part.data() + c * count * bytes, whole.data() + (c * frame + from) * bytes, count * bytes);
   return part;
 }
 
@@ -110,8 +115,8 @@ TEST_P(KernelProperties, FrameSplitGivesTheSameBits) {
             // Back to channel-major order of the whole frame.
             split.output.resize(output.size());
             for (int c = 0; c < channels; ++c) {
-              std::memcpy(split.output.data() + c * frame * k.outBytes, output.data() + c * cut * k.outBytes, cut * k.outBytes);
-              std::memcpy(split.output.data() + (c * frame + cut) * k.outBytes,
+              copyBytes(split.output.data() + c * frame * k.outBytes, output.data() + c * cut * k.outBytes, cut * k.outBytes);
+              copyBytes(split.output.data() + (c * frame + cut) * k.outBytes,
                           output.data() + (channels * cut + c * (frame - cut)) * k.outBytes, (frame - cut) * k.outBytes);
             }
             split.states[0] = part.states[0];
