@@ -2,7 +2,9 @@
 // channel-count tracking of a variable-size input.
 #include <gtest/gtest.h>
 #include <sysobj_entry/method_glue.h>
+#include <sysobj_entry/vel_records.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "adaptor_fixture.h"
@@ -115,6 +117,33 @@ TEST(MethodGlue, ChannelCountOfAVariableSizeInput) {
   setCurrent(2, 4);
   EXPECT_FALSE(checkChannelCount(A, 0, true));
   EXPECT_EQ(f.takeError(), "dsp:system:varSizeChannelsNotSupported");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MethodGlue, OldStyleRecordsGoThroughTheAdaptorsRecord) {
+  AdaptorFixture f;
+  struct Lines {
+    static int write(void *ctx, int, const char *name, const void *, int, int, int) {
+      static_cast<std::vector<std::string> *>(ctx)->push_back(name ? name : "");
+      return 1;
+    }
+    static int text(void *ctx, const char *t, const void *, const void *) {
+      static_cast<std::vector<std::string> *>(ctx)->push_back(t ? t : "");
+      return 1;
+    }
+  };
+  std::vector<std::string> lines;
+  f.S()->callInfo.writerContext = &lines;
+  f.S()->callInfo.writePair = &Lines::write;
+  f.S()->callInfo.writeText = &Lines::text;
+  EXPECT_EQ(sysobj::writeVELStr(f.A(), "hello", nullptr, nullptr), 1);
+  EXPECT_NE(sysobj::tqWriteVELParamSettings(f.A(), {entry::vel::doubleScalar("Gain", 2.0)}), 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "hello");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Gain"), lines.end());
 }
 
 }  // namespace
