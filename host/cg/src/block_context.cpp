@@ -12,22 +12,27 @@ ModelCodeUnit::ModelCodeUnit(std::string modelName)
 
 ModelCodeUnit::~ModelCodeUnit() = default;
 
-Type ModelCodeUnit::elementType(int id, bool complex) const {
-  Type t;
+Type BlockCodeContext::builtinType(int id) {
   switch (id) {
-    case 0: t = doubleType(); break;
-    case 1: t = singleType(); break;
-    case 2: t = intType(8, true); break;
-    case 3: t = intType(8, false); break;
-    case 4: t = intType(16, true); break;
-    case 5: t = intType(16, false); break;
-    case 6: t = intType(32, true); break;
-    case 7: t = intType(32, false); break;
-    case 8: t = boolType(); break;
-    default:
-      if (fixptTypeOfId) t = fixptTypeOfId(id);
-      if (!t) fail("data-type id " + std::to_string(id) + " has no code-generation type");
-      if (t.isComplex()) t = t.base();
+    case 0: return doubleType();
+    case 1: return singleType();
+    case 2: return intType(8, true);
+    case 3: return intType(8, false);
+    case 4: return intType(16, true);
+    case 5: return intType(16, false);
+    case 6: return intType(32, true);
+    case 7: return intType(32, false);
+    case 8: return boolType();
+    default: return Type();
+  }
+}
+
+Type ModelCodeUnit::elementType(int id, bool complex) const {
+  Type t = BlockCodeContext::builtinType(id);
+  if (!t) {
+    if (fixptTypeOfId) t = fixptTypeOfId(id);
+    if (!t) fail("data-type id " + std::to_string(id) + " has no code-generation type");
+    if (t.isComplex()) t = t.base();
   }
   if (!complex) return t;
   if (t.isBool()) fail("complex boolean data");

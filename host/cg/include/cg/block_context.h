@@ -94,6 +94,8 @@ class BlockCodeContext {
   // IR type of (data-type id, width, complexity): a scalar element for width 1, a static matrix
   // of `width` elements above.
   Type typeOfId(int id, int64_t width = 1, bool complex = false) const;
+  // The type of a built-in data-type id 0..8 (null otherwise).
+  static Type builtinType(int id);
 
   // Storage of the block, made on first use as globals named <instance>_<role><index>. An input
   // can be bound to the output storage of the block that drives it.
