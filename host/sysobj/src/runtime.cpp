@@ -56,6 +56,7 @@ struct Methods {
              workWidths = nullptr, start = nullptr, initConditions = nullptr, terminate = nullptr,
              defaultDims = nullptr, defaultTypes = nullptr;
   PortDimsMethod inputDims = nullptr, outputDims = nullptr;
+  PortSampleTimeMethod inputSampleTime = nullptr, outputSampleTime = nullptr;
   PortIntMethod inputType = nullptr, outputType = nullptr, inputComplex = nullptr,
                 outputComplex = nullptr, inputNumDims = nullptr;
   PortFrameMethod inputFrame = nullptr;
@@ -131,6 +132,8 @@ struct SystemObject::Impl {
     m.outputComplex = lookup<PortIntMethod>("mdlSetOutputPortComplexSignal");
     m.inputNumDims = lookup<PortIntMethod>("mdlSetInputPortNumberOfDimensions");
     m.inputFrame = lookup<PortFrameMethod>("mdlSetInputPortFrameData");
+    m.inputSampleTime = lookup<PortSampleTimeMethod>("mdlSetInputPortSampleTime");
+    m.outputSampleTime = lookup<PortSampleTimeMethod>("mdlSetOutputPortSampleTime");
     m.outputs = lookup<TidMethod>("mdlOutputs");
     m.update = lookup<TidMethod>("mdlUpdate");
     m.compiledDataInfo = lookup<CompiledDataInfoMethod>("mdlGetCompiledDataInfo");
@@ -240,6 +243,7 @@ struct SystemObject::Impl {
       }
     }
     propagate();
+    propagatePortSampleTimes();
     call("mdlInitializeSampleTimes", [&] { m.sampleTimes(A()); });
     compileSampleTimes();
     call("mdlSetWorkWidths", [&] { m.workWidths(A()); });
@@ -318,6 +322,26 @@ struct SystemObject::Impl {
       if (tqGetOutputPortDimensionsMode(s, p) != 1) ::tqSetOutputPortDimensionsMode(s, p, 0);
     }
     raiseStatus();
+  }
+
+  // A build with port-based sample times (count -1) gets the object's one rate, a step, on every
+  // input, and on every output its own methods left unset.
+  void propagatePortSampleTimes() {
+    TesStruct *s = S();
+    if (tqGetNumSampleTimes(s) != -1) return;
+    for (int p = 0; p < tqGetNumInputPorts(s); ++p) {
+      if (m.inputSampleTime)
+        call("mdlSetInputPortSampleTime", [&] { m.inputSampleTime(A(), p, 1.0, 0.0); });
+      else
+        ::tqSetInputPortSampleTime(s, p, 1.0) && ::tqSetInputPortOffsetTime(s, p, 0.0);
+    }
+    for (int p = 0; p < tqGetNumOutputPorts(s); ++p) {
+      if (tqGetOutputPortSampleTime(s, p) != -1.0) continue;
+      if (m.outputSampleTime)
+        call("mdlSetOutputPortSampleTime", [&] { m.outputSampleTime(A(), p, 1.0, 0.0); });
+      else
+        ::tqSetOutputPortSampleTime(s, p, 1.0) && ::tqSetOutputPortOffsetTime(s, p, 0.0);
+    }
   }
 
   // Inherited and continuous sample times run at every step (period 1, offset 0).

@@ -162,6 +162,32 @@ TEST(SystemObjectRuntime, ReleaseTerminatesOnceAndStepsSetUpAgain) {
   EXPECT_EQ(obj->methodLog().back(), "mdlInitializeConditions");
 }
 
+TEST(SystemObjectRuntime, ASourceObjectWithPortBasedSampleTimes) {
+  sysobj::SystemObjectOptions options;
+  options.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  std::vector<qy::ArrayPtr> p;
+  p.push_back(scalar(3));
+  SystemObject counter("tst_sob_counter", std::move(p), options);
+  for (int k = 0; k < 3; ++k) {
+    auto y = counter.step({});
+    ASSERT_EQ(y.size(), 1u);
+    ASSERT_EQ(qyGetClassID(y[0].get()), qyINT32_CLASS);
+    ASSERT_EQ(qyGetM(y[0].get()), 1);
+    ASSERT_EQ(qyGetN(y[0].get()), 3);
+    EXPECT_EQ(static_cast<const int32_t *>(qyGetData(y[0].get()))[2], k);
+  }
+  const auto &log = counter.methodLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "mdlSetDefaultPortDimensionInfo"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "mdlSetOutputPortSampleTime"), log.end());
+  EXPECT_EQ(tqGetOutputPortSampleTime(counter.record(), 0), 1.0);
+  counter.release();
+  EXPECT_EQ(static_cast<const int32_t *>(qyGetData(counter.step({})[0].get()))[0], 0);
+  std::vector<qy::ArrayPtr> bad;
+  bad.push_back(scalar(0.5));
+  EXPECT_EQ(raised([&] { SystemObject("tst_sob_counter", std::move(bad), options); }).id(),
+            "dsp:system:numChansGT255");
+}
+
 TEST(SystemObjectRuntime, LoaderAndMissingMethods) {
   sysobj::SystemObjectOptions options;
   options.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
