@@ -7,6 +7,7 @@
 #include <fixpt_minmax_log.h>
 
 #include <cstring>
+#include <deque>
 #include <map>
 
 namespace sysobj {
@@ -72,7 +73,8 @@ struct SystemObject::Impl {
   std::unique_ptr<zeb::Deliverable> library;
   Methods m;
   std::vector<qy::ArrayPtr> parameters;  // the values a new record starts from
-  std::vector<std::string> log;
+  std::deque<std::string> log;  // the latest kMaxLog calls
+  static constexpr size_t kMaxLog = 4096;
 
   TesStruct *model = nullptr;
   tes::RecordPtr record;
@@ -89,6 +91,11 @@ struct SystemObject::Impl {
   ~Impl() { destroyRecord(); }
 
   bool variable() const { return options.variableSizeInputs; }
+
+  void logCall(const char *name) {
+    if (log.size() == kMaxLog) log.pop_front();
+    log.emplace_back(name);
+  }
 
   static bool fitsWithin(const std::vector<int> &dims, const std::vector<int> &max) {
     if (dims.size() != max.size()) return false;
@@ -159,7 +166,7 @@ struct SystemObject::Impl {
   // Runs one method behind the exception boundary, then raises its error status.
   template <class Fn>
   void call(const char *name, Fn &&fn) {
-    log.emplace_back(name);
+    logCall(name);
     try {
       // Min/max logs a cache saves are filed under the object's name.
       fixpt::MinMaxLogs::CurrentBlock block(options.name);
@@ -181,7 +188,7 @@ struct SystemObject::Impl {
     SysObjAdaptorYFun *A = SysObjAdaptorYFun::ofRecord(S);
     if (!A) return;
     auto *impl = static_cast<Impl *>(A->hostContext());
-    impl->log.emplace_back("mdlCheckParameters");
+    impl->logCall("mdlCheckParameters");
     impl->checkedSinceSizes = true;
     impl->m.check(A);
   }
@@ -578,7 +585,7 @@ qy::ArrayPtr SystemObject::compiledDataInfo() {
   if (!d.locked) d.fail("notSetUp", {"mdlGetCompiledDataInfo"});
   qyArray *result = nullptr;
   qy::ArrayPtr owned;
-  d.log.emplace_back("mdlGetCompiledDataInfo");
+  d.logCall("mdlGetCompiledDataInfo");
   try {
     result = d.m.compiledDataInfo(d.A());
   } catch (const std::exception &e) {
@@ -597,7 +604,9 @@ const std::string &SystemObject::deliverable() const { return impl_->deliverable
 bool SystemObject::hasMethod(const std::string &name) const {
   return impl_->library->symbol(name) != nullptr;
 }
-const std::vector<std::string> &SystemObject::methodLog() const { return impl_->log; }
+std::vector<std::string> SystemObject::methodLog() const {
+  return std::vector<std::string>(impl_->log.begin(), impl_->log.end());
+}
 SysObjAdaptorYFun *SystemObject::adaptor() const { return impl_->A(); }
 TesStruct *SystemObject::record() const { return impl_->S(); }
 

@@ -154,10 +154,14 @@ TEST(SystemObjectRuntime, ReleaseTerminatesOnceAndStepsSetUpAgain) {
   obj->step({u.get()});
   obj->release();
   obj->release();
-  EXPECT_EQ(std::count(obj->methodLog().begin(), obj->methodLog().end(), "mdlTerminate"), 1);
+  auto count = [&](const char *name) {
+    const auto log = obj->methodLog();
+    return std::count(log.begin(), log.end(), name);
+  };
+  EXPECT_EQ(count("mdlTerminate"), 1);
   EXPECT_FALSE(obj->isLocked());
   EXPECT_EQ(valuesOf(obj->step({u.get()})[1]), (std::vector<double>{0}));  // state starts again
-  EXPECT_EQ(std::count(obj->methodLog().begin(), obj->methodLog().end(), "mdlStart"), 2);
+  EXPECT_EQ(count("mdlStart"), 2);
   obj->reset();
   EXPECT_EQ(obj->methodLog().back(), "mdlInitializeConditions");
 }
@@ -176,7 +180,7 @@ TEST(SystemObjectRuntime, ASourceObjectWithPortBasedSampleTimes) {
     ASSERT_EQ(qyGetN(y[0].get()), 3);
     EXPECT_EQ(static_cast<const int32_t *>(qyGetData(y[0].get()))[2], k);
   }
-  const auto &log = counter.methodLog();
+  const auto log = counter.methodLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "mdlSetDefaultPortDimensionInfo"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "mdlSetOutputPortSampleTime"), log.end());
   EXPECT_EQ(tqGetOutputPortSampleTime(counter.record(), 0), 1.0);

@@ -67,8 +67,9 @@ class SystemObject {
   int numParameters() const;
   const std::string &deliverable() const;
   bool hasMethod(const std::string &name) const;
-  // Names of the methods called so far, in order (the host's order is part of the contract).
-  const std::vector<std::string> &methodLog() const;
+  // Names of the methods called, in order (the host's order is part of the contract): the
+  // latest 4096 calls.
+  std::vector<std::string> methodLog() const;
   SysObjAdaptorYFun *adaptor() const;
   TesStruct *record() const;
 
