@@ -106,6 +106,7 @@ CompileResult compileProgram(const std::string &source, const fs::path &dir, con
   std::vector<std::string> cmd{options.compiler};
   for (const std::string &f : strictCFlags()) cmd.push_back(f);
   if (!options.optimisation.empty()) cmd.push_back(options.optimisation);
+  for (const std::string &f : options.extraFlags) cmd.push_back(f);
   for (const std::string &d : options.includeDirs) cmd.push_back("-I" + d);
   if (auto fx = defaultFixptLowering())
     for (const std::string &d : fx->includeDirs()) cmd.push_back("-I" + d);

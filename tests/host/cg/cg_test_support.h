@@ -19,11 +19,11 @@ struct RunOutput {
 
 // Prints `unit`, appends `mainText` and compiles and runs the program.
 inline RunOutput compileAndRun(const CG::Ctx &unit, const std::string &mainText,
-                               const CG::PrintOptions &opt = {}) {
+                               const CG::PrintOptions &opt = {}, const CG::CompileOptions &copt = {}) {
   RunOutput r;
   r.source = CG::printC(unit, opt) + "\n" + mainText;
   CG::TempDir dir("cgtest");
-  CG::CompileResult c = CG::compileProgram(r.source, dir.path());
+  CG::CompileResult c = CG::compileProgram(r.source, dir.path(), "program", copt);
   r.compiled = c.ok;
   r.diagnostics = c.diagnostics;
   if (c.ok) r.run = CG::runProcess({c.executable.string()}, dir.path(), 30);

@@ -371,3 +371,70 @@ TEST(HostFunctions, UpdateBuildInfoRecordsItsArgumentsAndAnswersZero) {
 }
 
 }  // namespace
+
+#include <cmath>
+
+namespace {
+
+// Facade expressions and control flow: inclusive loops (also empty), do-while, selections, logical
+// shifts, floor into int32 and intrinsics in single and double.
+TEST(Facade, ExpressionsAndLoopsMatchTheirCDefinitions) {
+  struct Gen : DSPCG::CoreCtx {
+    explicit Gen(void *h) : CoreCtx(h, 3, 0) {}
+    void config() override { hasOutputFcn(true); }
+    void generateOutputFcn() override {
+      using namespace DSPCG;
+      NumRef y = toStaticSingletonMatrix(getOutputNumRef(0), 1);
+      NumRef x = getInputNumRef(0);
+      IdxRef n = localIdxVar(sint32T(), "n", 0.0);
+      IdxRef j = localIdxVar(sint32T(), "j");
+      beginMFor(j, idxConst(2), idxConst(5));  // 2..5 inclusive
+      append(n += j);
+      endMFor();
+      beginMFor(j, idxConst(5), idxConst(2));  // empty
+      append(n += int64_t(100));
+      endMFor();
+      append(y[int64_t(0)] = n);                                   // 14
+      IdxRef m = localIdxVar(uint32T(), "m", 0.0);
+      beginDoWhile();
+      append(m += int64_t(7));
+      endDoWhile(m < int64_t(20));
+      append(y[int64_t(1)] = m);                                   // 21
+      append(y[int64_t(2)] = logicalCondition(x > 0.0, x, -x));   // |x|
+      IdxRef big = localIdxVar(uint32T(), "big", 4294967295.0);
+      append(y[int64_t(3)] = shiftRightLogic(big, 28));           // 15
+      append(y[int64_t(4)] = floor(x));                            // floor into int32
+      append(y[int64_t(5)] = callNumVal(IntrinsicFcn::lookup(irCtx(), Intrinsic::Cos, doubleT()), {x}));
+      NumRef s = localNumVar(singleT(), "s", x);
+      append(y[int64_t(6)] = callNumVal(IntrinsicFcn::lookup(irCtx(), Intrinsic::Sqrt, singleT()), {s * s + 1.0}));
+      append(y[int64_t(7)] = callNumVal(IntrinsicFcn::lookup(irCtx(), Intrinsic::Rem, doubleT()), {x, numConst(0.75, doubleT())}));
+      append(y[int64_t(8)] = callIdxVal(IntrinsicFcn::lookup(irCtx(), Intrinsic::IsNan, doubleT()), x / 0.0 - x / 0.0));
+      IdxRef k = localIdxVar(sint32T(), "k");
+      IdxRef cnt = localIdxVar(sint32T(), "cnt", 0.0);
+      beginCFor(k = int64_t(9), k >= int64_t(0), k -= int64_t(3));  // 9, 6, 3, 0
+      append(cnt = cnt * int64_t(10) + k);
+      endCFor();
+      append(y[int64_t(9)] = cnt);                                 // 9630
+    }
+  };
+  ModelCodeUnit unit("f");
+  BlockCodeContext blk(unit, "f");
+  blk.inputs = {{0, 1}};
+  blk.outputs = {{0, 10}};
+  ASSERT_TRUE(runBlockCodeGen(blk, [&] { Gen g(&blk); g.constructCode(); })) << blk.error;
+  auto run = cgtest::compileAndRun(unit.ctx(),
+      "int main(void) { f_u0[0] = -2.375; f_output(); for (int i = 0; i < 10; ++i) printf(\"%a \", f_y0[i]);\n  return 0; }\n");
+  EXPECT_RUNS(run);
+  const double x = -2.375;
+  const float s = static_cast<float>(x);
+  const double expect[10] = {14, 21, 2.375, 15, -3, std::cos(x), std::sqrt(s * s + 1.0f), std::fmod(x, 0.75), 1, 9630};
+  std::string e;
+  char buf[64];
+  for (double v : expect) {
+    std::snprintf(buf, sizeof buf, "%a ", v);
+    e += buf;
+  }
+  EXPECT_EQ(run.run.out, e);
+}
+
+}  // namespace

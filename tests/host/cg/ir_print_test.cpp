@@ -116,12 +116,21 @@ TEST_F(Fixture, IntegerCornersAreDefined) {
   put(b->convert(b->binary(Op::Sub, b->intConst(0, u32), b->intConst(1, u32)), s32, 0, 1));  // u32 wrap: UINT32_MAX then saturate
   put(b->cast(b->constant(1e10, doubleType()), s32));       // cast saturates
   put(b->cast(b->constant(-2.7, doubleType()), s32));       // cast truncates: -2
-  auto run = cgtest::compileAndRun(ctx,
-      "int main(void) { int32_t o[32]; corners(o); for (int i = 0; i < 20; ++i) printf(\"%ld \", (long)o[i]); return 0; }\n");
+  const std::string mainText =
+      "int main(void) { int32_t o[32]; corners(o); for (int i = 0; i < 20; ++i) printf(\"%ld \", (long)o[i]); return 0; }\n";
+  const std::string expect =
+      "-2147483648 2147483647 127 -56 -2147483648 2147483647 -2147483648 -3 -1 -7 -4 -1 15 "
+      "-2147483648 0 4080 -2147483648 2147483647 2147483647 -2 ";
+  auto run = cgtest::compileAndRun(ctx, mainText);
   EXPECT_RUNS(run);
-  EXPECT_EQ(run.run.out,
-            "-2147483648 2147483647 127 -56 -2147483648 2147483647 -2147483648 -3 -1 -7 -4 -1 15 "
-            "-2147483648 0 4080 -2147483648 2147483647 2147483647 -2 ");
+  EXPECT_EQ(run.run.out, expect);
+  // The same program under the undefined-behaviour sanitizer, at -O0 so nothing is folded away.
+  CompileOptions ub;
+  ub.optimisation = "-O0";
+  ub.extraFlags = {"-fsanitize=undefined", "-fno-sanitize-recover=all"};
+  auto checked = cgtest::compileAndRun(ctx, mainText, {}, ub);
+  EXPECT_RUNS(checked);
+  EXPECT_EQ(checked.run.out, expect);
 }
 
 // Complex arithmetic of the IR against the same formulas evaluated here, bit for bit.

@@ -47,6 +47,7 @@ struct CompileOptions {
   std::vector<std::string> libraries;     // -l names or paths of libraries
   std::vector<std::string> libraryDirs;
   std::string optimisation = "-O2";
+  std::vector<std::string> extraFlags;  // e.g. sanitizers in tests
 };
 
 // The flags every generated unit is compiled with: C99, all warnings as errors, no contraction
