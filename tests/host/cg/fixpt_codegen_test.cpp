@@ -134,6 +134,46 @@ TEST(FixptCodegen, ComplexFixedPointProductUsesProductAndAccumulatorTypes) {
   EXPECT_EQ(run.run.out, std::to_string(int(re)) + " " + std::to_string(int(im)));
 }
 
+// Division (also by zero), negation of the most negative value and comparisons by real-world
+// value, against the run-time header.
+TEST(FixptCodegen, DivisionNegationAndComparisons) {
+  Type a = fixptType(true, 16, 8), q = fixptType(true, 16, 10), u = fixptType(false, 8, 2);
+  Ctx ctx;
+  Function *f = ctx.newFunction("ops", voidType());
+  Var *x = ctx.newVar("x", a, VarKind::Param, f);
+  Var *y = ctx.newVar("y", a, VarKind::Param, f);
+  Var *w = ctx.newVar("w", u, VarKind::Param, f);
+  Var *out = ctx.newVar("out", pointerType(intType(32, true)), VarKind::Param, f);
+  f->params = {x, y, w, out};
+  Builder b(&ctx, f, 6, 1);
+  int slot = 0;
+  auto put = [&](Node *v) { b.append(b.assignStmt(b.element(b.ref(out), b.intConst(slot++)), v)); };
+  put(b.reinterpret(b.divide(b.ref(x), b.ref(y), q), intType(16, true)));
+  put(b.reinterpret(b.unary(Op::Neg, b.ref(x)), intType(16, true)));
+  put(b.convert(b.binary(Op::Lt, b.ref(x), b.ref(w)), targetIntType()));
+  put(b.convert(b.binary(Op::Eq, b.ref(y), b.ref(w)), targetIntType()));
+  auto run = cgtest::compileAndRun(ctx,
+      "int main(void) { int16_t v[][2] = {{-32768, 256}, {1000, 0}, {-1000, 0}, {0, 0}, {300, -7}, {-32768, -256}};\n"
+      "  uint8_t w[] = {4, 0, 255, 0, 200, 12};\n"
+      "  for (int i = 0; i < 6; ++i) { int32_t o[4]; ops(v[i][0], v[i][1], w[i], o);\n"
+      "    printf(\"%d %d %d %d;\", (int)o[0], (int)o[1], (int)o[2], (int)o[3]); }\n  return 0; }\n");
+  EXPECT_RUNS(run);
+  const int16_t v[][2] = {{-32768, 256}, {1000, 0}, {-1000, 0}, {0, 0}, {300, -7}, {-32768, -256}};
+  const uint8_t ws[] = {4, 0, 255, 0, 200, 12};
+  fxp_type ta = fxp_make_type(16, 8, 1), tq = fxp_make_type(16, 10, 1), tu = fxp_make_type(8, 2, 0);
+  std::string expect;
+  for (int i = 0; i < 6; ++i) {
+    expect += std::to_string(int(int16_t(fxp_div(v[i][0], ta, v[i][1], ta, tq, 6, 1, nullptr)))) + " " +
+              std::to_string(int(int16_t(fxp_neg(v[i][0], ta, 1, nullptr)))) + " " +
+              std::to_string(fxp_compare(v[i][0], ta, ws[i], tu) < 0) + " " + std::to_string(fxp_compare(v[i][1], ta, ws[i], tu) == 0) + ";";
+  }
+  EXPECT_EQ(run.run.out, expect);
+  // Hand-checked: -128 / 1 saturates in s16n10 (range +-32); 1000/256 / 0 gives the largest value;
+  // -(-128) saturates to 32767 stored.
+  EXPECT_EQ(run.run.out.substr(0, run.run.out.find(';')), "-32768 32767 1 1");  // y = 1.0 equals w = 1.0
+  EXPECT_NE(run.run.out.find("32767 -1000 0 1;"), std::string::npos) << run.run.out;
+}
+
 // A 100-bit phase accumulator that wraps, read through shifts and bit operations.
 TEST(FixptCodegen, WideAccumulatorWrapsAndShifts) {
   Ctx ctx;
