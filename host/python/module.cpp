@@ -1,7 +1,7 @@
 // The extension module orvane._core. The package orvane (orvane/__init__.py) re-exports it.
 //
 // Each concern registers its own functions:
-//   arrays.cpp  conversion between host arrays and Python values, HostObject
+//   arrays.cpp          conversion between host arrays and Python values, HostObject
 //   calls.cpp           deliverables, host-language functions by name, block command-line
 //                       set-up call
 //   system_objects.cpp  system objects of sob_* deliverables

@@ -7,6 +7,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 #include <sysobj/runtime.h>
+#include <tescommon/messages.h>
 
 #include <memory>
 #include <optional>
@@ -147,6 +148,15 @@ void releaseAllSystemObjects() {
 }
 
 void registerSystemObjects(py::module_ &m) {
+  // Warnings raised with a message id show the host catalog's text (unless another part of the
+  // host installed its own formatter first).
+  auto previous = DSPTesCommon::setMessageTextFormatter([](const tes::Diagnostic &d) {
+    std::vector<std::string> args;
+    for (const auto &a : d.args) args.push_back(a.value);
+    return sysobj::systemMessageText(d.id, args, "");
+  });
+  if (previous) DSPTesCommon::setMessageTextFormatter(std::move(previous));
+
   py::class_<PySystemObject>(m, "SystemObject",
                              "SystemObject(deliverable, *params, name=None, variable_size=False, "
                              "max_shapes=None): a system object of the sob_* DELIVERABLE with its "

@@ -120,7 +120,7 @@ def test_not_a_system_object():
 
 def test_warnings_reach_python():
     obj = make_gain(0.0)
-    with pytest.warns(orvane.HostWarning, match="hitValueNotBeReached|reached"):
+    with pytest.warns(orvane.HostWarning, match="reached"):
         obj.step(np.ones((2, 1)))
     assert obj.locked
 

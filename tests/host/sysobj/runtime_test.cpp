@@ -192,6 +192,22 @@ TEST(SystemObjectRuntime, ASourceObjectWithPortBasedSampleTimes) {
             "dsp:system:numChansGT255");
 }
 
+TEST(SystemObjectRuntime, ZebFunctionOfASystemObjectBuildDoesNothing) {
+  auto d = zeb::Deliverable::open("tst_sob_gain", TESSARYN_TEST_DELIVERABLE_DIR);
+  qyArray *plhs[2] = {nullptr, nullptr};
+  qy::ArrayPtr x(qyCreateDoubleScalar(1));
+  qyArray *prhs[4] = {x.get(), x.get(), x.get(), x.get()};
+  for (int nlhs : {-1, 0, 1}) {
+    zeb::CallOutcome outcome = d->call(nlhs, plhs, 4, prhs);
+    EXPECT_TRUE(outcome.ok) << outcome.id;
+    EXPECT_EQ(plhs[0], nullptr);
+  }
+  int release = 0, flags = 0;
+  reinterpret_cast<zebApiVersionPtr>(d->symbol("zebfilerequiredapiversion"))(&release, &flags);
+  EXPECT_EQ(release, 0x3107C);
+  EXPECT_EQ(flags, 0x8000000);
+}
+
 TEST(SystemObjectRuntime, LoaderAndMissingMethods) {
   sysobj::SystemObjectOptions options;
   options.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
