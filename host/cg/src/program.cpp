@@ -195,4 +195,19 @@ SignalComparison compareSignals(const std::vector<uint8_t> &gen, const std::vect
   return c;
 }
 
+std::vector<uint8_t> framesToRowMajor(const std::vector<uint8_t> &steps, int64_t rows, int64_t cols,
+                                      int64_t elementBytes) {
+  if (rows < 1 || cols < 1 || elementBytes < 1) fail("frame layout with a non-positive size");
+  const int64_t frame = rows * cols * elementBytes;
+  if (static_cast<int64_t>(steps.size()) % frame != 0) fail("sink data is not a whole number of frames");
+  std::vector<uint8_t> out(steps.size());
+  const int64_t n = static_cast<int64_t>(steps.size()) / frame;
+  for (int64_t k = 0; k < n; ++k)
+    for (int64_t c = 0; c < cols; ++c)
+      for (int64_t r = 0; r < rows; ++r)
+        std::memcpy(out.data() + ((k * rows + r) * cols + c) * elementBytes,
+                    steps.data() + k * frame + (c * rows + r) * elementBytes, static_cast<size_t>(elementBytes));
+  return out;
+}
+
 }  // namespace CG

@@ -123,6 +123,13 @@ TEST(Program, SourceShorterThanTheRunIsReported) {
   EXPECT_NE(run.diagnostics.find("source x ended at step 1"), std::string::npos) << run.diagnostics;
 }
 
+TEST(CompareSignals, FramesBecomeRowMajorRecords) {
+  // Two steps of a 2 x 3 frame stored column-major.
+  const std::vector<int16_t> steps = {1, 4, 2, 5, 3, 6, 7, 10, 8, 11, 9, 12};
+  EXPECT_EQ(framesToRowMajor(bytesOf(steps), 2, 3, 2), bytesOf(std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_THROW(framesToRowMajor(bytesOf(steps), 5, 1, 2), CodeGenError);
+}
+
 TEST(CompareSignals, BitExactOrWithinTolerance) {
   const std::vector<double> a = {1.0, 2.0, -0.0}, b = {1.0, 2.0 + 1e-15, 0.0};
   EXPECT_TRUE(compareSignals(bytesOf(a), bytesOf(a), doubleType()).equal);

@@ -68,4 +68,10 @@ struct SignalComparison {
 SignalComparison compareSignals(const std::vector<uint8_t> &generated, const std::vector<uint8_t> &simulated,
                                 Type element, double tolerance = 0);
 
+// A sink's bytes (one column-major frame of rows x cols elements per step) rearranged as one
+// row-major array of (steps * rows) x cols elements: the layout of the engine's frame-based sink
+// records.
+std::vector<uint8_t> framesToRowMajor(const std::vector<uint8_t> &steps, int64_t rows, int64_t cols,
+                                      int64_t elementBytes);
+
 }  // namespace CG
