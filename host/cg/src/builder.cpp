@@ -311,8 +311,6 @@ Node *Builder::multiply(Node *a, Node *b, Type prodT, Type accT) {
   requireValue(a, "multiply");
   requireValue(b, "multiply");
   if (!(a->type.isComplex() && b->type.isComplex())) {
-    Node *saveP = nullptr;
-    (void)saveP;
     Type old = defaultProd_;
     if (prodT) defaultProd_ = prodT;
     Node *r = binary(Op::Mul, a, b, Type(), true);

@@ -386,7 +386,7 @@ TEST(Facade, ExpressionsAndLoopsMatchTheirCDefinitions) {
       using namespace DSPCG;
       NumRef y = toStaticSingletonMatrix(getOutputNumRef(0), 1);
       NumRef x = getInputNumRef(0);
-      IdxRef n = localIdxVar(sint32T(), "n", 0.0);
+      IdxRef n = localIdxVar(sint32T(), "n", 0);  // an integer literal initial value
       IdxRef j = localIdxVar(sint32T(), "j");
       beginMFor(j, idxConst(2), idxConst(5));  // 2..5 inclusive
       append(n += j);

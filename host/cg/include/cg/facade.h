@@ -117,9 +117,16 @@ class ConstructionFacade : public CG::CoreConstructionFacade {
   IdxRef localIdxVar(Type t, const std::string &name, const char *file = nullptr, int line = 0);
   IdxRef localIdxVar(Type t, const std::string &name, double init, const char *file = nullptr, int line = 0);
   IdxRef localIdxVar(Type t, const std::string &name, const IdxVal &init, const char *file = nullptr, int line = 0);
+  // An integer literal as the initial value (0 would otherwise be taken for a null file name).
+  IdxRef localIdxVar(Type t, const std::string &name, int init, const char *file = nullptr, int line = 0) {
+    return localIdxVar(t, name, static_cast<double>(init), file, line);
+  }
   NumRef localNumVar(Type t, const std::string &name, const char *file = nullptr, int line = 0);
   NumRef localNumVar(Type t, const std::string &name, double init, const char *file = nullptr, int line = 0);
   NumRef localNumVar(Type t, const std::string &name, const NumVal &init, const char *file = nullptr, int line = 0);
+  NumRef localNumVar(Type t, const std::string &name, int init, const char *file = nullptr, int line = 0) {
+    return localNumVar(t, name, static_cast<double>(init), file, line);
+  }
   // A local array with constant initial values.
   NumRef localConstArray(Type element, const std::string &name, const std::vector<double> &values,
                          const char *file = nullptr, int line = 0);
