@@ -63,6 +63,7 @@ struct Methods {
   PortFrameMethod inputFrame = nullptr;
   TidMethod outputs = nullptr, update = nullptr;
   CompiledDataInfoMethod compiledDataInfo = nullptr;
+  CodeGenMethod codeGen = nullptr;
 };
 
 }  // namespace
@@ -144,6 +145,7 @@ struct SystemObject::Impl {
     m.outputs = lookup<TidMethod>("mdlOutputs");
     m.update = lookup<TidMethod>("mdlUpdate");
     m.compiledDataInfo = lookup<CompiledDataInfoMethod>("mdlGetCompiledDataInfo");
+    m.codeGen = lookup<CodeGenMethod>("mdlVELCG");
   }
 
   // Raises what the last method left in the error status.
@@ -570,6 +572,14 @@ void SystemObject::tune(int index, qy::ArrayPtr value) {
     d.fail("tuneFailed", {std::to_string(index + 1), error});
   }
   if (d.m.process) d.call("mdlProcessParameters", [&] { d.m.process(d.A()); });
+}
+
+bool SystemObject::generateCode(void *cgHandle) {
+  Impl &d = *impl_;
+  if (!d.m.codeGen) return false;
+  if (!d.locked) d.fail("notSetUp", {"mdlVELCG"});
+  d.call("mdlVELCG", [&] { d.m.codeGen(d.A(), cgHandle); });
+  return true;
 }
 
 void SystemObject::reset() {

@@ -3,6 +3,7 @@
 #include <cg/velcg.h>
 #include <gtest/gtest.h>
 #include <sysobj/quill.h>
+#include <sysobj/runtime.h>
 
 #include "adaptor_fixture.h"
 
@@ -25,6 +26,22 @@ TEST(SystemObjectQuill, AppendsTheListsToTheCodeUnit) {
   EXPECT_EQ(info.sources, std::vector<std::string>{"src/firrc.c"});
   EXPECT_EQ(info.libraries, std::vector<std::string>{"vkdsp_halidesim"});
   EXPECT_EQ(info.includeDirs, (std::vector<std::string>{"extern/include", "extern/halide/include"}));
+}
+
+// The object's code generation loads the library by file name through the build layer.
+TEST(SystemObjectQuill, CodeGenerationOfASystemObjectReachesTheLibrary) {
+  sysobj::SystemObjectOptions options;
+  options.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  std::vector<qy::ArrayPtr> p = params({2, 0, 0, 32, 10});
+  sysobj::SystemObject obj("tst_sob_gain", std::move(p), options);
+  CG::ModelCodeUnit unit("m");
+  CG::BlockCodeContext block(unit, "gain");
+  EXPECT_THROW(obj.generateCode(&block), zeb::HostError);  // not set up yet
+  qy::ArrayPtr u(qyCreateDoubleMatrix(2, 1, qyREAL));
+  obj.step({u.get()});
+  ASSERT_TRUE(obj.generateCode(&block));
+  EXPECT_EQ(unit.ctx().buildInfo.headers, std::vector<std::string>{"tst_gain_kernel.h"});
+  EXPECT_EQ(unit.ctx().buildInfo.includeDirs, std::vector<std::string>{"extern/include"});
 }
 
 TEST(SystemObjectQuill, AMissingLibraryIsReported) {

@@ -9,6 +9,8 @@
 #include <sysobj_entry/exports.h>
 #include <sysobj_entry/fixpt_settings.h>
 #include <sysobj_entry/method_glue.h>
+#include <sysobj/quill.h>
+#include <cg/velcg.h>
 
 #include <new>
 
@@ -165,6 +167,15 @@ void mdlProcessParameters(SysObjAdaptorYFun *A) {
 }
 
 void mdlTerminate(SysObjAdaptorYFun *A) { glue::terminateDeleteCache(A); }
+
+// Code generation asks the build-information library for the kernel's header and folders, as
+// the FIR rate conversion's system-object build does.
+void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) {
+  VELCG::CGIR_Block_IF block(static_cast<CG::BlockCodeContext *>(cgHandle), nullptr);
+  static const char *const headers[] = {"tst_gain_kernel.h", nullptr};
+  static const char *const folders[] = {"extern/include", nullptr};
+  sysobj::modifyBuildInfoThroughQuill(A, &block, headers, nullptr, nullptr, nullptr, nullptr, folders);
+}
 
 qyArray *mdlGetCompiledDataInfo(SysObjAdaptorYFun *A) {
   if (glue::paramPopup(A, kAccumulatorMode) != 0) return glue::compiledInfoNotSupported(A);

@@ -51,6 +51,10 @@ class SystemObject {
   // are converted again, then mdlProcessParameters. Otherwise the object is made again with it.
   void tune(int index, qy::ArrayPtr value);
 
+  // Code generation of a set-up object: mdlVELCG with the host's code-generation handle (a
+  // CG::BlockCodeContext). False when the build does not export it.
+  bool generateCode(void *cgHandle);
+
   // mdlInitializeConditions again (set-up objects only).
   void reset();
 
