@@ -230,8 +230,34 @@ class Printer {
     return out + "}";
   }
 
+  // A float in a static initialiser: non-finite values through the compiler's constant builtins,
+  // sign and NaN payload kept.
+  static std::string constantFloatInit(double x, bool single) {
+    if (single ? std::isfinite(static_cast<float>(x)) : std::isfinite(x)) return cFloatLiteral(x, single);
+    char buf[96];
+    if (single) {
+      const float f = static_cast<float>(x);
+      uint32_t b;
+      std::memcpy(&b, &f, sizeof b);
+      const char *sign = (b >> 31) ? "-" : "";
+      const uint32_t mant = b & 0x7FFFFFu;
+      if (mant == 0) std::snprintf(buf, sizeof buf, "(%s__builtin_inff())", sign);
+      else if (mant & 0x400000u) std::snprintf(buf, sizeof buf, "(%s__builtin_nanf(\"0x%" PRIX32 "\"))", sign, mant & 0x3FFFFFu);
+      else std::snprintf(buf, sizeof buf, "(%s__builtin_nansf(\"0x%" PRIX32 "\"))", sign, mant);
+      return buf;
+    }
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    const char *sign = (b >> 63) ? "-" : "";
+    const uint64_t mant = b & UINT64_C(0xFFFFFFFFFFFFF);
+    if (mant == 0) std::snprintf(buf, sizeof buf, "(%s__builtin_inf())", sign);
+    else if (mant & UINT64_C(0x8000000000000)) std::snprintf(buf, sizeof buf, "(%s__builtin_nan(\"0x%" PRIX64 "\"))", sign, static_cast<uint64_t>(mant & UINT64_C(0x7FFFFFFFFFFFF)));
+    else std::snprintf(buf, sizeof buf, "(%s__builtin_nans(\"0x%" PRIX64 "\"))", sign, mant);
+    return buf;
+  }
+
   std::string scalarLiteral(double x, Type s, const std::string &what) {
-    if (s.isFloat()) return cFloatLiteral(x, s.isSingle());
+    if (s.isFloat()) return constantFloatInit(x, s.isSingle());
     if (s.isBool()) return x != 0 ? "1" : "0";
     if (s.isInt() || s.isFixpt()) {
       if (s.bits() > 64) fail("initial value of '" + what + "' wider than 64 bits");

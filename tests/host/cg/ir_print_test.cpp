@@ -210,6 +210,23 @@ TEST_F(Fixture, FloatConstantsRoundTripExactly) {
   }
 }
 
+TEST_F(Fixture, NonFiniteInitialValuesKeepTheirBits) {
+  uint64_t bits[5] = {0xFFF8000000000000ull, 0x7FF8000000000123ull, 0x7FF0000000000000ull, 0xFFF0000000000000ull,
+                      0x7FF4000000000001ull};
+  std::vector<double> v(5);
+  std::memcpy(v.data(), bits, sizeof bits);
+  Var *g = ctx.newGlobal("table", matrixType(doubleType(), 5), 5);
+  g->arrayInit = v;
+  Var *gs = ctx.newGlobal("tableS", matrixType(singleType(), 2), 2);
+  gs->arrayInit = {v[0], v[2]};
+  auto run = cgtest::compileAndRun(ctx, "int main(void) { fwrite(table, sizeof table, 1, stdout); fwrite(tableS, sizeof tableS, 1, stdout); return 0; }\n");
+  EXPECT_RUNS(run);
+  ASSERT_EQ(run.run.out.size(), sizeof bits + 8);
+  EXPECT_EQ(std::memcmp(run.run.out.data(), bits, sizeof bits), 0);
+  const float fs[2] = {static_cast<float>(v[0]), static_cast<float>(v[2])};
+  EXPECT_EQ(std::memcmp(run.run.out.data() + sizeof bits, fs, 8), 0);
+}
+
 TEST_F(Fixture, RepeatedLocalNamesStayDistinct) {
   // An inner declaration of "idx" must not hide the outer one that the inner block reads.
   open("names", targetIntType());
