@@ -157,6 +157,15 @@ inline void dspWarn(const sysobj::SysObjAdaptorYFun *A, const char *text, const 
   DSPTesCommon::dspWarn(sysobj::recordOf(A), text, unused);
 }
 
+// ---- Fixed-point output types ----------------------------------------------------------------
+
+// The system-object form without the trailing "last" argument (stored only in the block build).
+inline bool dspSetOutputPortFixpt(const sysobj::SysObjAdaptorYFun *A, int port, int wordLength,
+                                  int fracLength, int isSigned, int overrideKind) {
+  return DSPTesCommon::dspSetOutputPortFixpt(sysobj::recordOf(A), port, wordLength, fracLength,
+                                             isSigned, overrideKind, 0);
+}
+
 // ---- Memory -----------------------------------------------------------------------------------
 
 inline void *tsMalloc(const sysobj::SysObjAdaptorYFun *A, size_t size) {

@@ -105,6 +105,25 @@ TEST(MEROTesCommon, ViewsAndCheckersRunOnTheAdaptorsRecord) {
   EXPECT_NE(std::find(args.begin(), args.end(), "dspshared:systemmessagefragment:mapBlkWordLength"), args.end());
 }
 
+TEST(MEROTesCommon, PortAndTypeHelpersRunOnTheAdaptorsRecord) {
+  AdaptorFixture f;
+  auto *A = f.A();
+  sysobj::tqSetNumInputPorts(A, 1);
+  sysobj::tqSetNumOutputPorts(A, 1);
+  ASSERT_TRUE(MEROTesCommon::dspSetOutputPortFixpt(A, 0, 16, 15, 1, 2));
+  EXPECT_TRUE(MEROTesCommon::isOutputPortFixpt(A, 0));
+  EXPECT_EQ(MEROTesCommon::dspGetOutputPortWordLength(A, 0), 16);
+  EXPECT_EQ(MEROTesCommon::dspGetOutputPortFracLength(A, 0), 15);
+  EXPECT_TRUE(MEROTesCommon::dspIsDataTypeSupported(A, tes::kTypeDouble, 0, 0, nullptr, 3, 0));
+  EXPECT_FALSE(MEROTesCommon::dspIsDataTypeSupported(A, tes::kTypeInt8, 0, 0, nullptr, 3, 0));
+  EXPECT_EQ(f.takeError(), "dsphost:dataType:unsupported");
+  EXPECT_EQ(MEROTesCommon::tsGetDefaultDataTypeFromBlockContext(A), tes::kTypeDouble);
+  void *p = MEROTesCommon::tsCalloc(A, 4, sizeof(double));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(static_cast<double *>(p)[3], 0.0);
+  MEROTesCommon::tsFree(p);
+}
+
 TEST(MEROTesCommon, CompiledFixedPointInfoIsAStructOfSignedWordAndFractionLengths) {
   AdaptorFixture f;
   const int fixpt = MEROTesCommon::dspGetFixPtDataTypeIDFromAttribs(f.A(), 1, 24, 10, 2);
