@@ -15,15 +15,32 @@ struct VectorOf {
   typedef T type __attribute__((vector_size(W * sizeof(T))));
 };
 
+// Copies go member by member, as whole vectors: an aggregate copy may be split into pieces that
+// the processor cannot forward to a whole-vector load.
 template <class T, int W>
 struct RealPack {
   typename VectorOf<T, W>::type v;
+  RealPack() = default;
+  RealPack(const typename VectorOf<T, W>::type& x) : v(x) {}
+  RealPack(const RealPack& o) : v(o.v) {}
+  RealPack& operator=(const RealPack& o) {
+    v = o.v;
+    return *this;
+  }
 };
 
 template <class T, int W>
 struct ComplexPack {
   typename VectorOf<T, W>::type re;
   typename VectorOf<T, W>::type im;
+  ComplexPack() = default;
+  ComplexPack(const typename VectorOf<T, W>::type& r, const typename VectorOf<T, W>::type& i) : re(r), im(i) {}
+  ComplexPack(const ComplexPack& o) : re(o.re), im(o.im) {}
+  ComplexPack& operator=(const ComplexPack& o) {
+    re = o.re;
+    im = o.im;
+    return *this;
+  }
 };
 
 template <class Out, int W>

@@ -1,14 +1,20 @@
 // The frame walk shared by the four structures: filters a range of channels of one frame through
-// the cascade, several channels side by side so that the compiler vectorises across channels.
+// the cascade, W channels side by side in vector registers.
 //
 // Channels never mix: lane j of a block only ever touches channel c0 + j, and each channel sees
-// exactly the operations of the per-element walk in the same order. A tile of samples goes
-// through section 0, then section 1, and so on; a section's outputs depend only on its own
-// inputs and states, so this changes no operation and no result, only the memory traffic.
+// exactly the operations of the per-element walk in the same order. The walk goes a tile of
+// samples at a time and runs a group of sections over the tile before the next group; a
+// section's outputs depend only on its own inputs and states, so this changes no operation and
+// no result, only which independent operations sit next to each other.
+//
+// Two builds of the walk exist: one with 16-byte vectors that every x86-64 runs, and one with
+// 32-byte vectors for processors with AVX2, chosen at run time. The operations are the same IEEE
+// operations in both (no contraction, no fused multiply-add), so both give the same bits.
 // Nothing here allocates: the tile and the lane states live on the stack.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +23,8 @@
 #include "channel_packs.h"
 #include "complex_value.h"
 #include "section_recurrences.h"
+
+#define BIQUAD_ALWAYS_INLINE [[gnu::always_inline]] inline
 
 namespace biquad {
 
@@ -38,13 +46,13 @@ struct FrameJob {
   bool applies(int k) const { return scaleValueApplied(gateScaleValues, scaleValueFlags, k); }
 };
 
-// Channels filtered side by side: W values of the precision make one 64-byte vector.
-template <class Out>
-inline constexpr int kChannelLanes = int(32 / sizeof(RealOf<Out>));
 // Samples per tile.
 inline constexpr int kTileSamples = 128;
+// Sections run together over a tile: enough to overlap their recurrences, few enough that their
+// states stay in registers.
+inline constexpr int kSectionGroup = 2;
 
-// The section inputs and outputs of a tile: per part (real, imaginary), sample, lane.
+// The values passed from one section group to the next: per part (real, imaginary), sample, lane.
 template <class Out, int W>
 struct TileBuffer {
   using R = RealOf<Out>;
@@ -52,25 +60,14 @@ struct TileBuffer {
   static constexpr int kParts = isComplex<Out> ? 2 : 1;
   alignas(64) R part[kParts][kTileSamples][W];
 
-  void set(int t, int j, Out v) {
-    if constexpr (isComplex<Out>) {
-      part[0][t][j] = v.re;
-      part[1][t][j] = v.im;
-    } else {
-      part[0][t][j] = v;
-    }
-  }
-  Out get(int t, int j) const {
-    if constexpr (isComplex<Out>) {
-      return Out{part[0][t][j], part[1][t][j]};
-    } else {
-      return part[0][t][j];
-    }
-  }
-  P load(int t) const {
+  BIQUAD_ALWAYS_INLINE P load(int t) const {
     P p{};
     if constexpr (W == 1) {
-      p = get(t, 0);
+      if constexpr (isComplex<Out>) {
+        p = Out{part[0][t][0], part[1][t][0]};
+      } else {
+        p = part[0][t][0];
+      }
     } else if constexpr (isComplex<Out>) {
       std::memcpy(&p.re, part[0][t], sizeof p.re);
       std::memcpy(&p.im, part[1][t], sizeof p.im);
@@ -79,9 +76,14 @@ struct TileBuffer {
     }
     return p;
   }
-  void store(int t, const P& p) {
+  BIQUAD_ALWAYS_INLINE void store(int t, const P& p) {
     if constexpr (W == 1) {
-      set(t, 0, p);
+      if constexpr (isComplex<Out>) {
+        part[0][t][0] = p.re;
+        part[1][t][0] = p.im;
+      } else {
+        part[0][t][0] = p;
+      }
     } else if constexpr (isComplex<Out>) {
       std::memcpy(part[0][t], &p.re, sizeof p.re);
       std::memcpy(part[1][t], &p.im, sizeof p.im);
@@ -97,83 +99,137 @@ struct PackStates {
   P& operator[](int i) const { return st[i]; }
 };
 
-// Runs one section over a tile of W channels by nt samples, in place.
-template <bool Scaled, class Section, class Out, int W, class Scale>
-inline void runSectionOverTile(const Section& sec, PackOf<Out, W>* st, TileBuffer<Out, W>& buf, int nt, Scale s) {
+// The section inputs of sample t of W channels whose input starts at x, L apart: x, times s0
+// where applied.
+template <int W, class In, class Coef, class Scale, class Out>
+BIQUAD_ALWAYS_INLINE PackOf<Out, W> gatherInput(const FrameJob<In, Coef, Scale, Out>& f, const In* x,
+                                                std::ptrdiff_t L, int t, bool scaleInput) {
   using P = PackOf<Out, W>;
-  for (int t = 0; t < nt; ++t) {
-    const P y = stepSection(sec, PackStates<P>{st}, buf.load(t));
-    if constexpr (Scaled) {
-      buf.store(t, scale(y, s));
-    } else {
-      buf.store(t, y);
-    }
-  }
+  P u{};
+#pragma GCC unroll 16
+  for (int j = 0; j < W; ++j) Lanes<P>::set(u, j, toOut<Out>(x[j * L + t]));
+  if (scaleInput) u = scale(u, f.scaleValues[0]);
+  return u;
 }
 
-// Filters exactly W channels c0 .. c0 + W - 1 of the frame.
-template <int W, template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
-void filterChannelBlock(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0) {
+template <int W, class Out>
+BIQUAD_ALWAYS_INLINE void scatterOutput(const PackOf<Out, W>& y, Out* out, std::ptrdiff_t L, int t) {
+#pragma GCC unroll 16
+  for (int j = 0; j < W; ++j) out[j * L + t] = Lanes<PackOf<Out, W>>::get(y, j);
+}
+
+// Runs sections k0 .. k0 + G - 1 over nt samples from n0 of channels c0 .. c0 + W - 1. Each
+// sample goes through the G sections in turn, so the sections of the group work on neighbouring
+// samples at the same time, which hides the latency of each section's own recurrence. The first
+// group reads the input, the last writes the output; between groups values pass through buf.
+template <int G, bool First, bool Last, template <class, class, class> class SectionT, int W, class In, class Coef,
+          class Scale, class Out>
+BIQUAD_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0,
+                                          std::ptrdiff_t n0, std::ptrdiff_t k0, TileBuffer<Out, W>& buf, int nt) {
   using P = PackOf<Out, W>;
   using Section = SectionT<Coef, Out, P>;
   constexpr int kStates = Section::kStates;
   const std::ptrdiff_t L = f.frameLength;
   const std::ptrdiff_t M = f.numSections;
+  const In* x = f.input + c0 * L + n0;
+  Out* out = f.output + c0 * L + n0;
+  const bool scaleInput = f.applies(0);
+
+  Section sec[G];
+  bool scaled[G];
+  Scale sv[G];
+  P st[G][kStates];
+#pragma GCC unroll 16
+  for (int g = 0; g < G; ++g) {
+    const std::ptrdiff_t k = k0 + g;
+    sec[g] = Section(f.numCoeffs, f.denCoeffs, int(k));
+    scaled[g] = f.applies(int(k) + 1);
+    sv[g] = scaled[g] ? f.scaleValues[k + 1] : Scale(1);
+    for (int j = 0; j < W; ++j) {
+      const std::ptrdiff_t p = 2 * ((c0 + j) * M + k);
+      Lanes<P>::set(st[g][0], j, f.firstStates[p]);
+      Lanes<P>::set(st[g][1], j, f.firstStates[p + 1]);
+      if constexpr (kStates == 4) {
+        Lanes<P>::set(st[g][2], j, f.secondStates[p]);
+        Lanes<P>::set(st[g][3], j, f.secondStates[p + 1]);
+      }
+    }
+  }
+
+  for (int t = 0; t < nt; ++t) {
+    P u;
+    if constexpr (First) {
+      u = gatherInput<W>(f, x, L, t, scaleInput);
+    } else {
+      u = buf.load(t);
+    }
+#pragma GCC unroll 16
+    for (int g = 0; g < G; ++g) {
+      const P y = stepSection(sec[g], PackStates<P>{st[g]}, u);
+      u = scaled[g] ? scale(y, sv[g]) : y;
+    }
+    if constexpr (Last) {
+      scatterOutput<W>(u, out, L, t);
+    } else {
+      buf.store(t, u);
+    }
+  }
+
+#pragma GCC unroll 16
+  for (int g = 0; g < G; ++g) {
+    const std::ptrdiff_t k = k0 + g;
+    for (int j = 0; j < W; ++j) {
+      const std::ptrdiff_t p = 2 * ((c0 + j) * M + k);
+      f.firstStates[p] = Lanes<P>::get(st[g][0], j);
+      f.firstStates[p + 1] = Lanes<P>::get(st[g][1], j);
+      if constexpr (kStates == 4) {
+        f.secondStates[p] = Lanes<P>::get(st[g][2], j);
+        f.secondStates[p + 1] = Lanes<P>::get(st[g][3], j);
+      }
+    }
+  }
+}
+
+template <int G, template <class, class, class> class SectionT, int W, class In, class Coef, class Scale, class Out>
+BIQUAD_ALWAYS_INLINE void runSectionGroupAt(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0,
+                                            std::ptrdiff_t n0, std::ptrdiff_t k0, TileBuffer<Out, W>& buf, int nt) {
+  const bool first = k0 == 0, last = k0 + G == f.numSections;
+  if (first && last) {
+    runSectionGroup<G, true, true, SectionT>(f, c0, n0, k0, buf, nt);
+  } else if (first) {
+    runSectionGroup<G, true, false, SectionT>(f, c0, n0, k0, buf, nt);
+  } else if (last) {
+    runSectionGroup<G, false, true, SectionT>(f, c0, n0, k0, buf, nt);
+  } else {
+    runSectionGroup<G, false, false, SectionT>(f, c0, n0, k0, buf, nt);
+  }
+}
+
+// Filters exactly W channels c0 .. c0 + W - 1 of the frame, a tile of samples at a time.
+template <int W, template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+BIQUAD_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0) {
+  const std::ptrdiff_t L = f.frameLength;
+  const std::ptrdiff_t M = f.numSections;
   TileBuffer<Out, W> buf;
-  P st[kStates];
 
   for (std::ptrdiff_t n0 = 0; n0 < L; n0 += kTileSamples) {
     const int nt = int(std::min<std::ptrdiff_t>(kTileSamples, L - n0));
-
-    // Section inputs of the tile: x, times s0 where applied.
-    const bool scaleInput = f.applies(0);
-    for (int j = 0; j < W; ++j) {
-      const In* x = f.input + (c0 + j) * L + n0;
-      if (scaleInput) {
-        const Scale s0 = f.scaleValues[0];
-        for (int t = 0; t < nt; ++t) buf.set(t, j, scale(toOut<Out>(x[t]), s0));
-      } else {
-        for (int t = 0; t < nt; ++t) buf.set(t, j, toOut<Out>(x[t]));
-      }
+    if (M == 0) {  // no section: the output is the (scaled) input
+      const bool scaleInput = f.applies(0);
+      for (int t = 0; t < nt; ++t)
+        scatterOutput<W>(gatherInput<W>(f, f.input + c0 * L + n0, L, t, scaleInput), f.output + c0 * L + n0, L, t);
+      continue;
     }
-
-    for (std::ptrdiff_t k = 0; k < M; ++k) {
-      const Section sec(f.numCoeffs, f.denCoeffs, int(k));
-      for (int j = 0; j < W; ++j) {
-        const std::ptrdiff_t p = 2 * ((c0 + j) * M + k);
-        Lanes<P>::set(st[0], j, f.firstStates[p]);
-        Lanes<P>::set(st[1], j, f.firstStates[p + 1]);
-        if constexpr (kStates == 4) {
-          Lanes<P>::set(st[2], j, f.secondStates[p]);
-          Lanes<P>::set(st[3], j, f.secondStates[p + 1]);
-        }
-      }
-      if (f.applies(int(k) + 1)) {
-        runSectionOverTile<true>(sec, st, buf, nt, f.scaleValues[k + 1]);
-      } else {
-        runSectionOverTile<false>(sec, st, buf, nt, Scale(1));
-      }
-      for (int j = 0; j < W; ++j) {
-        const std::ptrdiff_t p = 2 * ((c0 + j) * M + k);
-        f.firstStates[p] = Lanes<P>::get(st[0], j);
-        f.firstStates[p + 1] = Lanes<P>::get(st[1], j);
-        if constexpr (kStates == 4) {
-          f.secondStates[p] = Lanes<P>::get(st[2], j);
-          f.secondStates[p + 1] = Lanes<P>::get(st[3], j);
-        }
-      }
-    }
-
-    for (int j = 0; j < W; ++j) {
-      Out* y = f.output + (c0 + j) * L + n0;
-      for (int t = 0; t < nt; ++t) y[t] = buf.get(t, j);
-    }
+    std::ptrdiff_t k = 0;
+    for (; M - k >= kSectionGroup; k += kSectionGroup) runSectionGroupAt<kSectionGroup, SectionT>(f, c0, n0, k, buf, nt);
+    if (M - k >= 1) runSectionGroupAt<1, SectionT>(f, c0, n0, k, buf, nt);
   }
 }
 
 // Filters channels [first, end): blocks of W, the rest in blocks of W/2, W/4, ... 1.
 template <int W, template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
-void filterChannels(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
+BIQUAD_ALWAYS_INLINE void filterChannels(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first,
+                                         std::ptrdiff_t end) {
   std::ptrdiff_t c = first;
   for (; end - c >= W; c += W) filterChannelBlock<W, SectionT>(f, c);
   if constexpr (W > 1) {
@@ -181,10 +237,45 @@ void filterChannels(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t firs
   }
 }
 
+// Channels side by side for a vector of the given size.
+template <class Out>
+constexpr int lanesFor(int vectorBytes) {
+  return vectorBytes / int(sizeof(RealOf<Out>));
+}
+
+template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+void filterFrameChannelsPortable(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
+  filterChannels<lanesFor<Out>(16), SectionT>(f, first, end);
+}
+
+template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+__attribute__((target("avx2"))) void filterFrameChannelsAvx2(const FrameJob<In, Coef, Scale, Out>& f,
+                                                             std::ptrdiff_t first, std::ptrdiff_t end) {
+  filterChannels<lanesFor<Out>(32), SectionT>(f, first, end);
+}
+
+// Which build of the frame walk runs: the widest this processor has, or the portable one (tests
+// compare the two).
+enum class FrameVectors { Widest, Portable };
+inline std::atomic<FrameVectors>& frameVectorsChoice() {
+  static std::atomic<FrameVectors> choice{FrameVectors::Widest};
+  return choice;
+}
+inline bool frameWalkUsesAvx2() {
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  return hasAvx2 && frameVectorsChoice().load(std::memory_order_relaxed) == FrameVectors::Widest;
+}
+
 template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
 void filterFrameChannels(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
   if (f.frameLength <= 0 || first >= end) return;
-  filterChannels<kChannelLanes<Out>, SectionT>(f, first, end);
+  if (frameWalkUsesAvx2()) {
+    filterFrameChannelsAvx2<SectionT>(f, first, end);
+  } else {
+    filterFrameChannelsPortable<SectionT>(f, first, end);
+  }
 }
 
 }  // namespace biquad
+
+#undef BIQUAD_ALWAYS_INLINE

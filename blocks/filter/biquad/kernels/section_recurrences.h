@@ -19,6 +19,7 @@ namespace biquad {
 template <class Coef, class Out, class V>
 struct SectionCoefficients {
   V b0, b1, b2, a1, a2;
+  SectionCoefficients() = default;
   SectionCoefficients(const Coef* num, const Coef* den, int k)
       : b0(coefficient(num[3 * std::ptrdiff_t(k)])),
         b1(coefficient(num[3 * std::ptrdiff_t(k) + 1])),

@@ -155,6 +155,20 @@ class KernelRunner {
   int channelsPerTask_;
 };
 
+// Runs the frame walk of the given build for the lifetime of the object.
+class FrameVectorsScope {
+ public:
+  explicit FrameVectorsScope(FrameVectors v) : saved_(frameVectorsChoice().exchange(v)) {}
+  ~FrameVectorsScope() { frameVectorsChoice().store(saved_); }
+  FrameVectorsScope(const FrameVectorsScope&) = delete;
+  FrameVectorsScope& operator=(const FrameVectorsScope&) = delete;
+
+ private:
+  FrameVectors saved_;
+};
+inline constexpr FrameVectors kAllFrameVectors[] = {FrameVectors::Widest, FrameVectors::Portable};
+inline const char* frameVectorsName(FrameVectors v) { return v == FrameVectors::Widest ? "widest" : "portable"; }
+
 template <class T>
 bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);

@@ -24,9 +24,9 @@ using TypeSetIndices =
 TYPED_TEST_SUITE(BiquadKernels, TypeSetIndices);
 
 constexpr Gating kAllGatings[] = {Gating::All, Gating::ByFlags, Gating::NoneNoFlags};
-// Channel counts that exercise every block width of the channel walk (8, 16 or 4 lanes and their
-// halves); 131 samples cross a tile boundary.
-constexpr int kSections[] = {0, 1, 2, 3};
+// Channel counts that exercise every block width of the channel walk (up to 8 lanes and their
+// halves); 131 samples cross a tile boundary; 5 sections run as a first, a middle and a last group.
+constexpr int kSections[] = {0, 1, 2, 3, 5};
 constexpr int kChannels[] = {0, 1, 2, 3, 7, 16, 31};
 constexpr int kLengths[] = {0, 1, 2, 5, 131};
 
@@ -39,12 +39,14 @@ TYPED_TEST(BiquadKernels, FrameKernelsMatchReferenceBitForBit) {
   constexpr int TS = TypeParam::value;
   using S = CascadeSetup<TS>;
   std::uint64_t seed = 1;
+  for (FrameVectors vectors : kAllFrameVectors)
   for (Form form : kAllForms)
     for (int M : kSections)
       for (int C : kChannels)
         for (int L : kLengths)
           for (Gating g : kAllGatings) {
-            SCOPED_TRACE(where(form, M, C, L, g));
+            FrameVectorsScope scope(vectors);
+            SCOPED_TRACE(where(form, M, C, L, g) + " " + frameVectorsName(vectors));
             S kernel = randomSetup<TS>(form, true, M, C, g, ++seed);
             S reference = kernel;
             std::mt19937_64 rng(seed);
@@ -110,8 +112,10 @@ TYPED_TEST(BiquadKernels, FrameSplitAndSampleStepsGiveTheSameResult) {
   using Out = typename S::Out;
   constexpr int M = 3, C = 11, N = 300;
   const int splits[] = {1, 7, 128, 164};  // sums to N
+  for (FrameVectors vectors : kAllFrameVectors)
   for (Form form : kAllForms) {
-    SCOPED_TRACE(formName(form));
+    FrameVectorsScope scope(vectors);
+    SCOPED_TRACE(std::string(formName(form)) + " " + frameVectorsName(vectors));
     const S initial = randomSetup<TS>(form, true, M, C, Gating::All, 77);
     std::mt19937_64 rng(78);
     const auto x = randomVector<In>(rng, std::size_t(N) * C);  // channel c, sample n at c*N + n

@@ -101,8 +101,11 @@ TYPED_TEST(BiquadParallelChannels, ParallelFramesEqualSerialBitForBit) {
   };
   // Channel counts that split into ranges of every lane width, and an uneven grain.
   const Size sizes[] = {{16, 4, 64, 700}, {3, 2, 37, 300}, {8, 1, 300, 1}, {5, 6, 19, 129}};
+  for (FrameVectors vectors : kAllFrameVectors)
   for (const Size& z : sizes) {
-    SCOPED_TRACE("processors " + std::to_string(z.processors) + " channels " + std::to_string(z.channels));
+    FrameVectorsScope scope(vectors);
+    SCOPED_TRACE("processors " + std::to_string(z.processors) + " channels " + std::to_string(z.channels) + " " +
+                 frameVectorsName(vectors));
     ForcedProcessors forced(z.processors);
     const int grain = channelsPerTask(z.channels, true);
     ASSERT_GT(grain, 0);
