@@ -55,10 +55,14 @@ TEST(DSPCGCtx, LoggingCallsPassValuesThroughAndKnobsArePublished) {
             (std::vector<std::string>{"CustomAccumulatorDataType", "CustomProductOutputDataType", "_CustomOutputDataType"}));
   auto run = cgtest::compileAndRun(unit.ctx(),
       "int main(void) { lg_u0[0] = 1.5; lg_u0[1] = 2.25; lg_u0[2] = -0.5; lg_u1[0].re = 1; lg_u1[0].im = 2;\n"
-      "  lg_u2[0].re = 3; lg_u2[0].im = -4; lg_output(); printf(\"%g %g %g\", lg_y0[0], lg_y1[0].re, lg_y1[0].im);\n"
+      "  lg_u2[0].re = 3; lg_u2[0].im = -4; cg_loc_logging_enabled = 1; lg_output();\n"
+      "  printf(\"%g %g %g|%g %g|%g %g\", lg_y0[0], lg_y1[0].re, lg_y1[0].im, cg_loc_logging_tables[0],\n"
+      "         cg_loc_logging_tables[1], cg_loc_logging_tables[2], cg_loc_logging_tables[3]);\n"
       "  return 0; }\n");
   EXPECT_RUNS(run);
-  EXPECT_EQ(run.run.out, "3.25 11 2");
+  // Values unchanged; ranges: accumulator knob (slot 0) saw 1.5, 3.75, 3.25 and the sums 11, 2;
+  // product knob (slot 1) saw 3, -8, -4, 6.
+  EXPECT_EQ(run.run.out, "3.25 11 2|1.5 11|-8 6");
   // One call in the loop plus six spliced into the complex product.
   size_t calls = 0;
   for (size_t p = run.source.find("rtLog_dbl("); p != std::string::npos; p = run.source.find("rtLog_dbl(", p + 1)) ++calls;

@@ -1,6 +1,7 @@
 // Location logging of generated code: knobs name data-type settings, and logging calls pass a
 // value through a function of the unit that returns it unchanged, so a logging call can stand
-// wherever the value stood. (Recording ranges at run time is not part of the printed function.)
+// wherever the value stood. When the program sets cg_loc_logging_enabled, the function also
+// records the value's minimum and maximum per knob slot in the data table.
 #pragma once
 
 #include <string>
@@ -26,8 +27,10 @@ class LocationLoggingCtx {
 
   // A global object with an int32 member "locLogging" (the base slot of the block's knobs).
   Var *getFakeObjectVar();
-  // The global table the logging functions record into.
+  // The global table the logging functions record into: (minimum, maximum) per slot.
   Var *getDataTablesVar();
+  // The global int32 switch of recording (0: off).
+  Var *getEnabledVar();
   // rtLog_<type>(value, tables, slot): returns value.
   Function *createLoggingFcn(SimpleConstructionFacade &facade, Type t);
   Function *createLoggingFcn(Type t);
@@ -38,6 +41,7 @@ class LocationLoggingCtx {
   ModelCodeUnit &unit_;
   Var *fake_ = nullptr;
   Var *tables_ = nullptr;
+  Var *enabled_ = nullptr;
 };
 
 struct MEROInstanceTypeToKnobNamesTag {
