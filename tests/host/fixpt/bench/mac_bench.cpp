@@ -103,6 +103,33 @@ void BM_CoreMac(benchmark::State &state)
 }
 BENCHMARK(BM_CoreMac)->Arg(16)->Arg(32)->Arg(64)->Arg(100);
 
+// The form generated C takes: types are literals, so the inlined fast paths fold to a few
+// instructions per step.
+__attribute__((noinline)) fxp_s128 coreMacLiteral16(const fxp_s128 *x, const fxp_s128 *c, int *o)
+{
+    fxp_s128 acc = 0;
+    for (int i = 0; i < kN; ++i) {
+        fxp_s128 p = fxp_mul(x[i], fxp_make_type(16, 15, 1), c[i], fxp_make_type(16, 14, 1),
+                             fxp_make_type(32, 29, 1), FXP_ROUND_FLOOR, FXP_OVERFLOW_SATURATE, o);
+        acc = fxp_add(acc, fxp_make_type(40, 29, 1), p, fxp_make_type(32, 29, 1),
+                      fxp_make_type(40, 29, 1), FXP_ROUND_FLOOR, FXP_OVERFLOW_SATURATE, o);
+    }
+    return acc;
+}
+
+void BM_CoreMacLiteralTypes16(benchmark::State &state)
+{
+    MacTypes t = typesFor(16);
+    std::vector<fxp_s128> x = randomStored(t.x, 2), c = randomStored(t.c, 3);
+    for (auto _ : state) {
+        int o = 0;
+        benchmark::DoNotOptimize(coreMacLiteral16(x.data(), c.data(), &o));
+        benchmark::DoNotOptimize(o);
+    }
+    state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_CoreMacLiteralTypes16);
+
 void BM_FixptValueMac(benchmark::State &state)
 {
     int w = static_cast<int>(state.range(0));
