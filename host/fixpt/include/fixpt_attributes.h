@@ -54,6 +54,28 @@ struct ModelSettings {
     static StorageKindResolver storageKindResolver();
 };
 
+// Error collector given to a handle in place of the block record: the handle leaves a text in it
+// when its fixed-point lengths are invalid (word length outside 1..128, product or accumulator
+// word length above 128).
+class FixptTesObj {
+public:
+    explicit FixptTesObj(const void *owner = nullptr) : owner_(owner) {}
+    virtual ~FixptTesObj() = default;
+    const std::string &getErrMsg() const { return error_; }
+    void setErrMsg(std::string text) { error_ = std::move(text); }
+    const void *getOwner() const { return owner_; }
+
+private:
+    const void *owner_;
+    std::string error_;
+};
+
+// The collector of a block built as a plug-in (record S).
+class FixptYFcnTesObj : public FixptTesObj {
+public:
+    explicit FixptYFcnTesObj(TesStruct_tag *S) : FixptTesObj(S) {}
+};
+
 // Describes one quantity: its own type, the product and accumulator types of operations where it
 // is the left operand, rounding and overflow modes, complexity, labels, and its logging record.
 //
@@ -89,6 +111,13 @@ public:
                                   finalFlag)
     {
     }
+    // With an error collector: the quantity is fixed point, and invalid lengths leave their text
+    // in the collector (and in getErrMsg()).
+    DSPDataAttributesHandle(unsigned int wordLength, int fracLength, unsigned int accWordLength,
+                            int accFracLength, unsigned int prodWordLength, int prodFracLength,
+                            FixptTesObj *errors, int overflowMode, int roundingMode, bool isComplex,
+                            bool isSigned, std::string label, std::string prodLabel,
+                            std::string accLabel, int overrideKind, bool finalFlag);
     DSPDataAttributesHandle(const DSPDataAttributesHandle &other);
     DSPDataAttributesHandle &operator=(const DSPDataAttributesHandle &other);
     virtual ~DSPDataAttributesHandle();
@@ -117,7 +146,8 @@ public:
     // Makes a floating handle double (data-type id 0) or single (1).
     void setFloatingDataType(int dataTypeId);
 
-    // A pending error of the handle ("" when none): a word length above 128.
+    // A pending error of the handle ("" when none): a word length above 128 (with a collector
+    // also a word length of 0 and product or accumulator word lengths above 128).
     const std::string &getErrMsg() const { return error_; }
 
     // The quantity's logging record; shared by the values that write this quantity.

@@ -53,6 +53,28 @@ DSPDataAttributesHandle::DSPDataAttributesHandle(
     log_->owner = A;
 }
 
+DSPDataAttributesHandle::DSPDataAttributesHandle(
+    unsigned int wordLength, int fracLength, unsigned int accWordLength, int accFracLength,
+    unsigned int prodWordLength, int prodFracLength, FixptTesObj *errors, int overflowMode,
+    int roundingMode, bool isComplex, bool isSigned, std::string label, std::string prodLabel,
+    std::string accLabel, int overrideKind, bool finalFlag)
+    : DSPDataAttributesHandle(wordLength, fracLength, accWordLength, accFracLength, prodWordLength,
+                              prodFracLength, static_cast<TesStruct_tag *>(nullptr), overflowMode,
+                              roundingMode, isComplex, isSigned, std::move(label),
+                              std::move(prodLabel), std::move(accLabel), overrideKind, finalFlag)
+{
+    const void *owner = errors ? errors->getOwner() : nullptr;
+    owner_ = owner;
+    log_->owner = owner;
+    auto bad = [](unsigned int wl) { return wl < 1 || wl > 128; };
+    if (error_.empty()) {
+        if (bad(wordLength)) error_ = "fixed-point word length " + std::to_string(wordLength) + " is outside 1 to 128";
+        else if (accWordLength > 128) error_ = "accumulator word length " + std::to_string(accWordLength) + " is above 128";
+        else if (prodWordLength > 128) error_ = "product word length " + std::to_string(prodWordLength) + " is above 128";
+    }
+    if (errors && !error_.empty()) errors->setErrMsg(error_);
+}
+
 void DSPDataAttributesHandle::init(const void *owner)
 {
     owner_ = owner;

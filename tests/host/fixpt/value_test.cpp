@@ -368,6 +368,17 @@ TEST(FixptValue, HandlesEmptyOversizedAndCopied)
     EXPECT_EQ(empty.getWordLength(), 0u);
     auto big = handle(200, 0, true);
     EXPECT_NE(big.getErrMsg(), "");
+    // With an error collector: invalid lengths leave a text there; valid ones leave it empty.
+    FixptYFcnTesObj errors(nullptr), fine(nullptr);
+    DSPDataAttributesHandle zero(0, 0, 40, 0, 32, 0, &errors, kSat, kFloor, false, true, "Accumulator",
+                                 "Product output", "Accumulator", 2, true);
+    EXPECT_NE(errors.getErrMsg(), "");
+    EXPECT_EQ(zero.getErrMsg(), errors.getErrMsg());
+    DSPDataAttributesHandle ok(40, 0, 40, 0, 32, 0, &fine, kSat, kFloor, false, true, "Accumulator",
+                               "Product output", "Accumulator", 2, true);
+    EXPECT_EQ(fine.getErrMsg(), "");
+    EXPECT_EQ(ok.getValueKind(), ValueKind::Fixed);
+
     auto h = handle(16, 3, true);
     h.getFxpBlockProperties()->recordValue(4.0);
     DSPDataAttributesHandle copy(h);
