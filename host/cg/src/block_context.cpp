@@ -1,5 +1,7 @@
 #include "cg/block_context.h"
 
+#include <cctype>
+
 #include "cg/errors.h"
 #include "cg/logging.h"
 
@@ -170,6 +172,13 @@ Function *BlockCodeContext::function(const std::string &role) const {
 void BlockCodeContext::discardFunctions() {
   for (const auto &[role, f] : functions_) ctx().removeFunction(f);
   functions_.clear();
+}
+
+std::string identifierFor(const std::string &path) {
+  std::string id;
+  for (unsigned char c : path) id += (std::isalnum(c) && c < 0x80) || c == '_' ? static_cast<char>(c) : '_';
+  if (id.empty() || std::isdigit(static_cast<unsigned char>(id[0])) || !isValidCIdentifier(id)) id = "b_" + id;
+  return id;
 }
 
 bool runBlockCodeGen(BlockCodeContext &ctx, const std::function<void()> &generate) {

@@ -305,6 +305,16 @@ TEST(TaskSections, StatementsGoToPerTaskFunctions) {
   EXPECT_EQ(run.run.out, "1 0 2 3");
 }
 
+TEST(BlockContext, IdentifiersFromBlockPaths) {
+  EXPECT_EQ(identifierFor("model/Digital Filter"), "model_Digital_Filter");
+  EXPECT_EQ(identifierFor("2nd"), "b_2nd");
+  EXPECT_EQ(identifierFor("int"), "b_int");
+  EXPECT_EQ(identifierFor(""), "b_");
+  EXPECT_EQ(identifierFor("a\xc3\xa9\"b"), "a___b");
+  ModelCodeUnit unit("m");
+  EXPECT_THROW(BlockCodeContext(unit, "has space"), CodeGenError);
+}
+
 TEST(Failures, AFailedGeneratorLeavesNoFunctionsAndReportsWhy) {
   struct Unclosed : DSPCG::CoreCtx {
     explicit Unclosed(void *h) : CoreCtx(h, 3, 0) {}

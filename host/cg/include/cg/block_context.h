@@ -133,6 +133,11 @@ class BlockCodeContext {
   std::map<std::string, Function *> functions_;
 };
 
+// A C identifier made from a block path or name: characters other than letters, digits and '_'
+// become '_', a leading digit or a C keyword gets the prefix "b_". Distinct paths can map to the
+// same identifier; the caller keeps them unique (for example with Ctx::uniqueGlobalName).
+std::string identifierFor(const std::string &path);
+
 // Runs a block's code-generation method: `generate` builds the block's functions; a failure
 // (CodeGenError, any std::exception) is recorded in ctx.error and the partial functions are
 // removed from the unit. Returns whether it succeeded.
