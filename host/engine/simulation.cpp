@@ -1,5 +1,6 @@
 // Building a model's instances, allocation, the time loop, tuning and termination.
 #include "simulation_impl.h"
+#include "minmax_logs.h"
 #include "warning_text.h"
 
 #include <engine/signal_file.h>
@@ -15,6 +16,7 @@ Simulation::Impl::Impl(Model m, SimulationOptions o) : model(std::move(m)), opti
   codeArray.reset(qyCreateDoubleScalar(0));
   code = qyGetPr(codeArray.get());
   installCatalogWarningFormatter();
+  installMinMaxLogPaths();
   emptyArray.reset(qyCreateDoubleMatrix(0, 0, qyREAL));
 }
 
@@ -309,6 +311,7 @@ void Simulation::start() {
   s.startedRun = true;
   try {
     s.modelRecord->model->simStatus = tes::kStatusStarting;
+    clearMinMaxLogs();
     for (int i : s.order) {
       BlockInstance &b = s.blocks[i];
       b.started = true;

@@ -56,6 +56,7 @@ int simulate(const std::vector<std::string> &args) {
   std::cout << "simulated " << sim.stepCount() << " steps (base period " << sim.basePeriod() << ", "
             << sim.numTasks() << (sim.numTasks() == 1 ? " task" : " tasks")
             << (sim.multitasking() ? ", multitasking" : "") << ")\n";
+  if (const std::string logs = engine::minMaxLogReport(); !logs.empty()) std::cout << "min/max logs:\n" << logs;
   for (const auto &s : sinks) {
     std::cout << "  " << out << "/" << s.name << "." << s.format << "  (";
     for (size_t i = 0; i < s.signal.shape.size(); ++i) std::cout << (i ? " x " : "") << s.signal.shape[i];

@@ -377,6 +377,20 @@ TEST_F(EngineTest, FixedPointSourcesReachSinksAsStoredIntegers) {
       "fixed_point": {"word_length": 0, "fraction_length": 0}}]})").id, "dsphost:model:badField");
 }
 
+TEST_F(EngineTest, MinMaxLogsAreSavedUnderTheBlockPathAndClearedAtStart) {
+  auto runWith = [&](const std::string &signal) {
+    Simulation sim(model(R"({"steps": 3, "settings": {"min_max_overflow_logging": 1}, "blocks": [
+        {"name": "s", "source": "signal", "value": )" + signal + R"(},
+        {"name": "g", "deliverable": "tst_eng_gain", "parameters": [2]}],
+      "lines": [{"from": "s", "to": "g"}]})"),
+                   options());
+    sim.run();
+    return engine::minMaxLogReport();
+  };
+  EXPECT_EQ(runWith("[1, -2, 3]"), "m/g: Output: min -4 max 6 overflows 0\n");
+  EXPECT_EQ(runWith("[5, 5, 5]"), "m/g: Output: min 10 max 10 overflows 0\n");
+}
+
 TEST_F(EngineTest, StopTimeCountsBaseSteps) {
   Simulation sim(model(R"({"stop_time": 2.0, "blocks": [
       {"name": "c", "source": "constant", "value": 1, "period": 0.25}, {"name": "out", "sink": "npy"}],

@@ -108,6 +108,10 @@ class Simulation {
   std::unique_ptr<Impl> impl_;
 };
 
+// The fixed-point min/max logs that blocks saved during the last run (cleared at each start):
+// one line per block and label, "<path>: <label>: min <v> max <v> overflows <n>".
+std::string minMaxLogReport();
+
 // Writes every sink's signal to folder/<sink>.npy (or .wav).
 void writeSinkRecords(const std::vector<SinkRecord> &sinks, const std::string &folder);
 

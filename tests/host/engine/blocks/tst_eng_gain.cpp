@@ -1,7 +1,9 @@
 // y = gain .* u for real double signals, the gain vector repeated over the input. The gain
 // (dialog parameter 1) is tunable and reaches the outputs only through its run-time parameter
-// "GAIN".
+// "GAIN". With min/max logging on (setting 1) it logs its outputs under the label "Output".
 #include "test_block.h"
+
+#include <fixpt_minmax_log.h>
 
 const char *const kTestBlockName = "tst_eng_gain";
 
@@ -42,6 +44,22 @@ void outputs(TesStruct *S, int) {
   const auto *u = static_cast<const double *>(tqGetInputPortSignal(S, 0));
   auto *y = static_cast<double *>(tqGetOutputPortSignal(S, 0));
   for (int i = 0, n = tqGetOutputPortWidth(S, 0); i < n; ++i) y[i] = g[i % ng] * u[i];
+  if (auto *log = static_cast<fxpBlockProperties *>(tqGetUserData(S)))
+    for (int i = 0, n = tqGetOutputPortWidth(S, 0); i < n; ++i) log->recordValue(y[i]);
+}
+
+void start(TesStruct *S) {
+  if (tqGetMinMaxOverflowLogging(S) != 1) return;
+  auto *log = new fxpBlockProperties;
+  log->owner = S;
+  tqSetUserData(S, log);
+}
+
+void terminate(TesStruct *S) {
+  auto *log = static_cast<fxpBlockProperties *>(tqGetUserData(S));
+  if (!log) return;
+  fxpInstrumentLogSaveNamed(log, "Output");
+  delete log;
 }
 
 void processParameters(TesStruct *S) {
@@ -60,4 +78,6 @@ void installTestBlockMethods(TesMethodTable &m, TesMethodExtension &) {
   m.mdlSetWorkWidths = workWidths;
   m.mdlOutputs = outputs;
   m.mdlProcessParameters = processParameters;
+  m.mdlStart = start;
+  m.mdlTerminate = terminate;
 }
