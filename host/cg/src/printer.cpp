@@ -435,12 +435,10 @@ class Printer {
 
   std::string comment(const std::string &text, const std::string &ind) {
     std::string t;
+    // "*/" would end the comment and "/*" inside one is a warning: both get a blank between.
     for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/') {
-        t += "* ";
-        continue;
-      }
       t += text[i];
+      if ((text[i] == '*' || text[i] == '/') && i + 1 < text.size() && text[i + 1] == (text[i] == '*' ? '/' : '*')) t += ' ';
     }
     return ind + "/* " + t + " */\n";
   }
@@ -449,7 +447,9 @@ class Printer {
     if (!opt_.sourceTags || s->srcFile.empty()) return "";
     std::string f = s->srcFile;
     for (char &c : f)
-      if (c == '*' || c == '\n') c = '_';
+      if (c == '*' || c == '\n' || c == '/') c = c == '/' ? '/' : '_';
+    for (size_t i = 0; i + 1 < f.size(); ++i)
+      if (f[i] == '/' && f[i + 1] == '/') f[i + 1] = '_';
     return " /* " + f + ":" + std::to_string(s->srcLine) + " */";
   }
 

@@ -255,9 +255,13 @@ TEST_F(Fixture, RepeatedLocalNamesStayDistinct) {
 TEST_F(Fixture, StringsAndCommentsAreEscaped) {
   open("texts");
   Function *puts_ = ctx.newExternFunction("puts", targetIntType(), {pointerType(charType(), true)});
-  b->append(b->commentStmt("closing */ inside a comment\nsecond line  "));
+  b->append(b->commentStmt("closing */ inside a comment /* and an opening\nsecond line  "));
+  b->setSource("dir/file*/x.cpp", 12);
+  b->append(b->commentStmt("tagged"));
   b->append(b->exprStmt(b->call(puts_, {b->stringConst("q\"b\\s\tn\x01?\?/end")})));
-  auto run = cgtest::compileAndRun(ctx, "int main(void) { texts(); return 0; }\n");
+  PrintOptions tags;
+  tags.sourceTags = true;
+  auto run = cgtest::compileAndRun(ctx, "int main(void) { texts(); return 0; }\n", tags);
   EXPECT_RUNS(run);
   EXPECT_EQ(run.run.out, "q\"b\\s\tn\x01?\?/end\n");
 }
