@@ -95,21 +95,26 @@ BlockCodeContext *blockOf(void *p) {
 
 // ------------------------------------------------------------------ block interface
 
+Builder &CGIR_Block_IF::builder() const {
+  if (!owner_) fail("block interface used without a construction context");
+  return owner_->cgBuilder();
+}
+
 Type CGIR_Block_IF::getType(int id, int width, int complexity) const {
   return block_->typeOfId(id, width, complexity == 1);
 }
 
-Node *CGIR_Block_IF::CreateConst(int v) { return owner_->cgBuilder().intConst(v); }
-Node *CGIR_Block_IF::CreateConst(bool v) { return owner_->cgBuilder().boolConst(v); }
+Node *CGIR_Block_IF::CreateConst(int v) { return builder().intConst(v); }
+Node *CGIR_Block_IF::CreateConst(bool v) { return builder().boolConst(v); }
 
 Node *CGIR_Block_IF::typedAssign(Node *target, Node *value, int rounding, int overflow) {
-  Builder &b = owner_->cgBuilder();
+  Builder &b = builder();
   b.append(b.assignStmt(target, value, rounding, overflow));
   return target;
 }
 
 Node *CGIR_Block_IF::typedBinary(int code, Node *a, Node *b, Type operandT, Type resultT, int rounding, int overflow) {
-  Builder &bb = owner_->cgBuilder();
+  Builder &bb = builder();
   Op op;
   switch (code) {
     case kAdd: case kAdd2: op = Op::Add; break;
@@ -133,25 +138,25 @@ Node *CGIR_Block_IF::typedBinary(int code, Node *a, Node *b, Type operandT, Type
 
 Node *CGIR_Block_IF::typedUnary(int code, Node *a, Type t) {
   if (code != kConvert) fail("typed one-operand node with code " + std::to_string(code));
-  return owner_->cgBuilder().convert(a, t);
+  return builder().convert(a, t);
 }
 
-Node *CGIR_Block_IF::complexJoin(Node *re, Node *im, Type t) { return owner_->cgBuilder().makeComplex(re, im, t); }
+Node *CGIR_Block_IF::complexJoin(Node *re, Node *im, Type t) { return builder().makeComplex(re, im, t); }
 
-void CGIR_Block_IF::ifBegin(Node *cond) { owner_->cgBuilder().beginIf(cond); }
+void CGIR_Block_IF::ifBegin(Node *cond) { builder().beginIf(cond); }
 
 Node *CGIR_Block_IF::currentInputDim(int port, int dim) {
-  Builder &b = owner_->cgBuilder();
+  Builder &b = builder();
   return b.element(b.ref(block_->inputDimsVar(port)), b.intConst(dim));
 }
 
 void CGIR_Block_IF::setOutputDim(int port, int dim, Node *value) {
-  Builder &b = owner_->cgBuilder();
+  Builder &b = builder();
   b.append(b.assignStmt(b.element(b.ref(block_->outputDimsVar(port)), b.intConst(dim)), value));
 }
 
 Node *CGIR_Block_IF::sizeCheck(Node *a, Node *b) {
-  Builder &bb = owner_->cgBuilder();
+  Builder &bb = builder();
   return bb.call(harnessFunction(&block_->ctx(), "rtSizeCheck"), {a, b});
 }
 
@@ -159,7 +164,7 @@ void CGIR_Block_IF::addHeader(const std::string &h) { block_->ctx().buildInfo.he
 void CGIR_Block_IF::addLibrary(const std::string &l) { block_->ctx().buildInfo.libraries.push_back(l); }
 void CGIR_Block_IF::addSource(const std::string &s) { block_->ctx().buildInfo.sources.push_back(s); }
 void CGIR_Block_IF::addIncludeDir(const std::string &d) { block_->ctx().buildInfo.includeDirs.push_back(d); }
-Function *CGIR_Block_IF::currentFunction() const { return owner_->cgBuilder().function(); }
+Function *CGIR_Block_IF::currentFunction() const { return builder().function(); }
 
 // ------------------------------------------------------------------ context
 

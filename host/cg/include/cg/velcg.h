@@ -78,6 +78,7 @@ class CGIR_Block_IF {
   CG::BlockCodeContext *block() const { return block_; }
 
  private:
+  CG::Builder &builder() const;
   CG::BlockCodeContext *block_;
   VELCGCtx *owner_;
   VELContext velContext_;
