@@ -1,5 +1,5 @@
 // Warnings about settings on the host's list of known upgrade issues; the simulation goes on.
-#include "upgrade_warnings.h"
+#include "upgrade_link.h"
 
 #include <DSPTesCommon.h>
 #include <entry/dialog_params.h>
@@ -13,21 +13,6 @@ namespace digitalfilter {
 
 namespace {
 
-std::string escapeForLink(std::string_view name) {
-  std::string out;
-  for (char c : name) {
-    switch (c) {
-      case '\'': out += "''"; break;
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 // More than one dimension and more than one row: coefficients given as a matrix or column.
 bool isColumnLike(TesStruct *S, int port) {
   return tqGetInputPortNumDimensions(S, port) > 1 && tqGetInputPortDimensions(S, port) &&
@@ -35,20 +20,6 @@ bool isColumnLike(TesStruct *S, int port) {
 }
 
 }  // namespace
-
-std::string upgradeCheckLinkText(std::string_view modelName) {
-  std::string text =
-      "run the 'Block upgrade check with compile-time information' check in the <a href=";
-  text += '"';
-  text += "orvane:ts('trasvettool',";
-  text += '\'';
-  text += escapeForLink(modelName);
-  text += '\'';
-  text += ")";
-  text += '"';
-  text += ">Trasvet</a>";
-  return text;
-}
 
 void reportUpgradeIssues(TesStruct *S) {
   const char *model = tqGetModelName(S);
