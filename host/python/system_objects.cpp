@@ -63,12 +63,13 @@ class PySystemObject {
  public:
   PySystemObject(const std::string &deliverable, const py::args &params,
                  const std::optional<std::string> &name, bool variableSize,
-                 const std::optional<std::vector<std::vector<int>>> &maxShapes) {
+                 const std::optional<std::vector<std::vector<int>>> &maxShapes, bool frameBased) {
     std::vector<qy::ArrayPtr> hostParams;
     for (py::handle p : params) hostParams.push_back(toHostArray(p));
     sysobj::SystemObjectOptions options;
     options.name = name.value_or(deliverable);
     options.variableSizeInputs = variableSize;
+    options.frameBasedInputs = frameBased;
     if (maxShapes) options.maxInputDims = *maxShapes;
     object_ = withWarnings([&] {
       return std::make_shared<sysobj::SystemObject>(deliverable, std::move(hostParams), options);
@@ -162,11 +163,13 @@ void registerSystemObjects(py::module_ &m) {
                              "max_shapes=None): a system object of the sob_* DELIVERABLE with its "
                              "dialog parameters in order. With variable_size the inputs may change "
                              "size within max_shapes (one shape per input; default: the first "
-                             "step's sizes).")
+                             "step's sizes). With frame_based (the default) a 2-d input is frame "
+                             "based: rows are samples, columns channels.")
       .def(py::init<const std::string &, const py::args &, const std::optional<std::string> &, bool,
-                    const std::optional<std::vector<std::vector<int>>> &>(),
+                    const std::optional<std::vector<std::vector<int>>> &, bool>(),
            py::arg("deliverable"), py::kw_only(), py::arg("name") = py::none(),
-           py::arg("variable_size") = false, py::arg("max_shapes") = py::none())
+           py::arg("variable_size") = false, py::arg("max_shapes") = py::none(),
+           py::arg("frame_based") = true)
       .def("step", &PySystemObject::step,
            "step(*inputs): one step; the first sets the object up from these inputs. Returns the "
            "output (one output port), a tuple (several) or None (none).")
@@ -182,6 +185,10 @@ void registerSystemObjects(py::module_ &m) {
       .def_property_readonly("locked", [](PySystemObject &o) { return o.object().isLocked(); })
       .def_property_readonly("deliverable", [](PySystemObject &o) { return o.object().deliverable(); })
       .def_property_readonly("num_parameters", [](PySystemObject &o) { return o.object().numParameters(); })
+      .def_property_readonly("frame_based", [](PySystemObject &o) {
+        TesStruct *S = o.object().record();
+        return S && tqGetNumInputPorts(S) > 0 ? tqGetInputPortFrameData(S, 0) == 1 : false;
+      }, "Input 0 is frame based (known once the object is set up).")
       .def_property_readonly("method_log", [](PySystemObject &o) { return o.object().methodLog(); },
                              "Names of the block methods called so far, in order.")
       .def("__enter__", [](py::object self) { return self; })

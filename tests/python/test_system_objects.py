@@ -35,6 +35,16 @@ def test_steps_over_frames_with_state():
     np.testing.assert_array_equal(total, [[1.0, 3.0], [2.0, 4.0]])
 
 
+def test_frame_data_of_the_inputs():
+    framed = make_gain()
+    framed.step(np.ones((4, 2)))
+    assert framed.frame_based
+    samples = make_gain(frame_based=False)
+    y, _ = samples.step(np.ones((4, 2)))
+    assert not samples.frame_based
+    assert y.shape == (4, 2)
+
+
 def test_one_dimensional_input_is_one_channel():
     obj = make_gain(0.5)
     y, _ = obj.step([2.0, 4.0, 6.0])

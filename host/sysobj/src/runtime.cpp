@@ -252,6 +252,7 @@ struct SystemObject::Impl {
       }
     }
     propagate();
+    checkInputsCompiledAsGiven();
     propagatePortSampleTimes();
     call("mdlInitializeSampleTimes", [&] { m.sampleTimes(A()); });
     compileSampleTimes();
@@ -331,6 +332,21 @@ struct SystemObject::Impl {
       if (tqGetOutputPortDimensionsMode(s, p) != 1) ::tqSetOutputPortDimensionsMode(s, p, 0);
     }
     raiseStatus();
+  }
+
+  // Every input port holds the dimensions, type and complexity of the input given for it (a
+  // build may have set one port while propagating another, to something else).
+  void checkInputsCompiledAsGiven() {
+    TesStruct *s = S();
+    for (int p = 0; p < tqGetNumInputPorts(s); ++p) {
+      const int nd = tqGetInputPortNumDimensions(s, p);
+      const int *d = tqGetInputPortDimensions(s, p);
+      std::vector<int> compiled = d && nd > 0 ? std::vector<int>(d, d + nd) : std::vector<int>{};
+      if (compiled != inputDims[p]) fail("portRefused", {"input", std::to_string(p + 1), "dimensions"});
+      if (tqGetInputPortDataType(s, p) != inputTypes[p] ||
+          std::max(0, tqGetInputPortComplexSignal(s, p)) != (inputComplex[p] ? 1 : 0))
+        fail("inputTypeMismatch", {std::to_string(p + 1)});
+    }
   }
 
   // A build with port-based sample times (count -1) gets the object's one rate, a step, on every
