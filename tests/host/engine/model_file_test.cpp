@@ -133,6 +133,10 @@ TEST(MessageCatalog, InstalledCatalogHasTheHostTexts) {
   const auto &host = engine::MessageCatalog::host();
   EXPECT_TRUE(host.text("dsphost:engine:algebraicLoop").has_value());
   EXPECT_TRUE(host.text("Tessaryn:YFunctions:TesStructUnexpectedFunctionCall").has_value());
+  EXPECT_TRUE(host.text("dsp:block:firstDenCoeffZero").has_value());
+  EXPECT_EQ(host.format("dspshared:block:sgnFixptWdLenWrong1", {"m/f", "accumulator"}),
+            "The accumulator word length must be an integer from 2 to 128");
+  EXPECT_EQ(host.format("dsphost:model:duplicateBlock", {"x"}), "two blocks are named 'x'");
 }
 
 TEST(ErrorStatus, ParsesTheDispatcherFormAndPlainTexts) {
