@@ -322,6 +322,12 @@ void declareWork(TesStruct *S, const FilterParams &p) {
     declareWorkVectors(S, {});
     return;
   }
+  // The kernels index at least one coefficient of each set (a0, h0, k1).
+  if (p.filterType != FilterType::Sos &&
+      (N <= 0 || (p.filterType == FilterType::Iir && D <= 0))) {
+    raiseBlockError(S, "emptyCoefficients");
+    return;
+  }
   const int stateComplexity = isStateComplex(S) ? 1 : 0;
   const int outputComplexity = tqGetOutputPortComplexSignal(S, 0) == 1 ? 1 : 0;
   auto filtStates = [&](int width) {

@@ -76,6 +76,12 @@ CASES = [
      parameters(p0=2, p1=0, p2=4, p4=1),
      {"coefficient_signals": [np.ones((8, 2)), np.ones((8, 2)) + 1j]},
      "dsp:block:numDenomCplxtyDiffer"),
+    ("empty FIR numerator", fir(p5=EMPTY), {}, "dsp:block:emptyCoefficients"),
+    ("empty reflection coefficients", parameters(p1=2, p2=6, p7=EMPTY), {},
+     "dsp:block:emptyCoefficients"),
+    ("empty symmetric numerator", parameters(p1=1, p2=7, p5=EMPTY), {},
+     "dsp:block:emptyCoefficients"),
+    ("empty IIR numerator", iir("DF2", p5=EMPTY), {}, "dsp:block:emptyCoefficients"),
     # Initial conditions.
     ("FIR initial conditions of 3 for 4 states", fir(p5=[1, 2, 3, 4, 5], p10=[1, 2, 3]), {},
      "dspshared:block:initCondWrongDims"),
