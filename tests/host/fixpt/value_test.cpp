@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 
 using namespace DSPFixpt;
@@ -410,6 +411,77 @@ TEST(FixptValue, DotProductThroughViewsEqualsTheCore)
                          kConvergent, kWrap, nullptr);
     }
     EXPECT_EQ(acc->getStoredInteger(), expect);
+}
+
+// Random types, modes and values: every operator equals the core operation D3 defines for it.
+TEST(FixptValue, OperatorsEqualTheCoreOverRandomTypes)
+{
+    std::mt19937_64 rng(7);
+    auto pick = [&](int lo, int hi) { return static_cast<int>(lo + rng() % static_cast<uint64_t>(hi - lo + 1)); };
+    const int wls[] = {1, 7, 8, 16, 32, 33, 53, 64, 65, 100, 128};
+    auto randType = [&] {
+        int wl = wls[pick(0, 10)];
+        return fxp_make_type(wl, pick(-10, wl + 10), wl == 1 ? 0 : pick(0, 1));
+    };
+    auto randStored = [&](fxp_type t) {
+        fxp_u128 bits = (static_cast<fxp_u128>(rng()) << 64) | rng();
+        return fxp_canonical(static_cast<fxp_s128>(bits), t);
+    };
+    for (int i = 0; i < 400; ++i) {
+        fxp_type ta = randType(), tb = randType(), tp = randType(), tacc = randType();
+        int rnd = pick(0, 6), ovf = pick(0, 1);
+        auto ha = DSPDataAttributesHandle(static_cast<unsigned>(ta.wl), ta.fl, static_cast<unsigned>(tacc.wl), tacc.fl,
+                                          static_cast<unsigned>(tp.wl), tp.fl, nullptr, ovf, rnd, true, ta.is_signed,
+                                          "a", "Product output", "Accumulator", 2, true);
+        auto hb = handle(static_cast<unsigned>(tb.wl), tb.fl, tb.is_signed, pick(0, 6), pick(0, 1), true);
+        auto a = owned(ha), b = owned(hb);
+        fxp_s128 ar = randStored(ta), ai = randStored(ta), br = randStored(tb), bi = randStored(tb);
+        a->setStoredInteger(ar, ai);
+        b->setStoredInteger(br, bi);
+        SCOPED_TRACE(i);
+
+        // Complex product into the accumulator type over product-type partial products.
+        fxp_type P = fxp_make_type(tp.wl, tp.fl, ta.is_signed || tb.is_signed);
+        fxp_type A = fxp_make_type(tacc.wl, tacc.fl, P.is_signed);
+        fxp_s128 re, im;
+        int po = 0, so = 0;
+        fxp_cmul(ar, ai, ta, br, bi, tb, P, A, rnd, ovf, &re, &im, &po, &so);
+        Fixpt &prod = *a * *b;
+        ASSERT_EQ(prod.getStoredInteger(false), re);
+        ASSERT_EQ(prod.getStoredInteger(true), im);
+
+        // norm: A(P(re re) + P(im im)) with P signed as the value.
+        fxp_type Pn = fxp_make_type(tp.wl, tp.fl, ta.is_signed), An = fxp_make_type(tacc.wl, tacc.fl, ta.is_signed);
+        fxp_s128 n = fxp_add(fxp_mul(ar, ta, ar, ta, Pn, rnd, ovf, nullptr), Pn,
+                             fxp_mul(ai, ta, ai, ta, Pn, rnd, ovf, nullptr), Pn, An, rnd, ovf, nullptr);
+        ASSERT_EQ(a->norm().getStoredInteger(), n);
+
+        // a += b: b into a's type with a's modes, then the sum in a's overflow mode.
+        fxp_s128 sr = fxp_add(ar, ta, fxp_convert(br, tb, ta, rnd, ovf, nullptr), ta, ta, FXP_ROUND_FLOOR, ovf, nullptr);
+        fxp_s128 si = fxp_add(ai, ta, fxp_convert(bi, tb, ta, rnd, ovf, nullptr), ta, ta, FXP_ROUND_FLOOR, ovf, nullptr);
+        *a += *b;
+        ASSERT_EQ(a->getStoredInteger(false), sr);
+        ASSERT_EQ(a->getStoredInteger(true), si);
+
+        // Real quotient of the real parts into a's type.
+        auto q = owned(handle(static_cast<unsigned>(ta.wl), ta.fl, ta.is_signed, rnd, ovf));
+        auto nr = owned(handle(static_cast<unsigned>(tb.wl), tb.fl, tb.is_signed));
+        auto dr = owned(handle(static_cast<unsigned>(tp.wl), tp.fl, tp.is_signed));
+        fxp_s128 nv = randStored(tb), dv = randStored(tp);
+        nr->setStoredInteger(nv);
+        dr->setStoredInteger(dv);
+        q->divide(*nr, *dr);
+        ASSERT_EQ(q->getStoredInteger(), fxp_div(nv, tb, dv, tp, ta, rnd, ovf, nullptr));
+
+        // Real product and assignment through the stored-integer fast paths.
+        auto x = owned(handle(static_cast<unsigned>(ta.wl), ta.fl, ta.is_signed, rnd, ovf, false,
+                              static_cast<unsigned>(tp.wl), tp.fl));
+        x->setStoredInteger(ar);
+        nr->setStoredInteger(br);
+        ASSERT_EQ((*x * *nr).getStoredInteger(), fxp_mul(ar, ta, br, tb, P, rnd, ovf, nullptr));
+        *q = *nr;
+        ASSERT_EQ(q->getStoredInteger(), fxp_convert(br, tb, ta, rnd, ovf, nullptr));
+    }
 }
 
 TEST(Fltpt, ViewsAndFilledArrays)
