@@ -36,8 +36,8 @@ void Simulation::Impl::build() {
     b.name = mb.name;
     b.path = model.name + "/" + mb.name;
     b.kind = mb.kind;
-    tes::BlockRecordSpec spec;
-    spec.blockPath = b.path;
+    tes::BlockRecordSpec recordInfo;
+    recordInfo.blockPath = b.path;
     if (mb.kind == BlockKind::Deliverable) {
       auto it = deliverables.find(mb.deliverable);
       if (it == deliverables.end()) {
@@ -48,13 +48,13 @@ void Simulation::Impl::build() {
         }
       }
       b.deliverable = it->second.get();
-      spec.pluginName = mb.deliverable;
-      spec.dialogParams = std::move(mb.parameters);
+      recordInfo.pluginName = mb.deliverable;
+      recordInfo.dialogParams = std::move(mb.parameters);
     } else {
       b.host = makeHostBlock(mb);
-      spec.pluginName = mb.kind == BlockKind::Sink ? "host_sink" : "host_source";
+      recordInfo.pluginName = mb.kind == BlockKind::Sink ? "host_sink" : "host_source";
     }
-    b.record.reset(tes::createBlockRecord(modelRecord.get(), std::move(spec)));
+    b.record.reset(tes::createBlockRecord(modelRecord.get(), std::move(recordInfo)));
     byName[b.name] = static_cast<int>(blocks.size());
     blocks.push_back(std::move(b));
   }

@@ -7,18 +7,18 @@
 
 namespace {
 
-std::string probeModel(const std::string &failSpec) {
+std::string probeModel(const std::string &failMode) {
   return R"({"steps": 2, "blocks": [
       {"name": "c", "source": "constant", "value": [1, 2]},
       {"name": "p", "deliverable": "tst_eng_probe", "parameters": [")" +
-         failSpec + R"("]},
+         failMode + R"("]},
       {"name": "out", "sink": "npy"}],
     "lines": [{"from": "c", "to": "p"}, {"from": "p", "to": "out"}]})";
 }
 
 TEST_F(EngineTest, BlockFailuresAreReportedWithTheBlockPath) {
   struct Case {
-    const char *spec;
+    const char *mode;
     const char *id;  // "" for a plain text
     std::vector<std::string> args;
     const char *text;  // exact text, or "" to skip
@@ -36,9 +36,9 @@ TEST_F(EngineTest, BlockFailuresAreReportedWithTheBlockPath) {
       {"start:ports", "dsphost:engine:portCountChanged", {"m/p"}, "", true},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.mode);
     log().clear();
-    const engine::Diagnostic d = failure(probeModel(c.spec));
+    const engine::Diagnostic d = failure(probeModel(c.mode));
     EXPECT_EQ(d.blockPath, "m/p");
     EXPECT_EQ(d.id, c.id);
     if (!c.args.empty()) {

@@ -18,9 +18,9 @@ namespace {
 
 // True when the method failed on purpose (the error status is then set).
 bool failHere(TesStruct *S, const std::string &method) {
-  const std::string spec = tqGetYFcnParamsCount(S) > 0 ? qy::toString(tqGetYFcnParam(S, 0)) : "";
-  if (spec.rfind(method + ":", 0) != 0) return false;
-  const std::string how = spec.substr(method.size() + 1);
+  const std::string setting = tqGetYFcnParamsCount(S) > 0 ? qy::toString(tqGetYFcnParam(S, 0)) : "";
+  if (setting.rfind(method + ":", 0) != 0) return false;
+  const std::string how = setting.substr(method.size() + 1);
   if (how == "id") testblock::error(S, "tst:eng_probe:failed", method);
   else if (how == "text") {
     // The status must outlive the call, as a block's static texts do.
