@@ -356,3 +356,17 @@ def test_sample_based_channels_match_frame_based():
     y_frames = run(parameters(p1=1, p2=0, p5=b), x, frame=FRAME)
     y_samples = run(parameters(p1=1, p2=0, p5=b, p13=2), x, frame=1)
     np.testing.assert_array_equal(y_frames, y_samples)
+
+
+def test_example_lowpass_model():
+    """The example model filters its signal file with the numerator in its own dialog."""
+    import json
+    import os
+    import orvane
+    folder = os.path.join(os.environ.get("TESSARYN_SOURCE_DIR", "../../../.."), "examples", "models")
+    path = os.path.join(folder, "lowpass_digitalfilter.json")
+    with open(path) as f:
+        b = json.load(f)["blocks"][1]["parameters"][5]
+    x = np.load(os.path.join(folder, "two_tones.npy"))
+    y = orvane.run_model(path)["filtered"]
+    assert_close(y, signal.lfilter(b, [1.0], x, axis=0), False)
