@@ -148,3 +148,14 @@ def test_variable_size_input_keeps_its_channel_count():
     obj.release()
     y, _ = obj.step(np.ones((3, 3)))  # a new set-up records the count again
     assert y.shape == (3, 3)
+
+
+def test_objects_of_one_deliverable_keep_their_own_state():
+    a, b = make_gain(1.0, 0.0), make_gain(1.0, 100.0)
+    x = np.ones((1, 1))
+    for _ in range(3):
+        a.step(x)
+    _, total_b = b.step(x)
+    _, total_a = a.step(x)
+    np.testing.assert_array_equal(total_a, [[3.0]])
+    np.testing.assert_array_equal(total_b, [[100.0]])
