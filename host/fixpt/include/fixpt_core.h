@@ -27,8 +27,8 @@
  *   ties are detected exactly.
  * - To floating point: the exact value rounded to nearest, ties to even, with IEEE overflow to
  *   infinity and gradual underflow.
- * - Fraction lengths may be negative or exceed the word length. Division with a binary-point
- *   distance s = FLq + FLd - FLn > 0 takes O(s) steps.
+ * - Fraction lengths may be negative or exceed the word length; every operation takes bounded
+ *   time whatever the fraction lengths.
  *
  * Every function that can overflow takes `int *overflowed` (may be null) and sets it to 1 when the
  * exact, rounded result did not fit the result type (it never clears it).
@@ -637,6 +637,46 @@ static inline fxp_s128 fxp_neg(fxp_s128 a, fxp_type t, int ovf, int *overflowed)
                               ovf, overflowed);
 }
 
+/* Remainder and low 128 quotient bits of a non-negative value of at most 256 bits divided by
+ * D > 0. */
+FXP__COLD fxp_u128 fxp__divmod256(fxp__wide x, fxp_u128 D, fxp_u128 *rem)
+{
+    fxp_u128 R = 0, Q = 0;
+    for (int i = 255; i >= 0; --i) {
+        int bit = (int)((x.w[i / 64] >> (i % 64)) & 1);
+        int carry = (int)(R >> 127);
+        R = (R << 1) | (fxp_u128)bit;
+        int qbit = 0;
+        if (carry || R >= D) {
+            R -= D;
+            qbit = 1;
+        }
+        Q = (Q << 1) | (fxp_u128)qbit;
+    }
+    *rem = R;
+    return Q;
+}
+
+/* x y mod D for x, y < D. */
+FXP__COLD fxp_u128 fxp__mulmod(fxp_u128 x, fxp_u128 y, fxp_u128 D)
+{
+    fxp_u128 r;
+    fxp__divmod256(fxp__wide_mul(fxp__wide_from_u128(x), fxp__wide_from_u128(y)), D, &r);
+    return r;
+}
+
+/* 2^k mod D, k >= 0. */
+FXP__COLD fxp_u128 fxp__pow2mod(int64_t k, fxp_u128 D)
+{
+    fxp_u128 result = 1 % D, base = 2 % D;
+    while (k > 0) {
+        if (k & 1) result = fxp__mulmod(result, base, D);
+        base = fxp__mulmod(base, base, D);
+        k >>= 1;
+    }
+    return result;
+}
+
 /* n / d converted into tq (exact quotient, then rounding and overflow). See the header comment
  * for a zero divisor. */
 static inline fxp_s128 fxp_div(fxp_s128 n, fxp_type tn, fxp_s128 d, fxp_type td, fxp_type tq,
@@ -663,6 +703,16 @@ static inline fxp_s128 fxp_div(fxp_s128 n, fxp_type tn, fxp_s128 d, fxp_type td,
             Q = Ns / D;
             R = Ns % D;
             q = fxp__wide_from_u128(Q);
+        } else if (s > 512) {
+            /* |quotient| >= 2^(s - 128) is far beyond every range: only its low 128 bits and its
+             * fraction matter (wrap). With r = N 2^(s-128) mod D, floor(N 2^s / D) mod 2^128 =
+             * floor(r 2^128 / D) and the remainder is r 2^128 mod D. */
+            big = 1;
+            fxp_u128 r = fxp__mulmod(N % D, fxp__pow2mod(s - 128, D), D);
+            fxp__wide shifted = fxp__wide_from_s128(0);
+            shifted.w[2] = (uint64_t)r;
+            shifted.w[3] = (uint64_t)(r >> 64);
+            q = fxp__wide_from_u128(fxp__divmod256(shifted, D, &R));
         } else {
             /* Long division over the bits of N followed by s zero bits. */
             q = fxp__wide_from_s128(0);

@@ -296,6 +296,18 @@ def gen(out):
                     r, o = div_exact(a, t8, b, t8, tp, rnd, ovf)
                     add(f"div {t8} {t8} {tp} {rnd} {ovf} {a} {b} -> {r} {o}")
 
+    # Quotients far beyond every range (binary points thousands of bits apart): the low bits for
+    # wrap, the ends for saturate, the fraction for rounding.
+    for fq in (300, 513, 600, 5000, 100000):
+        for _ in range(6):
+            tn, td = T(64, rng.randint(-5, 5), True), T(rng.choice([7, 16, 100]), 3, rng.random() < 0.5)
+            tq = T(rng.choice([8, 64, 127, 128]), fq, rng.random() < 0.5)
+            n, d = rand_val(tn), rand_val(td)
+            for rnd in range(7):
+                for ovf in (WRAP, SATURATE):
+                    r, o = div_exact(n, tn, d, td, tq, rnd, ovf)
+                    add(f"div {tn} {td} {tq} {rnd} {ovf} {n} {d} -> {r} {o}")
+
     # Negation at both ends.
     for wl in WLS:
         for signed in (True, False):
