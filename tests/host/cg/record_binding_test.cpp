@@ -5,6 +5,7 @@
 
 #include "cg/dspcg.h"
 #include "cg/record_binding.h"
+#include "cg/errors.h"
 #include "cg_test_support.h"
 
 using namespace CG;
@@ -65,6 +66,103 @@ TEST(RecordBinding, PortsWorkVectorsAndRunTimeParametersComeFromTheRecord) {
       "  for (int i = 0; i < 3; ++i) printf(\"%.17g %g \", filter_y0[i].re, filter_y0[i].im);\n  return 0; }\n");
   EXPECT_RUNS(run);
   EXPECT_EQ(run.run.out, "0.5 0 -1 0 0.000213623046875 0 ");
+}
+
+}  // namespace
+
+#include <cstring>
+
+#include "cg/model_session.h"
+
+namespace {
+
+template <typename T>
+std::vector<uint8_t> bytesOf(const std::vector<T> &v) {
+  std::vector<uint8_t> b(v.size() * sizeof(T));
+  std::memcpy(b.data(), v.data(), b.size());
+  return b;
+}
+
+// Two blocks with records between a host source and two host sinks, one of them fed directly by
+// the source: storage follows the lines, and the program runs the blocks in execution order.
+TEST(ModelSession, LinesBindStorageAndMakeSourcesAndSinks) {
+  tes::RecordPtr model(tes::createModelRecord("sess"));
+  auto makeBlock = [&](const char *path, bool withParam) {
+    tes::RecordPtr S(tes::createBlockRecord(model.get(), {"blk_test", path, {}}));
+    tqSetNumInputPorts(S.get(), 1);
+    tqSetNumOutputPorts(S.get(), 1);
+    tqSetInputPortVectorDimension(S.get(), 0, 2);
+    tqSetOutputPortVectorDimension(S.get(), 0, 2);
+    for (int p : {0}) {
+      tqSetInputPortDataType(S.get(), p, 0);
+      tqSetOutputPortDataType(S.get(), p, 0);
+      tqSetInputPortComplexSignal(S.get(), p, 0);
+      tqSetOutputPortComplexSignal(S.get(), p, 0);
+    }
+    if (withParam) {
+      tqSetNumRunTimeParams(S.get(), 1);
+      const double g = 3.0;
+      const int dims[2] = {1, 1};
+      tqCreateRunTimeParamFromData(S.get(), &g, 2, dims, 0, 0, 0, 0, nullptr, 0, "GAIN", 0, 0);
+    } else {
+      tqSetNumDWork(S.get(), 1);
+      tqSetDWorkName(S.get(), 0, "STATE");
+      tqSetDWorkWidth(S.get(), 0, 2);
+      tqSetDWorkDataType(S.get(), 0, 0);
+      tqSetDWorkComplexSignal(S.get(), 0, 0);
+    }
+    return S;
+  };
+  tes::RecordPtr gain = makeBlock("sess/Gain 1", true), acc = makeBlock("sess/Acc", false);
+  std::vector<ModelLine> lines = {{"In", 0, "Gain 1", 0}, {"Gain 1", 0, "Acc", 0}, {"Acc", 0, "Out", 0}, {"In", 0, "Raw", 0}};
+  ModelCodeGenSession session("sess", lines, [&](const std::string &b) -> TesStruct_tag * {
+    return b == "Gain 1" ? gain.get() : b == "Acc" ? acc.get() : nullptr;
+  });
+  struct GainGen : DSPCG::CoreCtx {
+    explicit GainGen(void *h) : CoreCtx(h, 3, 0) {}
+    void config() override { hasOutputFcn(true); }
+    void generateOutputFcn() override {
+      append(getOutputNumRef(0)[int64_t(0)] = getInputNumRef(0)[int64_t(0)] * getParamNumRef(0));
+      append(getOutputNumRef(0)[int64_t(1)] = getInputNumRef(0)[int64_t(1)] * getParamNumRef(0));
+    }
+  };
+  struct AccGen : DSPCG::CoreCtx {
+    explicit AccGen(void *h) : CoreCtx(h, 3, 0) {}
+    void config() override {
+      hasOutputFcn(true);
+      hasUpdateFcn(true);
+    }
+    void generateOutputFcn() override {
+      for (int64_t i : {0, 1}) append(getOutputNumRef(0)[i] = getInputNumRef(0)[i] + getDWorkNumRef(0)[i]);
+    }
+    void generateUpdateFcn() override { append(getDWorkNumRef(0) = getOutputNumRef(0)); }
+  };
+  // The engine's order of method code 135: execution order.
+  for (const char *b : {"Gain 1", "Acc"}) {
+    auto *ctx = static_cast<BlockCodeContext *>(session.handleFor(nullptr, b));
+    ASSERT_TRUE(runBlockCodeGen(*ctx, [&] {
+      if (std::string(b) == "Acc") {
+        AccGen g(ctx);
+        g.constructCode();
+      } else {
+        GainGen g(ctx);
+        g.constructCode();
+      }
+    })) << ctx->error;
+  }
+  ProgramSpec spec = session.program({"In", "Gain 1", "Acc", "Out", "Raw"});
+  ASSERT_EQ(spec.blocks.size(), 2u);
+  ASSERT_EQ(spec.sources.size(), 1u);
+  EXPECT_EQ(spec.sources[0].name, "In_0");
+  ASSERT_EQ(spec.sinks.size(), 2u);
+  const std::vector<double> x = {1, 2, 3, 4, 5, 6};
+  ProgramRun run = compileAndRunProgram(session.unit(), spec, {{"In_0", bytesOf(x)}}, 3);
+  ASSERT_TRUE(run.compiled) << run.diagnostics << run.source;
+  ASSERT_TRUE(run.ran) << run.diagnostics;
+  EXPECT_EQ(run.sinks["Raw"], bytesOf(x));
+  EXPECT_EQ(run.sinks["Out"], bytesOf(std::vector<double>{3, 6, 12, 18, 27, 36}));  // running sums of 3x
+  EXPECT_EQ(session.sinkSignals().at("Out"), std::make_pair(std::string("Out"), 0));
+  EXPECT_THROW(session.context("In"), CodeGenError);
 }
 
 }  // namespace
