@@ -11,20 +11,21 @@
 //   held by a as internal result 0. Complex times complex: re = A(P(ar br) - P(ai bi)),
 //   im = A(P(ar bi) + P(ai br)) in a's product (P) and accumulator (A) types; the four products
 //   are logged in internal result 0, the result is internal result 1.
+// - a *= b: the exact product rounded once into a's type.
 // - -a, conj(a), real(): a's own type and overflow mode, held as internal result 4.
 // - norm(): real P(x x) (internal 0); complex A(P(re re) + P(im im)) (internal 1).
 // - divide(n, d): the exact quotient in this value's type; zero divisor as in fixpt_core.h.
 // - Floating values (double, single) do one IEEE operation in their precision; scaled doubles
 //   compute in double and count would-be overflows of their fixed type.
-// - A product or accumulator type with word length 0 (or above 128) falls back to the full
-//   precision product of the operands (capped at 128 bits).
+// - A product type with word length 0 (or above 128) falls back to the full-precision product of
+//   the operands, an accumulator type likewise to one bit above the product (capped at 128 bits).
 // - Floating operands of fixed-point operations enter exactly (NaN as 0, infinities as values
 //   beyond every range).
 // - Every write by assignment, compound assignment, shift, division or complexEquals records the
 //   written real-world values (and overflows) in the value's logging record; reset() and
 //   resetImag() do not record.
-// - Reads and writes outside the bound elements, or through a null or read-only binding, read 0
-//   and write nothing.
+// - Reads outside the bound elements or through a null binding give 0; writes there, or through
+//   a read-only view, do nothing.
 #pragma once
 
 #include <fixpt_attributes.h>
