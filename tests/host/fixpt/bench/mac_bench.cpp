@@ -160,4 +160,32 @@ void BM_FixptValueMac(benchmark::State &state)
 }
 BENCHMARK(BM_FixptValueMac)->Arg(16)->Arg(32)->Arg(64)->Arg(100);
 
+// Complex values: four products into the product type, two sums into the accumulator type, then
+// the accumulation, per step.
+void BM_FixptValueComplexMac16(benchmark::State &state)
+{
+    MacTypes t = typesFor(16);
+    std::vector<int16_t> xb(2 * kN), cb(2 * kN);
+    std::mt19937_64 rng(4);
+    for (auto &v : xb) v = static_cast<int16_t>(rng());
+    for (auto &v : cb) v = static_cast<int16_t>(rng());
+    auto attrs = [&](fxp_type own) {
+        return DSPFixpt::DSPDataAttributesHandle(
+            static_cast<unsigned>(own.wl), own.fl, static_cast<unsigned>(t.a.wl), t.a.fl,
+            static_cast<unsigned>(t.p.wl), t.p.fl, nullptr, FXP_OVERFLOW_SATURATE, FXP_ROUND_FLOOR,
+            true, true, "v", "Product output", "Accumulator", 2, true);
+    };
+    using DSPFixpt::FixptFactory;
+    std::unique_ptr<DSPFixpt::Fixpt> xv(FixptFactory::createFixpt(attrs(t.x), static_cast<void *>(xb.data()), kN));
+    std::unique_ptr<DSPFixpt::Fixpt> cv(FixptFactory::createFixpt(attrs(t.c), static_cast<void *>(cb.data()), kN));
+    std::unique_ptr<DSPFixpt::Fixpt> acc(FixptFactory::createFixpt(attrs(t.a), 1, 0));
+    for (auto _ : state) {
+        acc->reset();
+        for (int i = 0; i < kN; ++i) *acc += (*cv)[i] * (*xv)[i];
+        benchmark::DoNotOptimize(acc->getStoredInteger());
+    }
+    state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_FixptValueComplexMac16);
+
 }  // namespace
