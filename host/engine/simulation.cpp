@@ -243,7 +243,8 @@ void Simulation::Impl::applyTuning(const std::string &name, int parameter, qy::A
     restore();
     fail(&b, "tuneRefused", {std::to_string(parameter + 1), why});
   }
-  if (hasMethod(b, 118)) send(b, 118);
+  // Blocks process tuned values through the run-time cache that start creates.
+  if (b.started && hasMethod(b, 118)) send(b, 118);
 }
 
 void Simulation::Impl::terminateAll() {
@@ -364,6 +365,7 @@ void Simulation::terminate() {
 void Simulation::tune(const std::string &block, int parameter, qy::ArrayPtr value) {
   Impl::CollectWarnings collect(*impl_);
   compile();
+  if (impl_->terminated) throw engineError("", "dsphost:engine:notRunning", {impl_->model.name});
   impl_->applyTuning(block, parameter, std::move(value));
 }
 

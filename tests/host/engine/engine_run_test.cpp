@@ -445,6 +445,16 @@ TEST_F(EngineTest, TuningChecksConvertsAndProcessesParameters) {
   EXPECT_THROW(sim.tune("c", 0, engine::arrayFromJson("1")), engine::EngineError);
   sim.terminate();
   EXPECT_EQ(values(sink(sim.sinkRecords(), "out").signal), (std::vector<double>{6, 6, -2}));
+  EXPECT_THROW(sim.tune("g", 0, engine::arrayFromJson("1")), engine::EngineError);
+
+  // Before start a tuned value is checked and converted, but not processed (no cache yet).
+  log().clear();
+  Simulation early(model(R"({"steps": 1, )" + blocks + "}"), options());
+  early.compile();
+  early.tune("g", 0, engine::arrayFromJson("4"));
+  EXPECT_TRUE(logOf("m/g").empty());
+  early.run();
+  EXPECT_EQ(values(sink(early.sinkRecords(), "out").signal), (std::vector<double>{8}));
 }
 
 }  // namespace

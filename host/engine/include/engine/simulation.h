@@ -71,7 +71,8 @@ class Simulation {
 
   // Tunes dialog parameter `parameter` (zero-based) of a block between steps: the block's
   // checks run on the new value (a refusal restores the old one), its run-time parameters are
-  // converted again, then mdlProcessParameters. Throws EngineError on refusal.
+  // converted again, then mdlProcessParameters (once the model has started). Throws EngineError
+  // on refusal, and after terminate.
   void tune(const std::string &block, int parameter, qy::ArrayPtr value);
 
   // Code generation of a started model: for every block in execution order whose record holds a
