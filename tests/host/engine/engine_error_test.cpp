@@ -54,6 +54,16 @@ TEST_F(EngineTest, BlockFailuresAreReportedWithTheBlockPath) {
   }
 }
 
+TEST_F(EngineTest, ExceptionsInTableCallsOfMultitaskingRunsAreReported) {
+  std::string json = probeModel("update:throw");
+  json.replace(json.find(R"("steps": 2)"), 10, R"("steps": 2, "tasking": "multi")");
+  const engine::Diagnostic d = failure(json);
+  EXPECT_EQ(d.blockPath, "m/p");
+  EXPECT_EQ(d.id, "dsphost:internal:exception");
+  const auto calls = logOf("m/p");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "terminate status=5"), 1);
+}
+
 TEST_F(EngineTest, HostDiagnosticsTakeTheirTextFromTheCatalog) {
   const engine::Diagnostic d = failure(probeModel("outputs:diag"));
   EXPECT_EQ(d.id, "Tessaryn:YFunctions:TesStructNoMdlZeroCrossings");
