@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstring>
+#include <type_traits>
 
 #include "sos_kernels.h"
 #include "vector_target.h"
@@ -101,39 +102,64 @@ struct DF2T {
   }
 };
 
-// Transposes N rows of N lanes in place (row r, lane l becomes row l, lane r).
-DIGITALFILTER_INLINE void transposeSquare(DoubleLanes (&r)[4]) {
-  const DoubleLanes t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 2, 6);
-  const DoubleLanes t1 = __builtin_shufflevector(r[0], r[1], 1, 5, 3, 7);
-  const DoubleLanes t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 2, 6);
-  const DoubleLanes t3 = __builtin_shufflevector(r[2], r[3], 1, 5, 3, 7);
-  r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-  r[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-  r[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-  r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+// Transposes a square of rows (row r, lane l becomes row l, lane r), from and into named registers
+// so that every row moves in one piece.
+DIGITALFILTER_INLINE void transposeSquare(const DoubleLanes* in, DoubleLanes* out) {
+  const DoubleLanes r0 = in[0], r1 = in[1], r2 = in[2], r3 = in[3];
+  const DoubleLanes t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
+  const DoubleLanes t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+  const DoubleLanes t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+  const DoubleLanes t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+  out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+  out[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+  out[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+  out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 
-DIGITALFILTER_INLINE void transposeSquare(FloatLanes (&r)[8]) {
-  FloatLanes t[8], u[8];
-  for (int k = 0; k < 8; k += 2) {
-    t[k] = __builtin_shufflevector(r[k], r[k + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-    t[k + 1] = __builtin_shufflevector(r[k], r[k + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-  }
-  for (int k = 0; k < 8; k += 4) {
-    u[k] = __builtin_shufflevector(t[k], t[k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-    u[k + 1] = __builtin_shufflevector(t[k], t[k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-    u[k + 2] = __builtin_shufflevector(t[k + 1], t[k + 3], 0, 1, 8, 9, 4, 5, 12, 13);
-    u[k + 3] = __builtin_shufflevector(t[k + 1], t[k + 3], 2, 3, 10, 11, 6, 7, 14, 15);
-  }
-  for (int k = 0; k < 4; ++k) {
-    r[k] = __builtin_shufflevector(u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-    r[k + 4] = __builtin_shufflevector(u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+DIGITALFILTER_INLINE void transposeSquare(const FloatLanes* in, FloatLanes* out) {
+  const FloatLanes r0 = in[0], r1 = in[1], r2 = in[2], r3 = in[3];
+  const FloatLanes r4 = in[4], r5 = in[5], r6 = in[6], r7 = in[7];
+  const FloatLanes t0 = __builtin_shufflevector(r0, r1, 0, 8, 1, 9, 4, 12, 5, 13);
+  const FloatLanes t1 = __builtin_shufflevector(r0, r1, 2, 10, 3, 11, 6, 14, 7, 15);
+  const FloatLanes t2 = __builtin_shufflevector(r2, r3, 0, 8, 1, 9, 4, 12, 5, 13);
+  const FloatLanes t3 = __builtin_shufflevector(r2, r3, 2, 10, 3, 11, 6, 14, 7, 15);
+  const FloatLanes t4 = __builtin_shufflevector(r4, r5, 0, 8, 1, 9, 4, 12, 5, 13);
+  const FloatLanes t5 = __builtin_shufflevector(r4, r5, 2, 10, 3, 11, 6, 14, 7, 15);
+  const FloatLanes t6 = __builtin_shufflevector(r6, r7, 0, 8, 1, 9, 4, 12, 5, 13);
+  const FloatLanes t7 = __builtin_shufflevector(r6, r7, 2, 10, 3, 11, 6, 14, 7, 15);
+  const FloatLanes u0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+  const FloatLanes u1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+  const FloatLanes u2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+  const FloatLanes u3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+  const FloatLanes u4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+  const FloatLanes u5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+  const FloatLanes u6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+  const FloatLanes u7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+  out[0] = __builtin_shufflevector(u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
+  out[1] = __builtin_shufflevector(u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
+  out[2] = __builtin_shufflevector(u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
+  out[3] = __builtin_shufflevector(u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
+  out[4] = __builtin_shufflevector(u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
+  out[5] = __builtin_shufflevector(u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
+  out[6] = __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
+  out[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
+}
+
+// Lane l of a lane value (the value itself when there is one lane).
+template <class V, class T>
+DIGITALFILTER_INLINE T& laneOf(V& v, int l) {
+  if constexpr (std::is_same_v<V, T>) {
+    (void)l;
+    return v;
+  } else {
+    return v[l];
   }
 }
 
-// Samples [n, n + N) of `lanes` channels (frame elements apart) into rows[i][lane], and back.
+// Samples [n, n + N) of `lanes` channels (frame elements apart) into rows[i] (lane = channel), and
+// back. Rows are whole registers, so each is stored and loaded in one piece.
 template <class V, class T, int N>
-DIGITALFILTER_INLINE void loadTransposed(const T* channel0, std::ptrdiff_t frame, int lanes, T (*rows)[N]) {
+DIGITALFILTER_INLINE void loadTransposed(const T* channel0, std::ptrdiff_t frame, int lanes, V* rows) {
   V r[N];
   for (int l = 0; l < N; ++l) {
     if (l < lanes) {
@@ -142,15 +168,13 @@ DIGITALFILTER_INLINE void loadTransposed(const T* channel0, std::ptrdiff_t frame
       r[l] = V{};
     }
   }
-  transposeSquare(r);
-  std::memcpy(rows, r, sizeof r);
+  transposeSquare(r, rows);
 }
 
 template <class V, class T, int N>
-DIGITALFILTER_INLINE void storeTransposed(const T (*rows)[N], T* channel0, std::ptrdiff_t frame, int lanes) {
+DIGITALFILTER_INLINE void storeTransposed(const V* rows, T* channel0, std::ptrdiff_t frame, int lanes) {
   V r[N];
-  std::memcpy(r, rows, sizeof r);
-  transposeSquare(r);
+  transposeSquare(rows, r);
   for (int l = 0; l < lanes; ++l) std::memcpy(channel0 + l * frame, &r[l], sizeof(V));
 }
 
@@ -158,7 +182,7 @@ DIGITALFILTER_INLINE void storeTransposed(const T (*rows)[N], T* channel0, std::
 // first, so that each section takes the value its predecessor produced one step earlier. Checked
 // steps (the first and last G - 1) skip sections whose sample lies outside the frame.
 template <bool Checked, class Form, class V, class T, int N, int G>
-DIGITALFILTER_INLINE void stagger(int t, int frame, bool scaleInput, const T* in, T* out, const T* coeffs,
+DIGITALFILTER_INLINE void stagger(int t, int frame, bool scaleInput, const V& in, V& out, const T* coeffs,
                                   const T* gains, V (&e)[G][4], V (&pending)[G]) {
 #pragma GCC unroll 4
   for (int s = G - 1; s >= 0; --s) {
@@ -168,14 +192,14 @@ DIGITALFILTER_INLINE void stagger(int t, int frame, bool scaleInput, const T* in
     }
     V u;
     if (s == 0) {
-      std::memcpy(&u, in, sizeof u);
+      u = in;
       if (scaleInput) u = u * gains[0];
     } else {
       u = pending[s];
     }
     const V scaled = Form::step(u, coeffs + 5 * s, e[s]) * gains[s + 1];
     if (s == G - 1) {
-      std::memcpy(out, &scaled, sizeof scaled);
+      out = scaled;
     } else {
       pending[s + 1] = scaled;
     }
@@ -212,8 +236,8 @@ void runPass(const SosKernelArgs& a, int c0, int lanes, int first) {
         std::memcpy(&e[s][2 * w + k], values, sizeof(V));
       }
 
-  alignas(32) T in[block][N] = {};
-  alignas(32) T out[block][N];
+  V in[block] = {};
+  V out[block];
   V pending[G] = {};
   for (int t0 = 0; t0 < frame + G - 1; t0 += block) {
     const int steps = frame + G - 1 - t0 < block ? frame + G - 1 - t0 : block;
@@ -225,7 +249,7 @@ void runPass(const SosKernelArgs& a, int c0, int lanes, int first) {
         }
       }
       for (int r = i; r < i + N && r < steps && t0 + r < frame; ++r)
-        for (int l = 0; l < lanes; ++l) in[r][l] = source[l * static_cast<std::ptrdiff_t>(frame) + t0 + r];
+        for (int l = 0; l < lanes; ++l) laneOf<V, T>(in[r], l) = source[l * static_cast<std::ptrdiff_t>(frame) + t0 + r];
     }
     for (int i = 0; i < steps; ++i) {
       const int t = t0 + i;
@@ -247,7 +271,7 @@ void runPass(const SosKernelArgs& a, int c0, int lanes, int first) {
       for (int r = i; r < i + N && r < steps; ++r) {
         const int m = t0 + r - (G - 1);
         if (m < 0 || m >= frame) continue;
-        for (int l = 0; l < lanes; ++l) output[l * static_cast<std::ptrdiff_t>(frame) + m] = out[r][l];
+        for (int l = 0; l < lanes; ++l) output[l * static_cast<std::ptrdiff_t>(frame) + m] = laneOf<V, T>(out[r], l);
       }
     }
   }
