@@ -171,6 +171,6 @@ def test_upgrade_warning_carries_the_link_to_the_model():
     with pytest.warns(orvane.HostWarning) as warned:
         run(parameters(p0=2, p1=1, p2=0, p3=1), np.zeros((4, 1)), frame=4,
             coefficient_signals=[np.ones((1, 4))])
-    texts = [str(w.message) for w in warned if "dsp:block:coeffsUpdatePerSample" in str(w.message)]
-    assert len(texts) == 1
+    texts = [str(w.message) for w in warned if "Trasvet" in str(w.message)]
+    assert len(texts) == 1 and texts[0].startswith("block 'model/f': ")
     assert "<a href=\"orvane:ts('trasvettool','model')\">Trasvet</a>" in texts[0]

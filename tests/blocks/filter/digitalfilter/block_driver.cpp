@@ -1,0 +1,78 @@
+#include "block_driver.h"
+
+namespace digitalfilter_test {
+
+namespace {
+const char *const kDefaults[] = {
+    "1", "1", "0", "0", "0", "[1]", "[1]", "[0.5]", "[[1],[0],[0],[0],[0]]", "[1,1]", "0", "0", "0",
+    "1", "1", "16", "15", "15", "15", "1", "16", "15", "1", "16", "16", "15", "16", "15", "1", "16",
+    "15", "15", "15", "15", "0", "16", "15", "0", "32", "30", "0", "32", "30", "0", "16", "15", "0",
+    "16", "15", "3", "1"};
+}  // namespace
+
+std::vector<std::string> dialog(std::vector<std::pair<int, std::string>> changes) {
+  std::vector<std::string> p(std::begin(kDefaults), std::end(kDefaults));
+  for (auto &[index, value] : changes) p[index] = value;
+  return p;
+}
+
+BlockDriver::BlockDriver(const std::vector<std::string> &params)
+    : lib_(zeb::Deliverable::open("blk_digitalfilter")) {
+  model_ = tes::createModelRecord("m");
+  tes::BlockRecordSpec spec;
+  spec.pluginName = "blk_digitalfilter";
+  spec.blockPath = "m/f";
+  for (const std::string &p : params) spec.dialogParams.push_back(engine::arrayFromJson(p));
+  record_ = tes::createBlockRecord(model_, std::move(spec));
+}
+
+BlockDriver::~BlockDriver() {
+  tes::destroyRecord(record_);
+  tes::destroyRecord(model_);
+}
+
+bool BlockDriver::setUp() {
+  qy::ArrayPtr version = tes::makeVersionRecord(record_);
+  qy::ArrayPtr e0(qyCreateDoubleMatrix(0, 0, qyREAL)), e2(qyCreateDoubleMatrix(0, 0, qyREAL));
+  qy::ArrayPtr zero(qyCreateDoubleScalar(0));
+  qyArray *prhs[4] = {e0.get(), version.get(), e2.get(), zero.get()};
+  qyArray *plhs[1] = {nullptr};
+  lib_->call(1, plhs, 4, prhs);
+  if (plhs[0]) qyDestroyArray(plhs[0]);
+  return errorId().empty();
+}
+
+void BlockDriver::call(int code, int port, int intArg, void *ptrArg) {
+  tes::CallArgs args;
+  args.callIndex = port;
+  args.intArg = intArg;
+  args.ptrArg = ptrArg;
+  tes::setCallArgs(record_, args);
+  qy::ArrayPtr e(qyCreateDoubleMatrix(0, 0, qyREAL)), c(qyCreateDoubleScalar(code));
+  qyArray *prhs[4] = {e.get(), e.get(), e.get(), c.get()};
+  qyArray *plhs[2] = {nullptr, reinterpret_cast<qyArray *>(record_)};
+  lib_->call(-1, plhs, 4, prhs);
+}
+
+void BlockDriver::inputDims(int port, std::vector<int> dims) {
+  int width = 1;
+  for (int d : dims) width *= d;
+  DimsInfo info{width, static_cast<int>(dims.size()), dims.data(), nullptr};
+  call(126, port, 0, &info);
+}
+
+void BlockDriver::outputDims(int port, std::vector<int> dims) {
+  int width = 1;
+  for (int d : dims) width *= d;
+  DimsInfo info{width, static_cast<int>(dims.size()), dims.data(), nullptr};
+  call(127, port, 0, &info);
+}
+
+std::string BlockDriver::errorId() const {
+  const std::optional<tes::Diagnostic> d = tes::parseDiagnostic(tes::errorStatus(record_));
+  if (d) return d->id;
+  const char *status = tes::errorStatus(record_);
+  return status ? status : "";
+}
+
+}  // namespace digitalfilter_test
