@@ -36,6 +36,10 @@ DSPDataAttributesHandle &makeDataAttributesHandle(
       accFracLength, static_cast<unsigned>(prodWordLength), prodFracLength, S, overflow, rounding,
       complexity == 1, isSigned, label ? label : "", prodLabel ? prodLabel : "",
       accLabel ? accLabel : "", overrideCode, true);
+  // Word length 0 alone reads as double: a single buffer must say so, or a view over it would
+  // read 8 bytes per element.
+  if (dataTypeId == tes::kTypeDouble || dataTypeId == tes::kTypeSingle)
+    handle.setFloatingDataType(dataTypeId);
   return handle;
 }
 

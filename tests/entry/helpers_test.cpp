@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <DSPTesCommon.h>
+#include <fixpt_attributes.h>
 #include <fixpt_minmax_log.h>
 
 #include "block_harness.h"
@@ -254,6 +255,14 @@ TEST(DataAttributes, Handles) {
   EXPECT_NE(dbl.said.at(1).find("input 0,0 acc 0,0 prod 0,0 ovf 0 rnd 3 signed 1"),
             std::string::npos)
       << dbl.said[1];
+  // Floating handles say which float they are: a single buffer is read 4 bytes per element.
+  const std::string doubleKind =
+      " kind " + std::to_string(static_cast<int>(DSPFixpt::ValueKind::Double));
+  const std::string singleKind =
+      " kind " + std::to_string(static_cast<int>(DSPFixpt::ValueKind::Single));
+  EXPECT_NE(dbl.said.at(1).find(doubleKind), std::string::npos) << dbl.said[1];
+  Probe sgl = runProbe(params(15, {{5, 0}}), [](TesStruct *S) { tqSetInputPortDataType(S, 0, 1); });
+  EXPECT_NE(sgl.said.at(1).find(singleKind), std::string::npos) << sgl.said[1];
 }
 
 TEST(DataAttributes, MinMaxLogsMergeByLabel) {

@@ -51,7 +51,8 @@ std::string describe(const entry::DSPDataAttributesHandle &h) {
          std::to_string(h.getOverflowMode()) + " rnd " + std::to_string(h.getRoundingMode()) +
          " signed " + std::to_string(h.isSigned()) + " complex " + std::to_string(h.isComplex()) +
          " labels '" + h.getLabel() + "','" + h.getProductLabel() + "','" +
-         h.getAccumulatorLabel() + "' override " + std::to_string(h.getOverrideKind());
+         h.getAccumulatorLabel() + "' override " + std::to_string(h.getOverrideKind()) +
+         " kind " + std::to_string(static_cast<int>(h.getValueKind()));
 }
 
 // The test block's output setting: mode 0 gives its two parameters, any other mode nothing.
