@@ -370,3 +370,29 @@ def test_example_lowpass_model():
     x = np.load(os.path.join(folder, "two_tones.npy"))
     y = orvane.run_model(path)["filtered"]
     assert_close(y, signal.lfilter(b, [1.0], x, axis=0), False)
+
+
+@pytest.mark.parametrize("kind", ["fir sym", "fir lattice", "allpole TDF", "sections DF1T",
+                                  "sections DF2"])
+def test_tuning_while_silent_equals_a_fresh_run(kind):
+    """Every cache re-reads its tuned coefficients; tuned while the input is still zero, the
+    output afterwards is that of a fresh run with the new values."""
+    rng = np.random.default_rng(44)
+    x = input_signal(rng, False)
+    quiet = 3 * FRAME
+    x[:quiet] = 0
+    sos_a, sos_b = sections(rng, 2, False), sections(rng, 2, False)
+    setups = {
+        "fir sym": (dict(p1=1, p2=7, p5=[1, 2, 2, 1]), 5, [0.5, -1, -1, 0.5]),
+        "fir lattice": (dict(p1=1, p2=6, p7=[0.5, 0.2]), 7, [-0.3, 0.6]),
+        "allpole TDF": (dict(p1=2, p2=1, p6=[1, -0.5]), 6, [2, 0.5]),
+        "sections DF1T": (dict(p1=3, p2=3, p8=sos_a, p9=[1, 2, 1]), 8, sos_b),
+        "sections DF2": (dict(p1=3, p2=4, p8=sos_a, p9=[1, 2, 1]), 9, [0.5, 1, 3]),
+    }
+    settings, index, new = setups[kind]
+    y = run(parameters(**settings), x, frame=FRAME, tune=[(2, index, new)])
+    fresh_settings = dict(settings)
+    fresh_settings["p%d" % index] = new
+    fresh = run(parameters(**fresh_settings), x[quiet:], frame=FRAME)
+    np.testing.assert_array_equal(y[:quiet], 0)
+    np.testing.assert_array_equal(y[quiet:], fresh)
