@@ -101,16 +101,16 @@ struct ParamCheckSettings {
   double bound2 = 0.0;
   int checkMode = PARAM_CHECK_ALL_ELEMENTS;
   bool refuseEmpty = false;
-  bool requireNumeric = false;
+  bool requireNumeric = false;  // stored; every check requires a numeric or logical array
   int vectorSizeKind = 0;  // 1: a vector of exactly vectorSize elements
   int vectorSize = 0;
   int matrixSizeKind = 0;  // 3: a vector of at least matrixMinElements elements
   int matrixMinElements = 0;
 };
 
-// A configurable check of one dialog parameter. Rules run in a fixed order (type, basic,
-// complexity, dimensions, vector and matrix size, value class, value) and the first failing rule
-// is the one reported.
+// A configurable check of one dialog parameter. Rules run in a fixed order (numeric or logical
+// array, type, basic, complexity, dimensions, vector and matrix size, value class, value) and the
+// first failing rule is the one reported. Type codes: 0 any, 1 numeric, 6 double.
 class dspParamCheckerID {
  public:
   explicit dspParamCheckerID(ProductPrefix prefix = PRODUCT_PREFIX_DSP);
