@@ -16,7 +16,7 @@ int GetRTPDTypeId(TesStruct *S, int index);  // -10 for an unregistered paramete
 
 // Converts `data` (sourceType 0: doubles, complex as real parts then imaginary parts) to
 // dstType and registers it as run-time parameter rtpIndex with the dimensions and name; the
-// dependency list is stored. Failure: "dsphost:rtp:createFailed" (path, name) and false.
+// dependency list is stored. Failure: "dsphost:rtp:createFailed" (path, name, index) and false.
 bool ConvertDTypeAndCreateRTP(TesStruct *S, const void *data, int numDims, const int *dims,
                               int sourceType, int complexity, int rtpIndex, const char *name,
                               int dstType, int further, bool flag, int numDlgParams,
