@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "cascade_data.h"
+#include "kernel_sets.h"
 
 namespace biquad {
 
@@ -358,5 +359,31 @@ inline void biquadDF2TSampleUpdate(const DF2TFixptData& d) {
       fixpt_detail::df2tUpdate(d, 2 * (c * M + k), k);
     }
 }
+
+// The fixed-point member of each family, for chooseBiquadKernels.
+template <>
+struct BiquadKernelFamilies<DF1FixptData> {
+  static constexpr BiquadKernel<DF1FixptData> frameOutputs = &biquadDF1FrameOutputs;
+  static constexpr BiquadKernel<DF1FixptData> sampleOutputs = &biquadDF1SampleOutputs;
+  static constexpr BiquadKernel<DF1FixptData> sampleUpdate = &biquadDF1SampleUpdate;
+};
+template <>
+struct BiquadKernelFamilies<DF1TFixptData> {
+  static constexpr BiquadKernel<DF1TFixptData> frameOutputs = &biquadDF1TFrameOutputs;
+  static constexpr BiquadKernel<DF1TFixptData> sampleOutputs = &biquadDF1TSampleOutputs;
+  static constexpr BiquadKernel<DF1TFixptData> sampleUpdate = &biquadDF1TSampleUpdate;
+};
+template <>
+struct BiquadKernelFamilies<DF2FixptData> {
+  static constexpr BiquadKernel<DF2FixptData> frameOutputs = &biquadDF2FrameOutputs;
+  static constexpr BiquadKernel<DF2FixptData> sampleOutputs = &biquadDF2SampleOutputs;
+  static constexpr BiquadKernel<DF2FixptData> sampleUpdate = &biquadDF2SampleUpdate;
+};
+template <>
+struct BiquadKernelFamilies<DF2TFixptData> {
+  static constexpr BiquadKernel<DF2TFixptData> frameOutputs = &biquadDF2TFrameOutputs;
+  static constexpr BiquadKernel<DF2TFixptData> sampleOutputs = &biquadDF2TSampleOutputs;
+  static constexpr BiquadKernel<DF2TFixptData> sampleUpdate = &biquadDF2TSampleUpdate;
+};
 
 }  // namespace biquad

@@ -129,25 +129,10 @@ class DoubleFixptRunner {
  private:
   template <class D>
   void run(const D& d) {
-    if (s_.frameBased) {
-      frameOutputsFor(d);
-    } else {
-      sampleOutputsFor(d);
-      sampleUpdateFor(d);
-    }
+    const auto kernels = chooseBiquadKernels<D>(s_.frameBased);
+    kernels.outputs(d);
+    kernels.update(d);
   }
-  static void frameOutputsFor(const DF1FixptData& d) { biquadDF1FrameOutputs(d); }
-  static void frameOutputsFor(const DF1TFixptData& d) { biquadDF1TFrameOutputs(d); }
-  static void frameOutputsFor(const DF2FixptData& d) { biquadDF2FrameOutputs(d); }
-  static void frameOutputsFor(const DF2TFixptData& d) { biquadDF2TFrameOutputs(d); }
-  static void sampleOutputsFor(const DF1FixptData& d) { biquadDF1SampleOutputs(d); }
-  static void sampleOutputsFor(const DF1TFixptData& d) { biquadDF1TSampleOutputs(d); }
-  static void sampleOutputsFor(const DF2FixptData& d) { biquadDF2SampleOutputs(d); }
-  static void sampleOutputsFor(const DF2TFixptData& d) { biquadDF2TSampleOutputs(d); }
-  static void sampleUpdateFor(const DF1FixptData& d) { biquadDF1SampleUpdate(d); }
-  static void sampleUpdateFor(const DF1TFixptData& d) { biquadDF1TSampleUpdate(d); }
-  static void sampleUpdateFor(const DF2FixptData& d) { biquadDF2SampleUpdate(d); }
-  static void sampleUpdateFor(const DF2TFixptData& d) { biquadDF2TSampleUpdate(d); }
 
   S& s_;
 };
