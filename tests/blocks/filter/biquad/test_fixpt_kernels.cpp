@@ -4,6 +4,7 @@
 #include <fixpt.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +256,174 @@ TEST(BiquadFixptKernels, DirectFormITransposedConvertsThroughTheSectionOutputOnl
     // States: z0 = b1 w = 6, p0 = a1 w = 2.
     EXPECT_EQ((*d.zeroStates)[0].toDouble(), 6.0);
     EXPECT_EQ((*d.poleStates)[0].toDouble(), 2.0);
+  }
+}
+
+// A fixed-point cascade owning all its values, with narrow accumulators so that rounding and
+// saturation take part: sample steps must give what one frame gives, and a repeated sample
+// outputs step must change nothing.
+class FixedCascade {
+ public:
+  FixedCascade(Form form, int M, int C, int L, bool frameBased, std::uint64_t seed) : form_(form), M_(M), C_(C) {
+    auto h = [](unsigned wl, int fl, unsigned pwl, int pfl, unsigned awl, int afl) {
+      return DSPDataAttributesHandle(wl, fl, awl, afl, pwl, pfl, nullptr, kSat, FXP_ROUND_NEAREST, false, true, "q",
+                                     "Product output", "Accumulator", 2, true);
+    };
+    const auto io = h(16, 12, 32, 26, 32, 26);      // input, output
+    const auto coef = h(16, 14, 32, 26, 32, 26);    // coefficients and scale values
+    const auto acc = h(20, 14, 32, 26, 20, 14);     // accumulators
+    const auto state = h(18, 14, 32, 26, 32, 26);   // states, multiplicand
+    const auto section = h(16, 12, 32, 24, 32, 24);  // section input and output
+    d_.input = v_.owned(io, C * L);
+    d_.output = v_.owned(io, C * L);
+    d_.numCoeffs = v_.owned(coef, 3 * M);
+    d_.denCoeffs = v_.owned(coef, 2 * M);
+    d_.scaleValues = v_.owned(coef, M + 1);
+    d_.sectionInFx = v_.owned(section);
+    d_.sectionOutFx = v_.owned(section);
+    d_.numAccFx = v_.owned(acc);
+    d_.numAcc2Fx = v_.owned(acc);
+    d_.denAccFx = v_.owned(acc);
+    d_.denAcc2Fx = v_.owned(acc);
+    d_.gateScaleValues = true;
+    d_.scaleValueFlags = flags_;
+    d_.numSections = M;
+    d_.numChannels = C;
+    d_.frameLength = L;
+    first_ = v_.owned(state, 2 * M * C);
+    second_ = v_.owned(state, 2 * M * C);
+    firstView2_ = v_.secondBinding(first_);
+    secondView2_ = v_.secondBinding(second_);
+    scratchW_ = v_.owned(state);
+    scratch3_ = v_.owned(acc);
+    for (int i = 0; i < 2; ++i) temps_[i] = frameBased ? nullptr : v_.owned(i == 0 ? state : section, M * C);
+    if (form == Form::DF2T && !frameBased) temps_[0] = v_.owned(section, M * C);
+
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int k = 0; k < 3 * M; ++k) (*d_.numCoeffs)[k].assignDouble(0.9 * u(rng));
+    for (int k = 0; k < M; ++k) {
+      (*d_.denCoeffs)[2 * k].assignDouble(0.5 * u(rng));
+      (*d_.denCoeffs)[2 * k + 1].assignDouble(0.3 * u(rng));
+    }
+    for (int k = 0; k <= M; ++k) (*d_.scaleValues)[k].assignDouble(1.0 + 0.5 * u(rng));
+    for (int i = 0; i < 2 * M * C; ++i) {
+      (*first_)[i].assignDouble(0.5 * u(rng));
+      (*second_)[i].assignDouble(0.5 * u(rng));
+    }
+  }
+
+  Fixpt& input() { return *d_.input; }
+  Fixpt& output() { return *d_.output; }
+  Fixpt& firstStates() { return *first_; }
+  Fixpt& secondStates() { return *second_; }
+
+  void outputs(bool frame) { run(frame, true); }
+  void update() { run(false, false); }
+
+ private:
+  template <class D>
+  void runData(D& d, bool frame, bool outputsStep) {
+    const auto kernels = chooseBiquadKernels<D>(frame);
+    (outputsStep ? kernels.outputs : kernels.update)(d);
+  }
+  void run(bool frame, bool outputsStep) {
+    switch (form_) {
+      case Form::DF1: {
+        DF1FixptData d;
+        static_cast<FixptCascadeData&>(d) = d_;
+        d.zeroStates = first_;
+        d.zeroStatesView2 = firstView2_;
+        d.poleStates = second_;
+        d.poleStatesView2 = secondView2_;
+        d.tempZeroStates = temps_[0];
+        d.tempPoleStates = temps_[1];
+        runData(d, frame, outputsStep);
+        break;
+      }
+      case Form::DF1T: {
+        DF1TFixptData d;
+        static_cast<FixptCascadeData&>(d) = d_;
+        d.zeroStates = first_;
+        d.poleStates = second_;
+        d.multiplicandFx = scratchW_;
+        d.numAcc3Fx = scratch3_;
+        d.tempMultiplicand = temps_[0];
+        runData(d, frame, outputsStep);
+        break;
+      }
+      case Form::DF2: {
+        DF2FixptData d;
+        static_cast<FixptCascadeData&>(d) = d_;
+        d.states = first_;
+        d.statesView2 = firstView2_;
+        d.stateFx = scratchW_;
+        d.tempStates = temps_[0];
+        runData(d, frame, outputsStep);
+        break;
+      }
+      case Form::DF2T: {
+        DF2TFixptData d;
+        static_cast<FixptCascadeData&>(d) = d_;
+        d.states = first_;
+        d.tempStageIn = temps_[0];
+        d.tempStageOut = temps_[1];
+        runData(d, frame, outputsStep);
+        break;
+      }
+    }
+  }
+
+  FixptViews v_;
+  FixptCascadeData d_;
+  Form form_;
+  int M_, C_;
+  // Scale values 0 and 2 applied, 1 and 3 not: both kinds of section boundary occur.
+  std::uint8_t flags_[4] = {1, 0, 1, 0};
+  Fixpt *first_, *second_, *firstView2_, *secondView2_, *scratchW_, *scratch3_;
+  Fixpt* temps_[2] = {};
+};
+
+std::vector<double> valuesOf(Fixpt& v, int n) {
+  std::vector<double> out;
+  for (int i = 0; i < n; ++i) out.push_back(v[i].toDouble());
+  return out;
+}
+
+TEST(BiquadFixptKernels, SampleStepsEqualOneFrameOnFixedPointTypes) {
+  constexpr int M = 3, C = 2, N = 40;
+  for (Form form : kAllForms) {
+    SCOPED_TRACE(formName(form));
+    FixedCascade frame(form, M, C, N, true, 21);
+    FixedCascade steps(form, M, C, 1, false, 21);
+    std::mt19937_64 rng(22);
+    std::uniform_real_distribution<double> u(-0.9, 0.9);
+    std::vector<double> x(std::size_t(C) * N);
+    for (double& e : x) e = u(rng);
+
+    for (int i = 0; i < C * N; ++i) frame.input()[i].assignDouble(x[i]);
+    frame.outputs(true);
+    const auto yFrame = valuesOf(frame.output(), C * N);
+
+    std::vector<double> ySteps(x.size());
+    for (int n = 0; n < N; ++n) {
+      for (int c = 0; c < C; ++c) steps.input()[c].assignDouble(x[std::size_t(c) * N + n]);
+      const auto before = valuesOf(steps.firstStates(), 2 * M * C);
+      const auto beforePoles = valuesOf(steps.secondStates(), 2 * M * C);
+      steps.outputs(false);
+      const auto once = valuesOf(steps.output(), C);
+      steps.outputs(false);
+      ASSERT_EQ(valuesOf(steps.output(), C), once) << "step " << n;
+      ASSERT_EQ(valuesOf(steps.firstStates(), 2 * M * C), before) << "step " << n;
+      ASSERT_EQ(valuesOf(steps.secondStates(), 2 * M * C), beforePoles) << "step " << n;
+      steps.update();
+      for (int c = 0; c < C; ++c) ySteps[std::size_t(c) * N + n] = once[c];
+    }
+    EXPECT_EQ(yFrame, ySteps);
+    EXPECT_EQ(valuesOf(frame.firstStates(), 2 * M * C), valuesOf(steps.firstStates(), 2 * M * C));
+    EXPECT_EQ(valuesOf(frame.secondStates(), 2 * M * C), valuesOf(steps.secondStates(), 2 * M * C));
+    // The filter did something: not all outputs are zero.
+    EXPECT_NE(std::count(yFrame.begin(), yFrame.end(), 0.0), std::ptrdiff_t(yFrame.size()));
   }
 }
 
