@@ -3,6 +3,8 @@
 // leaves in its error status becomes an EngineError with the block's path.
 #include "simulation_impl.h"
 
+#include <tescommon/record_in_call.h>
+
 #include <qy.h>
 
 namespace engine {
@@ -97,6 +99,7 @@ void guarded(TesStruct *S, Fn &&fn) {
 
 void Simulation::Impl::send(BlockInstance &b, int code, const tes::CallArgs &args, int tid) {
   TesStruct *S = b.record.get();
+  DSPTesCommon::RecordInCall inCall(S);
   if (options.trace) options.trace(b.path, code, tid);
   tes::setCallArgs(S, args);
   if (b.host) {
@@ -136,6 +139,7 @@ void stepCall(TesStruct *S, Fn &&fn) {
 
 void Simulation::Impl::callOutputs(BlockInstance &b, int tid, bool throughTable) {
   TesStruct *S = b.record.get();
+  DSPTesCommon::RecordInCall inCall(S);
   if (options.trace) options.trace(b.path, 104, tid);
   S->sizes[tes::kSizeCallIndex] = 0;
   if (b.host) {
@@ -156,6 +160,7 @@ void Simulation::Impl::callUpdate(BlockInstance &b, int tid, bool throughTable) 
   TesStruct *S = b.record.get();
   TesTidMethod fn = S->methods.mdlUpdate;
   if (!fn) return;
+  DSPTesCommon::RecordInCall inCall(S);
   if (options.trace) options.trace(b.path, 105, tid);
   S->sizes[tes::kSizeCallIndex] = 0;
   if (throughTable || b.host) {
@@ -172,6 +177,7 @@ void Simulation::Impl::callUpdate(BlockInstance &b, int tid, bool throughTable) 
 
 void Simulation::Impl::setUpBlock(BlockInstance &b) {
   TesStruct *S = b.record.get();
+  DSPTesCommon::RecordInCall inCall(S);
   if (options.trace) options.trace(b.path, 0, -1);
   if (b.host) {
     guarded(S, [&] { b.host->initializeSizes(S); });

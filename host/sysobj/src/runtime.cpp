@@ -3,6 +3,7 @@
 #include <sysobj/methods.h>
 #include <sysobj/runtime.h>
 #include <sysobj/tq.h>
+#include <tescommon/record_in_call.h>
 
 #include <fixpt_minmax_log.h>
 
@@ -172,6 +173,7 @@ struct SystemObject::Impl {
     try {
       // Min/max logs a cache saves are filed under the object's name.
       fixpt::MinMaxLogs::CurrentBlock block(options.name);
+      DSPTesCommon::RecordInCall inCall(S());
       qy::AllocationScope scope;
       fn();
     } catch (const zeb::HostError &e) {

@@ -7,6 +7,7 @@
 #include "test_block.h"
 
 #include <tescommon/messages.h>
+#include <tescommon/record_in_call.h>
 
 #include <cstdint>
 #include <cstring>
@@ -42,6 +43,12 @@ bool failHere(TesStruct *S, const std::string &method) {
 
 bool enter(TesStruct *S, const std::string &method, const std::string &detail = {}) {
   testblock::record(S, detail.empty() ? method : method + " " + detail);
+  // Helpers that get no record (event ports made from a type id) find it through the call scope
+  // the host opens around every block call.
+  if (DSPTesCommon::RecordInCall::current() != S) {
+    testblock::error(S, "tst:eng_probe:noRecordInCall", method);
+    return false;
+  }
   return !failHere(S, method);
 }
 
