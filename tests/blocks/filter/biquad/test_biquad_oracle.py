@@ -5,7 +5,9 @@ folder, runs biquad_kernel_driver (path in BIQUAD_KERNEL_DRIVER) on them, and co
 and the final states with sosfilt in double precision. Scale values are folded into the numerators
 (section k's input scale multiplies its b), the last one scales the output. Initial states of each
 structure are mapped to sosfilt's states: direct form I through lfiltic from its past inputs and
-outputs, the others through their zero-input response; the final states are mapped the same way.
+outputs, direct form II through its zero-input response, direct form II transposed as they are,
+and direct form I transposed as two rows (all-pole, then all-zero) with a state pair each; the
+final states are mapped the same way and compared with sosfilt's final states.
 """
 
 import os
