@@ -46,4 +46,33 @@ int ic2RtpIndex(const FilterParams &p, bool floatPath) {
   return 3;
 }
 
+CoefficientSource coefficientSource(TesStruct *S, const FilterParams &p) {
+  using namespace DSPTesCommon;
+  CoefficientSource c;
+  const bool iir = p.filterType == FilterType::Iir;
+  if (p.coeffsFromRtp()) {
+    c.first = GetRTPDataPtr(S, kRtp1);
+    c.firstCount = GetRTPNumElements(S, kRtp1);
+    c.complex = GetRTPIsComplex(S, kRtp1);
+    if (iir) {
+      c.second = GetRTPDataPtr(S, kRtp2);
+      c.secondCount = GetRTPNumElements(S, kRtp2);
+    }
+  } else {
+    c.first = tqGetInputPortSignal(S, 1);
+    c.firstCount = tqGetInputPortWidth(S, 1);
+    c.complex = isInputComplex(S, 1);
+    if (iir) {
+      c.second = tqGetInputPortSignal(S, 2);
+      c.secondCount = tqGetInputPortWidth(S, 2);
+    }
+  }
+  return c;
+}
+
+int setCount(int bufferCount, const FilterParams &p, int frameLength) {
+  if (p.singleCoeffSet() || frameLength <= 0) return bufferCount;
+  return bufferCount / frameLength;
+}
+
 }  // namespace digitalfilter

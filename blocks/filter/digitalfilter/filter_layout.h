@@ -47,4 +47,20 @@ bool hasTwoStateSides(const FilterParams &p);
 // and 4 on the fixed-point path.
 int ic2RtpIndex(const FilterParams &p, bool floatPath);
 
+// Coefficient buffers of the first set (and the IIR denominator) as start binds them: run-time
+// parameters 1 and 2 with coefficients from the dialog or a filter object, input ports 1 and 2
+// otherwise. Counts cover the whole buffer; the complexity is that of the first buffer.
+struct CoefficientSource {
+  const void *first = nullptr;
+  const void *second = nullptr;
+  int firstCount = 0;
+  int secondCount = 0;
+  bool complex = false;
+};
+CoefficientSource coefficientSource(TesStruct *S, const FilterParams &p);
+
+// The length of one coefficient set: the whole buffer, or one of frameLength sets when the ports
+// carry one set per sample.
+int setCount(int bufferCount, const FilterParams &p, int frameLength);
+
 }  // namespace digitalfilter

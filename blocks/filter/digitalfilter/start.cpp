@@ -20,38 +20,6 @@ namespace {
 
 using namespace DSPTesCommon;
 
-// Coefficient buffers, counts and complexity of the first coefficient set (and the IIR
-// denominator), from the run-time parameters or the coefficient ports.
-struct CoefficientSource {
-  const void *first = nullptr;
-  const void *second = nullptr;
-  int firstCount = 0;  // whole buffer
-  int secondCount = 0;
-  bool complex = false;
-};
-
-CoefficientSource coefficientSource(TesStruct *S, const FilterParams &p) {
-  CoefficientSource c;
-  if (p.coeffsFromRtp()) {
-    c.first = GetRTPDataPtr(S, kRtp1);
-    c.firstCount = GetRTPNumElements(S, kRtp1);
-    c.complex = GetRTPIsComplex(S, kRtp1);
-    if (p.filterType == FilterType::Iir) {
-      c.second = GetRTPDataPtr(S, kRtp2);
-      c.secondCount = GetRTPNumElements(S, kRtp2);
-    }
-  } else {
-    c.first = tqGetInputPortSignal(S, 1);
-    c.firstCount = tqGetInputPortWidth(S, 1);
-    c.complex = isInputComplex(S, 1);
-    if (p.filterType == FilterType::Iir) {
-      c.second = tqGetInputPortSignal(S, 2);
-      c.secondCount = tqGetInputPortWidth(S, 2);
-    }
-  }
-  return c;
-}
-
 // Element 0 of the dialog denominator is exactly one (1 + 0i); coefficient ports use the dialog's
 // a0-is-one setting instead.
 bool a0IsOne(TesStruct *S, const FilterParams &p) {
@@ -84,12 +52,6 @@ Frame frameOf(TesStruct *S, const FilterParams &p, bool coeffsComplex) {
   if (f.numChannels > 0 && tqGetNumDWork(S) > 0)
     f.statesPerChannel = tqGetDWorkWidth(S, 0) / f.numChannels;
   return f;
-}
-
-// One set's count: the whole buffer, or one of frameLength sets.
-int setCount(int bufferCount, const FilterParams &p, int frameLength) {
-  if (p.singleCoeffSet() || frameLength <= 0) return bufferCount;
-  return bufferCount / frameLength;
 }
 
 void storeCache(TesStruct *S, std::unique_ptr<DSPYFcnCache> cache) {
