@@ -4,6 +4,7 @@
 
 #include <entry/cache_bases.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,37 @@ TEST(DigitalFilterStart, SupportedConfigurationStoresATunableCache) {
   EXPECT_NE(dynamic_cast<TunableDSPYFcnCache *>(entry::cacheOf(b.record())), nullptr);
   b.call(107);
   EXPECT_EQ(tqGetUserData(b.record()), nullptr);
+}
+
+// A fixed-point configuration gets its cache from the fixed-point run time: an exact two-tap
+// average of sfix16_En8 samples into sfix16_En15 (nothing rounds).
+TEST(DigitalFilterStart, FixedPointConfigurationRunsThroughTheFixedPointRunTime) {
+  BlockDriver b(dialog({{5, "[0.5, 0.5]"}}));
+  ASSERT_TRUE(b.setUp());
+  b.inputDims(0, {1, 1});
+  b.inputType(0, b.signedFixpt(16, 8));
+  b.inputComplexity(0, 0);
+  ASSERT_EQ(tqGetOutputPortDataType(b.record(), 0), b.signedFixpt(16, 15));
+  b.call(111);
+  ASSERT_EQ(b.errorId(), "");
+  std::string error;
+  ASSERT_TRUE(tes::allocatePortBuffers(b.record(), &error)) << error;
+  ASSERT_TRUE(tes::allocateWorkVectors(b.record(), &error)) << error;
+  b.call(117);
+  ASSERT_EQ(b.errorId(), "");
+  ASSERT_NE(tqGetUserData(b.record()), nullptr);
+  b.call(102);
+  auto *in = static_cast<int16_t *>(const_cast<void *>(tqGetInputPortSignal(b.record(), 0)));
+  const auto *out = static_cast<const int16_t *>(tqGetOutputPortSignal(b.record(), 0));
+  std::vector<int> outputs;
+  for (int16_t x : {128, 64, -32}) {  // 0.5, 0.25, -0.125
+    *in = x;
+    b.call(104);
+    outputs.push_back(*out);
+  }
+  EXPECT_EQ(outputs, (std::vector<int>{8192, 12288, 2048}));
+  b.call(107);
+  EXPECT_EQ(b.errorId(), "");
 }
 
 }  // namespace
