@@ -20,6 +20,16 @@ function(add_python_test name script)
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES LABELS python
     ENVIRONMENT "PYTHONPATH=${CMAKE_BINARY_DIR}/python;TESSARYN_BUILD_DIR=${CMAKE_BINARY_DIR};TESSARYN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # The interpreter is not instrumented: in a sanitizer build the runtimes must be loaded first
+  # for the instrumented host module and deliverables (the interpreter's own leaks are not ours).
+  if(TESSARYN_SANITIZE)
+    foreach(runtime asan ubsan)
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=lib${runtime}.so
+        OUTPUT_VARIABLE ${runtime}_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    endforeach()
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      "LD_PRELOAD=${asan_path} ${ubsan_path}" "ASAN_OPTIONS=detect_leaks=0")
+  endif()
 endfunction()
 
 # add_benchmark(NAME SOURCES ... [LIBRARIES ...]): a Google Benchmark program, built with the
