@@ -43,6 +43,17 @@ void getDF1StateDataTypeIds(TesStruct *S, int *zeroSide, int *poleSide);
 // coefficients are.
 bool isStateComplex(TesStruct *S);
 
+// The same rules under the names the code generators call them by.
+inline void getAccumulatorTypeWithSosFracLength(TesStruct *S, int *wordLength, int *fracLength,
+                                                int *secondFracLength) {
+  getAccumulatorLengthsNumDen(S, wordLength, fracLength, secondFracLength);
+}
+inline void getProductOutputTypeWithSosFracLength(TesStruct *S, int *wordLength, int *fracLength,
+                                                  int *secondFracLength) {
+  getProductOutputLengthsNumDen(S, wordLength, fracLength, secondFracLength);
+}
+inline bool getStateComplexity(TesStruct *S) { return isStateComplex(S); }
+
 // On the fixed-point path the first denominator coefficient must be exactly 1 (1 + 0i);
 // otherwise "dsp:block:a0MustEqualOne". The floating-point path checks nothing.
 void checkA0IsOne(TesStruct *S, const DSPTesCommon::dspParam &denominator);
