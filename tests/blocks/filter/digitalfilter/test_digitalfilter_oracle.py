@@ -224,6 +224,19 @@ def test_iir_direct_form_one_initial_conditions(structure):
         assert not np.allclose(y, y0)
 
 
+@pytest.mark.parametrize("kind", ["iir DF2T", "fir TDF"])
+def test_transposed_initial_conditions_are_lfilter_states(kind):
+    """The transposed forms keep lfilter's own states: initial conditions are its zi."""
+    rng = np.random.default_rng(24)
+    b = rand(rng, 4, False)
+    a = stable_denominator(rng, 3, False) if kind.startswith("iir") else np.array([1.0])
+    zi = rand(rng, (3, CHANNELS), False)
+    x = input_signal(rng, False)
+    settings = dict(p1=0, p2=5, p5=b, p6=a) if kind.startswith("iir") else dict(p1=1, p2=1, p5=b)
+    y = run(parameters(p10=zi.T.ravel(), **settings), x, frame=FRAME)
+    assert_close(y, lfilter_channels(b, a, x, zi=zi), False)
+
+
 def test_sections_initial_conditions_repeat_per_channel():
     rng = np.random.default_rng(23)
     sos5 = sections(rng, 2, False)
