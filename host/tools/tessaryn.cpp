@@ -6,6 +6,8 @@
 //                                       call a deliverable as from the command line, with the
 //                                       given dialog parameters (model-file values), and print its
 //                                       size vector
+//   tessaryn codegen MODEL.json [--out DIR] [--check]
+//                                       generate the model's C program (codegen_command.cpp)
 #include <engine/diagnostic.h>
 #include <engine/model.h>
 #include <engine/simulation.h>
@@ -16,11 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "codegen_command.h"
+
 namespace {
 
 int usage() {
   std::cerr << "usage: tessaryn sim MODEL.json --out DIR [--trace]\n"
                "       tessaryn info DELIVERABLE [PARAMETER ...]\n"
+               "       tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER]\n"
                "Parameters are written as in model files: 2, [1, 2], [[1, 2], [3, 4]], '\"text\"', true.\n";
   return 2;
 }
@@ -138,6 +143,7 @@ int main(int argc, char **argv) {
   try {
     if (command == "sim") return simulate(args);
     if (command == "info") return info(args);
+    if (command == "codegen") return tools::codegenCommand(args);
   } catch (const engine::EngineError &e) {
     std::cerr << "error: " << e.diagnostic().format() << "\n";
     return 1;

@@ -13,6 +13,93 @@ namespace CG {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The step loop in the engine's order (see ProgramSpec::engineSchedule), after the initialize
+// functions: constant-rate sources, blocks and sinks once, then the base steps.
+std::string engineScheduleLoop(const ProgramSpec &spec, size_t nt) {
+  auto taskOf = [&](const BlockCodeContext *b) {
+    auto it = spec.blockTasks.find(b);
+    return it == spec.blockTasks.end() ? 0 : it->second;
+  };
+  auto guarded = [](int task, const std::string &ind, const std::string &body) {
+    if (body.empty()) return std::string();
+    if (task == 0) return body;  // the base rate hits at every step
+    return ind + "if (cg_prog_hits(" + std::to_string(task) + ")) {\n" + body + ind + "}\n";
+  };
+  auto readSource = [&](size_t i, const std::string &ind, const char *when) {
+    const std::string n = spec.sources[i].storage->name;
+    return ind + "if (fread(&" + n + ", 1, sizeof " + n + ", src[" + std::to_string(i) + "]) != sizeof " + n + ") {\n" +
+           ind + "  fprintf(stderr, \"source " + spec.sources[i].name + " ended " + when + ");\n" + ind + "  return 4;\n" +
+           ind + "}\n";
+  };
+  auto writeSink = [&](size_t i, const std::string &ind) {
+    const std::string n = spec.sinks[i].storage->name;
+    return ind + "if (fwrite(&" + n + ", 1, sizeof " + n + ", snk[" + std::to_string(i) + "]) != sizeof " + n +
+           ") return 5;\n";
+  };
+  // Sources read or sinks written when `task` hits (all tasks' signals with `task` = -2, each
+  // under its own guard).
+  auto signals = [&](bool sources, int task, const std::string &ind) {
+    const std::vector<ProgramSignal> &list = sources ? spec.sources : spec.sinks;
+    std::string s;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const int t = list[i].task;
+      if (task == -2 && t >= 0) {
+        const std::string inner = t == 0 ? ind : ind + "  ";
+        s += guarded(t, ind, sources ? readSource(i, inner, "at step %lld\\n\", k") : writeSink(i, inner));
+      } else if (t == task) {
+        s += sources ? readSource(i, ind, task < 0 ? "before the first step\\n\"" : "at step %lld\\n\", k")
+                     : writeSink(i, ind);
+      }
+    }
+    return s;
+  };
+  // The functions of `role` that run in `task`: plain functions of the task's blocks and the
+  // blocks' sections of the task, in block order.
+  auto inTask = [&](const char *role, int task, const std::string &ind) {
+    std::string s;
+    for (const BlockCodeContext *b : spec.blocks) {
+      if (taskOf(b) == task)
+        if (const Function *f = b->function(role)) s += ind + f->name + "();\n";
+      if (task >= 0 && taskOf(b) >= 0)
+        if (const Function *f = b->function(std::string(role) + "_tid" + std::to_string(task))) s += ind + f->name + "();\n";
+    }
+    return s;
+  };
+  // Single-tasking: every function of `role` in block order, each under its task's guard.
+  auto inOrder = [&](const char *role, const std::string &ind) {
+    std::string s;
+    for (const BlockCodeContext *b : spec.blocks) {
+      if (taskOf(b) < 0) continue;
+      if (const Function *f = b->function(role)) s += guarded(taskOf(b), ind, (taskOf(b) ? ind + "  " : ind) + f->name + "();\n");
+      for (size_t t = 0; t < nt; ++t)
+        if (const Function *f = b->function(std::string(role) + "_tid" + std::to_string(t)))
+          s += guarded(static_cast<int>(t), ind, (t ? ind + "  " : ind) + f->name + "();\n");
+    }
+    return s;
+  };
+
+  std::string m = "  cg_prog_step = 0;\n";
+  m += signals(true, -1, "  ") + inTask("output", -1, "  ") + signals(false, -1, "  ");
+  m += "  for (k = 0; k < steps; ++k) {\n    cg_prog_step = k;\n";
+  if (spec.multitasking) {
+    for (size_t t = 0; t < nt; ++t) {
+      const int task = static_cast<int>(t);
+      const std::string ind = task == 0 ? "    " : "      ";
+      m += guarded(task, "    ",
+                   signals(true, task, ind) + inTask("output", task, ind) + signals(false, task, ind) +
+                       inTask("update", task, ind));
+    }
+  } else {
+    m += signals(true, -2, "    ") + inOrder("output", "    ") + signals(false, -2, "    ") + inOrder("update", "    ");
+  }
+  m += "  }\n";
+  return m;
+}
+
+}  // namespace
+
 std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec) {
   for (const ProgramSignal &s : spec.sources)
     if (!s.storage || !isValidCIdentifier(s.name)) fail("source signal '" + s.name + "' without storage or with an invalid name");
@@ -31,8 +118,16 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec) {
         fail("block '" + b->instanceName() + "' has a section of task " + std::to_string(t) + ", the program has " +
              std::to_string(nt) + " task(s)");
     }
+  // With the engine's schedule, -1 marks a constant rate.
+  const int lowestTask = spec.engineSchedule ? -1 : 0;
   for (const auto &[b, t] : spec.blockTasks)
-    if (t < 0 || static_cast<size_t>(t) >= nt) fail("block '" + b->instanceName() + "' in task " + std::to_string(t));
+    if (t < lowestTask || (t >= 0 && static_cast<size_t>(t) >= nt))
+      fail("block '" + b->instanceName() + "' in task " + std::to_string(t));
+  if (spec.engineSchedule)
+    for (const auto *signals : {&spec.sources, &spec.sinks})
+      for (const ProgramSignal &s : *signals)
+        if (s.task < -1 || (s.task >= 0 && static_cast<size_t>(s.task) >= nt))
+          fail("signal '" + s.name + "' in task " + std::to_string(s.task));
 
   std::ostringstream m;
   m << printC(unit.ctx());
@@ -73,33 +168,38 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec) {
     return s;
   };
   m << calls("start", "  ") << calls("initialize", "  ");
-  m << "  for (k = 0; k < steps; ++k) {\n";
-  for (size_t i = 0; i < ns; ++i) {
-    const std::string n = spec.sources[i].storage->name;
-    m << "    if (fread(&" << n << ", 1, sizeof " << n << ", src[" << i << "]) != sizeof " << n << ") {\n"
-      << "      fprintf(stderr, \"source " << spec.sources[i].name << " ended at step %lld\\n\", k);\n      return 4;\n    }\n";
-  }
-  auto taskCalls = [&](const char *role) {
-    std::string s;
-    for (size_t t = 0; t < nt; ++t) {
-      std::string body;
-      for (const BlockCodeContext *b : spec.blocks) {
-        auto bt = spec.blockTasks.find(b);
-        if ((bt == spec.blockTasks.end() ? 0 : bt->second) == static_cast<int>(t))
-          if (const Function *f = b->function(role)) body += "      " + f->name + "();\n";
-        if (const Function *f = b->function(std::string(role) + "_tid" + std::to_string(t)))
-          body += "      " + f->name + "();\n";
-      }
-      if (!body.empty()) s += "    if (cg_prog_hits(" + std::to_string(t) + ")) {\n" + body + "    }\n";
+  if (spec.engineSchedule) {
+    m << engineScheduleLoop(spec, nt);
+  } else {
+    m << "  for (k = 0; k < steps; ++k) {\n";
+    for (size_t i = 0; i < ns; ++i) {
+      const std::string n = spec.sources[i].storage->name;
+      m << "    if (fread(&" << n << ", 1, sizeof " << n << ", src[" << i << "]) != sizeof " << n << ") {\n"
+        << "      fprintf(stderr, \"source " << spec.sources[i].name << " ended at step %lld\\n\", k);\n      return 4;\n    }\n";
     }
-    return s;
-  };
-  m << "    cg_prog_step = k;\n" << taskCalls("output");
-  for (size_t i = 0; i < nk; ++i) {
-    const std::string n = spec.sinks[i].storage->name;
-    m << "    if (fwrite(&" << n << ", 1, sizeof " << n << ", snk[" << i << "]) != sizeof " << n << ") return 5;\n";
+    auto taskCalls = [&](const char *role) {
+      std::string s;
+      for (size_t t = 0; t < nt; ++t) {
+        std::string body;
+        for (const BlockCodeContext *b : spec.blocks) {
+          auto bt = spec.blockTasks.find(b);
+          if ((bt == spec.blockTasks.end() ? 0 : bt->second) == static_cast<int>(t))
+            if (const Function *f = b->function(role)) body += "      " + f->name + "();\n";
+          if (const Function *f = b->function(std::string(role) + "_tid" + std::to_string(t)))
+            body += "      " + f->name + "();\n";
+        }
+        if (!body.empty()) s += "    if (cg_prog_hits(" + std::to_string(t) + ")) {\n" + body + "    }\n";
+      }
+      return s;
+    };
+    m << "    cg_prog_step = k;\n" << taskCalls("output");
+    for (size_t i = 0; i < nk; ++i) {
+      const std::string n = spec.sinks[i].storage->name;
+      m << "    if (fwrite(&" << n << ", 1, sizeof " << n << ", snk[" << i << "]) != sizeof " << n << ") return 5;\n";
+    }
+    m << taskCalls("update") << "  }\n";
   }
-  m << taskCalls("update") << "  }\n" << calls("terminate", "  ");
+  m << calls("terminate", "  ");
   m << "  for (i = 0; i < " << ns << "; ++i) fclose(src[i]);\n"
     << "  for (i = 0; i < " << nk << "; ++i)\n    if (fclose(snk[i]) != 0) return 5;\n"
     << "  (void)k;\n  return 0;\n}\n";

@@ -17,7 +17,11 @@ namespace CG {
 
 struct ProgramSignal {
   std::string name;      // file stem; a C identifier
-  Var *storage = nullptr;  // global storage read (source) or written (sink) every step
+  Var *storage = nullptr;  // global storage read (source) or written (sink)
+  // With engineSchedule: the task whose hits read (source) or write (sink) the signal; -1 for
+  // a constant rate (read or written once, after the initialize functions). Otherwise unused:
+  // every base step.
+  int task = 0;
 };
 
 struct ProgramSpec {
@@ -36,6 +40,19 @@ struct ProgramSpec {
   // base rate. rtIsSpecialHit(a, b) answers whether task b hits at the current step.
   std::vector<int64_t> taskPeriods;
   std::map<const BlockCodeContext *, int> blockTasks;  // task of a block's plain functions (0)
+
+  // The order in which the engine runs the model, for comparing a program with the simulation:
+  //  - blockTasks -1 marks a constant-rate block: its output function runs once after the
+  //    initialize functions (after the constant sources are read), its update never;
+  //  - multitasking (multitasking = true): at every base step each task that hits runs in
+  //    ascending order, and runs whole: its sources are read, its blocks' outputs run (plain
+  //    functions of the blocks in the task, then their sections of the task), its sinks are
+  //    written, then its updates run;
+  //  - single-tasking: the sources whose task hits are read, the blocks run in the given order,
+  //    each function when its task hits, then the sinks whose task hits are written, then the
+  //    updates in the same way.
+  bool engineSchedule = false;
+  bool multitasking = false;  // with engineSchedule
 };
 
 // The C text of the whole program.

@@ -1,0 +1,83 @@
+// tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER]
+//   writes the model's C program (DIR/<model>.c, its executable, the source signals as
+//   DIR/source_<signal>.bin and DIR/codegen.json with the compile and run commands); --check
+//   compiles and runs it and compares every sink with the simulation of the model.
+#include "codegen_command.h"
+
+#include <iostream>
+
+#include "model_codegen.h"
+
+namespace tools {
+
+namespace {
+
+int codegenUsage() {
+  std::cerr << "usage: tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER]\n"
+               "  --out DIR   write the program, its source signals and codegen.json into DIR\n"
+               "  --check     compile and run the program and compare every sink with the simulation\n";
+  return 2;
+}
+
+void printChecks(const ModelCodegenResult &r) {
+  for (const SinkCheck &c : r.checks) {
+    std::cout << "  sink " << c.sink;
+    if (c.signal != c.sink) std::cout << " (" << c.signal << ")";
+    if (!c.equal) {
+      std::cout << ": DIFFERS: " << c.message;
+      if (c.tolerance > 0) std::cout << " (tolerance " << c.tolerance << ")";
+      std::cout << "\n";
+    } else if (c.bitExact) {
+      std::cout << ": bit for bit (" << c.values << " values)\n";
+    } else {
+      std::cout << ": within " << c.tolerance << " (largest difference " << c.maxAbsDiff << ", " << c.values
+                << " values); known difference: " << c.reason << "\n";
+    }
+  }
+  for (const std::string &s : r.uncheckedSinks) std::cout << "  sink " << s << ": not compared (no generated code writes it)\n";
+}
+
+}  // namespace
+
+int codegenCommand(const std::vector<std::string> &args) {
+  std::string modelPath;
+  ModelCodegenOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size())
+      options.outDir = args[++i];
+    else if (args[i] == "--check")
+      options.check = true;
+    else if (args[i] == "--cc" && i + 1 < args.size())
+      options.compile.compiler = args[++i];
+    else if (modelPath.empty() && args[i].rfind("--", 0) != 0)
+      modelPath = args[i];
+    else
+      return codegenUsage();
+  }
+  if (modelPath.empty() || (options.outDir.empty() && !options.check)) return codegenUsage();
+
+  const ModelCodegenResult r = generateModelCode(modelPath, options);
+  std::cout << "generated code for " << r.blocks.size() << (r.blocks.size() == 1 ? " block" : " blocks");
+  for (size_t i = 0; i < r.blocks.size(); ++i) std::cout << (i ? ", " : ": ") << r.blocks[i];
+  std::cout << " (" << r.numTasks << (r.numTasks == 1 ? " task" : " tasks") << (r.multitasking ? ", multitasking" : "")
+            << ", " << r.steps << " steps)\n";
+  if (!options.outDir.empty()) std::cout << "  " << options.outDir << "/" << r.programName << ".c\n";
+  if (!r.compiled) {
+    std::cerr << "error: the generated program does not compile:\n" << r.diagnostics;
+    return 1;
+  }
+  if (!options.check) return 0;
+  if (!r.ran) {
+    std::cerr << "error: the generated program failed:\n" << r.diagnostics;
+    return 1;
+  }
+  printChecks(r);
+  if (!r.passed()) {
+    std::cerr << "error: generated code differs from the simulation\n";
+    return 1;
+  }
+  std::cout << "check passed: every sink matches the simulation\n";
+  return 0;
+}
+
+}  // namespace tools

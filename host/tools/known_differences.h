@@ -1,0 +1,26 @@
+// Known differences between generated code and the simulation: the blocks whose generated code
+// may differ from their simulation by a stated, explained amount (for example a kernel that sums
+// in another order). Every other block's generated code must equal its simulation bit for bit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct KnownDifference {
+  std::string deliverable;  // the block build, e.g. "blk_example"
+  // Floating-point values may differ by |generated - simulated| <= tolerance * max(1, |simulated|);
+  // integer, boolean and fixed-point values are always compared exactly.
+  double tolerance = 0;
+  std::string reason;  // why the generated code differs, shown with the check
+};
+
+// The host's table (known_differences.cpp). A block team adds one row per deliverable whose
+// generated code is allowed to differ, with its reason.
+const std::vector<KnownDifference> &knownDifferences();
+
+// The entry of `deliverable` in `table`, or null.
+const KnownDifference *findKnownDifference(const std::vector<KnownDifference> &table, const std::string &deliverable);
+
+}  // namespace tools

@@ -1,0 +1,74 @@
+// Code generation of a whole model: every block's code-generation method (method code 135) builds
+// its functions into one code unit, which becomes one C program with the storage of the ports,
+// work vectors and run-time parameters and a main that reads the model's source signals and
+// writes its sinks, run in the order the engine runs the model (rates, tasks, constant-rate
+// blocks). The check compiles and runs the program on the source signals of a simulation of the
+// same model and compares every sink with the simulation's record: bit for bit, or within the
+// tolerance of a known difference of a block upstream of the sink.
+#pragma once
+
+#include <cg/compile.h>
+#include <engine/simulation.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "known_differences.h"
+
+namespace tools {
+
+struct ModelCodegenOptions {
+  std::string outDir;  // the program, its sources' files and codegen.json go here; empty: none
+  bool check = false;  // compile, run and compare with the simulation
+  std::vector<KnownDifference> knownDifferences = tools::knownDifferences();
+  CG::CompileOptions compile;
+  double runTimeoutSeconds = 600;
+  engine::SimulationOptions simulation;  // e.g. the deliverable folder
+};
+
+struct SinkCheck {
+  std::string signal;  // the program's name of the sink signal
+  std::string sink;    // the sink block
+  bool equal = false;
+  bool bitExact = false;  // equal byte for byte
+  double tolerance = 0;   // the tolerance that applied (0: bit for bit)
+  std::string reason;     // the known differences behind the tolerance
+  double maxAbsDiff = 0;
+  int64_t values = 0;     // values compared
+  std::string message;    // where and how it differs
+};
+
+struct ModelCodegenResult {
+  std::string model;
+  std::string programName;  // C identifier: <programName>.c
+  std::string source;       // the program's C text
+  std::vector<std::string> blocks;  // blocks with generated code, in execution order
+  std::vector<std::string> sourceSignals;
+  std::vector<std::string> sinkSignals;
+  std::vector<std::string> uncheckedSinks;  // sinks no generated code writes (fed by nothing)
+  int64_t steps = 0;
+  int numTasks = 1;
+  bool multitasking = false;
+  bool compiled = false;
+  bool ran = false;
+  std::string diagnostics;  // compiler or program output on failure
+  std::vector<SinkCheck> checks;
+  bool passed() const;  // compiled, ran and every sink equal
+};
+
+// Generates (and with options.check, checks) the program of the model file at `modelPath`.
+// Throws engine::EngineError for a model the engine refuses or a block whose code generation
+// fails, and std::runtime_error for a model that generated code cannot run (a block without a
+// code generator, enabled subsystems, tuning events, variable-size sinks).
+ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCodegenOptions &options);
+
+// The bytes a program wrote for a sink (one column-major frame of `width` elements of
+// `elementBytes` bytes per hit) in the layout of the engine's sink record: a column-major array
+// of (hits * rowsPerHit) rows by width / rowsPerHit columns; rowsPerHit is the frame length of a
+// frame-based signal, 1 otherwise. With rawBytes (16-byte fixed-point containers) the bytes of an
+// element are the slowest dimension.
+std::vector<uint8_t> hitsToRecordLayout(const std::vector<uint8_t> &hits, int64_t width, int64_t rowsPerHit,
+                                        int64_t elementBytes, bool rawBytes);
+
+}  // namespace tools

@@ -1,0 +1,266 @@
+// tessaryn codegen: models of the test FIR block (tst_cg_fir, a block build on the entry layer
+// with its own code generator) go through the whole road: code generation through method code
+// 135, one C program, compiled, run on the simulation's source signals and compared sink by sink.
+#include <gtest/gtest.h>
+
+#include <cg/compile.h>
+#include <engine/signal_file.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model_codegen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Codegen : public ::testing::Test {
+ protected:
+  // A model file in the scratch folder.
+  std::string modelFile(const std::string &name, const std::string &json) {
+    const fs::path p = dir_.path() / (name + ".json");
+    std::ofstream(p) << json;
+    return p.string();
+  }
+
+  // tessaryn codegen with the arguments, standard output and error together.
+  CG::ProcessResult tessaryn(const std::vector<std::string> &args) {
+    std::vector<std::string> argv{std::string(TESSARYN_TEST_BINARY_DIR) + "/bin/tessaryn", "codegen"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return CG::runProcess(argv, dir_.path(), 300);
+  }
+
+  tools::ModelCodegenOptions options(bool check = true) {
+    tools::ModelCodegenOptions o;
+    o.check = check;
+    o.simulation.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+    return o;
+  }
+
+  // An inline signal of n samples (rows) of `channels` values.
+  static std::string signal(int n, int channels, double scale, double offset) {
+    std::ostringstream s;
+    s.precision(17);
+    s << "[";
+    for (int i = 0; i < n; ++i) {
+      s << (i ? ", " : "") << (channels > 1 ? "[" : "");
+      for (int c = 0; c < channels; ++c) s << (c ? ", " : "") << std::sin(scale * i + offset + c) * 3.7;
+      s << (channels > 1 ? "]" : "");
+    }
+    return s.str() + "]";
+  }
+
+  CG::TempDir dir_{"codegen_test"};
+};
+
+// Every sink of the result matched the simulation bit for bit.
+void expectBitExact(const tools::ModelCodegenResult &r, size_t sinks) {
+  ASSERT_TRUE(r.compiled) << r.diagnostics << r.source;
+  ASSERT_TRUE(r.ran) << r.diagnostics;
+  ASSERT_EQ(r.checks.size(), sinks);
+  for (const tools::SinkCheck &c : r.checks) {
+    EXPECT_TRUE(c.equal && c.bitExact) << c.sink << ": " << c.message;
+    EXPECT_GT(c.values, 0) << c.sink;
+  }
+}
+
+// Single-rate models: double and single, sample- and frame-based, chains, constant and
+// continuous rates.
+TEST_F(Codegen, SingleRateModelsMatchTheSimulationBitForBit) {
+  const std::string two = signal(40, 2, 0.3, 0);
+  struct Case {
+    const char *name;
+    std::string blocks, lines;
+    size_t sinks;
+  } cases[] = {
+      {"double_channels",
+       R"({"name": "x", "source": "signal", "value": )" + two + R"(, "samples_per_frame": 1},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[0.5, -0.25, 0.125, 0.3]]},
+          {"name": "y", "sink": "npy"})",
+       R"({"from": "x", "to": "f"}, {"from": "f", "to": "y"})", 1},
+      {"single_frames_chain",
+       R"({"name": "x", "source": "signal", "value": {"class": "single", "value": )" + two +
+           R"(}, "frame": true, "samples_per_frame": 4},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[0.1, 0.7, -0.3, 0.2, 0.05, 0.01]]},
+          {"name": "g", "deliverable": "tst_cg_fir", "parameters": [[1.5, -0.5]]},
+          {"name": "y", "sink": "npy"}, {"name": "z", "sink": "wav"})",
+       R"({"from": "x", "to": "f"}, {"from": "f", "to": "g"}, {"from": "g", "to": "y"}, {"from": "f", "to": "z"})", 2},
+      {"constant_rate",
+       R"({"name": "c", "source": "constant", "value": [1.25, -2.5, 3.0], "period": "inf"},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[0.5, 0.5]]},
+          {"name": "x", "source": "signal", "value": )" + signal(10, 1, 0.5, 0) + R"(},
+          {"name": "h", "deliverable": "tst_cg_fir", "parameters": [[0.25, 2.0], 0]},
+          {"name": "yc", "sink": "npy"}, {"name": "yx", "sink": "npy"})",
+       R"({"from": "c", "to": "f"}, {"from": "f", "to": "yc"}, {"from": "x", "to": "h"}, {"from": "h", "to": "yx"})", 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = modelFile(c.name, std::string(R"({"steps": 10, "blocks": [)") + c.blocks + R"(], "lines": [)" +
+                                                     c.lines + "]}");
+    expectBitExact(tools::generateModelCode(path, options()), c.sinks);
+  }
+  // The constant-rate sink is written once; the filter with a continuous rate runs every step.
+  const tools::ModelCodegenResult r = tools::generateModelCode(dir_.path() / "constant_rate.json", options());
+  for (const tools::SinkCheck &c : r.checks) EXPECT_EQ(c.values, c.sink == "yc" ? 3 : 10) << c.sink;
+}
+
+// Two rates, in multitasking and single-tasking runs: a base-rate source from a signal file, a
+// source at half the rate, a filter at half the rate reading the fast source, and a sink on the
+// fast source itself.
+TEST_F(Codegen, TwoRateModelsMatchTheSimulationInBothTaskingModes) {
+  engine::NumericArray x;
+  x.shape = {24, 2};
+  for (int i = 0; i < 48; ++i) {
+    const double v = std::cos(0.37 * i) * 1.9 + 0.001 * i;
+    x.data.insert(x.data.end(), reinterpret_cast<const unsigned char *>(&v), reinterpret_cast<const unsigned char *>(&v) + 8);
+  }
+  engine::writeNpy((dir_.path() / "x.npy").string(), x);
+  for (const char *tasking : {"multi", "single"}) {
+    SCOPED_TRACE(tasking);
+    const std::string path = modelFile(std::string("two_rate_") + tasking, std::string(R"({"steps": 24, "tasking": ")") + tasking + R"(",
+      "blocks": [
+        {"name": "x", "source": "file", "file": "x.npy", "period": 1},
+        {"name": "s", "source": "signal", "value": )" + signal(12, 1, 0.9, 0.2) + R"(, "period": 2},
+        {"name": "fast", "deliverable": "tst_cg_fir", "parameters": [[0.3, 0.3, 0.4]]},
+        {"name": "slow", "deliverable": "tst_cg_fir", "parameters": [[0.6, -0.2, 0.1], 2]},
+        {"name": "fs", "deliverable": "tst_cg_fir", "parameters": [[1.0, 0.25]]},
+        {"name": "y_fast", "sink": "npy"}, {"name": "y_slow", "sink": "npy"},
+        {"name": "y_s", "sink": "npy"}, {"name": "y_x", "sink": "npy"}],
+      "lines": [{"from": "x", "to": "fast"}, {"from": "fast", "to": "y_fast"}, {"from": "x", "to": "slow"},
+                {"from": "slow", "to": "y_slow"}, {"from": "s", "to": "fs"}, {"from": "fs", "to": "y_s"},
+                {"from": "x", "to": "y_x"}]})");
+    const tools::ModelCodegenResult r = tools::generateModelCode(path, options());
+    EXPECT_EQ(r.numTasks, 2);
+    EXPECT_EQ(r.multitasking, std::string(tasking) == "multi");
+    expectBitExact(r, 4);
+    for (const tools::SinkCheck &c : r.checks) EXPECT_EQ(c.values, c.sink == "y_s" ? 12 : c.sink == "y_slow" ? 24 : 48) << c.sink;
+  }
+}
+
+// Fixed-point sources through the fixed-point filter, for several rounding and overflow modes
+// (saturation and wrap both reached by the large coefficients).
+TEST_F(Codegen, FixedPointModelsMatchTheSimulation) {
+  for (const char *modes : {"1, 1", "3, 0", "5, 1", "6, 0"}) {
+    SCOPED_TRACE(modes);
+    const std::string path = modelFile("fixed", std::string(R"({"steps": 16, "tasking": "multi", "blocks": [
+        {"name": "x", "source": "signal", "value": )") + signal(16, 2, 0.7, 0) +
+        R"(, "fixed_point": {"signed": true, "word_length": 16, "fraction_length": 12}},
+        {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1.9, -1.3, 0.77, 0.5], -1, [16, 11, 16, 14, )" + modes + R"(]]},
+        {"name": "w", "source": "signal", "value": )" + signal(8, 1, 0.3, 0) + R"(, "period": 2,
+         "fixed_point": {"signed": true, "word_length": 40, "fraction_length": 30}},
+        {"name": "g", "deliverable": "tst_cg_fir", "parameters": [[0.75, 0.125, -0.5], -1, [70, 40, 24, 20, )" + modes + R"(]]},
+        {"name": "y", "sink": "npy"}, {"name": "z", "sink": "npy"}],
+      "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}, {"from": "w", "to": "g"}, {"from": "g", "to": "z"}]})");
+    expectBitExact(tools::generateModelCode(path, options()), 2);
+  }
+}
+
+// The command itself: --out writes the program, its source signals and codegen.json; --check
+// passes on a matching model and fails, naming the sink, on generated code that sums in
+// another order, unless a known difference of the block allows it.
+TEST_F(Codegen, CommandWritesTheProgramAndChecksIt) {
+  const std::string model = R"({"name": "demo", "steps": 32, "blocks": [
+      {"name": "x", "source": "signal", "value": )" + signal(32, 1, 0.61, 0.1) + R"(},
+      {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[0.11, 0.73, -0.37, 0.29, 0.13, -0.07, 0.031, 0.3], -1, [], %ORDER%]},
+      {"name": "y", "sink": "npy"}], "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}]})";
+  auto withOrder = [&](const char *order) {
+    std::string m = model;
+    m.replace(m.find("%ORDER%"), 7, order);
+    return m;
+  };
+  const std::string ok = modelFile("ok", withOrder("0"));
+  const fs::path out = dir_.path() / "out";
+  const CG::ProcessResult r = tessaryn({ok, "--out", "out", "--check"});  // relative to the working folder
+  EXPECT_TRUE(r.ok()) << r.out << r.err;
+  EXPECT_NE(r.out.find("generated code for 1 block: f (1 task, 32 steps)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("sink y: bit for bit (32 values)"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(out / "demo.c"));
+  EXPECT_EQ(fs::file_size(out / "source_x_0.bin"), 32u * 8);
+  std::ifstream manifest(out / "codegen.json");
+  const std::string text((std::istreambuf_iterator<char>(manifest)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"./demo\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"sink_y.bin\""), std::string::npos) << text;
+  // The program runs by itself from the folder, as codegen.json says.
+  const CG::ProcessResult run = CG::runProcess({(out / "demo").string(), "32", "source_x_0.bin", "sink_y.bin"}, out);
+  EXPECT_TRUE(run.ok()) << run.err;
+  EXPECT_EQ(fs::file_size(out / "sink_y.bin"), 32u * 8);
+
+  const std::string reordered = modelFile("reordered", withOrder("1"));
+  const CG::ProcessResult bad = tessaryn({reordered, "--check"});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.out.find("sink y: DIFFERS: differs at row"), std::string::npos) << bad.out << bad.err;
+  EXPECT_NE(bad.err.find("generated code differs from the simulation"), std::string::npos) << bad.err;
+
+  tools::ModelCodegenOptions allowed = options();
+  allowed.knownDifferences = {{"tst_cg_fir", 1e-12, "sums the taps in reverse order"}};
+  const tools::ModelCodegenResult within = tools::generateModelCode(reordered, allowed);
+  ASSERT_EQ(within.checks.size(), 1u);
+  EXPECT_TRUE(within.passed()) << within.checks[0].message;
+  EXPECT_FALSE(within.checks[0].bitExact);
+  EXPECT_GT(within.checks[0].maxAbsDiff, 0);
+  EXPECT_EQ(within.checks[0].reason, "tst_cg_fir: sums the taps in reverse order");
+  // A tolerance too small for the difference still fails.
+  allowed.knownDifferences[0].tolerance = 1e-30;
+  EXPECT_FALSE(tools::generateModelCode(reordered, allowed).passed());
+
+  EXPECT_EQ(tessaryn({ok}).exitCode, 2);  // neither --out nor --check
+  EXPECT_EQ(tessaryn({"--check"}).exitCode, 2);
+}
+
+// Models that generated code cannot run are refused with the reason.
+TEST_F(Codegen, UnsupportedModelsAreRefused) {
+  struct Case {
+    const char *name;
+    std::string model, message;
+  } cases[] = {
+      {"no_generator",
+       R"({"steps": 2, "blocks": [{"name": "x", "source": "constant", "value": 1},
+          {"name": "g", "deliverable": "tst_eng_gain", "parameters": [2]}, {"name": "y", "sink": "npy"}],
+          "lines": [{"from": "x", "to": "g"}, {"from": "g", "to": "y"}]})",
+       "block 'g' (tst_eng_gain) has no code generator (method code 135)"},
+      {"enabled",
+       R"({"steps": 2, "blocks": [{"name": "x", "source": "constant", "value": 1},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1]], "enabled_by": "x"}, {"name": "y", "sink": "npy"}],
+          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}]})",
+       "block 'f' runs in an enabled subsystem"},
+      {"tuned",
+       R"({"steps": 4, "blocks": [{"name": "x", "source": "constant", "value": 1},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1]]}, {"name": "y", "sink": "npy"}],
+          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}],
+          "tune": [{"step": 2, "block": "f", "parameter": 1, "value": [2]}]})",
+       "tunes parameters during the run"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const CG::ProcessResult r = tessaryn({modelFile(c.name, c.model), "--check"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  // A block whose generator fails stops the command with the block's path.
+  const CG::ProcessResult bad = tessaryn({modelFile("bad", R"({"steps": 1, "blocks": [{"name": "x", "source": "constant", "value": 1},
+      {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1], -1, [], 2]}], "lines": [{"from": "x", "to": "f"}]})"),
+                                         "--check"});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.err.find("bad/f"), std::string::npos) << bad.err;
+}
+
+// Program frames in the sink record's layout: frames down the rows, 16-byte elements byte-sliced.
+TEST(HitsToRecordLayout, FramesSamplesAndRawBytes) {
+  // Two hits of a 2 x 2 frame, column-major per hit: record (4 x 2) column-major.
+  const std::vector<uint8_t> hits = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(tools::hitsToRecordLayout(hits, 4, 2, 1, false), (std::vector<uint8_t>{1, 2, 5, 6, 3, 4, 7, 8}));
+  // Sample based, width 4: (2 hits x 4) column-major.
+  EXPECT_EQ(tools::hitsToRecordLayout(hits, 4, 1, 1, false), (std::vector<uint8_t>{1, 5, 2, 6, 3, 7, 4, 8}));
+  // Raw: two hits of one 2-byte element: byte k of every element in layer k.
+  EXPECT_EQ(tools::hitsToRecordLayout({1, 2, 3, 4}, 1, 1, 2, true), (std::vector<uint8_t>{1, 3, 2, 4}));
+  EXPECT_THROW(tools::hitsToRecordLayout(hits, 3, 1, 1, false), std::invalid_argument);
+  EXPECT_THROW(tools::hitsToRecordLayout(hits, 4, 3, 1, false), std::invalid_argument);
+}
+
+}  // namespace
