@@ -30,4 +30,7 @@ void mdlProcessParameters(TesStruct *S);
 // Start: the run-time cache.
 void mdlStart(TesStruct *S);
 
+// Code generation (method code 135), in codegen/.
+void mdlVELCG(TesStruct *S, void *hostData);
+
 }  // namespace digitalfilter

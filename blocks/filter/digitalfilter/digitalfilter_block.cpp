@@ -23,6 +23,10 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
        .mdlSetInputPortFrameData = entry::propagateInputFrameData,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes}};
+       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
+#ifdef DIGITALFILTER_HAS_CODEGEN
+       .mdlVELCG = mdlVELCG,
+#endif
+      }};
   return block;
 }
