@@ -254,6 +254,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     asked.insert(b);
     return session.handleFor(S, b);
   });
+  gen.terminate();  // blocks free their run-time records; the records' descriptions stay
 
   CG::ProgramSpec spec = session.program(gen.executionOrder());
   spec.engineSchedule = true;

@@ -111,8 +111,9 @@ TEST_F(Codegen, SingleRateModelsMatchTheSimulationBitForBit) {
 }
 
 // Two rates, in multitasking and single-tasking runs: a base-rate source from a signal file, a
-// source at half the rate, a filter at half the rate reading the fast source, and a sink on the
-// fast source itself.
+// source at half the rate, a filter at half the rate reading the fast source, a base-rate filter
+// reading the slow source (in multitasking runs it sees the slow source's previous hit, as the
+// slow task runs after the fast one), and a sink on the fast source itself.
 TEST_F(Codegen, TwoRateModelsMatchTheSimulationInBothTaskingModes) {
   engine::NumericArray x;
   x.shape = {24, 2};
@@ -130,16 +131,18 @@ TEST_F(Codegen, TwoRateModelsMatchTheSimulationInBothTaskingModes) {
         {"name": "fast", "deliverable": "tst_cg_fir", "parameters": [[0.3, 0.3, 0.4]]},
         {"name": "slow", "deliverable": "tst_cg_fir", "parameters": [[0.6, -0.2, 0.1], 2]},
         {"name": "fs", "deliverable": "tst_cg_fir", "parameters": [[1.0, 0.25]]},
+        {"name": "sf", "deliverable": "tst_cg_fir", "parameters": [[0.5, 0.5], 1]}, {"name": "y_sf", "sink": "npy"},
         {"name": "y_fast", "sink": "npy"}, {"name": "y_slow", "sink": "npy"},
         {"name": "y_s", "sink": "npy"}, {"name": "y_x", "sink": "npy"}],
       "lines": [{"from": "x", "to": "fast"}, {"from": "fast", "to": "y_fast"}, {"from": "x", "to": "slow"},
                 {"from": "slow", "to": "y_slow"}, {"from": "s", "to": "fs"}, {"from": "fs", "to": "y_s"},
-                {"from": "x", "to": "y_x"}]})");
+                {"from": "x", "to": "y_x"}, {"from": "s", "to": "sf"}, {"from": "sf", "to": "y_sf"}]})");
     const tools::ModelCodegenResult r = tools::generateModelCode(path, options());
     EXPECT_EQ(r.numTasks, 2);
     EXPECT_EQ(r.multitasking, std::string(tasking) == "multi");
-    expectBitExact(r, 4);
-    for (const tools::SinkCheck &c : r.checks) EXPECT_EQ(c.values, c.sink == "y_s" ? 12 : c.sink == "y_slow" ? 24 : 48) << c.sink;
+    expectBitExact(r, 5);
+    for (const tools::SinkCheck &c : r.checks)
+      EXPECT_EQ(c.values, c.sink == "y_s" ? 12 : c.sink == "y_slow" || c.sink == "y_sf" ? 24 : 48) << c.sink;
   }
 }
 
