@@ -255,6 +255,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     return session.handleFor(S, b);
   });
   gen.terminate();  // blocks free their run-time records; the records' descriptions stay
+  result.warnings = gen.warnings();
 
   CG::ProgramSpec spec = session.program(gen.executionOrder());
   spec.engineSchedule = true;

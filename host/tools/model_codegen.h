@@ -54,6 +54,7 @@ struct ModelCodegenResult {
   bool ran = false;
   std::string diagnostics;  // compiler or program output on failure
   std::vector<SinkCheck> checks;
+  std::vector<std::string> warnings;  // raised by the blocks while they generated code
   bool passed() const;  // compiled, ran and every sink equal
 };
 
