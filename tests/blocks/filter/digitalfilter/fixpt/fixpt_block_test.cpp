@@ -26,8 +26,15 @@ std::vector<std::string> dialog(std::vector<std::pair<int, std::string>> changes
   return p;
 }
 
+// One tuning event: before step `step`, dialog parameter `parameter` (zero based) takes `value`.
+struct Tune {
+  int step = -1;
+  int parameter = 0;
+  std::string value;
+};
+
 std::string modelJson(const std::vector<std::string> &params, const std::vector<double> &x,
-                      int frame) {
+                      int frame, const Tune &tune = {}) {
   std::string signal = "[";
   for (size_t i = 0; i < x.size(); ++i) signal += (i ? ", [" : "[") + std::to_string(x[i]) + "]";
   signal += "]";
@@ -40,7 +47,13 @@ std::string modelJson(const std::vector<std::string> &params, const std::vector<
      "fixed_point": {"signed": true, "word_length": 16, "fraction_length": 15}},
     {"name": "f", "deliverable": "blk_digitalfilter", "parameters": )" + list + R"(},
     {"name": "y", "sink": "npy"}],
-  "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]})";
+  "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}])" +
+         (tune.step < 0 ? std::string()
+                        : R"(, "tune": [{"step": )" + std::to_string(tune.step) +
+                              R"(, "block": "f", "parameter": )" +
+                              std::to_string(tune.parameter + 1) + R"(, "value": )" + tune.value +
+                              "}]") +
+         "}";
 }
 
 struct SimResult {
@@ -48,10 +61,11 @@ struct SimResult {
   std::vector<fixpt::SavedLog> logs;
 };
 
-SimResult simulate(const std::vector<std::string> &params, const std::vector<double> &x, int frame = 4) {
+SimResult simulate(const std::vector<std::string> &params, const std::vector<double> &x,
+                   int frame = 4, const Tune &tune = {}) {
   engine::SimulationOptions options;
   options.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
-  engine::Simulation sim(engine::parseModel(modelJson(params, x, frame), ".", "m"), options);
+  engine::Simulation sim(engine::parseModel(modelJson(params, x, frame, tune), ".", "m"), options);
   sim.run();
   SimResult r;
   for (const auto &s : sim.sinkRecords()) {
@@ -140,6 +154,44 @@ TEST(FixptBlock, FirOutputAndLogsMatchTheExactModel) {
     EXPECT_EQ(log.overflows, 0);
   }
   EXPECT_TRUE(found);
+}
+
+// Tuning reaches the fixed-point caches through refresh: with a silent input until the tuning
+// step, every state is still zero there, so the tuned run must equal a run that had the new
+// coefficients from the start (and differ from one that kept the old ones).
+TEST(FixptBlock, TunedCoefficientsReachTheCache) {
+  std::vector<double> x(8, 0.0);
+  x.insert(x.end(), kSignal.begin(), kSignal.end());
+  const struct {
+    const char *name;
+    std::vector<std::pair<int, std::string>> changes;
+    int parameter;
+    std::string tuned;
+  } table[] = {
+      {"FIR DF", {{5, "[0.5, 0.25]"}}, 5, "[0.25, -0.5]"},
+      {"FIR lattice", {{2, "6"}, {7, "[0.5, -0.25]"}}, 7, "[-0.5, 0.125]"},
+      {"all-pole TDF", {{1, "2"}, {2, "1"}, {6, "[1, -0.5]"}, {43, "2"}}, 6, "[1, 0.25]"},
+      {"IIR DF1 numerator", {{1, "0"}, {2, "2"}, {5, "[0.5, 0.25]"}, {6, "[1, -0.5]"}}, 5,
+       "[0.125, -0.5]"},
+      {"IIR DF2T denominator", {{1, "0"}, {2, "5"}, {5, "[0.5, 0.25]"}, {6, "[1, -0.5]"}}, 6,
+       "[1, 0.375]"},
+      {"SOS DF2 sections", {{1, "3"}, {2, "4"}, {8, "[[0.5],[0.25],[0],[-0.5],[0]]"}, {9, "[0.5, 0.5]"}},
+       8, "[[0.25],[-0.5],[0.125],[0.25],[0.125]]"},
+      {"SOS DF1T scale values",
+       {{1, "3"}, {2, "3"}, {8, "[[0.5],[0.25],[0],[-0.5],[0]]"}, {9, "[0.5, 0.5]"}, {28, "2"}}, 9,
+       "[0.75, 0.25]"},
+  };
+  for (const auto &t : table) {
+    SCOPED_TRACE(t.name);
+    const std::vector<std::string> before = dialog(t.changes);
+    std::vector<std::string> after = before;
+    after[t.parameter] = t.tuned;
+    const SimResult tuned = simulate(before, x, 4, {2, t.parameter, t.tuned});
+    const SimResult fresh = simulate(after, x, 4);
+    const SimResult kept = simulate(before, x, 4);
+    EXPECT_EQ(tuned.output, fresh.output);
+    EXPECT_NE(tuned.output, kept.output);
+  }
 }
 
 }  // namespace
