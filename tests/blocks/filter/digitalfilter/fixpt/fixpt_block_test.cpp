@@ -7,6 +7,8 @@
 #include <engine/simulation.h>
 #include <fixpt_minmax_log.h>
 
+#include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,18 +35,27 @@ struct Tune {
   std::string value;
 };
 
+// fixedInput false: a double input, with the host's min/max logging asking for the fixed-point
+// run time.
 std::string modelJson(const std::vector<std::string> &params, const std::vector<double> &x,
-                      int frame, const Tune &tune = {}) {
+                      int frame, const Tune &tune = {}, bool fixedInput = true) {
   std::string signal = "[";
-  for (size_t i = 0; i < x.size(); ++i) signal += (i ? ", [" : "[") + std::to_string(x[i]) + "]";
+  for (size_t i = 0; i < x.size(); ++i) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%.17g", x[i]);
+    signal += std::string(i ? ", [" : "[") + value + "]";
+  }
   signal += "]";
   std::string list = "[";
   for (size_t i = 0; i < params.size(); ++i) list += (i ? ", " : "") + params[i];
   list += "]";
-  return R"({"steps": )" + std::to_string(x.size() / frame) + R"(, "blocks": [
+  const std::string source =
+      fixedInput ? R"(, "fixed_point": {"signed": true, "word_length": 16, "fraction_length": 15})"
+                 : "";
+  const std::string settings = fixedInput ? "" : R"("settings": {"min_max_overflow_logging": 1}, )";
+  return R"({"steps": )" + std::to_string(x.size() / frame) + ", " + settings + R"("blocks": [
     {"name": "x", "source": "signal", "value": )" + signal + R"(, "samples_per_frame": )" +
-         std::to_string(frame) + R"(,
-     "fixed_point": {"signed": true, "word_length": 16, "fraction_length": 15}},
+         std::to_string(frame) + source + R"(},
     {"name": "f", "deliverable": "blk_digitalfilter", "parameters": )" + list + R"(},
     {"name": "y", "sink": "npy"}],
   "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}])" +
@@ -58,17 +69,24 @@ std::string modelJson(const std::vector<std::string> &params, const std::vector<
 
 struct SimResult {
   std::vector<int64_t> output;  // stored integers
+  std::vector<double> floating;  // a double output
   std::vector<fixpt::SavedLog> logs;
 };
 
 SimResult simulate(const std::vector<std::string> &params, const std::vector<double> &x,
-                   int frame = 4, const Tune &tune = {}) {
+                   int frame = 4, const Tune &tune = {}, bool fixedInput = true) {
   engine::SimulationOptions options;
   options.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
-  engine::Simulation sim(engine::parseModel(modelJson(params, x, frame, tune), ".", "m"), options);
+  engine::Simulation sim(
+      engine::parseModel(modelJson(params, x, frame, tune, fixedInput), ".", "m"), options);
   sim.run();
   SimResult r;
   for (const auto &s : sim.sinkRecords()) {
+    if (!fixedInput) {
+      const auto *data = reinterpret_cast<const double *>(s.signal.data.data());
+      r.floating.assign(data, data + s.signal.data.size() / sizeof(double));
+      continue;
+    }
     EXPECT_TRUE(s.fixedPoint);
     EXPECT_EQ(s.fractionLength, 15);
     const auto *data = reinterpret_cast<const int16_t *>(s.signal.data.data());
@@ -154,6 +172,25 @@ TEST(FixptBlock, FirOutputAndLogsMatchTheExactModel) {
     EXPECT_EQ(log.overflows, 0);
   }
   EXPECT_TRUE(found);
+}
+
+// A double input under the host's min/max logging takes the fixed-point run time on floating
+// data: views of double storage compute in double, while the accumulator keeps the dialog's 32/30
+// type, so every product is floored onto 2^-30 as it enters the sum (rounding popup 3: floor).
+TEST(FixptBlock, FloatingInputWithLoggingRunsTheFixedPointCache) {
+  const std::vector<double> x = {0.1, -0.7, 0.3333, 0.9, -0.123456789, 0.5, 0.05, -0.6};
+  const double h[] = {0.5, 0.25, -0.125};
+  const SimResult r =
+      simulate(dialog({{5, "[0.5, 0.25, -0.125]"}, {49, "3"}}), x, 4, {}, false);
+  const double scale = 1073741824.0;  // 2^30
+  std::vector<double> expected;
+  for (size_t n = 0; n < x.size(); ++n) {
+    double acc = 0;
+    for (size_t m = 0; m < 3 && m <= n; ++m) acc += std::floor(x[n - m] * h[m] * scale) / scale;
+    expected.push_back(acc);
+  }
+  EXPECT_EQ(r.floating, expected);
+  EXPECT_EQ(labels(r), (std::vector<std::string>{"Accumulator", "Output", "Product output"}));
 }
 
 // Tuning reaches the fixed-point caches through refresh: with a silent input until the tuning
