@@ -228,15 +228,15 @@ std::vector<uint8_t> hitsToRecordLayout(const std::vector<uint8_t> &hits, int64_
 ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCodegenOptions &options) {
   ModelCodegenResult result;
 
-  // The model as the code generator sees it: compiled, started, each block asked for its code.
-  engine::Model genModel = engine::readModelFile(modelPath);
-  checkModelSupported(genModel, options.check);
-  result.model = genModel.name;
-  result.programName = CG::identifierFor(genModel.name);
+  // The model as written (each simulation below reads its own copy).
+  const engine::Model model = engine::readModelFile(modelPath);
+  checkModelSupported(model, options.check);
+  result.model = model.name;
+  result.programName = CG::identifierFor(model.name);
   std::map<std::string, const engine::ModelBlock *> blockOf;
-  for (const engine::ModelBlock &b : genModel.blocks) blockOf[b.name] = &b;
-  const engine::Model &model = genModel;
+  for (const engine::ModelBlock &b : model.blocks) blockOf[b.name] = &b;
 
+  // The run that generates the code: compiled, started, each block asked for its code.
   engine::Simulation gen(engine::readModelFile(modelPath), options.simulation);
   gen.start();
   std::vector<CG::ModelLine> lines;

@@ -96,8 +96,10 @@ TEST_F(Codegen, SingleRateModelsMatchTheSimulationBitForBit) {
           {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[0.5, 0.5]]},
           {"name": "x", "source": "signal", "value": )" + signal(10, 1, 0.5, 0) + R"(},
           {"name": "h", "deliverable": "tst_cg_fir", "parameters": [[0.25, 2.0], 0]},
-          {"name": "yc", "sink": "npy"}, {"name": "yx", "sink": "npy"})",
-       R"({"from": "c", "to": "f"}, {"from": "f", "to": "yc"}, {"from": "x", "to": "h"}, {"from": "h", "to": "yx"})", 2},
+          {"name": "yc", "sink": "npy"}, {"name": "yx", "sink": "npy"},
+          {"name": "d", "source": "constant", "value": 7}, {"name": "yd", "sink": "npy"})",
+       R"({"from": "c", "to": "f"}, {"from": "f", "to": "yc"}, {"from": "x", "to": "h"}, {"from": "h", "to": "yx"},
+          {"from": "d", "to": "yd"})", 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,9 +107,11 @@ TEST_F(Codegen, SingleRateModelsMatchTheSimulationBitForBit) {
                                                      c.lines + "]}");
     expectBitExact(tools::generateModelCode(path, options()), c.sinks);
   }
-  // The constant-rate sink is written once; the filter with a continuous rate runs every step.
+  // The constant-rate sink is written once; the filter with a continuous rate runs every step; a
+  // sink of a source that no block reads is in no generated code.
   const tools::ModelCodegenResult r = tools::generateModelCode(dir_.path() / "constant_rate.json", options());
   for (const tools::SinkCheck &c : r.checks) EXPECT_EQ(c.values, c.sink == "yc" ? 3 : 10) << c.sink;
+  EXPECT_EQ(r.uncheckedSinks, std::vector<std::string>{"yd"});
 }
 
 // Two rates, in multitasking and single-tasking runs: a base-rate source from a signal file, a
