@@ -6,7 +6,8 @@ Usage: bench_biquad_vs_scipy.py BENCH_PROGRAM  (the bench_biquad_kernels program
 Writes 4 stable sections, 5 scale values and 64 channels of 4096 samples (real and imaginary
 parts) to a temporary folder, runs the Google Benchmark program on them (BIQUAD_BENCH_DATA),
 times sosfilt on the same values in this same run, and prints wall time per sample per section,
-the parallel path's speed-up over serial and the ratio to sosfilt.
+the parallel path's speed-up over serial and the ratio to sosfilt, best and median of
+the repetitions (other work on the machine shows in the medians).
 """
 
 import json
@@ -37,23 +38,25 @@ def make_data(folder):
     return x, xi, sos, scale
 
 
-def run_benchmark(program, folder):
+def run_benchmark(program, folder, repetitions=10):
+    """ns per sample per section of each benchmark: (best, median) over the repetitions."""
     env = dict(os.environ, BIQUAD_BENCH_DATA=folder)
-    out = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=5",
-                          "--benchmark_report_aggregates_only=true"],
+    out = subprocess.run([program, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}"],
                          env=env, check=True, capture_output=True, text=True).stdout
-    result = {}
+    runs = {}
     for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
+        if b.get("run_type") == "iteration":
             name = b["run_name"].removesuffix("/real_time")
-            result[name] = b["sec_per_sample_section"] * 1e9
-    return result
+            runs.setdefault(name, []).append(b["sec_per_sample_section"] * 1e9)
+    return {name: (min(v), float(np.median(v))) for name, v in runs.items()}
 
 
-def time_sosfilt(sos, data, repeats=7):
+def time_sosfilt(sos, data, repeats=10):
+    """ns per sample per section of sosfilt: (best, median) over the repeats."""
     zi = np.zeros((SECTIONS, CHANNELS, 2), dtype=data.dtype)
-    runs = timeit.repeat(lambda: signal.sosfilt(sos, data, axis=-1, zi=zi), number=3, repeat=repeats)
-    return float(np.median(runs)) / 3 / WORK * 1e9
+    runs = np.array(timeit.repeat(lambda: signal.sosfilt(sos, data, axis=-1, zi=zi), number=3, repeat=repeats))
+    per = runs / 3 / WORK * 1e9
+    return float(per.min()), float(np.median(per))
 
 
 def main():
@@ -73,19 +76,21 @@ def main():
         "complex-single": time_sosfilt(folded.astype(np.float32), (x + 1j * xi).astype(np.complex64)),
     }
 
-    print(f"{SECTIONS} sections, {CHANNELS} channels, {LENGTH} samples; "
-          f"{os.cpu_count()} processors; ns per sample per section (medians)")
-    print(f"{'case':34s} {'kernel':>8s} {'sosfilt':>8s} {'sosfilt/kernel':>15s}")
-    for name, ns in kernels.items():
-        structure, types, path = name.split("/")
+    print(f"{SECTIONS} sections, {CHANNELS} channels, {LENGTH} samples; {os.cpu_count()} processors; "
+          f"load average {os.getloadavg()[0]:.1f}")
+    print("ns per sample per section, best and median of the repetitions")
+    print(f"{'case':32s} {'kernel':>15s} {'sosfilt':>15s} {'sosfilt/kernel (best)':>22s}")
+    for name, (best, median) in kernels.items():
+        types = name.split("/")[1]
         ref = scipy_ns.get(types)
-        ratio = f"{ref / ns:15.2f}" if ref else f"{'':15s}"
-        print(f"{name:34s} {ns:8.3f} {ref if ref else float('nan'):8.3f} {ratio}")
+        ref_text = f"{ref[0]:6.3f} {ref[1]:6.3f}  " if ref else f"{'':15s}"
+        ratio = f"{ref[0] / best:22.2f}" if ref else ""
+        print(f"{name:32s} {best:6.3f} {median:6.3f}   {ref_text}{ratio}")
     for types in scipy_ns:
         serial, parallel = kernels.get(f"DF2T/{types}/serial"), kernels.get(f"DF2T/{types}/parallel")
         if serial and parallel:
-            print(f"DF2T {types}: parallel speed-up over serial {serial / parallel:.2f}")
-
+            print(f"DF2T {types}: parallel speed-up over serial {serial[0] / parallel[0]:.2f} (best), "
+                  f"{serial[1] / parallel[1]:.2f} (median)")
 
 if __name__ == "__main__":
     main()
