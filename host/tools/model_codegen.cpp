@@ -256,6 +256,8 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   });
   gen.terminate();  // blocks free their run-time records; the records' descriptions stay
   result.warnings = gen.warnings();
+  if (!model.tuning.empty())
+    result.warnings.push_back("model '" + model.name + "' tunes parameters during the run; the program keeps the starting values");
 
   CG::ProgramSpec spec = session.program(gen.executionOrder());
   spec.engineSchedule = true;
@@ -273,7 +275,6 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     spec.blockTasks[&ctx] = firstTask(gen.record(b));
     result.blocks.push_back(b);
   }
-  std::map<std::string, int> sourceTask, sinkTask;
   for (CG::ProgramSignal &s : spec.sources) {
     const auto &[block, port] = session.sourceSignals().at(s.name);
     const TesStruct *S = gen.record(block);

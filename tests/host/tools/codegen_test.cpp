@@ -249,6 +249,10 @@ TEST_F(Codegen, UnsupportedModelsAreRefused) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+  // Without the check a tuned model still gets its program, with a warning.
+  const CG::ProcessResult tuned = tessaryn({(dir_.path() / "tuned.json").string(), "--out", "tuned"});
+  EXPECT_TRUE(tuned.ok()) << tuned.err;
+  EXPECT_NE(tuned.err.find("warning: model 'tuned' tunes parameters during the run"), std::string::npos) << tuned.err;
   // A block whose generator fails stops the command with the block's path.
   const CG::ProcessResult bad = tessaryn({modelFile("bad", R"({"steps": 1, "blocks": [{"name": "x", "source": "constant", "value": 1},
       {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1], -1, [], 2]}], "lines": [{"from": "x", "to": "f"}]})"),
