@@ -275,3 +275,15 @@ TEST(HitsToRecordLayout, FramesSamplesAndRawBytes) {
 }
 
 }  // namespace
+
+#ifdef TESSARYN_TEST_EXAMPLE_DIGITAL_FILTER
+// The example model's digital filter (a real block) through the same road.
+TEST(CodegenExample, LowpassDigitalFilterMatchesTheSimulation) {
+  tools::ModelCodegenOptions o;
+  o.check = true;
+  o.simulation.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  const tools::ModelCodegenResult r =
+      tools::generateModelCode(std::string(TESSARYN_TEST_SOURCE_DIR) + "/examples/models/lowpass_digitalfilter.json", o);
+  expectBitExact(r, 1);
+}
+#endif
