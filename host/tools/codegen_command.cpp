@@ -63,13 +63,14 @@ int codegenCommand(const std::vector<std::string> &args) {
   std::cout << " (" << r.numTasks << (r.numTasks == 1 ? " task" : " tasks") << (r.multitasking ? ", multitasking" : "")
             << ", " << r.steps << " steps)\n";
   if (!options.outDir.empty()) std::cout << "  " << options.outDir << "/" << r.programName << ".c\n";
+  const char *keep = options.outDir.empty() ? "(--out DIR keeps the program for a closer look)\n" : "";
   if (!r.compiled) {
-    std::cerr << "error: the generated program does not compile:\n" << r.diagnostics;
+    std::cerr << "error: the generated program does not compile:\n" << r.diagnostics << keep;
     return 1;
   }
   if (!options.check) return 0;
   if (!r.ran) {
-    std::cerr << "error: the generated program failed:\n" << r.diagnostics;
+    std::cerr << "error: the generated program failed:\n" << r.diagnostics << keep;
     return 1;
   }
   printChecks(r);
