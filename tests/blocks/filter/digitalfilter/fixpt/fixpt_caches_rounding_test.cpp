@@ -225,3 +225,114 @@ TEST(FixptCachesRounding, ComplexLatticeConjugatesTheBackwardPath) {
 
 }  // namespace
 }  // namespace dffixpt_test
+
+namespace dffixpt_test {
+namespace {
+
+using digitalfilter::fixpt::FilterFixptIIRDF2TYFcnCache;
+using digitalfilter::fixpt::FilterFixptSOSDF1YFcnCache;
+
+struct Cx {
+  int64_t re = 0, im = 0;
+  Cx operator*(Cx o) const { return {re * o.re - im * o.im, re * o.im + im * o.re}; }
+  Cx operator+(Cx o) const { return {re + o.re, im + o.im}; }
+  Cx operator-(Cx o) const { return {re - o.re, im - o.im}; }
+};
+
+// y = filter(b, a, x), a[0] = 1, complex integers.
+std::vector<Cx> lfilterComplex(const std::vector<Cx> &b, const std::vector<Cx> &a,
+                               const std::vector<Cx> &x) {
+  std::vector<Cx> y(x.size());
+  for (size_t n = 0; n < x.size(); ++n) {
+    Cx acc;
+    for (size_t m = 0; m < b.size() && m <= n; ++m) acc = acc + b[m] * x[n - m];
+    for (size_t m = 1; m < a.size() && m <= n; ++m) acc = acc - a[m] * y[n - m];
+    y[n] = acc;
+  }
+  return y;
+}
+
+constexpr Ty kWide{48, 15}, kWideCoef{48, 14}, kWideProd{96, 29}, kWideAcc{100, 29};
+const std::vector<Cx> kComplexInput = {{3, -1}, {0, 2}, {-4, 1}, {5, 5}, {1, 0}, {-2, -3}, {0, 0}, {7, -1}};
+
+Buffer complexBuffer(Ty t, const std::vector<Cx> &v, int64_t scale = 1) {
+  Buffer b(t, static_cast<int>(v.size()), true);
+  for (size_t i = 0; i < v.size(); ++i) {
+    b.set(2 * static_cast<int>(i), v[i].re * scale);
+    b.set(2 * static_cast<int>(i) + 1, v[i].im * scale);
+  }
+  return b;
+}
+
+// Complex input and complex coefficients (whole numbers, exact types): the complex products of
+// the feedback and feedforward paths reproduce the complex integer filter.
+TEST(FixptCachesComplex, DirectFormTwoTransposedComplexCoefficients) {
+  const std::vector<Cx> b = {{1, 1}, {2, 0}, {0, -1}}, a = {{1, 0}, {0, 1}, {1, 0}};
+  const int N = static_cast<int>(kComplexInput.size());
+  Buffer in = complexBuffer(kWide, kComplexInput), out(kWide, N, true), states(kWide, 3, true);
+  Buffer num = complexBuffer(kWideCoef, b, 1 << 14), den = complexBuffer(kWideCoef, a, 1 << 14);
+  FilterFixptIIRDF2TYFcnCache cache(
+      in.view(attrs(kWide, kWideProd, kWideAcc, "Input", true)),
+      num.view(attrs(kWideCoef, kWideProd, kWideAcc, "Numerator coefficients", true)),
+      den.view(attrs(kWideCoef, kWideProd, kWideAcc, "Denominator coefficients", true)),
+      states.view(attrs(kWide, kWideProd, kWideAcc, "State", true)),
+      out.view(attrs(kWide, kWideProd, kWideAcc, "Output", true)),
+      scalar(attrs(kWideAcc, kWideProd, kWideAcc, "Accumulator", true)),
+      scalar(attrs(kWideAcc, kWideProd, kWideAcc, "Accumulator", true)), 3, {N, 1, true}, 3, 3);
+  cache.run();
+  const std::vector<Cx> y = lfilterComplex(b, a, kComplexInput);
+  for (int n = 0; n < N; ++n) {
+    EXPECT_EQ(out.get(2 * n), y[n].re) << n;
+    EXPECT_EQ(out.get(2 * n + 1), y[n].im) << n;
+  }
+}
+
+// Complex input through real sections: section k of channel c keeps its two complex states at
+// storage positions 4t and 4t + 2 (t = c * sections + k).
+TEST(FixptCachesComplex, SectionsWithComplexInputAndRealCoefficients) {
+  const int N = static_cast<int>(kComplexInput.size()), sections = 2;
+  Buffer in = complexBuffer(kWide, kComplexInput), out(kWide, N, true);
+  Buffer inputStates(kWide, 2 * sections, true), outputStates(kWide, 2 * sections, true);
+  const int64_t numV[] = {1, 2, 1, 2, -1, 0}, denV[] = {-1, 1, 1, 0}, gV[] = {1, 2, -1};
+  Buffer num(kWideCoef, 6), den(kWideCoef, 4), g(kWideCoef, 3);
+  for (int i = 0; i < 6; ++i) num.set(i, numV[i] << 14);
+  for (int i = 0; i < 4; ++i) den.set(i, denV[i] << 14);
+  for (int i = 0; i < 3; ++i) g.set(i, gV[i] << 14);
+  FilterFixptSOSDF1YFcnCache cache(
+      in.view(attrs(kWide, kWideProd, kWideAcc, "Input", true)),
+      num.view(attrs(kWideCoef, kWideProd, kWideAcc, "Numerator coefficients")),
+      den.view(attrs(kWideCoef, kWideProd, kWideAcc, "Denominator coefficients")),
+      g.view(attrs(kWideCoef, kWideProd, kWideAcc, "Scale values")),
+      inputStates.view(attrs(kWide, kWideProd, kWideAcc, "Input state", true)),
+      outputStates.view(attrs(kWide, kWideProd, kWideAcc, "Output state", true)),
+      out.view(attrs(kWide, kWideProd, kWideAcc, "Output", true)),
+      scalar(attrs(kWide, kWideProd, kWideAcc, "Section input", true)),
+      scalar(attrs(kWide, kWideProd, kWideAcc, "Section output", true)),
+      scalar(attrs(kWideAcc, kWideProd, kWideAcc, "Accumulator", true)),
+      scalar(attrs(kWideAcc, kWideProd, kWideAcc, "Accumulator", true)), {sections, N, 1});
+  cache.run();
+  std::vector<Cx> u;
+  for (const Cx &x : kComplexInput) u.push_back(Cx{gV[0], 0} * x);
+  std::vector<std::vector<Cx>> sectionInputs;
+  for (int k = 0; k < sections; ++k) {
+    sectionInputs.push_back(u);
+    u = lfilterComplex({{numV[3 * k], 0}, {numV[3 * k + 1], 0}, {numV[3 * k + 2], 0}},
+                       {{1, 0}, {denV[2 * k], 0}, {denV[2 * k + 1], 0}}, u);
+    for (Cx &v : u) v = Cx{gV[k + 1], 0} * v;
+  }
+  for (int n = 0; n < N; ++n) {
+    EXPECT_EQ(out.get(2 * n), u[n].re) << n;
+    EXPECT_EQ(out.get(2 * n + 1), u[n].im) << n;
+  }
+  // Each section's last two inputs, as complex pairs at storage positions 4t and 4t + 2.
+  for (int t = 0; t < sections; ++t) {
+    const Cx last = sectionInputs[t][N - 1], before = sectionInputs[t][N - 2];
+    EXPECT_EQ(inputStates.get(4 * t), last.re) << "section " << t;
+    EXPECT_EQ(inputStates.get(4 * t + 1), last.im) << "section " << t;
+    EXPECT_EQ(inputStates.get(4 * t + 2), before.re) << "section " << t;
+    EXPECT_EQ(inputStates.get(4 * t + 3), before.im) << "section " << t;
+  }
+}
+
+}  // namespace
+}  // namespace dffixpt_test
