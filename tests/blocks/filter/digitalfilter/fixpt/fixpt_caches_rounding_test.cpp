@@ -1,6 +1,7 @@
 // Fixed-point caches where values round and saturate, against a reference computed with the
 // fixed-point library's own conversions (fixpt_core.h) in the order the forms fix: which value
-// receives each intermediate result decides the bits.
+// receives each intermediate result decides the bits. Also complex data and coefficients against
+// complex integer models.
 #include <gtest/gtest.h>
 
 #include <memory>
