@@ -44,6 +44,19 @@ class GeneratorBase : public DSPCG::CoreCtx {
     }
   }
 
+  // Index arithmetic (positions, offsets, loop counters) wraps like C whatever the overflow mode
+  // of the data: it never overflows, and saturating forms would make the C compiler's bounds
+  // analysis see subscripts near the int32 limits.
+  void output() override {
+    DSPCG::CoreCtx::output();
+    wrapIndexArithmetic(function());
+  }
+  void initialize() override {
+    DSPCG::CoreCtx::initialize();
+    wrapIndexArithmetic(function());
+  }
+  static void wrapIndexArithmetic(CG::Function *f);
+
   TesStruct *tesStruct;
 };
 
