@@ -5,7 +5,13 @@ namespace tools {
 const std::vector<KnownDifference> &knownDifferences() {
   // One row per deliverable: {"blk_name", tolerance, "reason"}. Empty while every block's
   // generated code reproduces its simulation bit for bit.
-  static const std::vector<KnownDifference> table = {};
+  static const std::vector<KnownDifference> table = {
+      {"blk_digitalfilter", 1e-12,
+       "floating-point IIR filters whose leading denominator coefficient is not one divide by it in generated "
+       "code and multiply by its reciprocal in the simulation; the floating-point IIR direct form II sums its "
+       "terms in another order; an all-pole filter's complex leading coefficient is divided out through "
+       "|a0|^2 and conj(a0) instead of a complex quotient"},
+  };
   return table;
 }
 
