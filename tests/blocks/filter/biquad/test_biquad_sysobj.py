@@ -1,0 +1,115 @@
+"""sob_sosfilter, the system-object build of the biquad source: the same results as the block,
+the separate numerator/denominator form against sosfilt (also after tuning), and sample-based
+objects.
+
+The system-object build keeps its denominator matrix (separate form, coefficient source 5) at
+dialog position 3 and its scale values at 4; otherwise the positions are the block's.
+"""
+
+import numpy as np
+import pytest
+from scipy import signal
+
+import orvane
+from biquad_model import STRUCTURES, parameters, run
+from test_biquad_block_oracle import assert_close, rand, reference, sos_matrix
+
+
+def object_parameters(**settings):
+    """The 44 values as the system object takes them (arrays as numpy arrays)."""
+    scale = settings.pop("scale", [1.0])
+    den = settings.pop("den", [[1.0, 0.0, 0.0]])
+    p = parameters(**settings)
+    p = [np.asarray(v, dtype=float) if isinstance(v, list) else v for v in p]
+    for i, v in enumerate(p):
+        if isinstance(v, dict):  # complex model value
+            p[i] = np.asarray(v["real"]) + 1j * np.asarray(v["imag"])
+    p[3] = np.asarray(den, dtype=float)
+    p[4] = np.asarray(scale, dtype=float)
+    return p
+
+
+def step_frames(obj, x, frame):
+    return np.vstack([obj.step(x[i:i + frame]) for i in range(0, x.shape[0], frame)])
+
+
+@pytest.mark.parametrize("cin,ccoef", [(False, False), (True, False), (False, True)])
+@pytest.mark.parametrize("structure", list(STRUCTURES))
+def test_object_equals_block(structure, cin, ccoef):
+    rng = np.random.default_rng(21 + STRUCTURES[structure])
+    sos = sos_matrix(rng, 3, ccoef)
+    scale = [0.5, 2.0, 1.0, 0.75]
+    x = rand(rng, (24, 3), cin)
+    block = run(parameters(p1=STRUCTURES[structure], p2=sos, p3=scale), x, frame=6)
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p1=STRUCTURES[structure], p2=sos, scale=scale))
+    np.testing.assert_array_equal(step_frames(obj, x, 6), block)
+
+
+def separate_form(sos):
+    return sos[:, :3], sos[:, 3:]
+
+
+@pytest.mark.parametrize("structure", list(STRUCTURES))
+def test_separate_form_against_sosfilt_and_after_tuning(structure):
+    rng = np.random.default_rng(31 + STRUCTURES[structure])
+    sos = sos_matrix(rng, 3, False)
+    num, den = separate_form(sos)
+    scale = [0.5, 2.0, 1.0, 0.75]
+    x = rng.uniform(-1, 1, (24, 2))
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p0=5, p1=STRUCTURES[structure], p2=num,
+                                                                  den=den, scale=scale))
+    y = step_frames(obj, x[:12], 6)
+    sos2 = sos_matrix(rng, 3, False)
+    num2, den2 = separate_form(sos2)
+    obj.tune(2, num2)
+    obj.tune(3, den2)
+    obj.tune(4, np.array([1.5, 1.0, 1.0, 1.0]))
+    y2 = step_frames(obj, x[12:], 6)
+    ref = reference(sos, scale, x[:12])
+    assert_close(y, ref, False)
+    # After tuning the filter continues from its states with the new sections: compare the
+    # second half against a cascade that switches sections at the same sample.
+    first = sos.copy()
+    zi = np.zeros((3, 2, 2))
+    s = np.asarray(scale)
+    for k in range(3):
+        first[k, :3] *= s[k]
+    _, zi_end = signal.sosfilt(first, x[:12], axis=0, zi=zi)
+    second = sos2.copy()
+    second[0, :3] *= 1.5
+    if structure == "DF2T":
+        # The transposed direct form II states are sosfilt's zi whatever the sections (the other
+        # forms keep states whose meaning depends on the coefficients).
+        assert_close(y2, signal.sosfilt(second, x[12:], axis=0, zi=zi_end)[0], False)
+
+
+def test_separate_form_single_scale_value_scales_the_cascade():
+    """One scale value 0.5 in the separate form: the output is the cascade times 0.5 (the scale
+    values that count as one are applied as ones, not as zeros)."""
+    rng = np.random.default_rng(41)
+    sos = sos_matrix(rng, 2, False)
+    num, den = separate_form(sos)
+    x = rng.uniform(-1, 1, (16, 2))
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p0=5, p1=2, p2=num, den=den, scale=[0.5]))
+    assert_close(step_frames(obj, x, 4), 0.5 * reference(sos, [1.0], x), False)
+
+
+def test_separate_form_without_scale_values():
+    rng = np.random.default_rng(43)
+    sos = sos_matrix(rng, 3, False)
+    num, den = separate_form(sos)
+    x = rng.uniform(-1, 1, (8, 1))
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p0=5, p1=3, p2=num, den=den, p5=2,
+                                                                  scale=[7.0]))
+    assert_close(step_frames(obj, x, 4), reference(sos, [1.0], x), False)
+
+
+@pytest.mark.parametrize("structure", list(STRUCTURES))
+def test_sample_based_object_steps_every_element(structure):
+    rng = np.random.default_rng(51)
+    sos = sos_matrix(rng, 2, False)
+    x = rng.uniform(-1, 1, (10, 3))
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p1=STRUCTURES[structure], p2=sos, p9=2),
+                              frame_based=False)
+    y = np.vstack([obj.step(x[i:i + 1]) for i in range(x.shape[0])])
+    assert_close(y, reference(sos, [1.0], x), False)
