@@ -136,6 +136,14 @@ TEST(FixedPointKnownDifferences, SectionsDirectFormIITransposedSubtractA2InAnoth
   EXPECT_LE(worst, 4.0);
 }
 
+// Real input with complex coefficients: the zero-side states of direct form I are real and keep the
+// real part of complex initial conditions, in the simulation and in the generated code.
+TEST(FixedPointIir, ComplexInitialConditionsIntoRealZeroStatesKeepTheRealPart) {
+  const std::string b = R"({"real": [0.5, 0.25, 0.125], "imag": [0.25, 0, -0.125]})";
+  const std::string ic = R"({"real": [0.25, 0.75], "imag": [0.5, -0.25]})";
+  expectBitExact(run({{1, "0"}, {2, "2"}, {5, b}, {6, "[1, -0.5]"}, {11, ic}, {12, R"({"real": [0.5], "imag": [0.25]})"}}));
+}
+
 TEST(FixedPointScalarGain, OutputIsInputTimesB0WhateverA0Holds) {
   expectBitExact(run({{1, "0"}, {2, "5"}, {5, "[0.75]"}, {6, "[1]"}}));
   expectBitExact(run({{1, "0"}, {2, "3"}, {5, "[-0.625]"}, {6, "[1]"}}, true));
