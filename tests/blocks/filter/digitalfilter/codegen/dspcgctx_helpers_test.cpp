@@ -36,9 +36,14 @@ class HelperGen : public DSPCGCtx {
     assignNode(getOutputVar(1), p);
     assignNode(getOutputVar(2), cgctx::multiplyInProdType(*this, out, prod, getInputRef(0), getInputRef(1), c1, c0));
     Node *single = createLocal("single", 1, 1);
-    assignNode(getOutputVar(3), cgctx::multiplyInProdType(*this, out, single, getInputRef(0), getInputRef(0), c0, c2));
+    Node *real = cgctx::multiplyInProdType(*this, out, single, getInputRef(0), getInputRef(0), c0, c2);
+    // A real product is not the complex shape: it is logged whole, through a call that replaces it.
+    Node *loggedReal = logExpr(real, "CustomProductOutputDataType", "CustomAccumulatorDataType");
+    realLoggedWhole_ = loggedReal != real;
+    assignNode(getOutputVar(3), loggedReal);
   }
   bool shapeLogged_ = false;
+  bool realLoggedWhole_ = false;
 
  private:
   bool complexProduct_;
@@ -54,13 +59,16 @@ TEST(DSPCGCtxHelpers, LoopProductsAndIndexedUpdateCompileAndCompute) {
   ModelCodeUnit unit("h");
   BlockCodeContext blk(unit, "h");
   describe(blk);
-  bool logged = false;
+  bool logged = false, realWhole = false;
   ASSERT_TRUE(runBlockCodeGen(blk, [&] {
     HelperGen g(&blk);
     g.constructCode();
     logged = g.shapeLogged_;
+    realWhole = g.realLoggedWhole_;
   })) << blk.error;
   EXPECT_TRUE(logged);  // the complex product has the shape the logging recognises
+  EXPECT_TRUE(realWhole);
+  EXPECT_EQ(unit.ctx().knobNames, (std::vector<std::string>{"CustomProductOutputDataType", "CustomAccumulatorDataType"}));
   auto run = cgtest::compileAndRun(
       unit.ctx(),
       "int main(void) { cg_init_images();\n"
