@@ -147,6 +147,10 @@ TEST(FixedPointIir, ComplexInitialConditionsIntoRealZeroStatesKeepTheRealPart) {
 TEST(FixedPointScalarGain, OutputIsInputTimesB0WhateverA0Holds) {
   expectBitExact(run({{1, "0"}, {2, "5"}, {5, "[0.75]"}, {6, "[1]"}}));
   expectBitExact(run({{1, "0"}, {2, "3"}, {5, "[-0.625]"}, {6, "[1]"}}, true));
+  // One gain per sample from the coefficient ports.
+  const std::string fx = R"(, "fixed_point": {"signed": true, "word_length": 16, "fraction_length": 14})";
+  expectBitExact(run({{0, "2"}, {1, "0"}, {2, "5"}, {3, "1"}, {4, "1"}}, false, 2,
+                     {constantSource("[0.5, -0.25, 1.5, -1]") + fx, constantSource("[1, 1, 1, 1]") + fx}));
 }
 
 // Known difference: the generated gain rounds once, from the product type to the output type; the
