@@ -1,11 +1,408 @@
-// The fixed-point caches are not built yet: a fixed-point input (or a floating-point input
-// routed to them for range logging) is refused at start, before anything binds to its buffers.
+// The fixed-point caches: the data-attribute handles of every quantity of the filter, the
+// DSPFixpt values bound to the port, work-vector and run-time-parameter storage, the kernel pair
+// of the structure and processing mode, and at destruction the minimum and maximum logs merged
+// per label. The system-object build has no fixed-point run time and refuses a fixed-point input.
 #include "fixpt_cache.h"
 
 #include "build_messages.h"
+
+#ifdef BIQUAD_SYSTEM_OBJECT
 
 namespace biquad {
 
 void createFixptBiquadCache(TesStruct *S) { raiseError(S, "fixptBiquadNotSupported"); }
 
 }  // namespace biquad
+
+#else
+
+#include <DSPTesCommon.h>
+#include <entry/data_attributes.h>
+#include <fixpt_value.h>
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "biquad_cache.h"
+#include "biquad_params.h"
+#include "block_methods.h"
+#include "kernels/fixpt_kernels.h"
+#include "type_rules.h"
+
+namespace biquad {
+
+namespace {
+
+using DSPFixpt::DSPDataAttributesHandle;
+using DSPFixpt::Fixpt;
+using DSPFixpt::FixptFactory;
+
+constexpr entry::FixptSettingsLayout kBiquadSettings{
+    {param::kCoefficientMode, 28, 29, "first coefficient"},
+    {param::kProductMode, 31, 32, "product output"},
+    {param::kAccumulatorMode, 34, 35, "accumulator"},
+    {param::kStateMode, 37, 38, "state"},
+    {param::kOutputMode, 40, 41, "output"},
+    param::kRoundingMode,
+    param::kOverflowMode,
+    param::kInputProcessing};
+
+constexpr int kOverride = 2;
+
+// Owns the values in creation order; each is logged (its own record or only its results) when
+// the cache is destroyed, in the order the structure lists them.
+class FixptValues {
+ public:
+  ~FixptValues() {
+    for (Fixpt *v : values_) delete v;
+  }
+  Fixpt *own(Fixpt *v) {
+    values_.push_back(v);
+    return v;
+  }
+  void log(const Fixpt *v, bool own) {
+    if (v) entry::logDataAttributesMinMax(v, logs_, own);
+  }
+  void save() { entry::saveMinMaxLogs(logs_); }
+
+ private:
+  std::vector<Fixpt *> values_;
+  entry::MinMaxLogMap logs_;
+};
+
+template <class Data>
+struct FixptKernels;
+template <>
+struct FixptKernels<DF1FixptData> {
+  using Fn = void (*)(const DF1FixptData &);
+  static constexpr Fn frame = &biquadDF1FrameOutputs;
+  static constexpr Fn sample = &biquadDF1SampleOutputs;
+  static constexpr Fn update = &biquadDF1SampleUpdate;
+};
+template <>
+struct FixptKernels<DF1TFixptData> {
+  using Fn = void (*)(const DF1TFixptData &);
+  static constexpr Fn frame = &biquadDF1TFrameOutputs;
+  static constexpr Fn sample = &biquadDF1TSampleOutputs;
+  static constexpr Fn update = &biquadDF1TSampleUpdate;
+};
+template <>
+struct FixptKernels<DF2FixptData> {
+  using Fn = void (*)(const DF2FixptData &);
+  static constexpr Fn frame = &biquadDF2FrameOutputs;
+  static constexpr Fn sample = &biquadDF2SampleOutputs;
+  static constexpr Fn update = &biquadDF2SampleUpdate;
+};
+template <>
+struct FixptKernels<DF2TFixptData> {
+  using Fn = void (*)(const DF2TFixptData &);
+  static constexpr Fn frame = &biquadDF2TFrameOutputs;
+  static constexpr Fn sample = &biquadDF2TSampleOutputs;
+  static constexpr Fn update = &biquadDF2TSampleUpdate;
+};
+
+template <class Data>
+class BiquadFixptCache : public TunableBiquadYFcnCache {
+ public:
+  using LogOrder = void (*)(FixptValues &, const Data &, bool sampleBased);
+  BiquadFixptCache(std::unique_ptr<FixptValues> values, const Data &data, bool frameBased, LogOrder order)
+      : values_(std::move(values)), data_(data), frameBased_(frameBased), order_(order) {
+    outputs_ = frameBased ? FixptKernels<Data>::frame : FixptKernels<Data>::sample;
+    update_ = frameBased ? &noUpdate : FixptKernels<Data>::update;
+  }
+  ~BiquadFixptCache() override {
+    order_(*values_, data_, !frameBased_);
+    values_->save();
+  }
+  void refreshCoefficients(TesStruct *S) override {
+    refreshBiquadRunTimeParams(S);
+    if (hasError(S) || coeffsFromPorts(S)) return;
+    data_.numCoeffs->setValPtr(DSPTesCommon::GetRTPDataPtr(S, 1));
+    data_.denCoeffs->setValPtr(DSPTesCommon::GetRTPDataPtr(S, 2));
+    if (data_.scaleValues) data_.scaleValues->setValPtr(DSPTesCommon::GetRTPDataPtr(S, 3));
+  }
+  void setFrameLength(int frameLength) override { data_.frameLength = frameLength; }
+  void outputs() override { outputs_(data_); }
+  void update() override { update_(data_); }
+
+ private:
+  static void noUpdate(const Data &) {}
+  std::unique_ptr<FixptValues> values_;
+  Data data_;
+  bool frameBased_;
+  LogOrder order_;
+  void (*outputs_)(const Data &) = nullptr;
+  void (*update_)(const Data &) = nullptr;
+};
+
+struct Settings {
+  Triple product, accumulator;
+  int overflow = 0, rounding = 0;
+  bool outputComplex = false;
+};
+
+DSPDataAttributesHandle handle(TesStruct *S, const Settings &s, int wl, int fl, int accWl, int accFl, int prodWl,
+                               int prodFl, bool isComplex, const char *label, const char *prodLabel,
+                               const char *accLabel) {
+  return DSPDataAttributesHandle(static_cast<unsigned>(wl), fl, static_cast<unsigned>(accWl), accFl,
+                                 static_cast<unsigned>(prodWl), prodFl, S, s.overflow, s.rounding, isComplex, true,
+                                 label, prodLabel, accLabel, kOverride, true);
+}
+
+// The section input (which 0) or output (1) handle.
+DSPDataAttributesHandle sectionHandle(TesStruct *S, const Settings &s, int which) {
+  WordFrac in, out;
+  getSectionInOutWordFracLength(S, &in, &out);
+  const WordFrac own = which == 0 ? in : out;
+  const char *label = which == 0 ? "Section input" : "Section output";
+  const bool denSide = which == 1 && structureCode(S) != 0;
+  const int accFl = denSide ? s.accumulator.denFracLength : s.accumulator.numFracLength;
+  if (which == 0)
+    return handle(S, s, own.wordLength, own.fracLength, s.accumulator.wordLength, accFl, s.product.wordLength,
+                  s.product.numFracLength, s.outputComplex, label, label, "Accumulator");
+  return handle(S, s, own.wordLength, own.fracLength, s.accumulator.wordLength, accFl,
+                DSPTesCommon::dspGetOutputPortWordLength(S, 0), DSPTesCommon::dspGetOutputPortFracLength(S, 0),
+                s.outputComplex, label, label, "Accumulator");
+}
+
+struct Builder {
+  TesStruct *S;
+  Settings s;
+  FixptValues *values;
+
+  Fixpt *bind(const DSPDataAttributesHandle &h, const void *storage, int count) {
+    return values->own(FixptFactory::createFixpt(h, storage, count));
+  }
+  Fixpt *bind(const DSPDataAttributesHandle &h, void *storage, int count) {
+    return values->own(FixptFactory::createFixpt(h, storage, count));
+  }
+  Fixpt *scalar(const DSPDataAttributesHandle &h) { return values->own(FixptFactory::createFixpt(h, 1, 0)); }
+  Fixpt *copy(const Fixpt &v, int copyType) { return values->own(FixptFactory::createFixpt(v, copyType)); }
+
+  // Side 0 numerator, 1 denominator.
+  int prodFl(int side) const { return side ? s.product.denFracLength : s.product.numFracLength; }
+  int accFl(int side) const { return side ? s.accumulator.denFracLength : s.accumulator.numFracLength; }
+  const char *prodLabel(int side) const { return side ? "Denominator product output" : "Numerator product output"; }
+  const char *accLabel(int side) const { return side ? "Denominator accumulator" : "Numerator accumulator"; }
+
+  DSPDataAttributesHandle dwork(int index, const char *label, int side) {
+    DSPDataAttributesHandle h;
+    entry::makeDWorkDataAttributes(h, S, index, label, s.product.wordLength, prodFl(side), s.accumulator.wordLength,
+                                   accFl(side), prodLabel(side), accLabel(side), s.overflow, s.rounding, kOverride,
+                                   kBiquadSettings);
+    return h;
+  }
+  Fixpt *dworkValue(int index, const char *label, int side) {
+    return bind(dwork(index, label, side), tqGetDWork(S, index), tqGetDWorkWidth(S, index));
+  }
+};
+
+// Common members: ports, coefficients, scale values and the scratch values.
+template <class Data>
+bool buildCommon(Builder &b, Data &d) {
+  TesStruct *S = b.S;
+  const Settings &s = b.s;
+  const bool complex = s.outputComplex;
+  d.numAccFx = b.scalar(handle(S, s, s.accumulator.wordLength, s.accumulator.numFracLength, s.accumulator.wordLength,
+                               s.accumulator.numFracLength, s.product.wordLength, s.product.numFracLength, complex,
+                               "Numerator accumulator", "Numerator product output", "Numerator accumulator"));
+  d.numAcc2Fx = b.scalar(d.numAccFx->getAttributes());
+  d.denAccFx = b.scalar(handle(S, s, s.accumulator.wordLength, s.accumulator.denFracLength, s.accumulator.wordLength,
+                               s.accumulator.denFracLength, s.product.wordLength, s.product.denFracLength, complex,
+                               "Denominator accumulator", "Denominator product output", "Denominator accumulator"));
+  d.denAcc2Fx = b.scalar(d.denAccFx->getAttributes());
+
+  DSPDataAttributesHandle h;
+  entry::makeInputPortDataAttributes(h, S, 0, "Input", s.product.wordLength, s.product.numFracLength,
+                                     s.accumulator.wordLength, s.accumulator.numFracLength, "Numerator product output",
+                                     "Numerator accumulator", s.overflow, s.rounding, kBiquadSettings);
+  d.input = b.bind(h, tqGetInputPortSignal(S, 0), tqGetInputPortWidth(S, 0));
+  entry::makeOutputPortDataAttributes(h, S, 0, "Output", s.product.wordLength, s.product.denFracLength,
+                                      s.accumulator.wordLength, s.accumulator.denFracLength,
+                                      "Denominator product output", "Denominator accumulator", s.overflow, s.rounding,
+                                      kOverride, kBiquadSettings);
+  d.output = b.bind(h, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));
+  d.sectionInFx = b.scalar(sectionHandle(S, s, 0));
+  d.sectionOutFx = b.scalar(sectionHandle(S, s, 1));
+  if (hasError(S)) return false;
+
+  WordFrac sectionIn, sectionOut;
+  getSectionInOutWordFracLength(S, &sectionIn, &sectionOut);
+  if (coeffsFromPorts(S)) {
+    for (int port = 1; port < tqGetNumInputPorts(S); ++port) {
+      const int side = port == 2 ? 1 : 0;
+      const bool scale = port == 3;
+      entry::makeInputPortDataAttributes(h, S, port, "Input", scale ? sectionIn.wordLength : s.product.wordLength,
+                                         scale ? sectionIn.fracLength : b.prodFl(side), s.accumulator.wordLength,
+                                         b.accFl(side), scale ? "Section input" : b.prodLabel(side), b.accLabel(side),
+                                         s.overflow, s.rounding, kBiquadSettings);
+      Fixpt *v = b.bind(h, tqGetInputPortSignal(S, port), tqGetInputPortWidth(S, port));
+      (port == 1 ? d.numCoeffs : port == 2 ? d.denCoeffs : d.scaleValues) = v;
+    }
+  } else {
+    const char *labels[] = {"Numerator coefficients", "Denominator coefficients", "Scale values"};
+    for (int rtp = 1; rtp <= 3; ++rtp) {
+      const int side = rtp == 2 ? 1 : 0;
+      const bool scale = rtp == 3;
+      entry::makeRTPDataAttributes(h, S, rtp, labels[rtp - 1], scale ? sectionIn.wordLength : s.product.wordLength,
+                                   scale ? sectionIn.fracLength : b.prodFl(side), s.accumulator.wordLength,
+                                   b.accFl(side), scale ? "Section input" : b.prodLabel(side), b.accLabel(side),
+                                   s.overflow, s.rounding, kOverride, kBiquadSettings);
+      Fixpt *v = b.bind(h, DSPTesCommon::GetRTPDataPtr(S, rtp), DSPTesCommon::GetRTPNumElements(S, rtp));
+      (rtp == 1 ? d.numCoeffs : rtp == 2 ? d.denCoeffs : d.scaleValues) = v;
+    }
+    if (scaleValueFlagsRegistered(S))
+      d.scaleValueFlags = static_cast<const std::uint8_t *>(DSPTesCommon::GetRTPDataPtr(S, 4));
+  }
+  d.gateScaleValues = isScaleValueGatingOn(S);
+  d.numSections = getNumSections(S);
+  d.numChannels = getNumChannels(S);
+  d.frameLength = getFrameLength(S);
+  return !hasError(S);
+}
+
+bool scaled(const FixptCascadeData &d) {
+  if (!d.gateScaleValues) return true;
+  if (!d.scaleValueFlags) return false;
+  for (int k = 0; k <= d.numSections; ++k)
+    if (d.scaleValueFlags[k]) return true;
+  return false;
+}
+
+void logCommonHead(FixptValues &v, const FixptCascadeData &d) {
+  v.log(d.input, false);
+  v.log(d.numCoeffs, false);
+  v.log(d.denCoeffs, false);
+}
+bool scaleMemberPresent(const FixptCascadeData &d) { return !d.gateScaleValues || d.scaleValueFlags; }
+
+void logDF1(FixptValues &v, const DF1FixptData &d, bool sampleBased) {
+  logCommonHead(v, d);
+  if (scaleMemberPresent(d)) v.log(d.scaleValues, false);
+  if (sampleBased) {
+    v.log(d.tempZeroStates, false);
+    v.log(d.tempPoleStates, false);
+  }
+  v.log(d.zeroStates, false);
+  v.log(d.poleStates, false);
+  for (const Fixpt *x : {d.output, d.sectionInFx, d.sectionOutFx, d.numAccFx, d.numAcc2Fx, d.denAccFx, d.denAcc2Fx})
+    v.log(x, true);
+}
+
+void logDF1T(FixptValues &v, const DF1TFixptData &d, bool sampleBased) {
+  logCommonHead(v, d);
+  if (scaleMemberPresent(d)) v.log(d.scaleValues, false);
+  v.log(d.sectionInFx, sampleBased || scaled(d));
+  v.log(d.sectionOutFx, sampleBased || scaled(d));
+  if (sampleBased) v.log(d.tempMultiplicand, true);
+  for (const Fixpt *x : {d.zeroStates, d.poleStates, d.output, d.multiplicandFx, d.numAccFx, d.numAcc2Fx, d.numAcc3Fx,
+                         d.denAccFx, d.denAcc2Fx})
+    v.log(x, true);
+}
+
+void logDF2(FixptValues &v, const DF2FixptData &d, bool sampleBased) {
+  logCommonHead(v, d);
+  v.log(d.sectionInFx, scaled(d));
+  if (scaleMemberPresent(d)) {
+    v.log(d.scaleValues, false);
+    v.log(d.sectionOutFx, scaled(d));
+  }
+  if (sampleBased) v.log(d.tempStates, scaled(d));
+  for (const Fixpt *x : {d.states, d.output, d.numAccFx, d.numAcc2Fx, d.denAccFx, d.denAcc2Fx}) v.log(x, true);
+}
+
+void logDF2T(FixptValues &v, const DF2TFixptData &d, bool sampleBased) {
+  logCommonHead(v, d);
+  if (scaleMemberPresent(d)) v.log(d.scaleValues, false);
+  if (sampleBased) {
+    v.log(d.tempStageIn, true);
+    v.log(d.tempStageOut, true);
+  }
+  for (const Fixpt *x : {d.states, d.output, d.sectionInFx, d.sectionOutFx, d.numAccFx, d.numAcc2Fx, d.denAccFx,
+                         d.denAcc2Fx})
+    v.log(x, true);
+}
+
+template <class Data>
+void store(TesStruct *S, std::unique_ptr<FixptValues> values, const Data &d, bool frameBased,
+           typename BiquadFixptCache<Data>::LogOrder order) {
+  auto *cache = new (std::nothrow) BiquadFixptCache<Data>(std::move(values), d, frameBased, order);
+  tqSetUserData(S, static_cast<BiquadCacheBase *>(cache));
+  if (!cache) raiseSharedError(S, "memoryAllocationFailed");
+}
+
+}  // namespace
+
+void createFixptBiquadCache(TesStruct *S) {
+  Settings s;
+  s.product = getBiquadProductOutputWordFracLength(S);
+  if (hasError(S)) return;
+  s.accumulator = getBiquadAccumulatorWordFracLength(S);
+  if (hasError(S)) return;
+  s.overflow = entry::mapOverflowModeParam(S, kBiquadSettings);
+  s.rounding = entry::mapRoundingModeParam(S, kBiquadSettings);
+  s.outputComplex = tqGetOutputPortComplexSignal(S, 0) == 1;
+  auto values = std::make_unique<FixptValues>();
+  Builder b{S, s, values.get()};
+  const bool frameBased = isInputPortFrameBased(S, 0);
+  const bool sampleBased = !frameBased;
+  switch (structureCode(S)) {
+    case 0: {
+      DF1FixptData d;
+      if (!buildCommon(b, d)) return;
+      d.zeroStates = b.dworkValue(0, "Input state", 0);
+      d.poleStates = b.dworkValue(1, "Output state", 1);
+      d.zeroStatesView2 = b.copy(*d.zeroStates, 1);
+      d.poleStatesView2 = b.copy(*d.poleStates, 1);
+      if (sampleBased) {
+        d.tempZeroStates = b.bind(b.dwork(0, "Input state", 0), tqGetDWork(S, 2), tqGetDWorkWidth(S, 2));
+        d.tempPoleStates = b.bind(b.dwork(1, "Output state", 1), tqGetDWork(S, 3), tqGetDWorkWidth(S, 3));
+      }
+      return store(S, std::move(values), d, frameBased, logDF1);
+    }
+    case 1: {
+      DF1TFixptData d;
+      if (!buildCommon(b, d)) return;
+      d.zeroStates = b.dworkValue(0, "State", 0);
+      d.poleStates = b.dworkValue(1, "State", 1);
+      DSPDataAttributesHandle h;
+      entry::makeDataAttributesHandle(h, S, getBiquadMultiplicandDataTypeId(S), s.outputComplex ? 1 : 0,
+                                      "Multiplicand", s.product.wordLength, s.product.denFracLength,
+                                      s.accumulator.wordLength, s.accumulator.denFracLength,
+                                      "Denominator product output", "Denominator accumulator", s.overflow,
+                                      s.rounding, kOverride, kBiquadSettings);
+      if (hasError(S)) return;
+      d.multiplicandFx = b.scalar(h);
+      d.numAcc3Fx = b.scalar(d.numAccFx->getAttributes());
+      if (sampleBased) d.tempMultiplicand = b.bind(h, tqGetDWork(S, 2), tqGetDWorkWidth(S, 2));
+      return store(S, std::move(values), d, frameBased, logDF1T);
+    }
+    case 2: {
+      DF2FixptData d;
+      if (!buildCommon(b, d)) return;
+      d.states = b.dworkValue(0, "State", 1);
+      d.statesView2 = b.copy(*d.states, 1);
+      d.stateFx = b.copy(*d.states, 0);
+      if (sampleBased) d.tempStates = b.bind(b.dwork(0, "State", 1), tqGetDWork(S, 1), tqGetDWorkWidth(S, 1));
+      return store(S, std::move(values), d, frameBased, logDF2);
+    }
+    case 3: {
+      DF2TFixptData d;
+      if (!buildCommon(b, d)) return;
+      d.states = b.dworkValue(0, "State", 1);
+      if (sampleBased) {
+        d.tempStageIn = b.bind(sectionHandle(S, s, 0), tqGetDWork(S, 1), tqGetDWorkWidth(S, 1));
+        d.tempStageOut = b.bind(sectionHandle(S, s, 1), tqGetDWork(S, 2), tqGetDWorkWidth(S, 2));
+      }
+      return store(S, std::move(values), d, frameBased, logDF2T);
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace biquad
+
+#endif
