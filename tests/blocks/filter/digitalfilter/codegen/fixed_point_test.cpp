@@ -144,6 +144,27 @@ TEST(FixedPointIir, ComplexInitialConditionsIntoRealZeroStatesKeepTheRealPart) {
   expectBitExact(run({{1, "0"}, {2, "2"}, {5, b}, {6, "[1, -0.5]"}, {11, ic}, {12, R"({"real": [0.5], "imag": [0.25]})"}}));
 }
 
+// A floating-point input on the fixed-point path (min/max logging asks for it): the IIR generator
+// takes its types from the fixed-point settings like the simulation, bit for bit. The section
+// generator takes every type from the input (its types follow the input's fixed-point status), so
+// its accumulators stay floating where the simulation's are fixed point: a known difference of
+// the order of the accumulator's resolution.
+TEST(FixedPointKnownDifferences, SectionsOfAFloatingInputOnTheFixedPointPathKeepFloatingTypes) {
+  auto logged = [](const std::string &json) {
+    std::string j = json;
+    j.replace(j.find("{\"steps\""), 1, R"({"settings": {"min_max_overflow_logging": 1}, )");
+    return runModelBothWays(j);
+  };
+  const std::string input = signalSource(kSteps, kFrame, 2, 34, true);
+  const CheckRun iir = logged(filterModel(filterDialog({{1, "0"}, {2, "5"}, {5, "[0.5, 0.25]"}, {6, "[1, -0.5, 0.25]"}}),
+                                          input, {}, kSteps));
+  expectBitExact(iir);
+  const CheckRun sos = logged(filterModel(
+      filterDialog({{1, "3"}, {2, "4"}, {8, "[[0.5], [0.25], [0.125], [-0.5], [0.25]]"}, {9, "[0.5, 1]"}}), input, {}, kSteps));
+  ASSERT_TRUE(sos.ok) << sos.failure;
+  EXPECT_EQ(compareSink(sos.sinks.at("y"), 1e-7), "");
+}
+
 TEST(FixedPointScalarGain, OutputIsInputTimesB0WhateverA0Holds) {
   expectBitExact(run({{1, "0"}, {2, "5"}, {5, "[0.75]"}, {6, "[1]"}}));
   expectBitExact(run({{1, "0"}, {2, "3"}, {5, "[-0.625]"}, {6, "[1]"}}, true));
