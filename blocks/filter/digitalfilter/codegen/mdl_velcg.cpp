@@ -103,7 +103,11 @@ void generateFirAllPole(TesStruct *S, void *hostData, const FilterParams &p) {
     accumId = fixptId(S, wl, fl);
     entry::getProductOutputWordFracLength(S, &wl, &fl);
     prodId = fixptId(S, wl, fl);
-    if (p.isSymmetricFir()) {
+    // Tap sum "same as input" is the input's own type, also for a floating input that the
+    // min/max logging sends down this path (it has no word length to build a type from).
+    if (p.isSymmetricFir() && p.tapSum.mode == 1) {
+      tapSumId = tqGetInputPortDataType(S, 0);
+    } else if (p.isSymmetricFir()) {
       getTapSumWordFracLength(S, &wl, &fl);
       tapSumId = fixptId(S, wl, fl);
     }

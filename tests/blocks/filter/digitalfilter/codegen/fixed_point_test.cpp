@@ -144,8 +144,8 @@ TEST(FixedPointIir, ComplexInitialConditionsIntoRealZeroStatesKeepTheRealPart) {
   expectBitExact(run({{1, "0"}, {2, "2"}, {5, b}, {6, "[1, -0.5]"}, {11, ic}, {12, R"({"real": [0.5], "imag": [0.25]})"}}));
 }
 
-// A floating-point input on the fixed-point path (min/max logging asks for it): the IIR generator
-// takes its types from the fixed-point settings like the simulation, bit for bit. The section
+// A floating-point input on the fixed-point path (min/max logging asks for it): the IIR and FIR
+// generators take their types from the fixed-point settings like the simulation, bit for bit. The section
 // generator takes every type from the input (its types follow the input's fixed-point status), so
 // its accumulators stay floating where the simulation's are fixed point: a known difference of
 // the order of the accumulator's resolution.
@@ -159,6 +159,8 @@ TEST(FixedPointKnownDifferences, SectionsOfAFloatingInputOnTheFixedPointPathKeep
   const CheckRun iir = logged(filterModel(filterDialog({{1, "0"}, {2, "5"}, {5, "[0.5, 0.25]"}, {6, "[1, -0.5, 0.25]"}}),
                                           input, {}, kSteps));
   expectBitExact(iir);
+  // The symmetric FIR's tap sum "same as input" is the floating input's type there.
+  expectBitExact(logged(filterModel(filterDialog({{1, "1"}, {2, "7"}, {5, "[0.5, 0.25, 0.5]"}}), input, {}, kSteps)));
   const CheckRun sos = logged(filterModel(
       filterDialog({{1, "3"}, {2, "4"}, {8, "[[0.5], [0.25], [0.125], [-0.5], [0.25]]"}, {9, "[0.5, 1]"}}), input, {}, kSteps));
   ASSERT_TRUE(sos.ok) << sos.failure;
