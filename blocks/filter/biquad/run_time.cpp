@@ -10,6 +10,10 @@
 #include "fixpt_cache.h"
 #include "fltpt_caches.h"
 
+#ifndef BIQUAD_SYSTEM_OBJECT
+#include <entry/fixpt_settings.h>
+#endif
+
 namespace biquad {
 
 namespace {
@@ -49,13 +53,23 @@ void checkVarSizeChannels(TesStruct *S, TunableBiquadYFcnCache *cache) {
   cache->setFrameLength(tqGetCurrentInputPortDimensions(S, 0, 0));
 }
 
+// A floating-point input runs the floating-point caches, unless (block build) the host's range
+// logging asks for the fixed-point caches, whose values log their ranges.
+bool usesFloatingPointRunTime(TesStruct *S) {
+#ifdef BIQUAD_SYSTEM_OBJECT
+  return isInputFloat(S, 0);
+#else
+  return entry::useFloatingPointPath(S, 0);
+#endif
+}
+
 }  // namespace
 
 void mdlStart(TesStruct *S) {
   // Cleared first: a start that fails leaves no pointer to a cache an earlier run deleted.
   tqSetUserData(S, nullptr);
   if (tqGetSampleTime(S, 0) == 0.0) return raiseSharedError(S, "sampleTimeNotDiscrete");
-  if (!isInputFloat(S, 0)) return createFixptBiquadCache(S);
+  if (!usesFloatingPointRunTime(S)) return createFixptBiquadCache(S);
   const bool coeffsComplex =
       coeffsFromPorts(S) ? tqGetInputPortComplexSignal(S, 1) == 1 : GetRTPIsComplex(S, 1);
   const int index = 4 * (tqGetInputPortDataType(S, 0) == tes::kTypeSingle ? 1 : 0) +

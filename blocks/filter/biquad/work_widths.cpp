@@ -98,8 +98,11 @@ void createCoefficientRTPs(TesStruct *S) {
   const int L = getNumSections(S);
   if (hasError(S)) return;
   if (coefficientSource(S) == 5) {
-    if (!tqRegDlgParamAsRunTimeParam(S, param::kSosMatrix, 1, "RTP1COEFF", types.numerator)) return;
-    if (!tqRegDlgParamAsRunTimeParam(S, denominatorParamIndex(S), 2, "RTP2COEFF", types.denominator)) return;
+    // Both matrices take one complexity: the kernels read numerator and denominator alike.
+    const int complexity = isSosMatrixComplex(S) ? 1 : 0;
+    if (!tqRegDlgParamAsRunTimeParamFull(S, param::kSosMatrix, 1, "RTP1COEFF", types.numerator, complexity)) return;
+    if (!tqRegDlgParamAsRunTimeParamFull(S, denominatorParamIndex(S), 2, "RTP2COEFF", types.denominator, complexity))
+      return;
   } else {
     SosSplit split;
     if (!splitSections(S, &split)) return;

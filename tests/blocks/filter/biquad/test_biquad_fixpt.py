@@ -70,3 +70,41 @@ def test_fixed_point_against_quantized_sections(structure):
     held[:, 4:] = quantized(sos[:, 4:], 16)
     ref = reference(held, scale, x).real
     assert np.max(np.abs(frame / 2.0**OUTPUT_FRAC - ref)) <= 4 * 2.0**-OUTPUT_FRAC
+
+
+# ---- Range logging ----------------------------------------------------------------------------
+
+def logged_labels(structure, frame_based):
+    """Runs `tessaryn sim` on a double-input model with range logging on (which takes the
+    fixed-point caches) and returns the labels of the saved min/max logs."""
+    import subprocess
+    build = os.environ["TESSARYN_BUILD_DIR"]
+    rng = np.random.default_rng(5)
+    params = parameters(p1=STRUCTURES[structure], p2=sos_matrix(rng, 2, False) * 0.5, p3=[0.5, 1.0, 1.0],
+                        p9=1 if frame_based else 2)
+    frame = 4 if frame_based else 1
+    with tempfile.TemporaryDirectory() as folder:
+        np.save(os.path.join(folder, "x.npy"), rng.uniform(-0.5, 0.5, (8, 2)))
+        model = {"steps": 8 // frame, "settings": {"min_max_overflow_logging": 1},
+                 "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame},
+                            {"name": "f", "deliverable": "blk_biquad", "parameters": params},
+                            {"name": "y", "sink": "npy"}],
+                 "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        out = subprocess.run([os.path.join(build, "bin", "tessaryn"), "sim", path, "--out", folder],
+                             capture_output=True, text=True, check=True).stdout
+    return [line.split(": ")[1] for line in out.splitlines() if line.startswith("model/f: ")]
+
+
+COMMON_LABELS = ["Denominator accumulator", "Denominator product output", "Numerator accumulator",
+                 "Numerator product output", "Output", "Section input", "Section output"]
+
+
+@pytest.mark.parametrize("frame_based", [True, False], ids=["frame", "sample"])
+@pytest.mark.parametrize("structure,extra", [("DF1", []), ("DF1T", ["Multiplicand", "State"]), ("DF2", ["State"]),
+                                             ("DF2T", ["State"])])
+def test_range_logs_are_saved_once_per_label_in_label_order(structure, extra, frame_based):
+    labels = logged_labels(structure, frame_based)
+    assert labels == sorted(COMMON_LABELS + extra)

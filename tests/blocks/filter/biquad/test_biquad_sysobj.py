@@ -24,7 +24,8 @@ def object_parameters(**settings):
     for i, v in enumerate(p):
         if isinstance(v, dict):  # complex model value
             p[i] = np.asarray(v["real"]) + 1j * np.asarray(v["imag"])
-    p[3] = np.asarray(den, dtype=float)
+    den = np.asarray(den)
+    p[3] = den if np.iscomplexobj(den) else den.astype(float)
     p[4] = np.asarray(scale, dtype=float)
     return p
 
@@ -113,3 +114,13 @@ def test_sample_based_object_steps_every_element(structure):
                               frame_based=False)
     y = np.vstack([obj.step(x[i:i + 1]) for i in range(x.shape[0])])
     assert_close(y, reference(sos, [1.0], x), False)
+
+
+def test_separate_form_with_a_complex_denominator_only():
+    rng = np.random.default_rng(47)
+    sos = sos_matrix(rng, 2, True)
+    sos[:, :3] = sos[:, :3].real
+    num, den = separate_form(sos)
+    x = rng.uniform(-1, 1, (8, 2))
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p0=5, p1=3, p2=num.real, den=den))
+    assert_close(step_frames(obj, x, 4), reference(sos, [1.0], x), False)
