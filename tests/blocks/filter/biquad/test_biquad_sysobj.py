@@ -124,3 +124,27 @@ def test_separate_form_with_a_complex_denominator_only():
     x = rng.uniform(-1, 1, (8, 2))
     obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p0=5, p1=3, p2=num.real, den=den))
     assert_close(step_frames(obj, x, 4), reference(sos, [1.0], x), False)
+
+
+def test_variable_size_frames_keep_their_channels():
+    """Frames of 8 then 5 rows filter continuously; a change of the channel count is refused."""
+    rng = np.random.default_rng(61)
+    sos = sos_matrix(rng, 2, False)
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p1=3, p2=sos), variable_size=True,
+                              max_shapes=[(8, 2)])
+    x = rng.uniform(-1, 1, (13, 2))
+    y = np.vstack([obj.step(x[:8]), obj.step(x[8:])])
+    assert_close(y, reference(sos, [1.0], x), False)
+    with pytest.raises(orvane.HostError) as raised:
+        obj.step(x[:4, :1])
+    assert raised.value.id == "dsp:system:varSizeChannelsNotSupported"
+
+
+def test_release_and_set_up_again_starts_from_the_initial_states():
+    rng = np.random.default_rng(63)
+    sos = sos_matrix(rng, 2, False)
+    x = rng.uniform(-1, 1, (8, 2))
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p1=0, p2=sos))
+    first = step_frames(obj, x, 4)
+    obj.release()
+    np.testing.assert_array_equal(step_frames(obj, x, 4), first)
