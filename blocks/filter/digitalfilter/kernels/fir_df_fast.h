@@ -1,7 +1,8 @@
 // Direct-form FIR kernel as picked by the kernel table. Real data with one coefficient set runs a
 // vector path that computes several outputs at once, one output per vector lane: every lane keeps
 // its own sum in the written order ((+0 + x[j]*h0) + x[j-1]*h1) + ..., so the bits are those of
-// the written-order kernel. Everything else runs the written-order kernel itself.
+// the written-order kernel. The path is built for 256-bit and for 512-bit vectors; the processor
+// picks at run time. Everything else runs the written-order kernel itself.
 #pragma once
 
 #include <algorithm>
@@ -17,70 +18,45 @@ namespace fir_fast {
 // Longest filter whose stored past inputs are copied to the stack for the first outputs of a frame.
 inline constexpr int maxOrder = 1024;
 
+// Stretches: long runs of outputs laid out as vector lanes (lane j a stretch of `rows` outputs),
+// for filters up to maxStretchOrder; see outputStretch in fir_lanes_unit.inc.
+inline constexpr int maxStretchRows = 128;
+inline constexpr int minStretchRows = 32;
+inline constexpr int maxStretchOrder = 256;
+// Widest lane count of any unit, and the outputs stretches may leave below them.
+inline constexpr int maxLanes = 16;
+inline constexpr int maxStretchLow = maxLanes * minStretchRows;
+
+// The outputs [0, low) that outputStretches leaves for the plain vector loop.
+inline int stretchLow(int count, int width) {
+  int i = count;
+  while (i / width >= minStretchRows) i -= std::min(i / width, maxStretchRows) * width;
+  return i;
+}
+
 #pragma GCC push_options
 #pragma GCC target("avx2")
+namespace bits256 {
+#include "fir_lanes_unit.inc"
+}  // namespace bits256
+#pragma GCC pop_options
 
-typedef double DoubleLanes __attribute__((vector_size(32)));
-typedef float FloatLanes __attribute__((vector_size(32)));
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512vl,avx512dq,avx512bw")
+namespace bits512 {
+#include "fir_lanes_unit.inc"
+}  // namespace bits512
+#pragma GCC pop_options
 
-template <class T>
-struct Lanes;
-template <>
-struct Lanes<double> {
-  using type = DoubleLanes;
-};
-template <>
-struct Lanes<float> {
-  using type = FloatLanes;
-};
-
-template <class V, class T>
-inline V loadLanes(const T* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// dst[i] = ((+0 + src[i]*h[0]) + src[i-1]*h[1]) + ... + src[i-order]*h[order] for i in [0, count),
-// computed from the highest i down, so that dst may share storage with src.
 template <class T>
 void outputsVectorUnit(const T* src, const T* h, int order, T* dst, int count) {
-  using V = typename Lanes<T>::type;
-  constexpr int width = sizeof(V) / sizeof(T);
-  // Eight independent sums per tap keep both adders busy despite the latency of each addition.
-  constexpr int sums = 8;
-  constexpr int block = sums * width;
-  const V zero{};
-  int i = count;
-  while (i >= block) {
-    i -= block;
-    const T* s = src + i;
-    V acc[sums];
-#pragma GCC unroll 8
-    for (int v = 0; v < sums; ++v) acc[v] = zero + loadLanes<V>(s + v * width) * h[0];
-    for (int m = 1; m <= order; ++m) {
-      const T hm = h[m];
-      const T* p = s - m;
-#pragma GCC unroll 8
-      for (int v = 0; v < sums; ++v) acc[v] = acc[v] + loadLanes<V>(p + v * width) * hm;
-    }
-    std::memcpy(dst + i, acc, sizeof acc);
-  }
-  while (i >= width) {
-    i -= width;
-    V acc = zero + loadLanes<V>(src + i) * h[0];
-    for (int m = 1; m <= order; ++m) acc = acc + loadLanes<V>(src + i - m) * h[m];
-    std::memcpy(dst + i, &acc, sizeof acc);
-  }
-  while (i > 0) {
-    --i;
-    T acc = T(0) + src[i] * h[0];
-    for (int m = 1; m <= order; ++m) acc = acc + src[i - m] * h[m];
-    dst[i] = acc;
-  }
+  bits256::outputs<T, 32>(src, h, order, dst, count);
 }
 
-#pragma GCC pop_options
+template <class T>
+void outputsVectorUnit512(const T* src, const T* h, int order, T* dst, int count) {
+  bits512::outputs<T, 64>(src, h, order, dst, count);
+}
 
 // The same loop in the processor's base instruction set.
 template <class T>
@@ -94,10 +70,10 @@ void outputsBaseUnit(const T* src, const T* h, int order, T* dst, int count) {
 
 template <class T>
 void outputs(const T* src, const T* h, int order, T* dst, int count) {
-  if (hasVectorUnit256()) {
-    outputsVectorUnit(src, h, order, dst, count);
-  } else {
-    outputsBaseUnit(src, h, order, dst, count);
+  switch (activeVectorUnit()) {
+    case VectorUnit::Bits512: outputsVectorUnit512(src, h, order, dst, count); break;
+    case VectorUnit::Bits256: outputsVectorUnit(src, h, order, dst, count); break;
+    case VectorUnit::Base: outputsBaseUnit(src, h, order, dst, count); break;
   }
 }
 
@@ -114,20 +90,33 @@ void runReal(const FirKernelArgs& a) {
   if (a.numChannels <= 0 || frame <= 0) return;
   // Every channel moves the shared position back by one per sample.
   const int end = ((start - frame) % order + order) % order;
+  const VectorUnit unit = activeVectorUnit();
+  const bool stretches = order <= maxStretchOrder && unit != VectorUnit::Base;
+  const int width = (unit == VectorUnit::Bits512 ? 64 : 32) / static_cast<int>(sizeof(T));
+  // Outputs below `low` come from the copied line; with stretches, those above from the stretches,
+  // else from the frame itself.
+  const int low = stretches ? stretchLow(frame, width) : std::min(order, frame);
   const int head = std::min(order, frame);
-  T line[2 * maxOrder];  // past inputs oldest first, then the first `head` inputs of the frame
+  T line[maxOrder + std::max(maxOrder, maxStretchLow)];  // past inputs oldest first, then the first `low` inputs
   for (int c = 0; c < a.numChannels; ++c) {
     T* s = states + static_cast<std::ptrdiff_t>(c) * (order + 1);
     const T* x = input + static_cast<std::ptrdiff_t>(c) * frame;
     T* y = output + static_cast<std::ptrdiff_t>(c) * frame;
     // Element (start + m - 1) mod order holds the input m samples back.
     for (int m = 1, pos = start; m <= order; ++m, pos = nextPosition(pos, order)) line[order - m] = s[pos];
-    std::copy(x, x + head, line + order);
+    std::copy(x, x + low, line + order);
     // The delay line as the written kernel leaves it: the last inputs, most recent at `end`.
     for (int m = 1, pos = end; m <= head; ++m, pos = nextPosition(pos, order)) s[pos] = x[frame - m];
-    // Outputs whose whole history lies in the frame, then the first ones from the copied line.
-    outputs(x + head, h, order, y + head, frame - head);
-    outputs(line + order, h, order, y, head);
+    if (stretches) {
+      if (unit == VectorUnit::Bits512) {
+        bits512::outputStretches<T, 64, 12>(x, line + order, h, order, y, frame);
+      } else {
+        bits256::outputStretches<T, 32, 6>(x, line + order, h, order, y, frame);
+      }
+    } else {
+      outputs(x + low, h, order, y + low, frame - low);
+    }
+    outputs(line + order, h, order, y, low);
   }
   *a.circBuffIdx = end;
 }

@@ -1,7 +1,8 @@
 // Properties every kernel of the tables must have, checked bit for bit on random data: running a
 // signal in one call or split across calls gives the same outputs, states and index; channels are
 // independent (all at once equals one by one from the same stored index); the fast paths equal
-// the written-order kernels, also when the output buffer is the input buffer.
+// the written-order kernels on every vector unit of the processor, also when the output buffer is
+// the input buffer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -184,16 +185,50 @@ void checkSosFastAgainstWritten(int form, int sections, int frame, int channels,
         << " in place " << inPlace << " buffer " << k;
 }
 
+// Each vector unit this processor has, from the base instruction set up; the widest is put back
+// at the end.
+class EachVectorUnit {
+ public:
+  ~EachVectorUnit() { vectorUnitLimit().store(VectorUnit::Bits512); }
+  template <class F>
+  void run(F&& check) {
+    for (VectorUnit unit : {VectorUnit::Base, VectorUnit::Bits256, VectorUnit::Bits512}) {
+      if (static_cast<int>(unit) > static_cast<int>(processorVectorUnit())) break;
+      vectorUnitLimit().store(unit);
+      SCOPED_TRACE("vector unit " + std::to_string(static_cast<int>(unit)));
+      check();
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+};
+
 TEST(FastPaths, SecondOrderSectionsEqualWrittenOrder) {
   std::mt19937 gen(31);
-  for (int form = 0; form < 4; ++form)
-    for (int sections : {1, 2, 3, 4, 5, 9})
-      for (int frame : {1, 3, 8, 63, 64, 65, 130})
-        for (int channels : {1, 2, 4, 5, 8, 9, 17})
-          for (bool inPlace : {false, true}) {
-            checkSosFastAgainstWritten<double>(form, sections, frame, channels, inPlace, gen);
-            checkSosFastAgainstWritten<float>(form, sections, frame, channels, inPlace, gen);
+  EachVectorUnit().run([&] {
+    for (int form = 0; form < 4; ++form)
+      for (int sections : {1, 2, 3, 4, 5, 9})
+        for (int frame : {1, 3, 8, 63, 64, 65, 130})
+          for (int channels : {1, 2, 4, 5, 8, 9, 17})
+            for (bool inPlace : {false, true}) {
+              checkSosFastAgainstWritten<double>(form, sections, frame, channels, inPlace, gen);
+              checkSosFastAgainstWritten<float>(form, sections, frame, channels, inPlace, gen);
+            }
+  });
+}
+
+// Every channel count up to two blocks of the widest lanes plus one, and empty frames, on every
+// vector unit: the wide blocks, the narrow tail block and the lanes left empty.
+TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderForEveryChannelCount) {
+  std::mt19937 gen(43);
+  EachVectorUnit().run([&] {
+    for (int form = 0; form < 4; ++form)
+      for (int sections : {1, 4, 6})
+        for (int frame : {0, 2, 9, 17})
+          for (int channels = 1; channels <= 17; ++channels) {
+            checkSosFastAgainstWritten<double>(form, sections, frame, channels, false, gen);
+            checkSosFastAgainstWritten<float>(form, sections, frame, channels, false, gen);
           }
+  });
 }
 
 template <class T>
@@ -223,26 +258,47 @@ void checkFirFastAgainstWritten(int order, int frame, int channels, bool inPlace
 
 TEST(FastPaths, DirectFormFirEqualsWrittenOrderAlsoInPlace) {
   std::mt19937 gen(37);
-  for (int order : {1, 2, 5, 31, 64, 200, 1024, 1025})
-    for (int frame : {1, 2, 31, 32, 33, 64, 100, 513})
-      for (int channels : {1, 2})
-        for (bool inPlace : {false, true}) {
-          checkFirFastAgainstWritten<double>(order, frame, channels, inPlace, gen);
-          checkFirFastAgainstWritten<float>(order, frame, channels, inPlace, gen);
-        }
+  EachVectorUnit().run([&] {
+    for (int order : {1, 2, 5, 31, 64, 200, 1024, 1025})
+      for (int frame : {1, 2, 31, 32, 33, 64, 100, 513})
+        for (int channels : {1, 2})
+          for (bool inPlace : {false, true}) {
+            checkFirFastAgainstWritten<double>(order, frame, channels, inPlace, gen);
+            checkFirFastAgainstWritten<float>(order, frame, channels, inPlace, gen);
+          }
+  });
+}
+
+// Frames long enough for outputs laid out in stretches: one, several and a partial one, with the
+// filter order at and past the stretch limit, and the outputs left below the stretches.
+TEST(FastPaths, DirectFormFirStretchesEqualWrittenOrder) {
+  std::mt19937 gen(47);
+  EachVectorUnit().run([&] {
+    for (int order : {1, 11, 12, 13, 64, 255, 256, 257})
+      for (int frame : {0, 127, 128, 129, 511, 512, 1024, 2049, 4100})
+        for (int channels : {1, 3})
+          for (bool inPlace : {false, true}) {
+            checkFirFastAgainstWritten<double>(order, frame, channels, inPlace, gen);
+            checkFirFastAgainstWritten<float>(order, frame, channels, inPlace, gen);
+          }
+  });
 }
 
 TEST(FastPaths, BaseInstructionSetLoopEqualsVectorLoop) {
   std::mt19937 gen(41);
   for (int order : {1, 7, 64})
-    for (int count : {0, 1, 15, 16, 33, 100}) {
+    for (int count : {0, 1, 15, 16, 33, 100, 300}) {
       const auto x = randomValues<double>(order + count, gen);
       const auto h = randomValues<double>(order + 1, gen);
-      std::vector<double> a(count), b(count);
+      std::vector<double> a(count), b(count), c(count);
       fir_fast::outputsBaseUnit(x.data() + order, h.data(), order, a.data(), count);
-      if (hasVectorUnit256()) {
+      if (processorVectorUnit() != VectorUnit::Base) {
         fir_fast::outputsVectorUnit(x.data() + order, h.data(), order, b.data(), count);
         ASSERT_TRUE(sameBuffers(a, b)) << "order " << order << " count " << count;
+      }
+      if (processorVectorUnit() == VectorUnit::Bits512) {
+        fir_fast::outputsVectorUnit512(x.data() + order, h.data(), order, c.data(), count);
+        ASSERT_TRUE(sameBuffers(a, c)) << "order " << order << " count " << count;
       }
     }
 }

@@ -1,5 +1,6 @@
 // Speed of the digital filter kernels as the tables pick them, beside the plain written-order loop
-// (one output at a time) in the same run. The counter "per_sample_tap" is the time per input sample
+// (one output at a time) in the same run. Argument "path": 0 the plain loop, 1 the table entry held
+// to 256-bit vectors, 2 the table entry on the widest vector unit of the processor. The counter "per_sample_tap" is the time per input sample
 // (all channels counted) per tap, per section or per coefficient.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,17 @@ namespace digitalfilter::kernels {
 namespace {
 
 constexpr int frameLength = 1024;
+
+// Sets the vector unit for the path argument and puts the widest back when the benchmark ends.
+class VectorUnitForPath {
+ public:
+  explicit VectorUnitForPath(std::int64_t path) {
+    vectorUnitLimit().store(path == 1 ? VectorUnit::Bits256 : VectorUnit::Bits512);
+  }
+  ~VectorUnitForPath() { vectorUnitLimit().store(VectorUnit::Bits512); }
+  VectorUnitForPath(const VectorUnitForPath&) = delete;
+  VectorUnitForPath& operator=(const VectorUnitForPath&) = delete;
+};
 
 template <class T>
 std::vector<T> randomBuffer(std::size_t n, unsigned seed, double scale = 1.0) {
@@ -32,6 +44,7 @@ template <class T>
 void firDirectForm(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(0));
   const bool table = state.range(1) != 0;
+  const VectorUnitForPath unit(state.range(1));
   const int taps = 64;
   auto x = randomBuffer<T>(static_cast<std::size_t>(channels) * frameLength, 1);
   auto h = randomBuffer<T>(taps, 2, 1.0 / taps);
@@ -53,6 +66,7 @@ template <class T>
 void iirDF2T(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(0));
   const bool table = state.range(1) != 0;
+  const VectorUnitForPath unit(state.range(1));
   const int order = 7;
   auto x = randomBuffer<T>(static_cast<std::size_t>(channels) * frameLength, 1);
   auto b = randomBuffer<T>(order + 1, 2, 0.1);
@@ -78,6 +92,7 @@ template <class T>
 void sos(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(0));
   const bool table = state.range(1) != 0;
+  const VectorUnitForPath unit(state.range(1));
   const int structure = static_cast<int>(state.range(2));
   const int sections = 4;
   auto x = randomBuffer<T>(static_cast<std::size_t>(channels) * frameLength, 1);
@@ -100,16 +115,16 @@ void sos(benchmark::State& state) {
 }
 
 void channelsAndPath(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"channels", "table"});
+  b->ArgNames({"channels", "path"});
   for (int channels : {1, 8})
-    for (int table : {0, 1}) b->Args({channels, table});
+    for (int path : {0, 1, 2}) b->Args({channels, path});
 }
 
 void sosArgs(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"channels", "table", "form"});
+  b->ArgNames({"channels", "path", "form"});
   for (int form = 0; form < 4; ++form)
     for (int channels : {1, 8})
-      for (int table : {0, 1}) b->Args({channels, table, form});
+      for (int path : {0, 1, 2}) b->Args({channels, path, form});
 }
 
 BENCHMARK(firDirectForm<double>)->Apply(channelsAndPath);
