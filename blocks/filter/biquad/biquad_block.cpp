@@ -4,6 +4,9 @@
 #include <entry/stock_methods.h>
 
 #include "block_methods.h"
+#ifdef BIQUAD_HAS_CODEGEN
+#include "codegen/mdl_velcg.h"
+#endif
 
 const entry::BlockDefinition &entry::thisBlock() {
   using namespace biquad;
@@ -26,6 +29,10 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
        .mdlSetInputPortFrameData = entry::propagateInputFrameData,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes}};
+       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
+#ifdef BIQUAD_HAS_CODEGEN
+       .mdlVELCG = mdlVELCG,
+#endif
+      }};
   return block;
 }

@@ -1,0 +1,95 @@
+// Direct form I: y = (((b0·u + b1·z0) + b2·z1) - a1·p0) - a2·p1, then z1 = z0, z0 = u, p1 = p0,
+// p0 = y. Zero and pole states of section j, channel k at 2·L·k + 2·j and the next element; the
+// with-update kind keeps u and y at L·k + j of the two temporaries for the update function.
+#include "section_frame.h"
+
+namespace biquad::codegen {
+
+void VELCGBiquad::emitDF1(const Refs &r, Variant v) {
+  SectionFrame F(*this, v);
+  const bool deferred = v.kind == Kind::Deferred;
+  const NumRef numAccum = localNumVar(numAccType, "numAccum", BQ_SRC);
+  const NumRef denAccum = localNumVar(denAccType, "denAccum", BQ_SRC);
+  const NumRef stageIn = localNumVar(sectionInType, "stageIn", BQ_SRC);
+  const NumRef stageOut = localNumVar(sectionOutType, "stageOut", BQ_SRC);
+  F.declareIndexes();
+  F.openChannelLoop();
+  const IdxRef memOffset = F.localIdx("memOffset", 2 * F.N * F.k);
+  IdxRef tmpStateOffset;
+  if (deferred) tmpStateOffset.rebind(F.localIdx("tmpStateOffset", F.N * F.k));
+  F.openSampleLoop();
+  if (F.N < 1) {
+    F.passThrough(r, stageIn);
+    F.closeLoops();
+    return;
+  }
+  const NumRef &Z = r.s0, &P = r.s1;
+  const int64_t d = F.step();
+  F.scaleInput(r, stageIn);
+  F.forEachSection([&](const SectionPos &p) {
+    const IdxRef memIdx = F.localIdx("memIdx", memOffset + 2 * p.j);
+    const IdxRef numIdx = F.localIdx("numIdx", F.numBase(p));
+    const IdxRef denIdx = F.localIdx("denIdx", F.denBase(p));
+    IdxRef tmpStateIdx;
+    if (deferred) tmpStateIdx.rebind(F.localIdx("tmpStateIdx", tmpStateOffset + p.j));
+    numTypes();
+    append(numAccum = firstTerm(coefTimes(r.num[numIdx], stageIn), Knob::NumProd, Knob::NumAcc), BQ_SRC);
+    log(numAccum, Knob::NumAcc, __LINE__);
+    append(numAccum += addedTerm(coefTimes(r.num[numIdx + d], Z[memIdx]), Knob::NumProd, Knob::NumAcc, numAccRealType),
+           BQ_SRC);
+    log(numAccum, Knob::NumAcc, __LINE__);
+    append(numAccum += addedTerm(coefTimes(r.num[numIdx + 2 * d], Z[memIdx + int64_t(1)]), Knob::NumProd,
+                                 Knob::NumAcc, numAccRealType),
+           BQ_SRC);
+    log(numAccum, Knob::NumAcc, __LINE__);
+    denTypes();
+    append(denAccum = numAccum, BQ_SRC);
+    log(denAccum, Knob::DenAcc, __LINE__);
+    append(denAccum -= addedTerm(coefTimes(r.den[denIdx], P[memIdx]), Knob::DenProd, Knob::DenAcc, denAccRealType),
+           BQ_SRC);
+    log(denAccum, Knob::DenAcc, __LINE__);
+    append(denAccum -= addedTerm(coefTimes(r.den[denIdx + d], P[memIdx + int64_t(1)]), Knob::DenProd, Knob::DenAcc,
+                                 denAccRealType),
+           BQ_SRC);
+    log(denAccum, Knob::DenAcc, __LINE__);
+    append(stageOut = denAccum, BQ_SRC);
+    log(stageOut, Knob::SectionOut, __LINE__);
+    if (deferred) {
+      append(r.t0[tmpStateIdx] = stageIn, BQ_SRC);
+      append(r.t1[tmpStateIdx] = stageOut, BQ_SRC);
+    } else {
+      append(Z[memIdx + int64_t(1)] = Z[memIdx], BQ_SRC);
+      append(Z[memIdx] = stageIn, BQ_SRC);
+      append(P[memIdx + int64_t(1)] = P[memIdx], BQ_SRC);
+      append(P[memIdx] = stageOut, BQ_SRC);
+    }
+    F.betweenSections(p, [&] { F.scaleBetween(r, p, stageIn, stageOut); });
+  });
+  F.scaleOutput(r, stageOut, stageOut);
+  F.closeLoops();
+}
+
+void VELCGBiquad::emitDF1Update(const Refs &r) {
+  const Type t = sint32T();
+  const int64_t N = numSections;
+  const IdxRef j = localIdxVar(t, "j", BQ_SRC);
+  const IdxRef k = localIdxVar(t, "k", BQ_SRC);
+  beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, BQ_SRC);
+  const IdxRef memOffset = localIdxVar(t, "memOffset", BQ_SRC);
+  append(memOffset = 2 * N * k, BQ_SRC);
+  const IdxRef tmpStateOffset = localIdxVar(t, "tmpStateOffset", BQ_SRC);
+  append(tmpStateOffset = N * k, BQ_SRC);
+  beginCFor(j = int64_t(0), j < N, ++j, BQ_SRC);
+  const IdxRef memIdx = localIdxVar(t, "memIdx", BQ_SRC);
+  append(memIdx = memOffset + 2 * j, BQ_SRC);
+  const IdxRef tmpStateIdx = localIdxVar(t, "tmpStateIdx", BQ_SRC);
+  append(tmpStateIdx = tmpStateOffset + j, BQ_SRC);
+  append(r.s0[memIdx + int64_t(1)] = r.s0[memIdx], BQ_SRC);
+  append(r.s0[memIdx] = r.t0[tmpStateIdx], BQ_SRC);
+  append(r.s1[memIdx + int64_t(1)] = r.s1[memIdx], BQ_SRC);
+  append(r.s1[memIdx] = r.t1[tmpStateIdx], BQ_SRC);
+  endCFor(BQ_SRC);
+  endCFor(BQ_SRC);
+}
+
+}  // namespace biquad::codegen
