@@ -20,6 +20,10 @@ void createFixptBiquadCache(TesStruct *S) { raiseError(S, "fixptBiquadNotSupport
 #include <entry/data_attributes.h>
 #include <fixpt_value.h>
 
+#include <qy.h>
+#include <zeb.h>
+
+#include <array>
 #include <memory>
 #include <new>
 #include <string>
@@ -137,6 +141,37 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
   void (*update_)(const Data &) = nullptr;
 };
 
+// The compiled fixed-point types, by setting name, in the order they are recorded: [signed, word
+// length, fraction length].
+struct CompiledTypes {
+  std::vector<std::string> names;
+  std::vector<std::array<double, 3>> rows;
+  void add(const char *name, const DSPDataAttributesHandle &h) {
+    names.emplace_back(name);
+    rows.push_back({h.isSigned() ? 1.0 : 0.0, static_cast<double>(h.getWordLength()),
+                    static_cast<double>(h.getFracLength())});
+  }
+};
+
+// Tells the host the compiled types (a struct of names and the block path), when the host
+// offers "registerCompiledFixedPointInfo".
+void registerFixptDataTypes(const CompiledTypes &types, TesStruct *S) {
+  if (!zeb::hasOrvaneFunction("registerCompiledFixedPointInfo")) return;
+  std::vector<const char *> fields;
+  for (const std::string &n : types.names) fields.push_back(n.c_str());
+  qyArray *info = qyCreateStructMatrix(1, 1, static_cast<int>(fields.size()), fields.data());
+  for (size_t i = 0; i < types.rows.size(); ++i) {
+    qyArray *row = qyCreateDoubleMatrix(1, 3, qyREAL);
+    for (int j = 0; j < 3; ++j) qyGetPr(row)[j] = types.rows[i][j];
+    qySetFieldByNumber(info, 0, static_cast<int>(i), row);
+  }
+  qyArray *path = qyCreateString(tqGetPath(S));
+  qyArray *args[] = {info, path};
+  zebCallOrvane(0, nullptr, 2, args, "registerCompiledFixedPointInfo");
+  qyDestroyArray(info);
+  qyDestroyArray(path);
+}
+
 struct Settings {
   Triple product, accumulator;
   int overflow = 0, rounding = 0;
@@ -171,6 +206,7 @@ struct Builder {
   TesStruct *S;
   Settings s;
   FixptValues *values;
+  CompiledTypes *types;
 
   Fixpt *bind(const DSPDataAttributesHandle &h, const void *storage, int count) {
     return values->own(FixptFactory::createFixpt(h, storage, count));
@@ -213,6 +249,16 @@ bool buildCommon(Builder &b, Data &d) {
                                s.accumulator.denFracLength, s.product.wordLength, s.product.denFracLength, complex,
                                "Denominator accumulator", "Denominator product output", "Denominator accumulator"));
   d.denAcc2Fx = b.scalar(d.denAccFx->getAttributes());
+  b.types->add("NumeratorAccumulatorDataType", d.numAccFx->getAttributes());
+  b.types->add("DenominatorAccumulatorDataType", d.denAccFx->getAttributes());
+  b.types->add("NumeratorProductDataType",
+               handle(S, s, s.product.wordLength, s.product.numFracLength, s.accumulator.wordLength,
+                      s.accumulator.numFracLength, s.product.wordLength, s.product.numFracLength, false, "NumProduct",
+                      "Product output", "Accumulator"));
+  b.types->add("DenominatorProductDataType",
+               handle(S, s, s.product.wordLength, s.product.denFracLength, s.accumulator.wordLength,
+                      s.accumulator.denFracLength, s.product.wordLength, s.product.denFracLength, false, "DenProduct",
+                      "Product output", "Accumulator"));
 
   DSPDataAttributesHandle h;
   entry::makeInputPortDataAttributes(h, S, 0, "Input", s.product.wordLength, s.product.numFracLength,
@@ -224,6 +270,7 @@ bool buildCommon(Builder &b, Data &d) {
                                       "Denominator product output", "Denominator accumulator", s.overflow, s.rounding,
                                       kOverride, kBiquadSettings);
   d.output = b.bind(h, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));
+  b.types->add("OutputDataType", h);
   d.sectionInFx = b.scalar(sectionHandle(S, s, 0));
   d.sectionOutFx = b.scalar(sectionHandle(S, s, 1));
   if (hasError(S)) return false;
@@ -243,6 +290,7 @@ bool buildCommon(Builder &b, Data &d) {
     }
   } else {
     const char *labels[] = {"Numerator coefficients", "Denominator coefficients", "Scale values"};
+    const char *names[] = {"NumeratorCoefficientsDataType", "DenominatorCoefficientsDataType", "ScaleValuesDataType"};
     for (int rtp = 1; rtp <= 3; ++rtp) {
       const int side = rtp == 2 ? 1 : 0;
       const bool scale = rtp == 3;
@@ -251,11 +299,14 @@ bool buildCommon(Builder &b, Data &d) {
                                    b.accFl(side), scale ? "Section input" : b.prodLabel(side), b.accLabel(side),
                                    s.overflow, s.rounding, kOverride, kBiquadSettings);
       Fixpt *v = b.bind(h, DSPTesCommon::GetRTPDataPtr(S, rtp), DSPTesCommon::GetRTPNumElements(S, rtp));
+      b.types->add(names[rtp - 1], h);
       (rtp == 1 ? d.numCoeffs : rtp == 2 ? d.denCoeffs : d.scaleValues) = v;
     }
     if (scaleValueFlagsRegistered(S))
       d.scaleValueFlags = static_cast<const std::uint8_t *>(DSPTesCommon::GetRTPDataPtr(S, 4));
   }
+  b.types->add("SectionInputDataType", d.sectionInFx->getAttributes());
+  b.types->add("SectionOutputDataType", d.sectionOutFx->getAttributes());
   d.gateScaleValues = isScaleValueGatingOn(S);
   d.numSections = getNumSections(S);
   d.numChannels = getNumChannels(S);
@@ -333,6 +384,8 @@ void store(TesStruct *S, std::unique_ptr<FixptValues> values, const Data &d, boo
   if (!cache) raiseSharedError(S, "memoryAllocationFailed");
 }
 
+void createCache(Builder &b, std::unique_ptr<FixptValues> values);
+
 }  // namespace
 
 void createFixptBiquadCache(TesStruct *S) {
@@ -345,7 +398,17 @@ void createFixptBiquadCache(TesStruct *S) {
   s.rounding = entry::mapRoundingModeParam(S, kBiquadSettings);
   s.outputComplex = tqGetOutputPortComplexSignal(S, 0) == 1;
   auto values = std::make_unique<FixptValues>();
-  Builder b{S, s, values.get()};
+  CompiledTypes types;
+  Builder b{S, s, values.get(), &types};
+  createCache(b, std::move(values));
+  if (!hasError(S)) registerFixptDataTypes(types, S);
+}
+
+namespace {
+
+void createCache(Builder &b, std::unique_ptr<FixptValues> values) {
+  TesStruct *S = b.S;
+  const Settings &s = b.s;
   const bool frameBased = isInputPortFrameBased(S, 0);
   const bool sampleBased = !frameBased;
   switch (structureCode(S)) {
@@ -367,6 +430,8 @@ void createFixptBiquadCache(TesStruct *S) {
       if (!buildCommon(b, d)) return;
       d.zeroStates = b.dworkValue(0, "State", 0);
       d.poleStates = b.dworkValue(1, "State", 1);
+      b.types->add("NumeratorStateDataType", d.zeroStates->getAttributes());
+      b.types->add("DenominatorStateDataType", d.poleStates->getAttributes());
       DSPDataAttributesHandle h;
       entry::makeDataAttributesHandle(h, S, getBiquadMultiplicandDataTypeId(S), s.outputComplex ? 1 : 0,
                                       "Multiplicand", s.product.wordLength, s.product.denFracLength,
@@ -375,6 +440,7 @@ void createFixptBiquadCache(TesStruct *S) {
                                       s.rounding, kOverride, kBiquadSettings);
       if (hasError(S)) return;
       d.multiplicandFx = b.scalar(h);
+      b.types->add("MultiplicandDataType", h);
       d.numAcc3Fx = b.scalar(d.numAccFx->getAttributes());
       if (sampleBased) d.tempMultiplicand = b.bind(h, tqGetDWork(S, 2), tqGetDWorkWidth(S, 2));
       return store(S, std::move(values), d, frameBased, logDF1T);
@@ -383,6 +449,7 @@ void createFixptBiquadCache(TesStruct *S) {
       DF2FixptData d;
       if (!buildCommon(b, d)) return;
       d.states = b.dworkValue(0, "State", 1);
+      b.types->add("StateDataType", d.states->getAttributes());
       d.statesView2 = b.copy(*d.states, 1);
       d.stateFx = b.copy(*d.states, 0);
       if (sampleBased) d.tempStates = b.bind(b.dwork(0, "State", 1), tqGetDWork(S, 1), tqGetDWorkWidth(S, 1));
@@ -392,6 +459,7 @@ void createFixptBiquadCache(TesStruct *S) {
       DF2TFixptData d;
       if (!buildCommon(b, d)) return;
       d.states = b.dworkValue(0, "State", 1);
+      b.types->add("StateDataType", d.states->getAttributes());
       if (sampleBased) {
         d.tempStageIn = b.bind(sectionHandle(S, s, 0), tqGetDWork(S, 1), tqGetDWorkWidth(S, 1));
         d.tempStageOut = b.bind(sectionHandle(S, s, 1), tqGetDWork(S, 2), tqGetDWorkWidth(S, 2));
@@ -402,6 +470,8 @@ void createFixptBiquadCache(TesStruct *S) {
       return;
   }
 }
+
+}  // namespace
 
 }  // namespace biquad
 
