@@ -19,7 +19,7 @@ namespace fir_fast {
 inline constexpr int maxOrder = 1024;
 
 // Stretches: long runs of outputs laid out as vector lanes (lane j a stretch of `rows` outputs),
-// for filters up to maxStretchOrder; see outputStretch in fir_lanes_unit.inc.
+// for filters up to maxStretchOrder on the 512-bit unit; see outputStretch in fir_lanes_unit.inc.
 inline constexpr int maxStretchRows = 128;
 inline constexpr int minStretchRows = 32;
 inline constexpr int maxStretchOrder = 256;
@@ -91,8 +91,9 @@ void runReal(const FirKernelArgs& a) {
   // Every channel moves the shared position back by one per sample.
   const int end = ((start - frame) % order + order) % order;
   const VectorUnit unit = activeVectorUnit();
-  const bool stretches = order <= maxStretchOrder && unit != VectorUnit::Base;
-  const int width = (unit == VectorUnit::Bits512 ? 64 : 32) / static_cast<int>(sizeof(T));
+  // Stretches need the 32 registers of the 512-bit unit: with 16, the rows they keep spill.
+  const bool stretches = order <= maxStretchOrder && unit == VectorUnit::Bits512;
+  const int width = 64 / static_cast<int>(sizeof(T));
   // Outputs below `low` come from the copied line; with stretches, those above from the stretches,
   // else from the frame itself.
   const int low = stretches ? stretchLow(frame, width) : std::min(order, frame);
@@ -108,11 +109,7 @@ void runReal(const FirKernelArgs& a) {
     // The delay line as the written kernel leaves it: the last inputs, most recent at `end`.
     for (int m = 1, pos = end; m <= head; ++m, pos = nextPosition(pos, order)) s[pos] = x[frame - m];
     if (stretches) {
-      if (unit == VectorUnit::Bits512) {
-        bits512::outputStretches<T, 64, 12>(x, line + order, h, order, y, frame);
-      } else {
-        bits256::outputStretches<T, 32, 6>(x, line + order, h, order, y, frame);
-      }
+      bits512::outputStretches<T, 64, 12>(x, line + order, h, order, y, frame);
     } else {
       outputs(x + low, h, order, y + low, frame - low);
     }
