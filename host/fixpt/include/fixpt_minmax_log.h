@@ -16,7 +16,7 @@ struct TesStruct_tag;
 // and the number of writes that overflowed.
 struct fxpBlockProperties {
     // Records one written value (a stored integer of type t, or a floating value).
-    void recordStored(fxp_s128 stored, fxp_type t)
+    [[gnu::always_inline]] void recordStored(fxp_s128 stored, fxp_type t)
     {
         if (hasStored && storedType.wl == t.wl && storedType.fl == t.fl &&
             storedType.is_signed == t.is_signed && (t.is_signed || t.wl < 128)) {

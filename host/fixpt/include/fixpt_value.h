@@ -29,8 +29,10 @@
 #pragma once
 
 #include <fixpt_attributes.h>
+#include <fixpt_plan.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace DSPFixpt {
 
@@ -54,19 +56,64 @@ public:
     ValueKind getKind() const { return kind_; }
 
     // Assignment into this value's type.
-    Fixpt &operator=(const Fixpt &rhs);
+    Fixpt &operator=(const Fixpt &rhs)
+    {
+        if (isRealFixed() && rhs.isRealFixed() && canAccess() && rhs.canAccess() && !readOnly_ &&
+            &rhs != this) {
+            int o = 0;
+            plan::Step st = convertStep(rhs.type_);
+            fxp_s128 v = st.valid
+                ? plan::finish(plan::applyStep(rhs.smallAt(rhs.index_), st, attrs_.rounding_),
+                               range_, attrs_.overflow_, o)
+                : fxp_convert(rhs.rawAt(rhs.index_), rhs.type_, type_, attrs_.rounding_,
+                              attrs_.overflow_, &o);
+            putRaw(index_, v, o);
+            return *this;
+        }
+        return assignGeneral(rhs);
+    }
     Fixpt &operator=(int64_t realWorldInteger);
     Fixpt &operator=(int realWorldInteger) { return *this = static_cast<int64_t>(realWorldInteger); }
     void assignDouble(double re, double im = 0.0);
     void complexEquals(const Fixpt &re, const Fixpt &im);
 
-    Fixpt &operator+=(const Fixpt &rhs);
-    Fixpt &operator-=(const Fixpt &rhs);
+    Fixpt &operator+=(const Fixpt &rhs)
+    {
+        addSub(rhs, false);
+        return *this;
+    }
+    Fixpt &operator-=(const Fixpt &rhs)
+    {
+        addSub(rhs, true);
+        return *this;
+    }
     Fixpt &operator*=(const Fixpt &rhs);
     Fixpt &operator>>=(int bits);
 
     // Results held by this value (valid until the next operation of the same kind on it).
-    Fixpt &operator*(const Fixpt &rhs) const;
+    Fixpt &operator*(const Fixpt &rhs) const
+    {
+        if (isRealFixed() && rhs.isRealFixed() && canAccess() && rhs.canAccess() &&
+            attrs_.prodWl_ >= 1 && attrs_.prodWl_ <= 128) {
+            // Real fixed-point operands: the exact product of the stored integers, rounded once.
+            const plan::MulPlan &mp = mulPlan(rhs.type_);
+            int o = 0;
+            fxp_s128 p = mp.step.valid
+                ? plan::finish(plan::applyStep(smallAt(index_) * rhs.smallAt(rhs.index_), mp.step,
+                                               attrs_.rounding_),
+                               mp.productRange, attrs_.overflow_, o)
+                : fxp_mul(rawAt(index_), type_, rhs.rawAt(rhs.index_), rhs.type_, mp.product,
+                          attrs_.rounding_, attrs_.overflow_, &o);
+            Fixpt *prod = internal_[0];
+            if (!prod) prod = &internal(0, false);
+            prod->complex_ = false;
+            prod->index_ = 0;
+            if (!plan::sameType(prod->type_, mp.product)) prod->setFixedType(mp.product);
+            prod->putRaw(0, p, o);
+            return *prod;
+        }
+        return multiplyGeneral(rhs);
+    }
     Fixpt &operator-() const;
     Fixpt &conj() const;
     Fixpt &norm() const;
@@ -141,15 +188,102 @@ private:
 
     int slotsPerElement() const { return complex_ ? 2 : 1; }
     void setFixedType(fxp_type t);
-    fxp_s128 rawAt(int64_t slot) const;
-    void putRaw(int64_t slot, fxp_s128 v, int overflows);
-    bool canAccess() const { return data_ && index_ >= 0 && index_ < count_; }
+    // Container bytes of type_ for fixed-point values (0 for floating kinds) and the shift that
+    // extends the low word-length bits of a container of up to 8 bytes; kept with type_.
+    void cacheLayout();
+    [[gnu::always_inline]] bool isRealFixed() const { return containerBytes_ != 0 && !complex_; }
+    // Container bits of slot `slot` (containers of up to 8 bytes).
+    [[gnu::always_inline]] uint64_t containerAt(int64_t slot) const
+    {
+        const unsigned char *p = static_cast<const unsigned char *>(data_);
+        switch (containerBytes_) {
+        case 1: { uint8_t v; std::memcpy(&v, p + slot, 1); return v; }
+        case 2: { uint16_t v; std::memcpy(&v, p + 2 * slot, 2); return v; }
+        case 4: { uint32_t v; std::memcpy(&v, p + 4 * slot, 4); return v; }
+        default: { uint64_t v; std::memcpy(&v, p + 8 * slot, 8); return v; }
+        }
+    }
+    // Stored integer in slot `slot` (fixed-point values).
+    [[gnu::always_inline]] fxp_s128 rawAt(int64_t slot) const
+    {
+        if (containerBytes_ > 8 || containerBytes_ == 0)
+            return fxp_load_stored(data_, slot, type_.wl, type_.is_signed);
+        uint64_t bits = containerAt(slot) << extendShift_;
+        return type_.is_signed ? static_cast<fxp_s128>(static_cast<int64_t>(bits) >> extendShift_)
+                               : static_cast<fxp_s128>(bits >> extendShift_);
+    }
+    // The same for types of at most plan::kMaxWordLength bits (range_ valid).
+    [[gnu::always_inline]] int64_t smallAt(int64_t slot) const
+    {
+        uint64_t bits = containerAt(slot) << extendShift_;
+        return type_.is_signed ? static_cast<int64_t>(bits) >> extendShift_
+                               : static_cast<int64_t>(bits >> extendShift_);
+    }
+    // Plans keyed by the other operand's type (two of each are kept; see fixpt_plan.h). A step
+    // is valid only when both types have at most plan::kMaxWordLength bits.
+    [[gnu::always_inline]] plan::Step convertStep(fxp_type source) const
+    {
+        if (plan::sameType(convertPlans_[0].source, source)) return convertPlans_[0].step;
+        if (plan::sameType(convertPlans_[1].source, source)) return convertPlans_[1].step;
+        return buildConvertPlan(source).step;
+    }
+    [[gnu::always_inline]] const plan::MulPlan &mulPlan(fxp_type right) const
+    {
+        if (plan::sameType(mulPlans_[0].right, right)) return mulPlans_[0];
+        if (plan::sameType(mulPlans_[1].right, right)) return mulPlans_[1];
+        return buildMulPlan(right);
+    }
+    const plan::ConvertPlan &buildConvertPlan(fxp_type source) const;
+    const plan::MulPlan &buildMulPlan(fxp_type right) const;
+    // Writes the canonical stored integer v (a core result in type_) into slot `slot` and records
+    // it and its overflows in the logging record.
+    [[gnu::always_inline]] void putRaw(int64_t slot, fxp_s128 v, int overflows)
+    {
+        unsigned char *p = static_cast<unsigned char *>(data_);
+        switch (containerBytes_) {
+        case 1: { uint8_t b = static_cast<uint8_t>(v); std::memcpy(p + slot, &b, 1); break; }
+        case 2: { uint16_t b = static_cast<uint16_t>(v); std::memcpy(p + 2 * slot, &b, 2); break; }
+        case 4: { uint32_t b = static_cast<uint32_t>(v); std::memcpy(p + 4 * slot, &b, 4); break; }
+        case 8: { uint64_t b = static_cast<uint64_t>(v); std::memcpy(p + 8 * slot, &b, 8); break; }
+        default: fxp_store_stored(data_, slot, type_.wl, type_.is_signed, v); break;
+        }
+        fxpBlockProperties *log = attrs_.log_.get();
+        log->recordStored(v, type_);
+        if (overflows) log->recordOverflows(overflows);
+    }
+    [[gnu::always_inline]] bool canAccess() const { return data_ && index_ >= 0 && index_ < count_; }
     void store(const Num &v, int64_t overflows, bool record = true);
     Num convertToMine(const Num &src, int64_t &overflows) const;
     Fixpt &internal(int slot, bool isComplex) const;
     fxp_type productType(const Num &a, const Num &b) const;
     fxp_type accumulatorType(const Num &a, const Num &b) const;
-    void addSub(const Fixpt &rhs, bool subtract);
+    void addSub(const Fixpt &rhs, bool subtract)
+    {
+        if (isRealFixed() && rhs.isRealFixed() && canAccess() && rhs.canAccess() && !readOnly_) {
+            int o = 0, ovf = attrs_.overflow_;
+            plan::Step st = convertStep(rhs.type_);
+            if (st.valid) {
+                int64_t b = plan::finish(plan::applyStep(rhs.smallAt(rhs.index_), st,
+                                                         attrs_.rounding_),
+                                         range_, ovf, o);
+                int64_t a = smallAt(index_);
+                int64_t r = plan::finish(subtract ? a - b : a + b, range_, ovf, o);
+                putRaw(index_, r, o);
+                return;
+            }
+            fxp_s128 b = fxp_convert(rhs.rawAt(rhs.index_), rhs.type_, type_, attrs_.rounding_,
+                                     ovf, &o);
+            fxp_s128 a = rawAt(index_);
+            fxp_s128 r = subtract ? fxp_sub(a, type_, b, type_, type_, FXP_ROUND_FLOOR, ovf, &o)
+                                  : fxp_add(a, type_, b, type_, type_, FXP_ROUND_FLOOR, ovf, &o);
+            putRaw(index_, r, o);
+            return;
+        }
+        addSubGeneral(rhs, subtract);
+    }
+    void addSubGeneral(const Fixpt &rhs, bool subtract);
+    Fixpt &assignGeneral(const Fixpt &rhs);
+    Fixpt &multiplyGeneral(const Fixpt &rhs) const;
     void rebind(void *storage, bool readOnly);
     // -1, 0, 1, or 2 when unordered (NaN).
     int compare(const Fixpt &o) const;
@@ -165,6 +299,12 @@ private:
     bool readOnly_;
     bool complex_;
     fxp_type type_;  // the attributes' own type, cached for the element accessors
+    uint8_t containerBytes_ = 0;
+    uint8_t extendShift_ = 0;
+    plan::SmallType range_;  // type_ when it has at most plan::kMaxWordLength bits
+    mutable plan::ConvertPlan convertPlans_[2];
+    mutable plan::MulPlan mulPlans_[2];
+    mutable uint8_t nextConvertPlan_ = 0, nextMulPlan_ = 0;
     mutable Fixpt *internal_[kNumInternalResults] = {};
 };
 

@@ -60,20 +60,41 @@ Fixpt::Fixpt(const DSPDataAttributesHandle &attrs, void *data, int count, bool o
     : attrs_(attrs), kind_(kind), data_(data), count_(count < 0 ? 0 : count), owned_(owned),
       readOnly_(readOnly), complex_(attrs.isComplex()), type_(attrs.type())
 {
+    cacheLayout();
 }
 
-// Fast accessors of real fixed-point elements (kind Fixed, the current element in range).
-inline fxp_s128 Fixpt::rawAt(int64_t slot) const
+void Fixpt::cacheLayout()
 {
-    return fxp_load_stored(data_, slot, type_.wl, type_.is_signed);
+    containerBytes_ = kind_ == ValueKind::Fixed ? static_cast<uint8_t>(fxp_container_bytes(type_.wl)) : 0;
+    extendShift_ = containerBytes_ >= 1 && containerBytes_ <= 8 ? static_cast<uint8_t>(64 - type_.wl) : 0;
+    range_ = containerBytes_ ? plan::smallType(type_) : plan::SmallType{};
+    // Plans depend on this value's own type.
+    for (plan::ConvertPlan &p : convertPlans_) p = plan::ConvertPlan{};
+    for (plan::MulPlan &p : mulPlans_) p = plan::MulPlan{};
 }
 
-inline void Fixpt::putRaw(int64_t slot, fxp_s128 v, int overflows)
+const plan::ConvertPlan &Fixpt::buildConvertPlan(fxp_type source) const
 {
-    fxp_store_stored(data_, slot, type_.wl, type_.is_signed, v);
-    fxpBlockProperties *log = attrs_.getFxpBlockProperties();
-    log->recordStored(v, type_);
-    if (overflows) log->recordOverflows(overflows);
+    plan::ConvertPlan &p = convertPlans_[nextConvertPlan_];
+    nextConvertPlan_ ^= 1;
+    p.source = source;
+    p.step = range_.valid && plan::smallType(source).valid ? plan::convertStep(source, type_)
+                                                           : plan::Step{};
+    return p;
+}
+
+const plan::MulPlan &Fixpt::buildMulPlan(fxp_type right) const
+{
+    plan::MulPlan &p = mulPlans_[nextMulPlan_];
+    nextMulPlan_ ^= 1;
+    p.right = right;
+    p.product = fxp_make_type(static_cast<int32_t>(attrs_.prodWl_), attrs_.prodFl_,
+                              type_.is_signed || right.is_signed);
+    p.productRange = plan::smallType(p.product);
+    p.step = range_.valid && plan::smallType(right).valid && p.productRange.valid
+                 ? plan::productStep(type_, right, p.product)
+                 : plan::Step{};
+    return p;
 }
 
 void Fixpt::setFixedType(fxp_type t)
@@ -82,6 +103,7 @@ void Fixpt::setFixedType(fxp_type t)
     attrs_.fl_ = t.fl;
     attrs_.signed_ = t.is_signed;
     type_ = t;
+    cacheLayout();
 }
 
 Fixpt::~Fixpt()
@@ -320,24 +342,7 @@ Fixpt &Fixpt::multiplyInto(const Num &a, const Num &bIn) const
     return out;
 }
 
-Fixpt &Fixpt::operator*(const Fixpt &rhs) const
-{
-    if (kind_ == ValueKind::Fixed && rhs.kind_ == ValueKind::Fixed && !complex_ && !rhs.complex_ &&
-        canAccess() && rhs.canAccess() && validType(attrs_.prodWl_)) {
-        // Real fixed-point operands: work on the stored integers directly.
-        fxp_s128 a = rawAt(index_), b = rhs.rawAt(rhs.index_);
-        fxp_type P = fxp_make_type(static_cast<int32_t>(attrs_.prodWl_), attrs_.prodFl_,
-                                   type_.is_signed || rhs.type_.is_signed);
-        int o = 0;
-        fxp_s128 p = fxp_mul(a, type_, b, rhs.type_, P, attrs_.getRoundingMode(), attrs_.getOverflowMode(), &o);
-        Fixpt &prod = internal(0, false);
-        if (prod.type_.is_signed != P.is_signed || prod.type_.wl != P.wl || prod.type_.fl != P.fl)
-            prod.setFixedType(P);
-        prod.putRaw(0, p, o);
-        return prod;
-    }
-    return multiplyInto(load(), rhs.load());
-}
+Fixpt &Fixpt::multiplyGeneral(const Fixpt &rhs) const { return multiplyInto(load(), rhs.load()); }
 
 Fixpt &Fixpt::square() const
 {
@@ -345,17 +350,9 @@ Fixpt &Fixpt::square() const
     return multiplyInto(a, a);
 }
 
-Fixpt &Fixpt::operator=(const Fixpt &rhs)
+Fixpt &Fixpt::assignGeneral(const Fixpt &rhs)
 {
     if (&rhs == this) return *this;
-    if (kind_ == ValueKind::Fixed && rhs.kind_ == ValueKind::Fixed && !complex_ && !rhs.complex_ &&
-        canAccess() && rhs.canAccess() && !readOnly_) {
-        int o = 0;
-        fxp_s128 v = fxp_convert(rhs.rawAt(rhs.index_), rhs.type_, type_, attrs_.getRoundingMode(),
-                                 attrs_.getOverflowMode(), &o);
-        putRaw(index_, v, o);
-        return *this;
-    }
     int64_t overflows = 0;
     Num v = convertToMine(rhs.load(), overflows);
     store(v, overflows);
@@ -389,18 +386,8 @@ void Fixpt::complexEquals(const Fixpt &re, const Fixpt &im)
     store(r, overflows);
 }
 
-void Fixpt::addSub(const Fixpt &rhs, bool subtract)
+void Fixpt::addSubGeneral(const Fixpt &rhs, bool subtract)
 {
-    if (kind_ == ValueKind::Fixed && rhs.kind_ == ValueKind::Fixed && !complex_ && !rhs.complex_ &&
-        canAccess() && rhs.canAccess() && !readOnly_) {
-        int o = 0, ovf = attrs_.getOverflowMode();
-        fxp_s128 b = fxp_convert(rhs.rawAt(rhs.index_), rhs.type_, type_, attrs_.getRoundingMode(), ovf, &o);
-        fxp_s128 a = rawAt(index_);
-        fxp_s128 r = subtract ? fxp_sub(a, type_, b, type_, type_, FXP_ROUND_FLOOR, ovf, &o)
-                              : fxp_add(a, type_, b, type_, type_, FXP_ROUND_FLOOR, ovf, &o);
-        putRaw(index_, r, o);
-        return;
-    }
     int64_t overflows = 0;
     Num b = convertToMine(rhs.load(), overflows);
     Num a = load();
@@ -437,18 +424,6 @@ void Fixpt::addSub(const Fixpt &rhs, bool subtract)
         break;
     }
     store(r, overflows);
-}
-
-Fixpt &Fixpt::operator+=(const Fixpt &rhs)
-{
-    addSub(rhs, false);
-    return *this;
-}
-
-Fixpt &Fixpt::operator-=(const Fixpt &rhs)
-{
-    addSub(rhs, true);
-    return *this;
 }
 
 Fixpt &Fixpt::operator*=(const Fixpt &rhs)
