@@ -237,3 +237,16 @@ def test_coefficients_from_ports(structure):
     assert_close(run_with_ports(structure, sos, scale, x, 4), reference(sos, scale, x), False)
     # Three inputs: no scale value is applied.
     assert_close(run_with_ports(structure, sos, None, x, 4), reference(sos, [1.0], x), False)
+
+
+def test_example_lowpass_model():
+    """The example model low-pass filters its signal file through two sections."""
+    import json
+    import os
+    import orvane
+    folder = os.path.join(os.environ.get("TESSARYN_SOURCE_DIR", "../../../.."), "examples", "models")
+    path = os.path.join(folder, "lowpass_biquad.json")
+    with open(path) as f:
+        sos = np.array(json.load(f)["blocks"][1]["parameters"][2])
+    x = np.load(os.path.join(folder, "two_tones.npy"))
+    assert_close(orvane.run_model(path)["filtered"], reference(sos, [1.0], x), False)
