@@ -32,6 +32,10 @@ struct Case {
   std::vector<std::uint8_t> flags;
   bool fromPorts = false;  // coefficients (and scale values) on input ports 1 to 3
   int icMode = 2;          // initial conditions: 0 none, 1 one value, 2 every state, 3 one section set
+  // The system-object build's emitters: coefficients as L x 3 matrices stored column by column
+  // (the denominator with its a0 column), every scale value applied when present, none without.
+  bool systemObject = false;
+  bool scaleValuesPresent = true;
 };
 
 std::ostream &operator<<(std::ostream &o, const Case &c) { return o << c.name; }
@@ -116,7 +120,7 @@ struct Run {
       d.numCoeffs = num.data();
       d.denCoeffs = den.data();
       d.scaleValues = scale.data();
-      d.gateScaleValues = !c.flags.empty();
+      d.gateScaleValues = c.systemObject ? !c.scaleValuesPresent : !c.flags.empty();
       d.scaleValueFlags = c.flags.empty() ? nullptr : c.flags.data();
       d.numSections = int(M);
       d.numChannels = int(C);
@@ -210,6 +214,16 @@ struct Run {
       ctx.inputs.push_back(CG::PortDesc(kId, 3 * M, coefC));
       ctx.inputs.push_back(CG::PortDesc(kId, 2 * M, coefC));
       ctx.inputs.push_back(CG::PortDesc(kId, M + 1, false));
+    } else if (c.systemObject) {
+      std::vector<Coef> numCol(size_t(3 * M)), denCol(size_t(3 * M));
+      for (int64_t k = 0; k < M; ++k) {
+        for (int64_t j = 0; j < 3; ++j) numCol[size_t(k + M * j)] = num[size_t(3 * k + j)];
+        denCol[size_t(k)] = biquad::toOut<Coef>(Scale(1));
+        for (int64_t j = 1; j < 3; ++j) denCol[size_t(k + M * j)] = den[size_t(2 * k + j - 1)];
+      }
+      ctx.params.push_back(storage("RTP1COEFF", kId, 3 * M, coefC, bytesOf(numCol)));
+      ctx.params.push_back(storage("RTP2COEFF", kId, 3 * M, coefC, bytesOf(denCol)));
+      ctx.params.push_back(storage("RTP3COEFF", kId, M + 1, false, bytesOf(scale)));
     } else {
       ctx.params.push_back(storage("RTP1COEFF", kId, 3 * M, coefC, bytesOf(num)));
       ctx.params.push_back(storage("RTP2COEFF", kId, 2 * M, coefC, bytesOf(den)));
@@ -230,7 +244,8 @@ struct Run {
     st.stateTypeId = kId, st.stateComplex = kOutComplex;
     st.coefficientsFromPorts = c.fromPorts;
     st.scaleValuePort = c.fromPorts;
-    st.gateScaleValues = gate;
+    st.gateScaleValues = c.systemObject ? c.scaleValuesPresent : gate;
+    st.systemObject = c.systemObject;
     st.scaleValueFlags = c.flags;
     st.icCount = int(ic.size());
     st.ic2Count = int(ic2.size());
@@ -327,6 +342,13 @@ std::vector<Case> cases() {
       names.push_back(std::string(forms[s]) + "_zero_start_set" + std::to_string(ts));
       v.push_back({names.back().c_str(), s, ts, ts < 4, 2, 2, 3, 3, {}, false, 0});
     }
+    // The system-object build's emitters, with and without scale values, frame and sample.
+    for (int present = 0; present < 2; ++present)
+      for (int frame = 0; frame < 2; ++frame) {
+        names.push_back(std::string(forms[s]) + "_system_object" + (present ? "_scaled" : "_no_scale") +
+                        (frame ? "_frame" : "_sample"));
+        v.push_back({names.back().c_str(), s, present ? 3 : 4, frame == 1, 2, 3, 4, 4, {}, false, 2, true, present == 1});
+      }
     names.push_back(std::string(forms[s]) + "_ic_per_section");
     v.push_back({names.back().c_str(), s, 6, false, 3, 2, 1, 3, {}, false, 3});
   }
