@@ -90,6 +90,10 @@ bool readCodegenSettings(TesStruct *S, BiquadCodegenSettings &c) {
     c.ic2Count = GetRTPNumElements(S, c.ic2Index);
   }
   c.systemObject = kSystemObject;
+  if (kSystemObject) {
+    c.gateScaleValues = hasScaleValues(S);
+    c.columnCoefficients = coefficientSource(S) == 5;
+  }
   return true;
 }
 

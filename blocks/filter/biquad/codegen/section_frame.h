@@ -116,9 +116,10 @@ struct SectionFrame {
 
   // Coefficient positions: b0 at numIdx, b1 and b2 at numIdx + d (d 1, or N in the column layout);
   // a1 at denIdx, a2 at denIdx + d.
-  IdxVal numBase(const SectionPos &p) const { return v.column() ? p.j : 3 * p.j; }
-  IdxVal denBase(const SectionPos &p) const { return v.column() ? p.j + N : 2 * p.j; }
-  int64_t step() const { return v.column() ? N : 1; }
+  bool column() const { return v.kind == VELCGBiquad::Kind::SystemObject && g.st.columnCoefficients; }
+  IdxVal numBase(const SectionPos &p) const { return column() ? p.j : 3 * p.j; }
+  IdxVal denBase(const SectionPos &p) const { return column() ? p.j + N : 2 * p.j; }
+  int64_t step() const { return column() ? N : 1; }
 
   // Scale step before section 0: stageIn = g0 · x, or the unscaled copy.
   void scaleInput(const VELCGBiquad::Refs &r, const NumRef &stageIn) {

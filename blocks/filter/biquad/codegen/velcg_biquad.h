@@ -49,8 +49,11 @@ struct BiquadCodegenSettings {
   std::vector<std::uint8_t> scaleValueFlags;
   // Element counts of the initial-condition run-time parameters (0 and ic2Index).
   int icCount = 0, ic2Count = 0, ic2Index = -1;
-  // The system-object build: column coefficient layout, its own knob names, no update function.
+  // The system-object build: its own knob names, no update function, and gateScaleValues meaning
+  // that scale values are present (all applied) or not (none). Its separate coefficient
+  // matrices (source 5) are read as registered: L x 3, column by column (columnCoefficients).
   bool systemObject = false;
+  bool columnCoefficients = false;
 };
 
 enum class Knob { NumProd, DenProd, NumAcc, SectionIn, SectionOut, State, Multiplicand, DenAcc, Output };
@@ -74,7 +77,6 @@ class VELCGBiquad : public digitalfilter::codegen::GeneratorBase {
     Kind kind;
     Scaling scaling;
     bool unrolled() const { return scaling == Scaling::Gated || scaling == Scaling::AllUnrolled; }
-    bool column() const { return kind == Kind::SystemObject; }
   };
   // Arguments of the emitters: ports, work vectors and coefficient views, flat.
   struct Refs {

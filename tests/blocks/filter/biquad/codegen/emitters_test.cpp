@@ -246,6 +246,7 @@ struct Run {
     st.scaleValuePort = c.fromPorts;
     st.gateScaleValues = c.systemObject ? c.scaleValuesPresent : gate;
     st.systemObject = c.systemObject;
+    st.columnCoefficients = c.systemObject;
     st.scaleValueFlags = c.flags;
     st.icCount = int(ic.size());
     st.ic2Count = int(ic2.size());
