@@ -71,7 +71,14 @@ void outputsBaseUnit(const T* src, const T* h, int order, T* dst, int count) {
 template <class T>
 void outputs(const T* src, const T* h, int order, T* dst, int count) {
   switch (activeVectorUnit()) {
-    case VectorUnit::Bits512: outputsVectorUnit512(src, h, order, dst, count); break;
+    case VectorUnit::Bits512:
+      // Single precision measured faster on the 256-bit loop; double as fast or a little faster on 512.
+      if constexpr (sizeof(T) == 8) {
+        outputsVectorUnit512(src, h, order, dst, count);
+      } else {
+        outputsVectorUnit(src, h, order, dst, count);
+      }
+      break;
     case VectorUnit::Bits256: outputsVectorUnit(src, h, order, dst, count); break;
     case VectorUnit::Base: outputsBaseUnit(src, h, order, dst, count); break;
   }
@@ -91,8 +98,9 @@ void runReal(const FirKernelArgs& a) {
   // Every channel moves the shared position back by one per sample.
   const int end = ((start - frame) % order + order) % order;
   const VectorUnit unit = activeVectorUnit();
-  // Stretches need the 32 registers of the 512-bit unit: with 16, the rows they keep spill.
-  const bool stretches = order <= maxStretchOrder && unit == VectorUnit::Bits512;
+  // Stretches need the 32 registers of the 512-bit unit: with 16, the rows they keep spill. In
+  // single precision the contiguous 256-bit loop is faster (measured).
+  const bool stretches = sizeof(T) == 8 && order <= maxStretchOrder && unit == VectorUnit::Bits512;
   const int width = 64 / static_cast<int>(sizeof(T));
   // Outputs below `low` come from the copied line; with stretches, those above from the stretches,
   // else from the frame itself.
