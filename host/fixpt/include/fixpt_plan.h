@@ -129,6 +129,10 @@ struct MulPlan {
     fxp_type product{0, 0, 0};
     SmallType productRange;
     Step step;  // invalid: through the core
+    // Complex products: sums of two products rounded into the accumulator type.
+    fxp_type accumulator{0, 0, 0};
+    SmallType accumulatorRange;
+    Step sumStep;  // invalid: through the core
 };
 
 }  // namespace DSPFixpt::plan

@@ -282,6 +282,7 @@ private:
         addSubGeneral(rhs, subtract);
     }
     void addSubGeneral(const Fixpt &rhs, bool subtract);
+    bool complexConvert(const Fixpt &rhs, int64_t &re, int64_t &im, int &overflows) const;
     Fixpt &assignGeneral(const Fixpt &rhs);
     Fixpt &multiplyGeneral(const Fixpt &rhs) const;
     void rebind(void *storage, bool readOnly);

@@ -94,11 +94,22 @@ const plan::MulPlan &Fixpt::buildMulPlan(fxp_type right) const
     p.step = range_.valid && plan::smallType(right).valid && p.productRange.valid
                  ? plan::productStep(type_, right, p.product)
                  : plan::Step{};
+    p.accumulator = validType(attrs_.accWl_)
+        ? fxp_make_type(static_cast<int32_t>(attrs_.accWl_), attrs_.accFl_, p.product.is_signed)
+        : fxp_make_type(p.product.wl >= 128 ? 128 : p.product.wl + 1, p.product.fl, p.product.is_signed);
+    p.accumulatorRange = plan::smallType(p.accumulator);
+    // A sum of two products has one bit more than the product type.
+    p.sumStep = p.step.valid && p.accumulatorRange.valid && p.product.wl + 1 <= plan::kMaxWordLength
+        ? plan::convertStep(fxp_make_type(p.product.wl + 1, p.product.fl, 1), p.accumulator)
+        : plan::Step{};
     return p;
 }
 
 void Fixpt::setFixedType(fxp_type t)
 {
+    if (plan::sameType(type_, t) && attrs_.wl_ == static_cast<unsigned>(t.wl) && attrs_.fl_ == t.fl &&
+        attrs_.signed_ == (t.is_signed != 0))
+        return;
     attrs_.wl_ = static_cast<unsigned>(t.wl);
     attrs_.fl_ = t.fl;
     attrs_.signed_ = t.is_signed;
@@ -342,7 +353,37 @@ Fixpt &Fixpt::multiplyInto(const Num &a, const Num &bIn) const
     return out;
 }
 
-Fixpt &Fixpt::multiplyGeneral(const Fixpt &rhs) const { return multiplyInto(load(), rhs.load()); }
+Fixpt &Fixpt::multiplyGeneral(const Fixpt &rhs) const
+{
+    if (containerBytes_ && rhs.containerBytes_ && complex_ && rhs.complex_ && canAccess() &&
+        rhs.canAccess() && validType(attrs_.prodWl_)) {
+        const plan::MulPlan &mp = mulPlan(rhs.type_);
+        if (mp.sumStep.valid) {
+            // Complex fixed-point operands within the planned range: as multiplyInto, on int64.
+            int rnd = attrs_.rounding_, ovf = attrs_.overflow_;
+            int64_t ar = smallAt(2 * int64_t{index_}), ai = smallAt(2 * int64_t{index_} + 1);
+            int64_t br = rhs.smallAt(2 * int64_t{rhs.index_}), bi = rhs.smallAt(2 * int64_t{rhs.index_} + 1);
+            Fixpt &prod = internal(0, false);
+            prod.setFixedType(mp.product);
+            const int64_t xs[4][2] = {{ar, br}, {ai, bi}, {ar, bi}, {ai, br}};
+            int64_t p[4];
+            for (int i = 0; i < 4; ++i) {
+                int o = 0;
+                p[i] = plan::finish(plan::applyStep(xs[i][0] * xs[i][1], mp.step, rnd), mp.productRange, ovf, o);
+                prod.putRaw(0, p[i], o);
+            }
+            Fixpt &acc = internal(1, true);
+            acc.setFixedType(mp.accumulator);
+            int o = 0;
+            int64_t re = plan::finish(plan::applyStep(p[0] - p[1], mp.sumStep, rnd), mp.accumulatorRange, ovf, o);
+            int64_t im = plan::finish(plan::applyStep(p[2] + p[3], mp.sumStep, rnd), mp.accumulatorRange, ovf, o);
+            acc.putRaw(0, re, o);
+            acc.putRaw(1, im, 0);
+            return acc;
+        }
+    }
+    return multiplyInto(load(), rhs.load());
+}
 
 Fixpt &Fixpt::square() const
 {
@@ -350,9 +391,35 @@ Fixpt &Fixpt::square() const
     return multiplyInto(a, a);
 }
 
+// Complex fixed-point targets within the planned range, as convertToMine and store: each part
+// converted on its own (a real source has imaginary part 0), overflows counted per part.
+bool Fixpt::complexConvert(const Fixpt &rhs, int64_t &re, int64_t &im, int &overflows) const
+{
+    if (!containerBytes_ || !rhs.containerBytes_ || !complex_ || !canAccess() || !rhs.canAccess() ||
+        readOnly_)
+        return false;
+    plan::Step st = convertStep(rhs.type_);
+    if (!st.valid) return false;
+    int rnd = attrs_.rounding_, ovf = attrs_.overflow_, o1 = 0, o2 = 0;
+    int64_t s = int64_t{rhs.index_} * rhs.slotsPerElement();
+    int64_t xr = rhs.smallAt(s), xi = rhs.complex_ ? rhs.smallAt(s + 1) : 0;
+    re = plan::finish(plan::applyStep(xr, st, rnd), range_, ovf, o1);
+    im = plan::finish(plan::applyStep(xi, st, rnd), range_, ovf, o2);
+    overflows = o1 + o2;
+    return true;
+}
+
 Fixpt &Fixpt::assignGeneral(const Fixpt &rhs)
 {
     if (&rhs == this) return *this;
+    int64_t re, im;
+    int o;
+    if (complexConvert(rhs, re, im, o)) {
+        int64_t s = 2 * int64_t{index_};
+        putRaw(s, re, o);
+        putRaw(s + 1, im, 0);
+        return *this;
+    }
     int64_t overflows = 0;
     Num v = convertToMine(rhs.load(), overflows);
     store(v, overflows);
@@ -388,6 +455,19 @@ void Fixpt::complexEquals(const Fixpt &re, const Fixpt &im)
 
 void Fixpt::addSubGeneral(const Fixpt &rhs, bool subtract)
 {
+    int64_t br, bi;
+    int ob;
+    if (complexConvert(rhs, br, bi, ob)) {
+        // The parts' sums share one overflow flag, counted once, after the conversion's.
+        int64_t s = 2 * int64_t{index_};
+        int64_t ar = smallAt(s), ai = smallAt(s + 1);
+        int o = 0, ovf = attrs_.overflow_;
+        int64_t rr = plan::finish(subtract ? ar - br : ar + br, range_, ovf, o);
+        int64_t ri = plan::finish(subtract ? ai - bi : ai + bi, range_, ovf, o);
+        putRaw(s, rr, ob + o);
+        putRaw(s + 1, ri, 0);
+        return;
+    }
     int64_t overflows = 0;
     Num b = convertToMine(rhs.load(), overflows);
     Num a = load();
