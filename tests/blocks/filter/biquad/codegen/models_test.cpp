@@ -219,6 +219,10 @@ TEST(BiquadCodegenModels, FixedPointStructuresBitForBit) {
       m.frame = frame ? 4 : 1;
       m.fixedPoint = R"({"word_length": 16, "fraction_length": 14})";
       expectBitExact(std::string(kForms[s]) + "_" + t.name + (frame ? "_frame" : "_sample"), m);
+      if (t.types == &wide) {
+        m.complexInput = true;  // complex data with real coefficients
+        expectBitExact(std::string(kForms[s]) + "_" + t.name + (frame ? "_frame" : "_sample") + "_complex", m);
+      }
     }
 }
 
