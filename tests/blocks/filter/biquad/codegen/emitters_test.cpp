@@ -36,6 +36,7 @@ struct Case {
   // (the denominator with its a0 column), every scale value applied when present, none without.
   bool systemObject = false;
   bool scaleValuesPresent = true;
+  bool variableSize = false;  // frame-based input of variable size at its largest dimensions
 };
 
 std::ostream &operator<<(std::ostream &o, const Case &c) { return o << c.name; }
@@ -170,7 +171,8 @@ struct Run {
     CG::ModelCodeUnit unit("bq");
     CG::BlockCodeContext ctx(unit, "f");
     const bool inC = biquad::isComplex<In>, coefC = biquad::isComplex<Coef>;
-    ctx.inputs.push_back(CG::PortDesc(kId, W, inC, c.frameBased ? std::vector<int64_t>{L, C} : std::vector<int64_t>{}));
+    ctx.inputs.push_back(CG::PortDesc(kId, W, inC, c.frameBased ? std::vector<int64_t>{L, C} : std::vector<int64_t>{},
+                                      c.variableSize));
     ctx.outputs.push_back(CG::PortDesc(kId, W, kOutComplex));
     auto storage = [&](const std::string &name, int id, int64_t width, bool cx, std::vector<uint8_t> bytes) {
       CG::StorageDesc s(name, id, width, cx);
@@ -239,6 +241,7 @@ struct Run {
     st.numSections = int(M), st.numChannels = int(C), st.frameLength = int(L);
     st.structure = c.structure;
     st.inputIsOneDimensional = !c.frameBased;
+    st.inputVariableSize = c.variableSize;
     st.noUpdateFunction = c.frameBased;
     st.outputTypeId = kId, st.outputComplex = kOutComplex;
     st.stateTypeId = kId, st.stateComplex = kOutComplex;
@@ -350,6 +353,13 @@ std::vector<Case> cases() {
                         (frame ? "_frame" : "_sample"));
         v.push_back({names.back().c_str(), s, present ? 3 : 4, frame == 1, 2, 3, 4, 4, {}, false, 2, true, present == 1});
       }
+    // Variable-size input: the loop bounds read at run time, with the channel-count check.
+    names.push_back(std::string(forms[s]) + "_variable_size");
+    {
+      Case vs{names.back().c_str(), s, 2, true, 2, 2, 4, 3, {}};
+      vs.variableSize = true;
+      v.push_back(vs);
+    }
     names.push_back(std::string(forms[s]) + "_ic_per_section");
     v.push_back({names.back().c_str(), s, 6, false, 3, 2, 1, 3, {}, false, 3});
   }
