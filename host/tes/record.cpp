@@ -37,10 +37,10 @@ TesStruct *createModelRecord(const std::string &modelName) {
   return S;
 }
 
-TesStruct *createBlockRecord(TesStruct *modelRoot, BlockRecordSpec spec) {
+TesStruct *createBlockRecord(TesStruct *modelRoot, BlockRecordSpec recordSpec) {
   auto *S = new TesStruct;
-  S->pluginName = std::move(spec.pluginName);
-  S->blockPath = std::move(spec.blockPath);
+  S->pluginName = std::move(recordSpec.pluginName);
+  S->blockPath = std::move(recordSpec.blockPath);
   if (modelRoot) {
     S->root = modelRoot;
     S->model = modelRoot->model;
@@ -56,7 +56,7 @@ TesStruct *createBlockRecord(TesStruct *modelRoot, BlockRecordSpec spec) {
   S->methodsExt.logicSignalsAreBoolean = [](void *access) {
     return access && static_cast<const TesModel *>(access)->logicSignalsAreBoolean;
   };
-  for (auto &p : spec.dialogParams) {
+  for (auto &p : recordSpec.dialogParams) {
     S->dlgParams.values.push_back(p.get());
     S->dlgParams.owned.push_back(std::move(p));
   }

@@ -259,30 +259,30 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   if (!model.tuning.empty())
     result.warnings.push_back("model '" + model.name + "' tunes parameters during the run; the program keeps the starting values");
 
-  CG::ProgramSpec spec = session.program(gen.executionOrder());
-  spec.engineSchedule = true;
-  spec.multitasking = gen.multitasking();
+  CG::ProgramSpec programSpec = session.program(gen.executionOrder());
+  programSpec.engineSchedule = true;
+  programSpec.multitasking = gen.multitasking();
   result.multitasking = gen.multitasking();
   const std::vector<int64_t> periods = taskPeriods(gen, model);
   result.numTasks = static_cast<int>(periods.size());
-  if (periods.size() > 1) spec.taskPeriods = periods;
+  if (periods.size() > 1) programSpec.taskPeriods = periods;
   for (const std::string &b : gen.executionOrder()) {
     if (!isDeliverable(b)) continue;
     if (!asked.count(b))
       refuse("block '" + b + "' (" + blockOf[b]->deliverable + ") has no code generator (method code 135)");
     CG::BlockCodeContext &ctx = session.context(b);
     if (!ctx.error.empty()) refuse("code generation of block '" + b + "' failed: " + ctx.error);
-    spec.blockTasks[&ctx] = firstTask(gen.record(b));
+    programSpec.blockTasks[&ctx] = firstTask(gen.record(b));
     result.blocks.push_back(b);
   }
-  for (CG::ProgramSignal &s : spec.sources) {
+  for (CG::ProgramSignal &s : programSpec.sources) {
     const auto &[block, port] = session.sourceSignals().at(s.name);
     const TesStruct *S = gen.record(block);
     s.task = taskOfIndex(S, tqGetOutputPortSampleTimeIndex(S, port));
     result.sourceSignals.push_back(s.name);
   }
   std::set<std::string> writtenSinks;
-  for (CG::ProgramSignal &s : spec.sinks) {
+  for (CG::ProgramSignal &s : programSpec.sinks) {
     const auto &[block, port] = session.sinkSignals().at(s.name);
     const TesStruct *S = gen.record(block);
     if (tqGetInputPortDimensionsMode(S, port) == 1)
@@ -293,29 +293,29 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   }
   for (const engine::ModelBlock &b : model.blocks)
     if (b.kind == engine::BlockKind::Sink && !writtenSinks.count(b.name)) result.uncheckedSinks.push_back(b.name);
-  result.source = CG::assembleProgram(session.unit(), spec);
+  result.source = CG::assembleProgram(session.unit(), programSpec);
 
   // The reference run: the simulation of the same model, recording each source's port at its hits.
   engine::Simulation ref(engine::readModelFile(modelPath), options.simulation);
   ref.start();
-  std::vector<std::vector<uint8_t>> sourceData(spec.sources.size());
+  std::vector<std::vector<uint8_t>> sourceData(programSpec.sources.size());
   auto capture = [&](size_t i) {
-    const auto &[block, port] = session.sourceSignals().at(spec.sources[i].name);
+    const auto &[block, port] = session.sourceSignals().at(programSpec.sources[i].name);
     const TesStruct *S = ref.record(block);
     const int64_t n = portBytes(S, false, port);
-    if (n != spec.sources[i].storage->type.storageBytes())
+    if (n != programSpec.sources[i].storage->type.storageBytes())
       refuse("source '" + block + "' gives " + std::to_string(n) + " bytes per hit, its storage in the program holds " +
-             std::to_string(spec.sources[i].storage->type.storageBytes()));
+             std::to_string(programSpec.sources[i].storage->type.storageBytes()));
     const auto *p = static_cast<const uint8_t *>(tqGetOutputPortSignal(S, port));
     sourceData[i].insert(sourceData[i].end(), p, p + n);
   };
-  for (size_t i = 0; i < spec.sources.size(); ++i)
-    if (spec.sources[i].task < 0) capture(i);
+  for (size_t i = 0; i < programSpec.sources.size(); ++i)
+    if (programSpec.sources[i].task < 0) capture(i);
   result.steps = ref.totalSteps();
   for (int64_t k = 0; k < result.steps; ++k) {
     ref.step();
-    for (size_t i = 0; i < spec.sources.size(); ++i) {
-      const int t = spec.sources[i].task;
+    for (size_t i = 0; i < programSpec.sources.size(); ++i) {
+      const int t = programSpec.sources[i].task;
       if (t >= 0 && k % periods[static_cast<size_t>(t)] == 0) capture(i);
     }
   }
@@ -334,12 +334,12 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     dir = temp->path();
   }
   std::vector<std::string> run{"./" + result.programName, std::to_string(result.steps)};
-  for (size_t i = 0; i < spec.sources.size(); ++i) {
-    const std::string f = "source_" + spec.sources[i].name + ".bin";
+  for (size_t i = 0; i < programSpec.sources.size(); ++i) {
+    const std::string f = "source_" + programSpec.sources[i].name + ".bin";
     writeFile(dir / f, sourceData[i].data(), sourceData[i].size());
     run.push_back(f);
   }
-  for (const CG::ProgramSignal &s : spec.sinks) run.push_back("sink_" + s.name + ".bin");
+  for (const CG::ProgramSignal &s : programSpec.sinks) run.push_back("sink_" + s.name + ".bin");
   CG::CompileOptions copt = options.compile;
   const CG::BuildInfo &bi = session.unit().ctx().buildInfo;
   copt.includeDirs.insert(copt.includeDirs.end(), bi.includeDirs.begin(), bi.includeDirs.end());
@@ -355,15 +355,15 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     j["compile"] = compiled.command;
     j["run"] = run;
     j["sources"] = nlohmann::json::array();
-    for (size_t i = 0; i < spec.sources.size(); ++i) {
-      const auto &[block, port] = session.sourceSignals().at(spec.sources[i].name);
-      j["sources"].push_back({{"signal", spec.sources[i].name}, {"block", block}, {"port", port + 1},
-                              {"task", spec.sources[i].task}, {"file", run[2 + i]}});
+    for (size_t i = 0; i < programSpec.sources.size(); ++i) {
+      const auto &[block, port] = session.sourceSignals().at(programSpec.sources[i].name);
+      j["sources"].push_back({{"signal", programSpec.sources[i].name}, {"block", block}, {"port", port + 1},
+                              {"task", programSpec.sources[i].task}, {"file", run[2 + i]}});
     }
     j["sinks"] = nlohmann::json::array();
-    for (size_t i = 0; i < spec.sinks.size(); ++i)
-      j["sinks"].push_back({{"signal", spec.sinks[i].name}, {"block", session.sinkSignals().at(spec.sinks[i].name).first},
-                            {"task", spec.sinks[i].task}, {"file", run[2 + spec.sources.size() + i]}});
+    for (size_t i = 0; i < programSpec.sinks.size(); ++i)
+      j["sinks"].push_back({{"signal", programSpec.sinks[i].name}, {"block", session.sinkSignals().at(programSpec.sinks[i].name).first},
+                            {"task", programSpec.sinks[i].task}, {"file", run[2 + programSpec.sources.size() + i]}});
     std::ofstream out(dir / "codegen.json", std::ios::trunc);
     out << j.dump(2) << "\n";
     if (!out) refuse("cannot write " + (dir / "codegen.json").string());
@@ -386,8 +386,8 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   }
   std::map<std::string, engine::SinkRecord> records;
   for (engine::SinkRecord &r : ref.sinkRecords()) records[r.name] = std::move(r);
-  for (size_t i = 0; i < spec.sinks.size(); ++i) {
-    const std::string block = session.sinkSignals().at(spec.sinks[i].name).first;
+  for (size_t i = 0; i < programSpec.sinks.size(); ++i) {
+    const std::string block = session.sinkSignals().at(programSpec.sinks[i].name).first;
     double tolerance = 0;
     std::string reason;
     for (const std::string &d : upstreamDeliverables(model, connections, block))
@@ -395,9 +395,9 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
         tolerance = std::max(tolerance, k->tolerance);
         reason += (reason.empty() ? "" : "; ") + d + ": " + k->reason;
       }
-    SinkCheck c = compareSink(readFile(dir / run[2 + spec.sources.size() + i]), records.at(block), ref.record(block),
-                              spec.sinks[i].storage->type.elementType(), tolerance);
-    c.signal = spec.sinks[i].name;
+    SinkCheck c = compareSink(readFile(dir / run[2 + programSpec.sources.size() + i]), records.at(block), ref.record(block),
+                              programSpec.sinks[i].storage->type.elementType(), tolerance);
+    c.signal = programSpec.sinks[i].name;
     c.sink = block;
     c.reason = reason;
     result.checks.push_back(std::move(c));

@@ -17,11 +17,11 @@ BlockHarness::~BlockHarness() {
 
 TesStruct *BlockHarness::makeRecord(std::vector<double> params, const std::string &pluginName) {
   tes::destroyRecord(record_);
-  tes::BlockRecordSpec spec;
-  spec.pluginName = pluginName.empty() ? name_ : pluginName;
-  spec.blockPath = "entry_model/" + name_;
-  for (double p : params) spec.dialogParams.push_back(scalar(p));
-  record_ = tes::createBlockRecord(model_, std::move(spec));
+  tes::BlockRecordSpec recordSpec;
+  recordSpec.pluginName = pluginName.empty() ? name_ : pluginName;
+  recordSpec.blockPath = "entry_model/" + name_;
+  for (double p : params) recordSpec.dialogParams.push_back(scalar(p));
+  record_ = tes::createBlockRecord(model_, std::move(recordSpec));
   return record_;
 }
 

@@ -52,10 +52,10 @@ BlockCodeContext &ModelCodeGenSession::context(const std::string &block) {
 }
 
 ProgramSpec ModelCodeGenSession::program(const std::vector<std::string> &executionOrder) {
-  ProgramSpec spec;
+  ProgramSpec programSpec;
   for (const std::string &b : executionOrder) {
     auto it = contexts_.find(b);
-    if (it != contexts_.end()) spec.blocks.push_back(it->second.get());
+    if (it != contexts_.end()) programSpec.blocks.push_back(it->second.get());
   }
   sourceNames_.clear();
   sinkNames_.clear();
@@ -68,7 +68,7 @@ ProgramSpec ModelCodeGenSession::program(const std::vector<std::string> &executi
   for (const auto &[key, var] : sources_) {
     const std::string n = nameFor(key.first + "_" + std::to_string(key.second));
     sourceNames_[n] = key;
-    spec.sources.push_back({n, var});
+    programSpec.sources.push_back({n, var});
   }
   std::map<std::string, int> sinkInputs;
   for (const ModelLine &l : lines_)
@@ -85,9 +85,9 @@ ProgramSpec ModelCodeGenSession::program(const std::vector<std::string> &executi
     }
     const std::string n = nameFor(sinkInputs[l.toBlock] > 1 ? l.toBlock + "_" + std::to_string(l.toPort) : l.toBlock);
     sinkNames_[n] = {l.toBlock, l.toPort};
-    spec.sinks.push_back({n, storage});
+    programSpec.sinks.push_back({n, storage});
   }
-  return spec;
+  return programSpec;
 }
 
 }  // namespace CG

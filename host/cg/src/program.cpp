@@ -17,10 +17,10 @@ namespace {
 
 // The step loop in the engine's order (see ProgramSpec::engineSchedule), after the initialize
 // functions: constant-rate sources, blocks and sinks once, then the base steps.
-std::string engineScheduleLoop(const ProgramSpec &spec, size_t nt) {
+std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
   auto taskOf = [&](const BlockCodeContext *b) {
-    auto it = spec.blockTasks.find(b);
-    return it == spec.blockTasks.end() ? 0 : it->second;
+    auto it = programSpec.blockTasks.find(b);
+    return it == programSpec.blockTasks.end() ? 0 : it->second;
   };
   auto guarded = [](int task, const std::string &ind, const std::string &body) {
     if (body.empty()) return std::string();
@@ -28,20 +28,20 @@ std::string engineScheduleLoop(const ProgramSpec &spec, size_t nt) {
     return ind + "if (cg_prog_hits(" + std::to_string(task) + ")) {\n" + body + ind + "}\n";
   };
   auto readSource = [&](size_t i, const std::string &ind, const char *when) {
-    const std::string n = spec.sources[i].storage->name;
+    const std::string n = programSpec.sources[i].storage->name;
     return ind + "if (fread(&" + n + ", 1, sizeof " + n + ", src[" + std::to_string(i) + "]) != sizeof " + n + ") {\n" +
-           ind + "  fprintf(stderr, \"source " + spec.sources[i].name + " ended " + when + ");\n" + ind + "  return 4;\n" +
+           ind + "  fprintf(stderr, \"source " + programSpec.sources[i].name + " ended " + when + ");\n" + ind + "  return 4;\n" +
            ind + "}\n";
   };
   auto writeSink = [&](size_t i, const std::string &ind) {
-    const std::string n = spec.sinks[i].storage->name;
+    const std::string n = programSpec.sinks[i].storage->name;
     return ind + "if (fwrite(&" + n + ", 1, sizeof " + n + ", snk[" + std::to_string(i) + "]) != sizeof " + n +
            ") return 5;\n";
   };
   // Sources read or sinks written when `task` hits (all tasks' signals with `task` = -2, each
   // under its own guard).
   auto signals = [&](bool sources, int task, const std::string &ind) {
-    const std::vector<ProgramSignal> &list = sources ? spec.sources : spec.sinks;
+    const std::vector<ProgramSignal> &list = sources ? programSpec.sources : programSpec.sinks;
     std::string s;
     for (size_t i = 0; i < list.size(); ++i) {
       const int t = list[i].task;
@@ -59,7 +59,7 @@ std::string engineScheduleLoop(const ProgramSpec &spec, size_t nt) {
   // blocks' sections of the task, in block order.
   auto inTask = [&](const char *role, int task, const std::string &ind) {
     std::string s;
-    for (const BlockCodeContext *b : spec.blocks) {
+    for (const BlockCodeContext *b : programSpec.blocks) {
       if (taskOf(b) == task)
         if (const Function *f = b->function(role)) s += ind + f->name + "();\n";
       if (task >= 0 && taskOf(b) >= 0)
@@ -70,7 +70,7 @@ std::string engineScheduleLoop(const ProgramSpec &spec, size_t nt) {
   // Single-tasking: every function of `role` in block order, each under its task's guard.
   auto inOrder = [&](const char *role, const std::string &ind) {
     std::string s;
-    for (const BlockCodeContext *b : spec.blocks) {
+    for (const BlockCodeContext *b : programSpec.blocks) {
       if (taskOf(b) < 0) continue;
       if (const Function *f = b->function(role)) s += guarded(taskOf(b), ind, (taskOf(b) ? ind + "  " : ind) + f->name + "();\n");
       for (size_t t = 0; t < nt; ++t)
@@ -83,7 +83,7 @@ std::string engineScheduleLoop(const ProgramSpec &spec, size_t nt) {
   std::string m = "  cg_prog_step = 0;\n";
   m += signals(true, -1, "  ") + inTask("output", -1, "  ") + signals(false, -1, "  ");
   m += "  for (k = 0; k < steps; ++k) {\n    cg_prog_step = k;\n";
-  if (spec.multitasking) {
+  if (programSpec.multitasking) {
     for (size_t t = 0; t < nt; ++t) {
       const int task = static_cast<int>(t);
       const std::string ind = task == 0 ? "    " : "      ";
@@ -100,16 +100,16 @@ std::string engineScheduleLoop(const ProgramSpec &spec, size_t nt) {
 
 }  // namespace
 
-std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec) {
-  for (const ProgramSignal &s : spec.sources)
+std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec) {
+  for (const ProgramSignal &s : programSpec.sources)
     if (!s.storage || !isValidCIdentifier(s.name)) fail("source signal '" + s.name + "' without storage or with an invalid name");
-  for (const ProgramSignal &s : spec.sinks)
+  for (const ProgramSignal &s : programSpec.sinks)
     if (!s.storage || !isValidCIdentifier(s.name)) fail("sink signal '" + s.name + "' without storage or with an invalid name");
-  const size_t nt = spec.taskPeriods.empty() ? 1 : spec.taskPeriods.size();
-  if (!spec.taskPeriods.empty() && spec.taskPeriods[0] != 1) fail("task 0 must have period 1");
-  for (int64_t p : spec.taskPeriods)
+  const size_t nt = programSpec.taskPeriods.empty() ? 1 : programSpec.taskPeriods.size();
+  if (!programSpec.taskPeriods.empty() && programSpec.taskPeriods[0] != 1) fail("task 0 must have period 1");
+  for (int64_t p : programSpec.taskPeriods)
     if (p < 1) fail("task period below 1");
-  for (const BlockCodeContext *b : spec.blocks)
+  for (const BlockCodeContext *b : programSpec.blocks)
     for (const auto &[role, f] : b->functions()) {
       const size_t at = role.find("_tid");
       if (at == std::string::npos) continue;
@@ -119,12 +119,12 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec) {
              std::to_string(nt) + " task(s)");
     }
   // With the engine's schedule, -1 marks a constant rate.
-  const int lowestTask = spec.engineSchedule ? -1 : 0;
-  for (const auto &[b, t] : spec.blockTasks)
+  const int lowestTask = programSpec.engineSchedule ? -1 : 0;
+  for (const auto &[b, t] : programSpec.blockTasks)
     if (t < lowestTask || (t >= 0 && static_cast<size_t>(t) >= nt))
       fail("block '" + b->instanceName() + "' in task " + std::to_string(t));
-  if (spec.engineSchedule)
-    for (const auto *signals : {&spec.sources, &spec.sinks})
+  if (programSpec.engineSchedule)
+    for (const auto *signals : {&programSpec.sources, &programSpec.sinks})
       for (const ProgramSignal &s : *signals)
         if (s.task < -1 || (s.task >= 0 && static_cast<size_t>(s.task) >= nt))
           fail("signal '" + s.name + "' in task " + std::to_string(s.task));
@@ -134,12 +134,12 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec) {
   m << "\n/* Scheduler: the current base step and the task periods. */\n"
     << "static long long cg_prog_step;\n"
     << "static const long long cg_prog_period[" << nt << "] = {";
-  for (size_t t = 0; t < nt; ++t) m << (t ? ", " : "") << (spec.taskPeriods.empty() ? 1 : spec.taskPeriods[t]);
+  for (size_t t = 0; t < nt; ++t) m << (t ? ", " : "") << (programSpec.taskPeriods.empty() ? 1 : programSpec.taskPeriods[t]);
   m << "};\n"
     << "static int cg_prog_hits(int task) {\n"
     << "  return task >= 0 && task < " << nt << " && cg_prog_step % cg_prog_period[task] == 0;\n}\n"
     << "static int cg_prog_special_hit(int taskA, int taskB) {\n  (void)taskA;\n  return cg_prog_hits(taskB);\n}\n";
-  const size_t ns = spec.sources.size(), nk = spec.sinks.size();
+  const size_t ns = programSpec.sources.size(), nk = programSpec.sinks.size();
   m << "\n/* Program: reads the sources, runs the blocks step by step, writes the sinks. */\n"
     << "int main(int argc, char **argv)\n{\n"
     << "  long long steps, k;\n"
@@ -163,27 +163,27 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec) {
     << "  cg_rt_special_hit = cg_prog_special_hit;\n";
   auto calls = [&](const char *role, const std::string &ind) {
     std::string s;
-    for (const BlockCodeContext *b : spec.blocks)
+    for (const BlockCodeContext *b : programSpec.blocks)
       if (const Function *f = b->function(role)) s += ind + f->name + "();\n";
     return s;
   };
   m << calls("start", "  ") << calls("initialize", "  ");
-  if (spec.engineSchedule) {
-    m << engineScheduleLoop(spec, nt);
+  if (programSpec.engineSchedule) {
+    m << engineScheduleLoop(programSpec, nt);
   } else {
     m << "  for (k = 0; k < steps; ++k) {\n";
     for (size_t i = 0; i < ns; ++i) {
-      const std::string n = spec.sources[i].storage->name;
+      const std::string n = programSpec.sources[i].storage->name;
       m << "    if (fread(&" << n << ", 1, sizeof " << n << ", src[" << i << "]) != sizeof " << n << ") {\n"
-        << "      fprintf(stderr, \"source " << spec.sources[i].name << " ended at step %lld\\n\", k);\n      return 4;\n    }\n";
+        << "      fprintf(stderr, \"source " << programSpec.sources[i].name << " ended at step %lld\\n\", k);\n      return 4;\n    }\n";
     }
     auto taskCalls = [&](const char *role) {
       std::string s;
       for (size_t t = 0; t < nt; ++t) {
         std::string body;
-        for (const BlockCodeContext *b : spec.blocks) {
-          auto bt = spec.blockTasks.find(b);
-          if ((bt == spec.blockTasks.end() ? 0 : bt->second) == static_cast<int>(t))
+        for (const BlockCodeContext *b : programSpec.blocks) {
+          auto bt = programSpec.blockTasks.find(b);
+          if ((bt == programSpec.blockTasks.end() ? 0 : bt->second) == static_cast<int>(t))
             if (const Function *f = b->function(role)) body += "      " + f->name + "();\n";
           if (const Function *f = b->function(std::string(role) + "_tid" + std::to_string(t)))
             body += "      " + f->name + "();\n";
@@ -194,7 +194,7 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec) {
     };
     m << "    cg_prog_step = k;\n" << taskCalls("output");
     for (size_t i = 0; i < nk; ++i) {
-      const std::string n = spec.sinks[i].storage->name;
+      const std::string n = programSpec.sinks[i].storage->name;
       m << "    if (fwrite(&" << n << ", 1, sizeof " << n << ", snk[" << i << "]) != sizeof " << n << ") return 5;\n";
     }
     m << taskCalls("update") << "  }\n";
@@ -213,12 +213,12 @@ std::vector<uint8_t> readBytes(const fs::path &p) {
 }
 }  // namespace
 
-ProgramRun compileAndRunProgram(ModelCodeUnit &unit, const ProgramSpec &spec,
+ProgramRun compileAndRunProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec,
                                 const std::map<std::string, std::vector<uint8_t>> &sourceData, int64_t steps,
                                 const CompileOptions &options) {
   ProgramRun r;
   if (steps < 0) fail("negative step count");
-  r.source = assembleProgram(unit, spec);
+  r.source = assembleProgram(unit, programSpec);
   TempDir dir("cgprog");
   CompileOptions opt = options;
   const BuildInfo &bi = unit.ctx().buildInfo;
@@ -232,22 +232,22 @@ ProgramRun compileAndRunProgram(ModelCodeUnit &unit, const ProgramSpec &spec,
     return r;
   }
   std::vector<std::string> argv{c.executable.string(), std::to_string(steps)};
-  for (size_t i = 0; i < spec.sources.size(); ++i) {
+  for (size_t i = 0; i < programSpec.sources.size(); ++i) {
     const fs::path p = dir.path() / ("source" + std::to_string(i) + ".bin");
-    auto it = sourceData.find(spec.sources[i].name);
-    if (it == sourceData.end()) fail("no data for source '" + spec.sources[i].name + "'");
+    auto it = sourceData.find(programSpec.sources[i].name);
+    if (it == sourceData.end()) fail("no data for source '" + programSpec.sources[i].name + "'");
     std::ofstream out(p, std::ios::binary);
     out.write(reinterpret_cast<const char *>(it->second.data()), static_cast<std::streamsize>(it->second.size()));
-    if (!out) fail("cannot write the data of source '" + spec.sources[i].name + "'");
+    if (!out) fail("cannot write the data of source '" + programSpec.sources[i].name + "'");
     argv.push_back(p.string());
   }
-  for (size_t i = 0; i < spec.sinks.size(); ++i) argv.push_back((dir.path() / ("sink" + std::to_string(i) + ".bin")).string());
+  for (size_t i = 0; i < programSpec.sinks.size(); ++i) argv.push_back((dir.path() / ("sink" + std::to_string(i) + ".bin")).string());
   ProcessResult p = runProcess(argv, dir.path(), 120);
   r.ran = p.ok();
   r.diagnostics = p.err;
   if (p.timedOut) r.diagnostics += "program timed out";
-  for (size_t i = 0; i < spec.sinks.size(); ++i)
-    r.sinks[spec.sinks[i].name] = readBytes(dir.path() / ("sink" + std::to_string(i) + ".bin"));
+  for (size_t i = 0; i < programSpec.sinks.size(); ++i)
+    r.sinks[programSpec.sinks[i].name] = readBytes(dir.path() / ("sink" + std::to_string(i) + ".bin"));
   return r;
 }
 

@@ -201,11 +201,11 @@ struct SystemObject::Impl {
   void makeRecord() {
     destroyRecord();
     model = tes::createModelRecord(options.name);
-    tes::BlockRecordSpec spec;
-    spec.pluginName = deliverableName;
-    spec.blockPath = options.name;
-    for (const auto &p : parameters) spec.dialogParams.emplace_back(qyDuplicateArray(p.get()));
-    record.reset(tes::createBlockRecord(model, std::move(spec)));
+    tes::BlockRecordSpec recordSpec;
+    recordSpec.pluginName = deliverableName;
+    recordSpec.blockPath = options.name;
+    for (const auto &p : parameters) recordSpec.dialogParams.emplace_back(qyDuplicateArray(p.get()));
+    record.reset(tes::createBlockRecord(model, std::move(recordSpec)));
     adaptor = std::make_unique<SysObjAdaptorYFun>(record.get());
     adaptor->setHostContext(this);
     // registerYFunctionParams runs the checks through the record's method table.

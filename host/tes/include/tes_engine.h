@@ -28,7 +28,7 @@ struct BlockRecordSpec {
 // A host record of one block instance: root = modelRoot, hooked, host link set, the default
 // service function and dimension setters installed, registered as live. Destroy with
 // destroyRecord, block records before their model record.
-TesStruct *createBlockRecord(TesStruct *modelRoot, BlockRecordSpec spec);
+TesStruct *createBlockRecord(TesStruct *modelRoot, BlockRecordSpec recordSpec);
 void destroyRecord(TesStruct *S);
 
 struct RecordDeleter {

@@ -66,14 +66,14 @@ TEST(Program, ChainedBlocksRunStepByStepAndMatchTheReference) {
   sum.bindInput(0, gain.outputVar(0));
   ASSERT_TRUE(runBlockCodeGen(gain, [&] { Gain g(&gain); g.constructCode(); })) << gain.error;
   ASSERT_TRUE(runBlockCodeGen(sum, [&] { RunningSum g(&sum); g.constructCode(); })) << sum.error;
-  ProgramSpec spec;
-  spec.blocks = {&gain, &sum};
-  spec.sources = {{"x", src.outputVar(0)}};
-  spec.sinks = {{"y", sum.outputVar(0)}};
+  ProgramSpec programSpec;
+  programSpec.blocks = {&gain, &sum};
+  programSpec.sources = {{"x", src.outputVar(0)}};
+  programSpec.sinks = {{"y", sum.outputVar(0)}};
   const int steps = 5;
   std::vector<float> x;
   for (int i = 0; i < 3 * steps; ++i) x.push_back(0.37f * static_cast<float>(i) - 1.1f);
-  ProgramRun run = compileAndRunProgram(unit, spec, {{"x", bytesOf(x)}}, steps);
+  ProgramRun run = compileAndRunProgram(unit, programSpec, {{"x", bytesOf(x)}}, steps);
   ASSERT_TRUE(run.compiled) << run.diagnostics << run.source;
   ASSERT_TRUE(run.ran) << run.diagnostics;
   std::vector<float> state = ic, y;
@@ -104,8 +104,8 @@ TEST(Program, ARunTimeSizeMismatchStopsTheRunWithItsMessage) {
   blk.outputs = {{6, 1}};
   blk.bindInput(0, src.outputVar(0));
   ASSERT_TRUE(runBlockCodeGen(blk, [&] { Check g(&blk); g.constructCode(); })) << blk.error;
-  ProgramSpec spec{{&blk}, {{"n", src.outputVar(0)}}, {{"m", blk.outputVar(0)}}};
-  ProgramRun run = compileAndRunProgram(unit, spec, {{"n", bytesOf(std::vector<int32_t>{2, 2, 3})}}, 3);
+  ProgramSpec programSpec{{&blk}, {{"n", src.outputVar(0)}}, {{"m", blk.outputVar(0)}}};
+  ProgramRun run = compileAndRunProgram(unit, programSpec, {{"n", bytesOf(std::vector<int32_t>{2, 2, 3})}}, 3);
   ASSERT_TRUE(run.compiled) << run.diagnostics;
   EXPECT_FALSE(run.ran);
   EXPECT_NE(run.diagnostics.find("size mismatch"), std::string::npos) << run.diagnostics;
@@ -116,8 +116,8 @@ TEST(Program, SourceShorterThanTheRunIsReported) {
   ModelCodeUnit unit("short");
   BlockCodeContext src(unit, "src");
   src.outputs = {{0, 2}};
-  ProgramSpec spec{{}, {{"x", src.outputVar(0)}}, {{"y", src.outputVar(0)}}};
-  ProgramRun run = compileAndRunProgram(unit, spec, {{"x", bytesOf(std::vector<double>{1, 2, 3})}}, 2);
+  ProgramSpec programSpec{{}, {{"x", src.outputVar(0)}}, {{"y", src.outputVar(0)}}};
+  ProgramRun run = compileAndRunProgram(unit, programSpec, {{"x", bytesOf(std::vector<double>{1, 2, 3})}}, 2);
   ASSERT_TRUE(run.compiled) << run.diagnostics;
   EXPECT_FALSE(run.ran);
   EXPECT_NE(run.diagnostics.find("source x ended at step 1"), std::string::npos) << run.diagnostics;
@@ -166,17 +166,17 @@ TEST(Program, TaskSectionsRunWithTheMultitaskingScheduler) {
   blk.outputs = {{0, 1}, {0, 1}, {0, 1}};
   blk.bindInput(0, src.outputVar(0));
   ASSERT_TRUE(runBlockCodeGen(blk, [&] { Tasks g(&blk); g.constructCode(); })) << blk.error;
-  ProgramSpec spec{{&blk}, {{"u", src.outputVar(0)}}, {{"y0", blk.outputVar(0)}, {"y1", blk.outputVar(1)}, {"y2", blk.outputVar(2)}}};
-  spec.taskPeriods = {1, 3};
-  ProgramRun run = compileAndRunProgram(unit, spec, {{"u", bytesOf(std::vector<double>{0, 1, 2, 3, 4, 5})}}, 6);
+  ProgramSpec programSpec{{&blk}, {{"u", src.outputVar(0)}}, {{"y0", blk.outputVar(0)}, {"y1", blk.outputVar(1)}, {"y2", blk.outputVar(2)}}};
+  programSpec.taskPeriods = {1, 3};
+  ProgramRun run = compileAndRunProgram(unit, programSpec, {{"u", bytesOf(std::vector<double>{0, 1, 2, 3, 4, 5})}}, 6);
   ASSERT_TRUE(run.compiled) << run.diagnostics << run.source;
   ASSERT_TRUE(run.ran) << run.diagnostics;
   EXPECT_EQ(run.sinks["y0"], bytesOf(std::vector<double>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(run.sinks["y1"], bytesOf(std::vector<double>{0, 0, 0, 3, 3, 3}));
   EXPECT_EQ(run.sinks["y2"], bytesOf(std::vector<double>{1, 1, 1, 2, 2, 2}));
   // A section of a task the program does not have is refused.
-  spec.taskPeriods.clear();
-  EXPECT_THROW(assembleProgram(unit, spec), CodeGenError);
+  programSpec.taskPeriods.clear();
+  EXPECT_THROW(assembleProgram(unit, programSpec), CodeGenError);
 }
 
 }  // namespace

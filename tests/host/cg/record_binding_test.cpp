@@ -150,13 +150,13 @@ TEST(ModelSession, LinesBindStorageAndMakeSourcesAndSinks) {
       }
     })) << ctx->error;
   }
-  ProgramSpec spec = session.program({"In", "Gain 1", "Acc", "Out", "Raw"});
-  ASSERT_EQ(spec.blocks.size(), 2u);
-  ASSERT_EQ(spec.sources.size(), 1u);
-  EXPECT_EQ(spec.sources[0].name, "In_0");
-  ASSERT_EQ(spec.sinks.size(), 2u);
+  ProgramSpec programSpec = session.program({"In", "Gain 1", "Acc", "Out", "Raw"});
+  ASSERT_EQ(programSpec.blocks.size(), 2u);
+  ASSERT_EQ(programSpec.sources.size(), 1u);
+  EXPECT_EQ(programSpec.sources[0].name, "In_0");
+  ASSERT_EQ(programSpec.sinks.size(), 2u);
   const std::vector<double> x = {1, 2, 3, 4, 5, 6};
-  ProgramRun run = compileAndRunProgram(session.unit(), spec, {{"In_0", bytesOf(x)}}, 3);
+  ProgramRun run = compileAndRunProgram(session.unit(), programSpec, {{"In_0", bytesOf(x)}}, 3);
   ASSERT_TRUE(run.compiled) << run.diagnostics << run.source;
   ASSERT_TRUE(run.ran) << run.diagnostics;
   EXPECT_EQ(run.sinks["Raw"], bytesOf(x));

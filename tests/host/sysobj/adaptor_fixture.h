@@ -16,8 +16,8 @@ struct AdaptorFixture {
   std::unique_ptr<sysobj::SysObjAdaptorYFun> adaptor;
 
   explicit AdaptorFixture(std::vector<qy::ArrayPtr> params = {}) {
-    tes::BlockRecordSpec spec{"tst_sob", "m/obj", std::move(params)};
-    record.reset(tes::createBlockRecord(model, std::move(spec)));
+    tes::BlockRecordSpec recordSpec{"tst_sob", "m/obj", std::move(params)};
+    record.reset(tes::createBlockRecord(model, std::move(recordSpec)));
     adaptor = std::make_unique<sysobj::SysObjAdaptorYFun>(record.get());
   }
   ~AdaptorFixture() {

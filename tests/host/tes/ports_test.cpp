@@ -14,8 +14,8 @@ class Ports : public ::testing::Test {
   void SetUp() override {
     S.reset();
     root.reset(tes::createModelRecord("m"));
-    tes::BlockRecordSpec spec{"blk_t", "m/T", {}};
-    S.reset(tes::createBlockRecord(root.get(), std::move(spec)));
+    tes::BlockRecordSpec recordSpec{"blk_t", "m/T", {}};
+    S.reset(tes::createBlockRecord(root.get(), std::move(recordSpec)));
     ASSERT_TRUE(tqSetNumInputPorts(S.get(), 2));
     ASSERT_TRUE(tqSetNumOutputPorts(S.get(), 1));
   }

@@ -8,12 +8,12 @@
 namespace {
 
 tes::RecordPtr makeBlock(TesStruct *root, const char *path = "m/Filter") {
-  tes::BlockRecordSpec spec;
-  spec.pluginName = "blk_test";
-  spec.blockPath = path;
-  spec.dialogParams.emplace_back(qyCreateDoubleScalar(2.0));
-  spec.dialogParams.emplace_back(qyCreateString("abc"));
-  return tes::RecordPtr(tes::createBlockRecord(root, std::move(spec)));
+  tes::BlockRecordSpec recordSpec;
+  recordSpec.pluginName = "blk_test";
+  recordSpec.blockPath = path;
+  recordSpec.dialogParams.emplace_back(qyCreateDoubleScalar(2.0));
+  recordSpec.dialogParams.emplace_back(qyCreateString("abc"));
+  return tes::RecordPtr(tes::createBlockRecord(root, std::move(recordSpec)));
 }
 
 TEST(Record, BlockRecordSharesTheModelRootAndItsErrorStatus) {

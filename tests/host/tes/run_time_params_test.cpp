@@ -21,8 +21,8 @@ class RunTimeParams : public ::testing::Test {
   void make(std::vector<qy::ArrayPtr> params) {
     S.reset();
     root.reset(tes::createModelRecord("m"));
-    tes::BlockRecordSpec spec{"blk_t", "m/T", std::move(params)};
-    S.reset(tes::createBlockRecord(root.get(), std::move(spec)));
+    tes::BlockRecordSpec recordSpec{"blk_t", "m/T", std::move(params)};
+    S.reset(tes::createBlockRecord(root.get(), std::move(recordSpec)));
     ASSERT_TRUE(tqSetNumRunTimeParams(S.get(), 2));
   }
   void TearDown() override { S.reset(); }

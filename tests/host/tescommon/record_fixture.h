@@ -42,8 +42,8 @@ class RecordTest : public ::testing::Test {
   void makeRecord(std::vector<qy::ArrayPtr> params) {
     S.reset();
     if (!root) root.reset(tes::createModelRecord("m"));
-    tes::BlockRecordSpec spec{"blk_t", "m/T", std::move(params)};
-    S.reset(tes::createBlockRecord(root.get(), std::move(spec)));
+    tes::BlockRecordSpec recordSpec{"blk_t", "m/T", std::move(params)};
+    S.reset(tes::createBlockRecord(root.get(), std::move(recordSpec)));
     tes::clearErrorStatus(S.get());  // the status lives on the shared root
   }
   void SetUp() override { makeRecord({}); }

@@ -49,7 +49,7 @@ class Tenfold : public DSPCG::CoreCtx {
 struct Model {
   ModelCodeUnit unit{"sched"};
   BlockCodeContext src{unit, "src"}, csrc{unit, "csrc"}, counter{unit, "counter"}, tenfold{unit, "tenfold"};
-  ProgramSpec spec;
+  ProgramSpec programSpec;
 
   Model(bool multitasking) {
     src.outputs = {{0, 1}};
@@ -63,18 +63,18 @@ struct Model {
     tenfold.bindInput(0, csrc.outputVar(0));
     EXPECT_TRUE(runBlockCodeGen(counter, [&] { Counter g(&counter); g.constructCode(); })) << counter.error;
     EXPECT_TRUE(runBlockCodeGen(tenfold, [&] { Tenfold g(&tenfold); g.constructCode(); })) << tenfold.error;
-    spec.blocks = {&counter, &tenfold};
-    spec.sources = {{"u", src.outputVar(0), 1}, {"c", csrc.outputVar(0), -1}};
-    spec.sinks = {{"y0", counter.outputVar(0), 0}, {"y1", counter.outputVar(1), 1}, {"yc", tenfold.outputVar(0), -1}};
-    spec.taskPeriods = {1, 2};
-    spec.blockTasks = {{&counter, 0}, {&tenfold, -1}};
-    spec.engineSchedule = true;
-    spec.multitasking = multitasking;
+    programSpec.blocks = {&counter, &tenfold};
+    programSpec.sources = {{"u", src.outputVar(0), 1}, {"c", csrc.outputVar(0), -1}};
+    programSpec.sinks = {{"y0", counter.outputVar(0), 0}, {"y1", counter.outputVar(1), 1}, {"yc", tenfold.outputVar(0), -1}};
+    programSpec.taskPeriods = {1, 2};
+    programSpec.blockTasks = {{&counter, 0}, {&tenfold, -1}};
+    programSpec.engineSchedule = true;
+    programSpec.multitasking = multitasking;
   }
 
   ProgramRun run() {
     // Six steps: three hits of the task-1 source, one value of the constant one.
-    return compileAndRunProgram(unit, spec, {{"u", bytesOf(std::vector<double>{100, 200, 300})}, {"c", bytesOf(std::vector<double>{4})}}, 6);
+    return compileAndRunProgram(unit, programSpec, {{"u", bytesOf(std::vector<double>{100, 200, 300})}, {"c", bytesOf(std::vector<double>{4})}}, 6);
   }
 };
 
@@ -101,11 +101,11 @@ TEST(EngineSchedule, SingleTaskingRunsEveryOutputBeforeEveryUpdate) {
 
 TEST(EngineSchedule, SignalsOfTasksTheProgramLacksAreRefused) {
   Model m(true);
-  m.spec.sinks[1].task = 2;
-  EXPECT_THROW(assembleProgram(m.unit, m.spec), CodeGenError);
-  m.spec.sinks[1].task = 1;
-  m.spec.engineSchedule = false;  // constant-rate blocks exist only in the engine's order
-  EXPECT_THROW(assembleProgram(m.unit, m.spec), CodeGenError);
+  m.programSpec.sinks[1].task = 2;
+  EXPECT_THROW(assembleProgram(m.unit, m.programSpec), CodeGenError);
+  m.programSpec.sinks[1].task = 1;
+  m.programSpec.engineSchedule = false;  // constant-rate blocks exist only in the engine's order
+  EXPECT_THROW(assembleProgram(m.unit, m.programSpec), CodeGenError);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ struct ProgramSpec {
 };
 
 // The C text of the whole program.
-std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &spec);
+std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec);
 
 struct ProgramRun {
   bool compiled = false;
@@ -68,7 +68,7 @@ struct ProgramRun {
 
 // Writes each source's bytes (steps x frame bytes) to a file, compiles the program with the build
 // information of the unit and runs it for `steps` steps.
-ProgramRun compileAndRunProgram(ModelCodeUnit &unit, const ProgramSpec &spec,
+ProgramRun compileAndRunProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec,
                                 const std::map<std::string, std::vector<uint8_t>> &sourceData,
                                 int64_t steps, const CompileOptions &options = {});
 

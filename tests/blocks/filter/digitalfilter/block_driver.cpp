@@ -19,11 +19,11 @@ std::vector<std::string> dialog(std::vector<std::pair<int, std::string>> changes
 BlockDriver::BlockDriver(const std::vector<std::string> &params)
     : lib_(zeb::Deliverable::open("blk_digitalfilter")) {
   model_ = tes::createModelRecord("m");
-  tes::BlockRecordSpec spec;
-  spec.pluginName = "blk_digitalfilter";
-  spec.blockPath = "m/f";
-  for (const std::string &p : params) spec.dialogParams.push_back(engine::arrayFromJson(p));
-  record_ = tes::createBlockRecord(model_, std::move(spec));
+  tes::BlockRecordSpec recordSpec;
+  recordSpec.pluginName = "blk_digitalfilter";
+  recordSpec.blockPath = "m/f";
+  for (const std::string &p : params) recordSpec.dialogParams.push_back(engine::arrayFromJson(p));
+  record_ = tes::createBlockRecord(model_, std::move(recordSpec));
 }
 
 BlockDriver::~BlockDriver() {

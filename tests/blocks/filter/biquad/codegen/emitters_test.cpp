@@ -276,8 +276,8 @@ struct Run {
       sources.push_back({"g", ctx.inputVar(3)});
       data["b"] = repeat(num), data["a"] = repeat(den), data["g"] = repeat(scale);
     }
-    CG::ProgramSpec spec({&ctx}, sources, {{"y", ctx.outputVar(0)}});
-    return CG::compileAndRunProgram(unit, spec, data, c.steps);
+    CG::ProgramSpec programSpec({&ctx}, sources, {{"y", ctx.outputVar(0)}});
+    return CG::compileAndRunProgram(unit, programSpec, data, c.steps);
   }
 };
 

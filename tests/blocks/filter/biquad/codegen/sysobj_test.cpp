@@ -90,8 +90,8 @@ TEST_P(SosFilterCodegen, GeneratedCodeEqualsTheObject) {
   ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
   ASSERT_TRUE(generated);
   EXPECT_EQ(ctx.function("update"), nullptr);
-  CG::ProgramSpec spec({&ctx}, {{"x", ctx.inputVar(0)}}, {{"y", ctx.outputVar(0)}});
-  CG::ProgramRun run = CG::compileAndRunProgram(unit, spec, {{"x", input}}, steps);
+  CG::ProgramSpec programSpec({&ctx}, {{"x", ctx.inputVar(0)}}, {{"y", ctx.outputVar(0)}});
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, programSpec, {{"x", input}}, steps);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
   const CG::SignalComparison cmp = CG::compareSignals(run.sinks["y"], expected, CG::TypeFactory::doubleType());
   EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;

@@ -102,12 +102,12 @@ CheckRun runModelBothWays(const std::string &json) {
       return hostBlocks.count(b) ? nullptr : gen.record(b);
     });
     gen.generateCode([&](TesStruct_tag *S, const std::string &b) { return session.handleFor(S, b); });
-    CG::ProgramSpec spec = session.program(gen.executionOrder());
+    CG::ProgramSpec programSpec = session.program(gen.executionOrder());
     gen.terminate();
     std::map<std::string, std::vector<uint8_t>> sources;
     for (const auto &[name, where] : session.sourceSignals())
       sources[name] = recordToFrames(records.at(captureName(where.first, where.second)), steps);
-    CG::ProgramRun run = CG::compileAndRunProgram(session.unit(), spec, sources, steps);
+    CG::ProgramRun run = CG::compileAndRunProgram(session.unit(), programSpec, sources, steps);
     out.program = run.source;
     if (!run.compiled || !run.ran) {
       out.failure = "generated program: " + run.diagnostics;

@@ -36,11 +36,11 @@ class Record {
  public:
   explicit Record(const std::vector<std::pair<int, std::string>> &changes) {
     model_ = tes::createModelRecord("m");
-    tes::BlockRecordSpec spec;
-    spec.pluginName = "blk_digitalfilter";
-    spec.blockPath = "m/f";
-    for (const std::string &p : dialog(changes)) spec.dialogParams.push_back(engine::arrayFromJson(p));
-    S = tes::createBlockRecord(model_, std::move(spec));
+    tes::BlockRecordSpec recordSpec;
+    recordSpec.pluginName = "blk_digitalfilter";
+    recordSpec.blockPath = "m/f";
+    for (const std::string &p : dialog(changes)) recordSpec.dialogParams.push_back(engine::arrayFromJson(p));
+    S = tes::createBlockRecord(model_, std::move(recordSpec));
     tqSetNumInputPorts(S, 3);
     tqSetNumOutputPorts(S, 1);
     for (int port = 0; port < 3; ++port) tqSetInputPortComplexSignal(S, port, 0);
