@@ -8,6 +8,7 @@
 //   models.cpp          model files run through the simulation engine
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <kobrt/kobrt.h>
 #include <zeb.h>
 
 #include "arrays.h"
@@ -38,6 +39,8 @@ PYBIND11_MODULE(_core, m) {
   orvane::registerCalls(m);
   orvane::registerSystemObjects(m);
   orvane::registerModels(m);
+  // "eps", "rcond", "eig" and "inv" for the design functions and call_function.
+  kobrt::registerLinearAlgebraFunctions();
   py::register_exception_translator(&translateHostErrors);
   // Unload hooks of deliverables run while the interpreter and the host libraries are whole.
   py::module_::import("atexit").attr("register")(
