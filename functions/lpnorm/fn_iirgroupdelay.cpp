@@ -1,0 +1,523 @@
+// fn_iirgroupdelay: all-pass IIR design to a prescribed group delay plus a free delay offset, by
+// weighted least-p-norm with p continuation and a bound-constrained Newton iteration per
+// exponent. The denominator is parameterized by its sections (cosine of the pole angle and
+// radius of each pole pair); radii are bounded by a given maximum.
+#include <zeb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "design_common.h"
+#include "group_delay_model.h"
+#include "lpnorm_core.h"
+
+namespace {
+
+using lpdesign::kCosine;
+using lpdesign::kRadius;
+using lpdesign::kReal;
+using lpdesign::ParameterRole;
+
+constexpr const char *kError = "dsp:iirg:ZebErr";
+constexpr const char *kInitError = "dsp:ginit:ZebErr";
+constexpr const char *kInitText =
+    "Initialization failed. Try increasing or decreasing denominator order.\nOr, supply the "
+    "optional initialization polynomials B1 and A1.";
+constexpr const char *kNewtonError = "dsp:newton:ZebErr";
+
+struct ParameterBound {
+  bool hasLower = false, hasUpper = false, fixed = false, activeLower = false, activeUpper = false;
+  double lower = 0.0, upper = 0.0, releaseStamp = 0.0;
+};
+
+struct BandAllocation {
+  double lo = 0.0, hi = 0.0, weight = 0.0;
+  int64_t poles = 0, points = 0;
+};
+
+// Host matrices made for the host-language calls and destroyed when the scope ends.
+struct HostMatrix {
+  qyArray *a;
+  explicit HostMatrix(qyArray *array) : a(array) {}
+  ~HostMatrix() { qyDestroyArray(a); }
+};
+
+struct GroupDelayDesign {
+  int64_t order = 0;  // N
+  double pi = 4.0 * std::atan(1.0);
+  double eps = 3e-16;
+  bool firstPass = true;
+  std::vector<double> omega, desired, weight, delay;  // delay: tau of the current design
+  std::vector<double> x;
+  std::vector<ParameterRole> roles;  // index 1..N
+  std::vector<ParameterBound> bounds;
+  lpnorm::Problem pb;
+
+  int64_t n() const { return order + 1; }
+
+  [[noreturn]] static void firstOrder(const char *routine) {
+    zebErrMsgIdAndTxt((std::string("dsp:") + routine + ":ZebErr").c_str(),
+                      "First-order sections not supported");
+  }
+
+  void geval(const double *x, int64_t i) {
+    const double c = std::cos(omega[i]);
+    double tau = 0.0;
+    for (int64_t q = 1; q <= order; q += 2) {
+      if (roles[q].role == kReal || q + 1 > order) firstOrder("geval");
+      tau += lpdesign::sectionDelay(x[q], x[q + 1], c);
+    }
+    const double e = tau - (x[0] + desired[i]);
+    const double s = e >= 0 ? 1.0 : -1.0;
+    delay[i] = tau;
+    pb.error[i] = s * weight[i] * e;
+  }
+
+  double signedWeight(const double *x, int64_t i) const {
+    return (delay[i] - (x[0] + desired[i]) >= 0 ? 1.0 : -1.0) * weight[i];
+  }
+
+  void ggradient(const double *x, int64_t i) {
+    const double c = std::cos(omega[i]);
+    const double sw = signedWeight(x, i);
+    pb.pointGradient[0] = -sw;
+    for (int64_t q = 1; q <= order; q += 2) {
+      if (roles[q].role == kReal || q + 1 > order) firstOrder("ggradient");
+      const lpdesign::SectionDelay d = lpdesign::sectionDelayDerivatives(x[q], x[q + 1], c, false);
+      pb.pointGradient[q] = sw * d.da;
+      pb.pointGradient[q + 1] = sw * d.dr;
+    }
+  }
+
+  void ghessian(double *row, const double *x, int64_t i, int64_t j, int64_t l) {
+    const double c = std::cos(omega[i]);
+    const double sw = signedWeight(x, i);
+    if (!bounds[0].fixed) {
+      row[0] = 0.0;
+      if (j == 0) return;
+    }
+    if (roles[j].role == kReal) firstOrder("ghessian");
+    const int64_t first = bounds[0].fixed ? 0 : 1;
+    for (int64_t m = first; m < l; ++m) row[m] = 0.0;
+    const bool cosine = roles[j].role == kCosine;
+    const int64_t qa = cosine ? j : j - 1;
+    if (qa < 1 || qa + 1 > order) firstOrder("ghessian");
+    const lpdesign::SectionDelay d = lpdesign::sectionDelayDerivatives(x[qa], x[qa + 1], c, true);
+    if (cosine) {
+      row[l] = sw * d.daa;
+    } else {
+      row[l] = sw * d.drr;
+      if (roles[j - 1].role == kCosine && roles[j - 1].section == roles[j].section &&
+          !bounds[j - 1].fixed)
+        row[l - 1] = sw * d.dar;
+    }
+  }
+
+  std::vector<bool> freeMask() const {
+    std::vector<bool> free(bounds.size());
+    for (size_t j = 0; j < bounds.size(); ++j) free[j] = !bounds[j].fixed;
+    return free;
+  }
+
+  int64_t updateActiveSet(double f, double fprev) {
+    int64_t nfree = 0;
+    for (int64_t i = 0; i < n(); ++i) {
+      ParameterBound &b = bounds[i];
+      const double g = pb.gradient[i];
+      if (b.activeLower) {
+        if (g > 0) {
+          x[i] = b.lower;
+        } else if ((fprev - f) > (b.releaseStamp - fprev)) {
+          b.activeLower = false;
+          b.releaseStamp = f;
+        }
+      } else if (b.activeUpper) {
+        if (g < 0) {
+          x[i] = b.upper;
+        } else if ((fprev - f) > (b.releaseStamp - fprev)) {
+          b.activeUpper = false;
+          b.releaseStamp = f;
+        }
+      } else if (b.hasLower && x[i] < b.lower) {
+        x[i] = b.lower;
+        b.activeLower = true;
+      } else if (b.hasUpper && x[i] > b.upper) {
+        x[i] = b.upper;
+        b.activeUpper = true;
+      }
+      b.fixed = b.activeLower || b.activeUpper;
+      if (!b.fixed) ++nfree;
+    }
+    return nfree;
+  }
+
+  // Shortens alpha to stop at the first bound the step would cross; marks that bound active.
+  bool checkAlpha(double &alpha, const double *d, const double *xf) {
+    double best = 1e99;
+    int64_t hit = -1;
+    bool lower = false;
+    int64_t k = 0;
+    for (int64_t j = 0; j < n(); ++j) {
+      const ParameterBound &b = bounds[j];
+      if (b.fixed) continue;
+      double t = 1e99;
+      bool isLower = false;
+      if (b.hasLower && !b.activeLower && d[k] < 0) {
+        t = (b.lower - xf[k]) / d[k];
+        isLower = true;
+      }
+      if (b.hasUpper && !b.activeUpper && d[k] > 0) {
+        t = (b.upper - xf[k]) / d[k];
+        isLower = false;
+      }
+      if (t < best) {
+        best = t;
+        hit = j;
+        lower = isLower;
+      }
+      ++k;
+    }
+    if (hit >= 0 && best < alpha) {
+      alpha = best < 0 ? 0.0 : best;
+      (lower ? bounds[hit].activeLower : bounds[hit].activeUpper) = true;
+      return true;
+    }
+    return false;
+  }
+
+  // One host-language call with one matrix in and one array out; a failure is an error.
+  qyArray *callHost(const char *name, qyArray *in) {
+    qyArray *out = nullptr;
+    if (zebCallOrvane(1, &out, 1, &in, name) != 0 || !out || !qyIsDouble(out))
+      zebErrMsgIdAndTxt(kNewtonError, "Cannot compute the optimization: the host function \"%s\" failed on the Hessian matrix.", name);
+    return out;
+  }
+
+  // Replaces h (nf x nf, symmetric) by the inverse of its conditioned form.
+  void invertHessian(std::vector<double> &h, int64_t nf) {
+    HostMatrix m(qyCreateDoubleMatrix(nf, nf, qyREAL));
+    double *md = qyGetPr(m.a);
+    for (int64_t r = 0; r < nf; ++r)
+      for (int64_t c = 0; c < nf; ++c) md[r + c * nf] = h[r * nf + c];
+    HostMatrix rc(callHost("rcond", m.a));
+    const double rcond = qyGetScalar(rc.a);
+    if (rcond < eps || std::isnan(rcond))
+      zebErrMsgIdAndTxt(kNewtonError, "Poorly conditioned Hessian matrix. Cannot accurately compute the optimization because either the approximation error is extremely small (try reducing the number of poles or zeros) or the filter specifications yield huge magnitude variations, such as mag=[1 1e9 0 0].");
+    HostMatrix ev(callHost("eig", m.a));
+    if (qyGetNumberOfElements(ev.a) != nf)
+      zebErrMsgIdAndTxt(kNewtonError, "Cannot compute the optimization: the host function \"eig\" failed on the Hessian matrix.");
+    double lambda = 0.0;
+    for (int64_t k = 0; k < nf; ++k) lambda = std::min(lambda, qyGetPr(ev.a)[k]);
+    if (lambda < 0)
+      for (int64_t k = 0; k < nf; ++k) md[k + k * nf] += 1.0111 * std::fabs(lambda);
+    HostMatrix inv(callHost("inv", m.a));
+    if (qyGetNumberOfElements(inv.a) != nf * nf)
+      zebErrMsgIdAndTxt(kNewtonError, "Cannot compute the optimization: the host function \"inv\" failed on the Hessian matrix.");
+    const double *id = qyGetPr(inv.a);
+    for (int64_t r = 0; r < nf; ++r)
+      for (int64_t c = 0; c < nf; ++c) h[r * nf + c] = id[r + c * nf];
+  }
+
+  void gatherFree(std::vector<double> &out, const std::vector<double> &full) const {
+    out.clear();
+    for (int64_t j = 0; j < n(); ++j)
+      if (!bounds[j].fixed) out.push_back(full[j]);
+  }
+
+  void hessian(std::vector<double> &h, int64_t nf, int p) {
+    h.assign(nf * nf, 0.0);
+    lpnorm::pNormHessian(pb, h.data(), x.data(), freeMask(), nf, p);
+    invertHessian(h, nf);
+  }
+
+  double newtonDescent(int p) {
+    double e = lpnorm::pNormErrorAndGradient(pb, x.data(), p);
+    for (ParameterBound &b : bounds) {
+      b.activeLower = b.activeUpper = b.fixed = false;
+      b.releaseStamp = 0.0;
+    }
+    int64_t nf = updateActiveSet(0.0, 0.0);
+    std::vector<double> gf, xf, h, d, step(n()), trial;
+    gatherFree(gf, pb.gradient);
+    gatherFree(xf, x);
+    if (firstPass && !bounds[0].fixed) {
+      h.assign(nf * nf, 0.0);
+      lpnorm::setIdentity(h.data(), nf);
+      for (int64_t k = 1; k < nf; ++k) gf[k] = 0.0;  // the first step moves the delay offset alone
+      firstPass = false;
+    } else {
+      hessian(h, nf, p);
+    }
+    int64_t evaluations = 2, iterations = 0;
+    double start = e, delta = e;
+    for (;;) {
+      d.assign(nf, 0.0);
+      lpnorm::negMatVec(d.data(), h.data(), gf.data(), nf);
+      const double l = lpnorm::dotProduct(gf.data(), d.data(), nf);
+      const std::vector<bool> free = freeMask();
+      lpnorm::LineSearchResult ls =
+          lpnorm::lineSearch(pb, {0.7, true}, x.data(), d.data(), &free, e, l,
+                             lpnorm::firstStep(delta, l), p, evaluations, trial);
+      checkAlpha(ls.alpha, d.data(), xf.data());
+      for (int64_t j = 0, k = 0; j < n(); ++j) step[j] = free[j] ? ls.alpha * d[k++] : 0.0;
+      lpnorm::addVectors(x.data(), x.data(), step.data(), n());
+      ++iterations;
+      delta = start - ls.objective;
+      if (iterations > order / 2 && lpnorm::vectorNorm(step.data(), n()) < 0.001 &&
+          std::fabs(delta) < 0.001)
+        break;
+      start = ls.objective;
+      e = lpnorm::pNormErrorAndGradient(pb, x.data(), p);
+      nf = updateActiveSet(e, ls.objective);
+      hessian(h, nf, p);
+      gatherFree(gf, pb.gradient);
+      gatherFree(xf, x);
+      if (evaluations > 1000) break;
+    }
+    if (evaluations <= 1000) return lpnorm::pNormError(pb, x.data(), p);
+    zebPrintf("Iteration limit exceeded. Check results using freqz.\n");
+    return -1.0;
+  }
+};
+
+// Pole counts per band from the share of the prescribed delay, and grid points per band.
+void allocateBandPoles(std::vector<BandAllocation> &bands, const double *f, const double *d,
+                       int64_t nf, int64_t order, int64_t density) {
+  const int64_t last = static_cast<int64_t>(bands.size()) - 1;
+  double total = 0.0;
+  for (int64_t j = 0, k = 0; j < nf; ++j) {
+    if (f[j] > bands[k].hi && k < last) ++k;
+    const double next = j + 1 < nf ? f[j + 1] : f[nf - 2];
+    const double prev = j > 0 ? f[j - 1] : f[1];
+    const double share = (std::fabs(f[j] - next) + std::fabs(f[j] - prev)) * d[j];
+    bands[k].weight += share;
+    total += share;
+  }
+  int64_t used = 0;
+  for (int64_t k = 0; k < last; ++k) {
+    const double poles = 2.0 * std::floor((bands[k].weight / total * static_cast<double>(order) + 1.0) * 0.5);
+    if (!(poles >= 0.0 && poles <= static_cast<double>(order))) zebErrMsgIdAndTxt(kInitError, "%s", kInitText);
+    bands[k].poles = static_cast<int64_t>(poles);
+    bands[k].points = bands[k].poles * density;
+    used += bands[k].poles;
+  }
+  bands[last].poles = order - used;
+  if (bands[last].poles < 0) zebErrMsgIdAndTxt(kInitError, "%s", kInitText);
+  bands[last].points = bands[last].poles * density;
+}
+
+// Frequency range s..j of the band whose upper edge is hi: j moves on to the first point not
+// below hi (at most the last point).
+void advance(int64_t &j, const double *f, int64_t nf, double hi) {
+  while (j < nf - 1 && f[j] < hi) ++j;
+}
+
+void buildAdaptiveGrid(GroupDelayDesign &g, const std::vector<BandAllocation> &bands,
+                       const double *f, const double *d, int64_t nf, int64_t capacity) {
+  g.omega.clear();
+  int64_t s = 0, j = 0;
+  for (const BandAllocation &b : bands) {
+    advance(j, f, nf, b.hi);
+    const int64_t n = b.points;
+    if (n > 0) {
+      const int64_t fine = 10 * n;
+      const double h = (b.hi - b.lo) / static_cast<double>(fine - 1);
+      std::vector<double> u(fine);
+      double sum = 0.0;
+      for (int64_t l = 0; l < fine; ++l) {
+        const double w = b.lo + static_cast<double>(l) * h;
+        double v = 1e-8;
+        for (int64_t m = s; m <= j; ++m) v += std::fabs(d[m] / (std::fabs(w - f[m]) + 100.0 * h));
+        u[l] = v;
+        sum += v;
+      }
+      const double step = sum / static_cast<double>(n - 1), tol = 0.001 * step;
+      int64_t placed = 1;
+      g.omega.push_back(b.lo * g.pi);
+      double c = 0.0, t = step;
+      for (int64_t l = 0; l < fine && placed < n; ++l) {
+        c += u[l];
+        if (c >= t - tol) {
+          g.omega.push_back((b.lo + static_cast<double>(l) * h) * g.pi);
+          t += step;
+          ++placed;
+        }
+      }
+    }
+    s = j + 1;
+  }
+  if (static_cast<int64_t>(g.omega.size()) > capacity) g.omega.resize(capacity);
+}
+
+void placeInitialPoles(GroupDelayDesign &g, const std::vector<BandAllocation> &bands,
+                       const double *f, const double *d, int64_t nf, double radiusScale) {
+  const int64_t nb = static_cast<int64_t>(bands.size());
+  bool firstOdd, lastOdd;
+  if (nb == 1) {
+    const bool odd = bands[0].poles % 2 == 1;
+    firstOdd = odd && d[0] > d[nf - 1];
+    lastOdd = odd && !firstOdd;
+  } else {
+    firstOdd = bands.front().poles % 2 == 1;
+    lastOdd = bands.back().poles % 2 == 1;
+  }
+  double deltaFirst = 0.0, deltaLast = 0.0;
+  int64_t s = 0, j = 0, q = 1, section = 1;
+  for (int64_t k = 0; k < nb; ++k) {
+    const BandAllocation &b = bands[k];
+    advance(j, f, nf, b.hi);
+    if (b.poles == 0) continue;
+    const int64_t pairs = b.poles / 2, n = b.points, fine = 10 * n;
+    const double h = (b.hi - b.lo) / static_cast<double>(fine - 1);
+    std::vector<double> u(fine);
+    double sum = 0.0;
+    for (int64_t l = 0; l < fine; ++l) {
+      const double w = b.lo + static_cast<double>(l) * h;
+      double v = 0.0;
+      for (int64_t m = s; m <= j; ++m) v += std::fabs(d[m] / (std::fabs(w - f[m]) + 0.05));
+      u[l] = v;
+      sum += v;
+    }
+    const double cd = static_cast<double>(pairs);
+    double spacing, t;
+    if (nb == 1) {
+      spacing = sum / cd;
+      t = spacing / 2;
+    } else if (k == 0 && firstOdd) {
+      spacing = sum / (cd + 0.3);
+      t = spacing;
+    } else if (k == nb - 1 && lastOdd) {
+      spacing = sum / (cd + 0.3);
+      t = 0.3 * spacing;
+    } else if (k != 0 && k != nb - 1) {
+      spacing = sum / (cd - 0.4);
+      t = 0.3 * spacing;
+    } else {
+      spacing = sum / cd;
+      t = spacing / 2;
+    }
+    const double density = static_cast<double>(fine) / sum;
+    if (k == 0) deltaFirst = density * u[0];
+    if (k == nb - 1) deltaLast = density * u[fine - 1];
+    double c = 0.0;
+    for (int64_t l = 0, placed = 0; l < fine && placed < pairs && q + 1 <= g.order; ++l) {
+      c += u[l];
+      if (c >= t + 0.001 * spacing) {
+        const double w = b.lo + static_cast<double>(l) * h;
+        g.x[q] = std::cos(w * g.pi);
+        g.x[q + 1] = (0.5 + 0.5 * std::tanh(density * u[l])) * radiusScale;
+        g.roles[q] = {section, kCosine};
+        g.roles[q + 1] = {section, kRadius};
+        ++section;
+        t += spacing;
+        q += 2;
+        ++placed;
+      }
+    }
+    s = j + 1;
+  }
+  if (firstOdd && q <= g.order) {
+    g.x[q] = (0.5 + 0.5 * std::tanh(deltaFirst)) * radiusScale;
+    g.roles[q++] = {section++, kReal};
+  }
+  if (lastOdd && q <= g.order) {
+    g.x[q] = -(0.5 + 0.5 * std::tanh(deltaLast)) * radiusScale;
+    g.roles[q++] = {section++, kReal};
+  }
+}
+
+void setParameterBounds(GroupDelayDesign &g, double radius) {
+  g.bounds.assign(g.n(), {});
+  for (int64_t q = 1; q <= g.order; ++q) {
+    ParameterBound &b = g.bounds[q];
+    b.hasLower = b.hasUpper = true;
+    const bool cosine = g.roles[q].role == kCosine;
+    b.lower = cosine ? -0.999999 : -radius;
+    b.upper = cosine ? 0.999999 : radius;
+  }
+}
+
+}  // namespace
+
+extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyArray *prhs[]) {
+  if (nrhs != 10) zebErrMsgIdAndTxt(kError, "C-zeb function iirg requires ten input arguments.");
+  if (nlhs != 2) zebErrMsgIdAndTxt(kError, "C-zeb function iirg requires two output arguments.");
+  const lpdesign::InputReader in(kError, prhs);
+  GroupDelayDesign g;
+  g.order = in.integer(0, "Denominator order", 0, 1 << 16);
+  const double *edges = in.array(1, "Band edges");
+  const int64_t nbands = in.count(1) / 2;
+  if (nbands < 1) in.fail("Band edges must hold at least one (low, high) pair.");
+  const double *f = in.array(2, "Frequency points");
+  const int64_t nf = in.count(2);
+  if (nf < 2) in.fail("Frequency points must hold at least two points.");
+  const double *desired = in.array(3, "Group delays");
+  const double *weights = in.array(4, "Weights");
+  if (in.count(3) != nf || in.count(4) != nf)
+    in.fail("Group delays and weights must have one value per frequency point.");
+  const double radius = in.scalar(5, "Maximum pole radius");
+  const int64_t pmin = in.integer(6, "Exponents", 1, 1 << 30, 0);
+  const int64_t pmax = in.integer(6, "Exponents", 1, 1 << 30, 1);
+  const int64_t density = in.integer(7, "Grid density", 1, 1 << 20);
+  const double offset = in.scalar(8, "Initial delay offset");
+  const double *initial = in.array(9, "Initial denominator");
+  const int64_t initialCount = in.count(9);
+  if (initialCount != 0 && initialCount != g.order)
+    in.fail("Initial denominator must be empty or hold order values.");
+  const int64_t capacity = density * (g.order + 2 * nbands);
+  if (capacity > 0x7FFFFFFF) in.fail("Grid density makes too large a grid.");
+  std::vector<BandAllocation> bands(static_cast<size_t>(nbands));
+  for (int64_t k = 0; k < nbands; ++k) {
+    bands[k].lo = edges[2 * k];
+    bands[k].hi = edges[2 * k + 1];
+    if (!std::isfinite(bands[k].lo) || !std::isfinite(bands[k].hi) || bands[k].hi < bands[k].lo)
+      in.fail("Band edges must be finite (low, high) pairs with low <= high.");
+  }
+
+  plhs[0] = qyCreateDoubleMatrix(1, g.order, qyREAL);
+  plhs[1] = qyCreateDoubleMatrix(1, 1, qyREAL);
+
+  qyArray *epsOut = nullptr;
+  if (zebCallOrvane(1, &epsOut, 0, nullptr, "eps") == 0 && epsOut && qyGetNumberOfElements(epsOut) > 0)
+    g.eps = qyGetScalar(epsOut);
+  qyDestroyArray(epsOut);
+
+  // Set-up: poles per band, grid, band data on the grid, initial parameters, bounds.
+  const int64_t n = g.n();
+  g.x.assign(n, 0.0);
+  g.roles.assign(n, {});
+  allocateBandPoles(bands, f, desired, nf, g.order, density);
+  buildAdaptiveGrid(g, bands, f, desired, nf, capacity);
+  const int64_t m = static_cast<int64_t>(g.omega.size());
+  g.desired.resize(m);
+  g.weight.resize(m);
+  lpdesign::interpolateOntoGrid(g.omega.data(), m, f, desired, nf, g.pi, g.desired.data());
+  lpdesign::interpolateOntoGrid(g.omega.data(), m, f, weights, nf, g.pi, g.weight.data());
+  g.delay.assign(m, 0.0);
+  g.x[0] = offset;
+  if (initialCount > 0)
+    lpdesign::factorsToParameters(g.x.data() + 1, g.roles.data() + 1, initial, g.order);
+  else
+    placeInitialPoles(g, bands, f, desired, nf, 0.95 * radius);
+  setParameterBounds(g, radius);
+
+  g.pb.points = m;
+  g.pb.parameters = n;
+  g.pb.error.assign(m, 0.0);
+  g.pb.pointGradient.assign(n, 0.0);
+  g.pb.gradient.assign(n, 0.0);
+  g.pb.callbacks.evaluate = [&g](const double *x, int64_t i) { g.geval(x, i); };
+  g.pb.callbacks.derivatives = [&g](const double *x, int64_t i) { g.ggradient(x, i); };
+  g.pb.callbacks.second = [&g](double *row, const double *x, int64_t i, int64_t j, int64_t l) {
+    g.ghessian(row, x, i, j, l);
+  };
+  lpnorm::runPContinuation(pmin, pmax, [&g](int p) { return g.newtonDescent(p); }, false);
+
+  lpdesign::parametersToFactors(g.x.data() + 1, g.order, g.roles.data() + 1);
+  *qyGetPr(plhs[1]) = g.x[0];
+  if (g.order > 0)
+    std::memcpy(qyGetPr(plhs[0]), g.x.data() + 1, static_cast<size_t>(g.order) * sizeof(double));
+}
