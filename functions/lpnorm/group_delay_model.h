@@ -20,8 +20,10 @@ inline double sectionDelay(double a, double r, double c) {
 // Value and first derivatives (second derivatives only when wanted).
 inline SectionDelay sectionDelayDerivatives(double a, double r, double c, bool second) {
   const double r2 = r * r;
-  const double n = 1.0 - r2 * r2 - 2.0 * r * a * (1.0 - r2) * c;
-  const double q = (a * a + c * c) * 4.0 * r2 + (1.0 - r2) * (1.0 - r2) - 4.0 * r * a * (1.0 + r2) * c;
+  // The same expressions as sectionDelay, so that the value agrees bit for bit.
+  const double n = 1.0 - r * r * r * r - 2.0 * r * a * (1.0 - r * r) * c;
+  const double q = (a * a + c * c) * 4.0 * r * r + (1.0 - r * r) * (1.0 - r * r) -
+                   4.0 * r * a * (1.0 + r * r) * c;
   const double na = -2.0 * r * (1.0 - r2) * c;
   const double qa = 8.0 * r2 * a - 4.0 * r * (1.0 + r2) * c;
   const double nr = -4.0 * r2 * r - 2.0 * a * (1.0 - 3.0 * r2) * c;

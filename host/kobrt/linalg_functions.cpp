@@ -80,14 +80,10 @@ int inv(int nlhs, qyArray *plhs[], int nrhs, qyArray *prhs[]) {
 }  // namespace
 
 void registerLinearAlgebraFunctions() {
-  static const bool registered = [] {
-    zeb::registerOrvaneFunction("eps", eps);
-    zeb::registerOrvaneFunction("rcond", rcond);
-    zeb::registerOrvaneFunction("eig", eig);
-    zeb::registerOrvaneFunction("inv", inv);
-    return true;
-  }();
-  (void)registered;
+  zeb::registerOrvaneFunction("eps", eps);
+  zeb::registerOrvaneFunction("rcond", rcond);
+  zeb::registerOrvaneFunction("eig", eig);
+  zeb::registerOrvaneFunction("inv", inv);
 }
 
 }  // namespace kobrt

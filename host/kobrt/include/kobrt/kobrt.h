@@ -104,7 +104,7 @@ int heapReferenceDepth(const kobrtRoot *root);
 // For tests of the out-of-memory road.
 void failAllocationAfter(long n);
 
-// Registers the host-language functions "eps", "rcond", "eig" and "inv" (idempotent).
+// Registers (again) the host-language functions "eps", "rcond", "eig" and "inv".
 void registerLinearAlgebraFunctions();
 
 }  // namespace kobrt

@@ -1,0 +1,168 @@
+// The least-p-norm core and the group-delay model: derivatives against central differences, the
+// p continuation's exponents, the all-zero objective, the BFGS secant condition; and a host whose
+// "inv" fails.
+#include <gtest/gtest.h>
+#include <kobrt/kobrt.h>
+#include <zeb.h>
+
+#include <cmath>
+#include <vector>
+
+#include "group_delay_model.h"
+#include "lpnorm_core.h"
+
+namespace {
+
+TEST(GroupDelayModel, DerivativesMatchCentralDifferences) {
+  struct Point {
+    double a, r, c;
+  };
+  for (const Point &pt : std::vector<Point>{{0.3, 0.7, 0.2}, {-0.8, 0.95, -0.6}, {0.0, 0.4, 1.0},
+                                            {0.99, 0.5, 0.98}, {-0.2, -0.6, 0.3}}) {
+    const double h = 1e-6;
+    const lpdesign::SectionDelay d = lpdesign::sectionDelayDerivatives(pt.a, pt.r, pt.c, true);
+    EXPECT_DOUBLE_EQ(d.tau, lpdesign::sectionDelay(pt.a, pt.r, pt.c));
+    auto fd = [&](auto f, double x, double y, bool alongA) {
+      return alongA ? (f(x + h, y) - f(x - h, y)) / (2 * h) : (f(x, y + h) - f(x, y - h)) / (2 * h);
+    };
+    auto tau = [&](double a, double r) { return lpdesign::sectionDelay(a, r, pt.c); };
+    auto da = [&](double a, double r) { return lpdesign::sectionDelayDerivatives(a, r, pt.c, false).da; };
+    auto dr = [&](double a, double r) { return lpdesign::sectionDelayDerivatives(a, r, pt.c, false).dr; };
+    const double scale = 1.0 + std::fabs(d.tau);
+    EXPECT_NEAR(d.da, fd(tau, pt.a, pt.r, true), 1e-6 * scale);
+    EXPECT_NEAR(d.dr, fd(tau, pt.a, pt.r, false), 1e-6 * scale);
+    EXPECT_NEAR(d.daa, fd(da, pt.a, pt.r, true), 1e-5 * scale);
+    EXPECT_NEAR(d.drr, fd(dr, pt.a, pt.r, false), 1e-5 * scale);
+    EXPECT_NEAR(d.dar, fd(da, pt.a, pt.r, false), 1e-5 * scale);
+  }
+}
+
+// E_i = w_i |x0 + x1 t_i + x2 t_i^2 - y_i| on a few points, with exact derivatives.
+struct ToyProblem {
+  std::vector<double> t{0.0, 0.3, 0.7, 1.0, 1.4}, y{1.0, -0.5, 0.25, 2.0, 0.0}, w{1, 2, 1, 0.5, 1};
+  std::vector<double> residual = std::vector<double>(5);
+  lpnorm::Problem pb;
+  ToyProblem() {
+    pb.points = 5;
+    pb.parameters = 3;
+    pb.error.assign(5, 0.0);
+    pb.pointGradient.assign(3, 0.0);
+    pb.gradient.assign(3, 0.0);
+    pb.callbacks.evaluate = [this](const double *x, int64_t i) {
+      residual[i] = x[0] + x[1] * t[i] + x[2] * t[i] * t[i] - y[i];
+      pb.error[i] = std::fabs(residual[i]) * w[i];
+    };
+    pb.callbacks.derivatives = [this](const double *, int64_t i) {
+      const double s = residual[i] >= 0 ? w[i] : -w[i];
+      pb.pointGradient[0] = s;
+      pb.pointGradient[1] = s * t[i];
+      pb.pointGradient[2] = s * t[i] * t[i];
+    };
+    pb.callbacks.second = [](double *row, const double *, int64_t, int64_t, int64_t l) {
+      for (int64_t m = 0; m <= l; ++m) row[m] = 0.0;
+    };
+  }
+};
+
+TEST(LeastPNorm, GradientAndHessianMatchCentralDifferences) {
+  for (int p : {1, 2, 7, 64}) {
+    ToyProblem toy;
+    std::vector<double> x{0.2, -0.4, 0.9};
+    const double value = lpnorm::pNormErrorAndGradient(toy.pb, x.data(), p);
+    EXPECT_DOUBLE_EQ(value, lpnorm::pNormError(toy.pb, x.data(), p));
+    const std::vector<double> g = toy.pb.gradient;
+    std::vector<double> hess(9);
+    lpnorm::pNormHessian(toy.pb, hess.data(), x.data(), {true, true, true}, 3, p);
+    const double h = 1e-6;
+    for (int k = 0; k < 3; ++k) {
+      std::vector<double> xp = x, xm = x;
+      xp[k] += h;
+      xm[k] -= h;
+      const double fd = (lpnorm::pNormError(toy.pb, xp.data(), p) -
+                         lpnorm::pNormError(toy.pb, xm.data(), p)) / (2 * h);
+      EXPECT_NEAR(g[k], fd, 1e-6) << "p " << p << " k " << k;
+      lpnorm::pNormErrorAndGradient(toy.pb, xp.data(), p);
+      const std::vector<double> gp = toy.pb.gradient;
+      lpnorm::pNormErrorAndGradient(toy.pb, xm.data(), p);
+      for (int j = 0; j < 3; ++j)
+        EXPECT_NEAR(hess[j * 3 + k], (gp[j] - toy.pb.gradient[j]) / (2 * h), 1e-4 * (1 + std::fabs(hess[j * 3 + k])))
+            << "p " << p << " (" << j << "," << k << ")";
+    }
+  }
+}
+
+TEST(LeastPNorm, AllErrorsZeroGiveZeroNotNaN) {
+  ToyProblem toy;
+  toy.y = {1, 1, 1, 1, 1};
+  std::vector<double> x{1.0, 0.0, 0.0}, hess(9);
+  EXPECT_EQ(lpnorm::pNormError(toy.pb, x.data(), 4), 0.0);
+  EXPECT_EQ(lpnorm::pNormErrorAndGradient(toy.pb, x.data(), 4), 0.0);
+  EXPECT_EQ(lpnorm::pNormHessian(toy.pb, hess.data(), x.data(), {true, true, true}, 3, 4), 0.0);
+  for (double v : toy.pb.gradient) EXPECT_EQ(v, 0.0);
+  for (double v : hess) EXPECT_EQ(v, 0.0);
+}
+
+TEST(LeastPNorm, ContinuationExponents) {
+  struct Case {
+    int64_t pmin, pmax;
+    std::vector<double> values;  // returned by successive descents
+    bool stopAtZero;
+    std::vector<int> expected;
+    double result;
+  };
+  const std::vector<Case> cases = {
+      {3, 20, {4, 3, 2, 1}, false, {3, 6, 12, 20}, 1},
+      {5, 5, {7}, false, {5}, 7},
+      {8, 2, {}, false, {}, 0},
+      {2, 64, {1.0, 1.0005}, false, {2, 4}, 1.0005},  // settles
+      {2, 16, {-1, 3, -1, 2}, false, {2, 4, 8, 16}, 2},  // limit hits neither stop nor compare
+      {2, 16, {3, 0, 1}, true, {2, 4}, 0},
+  };
+  for (const Case &c : cases) {
+    std::vector<int> seen;
+    const double result = lpnorm::runPContinuation(
+        c.pmin, c.pmax, [&](int p) { seen.push_back(p); return c.values[seen.size() - 1]; }, c.stopAtZero);
+    EXPECT_EQ(seen, c.expected) << c.pmin << ".." << c.pmax;
+    EXPECT_EQ(result, c.result);
+  }
+}
+
+TEST(LeastPNorm, BfgsUpdateMeetsTheSecantCondition) {
+  std::vector<double> b(9), s{0.5, -0.2, 0.1}, y{1.0, -0.1, 0.4}, by(3);
+  lpnorm::setIdentity(b.data(), 3);
+  b[1] = b[3] = 0.2;
+  lpnorm::bfgsUpdate(b.data(), s.data(), y.data(), 3);
+  lpnorm::negMatVec(by.data(), b.data(), y.data(), 3);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(-by[k], s[k], 1e-14);
+  EXPECT_NEAR(b[1], b[3], 1e-15);
+}
+
+TEST(GroupDelayDesign, FailingHostInverseIsANewtonError) {
+  kobrt::registerLinearAlgebraFunctions();
+  zeb::registerOrvaneFunction("inv", [](int, qyArray *[], int, qyArray *[]) { return 1; });
+  auto fn = zeb::Deliverable::open("fn_iirgroupdelay", TESSARYN_TEST_DELIVERABLE_DIR);
+  auto row = [](std::vector<double> v) {
+    qyArray *a = qyCreateDoubleMatrix(1, static_cast<qySize>(v.size()), qyREAL);
+    std::copy(v.begin(), v.end(), qyGetPr(a));
+    return a;
+  };
+  std::vector<double> f, d;
+  for (int k = 0; k <= 10; ++k) {
+    f.push_back(0.06 * k);
+    d.push_back(3.0 + std::sin(0.6 * k));
+  }
+  qyArray *in[10] = {row({4}), row({0, 0.6}), row(f), row(d), row(std::vector<double>(11, 1.0)),
+                     row({0.99}), row({2, 8}), row({10}), row({0}), qyCreateDoubleMatrix(0, 0, qyREAL)};
+  qyArray *out[2] = {};
+  const zeb::CallOutcome outcome = fn->call(2, out, 10, in);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.id, "dsp:newton:ZebErr");
+  EXPECT_NE(outcome.message.find("\"inv\""), std::string::npos);
+  kobrt::registerLinearAlgebraFunctions();
+  const zeb::CallOutcome again = fn->call(2, out, 10, in);
+  EXPECT_TRUE(again.ok) << again.id << " " << again.message;
+  for (qyArray *a : in) qyDestroyArray(a);
+  for (qyArray *a : out) qyDestroyArray(a);
+}
+
+}  // namespace
