@@ -1,0 +1,205 @@
+"""fn_firlpnorm and fn_iirgroupdelay: designs checked with scipy.signal.freqz and group_delay
+against their targets and the error they report, minimum-phase zeros with numpy.roots, the
+starting designs, and every refusal."""
+
+import numpy as np
+import pytest
+from scipy.signal import freqz, group_delay
+
+import orvane
+
+EMPTY = np.zeros((0, 0))
+LOWPASS = dict(edges=np.array([0, 0.4, 0.5, 1.0]), f=np.array([0, 0.4, 0.5, 1.0]),
+               a=np.array([1, 1, 0, 0.0]), w=np.array([1, 1, 4, 4.0]))
+
+
+def fir(N, p, density=16, initial=EMPTY, minphase=0, spec=LOWPASS):
+    return orvane.call("fn_firlpnorm", float(N), spec["edges"], spec["f"], spec["a"], spec["w"],
+                       np.array(p, float), float(density), initial, float(minphase), nargout=2)
+
+
+def factored_to_poly(gain, coeffs):
+    poly = np.array([gain])
+    for k in range(0, len(coeffs) - 1, 2):
+        poly = np.convolve(poly, [1.0, coeffs[k], coeffs[k + 1]])
+    if len(coeffs) % 2:
+        poly = np.convolve(poly, [1.0, coeffs[-1]])
+    return poly
+
+
+def fir_grid(N, spec, density):
+    bands = spec["edges"].reshape(-1, 2)
+    widths = bands[:, 1] - bands[:, 0]
+    M = density * (N + 1)
+    counts = [int(np.floor(w / widths.sum() * M + 0.5)) for w in widths[:-1]]
+    counts.append(M - sum(counts))
+    return np.concatenate([lo * np.pi + np.arange(n) * (hi - lo) * np.pi / (n - 1)
+                           for (lo, hi), n in zip(bands, counts)])
+
+
+@pytest.mark.parametrize("N,minphase", [(20, 0), (21, 0), (20, 1), (15, 1)])
+def test_fir_error_is_the_p_norm_of_the_freqz_magnitude(N, minphase):
+    p, density = 32, 16
+    h, err = fir(N, [p, p], density, minphase=minphase)
+    h = h.ravel()
+    poly = factored_to_poly(h[0], h[1:]) if minphase else h
+    grid = fir_grid(N, LOWPASS, density)
+    _, H = freqz(poly, worN=grid)
+    D = np.interp(grid, np.pi * LOWPASS["f"], LOWPASS["a"])
+    W = np.interp(grid, np.pi * LOWPASS["f"], LOWPASS["w"])
+    E = W * np.abs(np.abs(H) - D)
+    A = E.max()
+    assert err[0, 0] == pytest.approx(np.sum((E / A) ** p) ** (1 / p) * A, rel=1e-8)
+    # A working lowpass: the weighted error stays near the reported norm on a dense band grid.
+    dense = np.concatenate([np.linspace(0, 0.4, 300), np.linspace(0.5, 1, 300)]) * np.pi
+    _, Hd = freqz(poly, worN=dense)
+    Ed = np.interp(dense, np.pi * LOWPASS["f"], LOWPASS["w"]) * np.abs(
+        np.abs(Hd) - np.interp(dense, np.pi * LOWPASS["f"], LOWPASS["a"]))
+    assert Ed.max() < 1.2 * err[0, 0] < 0.3
+    if minphase:
+        assert np.abs(np.roots(poly)).max() <= 1 + 1e-9
+
+
+def test_fir_continuation_meets_a_two_band_target():
+    h, err = fir(30, [2, 128], minphase=1)
+    poly = factored_to_poly(h[0, 0], h[0, 1:])
+    _, H = freqz(poly, worN=np.pi * np.array([0.0, 0.2, 0.4, 0.5, 0.75, 1.0]))
+    np.testing.assert_allclose(np.abs(H[:3]), 1, atol=0.05)
+    assert (np.abs(H[3:]) < 0.02).all()
+    assert np.abs(np.roots(poly)).max() <= 1 + 1e-9
+
+
+def test_fir_starting_designs_and_reflection():
+    # pmin > pmax: no descent; error 0. Direct mode starts from the product of the initial zero
+    # pairs, N // 2 of them shared among the bands by width, evenly inside each band.
+    for N in (6, 7):
+        h, err = fir(N, [4, 2])
+        assert err[0, 0] == 0
+        first = int(np.floor(0.4 / 0.9 * (N // 2) + 0.5))
+        expected = np.array([1.0])
+        for lo, hi, z in ((0, 0.4, first), (0.5, 1.0, N // 2 - first)):
+            for l in range(1, z + 1):
+                c = np.cos((lo + l * (hi - lo) / (z + 1)) * np.pi)
+                expected = np.convolve(expected, [1, -1.6 * c, 0.64])
+        expected = np.concatenate([expected, np.zeros(N + 1 - len(expected))])
+        np.testing.assert_allclose(h[0], expected, atol=1e-15)
+    # Minimum phase, no descent: a pair of radius 1.25 comes back at 0.8 with the gain times
+    # 1.5625; a double root at 2 (cosine parameter 1) comes back split and reflected to 0.5.
+    a = 0.3
+    initial = np.array([1.0, -2 * 1.25 * a, 1.25 ** 2, -4.0, 4.0])
+    h, err = fir(4, [4, 2], initial=initial, minphase=1)
+    np.testing.assert_allclose(h[0], [1.5625 * 4, -2 * 0.8 * a, 0.64, -1.0, 0.25], rtol=1e-14)
+    _, H0 = freqz(factored_to_poly(1.0, initial[1:]), worN=16)
+    _, H1 = freqz(factored_to_poly(h[0, 0], h[0, 1:]), worN=16)
+    np.testing.assert_allclose(np.abs(H1), np.abs(H0), rtol=1e-12)
+
+
+def test_fir_target_met_exactly_reports_zero():
+    spec = dict(edges=np.array([0, 1.0]), f=np.array([0, 1.0]), a=np.array([1, 1.0]), w=np.ones(2))
+    h, err = fir(2, [2, 8], initial=np.array([1.0, 0, 0]), spec=spec)
+    assert err[0, 0] == 0
+    np.testing.assert_array_equal(h, [[1, 0, 0]])
+
+
+F = np.linspace(0, 0.6, 25)
+DELAY = dict(edges=np.array([0, 0.6]), f=F, D=5 * np.exp(-((F - 0.3) / 0.15) ** 2))
+EQUALIZER = dict(edges=np.array([0, 0.6]), f=F, D=8 - 6 * (F / 0.6) ** 2)
+
+
+def iir(N, p, R=0.99, density=20, offset=0.0, initial=EMPTY, spec=DELAY, w=None):
+    w = np.ones_like(spec["f"]) if w is None else w
+    return orvane.call("fn_iirgroupdelay", float(N), spec["edges"], spec["f"], spec["D"], w, R,
+                       np.array(p, float), float(density), offset, initial, nargout=2)
+
+
+def allpass_delay(coeffs, omega):
+    A = factored_to_poly(1.0, coeffs.ravel())
+    return group_delay((A[::-1], A), omega)[1], np.abs(np.roots(A)) if len(A) > 1 else np.zeros(0)
+
+
+@pytest.mark.parametrize("spec,N,R,tol", [(EQUALIZER, 8, 0.99, 0.02), (DELAY, 10, 0.6, 0.05),
+                                         (DELAY, 6, 0.99, 0.05)])
+def test_iir_group_delay_follows_the_target(spec, N, R, tol):
+    omega = np.pi * np.linspace(0, 0.6, 400)
+    target = np.interp(omega, np.pi * spec["f"], spec["D"])
+    a0, off0 = iir(N, [4, 2], R, spec=spec)
+    a, off = iir(N, [2, 128], R, spec=spec)
+    gd0, _ = allpass_delay(a0, omega)
+    gd, radii = allpass_delay(a, omega)
+    err0 = np.abs(gd0 - (target + off0[0, 0])).max()
+    err = np.abs(gd - (target + off[0, 0])).max()
+    assert err < tol < 0.1 * err0
+    assert radii.max() <= R * (1 + 1e-12)
+
+
+def test_iir_starting_designs():
+    # No descent: the initial offset, and an initial denominator returned as given.
+    initial = np.array([-0.5, 0.81, 0.3, 0.25])
+    a, off = iir(4, [8, 2], offset=2.5, initial=initial)
+    np.testing.assert_allclose(a[0], initial, rtol=1e-14, atol=1e-16)
+    assert off[0, 0] == 2.5
+    # The placed poles stay inside 0.95 R.
+    a, _ = iir(8, [8, 2], R=0.9)
+    _, radii = allpass_delay(a, np.zeros(1))
+    assert radii.max() < 0.95 * 0.9 + 1e-12
+    # A real pole cannot be designed, but is returned untouched when no descent runs.
+    with pytest.raises(orvane.HostError) as raised:
+        iir(5, [2, 8])
+    assert (raised.value.id, raised.value.message) == ("dsp:geval:ZebErr", "First-order sections not supported")
+    a, _ = iir(5, [8, 2])
+    assert a.shape == (1, 5)
+
+
+def design_refusals():
+    lp = [20.0, LOWPASS["edges"], LOWPASS["f"], LOWPASS["a"], LOWPASS["w"], np.array([2.0, 8]),
+          16.0, EMPTY, 0.0]
+    gd = [8.0, DELAY["edges"], DELAY["f"], DELAY["D"], np.ones(25), 0.99, np.array([2.0, 8]),
+          20.0, 0.0, EMPTY]
+
+    def change(base, i, value):
+        args = list(base)
+        args[i] = value
+        return args
+
+    fir_id, iir_id = "dsp:firp:ZebErr", "dsp:iirg:ZebErr"
+    return [
+        ("fn_firlpnorm", lp[:8], 2, fir_id, "C-zeb function firp requires nine"),
+        ("fn_firlpnorm", lp, 1, fir_id, "C-zeb function firp requires two output"),
+        ("fn_firlpnorm", change(lp, 1, np.zeros(1)), 2, fir_id, "Band edges"),
+        ("fn_firlpnorm", change(lp, 2, np.array([0.5])), 2, fir_id, "Frequency points"),
+        ("fn_firlpnorm", change(lp, 3, np.ones(3)), 2, fir_id, "Desired magnitudes"),
+        ("fn_firlpnorm", change(lp, 5, np.array([0.0, 8])), 2, fir_id, "Exponents"),
+        ("fn_firlpnorm", change(lp, 5, np.array([2.0])), 2, fir_id, "Exponents"),
+        ("fn_firlpnorm", change(lp, 6, 0.0), 2, fir_id, "Grid density"),
+        ("fn_firlpnorm", change(lp, 7, np.ones(3)), 2, fir_id, "Initial filter"),
+        ("fn_firlpnorm", change(lp, 0, np.nan), 2, fir_id, "Filter order"),
+        ("fn_firlpnorm", change(lp, 0, np.float32(20)), 2, fir_id, "Filter order"),
+        ("fn_firlpnorm", change(lp, 1, np.array([0.5, 0.4])), 2, fir_id, "Band edges"),
+        # Four equal bands each rounding 2 zero pairs up to 1 leave the last band -1.
+        ("fn_firlpnorm", change(change(lp, 0, 4.0), 1, np.array([0, .2, .25, .45, .5, .7, .75, .95])),
+         2, "dsp:ginit:ZebErr", "Initialization failed"),
+        ("fn_iirgroupdelay", gd[:9], 2, iir_id, "C-zeb function iirg requires ten input arguments."),
+        ("fn_iirgroupdelay", gd, 1, iir_id, "C-zeb function iirg requires two output arguments."),
+        ("fn_iirgroupdelay", change(gd, 1, EMPTY), 2, iir_id, "Band edges"),
+        ("fn_iirgroupdelay", change(gd, 2, np.array([0.1])), 2, iir_id, "Frequency points"),
+        ("fn_iirgroupdelay", change(gd, 4, np.ones(24)), 2, iir_id, "Group delays and weights"),
+        ("fn_iirgroupdelay", change(gd, 6, np.array([-1.0, 8])), 2, iir_id, "Exponents"),
+        ("fn_iirgroupdelay", change(gd, 7, 0.5), 2, iir_id, "Grid density"),
+        ("fn_iirgroupdelay", change(gd, 9, np.ones(3)), 2, iir_id, "Initial denominator"),
+        ("fn_iirgroupdelay", change(gd, 5, 1j), 2, iir_id, "Maximum pole radius"),
+        # No prescribed delay to share the poles by.
+        ("fn_iirgroupdelay", change(change(gd, 1, np.array([0, 0.3, 0.31, 0.6])), 3, np.zeros(25)),
+         2, "dsp:ginit:ZebErr", "Initialization failed"),
+        # Two bands where the first takes more poles than there are.
+        ("fn_iirgroupdelay", change(change(change(gd, 1, np.array([0, 0.3, 0.31, 0.6])), 3,
+                                              np.where(DELAY["f"] <= 0.3, 50.0, 0.0)), 0, 1.0),
+         2, "dsp:ginit:ZebErr", "Initialization failed. Try increasing"),
+    ]
+
+
+def test_design_refusals():
+    for fn, args, nargout, error_id, text in design_refusals():
+        with pytest.raises(orvane.HostError) as raised:
+            orvane.call(fn, *args, nargout=nargout)
+        assert raised.value.id == error_id, (fn, text, raised.value.message)
+        assert raised.value.message.startswith(text), (fn, raised.value.message)
