@@ -47,6 +47,7 @@ class KalmanFunction {
         kobrtErrMsgIdAndTxt(root_, "KOBRT:runTime:TooManyOutputArguments", 3, kobrtArgText, 17,
                             kFunctionName);
       qyArray *slots[kMaxOutputs] = {};
+      const lapack64::SingleThreaded smallProblems;
       marshal(prhs, nlhs, slots);
       kobrtReturnArrays(root_, nlhs < 1 ? 1 : nlhs, plhs, slots);
       kobrtDestroyRootTLS(&root_);

@@ -38,6 +38,61 @@ inline void transposeCodebook(const double *c, const Sizes &s, std::vector<doubl
     for (int64_t m = 0; m < s.k; ++m) ct[m * s.nc + j] = c[m + j * s.k];
 }
 
+constexpr int64_t kBlock = 8;
+
+// Two doubles in one register: each lane is one codeword's own sum.
+typedef double Lanes __attribute__((vector_size(16)));
+
+// Distances from one training vector to `width` codewords (transposed codebook columns from ct
+// with row stride nc), the sums kept in registers.
+template <Weighting weighting, int64_t width>
+inline void blockDistances(const double *xi, const double *wi, const double *ct, int64_t nc,
+                           int64_t k, double *out) {
+  if constexpr (width == kBlock) {
+    Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {};
+    for (int64_t m = 0; m < k; ++m) {
+      const double *cm = ct + m * nc;
+      const Lanes xm = {xi[m], xi[m]};
+      Lanes c0, c1, c2, c3;
+      __builtin_memcpy(&c0, cm, sizeof c0);
+      __builtin_memcpy(&c1, cm + 2, sizeof c1);
+      __builtin_memcpy(&c2, cm + 4, sizeof c2);
+      __builtin_memcpy(&c3, cm + 6, sizeof c3);
+      const Lanes d0 = xm - c0, d1 = xm - c1, d2 = xm - c2, d3 = xm - c3;
+      if constexpr (weighting == Weighting::None) {
+        a0 += d0 * d0;
+        a1 += d1 * d1;
+        a2 += d2 * d2;
+        a3 += d3 * d3;
+      } else {
+        const Lanes wm = {wi[m], wi[m]};
+        a0 += d0 * wm * d0;
+        a1 += d1 * wm * d1;
+        a2 += d2 * wm * d2;
+        a3 += d3 * wm * d3;
+      }
+    }
+    __builtin_memcpy(out, &a0, sizeof a0);
+    __builtin_memcpy(out + 2, &a1, sizeof a1);
+    __builtin_memcpy(out + 4, &a2, sizeof a2);
+    __builtin_memcpy(out + 6, &a3, sizeof a3);
+  } else {
+    double acc[width] = {};
+    for (int64_t m = 0; m < k; ++m) {
+      const double xm = xi[m];
+      const double *cm = ct + m * nc;
+      for (int64_t t = 0; t < width; ++t) {
+        const double diff = xm - cm[t];
+        if constexpr (weighting == Weighting::None)
+          acc[t] += diff * diff;
+        else
+          acc[t] += diff * wi[m] * diff;
+      }
+    }
+    for (int64_t t = 0; t < width; ++t) out[t] = acc[t];
+  }
+}
+
 // Assigns every training vector and accumulates counts, distortions and sums. w is null without
 // weighting; with PerComponent it holds k weights, with PerElement a k x nt array.
 template <TieRule rule, Weighting weighting, bool centroid>
@@ -54,23 +109,11 @@ void assignTrainingVectors(const double *c, const Sizes &s, const double *x, con
     const double *xi = x + i * s.k;
     const double *wi = weighting == Weighting::PerElement ? w + i * s.k : w;
     double *d = dist.data();
-    for (int64_t j = 0; j < nc; ++j) d[j] = 0.0;
-    for (int64_t m = 0; m < s.k; ++m) {
-      const double xm = xi[m];
-      const double *cm = ct.data() + m * nc;
-      if constexpr (weighting == Weighting::None) {
-        for (int64_t j = 0; j < nc; ++j) {
-          const double diff = xm - cm[j];
-          d[j] += diff * diff;
-        }
-      } else {
-        const double wm = wi[m];
-        for (int64_t j = 0; j < nc; ++j) {
-          const double diff = xm - cm[j];
-          d[j] += diff * wm * diff;
-        }
-      }
-    }
+    // Blocks of codewords whose sums stay in registers over the components; each codeword's
+    // sum still runs over m = 0 .. k-1 in order.
+    int64_t j0 = 0;
+    for (; j0 + kBlock <= nc; j0 += kBlock) blockDistances<weighting, kBlock>(xi, wi, ct.data() + j0, nc, s.k, d + j0);
+    for (; j0 < nc; ++j0) blockDistances<weighting, 1>(xi, wi, ct.data() + j0, nc, s.k, d + j0);
     double best = DBL_MAX;
     int64_t winner = 0;
     for (int64_t j = 0; j < nc; ++j) {

@@ -10,7 +10,21 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+int openblas_get_num_threads(void);
+void openblas_set_num_threads(int);
+}
+
 namespace lapack64 {
+
+SingleThreaded::SingleThreaded() : previous_(openblas_get_num_threads()) {
+  if (previous_ != 1) openblas_set_num_threads(1);
+}
+
+SingleThreaded::~SingleThreaded() {
+  if (previous_ != 1) openblas_set_num_threads(previous_);
+}
+
 namespace {
 
 bool fits(int64_t v) {

@@ -46,4 +46,17 @@ int64_t ormqr(int layout, char side, char trans, int64_t m, int64_t n, int64_t k
 int64_t ormqr(int layout, char side, char trans, int64_t m, int64_t n, int64_t k, const float *a,
               int64_t lda, const float *tau, float *c, int64_t ldc);
 
+// While it lives, BLAS and LAPACK run on the calling thread only: small problems lose far more to
+// waking the library's worker threads than they gain. The previous setting comes back after.
+class SingleThreaded {
+ public:
+  SingleThreaded();
+  ~SingleThreaded();
+  SingleThreaded(const SingleThreaded &) = delete;
+  SingleThreaded &operator=(const SingleThreaded &) = delete;
+
+ private:
+  int previous_;
+};
+
 }  // namespace lapack64
