@@ -273,7 +273,7 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
   const int64_t initialCount = in.count(7);
   if (initialCount != 0 && initialCount != dz.order + 1)
     in.fail("Initial filter must be empty or hold order + 1 values.");
-  dz.minimumPhase = in.integer(8, "Minimum-phase flag", INT32_MIN, INT32_MAX) != 0;
+  dz.minimumPhase = std::trunc(in.scalar(8, "Minimum-phase flag")) != 0.0;
   if (density * (dz.order + 2 * nbands) > 0x7FFFFFFF) in.fail("Grid density makes too large a grid.");
   std::vector<Band> bands(static_cast<size_t>(nbands));
   double total = 0.0;

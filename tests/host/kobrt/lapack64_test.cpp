@@ -105,4 +105,15 @@ TEST(Lapack64, NaNScreensAnswerTheArgumentPosition) {
   }
 }
 
+extern "C" int openblas_get_num_threads(void);
+
+TEST(Lapack64, SingleThreadedScopeRestoresTheLibrarySetting) {
+  const int before = openblas_get_num_threads();
+  {
+    const lapack64::SingleThreaded scope;
+    EXPECT_EQ(openblas_get_num_threads(), 1);
+  }
+  EXPECT_EQ(openblas_get_num_threads(), before);
+}
+
 }  // namespace
