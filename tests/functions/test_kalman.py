@@ -1,5 +1,5 @@
 """fn_kalman_double and fn_kalman_single against a NumPy model of the same steps, the worked
-example, numerical trouble, edge sizes, and every refusal."""
+example, numerical trouble and edge sizes (refusals: test_refusals.py)."""
 
 import numpy as np
 import pytest
@@ -98,76 +98,10 @@ def test_edge_step_counts_and_result_counts(fn, dtype, tol):
     assert r_state.shape == (2, 2)
 
 
-def refusal_cases(dtype):
-    other = np.float32 if dtype == np.float64 else np.float64
-    def edit(i, value):
-        def make(args):
-            args = list(args)
-            args[i] = value(args) if callable(value) else value
-            return args
-        return make
-    return [
-        # (label, change of the arguments, nargout, id, first message argument)
-        ("16 inputs", lambda a: a[:16], 1, "KOBRT:runTime:WrongNumberOfInputs", "17"),
-        ("18 inputs", lambda a: a + [1.0], 1, "KOBRT:runTime:WrongNumberOfInputs", "17"),
-        ("11 results", lambda a: a, 11, "KOBRT:runTime:TooManyOutputArguments", "applyKalmanFilter"),
-        ("both counts", lambda a: a[:16], 11, "KOBRT:runTime:WrongNumberOfInputs", "17"),
-        ("complex A", edit(10, lambda a: a[10] + 1j), 1, "KOBRT:runTime:ComplexMismatch", "A"),
-        ("3-D z", edit(1, lambda a: a[1].reshape(a[1].shape + (1,)).repeat(2, 2)), 1,
-         "KOBRT:runTime:DimensionMismatch", "z"),
-        ("Q of the other class", edit(13, lambda a: a[13].astype(other)), 1,
-         "KOBRT:runTime:ClassMismatch", "Q"),
-        ("numeric disableUpdate", edit(16, np.zeros((1, 1), dtype)), 1,
-         "KOBRT:runTime:ClassMismatch", "disableUpdate"),
-        ("dimension scalar of the other class", edit(4, lambda a: a[4].astype(other)), 1,
-         "KOBRT:runTime:ClassMismatch", "measurementSpaceDim"),
-        ("vector numTsteps", edit(2, np.ones((1, 2), dtype)), 1,
-         "KOBRT:runTime:DimensionMismatch", "numTsteps"),
-        # Shapes and dimension scalars the steps would otherwise trust.
-        ("z one row short", edit(1, lambda a: a[1][:-1]), 1, "KOBRT:runTime:DimensionMismatch", "z"),
-        ("u one row short", edit(0, lambda a: a[0][:-1]), 1, "KOBRT:runTime:DimensionMismatch", "u"),
-        ("negative n", edit(5, np.asarray(-1, dtype)), 1, "KOBRT:runTime:OutOfRange", "stateSpaceDim"),
-        ("NaN n", edit(5, np.asarray(np.nan, dtype)), 1, "KOBRT:runTime:OutOfRange", "stateSpaceDim"),
-        ("fractional m", edit(4, np.asarray(1.5, dtype)), 1, "KOBRT:runTime:OutOfRange",
-         "measurementSpaceDim"),
-        ("huge numFilters", edit(3, np.asarray(2.0 ** 31, dtype)), 1, "KOBRT:runTime:OutOfRange",
-         "numFilters"),
-        ("infinite numTsteps", edit(2, np.asarray(np.inf, dtype)), 1, "KOBRT:runTime:OutOfRange",
-         "numTsteps"),
-        ("histories too large", edit(2, np.asarray(2.0 ** 30, dtype)), 1, "KOBRT:runTime:OutOfRange",
-         "numTsteps"),
-        ("xhat with 3 columns", edit(7, lambda a: np.zeros((2, 3), dtype)), 1,
-         "KOBRT:runTime:DimensionMismatch", "xhat"),
-        ("xPrior with 3 rows", edit(8, lambda a: np.zeros((3, 2), dtype)), 1,
-         "KOBRT:runTime:DimensionMismatch", "xPrior"),
-        ("A not square", edit(10, lambda a: np.zeros((2, 3), dtype)), 1,
-         "KOBRT:runTime:DimensionMismatch", "A"),
-        ("B of 2 columns", edit(11, lambda a: np.zeros((2, 2), dtype)), 1,
-         "KOBRT:runTime:DimensionMismatch", "B"),
-        ("P of 1x1", edit(12, lambda a: np.ones((1, 1), dtype)), 1,
-         "KOBRT:runTime:DimensionMismatch", "P"),
-        ("Q of 3x3", edit(13, lambda a: np.eye(3, dtype=dtype)), 1,
-         "KOBRT:runTime:DimensionMismatch", "Q"),
-        ("R of 1x2", edit(14, lambda a: np.ones((1, 2), dtype)), 1,
-         "KOBRT:runTime:DimensionMismatch", "R"),
-        ("H transposed", edit(15, lambda a: a[15].T.copy()), 1,
-         "KOBRT:runTime:DimensionMismatch", "H"),
-        ("u of 3 columns", edit(0, lambda a: np.zeros((3, 3), dtype)), 1,
-         "KOBRT:runTime:DimensionMismatch", "u"),
-        ("z of 1 column", edit(1, lambda a: a[1][:, :1]), 1, "KOBRT:runTime:DimensionMismatch", "z"),
-    ]
-
-
 @pytest.mark.parametrize("fn,dtype,tol", FUNCTIONS)
-def test_refusals(fn, dtype, tol):
+def test_empty_inputs_pass_when_no_step_needs_them(fn, dtype, tol):
     args = problem(n=2, m=1, c=1, F=2, T=3, dtype=dtype)
-    for label, change, nargout, error_id, first in refusal_cases(dtype):
-        with pytest.raises(orvane.HostError) as raised:
-            orvane.call(fn, *change(args), nargout=nargout)
-        assert (raised.value.id, raised.value.args[0]) == (error_id, first), label
-    # Empty u and z pass when nothing needs them.
-    empty = list(args)
-    empty[0] = np.zeros((0, 2), dtype)
-    empty[1] = np.zeros((0, 2), dtype)
-    empty[2] = np.asarray(0, dtype)
-    call(fn, empty, 1)
+    args[0] = np.zeros((0, 2), dtype)
+    args[1] = np.zeros((0, 2), dtype)
+    args[2] = np.asarray(0, dtype)
+    np.testing.assert_array_equal(call(fn, args, 1)[0], args[7])

@@ -1,5 +1,5 @@
 """fn_vqdesign, fn_sqdesign and fn_vqdemo against NumPy Lloyd loops, their tie and empty-cell
-rules, and every refusal."""
+rules (refusals: test_refusals.py)."""
 
 import numpy as np
 import pytest
@@ -140,66 +140,6 @@ def test_sq_halving_steps_cover_every_codebook_size():
             np.testing.assert_array_equal(ld, bd)
 
 
-X2 = np.ones((2, 4))
-C2 = np.ones((2, 3))
-VQ_OK = [X2, C2, 0.0, 1.0, 0.0, 10.0, 1.0]
-
-
-def vq_args(i, value, base=VQ_OK):
-    a = list(base)
-    a[i] = value
-    return a
-
-
-REFUSALS = [
-    # (function, arguments, nargout, id, text start)
-    ("fn_vqdesign", VQ_OK[:6], 3, "Tonmix:fn_vqdesign:invalidFcnInput", "Minimum seven"),
-    ("fn_vqdesign", VQ_OK + [1.0, 2.0], 3, "Tonmix:fn_vqdesign:invalidFcnInput", "Minimum seven"),
-    ("fn_vqdesign", VQ_OK, 2, "Tonmix:fn_vqdesign:invalidFcnInput", "Three outputs"),
-    ("fn_vqdesign", vq_args(0, np.ones((2, 1))), 3, "Tonmix:fn_vqdesign:paramDTypeError", "TRAINING SET"),
-    ("fn_vqdesign", vq_args(0, X2.astype(np.float32)), 3, "Tonmix:fn_vqdesign:paramDTypeError", "TRAINING SET"),
-    ("fn_vqdesign", vq_args(1, C2 + 1j), 3, "Tonmix:fn_vqdesign:paramDTypeError", "INITIAL CODEBOOK"),
-    ("fn_vqdesign", vq_args(1, np.ones((3, 3))), 3, "Tonmix:fn_vqdesign:paramInvalidSize", "Number of rows"),
-    ("fn_vqdesign", vq_args(2, 2.0), 3, "Tonmix:fn_vqdesign:paramOutOfRange", "NEED WEIGHT"),
-    ("fn_vqdesign", vq_args(2, np.zeros((1, 2))), 3, "Tonmix:fn_vqdesign:paramOutOfRange", "NEED WEIGHT"),
-    ("fn_vqdesign", vq_args(3, 3.0), 3, "Tonmix:fn_vqdesign:paramOutOfRange", "CODEBOOK UPDATE"),
-    ("fn_vqdesign", vq_args(4, 1.0), 3, "Tonmix:fn_vqdesign:paramOutOfRange", "RELATIVE THRESHOLD"),
-    ("fn_vqdesign", vq_args(4, -0.1), 3, "Tonmix:fn_vqdesign:paramOutOfRange", "RELATIVE THRESHOLD"),
-    ("fn_vqdesign", vq_args(5, 1.9), 3, "Tonmix:fn_vqdesign:paramOutOfRange", "MAXITER"),
-    ("fn_vqdesign", vq_args(5, 1e10), 3, "Tonmix:fn_vqdesign:paramOutOfRange", "MAXITER"),
-    ("fn_vqdesign", vq_args(6, np.nan), 3, "Tonmix:fn_vqdesign:paramOutOfRange", "TIE-BREAKING"),
-    ("fn_vqdesign", vq_args(2, 1.0), 3, "Tonmix:fn_vqdesign:paramDTypeError", "WEIGHTING FACTOR"),
-    ("fn_vqdesign", vq_args(2, 1.0) + [np.ones(2, np.float32)], 3,
-     "Tonmix:fn_vqdesign:paramDTypeError", "WEIGHTING FACTOR"),
-    ("fn_vqdesign", vq_args(2, 1.0) + [np.ones((2, 2))], 3, "Tonmix:fn_vqdesign:paramInvalidSize",
-     "The WEIGHTING FACTOR"),
-    ("fn_vqdesign", vq_args(2, 1.0) + [np.ones(3)], 3, "Tonmix:fn_vqdesign:paramInvalidSize",
-     "The WEIGHTING FACTOR"),
-    ("fn_sqdesign", [np.ones(4), [0.0, 1], 0.5, 0, 5, 1, 1][:6], 3, "Tonmix:fn_sqdesign:invalidFcnInput", "Seven inputs"),
-    ("fn_sqdesign", [np.ones(4), np.array([0.0, 1]), 0.5, 0, 5, 1, 1], 1, "Tonmix:fn_sqdesign:invalidFcnInput", "Three outputs"),
-    ("fn_sqdesign", [1.0, np.array([0.0, 1]), 0.5, 0, 5, 1, 1], 3, "Tonmix:fn_sqdesign:paramDTypeError", "Training set"),
-    ("fn_sqdesign", [np.zeros((0, 0)), np.array([0.0, 1]), 0.5, 0, 5, 1, 1], 3, "Tonmix:fn_sqdesign:paramDTypeError", "Training set"),
-    ("fn_sqdesign", [np.ones(4), np.ones((2, 2)), 0.5, 0, 5, 1, 1], 3, "Tonmix:fn_sqdesign:paramDTypeError", "Initial codebook"),
-    ("fn_sqdesign", [np.ones(4), np.zeros((1, 0)), 0.5, 0, 5, 1, 1], 3, "Tonmix:fn_sqdesign:paramDTypeError", "Initial codebook"),
-    ("fn_sqdesign", [np.ones(4), np.array([0.0, 1, 2]), np.ones((2, 2)), 0, 5, 1, 1], 3, "Tonmix:fn_sqdesign:paramDTypeError", "Initial partition must be a noncomplex double vector."),
-    ("fn_sqdesign", [np.ones(4), np.array([0.0, 1, 2, 3]), np.array([0.5, 1.5]), 0, 5, 1, 1], 3, "Tonmix:fn_sqdesign:paramDTypeError", "Initial partition must be a noncomplex double vector with"),
-    ("fn_sqdesign", [np.ones(4), np.array([0.0, 1]), 0.5, 1.0, 5, 1, 1], 3, "Tonmix:fn_sqdesign:paramOutOfRange", "Relative threshold"),
-    ("fn_sqdesign", [np.ones(4), np.array([0.0, 1]), 0.5, 0, 1e10, 1, 1], 3, "Tonmix:fn_sqdesign:paramOutOfRange", "MAXITER"),
-    ("fn_sqdesign", [np.ones(4), np.array([0.0, 1]), 0.5, 0, 5, 3, 1], 3, "Tonmix:fn_sqdesign:paramOutOfRange", "SEARCHING METHOD"),
-    ("fn_sqdesign", [np.ones(4), np.array([0.0, 1]), 0.5, 0, 5, 1, 0.5], 3, "Tonmix:fn_sqdesign:paramOutOfRange", "TIE-BREAKING"),
-    ("fn_vqdemo", [X2], 3, "Tonmix:fn_vqdemo:invalidFcnInput", "Two inputs"),
-    ("fn_vqdemo", [X2, C2], 2, "Tonmix:fn_vqdemo:invalidFcnInput", "Three outputs"),
-    ("fn_vqdemo", [np.ones((2, 1)), C2], 3, "Tonmix:fn_vqdemo:paramInvalidSize", "Training set"),
-    ("fn_vqdemo", [X2, C2.astype(np.float32)], 3, "Tonmix:fn_vqdemo:paramInvalidSize", "Initial codebook"),
-    ("fn_vqdemo", [X2, np.ones((1, 3))], 3, "Tonmix:fn_vqdemo:paramInvalidSize", "Number of rows"),
-]
-
-
-def test_refusals():
-    for fn, args, nargout, error_id, text in REFUSALS:
-        with pytest.raises(orvane.HostError) as raised:
-            orvane.call(fn, *args, nargout=nargout)
-        assert raised.value.id == error_id, (fn, text)
-        assert raised.value.message.startswith(text), (fn, raised.value.message)
-    # Eight inputs without weighting: the eighth is not read.
-    orvane.call("fn_vqdesign", *VQ_OK, "not read", nargout=3)
+def test_vq_design_eighth_input_unread_without_weighting():
+    X, C = np.ones((2, 4)), np.ones((2, 3))
+    orvane.call("fn_vqdesign", X, C, 0.0, 1.0, 0.0, 10.0, 1.0, "not read", nargout=3)
