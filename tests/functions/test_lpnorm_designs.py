@@ -1,6 +1,6 @@
 """fn_firlpnorm and fn_iirgroupdelay: designs checked with scipy.signal.freqz and group_delay
-against their targets and the error they report, minimum-phase zeros with numpy.roots, the
-starting designs, and every refusal."""
+against their targets and the error they report, minimum-phase zeros with numpy.roots, and the
+starting designs (refusals: test_refusals.py)."""
 
 import numpy as np
 import pytest

@@ -1,5 +1,5 @@
-"""fn_vqdesign, fn_sqdesign and fn_vqdemo against NumPy Lloyd loops, their tie and empty-cell
-rules (refusals: test_refusals.py)."""
+"""fn_vqdesign, fn_sqdesign and fn_vqdemo against NumPy Lloyd loops, and their tie and
+empty-cell rules (refusals: test_refusals.py)."""
 
 import numpy as np
 import pytest
