@@ -189,8 +189,7 @@ struct Band {
   int64_t points = 0, pairs = 0;
 };
 
-void buildUniformGrid(FirDesign &dz, std::vector<Band> &bands, int64_t density,
-                      const lpdesign::InputReader &in) {
+void buildUniformGrid(FirDesign &dz, std::vector<Band> &bands, int64_t density) {
   double total = 0.0;
   for (const Band &b : bands) total += b.hi - b.lo;
   const int64_t m = density * (dz.order + 1), z = dz.order / 2;
@@ -206,7 +205,6 @@ void buildUniformGrid(FirDesign &dz, std::vector<Band> &bands, int64_t density,
     zebErrMsgIdAndTxt("dsp:ginit:ZebErr", "Initialization failed. The bands' shares leave the last band no grid points or zeros.");
   bands.back().points = pointsLeft;
   bands.back().pairs = pairsLeft;
-  (void)in;
   dz.omega.clear();
   for (const Band &b : bands)
     for (int64_t j = 0; j < b.points; ++j)
@@ -291,7 +289,7 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
   // Set-up.
   const int64_t n = dz.order + 1;
   dz.firstPass = dz.minimumPhase;
-  buildUniformGrid(dz, bands, density, in);
+  buildUniformGrid(dz, bands, density);
   const int64_t m = static_cast<int64_t>(dz.omega.size());
   dz.desired.resize(m);
   dz.weight.resize(m);
