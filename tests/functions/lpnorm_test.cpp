@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "group_delay_design.h"
 #include "group_delay_model.h"
 #include "lpnorm_core.h"
 
@@ -135,6 +136,53 @@ TEST(LeastPNorm, BfgsUpdateMeetsTheSecantCondition) {
   lpnorm::negMatVec(by.data(), b.data(), y.data(), 3);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(-by[k], s[k], 1e-14);
   EXPECT_NEAR(b[1], b[3], 1e-15);
+}
+
+TEST(GroupDelayDesign, ObjectiveDerivativesMatchCentralDifferencesWithFixedParameters) {
+  using lpdesign::kCosine;
+  using lpdesign::kRadius;
+  for (int p : {2, 6}) {
+    for (const std::vector<int> &fixed : std::vector<std::vector<int>>{{}, {1}, {4}, {2, 3}}) {
+      lpdesign::GroupDelayDesign g;
+      g.order = 4;
+      for (int i = 0; i < 12; ++i) {
+        g.omega.push_back(0.05 + 0.25 * i);
+        g.desired.push_back(4.0 + std::sin(0.5 * i));
+        g.weight.push_back(1.0 + 0.1 * i);
+      }
+      g.x = {0.4, 0.3, 0.8, -0.5, 0.6};
+      g.roles = {{}, {1, kCosine}, {1, kRadius}, {2, kCosine}, {2, kRadius}};
+      g.bounds.assign(5, {});
+      for (int j : fixed) g.bounds[j].fixed = true;
+      g.connect();
+      const std::vector<bool> free = g.freeMask();
+      std::vector<int> index;
+      for (int j = 0; j < 5; ++j)
+        if (free[j]) index.push_back(j);
+      const int64_t nf = static_cast<int64_t>(index.size());
+      lpnorm::pNormErrorAndGradient(g.pb, g.x.data(), p);
+      const std::vector<double> grad = g.pb.gradient;
+      std::vector<double> hess(nf * nf);
+      lpnorm::pNormHessian(g.pb, hess.data(), g.x.data(), free, nf, p);
+      const double h = 1e-6;
+      for (int64_t l = 0; l < nf; ++l) {
+        std::vector<double> xp = g.x, xm = g.x;
+        xp[index[l]] += h;
+        xm[index[l]] -= h;
+        const double fd = (lpnorm::pNormError(g.pb, xp.data(), p) -
+                           lpnorm::pNormError(g.pb, xm.data(), p)) / (2 * h);
+        EXPECT_NEAR(grad[index[l]], fd, 1e-6 * (1 + std::fabs(fd))) << "p " << p << " param " << index[l];
+        lpnorm::pNormErrorAndGradient(g.pb, xp.data(), p);
+        const std::vector<double> gp = g.pb.gradient;
+        lpnorm::pNormErrorAndGradient(g.pb, xm.data(), p);
+        for (int64_t k = 0; k < nf; ++k) {
+          const double fdh = (gp[index[k]] - g.pb.gradient[index[k]]) / (2 * h);
+          EXPECT_NEAR(hess[k * nf + l], fdh, 1e-4 * (1 + std::fabs(fdh)))
+              << "p " << p << " fixed " << fixed.size() << " (" << index[k] << "," << index[l] << ")";
+        }
+      }
+    }
+  }
 }
 
 TEST(GroupDelayDesign, FailingHostInverseIsANewtonError) {
