@@ -105,3 +105,14 @@ def test_empty_inputs_pass_when_no_step_needs_them(fn, dtype, tol):
     args[1] = np.zeros((0, 2), dtype)
     args[2] = np.asarray(0, dtype)
     np.testing.assert_array_equal(call(fn, args, 1)[0], args[7])
+
+
+@pytest.mark.parametrize("fn,dtype,tol", FUNCTIONS)
+def test_unload_and_reload_start_afresh(fn, dtype, tol):
+    # Unloading runs the function's exit hook; the next load sets the run time up again.
+    args = problem(n=3, m=2, c=1, F=2, T=4, dtype=dtype)
+    before = call(fn, args)
+    orvane.unload(fn)
+    assert fn not in orvane.loaded()
+    for got, want in zip(call(fn, args), before):
+        np.testing.assert_array_equal(got, want)
