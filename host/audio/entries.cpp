@@ -2,6 +2,7 @@
 // that turns every failure (an exception included) into text in the caller's message buffer.
 #include <tramaudio/entries.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "text.h"
 
 #define TRAMAUDIO_EXPORT extern "C" __attribute__((visibility("default")))
+#define LOG_CALL(...) devicetext::logCall("TRAMAUDIO_LOG", __VA_ARGS__)
 
 namespace tramaudio {
 
@@ -193,11 +195,11 @@ TRAMAUDIO_EXPORT void libCreate(char *errorMessage, char *warningText, const cha
                                 int isOutput, void **device, int numChannels, double sampleRate,
                                 int deviceOption, int bufferSize, int queueSize, int frameSize, int dataType,
                                 const int *channelMap) {
-  devicetext::logCall("TRAMAUDIO_LOG", "libCreate name=%.511s hostApi=%d isOutput=%d numChannels=%d sampleRate=%.17g deviceOption=%d "
-          "bufferSize=%d queueSize=%d frameSize=%d dataType=%d channelMap=%s warningText=%s",
-          deviceName ? deviceName : "(null)", hostApi, isOutput, numChannels, sampleRate, deviceOption, bufferSize,
-          queueSize, frameSize, dataType, channelMap ? listOf(channelMap, numChannels > 0 ? std::min(numChannels, 256) : 0).c_str() : "null",
-          warningText ? "given" : "null");
+  const std::string map = channelMap ? listOf(channelMap, std::clamp(numChannels, 0, kMaxChannels)) : "null";
+  LOG_CALL("libCreate name=%.511s hostApi=%d isOutput=%d numChannels=%d sampleRate=%.17g deviceOption=%d "
+           "bufferSize=%d queueSize=%d frameSize=%d dataType=%d channelMap=%s warningText=%s",
+           deviceName ? deviceName : "(null)", hostApi, isOutput, numChannels, sampleRate, deviceOption, bufferSize,
+           queueSize, frameSize, dataType, map.c_str(), warningText ? "given" : "null");
   guarded(errorMessage, "libCreate", [&](std::string &error) {
     if (!device) {
       error = "No place for the device object was given";
@@ -220,14 +222,14 @@ TRAMAUDIO_EXPORT void libCreate(char *errorMessage, char *warningText, const cha
 }
 
 TRAMAUDIO_EXPORT void libStart(void *device, char *errorMessage) {
-  devicetext::logCall("TRAMAUDIO_LOG", "libStart");
+  LOG_CALL("libStart");
   guarded(errorMessage, "libStart", [&](std::string &error) {
     if (Handle *h = liveHandle(device, error)) h->device->start(error);
   });
 }
 
 TRAMAUDIO_EXPORT void libReset(void *device, char *errorMessage) {
-  devicetext::logCall("TRAMAUDIO_LOG", "libReset");
+  LOG_CALL("libReset");
   guarded(errorMessage, "libReset", [&](std::string &error) {
     if (Handle *h = liveHandle(device, error)) h->device->reset(error);
   });
@@ -235,7 +237,7 @@ TRAMAUDIO_EXPORT void libReset(void *device, char *errorMessage) {
 
 TRAMAUDIO_EXPORT void libUpdate(void *device, char *errorMessage, const void *data, int dataType, int frameSize,
                                 int *count) {
-  devicetext::logCall("TRAMAUDIO_LOG", "libUpdate dataType=%d frameSize=%d count=%s", dataType, frameSize, count ? "given" : "null");
+  LOG_CALL("libUpdate dataType=%d frameSize=%d count=%s", dataType, frameSize, count ? "given" : "null");
   guarded(errorMessage, "libUpdate", [&](std::string &error) {
     Handle *h = liveHandle(device, error);
     if (!h) return;
@@ -255,7 +257,7 @@ TRAMAUDIO_EXPORT void libUpdate(void *device, char *errorMessage, const void *da
 
 TRAMAUDIO_EXPORT void libOutputs(void *device, char *errorMessage, void *data, int dataType, int frameSize,
                                  int *count) {
-  devicetext::logCall("TRAMAUDIO_LOG", "libOutputs dataType=%d frameSize=%d count=%s", dataType, frameSize, count ? "given" : "null");
+  LOG_CALL("libOutputs dataType=%d frameSize=%d count=%s", dataType, frameSize, count ? "given" : "null");
   guarded(errorMessage, "libOutputs", [&](std::string &error) {
     Handle *h = liveHandle(device, error);
     if (!h) return;
@@ -274,7 +276,7 @@ TRAMAUDIO_EXPORT void libOutputs(void *device, char *errorMessage, void *data, i
 }
 
 TRAMAUDIO_EXPORT void libTerminate(void *device, char *errorMessage) {
-  devicetext::logCall("TRAMAUDIO_LOG", "libTerminate");
+  LOG_CALL("libTerminate");
   guarded(errorMessage, "libTerminate", [&](std::string &error) {
     Handle *h = liveHandle(device, error);
     if (!h || h->terminated) return;
@@ -284,7 +286,7 @@ TRAMAUDIO_EXPORT void libTerminate(void *device, char *errorMessage) {
 }
 
 TRAMAUDIO_EXPORT void libDestroy(void *device, char *errorMessage, int isOutput, int flag) {
-  devicetext::logCall("TRAMAUDIO_LOG", "libDestroy isOutput=%d flag=%d", isOutput, flag);
+  LOG_CALL("libDestroy isOutput=%d flag=%d", isOutput, flag);
   // The object goes whatever happens; a device not terminated yet is finished first.
   Handle *h = find(device);
   if (h) {
