@@ -2,6 +2,7 @@
 #include <entry/block_definition.h>
 
 #include "audioin_methods.h"
+#include "velcg_audio_devices.h"
 
 const entry::BlockDefinition &entry::thisBlock() {
   using namespace audio::in;
@@ -14,6 +15,7 @@ const entry::BlockDefinition &entry::thisBlock() {
                                       .mdlProcessParameters = mdlProcessParameters,
                                       .mdlOutputs = mdlOutputs,
                                       .mdlUpdate = mdlUpdate,
-                                      .mdlTerminate = mdlTerminate}};
+                                      .mdlTerminate = mdlTerminate,
+                                      .mdlVELCG = audio::codegen::fromAudioDeviceVELCG}};
   return block;
 }

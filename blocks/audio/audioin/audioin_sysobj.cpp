@@ -1,9 +1,9 @@
 // The system-object build of From Audio Device (sob_audioin): the exported methods take the
 // adaptor and run the block's methods on its record.
-#include <DSPTesCommon.h>
 #include <sysobj_entry/exports.h>
 
 #include "audioin_methods.h"
+#include "velcg_audio_devices.h"
 
 using sysobj::SysObjAdaptorYFun;
 
@@ -24,10 +24,6 @@ void mdlStart(SysObjAdaptorYFun *A) { audio::in::mdlStart(rec(A)); }
 void mdlOutputs(SysObjAdaptorYFun *A, int tid) { audio::in::mdlOutputs(rec(A), tid); }
 void mdlUpdate(SysObjAdaptorYFun *A, int tid) { audio::in::mdlUpdate(rec(A), tid); }
 void mdlTerminate(SysObjAdaptorYFun *A) { audio::in::mdlTerminate(rec(A)); }
-#ifndef AUDIO_HAS_CODEGEN
-void mdlVELCG(SysObjAdaptorYFun *A, void *) {
-  DSPTesCommon::reportHostError(rec(A), "cg:generatorNotBuilt", {DSPTesCommon::textArg("sob_audioin")});
-}
-#endif
+void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { audio::codegen::fromAudioDeviceVELCG(rec(A), cgHandle); }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <entry/block_definition.h>
 
 #include "audioout_methods.h"
+#include "velcg_audio_devices.h"
 
 const entry::BlockDefinition &entry::thisBlock() {
   using namespace audio::out;
@@ -22,6 +23,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlProcessParameters = mdlProcessParameters,
        .mdlOutputs = mdlOutputs,
        .mdlUpdate = mdlUpdate,
-       .mdlTerminate = mdlTerminate}};
+       .mdlTerminate = mdlTerminate,
+       .mdlVELCG = audio::codegen::toAudioDeviceVELCG}};
   return block;
 }

@@ -1,10 +1,10 @@
 // The system-object build of To Audio Device (sob_audioout, the queue-duration dialog): the
 // exported methods take the adaptor and run the block's methods on its record.
-#include <DSPTesCommon.h>
 #include <sysobj_entry/exports.h>
 #include <sysobj_entry/method_glue.h>
 
 #include "audioout_methods.h"
+#include "velcg_audio_devices.h"
 
 using sysobj::SysObjAdaptorYFun;
 
@@ -38,10 +38,6 @@ void mdlStart(SysObjAdaptorYFun *A) { audio::out::mdlStart(rec(A)); }
 void mdlOutputs(SysObjAdaptorYFun *A, int tid) { audio::out::mdlOutputs(rec(A), tid); }
 void mdlUpdate(SysObjAdaptorYFun *A, int tid) { audio::out::mdlUpdate(rec(A), tid); }
 void mdlTerminate(SysObjAdaptorYFun *A) { audio::out::mdlTerminate(rec(A)); }
-#ifndef AUDIO_HAS_CODEGEN
-void mdlVELCG(SysObjAdaptorYFun *A, void *) {
-  DSPTesCommon::reportHostError(rec(A), "cg:generatorNotBuilt", {DSPTesCommon::textArg("sob_audioout")});
-}
-#endif
+void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { audio::codegen::toAudioDeviceVELCG(rec(A), cgHandle); }
 
 }  // extern "C"

@@ -10,23 +10,10 @@
 
 #include "HostLib_Midi.h"
 #include "device_common.h"
+#include "midi_src_core_ctx.h"
+#include "midiin_params.h"
 
 namespace audio::midi {
-
-namespace param {
-inline constexpr int kCount = 7;
-inline constexpr int kControlSelection = 0;
-inline constexpr int kControlNumbers = 1;
-inline constexpr int kInitialValues = 2;
-inline constexpr int kDeviceSelection = 3;
-inline constexpr int kDeviceName = 4;
-inline constexpr int kSync = 5;
-inline constexpr int kRepresentation = 6;
-}  // namespace param
-
-inline constexpr const char *kMidiLibraryName = "trammidi";
-
-namespace {
 
 using namespace DSPTesCommon;
 
@@ -42,6 +29,8 @@ int numControls(const TesStruct *S) {
   if (!listedControls(S) || (tqGetTesMode(S) == 1 && paramIsEmpty(S, param::kControlNumbers))) return 1;
   return elementCount(S, param::kControlNumbers);
 }
+
+namespace {
 
 bool controlNumbersValid(const TesStruct *S) {
   const qyArray *p = tqGetYFcnParam(S, param::kControlNumbers);
@@ -80,8 +69,8 @@ void checkParameters(TesStruct *S) {
   }
 }
 
-// The device name of the dialog, else the preference "midi"/"DefaultDevice"; null for none. The
-// caller frees a name with qyFree.
+}  // namespace
+
 char *getMidiDeviceName(const TesStruct *S) {
   if (paramDouble(S, param::kDeviceSelection) > 1 && !paramIsEmpty(S, param::kDeviceName)) {
     if (char *name = qyArrayToString(tqGetYFcnParam(S, param::kDeviceName))) return name;
@@ -100,6 +89,8 @@ char *getMidiDeviceName(const TesStruct *S) {
   qyDestroyArray(args[1]);
   return name;
 }
+
+namespace {
 
 void reportMessage(TesStruct *S) {
   HostLibrary *lib = hostLibraryOf(S);
@@ -187,6 +178,7 @@ const entry::BlockDefinition &entry::thisBlock() {
                                       .mdlInitializeSampleTimes = mdlInitializeSampleTimes,
                                       .mdlStart = mdlStart,
                                       .mdlOutputs = mdlOutputs,
-                                      .mdlTerminate = mdlTerminate}};
+                                      .mdlTerminate = mdlTerminate,
+                                      .mdlVELCG = audio::codegen::midiSourceVELCG}};
   return block;
 }
