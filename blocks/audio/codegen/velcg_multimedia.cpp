@@ -59,7 +59,10 @@ NumRef VELCG_Multimedia::emitStringLocal(const std::string &text, const std::str
 void VELCG_Multimedia::addAudioBuildInfo() {
   // The run time is linked as a library built for generated programs (it finds the device
   // libraries in this installation's library folder); the loader's functions come from libdl.
-  const char *const libraries[] = {AUDIO_HOSTLIB_PROGRAM_LIBRARY, "dl", nullptr};
+#ifndef AUDIO_PROGRAM_SANITIZER_LIBRARIES
+#define AUDIO_PROGRAM_SANITIZER_LIBRARIES
+#endif
+  const char *const libraries[] = {AUDIO_PROGRAM_SANITIZER_LIBRARIES AUDIO_HOSTLIB_PROGRAM_LIBRARY, "dl", nullptr};
   const char *const none[] = {nullptr};
   DSPTesCommon::modifyBuildInfo(getVelBlock()->GetBlockDiagramName().c_str(), "", "", none, none, libraries, none,
                                 getVelBlock());
