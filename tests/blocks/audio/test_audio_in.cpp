@@ -117,6 +117,12 @@ TEST(AudioInModel, RateBufferAndQueueSizesReachTheLibrary) {
     EXPECT_EQ(args["dataType"], "5");
     EXPECT_EQ(args["channelMap"], "2,1");
   }
+  // With the default channels the map is neither checked nor passed.
+  InDialog d;
+  d.map = "[1, 1]";
+  ASSERT_TRUE(run(model(d, 1)).ok);
+  EXPECT_EQ(lastCreate(log)["channelMap"], "null");
+  EXPECT_EQ(lastCreate(log)["numChannels"], "2");
   unsetenv("TRAMAUDIO_LOG");
 }
 

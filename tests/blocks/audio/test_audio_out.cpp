@@ -288,7 +288,13 @@ TEST(AudioOutModel, RefusesBadDialogsAndInputs) {
     if (std::string(c.what) == "numeric device name") m.replace(m.find("\"\""), 2, "7");
     const Outcome o = run(m);
     EXPECT_EQ(o.id, c.id) << c.what;
-  }
+  }  // Accepted corners: 255 channels; with the automatic buffer size the dialog's buffer size is
+  // neither checked nor used.
+  const std::string row255 = row.substr(0, row.size() - 4) + "]";
+  EXPECT_TRUE(run(model("blk_audioout", OutDialog{}, "[" + row255 + ", " + row255 + "]", 2, 2 / 8000.0, 1)).ok);
+  OutDialog automatic;
+  automatic.bufferSize = 0;
+  EXPECT_TRUE(run(model("blk_audioout", automatic, "[[1]]", 1, 1 / 8000.0, 1)).ok);
 }
 
 }  // namespace
