@@ -86,9 +86,7 @@ void mdlInitializeSizes(TesStruct *S) {
 
   tqSetUserData(S, nullptr);
   tqSetModelReferenceNormalModeSupport(S, 1);
-#ifdef AUDIO_HAS_CODEGEN
   tqSetVELCG(S, true);
-#endif
   tqSetOptions(S, kOptions);
 }
 

@@ -130,9 +130,7 @@ void mdlInitializeSizes(TesStruct *S) {
 
   tqSetUserData(S, nullptr);
   tqSetModelReferenceNormalModeSupport(S, 1);
-#ifdef AUDIO_HAS_CODEGEN
   tqSetVELCG(S, true);
-#endif
   tqSetOptions(S, kOptions);
   tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
   if (!kQueueDuration && S->callInfo.service) S->callInfo.service(S, tes::kSvcSetting338, 1, nullptr);

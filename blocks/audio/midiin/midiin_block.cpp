@@ -125,9 +125,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortOptimOpts(S, 0, 1);
 
   tqSetNumSampleTimes(S, 1);
-#ifdef AUDIO_HAS_CODEGEN
   tqSetVELCG(S, true);
-#endif
   tqSetOptions(S, 0x2001020);
 }
 
