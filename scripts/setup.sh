@@ -11,6 +11,8 @@ packages=(
   nlohmann-json3-dev libsndfile1-dev
   binutils ccache
 )
+# Sound devices (the audio device library) and the MIDI sequencer (the MIDI library).
+packages+=(portaudio19-dev libasound2-dev)
 
 missing=()
 for p in "${packages[@]}"; do

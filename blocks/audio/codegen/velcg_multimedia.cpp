@@ -1,0 +1,71 @@
+#include "velcg_multimedia.h"
+
+#include <cg/intrinsics.h>
+#include <tescommon/code_generation.h>
+
+namespace YUtil {
+
+namespace TypeFactory = CG::TypeFactory;
+
+VELCG_Multimedia::VELCG_Multimedia(TesStruct *S, void *block, bool systemObject)
+    : DSPCG::CoreCtx(block, 3, 0), S_(S), systemObject_(systemObject) {}
+
+CG::Function *VELCG_Multimedia::declareExternFcn(const std::string &name, const std::vector<Type> &types,
+                                                 const std::vector<std::string> &names,
+                                                 const std::vector<Type> &results) {
+  return externFcn(name, types, names, results);
+}
+
+CG::Function *VELCG_Multimedia::getHostLibraryFcn(const std::string &name) {
+  const Type lib = hostLibT(), i32 = sint32T();
+  if (name == "CreateHostLibrary") return declareExternFcn(name, {stringT(), lib}, {"libName", "hostLib"});
+  if (name == "LibStart" || name == "LibReset" || name == "LibTerminate" || name == "DestroyHostLibrary")
+    return declareExternFcn(name, {lib}, {"hostLib"});
+  if (name == "LibDestroy") return declareExternFcn(name, {lib, i32}, {"hostLib", "value"});
+  if (name == "LibCreate_Audio")
+    return declareExternFcn(name,
+                            {lib, pointerT(TypeFactory::charType()), stringT(), i32, i32, i32, doubleT(), i32, i32, i32,
+                             i32, i32, pointerT(readOnlyT(i32))},
+                            {"hostLib", "warningText", "deviceName", "hostApi", "isOutput", "numChannels", "sampleRate",
+                             "deviceOption", "bufferSize", "queueSize", "frameSize", "dataType", "channelMap"});
+  return nullptr;
+}
+
+void VELCG_Multimedia::callHostLib(const std::string &name, const std::vector<GenericVal> &args, int line) {
+  append(callStmtVal(getHostLibraryFcn(name), args), kAudioSourceFile, line);
+}
+
+NumRef VELCG_Multimedia::emitErrorBuffer(int line) {
+  CG::Function *f = declareExternFcn("GetErrorBuffer", {hostLibT()}, {"hostLib"}, {pointerT(TypeFactory::charType())});
+  return localNumVar(pointerT(TypeFactory::charType()), "sErr", callNumVal(f, {record()}), kAudioSourceFile, line);
+}
+
+void VELCG_Multimedia::emitErrorCheck(const NumRef &sErr, int line) {
+  beginIf(firstErrorByte() != 0.0, kAudioSourceFile, line);
+  if (systemObject_) {
+    CG::Function *print = declareExternFcn("PrintError", {pointerT(TypeFactory::charType())}, {"message"});
+    append(callStmtVal(print, {sErr}), kAudioSourceFile, line);
+  } else {
+    append(callStmtVal(CG::harnessFunction(irCtx(), "rtErrorMessage"), {sErr}), kAudioSourceFile, line);
+    append(callStmtVal(CG::harnessFunction(irCtx(), "rtStop"), {int32(1)}), kAudioSourceFile, line);
+  }
+  endIf(kAudioSourceFile, line);
+}
+
+NumRef VELCG_Multimedia::emitStringLocal(const std::string &text, const std::string &name, int line) {
+  return localString(name, text, kAudioSourceFile, line);
+}
+
+void VELCG_Multimedia::addAudioBuildInfo() {
+  // The run time is linked as a library built for generated programs (it finds the device
+  // libraries in this installation's library folder); the loader's functions come from libdl.
+#ifndef AUDIO_PROGRAM_SANITIZER_LIBRARIES
+#define AUDIO_PROGRAM_SANITIZER_LIBRARIES
+#endif
+  const char *const libraries[] = {AUDIO_PROGRAM_SANITIZER_LIBRARIES AUDIO_HOSTLIB_PROGRAM_LIBRARY, "dl", nullptr};
+  const char *const none[] = {nullptr};
+  DSPTesCommon::modifyBuildInfo(getVelBlock()->GetBlockDiagramName().c_str(), "", "", none, none, libraries, none,
+                                getVelBlock());
+}
+
+}  // namespace YUtil

@@ -1,0 +1,163 @@
+#include "device_common.h"
+
+#include <DSPTesCommon.h>
+#include <msgids/msg_id_build.h>
+#include <zeb.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace audio {
+
+double paramDouble(const TesStruct *S, int index) {
+  const qyArray *p = tqGetYFcnParam(S, index);
+  if (!p || qyGetNumberOfElements(p) < 1) return 0.0;
+  return qyGetScalar(p);
+}
+
+int paramInt(const TesStruct *S, int index) {
+  const double v = paramDouble(S, index);
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+bool paramIsEmpty(const TesStruct *S, int index) {
+  const qyArray *p = tqGetYFcnParam(S, index);
+  return !p || qyIsEmpty(p);
+}
+
+bool paramIsChar(const TesStruct *S, int index) {
+  const qyArray *p = tqGetYFcnParam(S, index);
+  return p && qyIsChar(p);
+}
+
+bool paramIsOn(const TesStruct *S, int index) { return !paramIsEmpty(S, index) && paramDouble(S, index) != 0.0; }
+
+void readDeviceName(const TesStruct *S, int index, char (&name)[kDeviceNameSize]) {
+  name[0] = '\0';
+  const qyArray *p = tqGetYFcnParam(S, index);
+  // Read with the buffer's own size: a longer name keeps its first 511 characters.
+  if (p && qyIsChar(p)) qyGetString(p, name, kDeviceNameSize);
+  name[kDeviceNameSize - 1] = '\0';
+}
+
+std::vector<int32_t> channelMapFromParameter(const qyArray *p) {
+  std::vector<int32_t> map;
+  if (!p) return map;
+  const size_t n = static_cast<size_t>(qyGetNumberOfElements(p));
+  const void *data = qyGetData(p);
+  if (!data) return map;
+  map.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    switch (qyGetClassID(p)) {
+      case qyDOUBLE_CLASS: {
+        const double v = std::trunc(static_cast<const double *>(data)[i]);
+        map.push_back(std::isnan(v) ? 0 : v >= INT_MAX ? INT_MAX : v <= INT_MIN ? INT_MIN : static_cast<int32_t>(v));
+        break;
+      }
+      case qySINGLE_CLASS: {
+        const double v = std::trunc(static_cast<const float *>(data)[i]);
+        map.push_back(std::isnan(v) ? 0 : v >= INT_MAX ? INT_MAX : v <= INT_MIN ? INT_MIN : static_cast<int32_t>(v));
+        break;
+      }
+      case qyINT8_CLASS: map.push_back(static_cast<const int8_t *>(data)[i]); break;
+      case qyUINT8_CLASS: map.push_back(static_cast<const uint8_t *>(data)[i]); break;
+      case qyINT16_CLASS: map.push_back(static_cast<const int16_t *>(data)[i]); break;
+      case qyUINT16_CLASS: map.push_back(static_cast<const uint16_t *>(data)[i]); break;
+      case qyINT32_CLASS: case qyUINT32_CLASS: {
+        int32_t v;
+        std::memcpy(&v, static_cast<const char *>(data) + 4 * i, 4);
+        map.push_back(v);
+        break;
+      }
+      case qyINT64_CLASS: case qyUINT64_CLASS: {
+        uint64_t v;
+        std::memcpy(&v, static_cast<const char *>(data) + 8 * i, 8);
+        map.push_back(static_cast<int32_t>(static_cast<uint32_t>(v)));
+        break;
+      }
+      default: return {};
+    }
+  }
+  return map;
+}
+
+bool hasRepeatedEntries(const std::vector<int32_t> &map) {
+  return std::set<int32_t>(map.begin(), map.end()).size() < map.size();
+}
+
+namespace {
+
+void raise(TesStruct *S, std::string_view blockCatalog, std::string_view systemCatalog, std::string_view key) {
+  resource_core::BaseMsgID id;
+  if constexpr (kSystemObject)
+    msgids::buildMsgID(id, systemCatalog, key);
+  else
+    msgids::buildMsgID(id, blockCatalog, key, std::string_view(tqGetPath(S)));
+  DSPTesCommon::dspError(S, id);
+}
+
+resource_core::BaseMsgID withText(TesStruct *S, std::string_view key, const char *text) {
+  resource_core::BaseMsgID id;
+  if constexpr (kSystemObject)
+    msgids::buildMsgID(id, msgids::kCatalogSystem, key, std::string_view(text));
+  else
+    msgids::buildMsgID(id, msgids::kCatalogBlock, key, std::string_view(tqGetPath(S)), std::string_view(text));
+  return id;
+}
+
+}  // namespace
+
+void raiseError(TesStruct *S, std::string_view key) { raise(S, msgids::kCatalogBlock, msgids::kCatalogSystem, key); }
+
+void raiseSharedError(TesStruct *S, std::string_view key) {
+  raise(S, msgids::kCatalogSharedBlock, msgids::kCatalogSharedSystem, key);
+}
+
+void raiseErrorText(TesStruct *S, std::string_view key, const char *text) {
+  DSPTesCommon::dspError(S, withText(S, key, text));
+}
+
+void raiseWarningText(TesStruct *S, std::string_view key, const char *text) {
+  DSPTesCommon::dspWarning(S, withText(S, key, text));
+}
+
+resource_core::BaseMsgID fragment(std::string_view key) {
+  resource_core::BaseMsgID id;
+  msgids::buildMsgID(id, kSystemObject ? msgids::kCatalogSystemFragment : msgids::kCatalogBlockFragment, key);
+  return id;
+}
+
+bool declareHostLibraryWork(TesStruct *S, int numDWork, const char *name) {
+  if (!tqSetNumDWork(S, numDWork)) return false;
+  return tqSetDWorkName(S, 0, name) && tqSetDWorkDataType(S, 0, 3) && tqSetDWorkWidth(S, 0, kHostLibraryBytes) &&
+         tqSetDWorkComplexSignal(S, 0, 0);
+}
+
+HostLibrary *hostLibraryOf(const TesStruct *S) { return static_cast<HostLibrary *>(tqGetDWork(S, 0)); }
+
+int getDefaultHostApi() {
+  qyArray *arg = qyCreateString("defaultHostApi");
+  qyArray *result = nullptr;
+  const int status = zebCallOrvane(1, &result, 1, &arg, "dspAudioDeviceInfo");
+  int api = -1;
+  if (status == 0 && result && qyGetNumberOfElements(result) > 0) {
+    const double v = qyGetScalar(result);
+    if (std::isfinite(v) && v > INT_MIN && v < INT_MAX) api = static_cast<int>(v);
+  }
+  qyDestroyArray(arg);
+  if (result) qyDestroyArray(result);
+  return api;
+}
+
+bool startOpensNothing(const TesStruct *S) {
+  if constexpr (kSystemObject) return tqGetTesMode(S) != 0;
+  return tqGetTesMode(S) == 3 && tqGetTesModeCompanion(S) == 1;
+}
+
+}  // namespace audio

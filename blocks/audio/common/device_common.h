@@ -1,0 +1,73 @@
+// What the audio and MIDI device blocks share: the build they are compiled into, dialog readers,
+// the channel map, their messages, the host library record in work vector 0, and the default
+// audio host API.
+#pragma once
+
+#include <resource_core/BaseMsgID.h>
+#include <tes.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "DAHostLib_vel.h"
+
+namespace audio {
+
+#ifdef AUDIO_SYSTEM_OBJECT
+inline constexpr bool kSystemObject = true;
+#else
+inline constexpr bool kSystemObject = false;
+#endif
+
+inline constexpr const char *kAudioLibraryName = "tramaudio.dll";
+inline constexpr int kHostLibraryBytes = static_cast<int>(sizeof(HostLibrary));
+inline constexpr int kDeviceNameSize = 512;
+
+// ---- Dialog parameters ------------------------------------------------------------------------
+
+// The first element as a double (0 when missing or empty), and truncated to int (NaN 0,
+// saturated).
+double paramDouble(const TesStruct *S, int index);
+int paramInt(const TesStruct *S, int index);
+bool paramIsEmpty(const TesStruct *S, int index);
+bool paramIsChar(const TesStruct *S, int index);
+// Non-empty and its first element not 0.
+bool paramIsOn(const TesStruct *S, int index);
+// The text of a char parameter, cut to kDeviceNameSize - 1 characters and terminated; empty for
+// another class.
+void readDeviceName(const TesStruct *S, int index, char (&name)[kDeviceNameSize]);
+
+// Each element of a numeric parameter as an int: floating values truncated toward zero, integers
+// widened or cut to their low 32 bits; any other class gives an empty map.
+std::vector<int32_t> channelMapFromParameter(const qyArray *p);
+bool hasRepeatedEntries(const std::vector<int32_t> &map);
+
+// ---- Messages ---------------------------------------------------------------------------------
+
+// "dsp:block:<key>" with the block path, or "dsp:system:<key>" in a system-object build.
+void raiseError(TesStruct *S, std::string_view key);
+void raiseSharedError(TesStruct *S, std::string_view key);  // "dspshared:block" / ":system"
+// The same with the library's text as a further argument, as an error or a warning.
+void raiseErrorText(TesStruct *S, std::string_view key, const char *text);
+void raiseWarningText(TesStruct *S, std::string_view key, const char *text);
+// A fragment naming a dialog parameter ("mapBlkSampleRate").
+resource_core::BaseMsgID fragment(std::string_view key);
+
+inline bool hasError(const TesStruct *S) { return tqGetErrorStatus(S) != nullptr; }
+
+// ---- The host library -------------------------------------------------------------------------
+
+// Work vector 0: the HostLibrary record, kHostLibraryBytes of uint8 named `name`.
+bool declareHostLibraryWork(TesStruct *S, int numDWork, const char *name);
+HostLibrary *hostLibraryOf(const TesStruct *S);
+
+// The audio host API to use: the host function "dspAudioDeviceInfo" asked for "defaultHostApi",
+// its first element truncated to int; -1 when the call fails.
+int getDefaultHostApi();
+
+// The host did not run a normal simulation (mode 3 with its companion value 1; in a
+// system-object build any mode but 0): start opens nothing.
+bool startOpensNothing(const TesStruct *S);
+
+}  // namespace audio
