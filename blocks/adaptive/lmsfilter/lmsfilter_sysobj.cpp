@@ -61,3 +61,7 @@ void mdlProcessParameters(SysObjAdaptorYFun *A) { lms::mdlProcessParameters(rec(
 void mdlTerminate(SysObjAdaptorYFun *A) { lms::mdlTerminate(rec(A)); }
 
 }  // extern "C"
+
+#ifdef LMS_HAS_CODEGEN
+extern "C" void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { lms::mdlVELCG(rec(A), cgHandle); }
+#endif
