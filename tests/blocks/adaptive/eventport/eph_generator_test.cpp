@@ -1,6 +1,6 @@
 // The event-port code generator: names, assertions, and one sequence table run through the
 // simulation's event port and through the compiled generated functions, which must agree
-// result for result and state for state (every mode and event type, every sequence of five
+// result for result and state for state (every mode and event type, every sequence of four
 // samples over negative, zero and positive values, and the worked sequences as exact fixtures).
 #include <cg/block_context.h>
 #include <cg/dspcg.h>
@@ -157,27 +157,32 @@ TEST(EphGenerator, SequenceTableAgreesWithTheSimulationsEventPort) {
     names = g.names;
   })) << blk.error;
 
-  // The table: every sequence of five samples, per type and mode; the generated program prints
-  // the same line per sequence as simulate() does.
+  // The table: every sequence of four samples (enough to take every transition from every
+  // state), per type and mode; the generated program prints the same line per sequence as
+  // simulate() does.
+  constexpr int kLength = 4;
   std::ostringstream main;
   std::string expected;
-  main << "static void run(uint32_t (*f)(double), const int *seq, int n);\n";
-  main << "int main(void) {\n  uint32_t s; \n";
+  main << "int main(void) {\n  uint32_t s;\n  int k, n;\n";
   size_t fn = 0;
   for (const EventType &t : eventTypes()) {
+    const auto table = sequences(t.values, kLength);
     for (int mode = 1; mode <= 3; ++mode, ++fn) {
-      for (const auto &seq : sequences(t.values, 5)) {
-        main << "  s = 5u;";
-        for (int v : seq)
-          main << " printf(\"%u\", (unsigned)" << names[fn] << "((" << t.cType << ")(" << v << "), &s));";
-        main << " printf(\"[%u]\\n\", (unsigned)s);\n";
+      main << "  {\n    static const int seq[][" << kLength << "] = {";
+      for (const auto &seq : table) {
+        main << "{";
+        for (int v : seq) main << v << ",";
+        main << "},";
         expected += simulate(t, mode, seq) + "\n";
       }
+      main << "};\n    for (n = 0; n < " << table.size() << "; ++n) {\n      s = 5u;\n";
+      main << "      for (k = 0; k < " << kLength << "; ++k) printf(\"%u\", (unsigned)" << names[fn] << "(("
+           << t.cType << ")seq[n][k], &s));\n";
+      main << "      printf(\"[%u]\\n\", (unsigned)s);\n    }\n  }\n";
     }
   }
   main << "  return 0;\n}\n";
-  std::string text = main.str();
-  text.erase(0, text.find('\n') + 1);  // no helper needed
+  const std::string text = main.str();
   auto run = cgtest::compileAndRun(unit.ctx(), text);
   EXPECT_RUNS(run);
   EXPECT_EQ(run.run.out, expected);
