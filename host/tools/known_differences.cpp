@@ -16,6 +16,9 @@ const std::vector<KnownDifference> &knownDifferences() {
        "and (mu*e)*u in generated code, the long filters' dot products sum in partial sums, and generated "
        "normalized LMS keeps a running buffer energy where the simulation sums it afresh for every sample "
        "(single precision shows these most)"},
+      {"blk_blocklms", 1e-5,
+       "the weight update forms each term as mu*(e*x) in generated code and (mu*e)*x in the simulation, and "
+       "complex terms are conjugate products before the step size there, after it in the simulation"},
   };
   return table;
 }
