@@ -88,3 +88,75 @@ CASES = [
 def test_generated_code_matches_simulation(alg, L, cplx, dtype, options):
     out = check_model(alg, L, cplx, dtype, **options)
     assert "check passed" in out
+
+
+def generate_and_run(model, files):
+    """`tessaryn codegen` without the check, then the program compiled and run as codegen.json
+    says; returns the generated C text and each sink's raw bytes."""
+    with tempfile.TemporaryDirectory() as folder:
+        for name, data in files.items():
+            np.save(os.path.join(folder, name + ".npy"), data)
+        path = os.path.join(folder, "lms.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        out = os.path.join(folder, "out")
+        r = subprocess.run([TESSARYN, "codegen", path, "--out", out], capture_output=True, text=True, timeout=300)
+        assert r.returncode == 0, r.stdout + r.stderr
+        with open(os.path.join(out, "codegen.json")) as f:
+            spec = json.load(f)
+        subprocess.run(spec["compile"], check=True, cwd=out, timeout=300)
+        subprocess.run(spec["run"], check=True, cwd=out, timeout=300)
+        sinks = {}
+        for s in spec["sinks"]:
+            with open(os.path.join(out, s["file"]), "rb") as f:
+                sinks[s["block"]] = f.read()
+        with open(os.path.join(out, spec["program"])) as f:
+            return f.read(), sinks
+
+
+def test_running_energy_stays_finite_after_a_loud_start():
+    """Generated normalized LMS keeps a running buffer energy: in single precision a loud start
+    leaves a rounding residue when the input turns quiet; the weights must stay finite."""
+    rng = np.random.default_rng(8)
+    n = 128
+    x = (rng.standard_normal(n) * np.where(np.arange(n) < 32, 1e3, 1e-3)).astype(np.float32)
+    p = parameters(p0=2, p1=4, p3=0.5, p8=1)
+    blocks = [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": 4},
+              {"name": "f", "deliverable": "blk_lmsfilter", "parameters": p},
+              {"name": "y", "sink": "npy"}, {"name": "e", "sink": "npy"}, {"name": "w", "sink": "npy"}]
+    lines = [{"from": "x", "to": "f:1"}, {"from": "x", "to": "f:2"}, {"from": "f:1", "to": "y"},
+             {"from": "f:2", "to": "e"}, {"from": "f:3", "to": "w"}]
+    _, sinks = generate_and_run({"steps": n // 4, "blocks": blocks, "lines": lines}, {"x": x.reshape(-1, 1)})
+    w = np.frombuffer(sinks["w"], np.float32)
+    assert w.size >= 4 and np.all(np.isfinite(w))
+
+
+def test_blocks_differing_only_in_leakage_word_length_get_their_own_functions():
+    """Fixed-point names carry no word-length code for the leakage factor: the registry keeps two
+    functions apart by their argument types, and both blocks still match the simulation."""
+    rng = np.random.default_rng(2)
+    x = np.round(rng.standard_normal((32, 1)) * 0.4 * 4096) / 4096
+    fx = {"signed": True, "word_length": 16, "fraction_length": 12}
+    wide = dict(p13=16, p14=14, p36=0, p37=32, p38=24, p16=32, p17=24, p19=32, p20=26, p22=32, p23=26, p25=32,
+                p26=26, p28=32, p29=20, p31=40, p32=24, p34=40, p35=26)
+    blocks = [{"name": "x", "source": "signal", "value": x.tolist(), "samples_per_frame": 4, "fixed_point": fx}]
+    lines = []
+    for k, leak_wl in enumerate((16, 24)):
+        settings = dict(wide)
+        settings["p13"] = leak_wl
+        blocks.append({"name": "f%d" % k, "deliverable": "blk_lmsfilter",
+                       "parameters": parameters(p1=4, p3=0.05, p4=0.99, **settings)})
+        blocks.append({"name": "y%d" % k, "sink": "npy"})
+        lines += [{"from": "x", "to": "f%d:1" % k}, {"from": "x", "to": "f%d:2" % k}, {"from": "f%d" % k, "to": "y%d" % k}]
+    model = {"steps": 8, "blocks": blocks, "lines": lines}
+    source, _ = generate_and_run(model, {})
+    defined = {line.split("(")[0].split()[-1] for line in source.splitlines()
+               if line.startswith("void VADODAdiz") and not line.rstrip().endswith(";")}
+    assert len(defined) == 2, defined
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "lms.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        r = subprocess.run([TESSARYN, "codegen", path, "--out", os.path.join(folder, "out"), "--check"],
+                           capture_output=True, text=True, timeout=300)
+        assert r.returncode == 0, r.stdout + r.stderr

@@ -161,3 +161,32 @@ def test_system_identification(alg, mu):
     assert ratio < -40, ratio
     w = r["w"][-1].ravel()
     assert np.max(np.abs(w - h)) < 0.05
+
+
+@pytest.mark.parametrize("logging", [False, True], ids=["floating", "range-logging path"])
+def test_variable_size_frames(logging):
+    """A variable-size input (1, 2, 3, 4, 1, 2 samples): each step processes its current samples
+    only, on the floating path and on the range-logging path alike."""
+    import json
+    import os
+    import tempfile
+
+    import orvane
+    steps = 6
+    with tempfile.TemporaryDirectory() as folder:
+        model = {"steps": steps, "blocks": [{"name": "v", "deliverable": "tst_eng_varsize"},
+                                            {"name": "f", "deliverable": "blk_lmsfilter",
+                                             "parameters": parameters(p0=2, p1=3, p3=0.3)},
+                                            {"name": "y", "sink": "npy"}],
+                 "lines": [{"from": "v", "to": "f:1"}, {"from": "v", "to": "f:2"}, {"from": "f:1", "to": "y"}]}
+        if logging:
+            model["settings"] = {"min_max_overflow_logging": 1}
+        path = os.path.join(folder, "m.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        y = orvane.run_model(path)["y"].reshape(steps, 4)
+    sizes = [k % 4 + 1 for k in range(steps)]
+    x = np.concatenate([np.arange(1.0, n + 1) for n in sizes])
+    want, _, _ = reference(2, x, x, 3, 0.3)
+    got = np.concatenate([y[k, :n] for k, n in enumerate(sizes)])
+    assert_close(got, want, np.float64)
