@@ -5,25 +5,14 @@
 // host's range logging asks for it.
 #include "run_time.h"
 
-#ifdef LMS_SYSTEM_OBJECT
-
-#include "lms_params.h"
-
-namespace lms {
-
-std::unique_ptr<LmsFixptCache> createLmsFixptCache(TesStruct *S, LmsRunTime &) {
-  raiseError(S, "fixptRunTimeNotAvailable");
-  return nullptr;
-}
-
-}  // namespace lms
-
-#else
 
 #include <DSPTesCommon.h>
-#include <entry/data_attributes.h>
-#include <entry/fixpt_settings.h>
+#include <fixpt_attributes.h>
+#include <fixpt_minmax_log.h>
+#include <fixpt_value.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "lms_block.h"
@@ -37,14 +26,6 @@ using DSPFixpt::DSPDataAttributesHandle;
 using DSPFixpt::Fixpt;
 using DSPFixpt::FixptFactory;
 
-constexpr entry::FixptSettingsLayout kLmsSettings{{param::kStepSizeType, 10, 11, "first coefficient"},
-                                                  {param::kProductUU, 16, 17, "product output"},
-                                                  {param::kAccumulatorUU, 31, 32, "accumulator"},
-                                                  {param::kWeightsType, 37, 38, "state"},
-                                                  {param::kWeightsType, 37, 38, "state"},
-                                                  param::kRounding,
-                                                  param::kOverflow,
-                                                  -1};
 constexpr int kOverride = 2;
 
 struct Pair {
@@ -59,9 +40,14 @@ struct Settings {
   bool complex = false;
 };
 
+int roundingOfPopup(int popup) {
+  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
+  return popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
+}
+
 Settings readSettings(TesStruct *S) {
   Settings s;
-  s.rounding = entry::mapRoundingPopup(paramInt(S, param::kRounding));
+  s.rounding = roundingOfPopup(paramInt(S, param::kRounding));
   s.overflow = paramInt(S, param::kOverflow) - 1;
   s.complex = DSPTesCommon::isInputComplex(S, 0);
   if (!DSPTesCommon::isInputPortFixpt(S, 0)) return s;
@@ -83,6 +69,46 @@ Settings readSettings(TesStruct *S) {
   return s;
 }
 
+
+// The attributes of a quantity held in a port, work vector or run-time parameter of type id: its
+// own lengths and signedness; the block's rounding and overflow for a fixed-point type (else the
+// defaults); for types other than double and single the given product and accumulator pairs,
+// a zero word length standing for the "product output" or "accumulator" setting.
+DSPDataAttributesHandle makeLmsDataAttributesHandle(TesStruct *S, const Settings &s, int id, bool cplx,
+                                                    const char *label, Pair prod, Pair acc, const char *prodLabel,
+                                                    const char *accLabel) {
+  using namespace DSPTesCommon;
+  const bool isFixpt = isDataTypeFixpt(S, id);
+  const bool isFloat = id == tes::kTypeDouble || id == tes::kTypeSingle;
+  if (isFloat) {
+    prod = acc = {};
+  } else {
+    if (acc.wl == 0) resolveSetting(S, param::kAccumulatorUU, &acc.wl, &acc.fl);
+    if (prod.wl == 0) resolveSetting(S, param::kProductUU, &prod.wl, &prod.fl);
+  }
+  DSPDataAttributesHandle h(static_cast<unsigned>(dspGetDataTypeWordLength(S, id)), dspGetDataTypeFracLength(S, id),
+                            static_cast<unsigned>(acc.wl), acc.fl, static_cast<unsigned>(prod.wl), prod.fl, S,
+                            isFixpt ? s.overflow : 0, isFixpt ? s.rounding : 3, cplx,
+                            dspGetDataTypeSignedStatus(S, id) == 1, label, prodLabel, accLabel, kOverride, true);
+  // Word length 0 alone reads as double: a single buffer must say so.
+  if (isFloat) h.setFloatingDataType(id);
+  return h;
+}
+
+using MinMaxLogMap = std::map<std::string, fxpBlockProperties *>;
+
+// The value's internal results (the first four logged, the fifth walked only), then, with log,
+// the value's own record: entered under its label or merged into the record already there.
+void logMinMax(const Fixpt *v, MinMaxLogMap &map, bool log) {
+  if (!v) return;
+  for (int i = 0; i < Fixpt::kNumInternalResults; ++i) logMinMax(v->getInternalResult(i), map, i < 4);
+  if (!log) return;
+  const std::string &label = v->getAttributes().getLabel();
+  auto it = map.find(label);
+  if (it == map.end()) map.emplace(label, v->getFxpBlockProperties());
+  else fxpLogUpdateMinMax(it->second, v->getFxpBlockProperties());
+}
+
 class LmsFixptCacheImpl final : public LmsFixptCache {
  public:
   LmsFixptCacheImpl(TesStruct *S, const LmsRunTime &rt) : algorithm_(algorithm(S)) {
@@ -95,9 +121,7 @@ class LmsFixptCacheImpl final : public LmsFixptCache {
     const int in1Wl = DSPTesCommon::dspGetInputPortWordLength(S, 1), in1Fl = DSPTesCommon::dspGetInputPortFracLength(S, 1);
     auto port = [&](int id, bool cplx, const char *label, Pair prod, Pair acc, const char *prodLabel,
                     const char *accLabel) {
-      DSPDataAttributesHandle h;
-      return entry::makeDataAttributesHandle(h, S, id, cplx ? 1 : 0, label, prod.wl, prod.fl, acc.wl, acc.fl, prodLabel,
-                                             accLabel, 0, 3, kOverride, kLmsSettings);
+      return makeLmsDataAttributesHandle(S, s, id, cplx, label, prod, acc, prodLabel, accLabel);
     };
     const bool c = s.complex;
     const int inType = tqGetInputPortDataType(S, 0);
@@ -139,20 +163,20 @@ class LmsFixptCacheImpl final : public LmsFixptCache {
   }
 
   ~LmsFixptCacheImpl() override {
-    entry::MinMaxLogMap logs;
+    MinMaxLogMap logs;
     const bool norm = algorithm_ == kNormalizedLms;
-    for (Fixpt *v : {inputSignal_, desiredSignal_, stepSize_, leakage_, inputBuffer_}) entry::logDataAttributesMinMax(v, logs, false);
-    if (norm) entry::logDataAttributesMinMax(energyBuffer_, logs, false);
-    for (Fixpt *v : {weights_, outputSignal_, errorSignal_}) entry::logDataAttributesMinMax(v, logs, true);
-    if (weightsOutputEnabled_) entry::logDataAttributesMinMax(weightsOutput_, logs, true);
-    entry::logDataAttributesMinMax(accumulatorWu_, logs, true);
-    if (algorithm_ == kLms || algorithm_ == kSignData || norm) entry::logDataAttributesMinMax(productMuE_, logs, true);
-    entry::logDataAttributesMinMax(productQu_, logs, true);
+    for (Fixpt *v : {inputSignal_, desiredSignal_, stepSize_, leakage_, inputBuffer_}) logMinMax(v, logs, false);
+    if (norm) logMinMax(energyBuffer_, logs, false);
+    for (Fixpt *v : {weights_, outputSignal_, errorSignal_}) logMinMax(v, logs, true);
+    if (weightsOutputEnabled_) logMinMax(weightsOutput_, logs, true);
+    logMinMax(accumulatorWu_, logs, true);
+    if (algorithm_ == kLms || algorithm_ == kSignData || norm) logMinMax(productMuE_, logs, true);
+    logMinMax(productQu_, logs, true);
     if (norm) {
-      entry::logDataAttributesMinMax(quotient_, logs, true);
-      entry::logDataAttributesMinMax(accumulatorUu_, logs, true);
+      logMinMax(quotient_, logs, true);
+      logMinMax(accumulatorUu_, logs, true);
     }
-    entry::saveMinMaxLogs(logs);
+    for (const auto &[label, record] : logs) fxpInstrumentLogSaveNamed(record, label.c_str());
     for (Fixpt *v : values_) delete v;
   }
 
@@ -285,4 +309,3 @@ std::unique_ptr<LmsFixptCache> createLmsFixptCache(TesStruct *S, LmsRunTime &rt)
 
 }  // namespace lms
 
-#endif
