@@ -162,7 +162,11 @@ class CGLMS : public DSPCG::CoreCtx {
     t.stepSize = elementType(mu);
     t.leakage = elementType(leak);
     t.weights = elementType(w);
-    const bool history = kSystemObject && paramInt(S_, param::kWeightsOutput) == 2;
+    // The system object's weights history (weights output 2) needs an output of xLen x L
+    // elements; anything smaller gets the weights after the frame.
+    const bool history = kSystemObject && paramInt(S_, param::kWeightsOutput) == 2 && weightsOut &&
+                         !isVarSizeInput_ &&
+                         tqGetOutputPortWidth(S_, 2) >= tqGetInputPortWidth(S_, 0) * filterLength(S_);
     LMSGen gen(*this, t, alg, hasAdaptPort(S_), hasResetPort(S_), weightsOut, history, cplx, fixpt, scaledDouble);
     const IdxVal xLen = isVarSizeInput_ ? IdxVal(getInputDimSizeIdxRef(0, 0)) : idxConst(tqGetInputPortWidth(S_, 0));
     std::vector<CG::GenericVal> args = {addressOf(x[int64_t(0)]), addressOf(d[int64_t(0)]), mu[int64_t(0)],
