@@ -162,3 +162,28 @@ def test_generated_code_matches_simulation(settings, cplx, controls):
         r = subprocess.run([TESSARYN, "codegen", path, "--out", os.path.join(folder, "out"), "--check"],
                            capture_output=True, text=True, timeout=300)
         assert r.returncode == 0, r.stdout + r.stderr
+
+
+def test_unconnected_adapt_input_freezes_the_weights_in_simulation_and_generated_code():
+    """The adapt option on with its port left unconnected: the grounded port reads 0, so neither
+    the simulation nor the generated code (whose adapt argument is then a local set to 0) adapts."""
+    rng = np.random.default_rng(6)
+    w0 = [0.5, -0.25, 0.125]
+    with tempfile.TemporaryDirectory() as folder:
+        for name in "xd":
+            np.save(os.path.join(folder, name + ".npy"), rng.standard_normal((16, 1)))
+        model = {"steps": 4, "blocks": [
+            {"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": 4},
+            {"name": "d", "source": "file", "file": "d.npy", "samples_per_frame": 4},
+            {"name": "f", "deliverable": "blk_blocklms", "parameters": params(3, 2, w0=w0, adapt=1)},
+            {"name": "y", "sink": "npy"}, {"name": "e", "sink": "npy"}, {"name": "w", "sink": "npy"}],
+            "lines": [{"from": "x", "to": "f:1"}, {"from": "d", "to": "f:2"}, {"from": "f:1", "to": "y"},
+                      {"from": "f:2", "to": "e"}, {"from": "f:3", "to": "w"}]}
+        path = os.path.join(folder, "blms.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        w = orvane.run_model(path)["w"].reshape(-1, 3)
+        np.testing.assert_array_equal(w, np.tile(w0, (4, 1)))
+        r = subprocess.run([TESSARYN, "codegen", path, "--out", os.path.join(folder, "out"), "--check"],
+                           capture_output=True, text=True, timeout=300)
+        assert r.returncode == 0, r.stdout + r.stderr
