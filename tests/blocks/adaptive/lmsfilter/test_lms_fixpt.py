@@ -158,3 +158,20 @@ def test_fixed_point_generated_code_is_bit_exact(alg, extra):
                                ("r", np.array([0, 1, 0, 0, -1, 0, 0, 1] * 2, float))])
     text, _ = tessaryn("codegen", m, files, "--check")
     assert "check passed" in text and "bit for bit" in text
+
+
+@pytest.mark.parametrize("alg", [1, 2], ids=["lms", "normalized"])
+def test_complex_fixed_point_generated_code_is_bit_exact(alg):
+    rng = np.random.default_rng(40 + alg)
+    q = lambda v: np.round(v * 0.4 * 4096) / 4096  # noqa: E731
+    files = {name: q(rng.standard_normal((32, 1)) + 1j * rng.standard_normal((32, 1))) for name in ("x", "d")}
+    blocks = [{"name": name, "source": "file", "file": name + ".npy", "samples_per_frame": 4, "fixed_point": FX}
+              for name in ("x", "d")]
+    blocks.append({"name": "f", "deliverable": "blk_lmsfilter",
+                   "parameters": parameters(p0=alg, p1=4, p3=0.25 if alg == 2 else 0.05, p4=0.99, p8=1, **WIDE)})
+    lines = [{"from": "x", "to": "f:1"}, {"from": "d", "to": "f:2"}]
+    for k, s in enumerate("yew"):
+        blocks.append({"name": s, "sink": "npy"})
+        lines.append({"from": "f:%d" % (k + 1), "to": s})
+    text, _ = tessaryn("codegen", {"steps": 8, "blocks": blocks, "lines": lines}, files, "--check")
+    assert "check passed" in text and "bit for bit" in text
