@@ -82,8 +82,9 @@ inline void forEachWeight(const E *b, int s, int L, F &&f) {
 
 }  // namespace kernel_detail
 
+// Every kernel in the written order: insert, filter, error, update, per sample.
 template <class T, bool C, int Alg, bool Long, bool W, bool A>
-void lmsFltKernel(LmsFltRunTimeData *r) {
+void lmsFltKernelInOrder(LmsFltRunTimeData *r) {
   using E = Elem<T, C>;
   using namespace kernel_detail;
   static_assert(!C || Alg <= kNormalizedLms, "sign algorithms are real only");
@@ -248,6 +249,88 @@ void lmsFltKernel(LmsFltRunTimeData *r) {
       for (int k = 0; k < L; ++k) wy[k] = w[L - 1 - k];
     }
   }
+}
+
+// Short real LMS and normalized LMS with the update of one sample and the filter of the next in
+// one pass over the weights: every value is computed with the same operations in the same order
+// as lmsFltKernelInOrder (the filter of sample i + 1 reads each weight right after its update),
+// only independent operations interleave, so the results are identical and the divisions and
+// products of the update hide under the filter's sequential sum.
+template <class T, int Alg, bool W, bool A>
+void lmsShortRealPipelined(LmsFltRunTimeData *r) {
+  const T mu = *static_cast<const T *>(r->stepSize);
+  const T lam = *static_cast<const T *>(r->leakage);
+  T eps;
+  if constexpr (std::is_same_v<T, float>) eps = r->epsSingle;
+  else eps = r->epsDouble;
+  const bool adapt = A ? r->adaptFlag : true;
+  const int N = r->frameLength;
+  const int L = r->filterLength;
+  const T *x = static_cast<const T *>(r->inputSignal);
+  const T *d = static_cast<const T *>(r->desiredSignal);
+  T *y = static_cast<T *>(r->outputSignal);
+  T *err = static_cast<T *>(r->errorSignal);
+  T *b = static_cast<T *>(r->inputBuffer);
+  T *w = static_cast<T *>(r->weights);
+  int s = static_cast<int>(*r->bufferStartIndex);
+  if (N > 0) {
+    std::memset(static_cast<void *>(y), 0, static_cast<size_t>(N) * sizeof(T));
+    b[s] = x[0];
+    if (++s == L) s = 0;
+    *r->bufferStartIndex = static_cast<uint32_t>(s);
+  }
+  T acc = 0, E = 0;
+  if (N > 0)
+    kernel_detail::forEachWeight(b, s, L, [&](int k, T u) {
+      acc = u * w[k] + acc;
+      if constexpr (Alg == kNormalizedLms) E = u * u + E;
+    });
+  for (int i = 0; i < N; ++i) {
+    y[i] = acc;
+    const T e = d[i] - acc;
+    err[i] = e;
+    const T D = E + eps;
+    auto update = [&](T u, T wk) {
+      if constexpr (Alg == kLms) return ((u * e) * mu) + (lam * wk);
+      else return (((u / D) * e) * mu) + (lam * wk);
+    };
+    if (i + 1 == N) {
+      if (adapt) kernel_detail::forEachWeight(b, s, L, [&](int k, T u) { w[k] = update(u, w[k]); });
+      break;
+    }
+    // Sample i + 1 sees the buffer one further: its k-th element is this sample's (k + 1)-th,
+    // and its newest is x[i + 1], which replaces the oldest after the pass.
+    const T xn = x[i + 1];
+    T accN = y[i + 1], En = 0;
+    int j = s;
+    for (int k = 0; k < L; ++k) {
+      const int jn = j + 1 == L ? 0 : j + 1;
+      if (adapt) w[k] = update(b[j], w[k]);
+      const T un = k == L - 1 ? xn : b[jn];
+      accN = un * w[k] + accN;
+      if constexpr (Alg == kNormalizedLms) En = un * un + En;
+      j = jn;
+    }
+    b[s] = xn;
+    if (++s == L) s = 0;
+    *r->bufferStartIndex = static_cast<uint32_t>(s);
+    acc = accN;
+    E = En;
+  }
+  if constexpr (W) {
+    if (!r->suppressWeightsOutput && r->weightsOutput) {
+      T *wy = static_cast<T *>(r->weightsOutput);
+      for (int k = 0; k < L; ++k) wy[k] = w[L - 1 - k];
+    }
+  }
+}
+
+template <class T, bool C, int Alg, bool Long, bool W, bool A>
+void lmsFltKernel(LmsFltRunTimeData *r) {
+  if constexpr (!C && !Long && (Alg == kLms || Alg == kNormalizedLms))
+    lmsShortRealPipelined<T, Alg, W, A>(r);
+  else
+    lmsFltKernelInOrder<T, C, Alg, Long, W, A>(r);
 }
 
 }  // namespace lms
