@@ -43,6 +43,12 @@ struct Instance {
   }
 };
 
+// Byte-wise equality (signed zeros and NaN payloads included) of two vectors of one length.
+template <class T>
+bool sameBits(const std::vector<T> &a, const std::vector<T> &b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), sizeof(T) * a.size()) == 0);
+}
+
 template <class T, int Alg, bool A>
 void checkAgainstInOrder(int L, int N, bool adaptFlag, uint32_t seed) {
   std::mt19937 g1(seed), g2(seed);
@@ -51,12 +57,12 @@ void checkAgainstInOrder(int L, int N, bool adaptFlag, uint32_t seed) {
   for (int call = 0; call < 3; ++call) {
     lms::lmsFltKernel<T, false, Alg, false, true, A>(&a.r);
     lms::lmsFltKernelInOrder<T, false, Alg, false, true, A>(&b.r);
-    ASSERT_EQ(0, std::memcmp(a.y.data(), b.y.data(), sizeof(T) * size_t(N))) << "L " << L << " N " << N;
-    ASSERT_EQ(0, std::memcmp(a.e.data(), b.e.data(), sizeof(T) * size_t(N)));
-    ASSERT_EQ(0, std::memcmp(a.w.data(), b.w.data(), sizeof(T) * size_t(L)));
-    ASSERT_EQ(0, std::memcmp(a.b.data(), b.b.data(), sizeof(T) * size_t(L)));
+    ASSERT_TRUE(sameBits(a.y, b.y)) << "L " << L << " N " << N;
+    ASSERT_TRUE(sameBits(a.e, b.e));
+    ASSERT_TRUE(sameBits(a.w, b.w));
+    ASSERT_TRUE(sameBits(a.b, b.b));
     ASSERT_EQ(a.start, b.start);
-    ASSERT_EQ(0, std::memcmp(a.wy.data(), b.wy.data(), sizeof(T) * size_t(L)));
+    ASSERT_TRUE(sameBits(a.wy, b.wy));
   }
 }
 
