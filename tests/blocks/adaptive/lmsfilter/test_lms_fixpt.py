@@ -175,3 +175,37 @@ def test_complex_fixed_point_generated_code_is_bit_exact(alg):
         lines.append({"from": "f:%d" % (k + 1), "to": s})
     text, _ = tessaryn("codegen", {"steps": 8, "blocks": blocks, "lines": lines}, files, "--check")
     assert "check passed" in text and "bit for bit" in text
+
+
+def run_error(command, m, files, *extra):
+    with tempfile.TemporaryDirectory() as folder:
+        for name, data in files.items():
+            np.save(os.path.join(folder, name + ".npy"), data)
+        path = os.path.join(folder, "lms.json")
+        with open(path, "w") as f:
+            json.dump(m, f)
+        r = subprocess.run([TESSARYN, command, path, "--out", os.path.join(folder, "out")] + list(extra),
+                           capture_output=True, text=True, timeout=300)
+        assert r.returncode != 0
+        return r.stdout + r.stderr
+
+
+FIXED_REFUSALS = [
+    ("desired of another word length", "sim", {}, {"word_length": 12}, "dsp:block:dataDesiredWdLensDiffer"),
+    # (Without a weights output: with one, the output's type from the mode is refused first.)
+    ("weights mode 1", "sim", dict(p36=1, p8=0), {}, "dsp:block:invalidModeSpecWts"),
+    ("quotient with a negative fraction length in generated code", "codegen", dict(p0=2, p29=-2), {},
+     "dsp:block:LMSFltFxpCGNegFL"),
+]
+
+
+@pytest.mark.parametrize("command,settings,desired,expected", [r[1:] for r in FIXED_REFUSALS],
+                         ids=[r[0] for r in FIXED_REFUSALS])
+def test_fixed_point_refusals(command, settings, desired, expected):
+    x, d = signals(1, 16)
+    p = dict(WIDE, p8=1)
+    p.update(settings)
+    m, files = model(parameters(p1=4, **p), x, d, weights=p["p8"] == 1)
+    if desired:
+        m["blocks"][1]["fixed_point"] = dict(FX, **desired)
+    assert expected in run_error(command, m, files)
