@@ -302,15 +302,21 @@ void lmsShortRealPipelined(LmsFltRunTimeData *r) {
     // and its newest is x[i + 1], which replaces the oldest after the pass.
     const T xn = x[i + 1];
     T accN = y[i + 1], En = 0;
-    int j = s;
-    for (int k = 0; k < L; ++k) {
-      const int jn = j + 1 == L ? 0 : j + 1;
-      if (adapt) w[k] = update(b[j], w[k]);
-      const T un = k == L - 1 ? xn : b[jn];
+    auto step = [&](int k, T u, T un) {
+      if (adapt) w[k] = update(u, w[k]);
       accN = un * w[k] + accN;
       if constexpr (Alg == kNormalizedLms) En = un * un + En;
-      j = jn;
+    };
+    // Weight k pairs this sample's element b[(s + k) mod L] with the next sample's b[(s + k + 1)
+    // mod L]; the last weight's next element is x[i + 1].
+    const int first = L - s;  // weights before the buffer wraps
+    int k = 0;
+    for (; k < first - 1; ++k) step(k, b[s + k], b[s + k + 1]);
+    if (k < L - 1) {
+      step(k, b[L - 1], b[0]);
+      for (++k; k < L - 1; ++k) step(k, b[k - first], b[k - first + 1]);
     }
+    step(L - 1, b[(s + L - 1) % L], xn);
     b[s] = xn;
     if (++s == L) s = 0;
     *r->bufferStartIndex = static_cast<uint32_t>(s);
