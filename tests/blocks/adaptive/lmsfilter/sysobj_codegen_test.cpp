@@ -80,9 +80,9 @@ TEST_P(LmsObjectCodegen, GeneratedCodeEqualsTheObject) {
   bool generated = false;
   ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
   ASSERT_TRUE(generated);
-  CG::ProgramSpec spec({&ctx}, {{"x", ctx.inputVar(0)}, {"d", ctx.inputVar(1)}},
+  CG::ProgramSpec program({&ctx}, {{"x", ctx.inputVar(0)}, {"d", ctx.inputVar(1)}},
                        {{"y", ctx.outputVar(0)}, {"w", ctx.outputVar(2)}});
-  CG::ProgramRun run = CG::compileAndRunProgram(unit, spec, {{"x", xs}, {"d", ds}}, kSteps);
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, program, {{"x", xs}, {"d", ds}}, kSteps);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
   for (const auto &[name, want] : {std::pair{"y", &ys}, std::pair{"w", &ws}}) {
     const CG::SignalComparison cmp = CG::compareSignals(run.sinks[name], *want, CG::TypeFactory::doubleType(), c.tolerance);

@@ -103,14 +103,14 @@ def generate_and_run(model, files):
         r = subprocess.run([TESSARYN, "codegen", path, "--out", out], capture_output=True, text=True, timeout=300)
         assert r.returncode == 0, r.stdout + r.stderr
         with open(os.path.join(out, "codegen.json")) as f:
-            spec = json.load(f)
-        subprocess.run(spec["compile"], check=True, cwd=out, timeout=300)
-        subprocess.run(spec["run"], check=True, cwd=out, timeout=300)
+            commands = json.load(f)
+        subprocess.run(commands["compile"], check=True, cwd=out, timeout=300)
+        subprocess.run(commands["run"], check=True, cwd=out, timeout=300)
         sinks = {}
-        for s in spec["sinks"]:
+        for s in commands["sinks"]:
             with open(os.path.join(out, s["file"]), "rb") as f:
                 sinks[s["block"]] = f.read()
-        with open(os.path.join(out, spec["program"])) as f:
+        with open(os.path.join(out, commands["program"])) as f:
             return f.read(), sinks
 
 
