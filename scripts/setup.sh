@@ -10,6 +10,7 @@ packages=(
   pybind11-dev python3-dev python3-numpy python3-scipy python3-pytest
   nlohmann-json3-dev libsndfile1-dev
   binutils ccache
+  libliquid-dev
 )
 # Sound devices (the audio device library) and the MIDI sequencer (the MIDI library).
 packages+=(portaudio19-dev libasound2-dev)

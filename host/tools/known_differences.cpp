@@ -11,6 +11,14 @@ const std::vector<KnownDifference> &knownDifferences() {
        "code and multiply by its reciprocal in the simulation; the floating-point IIR direct form II sums its "
        "terms in another order; an all-pole filter's complex leading coefficient is divided out through "
        "|a0|^2 and conj(a0) instead of a complex quotient"},
+      {"blk_lmsfilter", 1e-5,
+       "the floating-point weight updates of short filters round the step term as (u*e)*mu in the simulation "
+       "and (mu*e)*u in generated code, the long filters' dot products sum in partial sums, and generated "
+       "normalized LMS keeps a running buffer energy where the simulation sums it afresh for every sample "
+       "(single precision shows these most)"},
+      {"blk_blocklms", 1e-5,
+       "the weight update forms each term as mu*(e*x) in generated code and (mu*e)*x in the simulation, and "
+       "complex terms are conjugate products before the step size there, after it in the simulation"},
   };
   return table;
 }

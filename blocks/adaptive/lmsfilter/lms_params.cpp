@@ -1,0 +1,85 @@
+#include "lms_params.h"
+
+#include <DSPTesCommon.h>
+#include <msgids/msg_id_build.h>
+#include <qy.h>
+
+#include <cmath>
+#include <limits>
+
+namespace lms {
+
+namespace {
+
+const qyArray *paramArray(const TesStruct *S, int index) {
+  const qyArray *p = tqGetYFcnParam(S, index);
+  return p && qyGetNumberOfElements(p) > 0 ? p : nullptr;
+}
+
+// Mode 1 with an empty parameter counts as off.
+bool emptyInMode1(const TesStruct *S, int index) { return tqGetTesMode(S) == 1 && paramIsEmpty(S, index); }
+
+void raise(TesStruct *S, std::string_view blockCatalog, std::string_view systemCatalog, std::string_view key) {
+  resource_core::BaseMsgID id;
+  if constexpr (kSystemObject)
+    msgids::buildMsgID(id, systemCatalog, key);
+  else
+    msgids::buildMsgID(id, blockCatalog, key, std::string_view(tqGetPath(S)));
+  DSPTesCommon::dspError(S, id);
+}
+
+}  // namespace
+
+bool paramIsEmpty(const TesStruct *S, int index) { return paramArray(S, index) == nullptr; }
+
+int paramInt(const TesStruct *S, int index) {
+  const qyArray *p = paramArray(S, index);
+  if (!p) return 0;
+  const double v = qyGetScalar(p);
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+bool paramNonZero(const TesStruct *S, int index) {
+  const qyArray *p = paramArray(S, index);
+  return p && qyGetScalar(p) != 0.0;
+}
+
+bool isStepSizeFromPort(const TesStruct *S) { return paramInt(S, param::kStepSizeSource) == 2; }
+bool hasAdaptOption(const TesStruct *S) { return !emptyInMode1(S, param::kAdapt) && paramNonZero(S, param::kAdapt); }
+bool hasResetOption(const TesStruct *S) { return !emptyInMode1(S, param::kResetMode) && resetMode(S) != 0; }
+bool hasWeightsOutput(const TesStruct *S) { return paramNonZero(S, param::kWeightsOutput); }
+
+bool hasAdaptPort(const TesStruct *S) {
+  return hasAdaptOption(S) && !emptyInMode1(S, param::kStepSizeSource) && tqGetInputPortConnected(S, adaptPortIndex(S));
+}
+
+bool hasResetPort(const TesStruct *S) {
+  return !emptyInMode1(S, param::kResetMode) && resetMode(S) != 0 && !emptyInMode1(S, param::kStepSizeSource) &&
+         tqGetInputPortConnected(S, resetPortIndex(S));
+}
+
+bool hasEdgeResetPort(const TesStruct *S) { return hasResetPort(S) && resetMode(S) != 4; }
+
+void raiseError(TesStruct *S, std::string_view key) { raise(S, msgids::kCatalogBlock, msgids::kCatalogSystem, key); }
+
+void raiseSharedError(TesStruct *S, std::string_view key) {
+  raise(S, msgids::kCatalogSharedBlock, msgids::kCatalogSharedSystem, key);
+}
+
+void raiseSharedSettingError(TesStruct *S, std::string_view key, std::string_view setting) {
+  resource_core::BaseMsgID id;
+  if constexpr (kSystemObject)
+    msgids::buildMsgID(id, msgids::kCatalogSharedSystem, key, setting);
+  else
+    msgids::buildMsgID(id, msgids::kCatalogSharedBlock, key, std::string_view(tqGetPath(S)), setting);
+  DSPTesCommon::dspError(S, id);
+}
+
+resource_core::BaseMsgID &fragment(resource_core::BaseMsgID &id, std::string_view key) {
+  return msgids::buildMsgID(id, kSystemObject ? msgids::kCatalogSystemFragment : msgids::kCatalogBlockFragment, key);
+}
+
+}  // namespace lms

@@ -1,0 +1,51 @@
+"""sob_lmsfilter, the system-object build of the LMS source: the same results as the block,
+bit for bit, for every algorithm, and after tuning the step size."""
+
+import numpy as np
+import pytest
+
+import orvane
+from lms_model import parameters, run
+
+
+def object_parameters(**settings):
+    p = parameters(**settings)
+    out = []
+    for v in p:
+        if isinstance(v, dict):
+            out.append(np.asarray(v["real"]) + 1j * np.asarray(v["imag"]))
+        elif isinstance(v, list):
+            out.append(np.asarray(v, dtype=float))
+        else:
+            out.append(float(v))
+    return out
+
+
+@pytest.mark.parametrize("alg,L,cplx", [(1, 5, False), (1, 30, True), (2, 40, False), (2, 6, True), (3, 25, False),
+                                        (4, 8, False), (5, 20, False)])
+def test_object_equals_block(alg, L, cplx):
+    rng = np.random.default_rng(alg + L)
+    x = rng.standard_normal(48) + (1j * rng.standard_normal(48) if cplx else 0)
+    d = rng.standard_normal(48) + (1j * rng.standard_normal(48) if cplx else 0)
+    settings = dict(p0=alg, p1=L, p3=0.01, p4=0.99, p5=rng.standard_normal(L) * 0.1, p8=1)
+    block = run(parameters(**settings), x, d, frame=8, weights=True)
+    obj = orvane.SystemObject("sob_lmsfilter", *object_parameters(**settings))
+    for k in range(6):
+        y, e, w = obj.step(x[8 * k:8 * k + 8].reshape(-1, 1), d[8 * k:8 * k + 8].reshape(-1, 1))
+        np.testing.assert_array_equal(np.ravel(y), block["y"].ravel()[8 * k:8 * k + 8])
+        np.testing.assert_array_equal(np.ravel(e), block["e"].ravel()[8 * k:8 * k + 8])
+        np.testing.assert_array_equal(np.ravel(w), block["w"][k].ravel())
+
+
+def test_object_tuning_follows_the_block():
+    rng = np.random.default_rng(9)
+    x, d = rng.standard_normal(32), rng.standard_normal(32)
+    block = run(parameters(p0=2, p1=4), x, d, frame=8, tune=[{"step": 2, "block": "f", "parameter": 4, "value": 0.5}])
+    obj = orvane.SystemObject("sob_lmsfilter", *object_parameters(p0=2, p1=4))
+    ys = []
+    for k in range(4):
+        if k == 2:
+            obj.tune(3, 0.5)
+        y, _ = obj.step(x[8 * k:8 * k + 8].reshape(-1, 1), d[8 * k:8 * k + 8].reshape(-1, 1))
+        ys.append(np.ravel(y))
+    np.testing.assert_array_equal(np.concatenate(ys), block["y"].ravel())
