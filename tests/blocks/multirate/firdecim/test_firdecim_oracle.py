@@ -168,3 +168,18 @@ def test_multirate_with_decimation_one_is_single_rate():
     b = run(parameters(h=h, D=1, rate=SINGLE_RATE), x, frame=4)
     assert np.array_equal(a, b)
     assert_close(a, reference(h, x, 1), False)
+
+
+def test_example_model():
+    """examples/models/decimate_two_tones.json against upfirdn of its own signal file."""
+    import json
+    import os
+    import orvane
+    folder = os.path.join(os.environ["TESSARYN_SOURCE_DIR"], "examples", "models")
+    path = os.path.join(folder, "decimate_two_tones.json")
+    with open(path) as f:
+        h = json.load(f)["blocks"][1]["parameters"][1]
+    x = np.load(os.path.join(folder, "two_tones.npy"))
+    y = orvane.run_model(path)["decimated"]
+    assert y.shape == (512, 1)
+    assert_close(y, reference(h, x, 4), False)
