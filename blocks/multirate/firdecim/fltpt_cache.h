@@ -75,6 +75,7 @@ class FIRDnYFcnCache final : public MultiRateDSPYFcnCache {
   Buffers b_;
   CacheConfig cfg_;
   std::vector<Out> tapAccums_;  // the vector-primitive kernel's products of one sample
+  std::vector<In> fastScratch_;  // the fast direct-form kernel's per-phase sequences
   Step outputsStep_ = nullptr;
   Step updateStep_ = nullptr;
   Advance advanceStep_ = nullptr;

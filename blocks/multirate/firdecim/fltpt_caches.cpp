@@ -7,6 +7,7 @@
 #include "accelerated_driver.h"
 #include "accelerated_path.h"
 #include "firdecim_params.h"
+#include "kernels/df_frame_fast.h"
 #include "kernels/df_frame_kernels.h"
 #include "kernels/sample_kernels.h"
 #include "kernels/tdf_frame_kernels.h"
@@ -18,6 +19,9 @@ namespace firdecim {
 template <class In, class Coef, class Out>
 FIRDnYFcnCache<In, Coef, Out>::FIRDnYFcnCache(const Buffers &buffers, const CacheConfig &config)
     : b_(buffers), cfg_(config), tapAccums_(config.algorithmCode == kTDF ? config.phaseLength : 1, zero<Out>()) {
+  if (!cfg_.sampleBased && cfg_.algorithmCode == kDF && cfg_.phaseLength > 2 && cfg_.decimFactor <= kDFFastMaxPhases)
+    fastScratch_.assign(static_cast<size_t>(dfFastScratchSize(cfg_.decimFactor, cfg_.phaseLength - 1, cfg_.inFrameLength)),
+                        zero<In>());
   bindSteps();
 }
 
@@ -148,6 +152,14 @@ void FIRDnYFcnCache<In, Coef, Out>::stepDFFrame(int32_t *idx) {
                           b_.phaseSelector, cfg_.decimFactor, cfg_.inFrameLength, cfg_.numChannels, cfg_.phaseLength,
                           b_.phaseIdx, b_.coeffIdx, idx, cfg_.multirate, cfg_.inputOffsetMisaligned,
                           cfg_.channelsPerTask);
+    return;
+  }
+  const int S = cfg_.phaseLength - 1, D = cfg_.decimFactor, F = cfg_.inFrameLength;
+  if (cfg_.phaseLength < dfDotProductThreshold<In, Coef>() && F >= 8 * D &&
+      static_cast<long long>(fastScratch_.size()) >= dfFastScratchSize(D, S, F)) {
+    // Long frames: the same sums, many periods at once.
+    decimateDFFrameFast(b_.input, b_.coeffs, b_.dfStates, b_.sums, b_.workOutput, b_.tapDelayIdx, b_.coeffIdx,
+                        b_.phaseIdx, idx, cfg_.numChannels, S, D, F, cfg_.outFrameLength, fastScratch_.data());
     return;
   }
   const auto kernel = cfg_.phaseLength >= dfDotProductThreshold<In, Coef>() ? &decimateDFFrameIpp<In, Coef, Out>

@@ -10,6 +10,7 @@
 
 #include "accelerated_driver.h"
 #include <foundation/cpu_info.h>
+#include "kernels/df_frame_fast.h"
 #include "kernels/df_frame_kernels.h"
 #include "kernels/tdf_frame_kernels.h"
 
@@ -40,6 +41,21 @@ void BM_DirectFormDefault(benchmark::State &state) {
     int32_t t = (kD - 1) * (kM - 1), k = (kD - 1) * kM, p = kD - 1, o = 0;
     decimateDFFrame(x.data(), h.data(), z.data(), sums.data(), y.data(), &t, &k, &p, &o, C, kM - 1, kD, kLength,
                     kLength / kD);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
+// What the block's default path runs on such frames: the same sums, many periods at once.
+void BM_DirectFormManyPeriods(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  std::vector<double> z(size_t(C) * kD * (kM - 1)), sums(C), y(size_t(C) * kLength / kD);
+  std::vector<double> scratch(size_t(dfFastScratchSize(kD, kM - 1, kLength)));
+  for (auto _ : state) {
+    int32_t t = (kD - 1) * (kM - 1), k = (kD - 1) * kM, p = kD - 1, o = 0;
+    decimateDFFrameFast(x.data(), h.data(), z.data(), sums.data(), y.data(), &t, &k, &p, &o, C, kM - 1, kD, kLength,
+                        kLength / kD, scratch.data());
     benchmark::DoNotOptimize(y.data());
   }
   report(state, C);
@@ -77,7 +93,8 @@ void BM_Accelerated(benchmark::State &state) {
   report(state, C);
 }
 
-BENCHMARK(BM_DirectFormDefault)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectFormDefault)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectFormManyPeriods)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TransposedDefault)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Accelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 

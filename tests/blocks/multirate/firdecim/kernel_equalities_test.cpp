@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "accelerated_driver.h"
+#include "kernels/df_frame_fast.h"
 #include "kernels/df_frame_kernels.h"
 #include "kernels/tdf_frame_kernels.h"
 #include "kernels/type_sets.h"
@@ -62,7 +63,7 @@ struct Shape {
 // outputs (C x total, buffered) followed by nothing else: states and sums are compared through
 // the outputs of a second run.
 template <class In, class Coef, class Out>
-std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, unsigned seed) {
+std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, unsigned seed, bool fast = false) {
   const int S = s.m - 1, total = s.F;
   const auto x = randomVector<In>(static_cast<size_t>(s.C) * total, seed);
   const auto h = randomVector<Coef>(static_cast<size_t>(s.D) * s.m, seed + 1);
@@ -72,11 +73,21 @@ std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, u
   int at = 0;
   for (int n : pieces) {
     const auto piece = slice(x, s.C, total, at, n);
-    decimateDFFrame(piece.data(), h.data(), states.data(), sums.data(), out.data(), &t, &k, &p, &o, s.C, S, s.D, n,
-                    total);
+    if (fast) {
+      std::vector<In> scratch(static_cast<size_t>(dfFastScratchSize(s.D, S, n)));
+      decimateDFFrameFast(piece.data(), h.data(), states.data(), sums.data(), out.data(), &t, &k, &p, &o, s.C, S, s.D,
+                          n, total, scratch.data());
+    } else {
+      decimateDFFrame(piece.data(), h.data(), states.data(), sums.data(), out.data(), &t, &k, &p, &o, s.C, S, s.D, n,
+                      total);
+    }
     at += n;
   }
   out.insert(out.end(), sums.begin(), sums.end());
+  // The rows and indices too: later frames must continue alike.
+  using digitalfilter::kernels::widen;
+  for (const In &v : states) out.push_back(widen<Out>(v));
+  for (int32_t v : {p, k, t, o}) out.push_back(widen<Out>(static_cast<RealOf<In>>(v)));
   return out;
 }
 
@@ -150,10 +161,17 @@ void addCases(std::vector<std::pair<std::string, Check>> &cases) {
                        return sameBits(runDF<In, Coef, Out>(df, p0, whole, 11), runDF<In, Coef, Out>(df, p0, split, 11));
                      }});
     cases.push_back({label + " direct form scalar against accelerated, phase " + std::to_string(p0), [=] {
-                       // Outputs only: the accelerated path keeps its history in its context.
+                       // Outputs and sums: the accelerated path keeps its history in its context.
                        auto a = runDF<In, Coef, Out>(df, p0, split, 12);
                        auto b = runAccelerated<In, Coef, Out>(df, p0, split, 12, 0);
+                       a.resize(b.size());
                        return sameBits(a, b);
+                     }});
+    const Shape longFrames{3, 4, 5, 300, {}};
+    cases.push_back({label + " direct form plain against many periods at once, phase " + std::to_string(p0), [=] {
+                       const std::vector<int> pieces{37, 100, 64, 99};
+                       return sameBits(runDF<In, Coef, Out>(longFrames, p0, pieces, 16),
+                                       runDF<In, Coef, Out>(longFrames, p0, pieces, 16, true));
                      }});
   }
   const Shape tdf{3, 3, 12, 36, {}};
