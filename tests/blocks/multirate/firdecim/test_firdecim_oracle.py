@@ -183,3 +183,39 @@ def test_example_model():
     y = orvane.run_model(path)["decimated"]
     assert y.shape == (512, 1)
     assert_close(y, reference(h, x, 4), False)
+
+
+@pytest.mark.parametrize("structure", [DF, TDF], ids=["df", "tdf"])
+def test_tuned_coefficients_take_effect_at_the_next_step(structure):
+    """The dialog coefficients are tunable: the polyphase run-time parameter is rebuilt, and the
+    periods that start after the tuning use the new coefficients."""
+    import json
+    import os
+    import tempfile
+    import orvane
+    from firdecim_model import model_dict
+    rng = np.random.default_rng(12)
+    h1, h2 = rng.uniform(-1, 1, 6), rng.uniform(-1, 1, 6)
+    x = rng.uniform(-1, 1, (64, 2))
+    with tempfile.TemporaryDirectory() as folder:
+        np.save(os.path.join(folder, "x.npy"), x)
+        m = model_dict(parameters(h=h1, D=2, structure=structure), 8, 8)
+        m["tune"] = [{"step": 3, "block": "f", "parameter": 2, "value": h2.tolist()}]
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(m, f)
+        y = orvane.run_model(path)["y"]
+        m["tune"][0]["value"] = h2[:4].tolist()
+        with open(path, "w") as f:
+            json.dump(m, f)
+        with pytest.raises(orvane.HostError):
+            orvane.run_model(path)
+    before, after = reference(h1, x, 2), reference(h2, x, 2)
+    assert_close(y[:12], before[:12], False)
+    if structure == DF:
+        # The direct form keeps past inputs: every period that starts after the tuning is the
+        # new filter's (with offset 0 the period ending at the step's first sample began before).
+        assert_close(y[13:], after[13:32], False)
+    else:
+        # The transposed form keeps partial sums formed with the old coefficients for a while.
+        assert_close(y[12 + 3:], after[12 + 3:32], False)
