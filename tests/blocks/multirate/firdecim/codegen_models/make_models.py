@@ -70,3 +70,5 @@ model("df_frames_coefficient_port", parameters(D=3, structure=DF, p0=2), sig(36,
 model("tdf_samples_coefficient_port", parameters(D=2, rate=MULTIRATE, processing=SAMPLE, structure=TDF, p0=2),
       sig(20, 2), 1, 20, port=h(7, True))
 model("df_long_complex_frames", parameters(h=h(14, True), D=3, offset=2, structure=DF), sig(96, 2, True), 48, 2)
+model("df_frames_multirate_empty_initial_conditions",
+      parameters(h=h(7), D=2, rate=MULTIRATE, structure=DF, ic={"empty": [0, 0]}), sig(32, 2), 4, 8)
