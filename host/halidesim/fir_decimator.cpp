@@ -1,8 +1,9 @@
-// The accelerated decimator: per channel, the direct-form polyphase sum over a linear history
-// of the last D*(m-1) inputs. Outputs of whole periods inside the frame are independent sums;
-// they are formed four at a time (one per lane), each lane adding its terms in the scalar
-// kernel's order, so every output keeps its bits.
+// The accelerated decimator: per channel, the direct-form polyphase sums over a linear history
+// of the last D*(m-1) inputs, through the shared polyphase core (whole periods side by side in
+// vector lanes, each adding its terms in the scalar kernel's order, so every output keeps its
+// bits).
 #include <iHalideFIRDecimator.h>
+#include <polyphase_periods.h>
 
 #include <algorithm>
 #include <cstring>
@@ -30,54 +31,62 @@ inline Cx<T> add(Cx<T> a, Cx<T> b) { return {a.re + b.re, a.im + b.im}; }
 template <class T>
 inline T zero() { return T{}; }
 
-template <class In, class Coef, class Out>
-void decimateChannel(const In *x, const Coef *flipped, int F, int m, int D, Out *y, In *context, Out *sum,
-                     int32_t p0, uint32_t o0, int32_t *pEnd, uint32_t *oEnd, std::vector<In> &window) {
-  const int S = m - 1;
-  const int H = D * S;
-  // window = history (H) followed by the frame (F): sample n of the frame at H + n.
-  window.resize(static_cast<size_t>(H) + static_cast<size_t>(F));
-  if (H > 0) std::memcpy(window.data(), context, sizeof(In) * static_cast<size_t>(H));
-  if (F > 0) std::memcpy(window.data() + H, x, sizeof(In) * static_cast<size_t>(F));
-  const In *w = window.data() + H;
-  // h'[r*m + j] (the polyphase coefficient of phase r, tap j) = flipped[r*m + m-1-j].
-  auto coef = [&](int r, int j) { return flipped[r * m + (m - 1 - j)]; };
-  Out s = *sum;
-  int32_t p = p0;
-  uint32_t o = o0;
-  int n = 0;
-  // Finish the open period sample by sample.
-  auto step = [&](int at) {
-    s = add(mul(w[at], coef(p, 0)), s);
-    for (int j = 1; j <= S; ++j) s = add(mul(w[at - j * D], coef(p, j)), s);
-    if (++p >= D) {
-      y[o++] = s;
-      s = zero<Out>();
-      p = 0;
-    }
-  };
-  if (p != 0)
-    while (n < F && p != 0) step(n++);
-  // Whole periods, four outputs at a time: lane l's period starts at n + l*D.
-  constexpr int kLanes = 4;
-  while (p == 0 && n + kLanes * D <= F) {
-    Out acc[kLanes];
-    for (int l = 0; l < kLanes; ++l) acc[l] = zero<Out>();
-    for (int r = 0; r < D; ++r)
-      for (int j = 0; j <= S; ++j) {
-        const Coef c = coef(r, j);
-        const In *base = w + n + r - j * D;
-        for (int l = 0; l < kLanes; ++l) acc[l] = add(mul(base[l * D], c), acc[l]);
-      }
-    for (int l = 0; l < kLanes; ++l) y[o++] = acc[l];
-    n += kLanes * D;
+struct LibraryOps {
+  template <class X>
+  static X zero() {
+    return X{};
   }
-  while (n < F) step(n++);
+  template <class A, class B>
+  static auto mul(A a, B b) {
+    return ::mul(a, b);
+  }
+  template <class X>
+  static X add(X a, X b) {
+    return ::add(a, b);
+  }
+};
+
+// Per-call storage: the phase sequences and their bookkeeping.
+template <class In, class Coef>
+struct Workspace {
+  std::vector<In> sequences;
+  std::vector<const In *> rows;
+  std::vector<int> offsets;
+  std::vector<Coef> rowsInOrder;  // the polyphase rows, each back in tap order
+};
+
+template <class In, class Coef, class Out>
+void decimateChannel(const In *x, const Coef *h, int F, int m, int D, Out *y, In *context, Out *sum, int32_t p0,
+                     uint32_t o0, int32_t *pEnd, uint32_t *oEnd, Workspace<In, Coef> &w) {
+  const int S = m - 1;
+  const long long H = static_cast<long long>(D) * S;
+  const long long stride = S + F / D + 2;
+  // Phase r's sequence: its last S inputs before the frame (from the history, oldest first),
+  // then the frame's samples of phase r; the period open at the start is period 0.
+  for (int r = 0; r < D; ++r) {
+    In *X = w.sequences.data() + r * stride;
+    const long long first = ((r - p0) % D + D) % D;
+    for (int k = 1; k <= S; ++k) X[S - k] = context[H + first - static_cast<long long>(D) * k];
+    long long count = 0;
+    for (long long n = first; n < F; n += D) X[S + count++] = x[n];
+    w.rows[r] = X;
+    w.offsets[r] = r < p0 ? S - 1 : S;
+  }
+  Out s = *sum;
+  int32_t phase = p0, out = static_cast<int32_t>(o0);
+  polyphase::sumFrame<LibraryOps>(w.rows.data(), w.offsets.data(), h, D, S, F, phase, s, y, out);
   // The new history: the last H samples of history and frame.
-  if (H > 0) std::memcpy(context, window.data() + F, sizeof(In) * static_cast<size_t>(H));
+  if (H > 0) {
+    if (F >= H) {
+      std::memcpy(context, x + (F - H), sizeof(In) * static_cast<size_t>(H));
+    } else {
+      std::memmove(context, context + F, sizeof(In) * static_cast<size_t>(H - F));
+      std::memcpy(context + (H - F), x, sizeof(In) * static_cast<size_t>(F));
+    }
+  }
   *sum = s;
-  *pEnd = p;
-  *oEnd = o;
+  *pEnd = phase;
+  *oEnd = static_cast<uint32_t>(out);
 }
 
 // Outputs this frame completes for one channel, from phase p.
@@ -96,12 +105,18 @@ void decimate(const In *input, const Coef *flipped, int32_t F, int32_t m, int32_
   const uint32_t o0 = *outIdx;
   const long long stride = multirate ? F : completedOutputs(F, D, p0);
   const long long contextStride = 2LL * D * m - 2;
-  std::vector<In> window;
+  thread_local Workspace<In, Coef> w;
+  w.sequences.resize(static_cast<size_t>(D) * (m + F / D + 1));
+  w.rows.resize(D);
+  w.offsets.resize(D);
+  w.rowsInOrder.resize(static_cast<size_t>(D) * m);
+  for (int r = 0; r < D; ++r)
+    for (int j = 0; j < m; ++j) w.rowsInOrder[r * m + j] = flipped[r * m + (m - 1 - j)];
   int32_t p = p0;
   uint32_t o = o0;
   for (int c = 0; c < channels; ++c)
-    decimateChannel(input + c * static_cast<long long>(F), flipped, F, m, D, output + c * stride,
-                    context + c * contextStride, sums + c, p0, o0, &p, &o, window);
+    decimateChannel(input + c * static_cast<long long>(F), w.rowsInOrder.data(), F, m, D, output + c * stride,
+                    context + c * contextStride, sums + c, p0, o0, &p, &o, w);
   *phase = p;
   *coeffIdx = p * m;
   *outIdx = o;

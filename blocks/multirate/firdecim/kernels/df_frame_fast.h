@@ -15,6 +15,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <polyphase_periods.h>
+
 #include "element_ops.h"
 
 namespace firdecim {
@@ -26,90 +28,21 @@ inline long long dfFastScratchSize(int D, int S, int F) {
   return static_cast<long long>(D) * (S + F / D + 2);
 }
 
-namespace detail {
-
-// Sums of Lanes consecutive whole periods: out[l] for periods first + l.
-template <int Lanes, class In, class Coef, class Out>
-inline void dfPeriods(const In *const *rows, const int *offsets, const Coef *h, int D, int S, long long first,
-                      Out *out) {
-  Out acc[Lanes];
-  for (int l = 0; l < Lanes; ++l) acc[l] = zero<Out>();
-  const int L = S + 1;
-  for (int r = 0; r < D; ++r) {
-    const In *X = rows[r] + offsets[r] + first;
-    for (int j = 0; j <= S; ++j) {
-      const Coef c = h[r * L + j];
-      const In *x = X - j;
-      for (int l = 0; l < Lanes; ++l) acc[l] = add(mul(x[l], c), acc[l]);
-    }
+// The element arithmetic of the shared polyphase core.
+struct FIRDnOps {
+  template <class X>
+  static X zero() {
+    return firdecim::zero<X>();
   }
-  for (int l = 0; l < Lanes; ++l) out[l] = acc[l];
-}
-
-// Real data: Regs vector registers of Bytes each, one period per lane; every lane computes
-// x * h + acc exactly as the scalar kernel does (no fused multiply-add).
-template <class T, int Bytes, int Regs>
-[[gnu::always_inline]] inline void realPeriods(const T *const *rows, const int *offsets, const T *h, int D, int S,
-                                               long long first, T *out) {
-  static_assert(Regs == 4);
-  typedef T V __attribute__((vector_size(Bytes)));
-  constexpr int W = Bytes / int(sizeof(T));
-  // Four accumulators held in registers: four independent chains per term.
-  V a0 = V{} * T(0), a1 = a0, a2 = a0, a3 = a0;
-  const int L = S + 1;
-  for (int r = 0; r < D; ++r) {
-    const T *X = rows[r] + offsets[r] + first;
-    for (int j = 0; j <= S; ++j) {
-      const T hv = h[r * L + j];
-      const V c = V{} * T(0) + hv;
-      const T *x = X - j;
-      V v0, v1, v2, v3;
-      std::memcpy(&v0, x, Bytes);
-      std::memcpy(&v1, x + W, Bytes);
-      std::memcpy(&v2, x + 2 * W, Bytes);
-      std::memcpy(&v3, x + 3 * W, Bytes);
-      a0 = v0 * c + a0;
-      a1 = v1 * c + a1;
-      a2 = v2 * c + a2;
-      a3 = v3 * c + a3;
-    }
+  template <class A, class B>
+  static ProductOf<A, B> mul(A a, B b) {
+    return firdecim::mul(a, b);
   }
-  std::memcpy(out, &a0, Bytes);
-  std::memcpy(out + W, &a1, Bytes);
-  std::memcpy(out + 2 * W, &a2, Bytes);
-  std::memcpy(out + 3 * W, &a3, Bytes);
-}
-
-// Periods per call of the widest unit, 0 without a vector unit.
-template <class T>
-inline int realGroup() {
-  if (__builtin_cpu_supports("avx512f")) return 4 * 64 / int(sizeof(T));
-  if (__builtin_cpu_supports("avx2")) return 4 * 32 / int(sizeof(T));
-  return 0;
-}
-
-__attribute__((target("avx512f"))) inline void realPeriods512(const double *const *rows, const int *offsets,
-                                                              const double *h, int D, int S, long long first,
-                                                              double *out) {
-  realPeriods<double, 64, 4>(rows, offsets, h, D, S, first, out);
-}
-__attribute__((target("avx2"))) inline void realPeriods256(const double *const *rows, const int *offsets,
-                                                           const double *h, int D, int S, long long first,
-                                                           double *out) {
-  realPeriods<double, 32, 4>(rows, offsets, h, D, S, first, out);
-}
-__attribute__((target("avx512f"))) inline void realPeriods512(const float *const *rows, const int *offsets,
-                                                              const float *h, int D, int S, long long first,
-                                                              float *out) {
-  realPeriods<float, 64, 4>(rows, offsets, h, D, S, first, out);
-}
-__attribute__((target("avx2"))) inline void realPeriods256(const float *const *rows, const int *offsets,
-                                                           const float *h, int D, int S, long long first,
-                                                           float *out) {
-  realPeriods<float, 32, 4>(rows, offsets, h, D, S, first, out);
-}
-
-}  // namespace detail
+  template <class X>
+  static X add(X a, X b) {
+    return firdecim::add(a, b);
+  }
+};
 
 template <class In, class Coef, class Out>
 void decimateDFFrameFast(const In *input, const Coef *h, In *states, Out *sums, Out *output, int32_t *tapDelayIdx,
@@ -155,47 +88,9 @@ void decimateDFFrameFast(const In *input, const Coef *h, In *states, Out *sums, 
       // X[offsets[r] + P] is phase r's input of period P (period 0 is the open one).
       offsets[r] = r < p0 ? S - 1 : S;
     }
-    // The open period, sample by sample from the carried sum.
     Out s = sums[c];
     int32_t ph = p0, out = o0;
-    long long P = 0;
-    int n = 0;
-    auto sample = [&]() {
-      const In *X = rows[ph] + offsets[ph] + P;
-      s = add(mul(X[0], h[ph * L]), s);
-      for (int j = 1; j <= S; ++j) s = add(mul(X[-j], h[ph * L + j]), s);
-      ++n;
-      if (++ph >= D) {
-        y[out++] = s;
-        s = zero<Out>();
-        ph = 0;
-        ++P;
-      }
-    };
-    while (ph != 0 && n < F) sample();
-    // Whole periods: real data a vector register's worth per lane group, then eight and then one
-    // at a time; then the period open at the end.
-    if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && !isComplex<In>) {
-      static const int group = detail::realGroup<In>();
-      const bool wide = group == 4 * 64 / int(sizeof(In));
-      while (group && ph == 0 && n + static_cast<long long>(group) * D <= F) {
-        if (wide)
-          detail::realPeriods512(rows, offsets, h, D, S, P, y + out);
-        else
-          detail::realPeriods256(rows, offsets, h, D, S, P, y + out);
-        out += group, P += group, n += group * D;
-      }
-    }
-    constexpr int kLanes = 8;
-    while (ph == 0 && n + kLanes * D <= F) {
-      detail::dfPeriods<kLanes>(rows, offsets, h, D, S, P, y + out);
-      out += kLanes, P += kLanes, n += kLanes * D;
-    }
-    while (ph == 0 && n + D <= F) {
-      detail::dfPeriods<1>(rows, offsets, h, D, S, P, y + out);
-      ++out, ++P, n += D;
-    }
-    while (n < F) sample();
+    polyphase::sumFrame<FIRDnOps>(rows, offsets, h, D, S, F, ph, s, y, out);
     sums[c] = s;
     // The rows as the scalar kernel leaves them: row r's newest value at the end-of-frame
     // column when phase r has already come in the open period, else one column later.

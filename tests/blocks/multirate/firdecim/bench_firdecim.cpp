@@ -1,6 +1,7 @@
 // Decimation by 4 with 64 taps, double, 8 channels of 2^16 samples (and 64 channels for the
-// parallel split): the default direct-form path, the transposed form, and the accelerated
-// library serial and parallel. The counter ns_per_output_tap is the wall time per output per tap.
+// parallel split): the direct form's plain kernel (short frames) and its many-periods kernel (what
+// the block runs on such frames by default), the transposed form, and the accelerated library
+// serial and parallel. The counter ns_per_output_tap is the wall time per output per tap.
 // bench_firdecim_vs_scipy.py runs this program and times scipy's upfirdn on the same sizes.
 #include <benchmark/benchmark.h>
 
@@ -33,7 +34,7 @@ void report(benchmark::State &state, int channels) {
       benchmark::Counter(work * double(state.iterations()) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_DirectFormDefault(benchmark::State &state) {
+void BM_DirectFormPlainKernel(benchmark::State &state) {
   const int C = int(state.range(0));
   const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
   std::vector<double> z(size_t(C) * kD * (kM - 1)), sums(C), y(size_t(C) * kLength / kD);
@@ -93,7 +94,7 @@ void BM_Accelerated(benchmark::State &state) {
   report(state, C);
 }
 
-BENCHMARK(BM_DirectFormDefault)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectFormPlainKernel)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectFormManyPeriods)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TransposedDefault)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Accelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
