@@ -66,3 +66,10 @@ def test_accepted_corners():
     run(parameters(p18=5, p19=-3, p20=0.5), x, frame=4)
     run(parameters(p0=4, p8=7), x, frame=4)
     run(parameters(rate=MULTIRATE, ic=list(range(8))), x, frame=4)
+
+
+def test_filter_object_source_5_warns_and_filters():
+    x = np.ones((8, 2))
+    with pytest.warns(orvane.HostWarning, match="FIRDecimMFILTWarning|filter object"):
+        y = run(parameters(p0=5, h=[1.0, 1.0]), x, frame=4)
+    assert np.all(y[0] == 1.0) and np.all(y[1:] == 2.0)  # the first output sees one input
