@@ -121,6 +121,14 @@ void VELCGFirDn::generateOutputFcn() {
   const IdxRef outFrameSize = localIdxVar(t, "outFrameSize");
   const IdxRef outputLen = localIdxVar(t, "outputLen");
   if (inputVarSize) {
+    if (inputOriented) {
+      // The channel count of a variable-size matrix may not change: the host's size check.
+      const IdxRef nInputChans = localIdxVar(t, "nInputChans");
+      append(nInputChans = int64_t(numChannels), FIRDN_SRC);
+      beginIf(getInputDimSizeIdxRef(0, 1) != int64_t(0), FIRDN_SRC);
+      append(callIdxVal(CG::AlgorithmIntrinsic::SizeCheck, getInputDimSizeIdxRef(0, 1), nInputChans), FIRDN_SRC);
+      endIf(FIRDN_SRC);
+    }
     append(inFrameSize = getInputDimSizeIdxRef(0, 0), FIRDN_SRC);
     if (tqGetInputPortNumDimensions(S, 0) >= 2)
       append(numChans = getInputDimSizeIdxRef(0, 1), FIRDN_SRC);
