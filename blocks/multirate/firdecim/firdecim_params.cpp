@@ -1,6 +1,7 @@
 #include "firdecim_params.h"
 
 #include <DSPTesCommon.h>
+#include <multirate/multirate_common.h>
 #include <qy.h>
 
 #include <climits>
@@ -41,11 +42,7 @@ int getNumCoefficients(TesStruct *S) {
   return n > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
 }
 
-bool areCoefficientsComplex(TesStruct *S) {
-  if (coeffsFromPort(S)) return getNumCoefficients(S) > 0 && tqGetInputPortComplexSignal(S, 1) == 1;
-  const qyArray *p = tqGetYFcnParam(S, param::kCoefficients);
-  return p && qyGetNumberOfElements(p) > 0 && qyIsComplex(p);
-}
+bool areCoefficientsComplex(TesStruct *S) { return multirate::areCoefficientsComplex(S); }
 
 int phaseLength(int numCoeffs, int decimFactor) {
   if (decimFactor <= 0 || numCoeffs <= 0) return 0;

@@ -12,6 +12,7 @@
 #include <DSPTesCommon.h>
 #include <entry/data_attributes.h>
 #include <fixpt_value.h>
+#include <multirate/multirate_common.h>
 #include <qy.h>
 #include <zeb.h>
 
@@ -366,14 +367,20 @@ MultiRateDSPYFcnCache *createFixptCache(TesStruct *S, const FIRDnInstanceData &r
   const DSPDataAttributesHandle prodH(static_cast<unsigned>(prodW), prodF, static_cast<unsigned>(accW), accF,
                                       static_cast<unsigned>(prodW), prodF, S, overflow, rounding, false, true,
                                       "Product", "Product output", "Accumulator", kOverride, true);
-  if (cfg.coeffsFromPort)
-    entry::makeInputPortDataAttributes(coefH, S, 1, "Coefficients", prodW, prodF, accW, accF, "Product output",
-                                       "Accumulator", overflow, rounding, kSettings);
-  else
-    entry::makeRTPDataAttributes(coefH, S, 1, "Coefficients", prodW, prodF, accW, accF, "Product output",
-                                 "Accumulator", overflow, rounding, kOverride, kSettings);
-  entry::makeOutputPortDataAttributes(outputH, S, 0, "Output", prodW, prodF, accW, accF, "Product output",
-                                      "Accumulator", overflow, rounding, kOverride, kSettings);
+  // Coefficients: the port's type, or FILT's; output: the port's.
+  coefH = cfg.coeffsFromPort
+              ? multirate::makeMultirateDataAttributesHandle(S, tqGetInputPortDataType(S, 1),
+                                                             tqGetInputPortComplexSignal(S, 1) == 1 ? 1 : 0,
+                                                             "Coefficients", prodW, prodF, accW, accF, kSettings,
+                                                             getFirDecimProductOutputWordFracLength,
+                                                             getFirDecimAccumulatorWordFracLength)
+              : multirate::makeMultirateDataAttributesHandle(
+                    S, DSPTesCommon::GetRTPDTypeId(S, 1), DSPTesCommon::GetRTPIsComplex(S, 1) ? 1 : 0, "Coefficients",
+                    prodW, prodF, accW, accF, kSettings, getFirDecimProductOutputWordFracLength,
+                    getFirDecimAccumulatorWordFracLength);
+  outputH = multirate::makeMultirateDataAttributesHandle(
+      S, tqGetOutputPortDataType(S, 0), DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0, "Output", prodW, prodF, accW,
+      accF, kSettings, getFirDecimProductOutputWordFracLength, getFirDecimAccumulatorWordFracLength);
   if (hasError(S)) return nullptr;
 
   std::vector<std::unique_ptr<Fixpt>> owned;

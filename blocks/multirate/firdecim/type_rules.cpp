@@ -101,23 +101,4 @@ int getCoefficientDataTypeId(TesStruct *S) {
   return dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
 }
 
-void setFixptOutputDataType(TesStruct *S) {
-  int wl = 0, fl = 0;
-  switch (paramInt(S, param::kOutputMode)) {
-    case 0: dialogLengths(S, param::kOutputMode, &wl, &fl); break;
-    case 2: inputLengths(S, &wl, &fl); break;
-    case 3: getFirDecimProductOutputWordFracLength(S, &wl, &fl); break;
-    case 4: getFirDecimAccumulatorWordFracLength(S, &wl, &fl); break;
-    default: return raiseSharedError(S, "fixptOutTypeError");
-  }
-  if (hasError(S)) return;
-  if (isOutputDynamicallyTyped(S, 0)) {
-    if (wl == 0) return raiseSharedError(S, "outFixptTypeFailed");
-    dspSetOutputPortFixpt(S, 0, wl, fl, 1, 2, 0);
-    return;
-  }
-  if (dspGetOutputPortWordLength(S, 0) != wl || dspGetOutputPortFracLength(S, 0) != fl)
-    raiseSharedError(S, "outTypeSettingMismatch");
-}
-
 }  // namespace firdecim

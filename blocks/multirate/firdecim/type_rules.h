@@ -4,6 +4,7 @@
 #pragma once
 
 #include <entry/fixpt_settings.h>
+#include <multirate/multirate_common.h>
 #include <tes.h>
 
 namespace firdecim {
@@ -27,7 +28,8 @@ void getFirDecimAccumulatorInternalRule(TesStruct *S, int *wordLength, int *frac
 int getAccumulatorDataTypeId(TesStruct *S);
 // FILT's type: the output's for floating-point input, else the coefficient setting's.
 int getCoefficientDataTypeId(TesStruct *S);
-// Sets (or checks) the fixed-point output type from the output setting.
-void setFixptOutputDataType(TesStruct *S);
+// The output setting (mode 24, lengths 25 and 26) and the rules behind its modes 3 and 4.
+inline constexpr multirate::OutputTypeRule kOutputTypeRule{24, 25, 26, getFirDecimProductOutputWordFracLength,
+                                                           getFirDecimAccumulatorWordFracLength};
 
 }  // namespace firdecim

@@ -2,6 +2,7 @@
 // the coefficients in the polyphase arrangement of the structure) and the work vectors, laid out
 // by workLayout.
 #include <DSPTesCommon.h>
+#include <multirate/multirate_common.h>
 #include <qy.h>
 
 #include <vector>
@@ -80,9 +81,11 @@ void mdlSetWorkWidths(TesStruct *S) {
       rows != D * tqGetOutputPortDimensions(S, 0)[0])
     raiseError(S, "inFrameSizDecMltArbErr");
   const int source = paramInt(S, param::kCoefficientSource);
-  if (isInputPortFixpt(S, 0) && (source == 3 || source == 5) && paramInt(S, param::kFilterObjectArithmetic) == 2) {
-    const int wl = paramInt(S, param::kFilterObjectInputWordLength);
-    const int fl = paramInt(S, param::kFilterObjectInputFractionLength);
+  if (isInputPortFixpt(S, 0) && (source == 3 || source == 5) &&
+      multirate::getFilterObjectArithmetic(S, param::kFilterObjectArithmetic) == 2) {
+    const int wl = multirate::getFilterObjectInputWordLength(S, param::kFilterObjectInputWordLength);
+    const int fl = multirate::getFilterObjectInputFractionLength(S, param::kFilterObjectInputFractionLength);
+    if (hasError(S)) return;
     if (dspGetInputPortWordLength(S, 0) != wl)
       return raiseErrorNumbers(S, "inFltWdLenMismatch", wl, fl, dspGetInputPortWordLength(S, 0));
     if (dspGetInputPortFracLength(S, 0) != fl)
