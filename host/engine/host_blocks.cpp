@@ -153,9 +153,11 @@ class Sink : public HostBlock {
 
   void outputs(TesStruct *S, int) override {
     const auto *u = static_cast<const unsigned char *>(tqGetInputPortSignal(S, 0));
-    // A variable-size input holds its current elements only.
-    const long long n = tqGetInputPortDimensionsMode(S, 0) == 1 ? tqGetInputPortWidth(S, 0)
-                                                                : tes::portElementCount(S->inputs[0]);
+    // A variable-size frame adds its current rows only; other signals are recorded at their
+    // compiled width, one row per hit.
+    const bool variableFrame =
+        tqGetInputPortDimensionsMode(S, 0) == 1 && tqGetInputPortFrameData(S, 0) == 1;
+    const long long n = variableFrame ? tqGetInputPortWidth(S, 0) : tes::portElementCount(S->inputs[0]);
     const long long eb = tes::elementBytes(S, S->inputs[0].dataType, S->inputs[0].complexity);
     if (!u || n < 0 || eb <= 0) return;
     bytes_.insert(bytes_.end(), u, u + n * eb);
