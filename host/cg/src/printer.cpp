@@ -1,5 +1,6 @@
 #include "cg/printer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cmath>
@@ -524,25 +525,31 @@ class Printer {
     std::string out;
     if (!f->comment.empty()) out += comment(f->comment, "");
     out += signature(f) + "\n{\n";
+    // Scalars of one C type share a declaration line (those with a zero start apart).
+    std::vector<std::pair<std::string, std::string>> scalarLines;  // (type and start, names)
+    std::string others;
     for (const Var *v : locals) {
       const std::string n = localName(v);
       // A local never read keeps its zero start; one read before any assignment needs it.
       const bool init = use.needsInit.count(v) || !use.read.count(v);
       if (!v->arrayInit.empty()) {
-        out += "  " + declaration(v->type, n, 0) + " = " + arrayInitializer(v) + ";\n";
+        others += "  " + declaration(v->type, n, 0) + " = " + arrayInitializer(v) + ";\n";
       } else if (v->hasStringInit) {
-        out += "  char " + n + "[" + std::to_string(v->stringInit.size() + 1) + "] = " +
-               cStringLiteral(v->stringInit) + ";\n";
+        others += "  char " + n + "[" + std::to_string(v->stringInit.size() + 1) + "] = " +
+                  cStringLiteral(v->stringInit) + ";\n";
       } else if (v->type.isMatrix() || ((v->type.isComplex() || v->type.isStruct()) && init)) {
-        out += "  " + declaration(v->type, n, 0) + ";\n  memset(&" + n + ", 0, sizeof " + n + ");\n";
-      } else if (!init) {
-        out += "  " + declaration(v->type, n, 0) + ";\n";
+        others += "  " + declaration(v->type, n, 0) + ";\n  memset(&" + n + ", 0, sizeof " + n + ");\n";
       } else if (v->type.isPointer()) {
-        out += "  " + declaration(v->type, n, 0) + " = NULL;\n";
+        others += "  " + declaration(v->type, n, 0) + (init ? " = NULL;\n" : ";\n");
       } else {
-        out += "  " + declaration(v->type, n, 0) + " = 0;\n";
+        const std::string key = cType(v->type) + (init ? " = 0" : "");
+        auto it = std::find_if(scalarLines.begin(), scalarLines.end(), [&](const auto &l) { return l.first == key; });
+        if (it == scalarLines.end()) it = scalarLines.insert(scalarLines.end(), {key, ""});
+        it->second += (it->second.empty() ? "" : ", ") + n + (init ? " = 0" : "");
       }
     }
+    for (const auto &[key, names] : scalarLines) out += "  " + key.substr(0, key.find(" = 0")) + " " + names + ";\n";
+    out += others;
     for (const Var *v : locals)
       if (!use.read.count(v) && !v->type.isMatrix()) out += "  (void)" + localName(v) + ";\n";
     out += block(f->body, 1);
