@@ -1081,7 +1081,7 @@ class Printer {
       }
       case Op::BitAnd: case Op::BitOr: case Op::BitXor: case Op::Shl: case Op::ShrArith: case Op::ShrLogic: return bitop(n);
       case Op::Select:
-        return {sub(n->in[0], kLOr + 1) + " ? " + sub(n->in[1], kLOr + 1) + " : " + sub(n->in[2], kCond), kCond};
+        return {paren(condP(n->in[0]), condP(n->in[0]).prec < kLOr) + " ? " + sub(n->in[1], kLOr + 1) + " : " + sub(n->in[2], kCond), kCond};
       case Op::MakeComplex: return {"(" + scalarCType(n->type) + "){" + expr(n->in[0]) + ", " + expr(n->in[1]) + "}", kPrimary};
       case Op::Call: {
         std::string s = (n->fcn->kind == FcnKind::Defined ? n->fcn->name : n->fcn->cname) + "(";
