@@ -120,9 +120,11 @@ class Printer {
     for (const std::string &h : unit_.buildInfo.headers) out << "#include " << includeSpelling(h) << "\n";
     if (usesFixpt_ && fx_)
       for (const std::string &h : fx_->includes()) out << "#include " << includeSpelling(h) << "\n";
-    out << kCPrelude << "\n";
-    for (const std::string &s : structDefs_) out << s;
-    out << "\n" << body.str() << protos.str() << defs.str();
+    std::string rest;
+    for (const std::string &s : structDefs_) rest += s;
+    rest += "\n" + body.str() + protos.str() + defs.str();
+    // Only the run-time helpers the unit calls.
+    out << preludeFor(rest) << "\n" << rest;
     return out.str();
   }
 
