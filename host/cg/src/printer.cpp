@@ -784,7 +784,37 @@ class Printer {
   }
   // An operand handed to the fixed-point lowering (which puts it after casts and in calls).
   std::string fxOperand(const Node *n) { return sub(n, kUnary); }
-  static P call(const std::string &s) { return {s, kPrimary}; }
+  static P call(const std::string &s) { return lowered(s); }
+
+  // Index of the parenthesis that closes the one at `open` (string literals skipped); npos when
+  // unbalanced.
+  static size_t closing(const std::string &s, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < s.size(); ++i) {
+      if (s[i] == '"') {
+        for (++i; i < s.size() && s[i] != '"'; ++i)
+          if (s[i] == '\\') ++i;
+        continue;
+      }
+      if (s[i] == '(') ++depth;
+      if (s[i] == ')' && --depth == 0) return i;
+    }
+    return std::string::npos;
+  }
+  // A call or a parenthesised text from the helpers and the fixed-point lowering: "((T)f(...))"
+  // loses its outer parentheses as the cast of a call it is; anything else counts as primary.
+  static P lowered(const std::string &s) {
+    if (s.size() > 4 && s[0] == '(' && s[1] == '(' && closing(s, 0) == s.size() - 1) {
+      const std::string inner = s.substr(1, s.size() - 2);
+      const size_t castEnd = closing(inner, 0);
+      size_t k = castEnd + 1;
+      while (k < inner.size() && (std::isalnum(static_cast<unsigned char>(inner[k])) || inner[k] == '_')) ++k;
+      if (castEnd != std::string::npos && k > castEnd + 1 && k < inner.size() && inner[k] == '(' &&
+          closing(inner, k) == inner.size() - 1 && inner.find_first_of("()", 1) == castEnd)
+        return {inner, kUnary};
+    }
+    return {s, kPrimary};
+  }
 
   // --- value ranges
 
