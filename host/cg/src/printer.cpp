@@ -527,8 +527,22 @@ class Printer {
     std::string out;
     if (!f->comment.empty()) out += comment(f->comment, "");
     out += signature(f) + "\n{\n";
-    // Scalars of one C type share a declaration line (those with a zero start apart).
-    std::vector<std::pair<std::string, std::string>> scalarLines;  // (type and start, names)
+    // Constants assigned to scalar locals before anything else happens become their start values.
+    folded_.clear();
+    std::map<const Var *, std::string> startValue;
+    for (const Stmt *s : f->body) {
+      if (!s || (s->kind == StmtKind::Decl && !s->b)) continue;
+      const Node *t = s->kind == StmtKind::Assign ? s->a : nullptr;
+      while (t && t->op == Op::Wrapper) t = t->in[0];
+      const Var *v = s->kind == StmtKind::Decl ? s->var : (t && t->op == Op::VarRef) ? t->var : nullptr;
+      if (!v || v->kind != VarKind::Local || !s->b || s->b->op != Op::Const || !(s->b->type == v->type) ||
+          !(v->type.isInt() || v->type.isFloat() || v->type.isBool()) || startValue.count(v))
+        break;
+      startValue[v] = expr(s->b);
+      folded_.insert(s);
+    }
+    // Scalars of one C type share a declaration line.
+    std::vector<std::pair<std::string, std::string>> scalarLines;  // (type, names)
     std::string others;
     for (const Var *v : locals) {
       const std::string n = localName(v);
@@ -544,13 +558,17 @@ class Printer {
       } else if (v->type.isPointer()) {
         others += "  " + declaration(v->type, n, 0) + (init ? " = NULL;\n" : ";\n");
       } else {
-        const std::string key = cType(v->type) + (init ? " = 0" : "");
-        auto it = std::find_if(scalarLines.begin(), scalarLines.end(), [&](const auto &l) { return l.first == key; });
-        if (it == scalarLines.end()) it = scalarLines.insert(scalarLines.end(), {key, ""});
-        it->second += (it->second.empty() ? "" : ", ") + n + (init ? " = 0" : "");
+        const std::string type = cType(v->type);
+        const std::string item = n + (startValue.count(v) ? " = " + startValue[v] : init ? " = 0" : "");
+        auto it = std::find_if(scalarLines.begin(), scalarLines.end(), [&](const auto &l) { return l.first == type; });
+        if (it == scalarLines.end()) it = scalarLines.insert(scalarLines.end(), {type, ""});
+        const size_t lineStart = it->second.rfind('\n') == std::string::npos ? 0 : it->second.rfind('\n') + 1;
+        if (it->second.empty()) it->second = item;
+        else if (it->second.size() - lineStart + item.size() > 90) it->second += ";\n  " + type + " " + item;
+        else it->second += ", " + item;
       }
     }
-    for (const auto &[key, names] : scalarLines) out += "  " + key.substr(0, key.find(" = 0")) + " " + names + ";\n";
+    for (const auto &[type, names] : scalarLines) out += "  " + type + " " + names + ";\n";
     out += others;
     for (const Var *v : locals)
       if (!use.read.count(v) && !v->type.isMatrix()) out += "  (void)" + localName(v) + ";\n";
@@ -635,7 +653,7 @@ class Printer {
 
   std::string stmt(const Stmt *s, int depth) {
     const std::string ind = indent(depth);
-    if (unreached(s)) return "";
+    if (unreached(s) || folded_.count(s)) return "";
     at(s);
     switch (s->kind) {
       case StmtKind::Decl:
@@ -1137,6 +1155,7 @@ class Printer {
   std::vector<std::unique_ptr<Var>> temps_;
   std::unique_ptr<RangeAnalysis> ranges_;  // of the function being printed
   const RangeState *st_ = nullptr;         // before the statement being printed
+  std::set<const Stmt *> folded_;           // leading constant assignments printed as start values
 };
 
 }  // namespace

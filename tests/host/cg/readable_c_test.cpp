@@ -186,7 +186,7 @@ TEST_F(ReadableC, LocalsStartAtZeroOnlyWhenReadBeforeAssigned) {
   b->append(b->returnStmt(b->binary(
       Op::Add, b->binary(Op::Add, r(assigned), r(counted)), b->binary(Op::Add, r(oneBranch), r(bothBranches)))));
   const std::string text = printC(ctx);
-  EXPECT_NE(text.find("  int32_t assigned, bothBranches, i;\n  int32_t counted = 0, oneBranch = 0, neverRead = 0;\n  (void)neverRead;\n"),
+  EXPECT_NE(text.find("  int32_t assigned = 7, counted = 0, oneBranch = 0, bothBranches, neverRead = 0, i;\n  (void)neverRead;\n"),
             std::string::npos)
       << text;
   auto run = cgtest::compileAndRun(ctx, "int main(void) { printf(\"%d %d\", (int)locals(1), (int)locals(-1)); return 0; }\n", {},
