@@ -107,6 +107,12 @@ CompileResult compileProgram(const std::string &source, const fs::path &dir, con
   for (const std::string &f : strictCFlags()) cmd.push_back(f);
   if (!options.optimisation.empty()) cmd.push_back(options.optimisation);
   for (const std::string &f : options.extraFlags) cmd.push_back(f);
+  // Further flags for every generated program of a run (the test suite's sanitizer pass), given
+  // as blank-separated words; they reach the compiler as arguments, never through a shell.
+  if (const char *env = std::getenv("TESSARYN_CG_CFLAGS")) {
+    std::istringstream words(env);
+    for (std::string w; words >> w;) cmd.push_back(w);
+  }
   for (const std::string &d : options.includeDirs) cmd.push_back("-I" + d);
   if (auto fx = defaultFixptLowering())
     for (const std::string &d : fx->includeDirs()) cmd.push_back("-I" + d);

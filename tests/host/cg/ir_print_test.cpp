@@ -316,11 +316,10 @@ TEST(PrinterGolden, SmallFunction) {
   const std::string expected =
       "void scale(float *y, int32_t n)\n"
       "{\n"
-      "  int32_t i = 0;\n"
-      "  (void)i;\n"
+      "  int32_t i;\n"
       "  /* halve every element */\n"
-      "  for (i = 0; (i < n); i = cg_wrap_s32(((int64_t)i + (int64_t)1))) {\n"
-      "    y[i] = (y[i] * 0x1p-1F);\n"
+      "  for (i = 0; i < n; i++) {\n"
+      "    y[i] *= 0x1p-1F;\n"
       "  }\n"
       "}\n";
   ASSERT_NE(text.find(expected), std::string::npos) << text.substr(text.find("void scale(float *y"));

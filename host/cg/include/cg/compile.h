@@ -61,7 +61,9 @@ struct CompileResult {
   std::vector<std::string> command;
 };
 
-// Writes `source` to dir/name.c and links an executable dir/name.
+// Writes `source` to dir/name.c and links an executable dir/name. The words of the environment
+// variable TESSARYN_CG_CFLAGS, when set, follow options.extraFlags (the sanitizer pass of the
+// test suite).
 CompileResult compileProgram(const std::string &source, const std::filesystem::path &dir,
                              const std::string &name = "program", const CompileOptions &options = {});
 

@@ -12,6 +12,8 @@
 // - Shifts: ShrArith fills with the sign, ShrLogic with zeros, Shl drops high bits; counts at or
 //   above the width give 0 (or -1 for ShrArith of a negative value).
 // - Operands are evaluated left to right; expressions have no side effects except Call.
+// - An element index lies inside its array: an access outside has no meaning (as in C), which
+//   the printer relies on when it derives value ranges from indexes.
 // Complex arithmetic is lowered by the builders into MakeComplex of component operations, so the
 // printer never sees a complex Add, Mul or Div.
 #pragma once
