@@ -1,0 +1,84 @@
+// The Levinson-Durbin block's work vector and run time: start binds a floating-point cache of
+// the input's element type; outputs runs it; terminate (the entry layer's) deletes it.
+#include <DSPTesCommon.h>
+#include <entry/cache_bases.h>
+
+#include "common/lpc_messages.h"
+#include "kernels/levinson_kernels.h"
+#include "levinson_methods.h"
+#include "levinson_params.h"
+
+namespace lpc::levinson {
+
+namespace {
+
+using namespace DSPTesCommon;
+using kernels::Complex;
+using kernels::RealOfT;
+
+template <class X>
+class LevDurbFltptYFcnCache final : public DSPYFcnCache {
+ public:
+  LevDurbFltptYFcnCache(const X *in, X *a, X *k, RealOfT<X> *p, int32_t n, int32_t channels, bool aIsOutput,
+                        bool zeroPowerCheck)
+      : in_(in), a_(a), k_(k), p_(p), n_(n), channels_(channels), aIsOutput_(aIsOutput),
+        zeroPowerCheck_(zeroPowerCheck) {}
+
+  void run() override { kernels::levinsonChannels(in_, a_, k_, p_, n_, channels_, aIsOutput_, zeroPowerCheck_); }
+
+ private:
+  const X *in_;
+  X *a_;
+  X *k_;
+  RealOfT<X> *p_;
+  int32_t n_, channels_;
+  bool aIsOutput_, zeroPowerCheck_;
+};
+
+template <class X>
+DSPYFcnCache *makeCache(TesStruct *S, int32_t n, int32_t channels) {
+  const int code = outputCode(S);
+  const int a = aPortIndex(code), k = kPortIndex(code), p = pPortIndex(code);
+  X *aBuf = static_cast<X *>(a >= 0 ? tqGetOutputPortSignal(S, a) : tqGetDWork(S, 0));
+  X *kBuf = k >= 0 ? static_cast<X *>(tqGetOutputPortSignal(S, k)) : nullptr;
+  auto *pBuf = p >= 0 ? static_cast<RealOfT<X> *>(tqGetOutputPortSignal(S, p)) : nullptr;
+  return new LevDurbFltptYFcnCache<X>(static_cast<const X *>(tqGetInputPortSignal(S, 0)), aBuf, kBuf, pBuf, n,
+                                      channels, a >= 0, entry::getIntParam(S, param::kZeroPowerCheck) != 0);
+}
+
+}  // namespace
+
+void mdlSetWorkWidths(TesStruct *S) {
+  const int code = outputCode(S);
+  if (aInWorkVector(code)) {
+    if (!tqSetNumDWork(S, 1)) return;
+    int n = 0, channels = 0;
+    getInportSamplesAndChannels(S, 0, &n, &channels);
+    tqSetDWorkName(S, 0, "ACOEF");
+    tqSetDWorkWidth(S, 0, n);
+    tqSetDWorkDataType(S, 0, tqGetInputPortDataType(S, 0));
+    tqSetDWorkComplexSignal(S, 0, tqGetInputPortComplexSignal(S, 0) == 1 ? 1 : 0);
+    tqSetDWorkUsageType(S, 0, 2);
+  } else if (!tqSetNumDWork(S, 0)) {
+    return;
+  }
+  if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
+}
+
+void mdlStart(TesStruct *S) {
+  tqSetUserData(S, nullptr);
+  if (!isInputFloat(S, 0)) return raiseError(S, "lpcFixptNotAvailable");
+  int n = 0, channels = 0;
+  getInportSamplesAndChannels(S, 0, &n, &channels);
+  const int index = 2 * (isInputComplex(S, 0) ? 1 : 0) + (isInputSingle(S, 0) ? 1 : 0);
+  DSPYFcnCache *cache = nullptr;
+  switch (index) {
+    case 0: cache = makeCache<double>(S, n, channels); break;
+    case 1: cache = makeCache<float>(S, n, channels); break;
+    case 2: cache = makeCache<Complex<double>>(S, n, channels); break;
+    default: cache = makeCache<Complex<float>>(S, n, channels); break;
+  }
+  tqSetUserData(S, cache);
+}
+
+}  // namespace lpc::levinson
