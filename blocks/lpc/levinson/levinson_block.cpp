@@ -3,6 +3,7 @@
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 
+#include "levinson_codegen.h"
 #include "levinson_methods.h"
 
 const entry::BlockDefinition &entry::thisBlock() {
@@ -21,6 +22,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlSetInputPortComplexSignal = mdlSetPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetPortComplexSignal,
        .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
-       .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo}};
+       .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
+       .mdlVELCG = mdlVELCG}};
   return block;
 }

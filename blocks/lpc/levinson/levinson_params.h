@@ -1,7 +1,7 @@
 // The Levinson-Durbin block's dialog parameters and the output configuration they select.
 #pragma once
 
-#include <entry/dialog_params.h>
+#include "common/lpc_params.h"
 #include <tes.h>
 
 namespace lpc::levinson {
@@ -23,9 +23,9 @@ inline constexpr int kCount = 27;
 
 // c = s + 3 p: 1 A,K  2 A  3 K  4 A,K,P  5 A,P  6 K,P.
 inline int outputCode(const TesStruct *S) {
-  const int override = entry::getIntParam(S, param::kOutputsOverride);
-  const int s = override <= 3 ? override : entry::getIntParam(S, param::kOutputs);
-  return s + 3 * entry::getIntParam(S, param::kPowerOutput);
+  const int override = paramInt(S, param::kOutputsOverride);
+  const int s = override <= 3 ? override : paramInt(S, param::kOutputs);
+  return s + 3 * paramInt(S, param::kPowerOutput);
 }
 
 inline int aPortIndex(int code) { return code == 1 || code == 2 || code == 4 || code == 5 ? 0 : -1; }

@@ -18,6 +18,10 @@ using namespace DSPTesCommon;
 constexpr unsigned kAcceptedTypes = 8791;
 constexpr uint32_t kOptions = 0x23280002;
 
+// A system object's ports have no lines: they count as connected.
+bool inputConnected(TesStruct *S) { return kSystemObject || tqGetInputPortConnected(S, 0); }
+bool outputConnected(TesStruct *S, int port) { return kSystemObject || tqGetOutputPortConnected(S, port); }
+
 int rowsOf(const int *dims) { return dims[0]; }
 int colsOf(const int *dims, int numDims) { return numDims >= 2 ? dims[1] : 1; }
 
@@ -62,7 +66,7 @@ void setPDimensions(TesStruct *S, int port, int cols) {
 void checkFixptSetting(TesStruct *S, int m, const char *name, const dspParamCheckerID &wordLength,
                        const dspParamCheckerID &fracLength) {
   if (!dspIsPopupParamValid(S, m, -2, 5)) return;
-  const int mode = entry::getIntParam(S, m);
+  const int mode = paramInt(S, m);
   if (mode < 0 || mode > 1) return;
   msgids::BaseMsgID fragment;
   if (!wordLength.check(S, m + 1,
@@ -117,6 +121,8 @@ void mdlInitializeSizes(TesStruct *S) {
 
   tqSetUserData(S, nullptr);
   tqSetNumDWork(S, -1);
+  dspEnableVEL33PlusCodeGen(S);
+  tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, kOptions);
 }
@@ -148,7 +154,7 @@ void mdlCheckParameters(TesStruct *S) {
 
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {
   if (!tqSetInputPortDimensionInfo(S, port, info)) return;
-  if (!tqGetInputPortConnected(S, 0)) return;
+  if (!inputConnected(S)) return;
   if (info->numDims > 2) return raiseSharedError(S, "inputNot1D2D");
   const int rows = rowsOf(info->dims), cols = colsOf(info->dims, info->numDims);
   const int code = outputCode(S);
@@ -164,7 +170,7 @@ void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) 
 void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {
   if (!tqSetOutputPortDimensionInfo(S, port, info)) return;
   if (info->numDims > 2) return raiseSharedError(S, "outputNot1D2D");
-  if (!tqGetOutputPortConnected(S, port)) return;
+  if (!outputConnected(S, port)) return;
   const int code = outputCode(S);
   const int a = aPortIndex(code), k = kPortIndex(code), p = pPortIndex(code);
   const int rows = info->numDims == 1 ? info->width : info->dims[0];

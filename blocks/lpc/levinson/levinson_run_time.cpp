@@ -1,7 +1,7 @@
 // The Levinson-Durbin block's work vector and run time: start binds a floating-point cache of
 // the input's element type; outputs runs it; terminate (the entry layer's) deletes it.
 #include <DSPTesCommon.h>
-#include <entry/cache_bases.h>
+#include "common/lpc_cache.h"
 
 #include "common/lpc_messages.h"
 #include "kernels/levinson_kernels.h"
@@ -17,7 +17,7 @@ using kernels::Complex;
 using kernels::RealOfT;
 
 template <class X>
-class LevDurbFltptYFcnCache final : public DSPYFcnCache {
+class LevDurbFltptYFcnCache final : public CacheBase {
  public:
   LevDurbFltptYFcnCache(const X *in, X *a, X *k, RealOfT<X> *p, int32_t n, int32_t channels, bool aIsOutput,
                         bool zeroPowerCheck)
@@ -36,14 +36,26 @@ class LevDurbFltptYFcnCache final : public DSPYFcnCache {
 };
 
 template <class X>
-DSPYFcnCache *makeCache(TesStruct *S, int32_t n, int32_t channels) {
+CacheBase *makeCache(TesStruct *S, int32_t n, int32_t channels) {
   const int code = outputCode(S);
   const int a = aPortIndex(code), k = kPortIndex(code), p = pPortIndex(code);
   X *aBuf = static_cast<X *>(a >= 0 ? tqGetOutputPortSignal(S, a) : tqGetDWork(S, 0));
   X *kBuf = k >= 0 ? static_cast<X *>(tqGetOutputPortSignal(S, k)) : nullptr;
   auto *pBuf = p >= 0 ? static_cast<RealOfT<X> *>(tqGetOutputPortSignal(S, p)) : nullptr;
   return new LevDurbFltptYFcnCache<X>(static_cast<const X *>(tqGetInputPortSignal(S, 0)), aBuf, kBuf, pBuf, n,
-                                      channels, a >= 0, entry::getIntParam(S, param::kZeroPowerCheck) != 0);
+                                      channels, a >= 0, paramInt(S, param::kZeroPowerCheck) != 0);
+}
+
+// The buffers the kernel writes hold what it writes.
+bool buffersFit(TesStruct *S, int n, int channels) {
+  const int code = outputCode(S);
+  const int a = aPortIndex(code), k = kPortIndex(code), p = pPortIndex(code);
+  const long long nc = static_cast<long long>(n) * channels;
+  if (a >= 0 && tqGetOutputPortWidth(S, a) != nc) return false;
+  if (a < 0 && tqGetDWorkWidth(S, 0) < n) return false;
+  if (k >= 0 && n > 1 && tqGetOutputPortWidth(S, k) != nc - channels) return false;
+  if (p >= 0 && tqGetOutputPortWidth(S, p) != channels) return false;
+  return true;
 }
 
 }  // namespace
@@ -70,8 +82,9 @@ void mdlStart(TesStruct *S) {
   if (!isInputFloat(S, 0)) return raiseError(S, "lpcFixptNotAvailable");
   int n = 0, channels = 0;
   getInportSamplesAndChannels(S, 0, &n, &channels);
+  if (!buffersFit(S, n, channels)) return raiseSharedError(S, "outputNot1D2D");
   const int index = 2 * (isInputComplex(S, 0) ? 1 : 0) + (isInputSingle(S, 0) ? 1 : 0);
-  DSPYFcnCache *cache = nullptr;
+  CacheBase *cache = nullptr;
   switch (index) {
     case 0: cache = makeCache<double>(S, n, channels); break;
     case 1: cache = makeCache<float>(S, n, channels); break;

@@ -168,3 +168,19 @@ def test_refused_fixed_point_settings(index, value, message):
     with pytest.raises(orvane.HostError) as err:
         run_block("blk_levinson", p, [np.ones((1, 3, 1))], outputs=2)
     assert err.value.id == message
+
+
+@pytest.mark.parametrize("settings, nout", [(dict(), 3), (dict(override=3, power=0), 1),
+                                            (dict(override=2, power=1), 2)])
+@pytest.mark.parametrize("dtype", [np.float64, np.complex64])
+def test_system_object_matches_block(settings, nout, dtype):
+    rng = np.random.default_rng(7)
+    r = autocorrelations(rng, 5, 3, 2, is_complex=np.iscomplexobj(dtype(0))).astype(dtype)
+    block = run_block("blk_levinson", params(**settings), [r], outputs=nout)
+    obj = orvane.SystemObject("sob_levinson", *params(**settings))
+    for s in range(2):
+        got = obj.step(r[s])
+        got = got if nout > 1 else (got,)
+        for y, want in zip(got, block):
+            np.testing.assert_array_equal(np.asarray(y).reshape(-1, 3), want[s].reshape(-1, 3))
+    obj.release()
