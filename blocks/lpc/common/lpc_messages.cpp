@@ -46,4 +46,8 @@ void raiseSharedSettingError(TesStruct *S, std::string_view key, std::string_vie
   DSPTesCommon::dspError(S, id);
 }
 
+BaseMsgID &fragment(BaseMsgID &id, std::string_view key) {
+  return msgids::buildMsgID(id, kSystemObject ? msgids::kCatalogSystemFragment : msgids::kCatalogBlockFragment, key);
+}
+
 }  // namespace lpc

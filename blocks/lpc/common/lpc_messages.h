@@ -3,6 +3,7 @@
 // the block build names the block path first, the system build has no path.
 #pragma once
 
+#include <resource_core/BaseMsgID.h>
 #include <tes.h>
 
 #include <string_view>
@@ -23,6 +24,9 @@ void raiseWarning(TesStruct *S, std::string_view key);
 void raiseSharedError(TesStruct *S, std::string_view key);
 // The same with a setting name after the path.
 void raiseSharedSettingError(TesStruct *S, std::string_view key, std::string_view setting);
+
+// A fragment naming a dialog parameter ("mapBlk...") in the build's fragment catalog.
+resource_core::BaseMsgID &fragment(resource_core::BaseMsgID &id, std::string_view key);
 
 inline bool hasError(const TesStruct *S) { return tqGetErrorStatus(S) != nullptr; }
 

@@ -57,20 +57,23 @@ T chebyshevEvaluate(T *b, T x, const T *c, int32_t n) {
   return x * b[0] - b[1] + c[n] / T(2);
 }
 
+// The grid x = 1 - k delta is walked by repeated subtraction; a root found becomes the left end
+// of the next interval, the grid itself is not moved by it.
 // Stores the roots found (cosines, decreasing) in out and returns their count, at most order.
 template <class T>
 int32_t chebyshevRootSearch(T *out, const T *g1, const T *g2, int32_t nSteps, int32_t nBisects,
                             int32_t m1, int32_t m2, T *b, int32_t order) {
   const T delta = T(2) / static_cast<T>(nSteps);
-  T x = T(1), xPrev = T(1);
+  T grid = T(1), xPrev = T(1);
   const T *g = g1;
   int32_t m = m1;
-  T yPrev = chebyshevEvaluate(b, x, g, m);
+  T yPrev = chebyshevEvaluate(b, grid, g, m);
   int32_t found = 0, steps = 0;
   if (2 * m1 < 1) return 0;
   while (found < 2 * m1 && steps < nSteps) {
     ++steps;
-    x = x - delta;
+    grid = grid - delta;
+    T x = grid;
     T y = chebyshevEvaluate(b, x, g, m);
     if (yPrev * y < T(0)) {
       for (int32_t i = 0; i < nBisects; ++i) {
@@ -88,6 +91,7 @@ int32_t chebyshevRootSearch(T *out, const T *g1, const T *g2, int32_t nSteps, in
       if (d != T(0)) x = x - ((xPrev - x) / d) * y;
       if (found >= order) return order;
       out[found++] = x;
+      xPrev = x;
       if (g == g1) {
         g = g2;
         m = m2;
