@@ -147,4 +147,78 @@ void levinsonChannels(const X *r, X *a, X *kk, RealOfT<X> *p, int32_t n, int32_t
   }
 }
 
+// Real data, kLanes channels at a time: each channel's operations are exactly those of
+// levinsonChannel, run in lockstep across the lanes so that the independent channels fill the
+// latency of one channel's chain of dependent sums. scratch holds interleavedScratchSize(n)
+// elements.
+inline constexpr int32_t kLanes = 8;
+inline constexpr int32_t interleavedScratchSize(int32_t n) { return 2 * n * kLanes; }
+
+template <class X>
+void levinsonLanes(const X *r, X *a, X *kk, X *p, int32_t n, bool aIsOutput, X *scratch) {
+  constexpr int32_t L = kLanes, W = 16 / sizeof(X), G = L / W;
+  // Lane-wise IEEE operations on 16-byte vectors: each lane computes what levinsonChannel
+  // computes for its channel.
+  typedef X V __attribute__((vector_size(16), aligned(sizeof(X))));
+  V *rT = reinterpret_cast<V *>(scratch);
+  V *aT = reinterpret_cast<V *>(scratch + n * L);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t l = 0; l < L; ++l) rT[j * G + l / W][l % W] = r[l * n + j];
+  V e[G], acc[G], k[G];
+  const V one = V{} + X(1);
+  for (int32_t g = 0; g < G; ++g) e[g] = rT[g];
+  for (int32_t j = 1; j < n; ++j) {
+    for (int32_t g = 0; g < G; ++g) acc[g] = rT[j * G + g];
+    for (int32_t i = 1; i < j; ++i)
+      for (int32_t g = 0; g < G; ++g) acc[g] = aT[i * G + g] * rT[(j - i) * G + g] + acc[g];
+    for (int32_t g = 0; g < G; ++g) {
+      V s;
+      for (int32_t w = 0; w < W; ++w) s[w] = negReciprocal(e[g][w]);
+      k[g] = s * acc[g];
+      e[g] = (one - k[g] * k[g]) * e[g];
+    }
+    for (int32_t i = 1; i <= (j - 1) / 2; ++i)
+      for (int32_t g = 0; g < G; ++g) {
+        const V t = aT[i * G + g];
+        aT[i * G + g] = aT[(j - i) * G + g] * k[g] + aT[i * G + g];
+        aT[(j - i) * G + g] = t * k[g] + aT[(j - i) * G + g];
+      }
+    if (j % 2 == 0)
+      for (int32_t g = 0; g < G; ++g) aT[(j / 2) * G + g] = aT[(j / 2) * G + g] * k[g] + aT[(j / 2) * G + g];
+    for (int32_t g = 0; g < G; ++g) aT[j * G + g] = k[g];
+    if (kk)
+      for (int32_t l = 0; l < L; ++l) kk[l * (n - 1) + j - 1] = k[l / W][l % W];
+  }
+  for (int32_t l = 0; l < L; ++l) {
+    X *al = a + (aIsOutput ? l * n : 0);
+    al[0] = X(1);
+    for (int32_t j = 1; j < n; ++j) al[j] = aT[j * G + l / W][l % W];
+    if (p) p[l] = e[l / W][l % W];
+  }
+}
+
+// levinsonChannels with the real channels taken kLanes at a time where the zero-power case does
+// not arise; the same results bit for bit.
+template <class X>
+void levinsonChannelsInterleaved(const X *r, X *a, X *kk, X *p, int32_t n, int32_t channels, bool aIsOutput,
+                                 bool zeroPowerCheck, X *scratch) {
+  static_assert(!isComplex<X>);
+  int32_t c = 0;
+  for (; c + kLanes <= channels && n > 1; c += kLanes) {
+    bool anyZero = false;
+    for (int32_t l = 0; l < kLanes; ++l) anyZero = anyZero || (zeroPowerCheck && r[l * n] == 0);
+    if (anyZero) {
+      levinsonChannels(r, a, kk, p, n, kLanes, aIsOutput, zeroPowerCheck);
+    } else {
+      // Without A as an output the lanes share the one work vector: the last lane's is kept.
+      levinsonLanes(r, a, kk, p, n, aIsOutput, scratch);
+    }
+    r += kLanes * n;
+    if (aIsOutput) a += kLanes * n;
+    if (kk) kk += kLanes * (n - 1);
+    if (p) p += kLanes;
+  }
+  levinsonChannels(r, a, kk, p, n, channels - c, aIsOutput, zeroPowerCheck);
+}
+
 }  // namespace lpc::kernels

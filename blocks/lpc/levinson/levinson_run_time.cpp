@@ -1,6 +1,8 @@
 // The Levinson-Durbin block's work vector and run time: start binds a floating-point cache of
 // the input's element type; outputs runs it; terminate (the entry layer's) deletes it.
 #include <DSPTesCommon.h>
+#include <vector>
+
 #include "common/lpc_cache.h"
 
 #include "common/lpc_messages.h"
@@ -22,9 +24,17 @@ class LevDurbFltptYFcnCache final : public CacheBase {
   LevDurbFltptYFcnCache(const X *in, X *a, X *k, RealOfT<X> *p, int32_t n, int32_t channels, bool aIsOutput,
                         bool zeroPowerCheck)
       : in_(in), a_(a), k_(k), p_(p), n_(n), channels_(channels), aIsOutput_(aIsOutput),
-        zeroPowerCheck_(zeroPowerCheck) {}
+        zeroPowerCheck_(zeroPowerCheck) {
+    if constexpr (!kernels::isComplex<X>) scratch_.resize(kernels::interleavedScratchSize(n));
+  }
 
-  void run() override { kernels::levinsonChannels(in_, a_, k_, p_, n_, channels_, aIsOutput_, zeroPowerCheck_); }
+  void run() override {
+    if constexpr (kernels::isComplex<X>) {
+      kernels::levinsonChannels(in_, a_, k_, p_, n_, channels_, aIsOutput_, zeroPowerCheck_);
+    } else {
+      kernels::levinsonChannelsInterleaved(in_, a_, k_, p_, n_, channels_, aIsOutput_, zeroPowerCheck_, scratch_.data());
+    }
+  }
 
  private:
   const X *in_;
@@ -33,6 +43,7 @@ class LevDurbFltptYFcnCache final : public CacheBase {
   RealOfT<X> *p_;
   int32_t n_, channels_;
   bool aIsOutput_, zeroPowerCheck_;
+  std::vector<X> scratch_;  // channels in lockstep (real data)
 };
 
 template <class X>

@@ -184,3 +184,20 @@ def test_system_object_matches_block(settings, nout, dtype):
         for y, want in zip(got, block):
             np.testing.assert_array_equal(np.asarray(y).reshape(-1, 3), want[s].reshape(-1, 3))
     obj.release()
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32])
+@pytest.mark.parametrize("override, power", [(4, 1), (3, 1)])
+def test_many_channels_match_one_at_a_time(dtype, override, power):
+    """Real channels run eight at a time: every channel as when it runs alone, bit for bit,
+    a zero-power channel among them included."""
+    rng = np.random.default_rng(9)
+    r = autocorrelations(rng, 7, 19, 2).astype(dtype)
+    r[1, :, 5] = 0
+    nout = 3 if override == 4 else 2
+    together = run_block("blk_levinson", params(zero_check=1, override=override, power=power), [r], outputs=nout)
+    for c in (0, 5, 8, 17, 18):
+        alone = run_block("blk_levinson", params(zero_check=1, override=override, power=power), [r[:, :, c:c + 1]],
+                          outputs=nout)
+        for y, want in zip(together, alone):
+            np.testing.assert_array_equal(y[:, :, c:c + 1], want)
