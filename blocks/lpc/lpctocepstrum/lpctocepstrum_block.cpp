@@ -13,6 +13,7 @@
 #include "common/lpc_params.h"
 #include "common/lpc_ports.h"
 #include "kernels/cepstrum_kernels.h"
+#include "lpc_cepstrum_codegen.h"
 
 namespace lpc::lpctocepstrum {
 
@@ -91,6 +92,7 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortOptimOpts(S, port, 2);
   }
   tqSetNumDWork(S, -1);
+  tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, 0x23280002);
 }
@@ -258,6 +260,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlTerminate = mdlTerminate,
        .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes}};
+       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
+       .mdlVELCG = mdlVELCG}};
   return block;
 }
