@@ -12,6 +12,7 @@
 #include "common/lpc_messages.h"
 #include "common/lpc_params.h"
 #include "common/lpc_ports.h"
+#include "autocorr_codegen.h"
 #include "kernels/autocorr_kernels.h"
 
 namespace lpc::refltoautocorr {
@@ -83,6 +84,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortFrameData(S, 0, 0);
   tqSetOutputPortOptimOpts(S, 0, 1);
   if (!tqSetNumDWork(S, -1)) return;
+  tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, 0x23280002);
 }
@@ -250,6 +252,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlOutputs = mdlOutputs,
        .mdlTerminate = mdlTerminate,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes}};
+       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
+       .mdlVELCG = mdlVELCG}};
   return block;
 }
