@@ -9,6 +9,7 @@
 #include "common/lpc_params.h"
 #include "common/lpc_ports.h"
 #include "kernels/lsp_to_poly_kernels.h"
+#include "lsftopoly_codegen.h"
 
 namespace lpc::lsftopoly {
 
@@ -50,6 +51,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortDataType(S, 0, -1);
   tqSetOutputPortFrameData(S, 0, -1);
   tqSetNumDWork(S, -1);
+  tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, 0x23280002);
 }
@@ -134,6 +136,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlSetWorkWidths = mdlSetWorkWidths,
        .mdlStart = mdlStart,
        .mdlCheckParameters = mdlCheckParameters,
-       .mdlSetInputPortFrameData = mdlSetInputPortFrameData}};
+       .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
+       .mdlVELCG = mdlVELCG}};
   return block;
 }
