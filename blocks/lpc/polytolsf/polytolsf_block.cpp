@@ -2,6 +2,7 @@
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 
+#include "polytolsf_codegen.h"
 #include "polytolsf_methods.h"
 
 const entry::BlockDefinition &entry::thisBlock() {
@@ -23,6 +24,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlTerminate = mdlTerminate,
        .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes}};
+       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
+       .mdlVELCG = mdlVELCG}};
   return block;
 }

@@ -84,6 +84,7 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortOptimOpts(S, port, 1);
   }
   tqSetNumDWork(S, -1);
+  tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);
   tqSetModelReferenceNormalModeSupport(S, 2);
   tqSetOptions(S, holds(S) ? 0x21280022 : 0x21280002);

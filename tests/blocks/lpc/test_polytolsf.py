@@ -116,3 +116,17 @@ def test_refusals(settings, x, message):
     with pytest.raises(orvane.HostError) as err:
         run_block("blk_polytolsf", params(**settings), [x], outputs=2)
     assert err.value.id == message
+
+
+@pytest.mark.parametrize("settings", [dict(), dict(kind=3, hold=1), dict(kind=2, first=2)])
+def test_system_object_matches_block(settings):
+    rng = np.random.default_rng(21)
+    a = min_phase(rng, 6, 3, 3)
+    a[1, :, 1] = [1.0, 2.5, 2.5, 2.5, 2.5, 2.5, 2.5]  # too few values on the second step
+    y, status = run_block("blk_polytolsf", params(**settings), [a], outputs=2)
+    obj = orvane.SystemObject("sob_polytolsf", *params(**settings))
+    for s in range(3):
+        got_y, got_status = obj.step(a[s])
+        np.testing.assert_array_equal(np.asarray(got_y).reshape(-1, 3), y[s])
+        np.testing.assert_array_equal(np.asarray(got_status).reshape(-1, 3), status[s])
+    obj.release()
