@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/lpc_messages.h"
+#include "levinson_fixpt.h"
 #include "levinson_methods.h"
 #include "levinson_params.h"
 
@@ -231,7 +232,10 @@ void mdlSetDefaultPortDimensionInfo(TesStruct *S) {
 void mdlSetInputPortDataType(TesStruct *S, int, int dataTypeId) {
   if (!dspIsDataTypeSupported(S, dataTypeId, PRODUCT_PREFIX_DSP, PORT_DIRECTION_INPUT, nullptr, kAcceptedTypes, 0))
     return;
-  if (dataTypeId > 1) return raiseError(S, "lpcFixptNotAvailable");
+  if (dataTypeId > 1) {
+    if (!tqSetInputPortDataType(S, 0, dataTypeId)) return;
+    return setOutputFixptTypes(S);
+  }
   checkAndSetAllPortsToDblOrSngl(S, dataTypeId);
 }
 

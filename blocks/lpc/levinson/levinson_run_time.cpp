@@ -7,6 +7,7 @@
 
 #include "common/lpc_messages.h"
 #include "kernels/levinson_kernels.h"
+#include "levinson_fixpt.h"
 #include "levinson_methods.h"
 #include "levinson_params.h"
 
@@ -79,21 +80,23 @@ void mdlSetWorkWidths(TesStruct *S) {
     getInportSamplesAndChannels(S, 0, &n, &channels);
     tqSetDWorkName(S, 0, "ACOEF");
     tqSetDWorkWidth(S, 0, n);
-    tqSetDWorkDataType(S, 0, tqGetInputPortDataType(S, 0));
+    tqSetDWorkDataType(S, 0, isInputFloat(S, 0) ? tqGetInputPortDataType(S, 0) : aFixptTypeId(S));
     tqSetDWorkComplexSignal(S, 0, tqGetInputPortComplexSignal(S, 0) == 1 ? 1 : 0);
     tqSetDWorkUsageType(S, 0, 2);
   } else if (!tqSetNumDWork(S, 0)) {
     return;
   }
+  if (!isInputFloat(S, 0) && !declareAZero(S)) return;
   if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
 }
 
 void mdlStart(TesStruct *S) {
   tqSetUserData(S, nullptr);
-  if (!isInputFloat(S, 0)) return raiseError(S, "lpcFixptNotAvailable");
   int n = 0, channels = 0;
   getInportSamplesAndChannels(S, 0, &n, &channels);
   if (!buffersFit(S, n, channels)) return raiseSharedError(S, "outputNot1D2D");
+  // Fixed-point input: the fixed-point recursion (floating-point inputs always run in floating point).
+  if (!isInputFloat(S, 0)) return startFixpt(S, n, channels);
   const int index = 2 * (isInputComplex(S, 0) ? 1 : 0) + (isInputSingle(S, 0) ? 1 : 0);
   CacheBase *cache = nullptr;
   switch (index) {

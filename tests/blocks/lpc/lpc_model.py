@@ -23,7 +23,7 @@ def value(v):
     return [[float(x) for x in row] for row in a]
 
 
-def run_block(deliverable, params, inputs, outputs=1, dtype=None):
+def run_block(deliverable, params, inputs, outputs=1, dtype=None, fixed_point=None):
     """inputs: arrays of shape (steps, rows, channels). Returns a list of output arrays of shape
     (steps, rows, channels)."""
     inputs = [np.asarray(x) if dtype is None else np.asarray(x).astype(dtype) for x in inputs]
@@ -35,6 +35,8 @@ def run_block(deliverable, params, inputs, outputs=1, dtype=None):
             np.save(os.path.join(folder, name + ".npy"), x.reshape(-1, x.shape[2]))
             blocks.append({"name": name, "source": "file", "file": name + ".npy",
                            "samples_per_frame": x.shape[1]})
+            if fixed_point is not None:
+                blocks[-1]["fixed_point"] = fixed_point
             lines.append({"from": name, "to": "b:%d" % (i + 1)})
         blocks.append({"name": "b", "deliverable": deliverable,
                        "parameters": [p if isinstance(p, (int, float)) else value(p) for p in params]})

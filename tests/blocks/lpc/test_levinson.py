@@ -201,3 +201,53 @@ def test_many_channels_match_one_at_a_time(dtype, override, power):
                           outputs=nout)
         for y, want in zip(together, alone):
             np.testing.assert_array_equal(y[:, :, c:c + 1], want)
+
+
+def fixpt_params(a=(2, 16, 15), k=(2, 16, 15), p=(2, 16, 15), product=(0, 32, 28), acc=(0, 32, 28), rounding=3):
+    v = params()
+    v[10:13], v[13:16], v[16:19], v[19:22], v[22:25] = a, k, product, acc, p
+    v[25] = rounding
+    return v
+
+
+Q14 = {"word_length": 16, "fraction_length": 14}
+
+
+def test_fixed_point_exact_case():
+    """r = [1, 0.5] in Q14: A = [1, -0.5], K = -0.5, P = 0.75 exactly, as stored integers."""
+    a, k, p = run_block("blk_levinson", fixpt_params(), [np.array([1.0, 0.5]).reshape(1, 2, 1)], outputs=3,
+                        fixed_point=Q14)
+    assert list(a[0, :, 0]) == [16384, -8192] and k[0, 0, 0] == -8192 and p[0, 0, 0] == 12288
+
+
+def test_fixed_point_a_zero_saturates():
+    """With A's fraction length 15 of 16 bits, a[0] is 1 saturated: 32767."""
+    a, _, _ = run_block("blk_levinson", fixpt_params(a=(0, 16, 15)), [np.array([1.0, 0.5]).reshape(1, 2, 1)],
+                        outputs=3, fixed_point=Q14)
+    assert list(a[0, :, 0]) == [32767, -16384]
+
+
+def test_fixed_point_near_floating_point():
+    rng = np.random.default_rng(12)
+    r = autocorrelations(rng, 6, 4, 2)
+    r = r / np.max(np.abs(r[:, 0, :])) * 1.5  # within Q14's range
+    q = np.round(r * 2 ** 14) / 2 ** 14
+    a, k, p = run_block("blk_levinson", fixpt_params(a=(0, 32, 24), k=(0, 32, 28), p=(0, 32, 28),
+                                                     product=(0, 64, 52), acc=(0, 64, 52)),
+                        [q], outputs=3, fixed_point=Q14)
+    fa, fk, fp = run(q)
+    np.testing.assert_allclose(a / 2.0 ** 24, fa, atol=1e-5)
+    np.testing.assert_allclose(k / 2.0 ** 28, fk, atol=1e-6)
+    np.testing.assert_allclose(p / 2.0 ** 28, fp, atol=1e-6)
+
+
+@pytest.mark.parametrize("settings, message", [
+    (dict(p=(0, 8, 7)), "dsp:block:outPWordLenError"),
+    (dict(a=(1, 16, 15)), "dsp:block:outKFixptTypeError"),
+    (dict(p=(1, 16, 15)), "dsp:block:outPFixptTypeError"),
+])
+def test_fixed_point_refusals(settings, message):
+    with pytest.raises(orvane.HostError) as err:
+        run_block("blk_levinson", fixpt_params(**settings), [np.array([1.0, 0.5]).reshape(1, 2, 1)], outputs=3,
+                  fixed_point=Q14)
+    assert err.value.id == message
