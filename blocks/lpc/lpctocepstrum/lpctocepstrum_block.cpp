@@ -219,7 +219,7 @@ void mdlStart(TesStruct *S) {
   r->toCepstrum = toCepstrum(S);
   r->firstCoefficient = r->toCepstrum ? paramInt(S, kFirstCoefficient) : 1;
   // Cepstrum to LPC writes p + 1 values per channel.
-  if (!r->toCepstrum && r->outputLength != r->samples) {
+  if (!r->toCepstrum && r->channels > 0 && r->outputLength != r->samples) {
     r->input = nullptr;
     raiseError(S, "pOutWrongSize");
   }

@@ -32,7 +32,7 @@ def run_block(deliverable, params, inputs, outputs=1, dtype=None, fixed_point=No
         blocks, lines = [], []
         for i, x in enumerate(inputs):
             name = "x%d" % i
-            np.save(os.path.join(folder, name + ".npy"), x.reshape(-1, x.shape[2]))
+            np.save(os.path.join(folder, name + ".npy"), x.reshape(x.shape[0] * x.shape[1], x.shape[2]))
             blocks.append({"name": name, "source": "file", "file": name + ".npy",
                            "samples_per_frame": x.shape[1]})
             if fixed_point is not None:
@@ -51,5 +51,6 @@ def run_block(deliverable, params, inputs, outputs=1, dtype=None, fixed_point=No
     out = []
     for j in range(outputs):
         y = np.asarray(result["y%d" % j])
-        out.append(y.reshape(steps, -1, inputs[0].shape[2]))
+        channels = inputs[0].shape[2]
+        out.append(y.reshape(steps, -1, channels) if channels else y)
     return out

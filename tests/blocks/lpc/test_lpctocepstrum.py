@@ -93,3 +93,11 @@ def test_length_below_one_is_refused():
         run_block("blk_lpctocepstrum", params(same_length=0, length=0), [np.ones((1, 3, 1))])
     assert err.value.id == "dsphost:param:notAtLeast"
     assert err.value.args[1].endswith("mapBlkLengthOfOutputCepstralCoefficientVector")
+
+
+@pytest.mark.parametrize("settings", [dict(), dict(same_length=0, length=5), dict(conversion=2, power_out=1)])
+def test_no_channels(settings):
+    """An input of no columns converts nothing: no output length is divided out of it."""
+    outputs = run_block("blk_lpctocepstrum", params(**settings), [np.ones((1, 3, 0))],
+                        outputs=2 if settings.get("power_out") else 1)
+    assert all(np.asarray(y).size == 0 for y in outputs)
