@@ -12,6 +12,7 @@
 #include "common/lpc_messages.h"
 #include "common/lpc_params.h"
 #include "common/lpc_ports.h"
+#include "common/terminate_free_user_data.h"
 #include "kernels/cepstrum_kernels.h"
 #include "lpc_cepstrum_codegen.h"
 
@@ -234,11 +235,6 @@ void mdlOutputs(TesStruct *S, int) {
     convertChannels<double>(S, *r);
 }
 
-void mdlTerminate(TesStruct *S) {
-  tsFree(tqGetUserData(S));
-  tqSetUserData(S, nullptr);
-}
-
 }  // namespace
 
 }  // namespace lpc::lpctocepstrum
@@ -257,7 +253,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlStart = mdlStart,
        .mdlCheckParameters = mdlCheckParameters,
        .mdlOutputs = mdlOutputs,
-       .mdlTerminate = mdlTerminate,
+       .mdlTerminate = lpc::terminateFreeUserData,
        .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
        .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,

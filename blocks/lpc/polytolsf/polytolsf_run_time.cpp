@@ -9,6 +9,7 @@
 
 #include "common/first_coefficient_handlers.h"
 #include "common/lpc_messages.h"
+#include "common/terminate_free_user_data.h"
 #include "kernels/poly_to_lsf_kernels.h"
 #include "polytolsf_methods.h"
 #include "polytolsf_params.h"
@@ -150,9 +151,6 @@ void mdlProcessParameters(TesStruct *S) {
   r->nBisects = bisects;
 }
 
-void mdlTerminate(TesStruct *S) {
-  tsFree(tqGetUserData(S));
-  tqSetUserData(S, nullptr);
-}
+void mdlTerminate(TesStruct *S) { terminateFreeUserData(S); }
 
 }  // namespace lpc::polytolsf

@@ -12,6 +12,7 @@
 #include "common/lpc_messages.h"
 #include "common/lpc_params.h"
 #include "common/lpc_ports.h"
+#include "common/terminate_free_user_data.h"
 #include "autocorr_codegen.h"
 #include "kernels/autocorr_kernels.h"
 
@@ -227,11 +228,6 @@ void mdlOutputs(TesStruct *S, int) {
     convertChannels<double>(S, *r);
 }
 
-void mdlTerminate(TesStruct *S) {
-  tsFree(tqGetUserData(S));
-  tqSetUserData(S, nullptr);
-}
-
 }  // namespace
 
 }  // namespace lpc::refltoautocorr
@@ -250,7 +246,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlStart = mdlStart,
        .mdlCheckParameters = mdlCheckParameters,
        .mdlOutputs = mdlOutputs,
-       .mdlTerminate = mdlTerminate,
+       .mdlTerminate = lpc::terminateFreeUserData,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
        .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
        .mdlVELCG = mdlVELCG}};
