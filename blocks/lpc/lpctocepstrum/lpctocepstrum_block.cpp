@@ -52,6 +52,7 @@ void convertChannels(TesStruct *S, RunState &r) {
   const T *in = static_cast<const T *>(r.input);
   T *out = static_cast<T *>(r.output);
   T *norm = static_cast<T *>(r.normalized);
+  if (r.samples < 1) return;  // an empty input: no polynomial to read or write
   for (int32_t c = 0; c < r.channels; ++c) {
     const T *x = in + static_cast<size_t>(c) * r.samples;
     T *y = out + static_cast<size_t>(c) * r.outputLength;

@@ -47,6 +47,7 @@ void convertChannels(TesStruct *S, RunState &r) {
   const T *in = static_cast<const T *>(r.input);
   const T *power = static_cast<const T *>(r.power);
   T *out = static_cast<T *>(r.output), *l = static_cast<T *>(r.lvec), *norm = static_cast<T *>(r.normalized);
+  if (r.outputLength < 1) return;  // an empty input: no r(0) to write
   for (int32_t c = 0; c < r.channels; ++c) {
     std::memset(l, 0, sizeof(T) * static_cast<size_t>(r.lvecWidth));
     const T *x = in + static_cast<size_t>(c) * r.samples;
