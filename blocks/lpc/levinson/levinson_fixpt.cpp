@@ -1,0 +1,175 @@
+#include "levinson_fixpt.h"
+
+#include <DSPTesCommon.h>
+#include <fixpt.h>
+
+#include <memory>
+#include <vector>
+
+#include "common/lpc_cache.h"
+#include "common/lpc_messages.h"
+#include "kernels/levinson_fixpt_kernel.h"
+#include "levinson_params.h"
+
+#ifndef LPC_SYSTEM_OBJECT
+#include <entry/data_attributes.h>
+#endif
+
+namespace lpc::levinson {
+
+namespace {
+
+using namespace DSPTesCommon;
+using DSPFixpt::DSPDataAttributesHandle;
+using DSPFixpt::Fixpt;
+using DSPFixpt::FixptFactory;
+
+constexpr int kOverride = 2;
+
+WordFrac inputWordFrac(TesStruct *S) {
+  if (!isInputPortFixpt(S, 0)) return {};
+  return {dspGetInputPortWordLength(S, 0), dspGetInputPortFracLength(S, 0)};
+}
+
+WordFrac given(TesStruct *S, int mode) { return {paramInt(S, mode + 1), paramInt(S, mode + 2)}; }
+
+WordFrac coefficientSetting(TesStruct *S, int modeIndex, const char *errorKey) {
+  const int mode = paramInt(S, modeIndex);
+  if (mode == 0) return given(S, modeIndex);
+  if (mode == 2) return inputWordFrac(S);
+  raiseError(S, errorKey);
+  return {};
+}
+
+#ifndef LPC_SYSTEM_OBJECT
+class LevDurbRealFixptYFcnCache final : public CacheBase {
+ public:
+  LevDurbRealFixptYFcnCache(std::vector<Fixpt *> owned, kernels::LevinsonFixptViews views, int32_t n,
+                            int32_t channels, bool aIsOutput, bool zeroPowerCheck)
+      : owned_(std::move(owned)), views_(views), n_(n), channels_(channels), aIsOutput_(aIsOutput),
+        zeroPowerCheck_(zeroPowerCheck) {}
+  ~LevDurbRealFixptYFcnCache() override {
+    // The ranges of every value, by label, saved as the cache goes; AZero is not logged.
+    entry::MinMaxLogMap logs;
+    for (Fixpt *v : {views_.in, views_.a, views_.k, views_.p, views_.acc, views_.saved, views_.kj, views_.e})
+      if (v) entry::logDataAttributesMinMax(v, logs, true);
+    entry::saveMinMaxLogs(logs);
+    for (Fixpt *v : owned_) delete v;
+  }
+  void run() override { kernels::levinsonFixptChannels(views_, n_, channels_, aIsOutput_, zeroPowerCheck_); }
+
+ private:
+  std::vector<Fixpt *> owned_;
+  kernels::LevinsonFixptViews views_;
+  int32_t n_, channels_;
+  bool aIsOutput_, zeroPowerCheck_;
+};
+#endif
+
+}  // namespace
+
+WordFrac aSetting(TesStruct *S) { return coefficientSetting(S, param::kAMode, "outKFixptTypeError"); }
+WordFrac kSetting(TesStruct *S) { return coefficientSetting(S, param::kKMode, "outKFixptTypeError"); }
+WordFrac pSetting(TesStruct *S) { return coefficientSetting(S, param::kPMode, "outPFixptTypeError"); }
+
+WordFrac productSetting(TesStruct *S) {
+  const int mode = paramInt(S, param::kProductMode);
+  if (mode == 0) return given(S, param::kProductMode);
+  if (mode == 2) return inputWordFrac(S);
+  return {};
+}
+
+WordFrac accumulatorSetting(TesStruct *S) {
+  const int mode = paramInt(S, param::kAccumulatorMode);
+  if (mode == 0) return given(S, param::kAccumulatorMode);
+  if (mode == 2) return inputWordFrac(S);
+  if (mode == 3) return productSetting(S);
+  return {};
+}
+
+int roundingCode(TesStruct *S) {
+  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
+  const int v = paramInt(S, param::kRounding);
+  return v >= 1 && v <= 7 ? table[v - 1] : 3;
+}
+
+int overflowCode(TesStruct *S) { return paramInt(S, param::kOverflow) - 1; }
+
+void setOutputFixptTypes(TesStruct *S) {
+  const int code = outputCode(S);
+  const int a = aPortIndex(code), k = kPortIndex(code), p = pPortIndex(code);
+  if (a >= 0) {
+    const WordFrac w = aSetting(S);
+    if (hasError(S)) return;  // an invalid mode: no type of word length 0 on the port
+    dspSetOutputPortFixpt(S, a, w.wordLength, w.fracLength, 1, kOverride, 0);
+  }
+  if (k >= 0) {
+    const WordFrac w = kSetting(S);
+    if (hasError(S)) return;  // an invalid mode: no type of word length 0 on the port
+    dspSetOutputPortFixpt(S, k, w.wordLength, w.fracLength, 1, kOverride, 0);
+  }
+  if (p >= 0) {
+    const WordFrac w = pSetting(S);
+    if (hasError(S)) return;  // an invalid mode: no type of word length 0 on the port
+    dspSetOutputPortFixpt(S, p, w.wordLength, w.fracLength, 1, kOverride, 0);
+  }
+}
+
+int aFixptTypeId(TesStruct *S) {
+  const WordFrac w = aSetting(S);
+  return dspGetFixPtDataTypeIDFromAttribs(S, 1, w.wordLength, w.fracLength, kOverride);
+}
+
+bool declareAZero(TesStruct *S) {
+  if (!tqSetNumRunTimeParams(S, 1)) {
+    raiseSharedError(S, "rtpAllocFailed");
+    return false;
+  }
+  const double one = 1.0;
+  const int dims[] = {1};
+  return ConvertDTypeAndCreateRTP(S, &one, 1, dims, 0, 0, 0, "AZero", aFixptTypeId(S), 0, false, 0, nullptr);
+}
+
+void startFixpt(TesStruct *S, int n, int channels) {
+#ifdef LPC_SYSTEM_OBJECT
+  (void)n;
+  (void)channels;
+  raiseError(S, "lpcFixptNotAvailable");
+#else
+  const int code = outputCode(S);
+  const int ap = aPortIndex(code), kp = kPortIndex(code), pp = pPortIndex(code);
+  const int rounding = roundingCode(S), overflow = overflowCode(S);
+  const WordFrac prod = productSetting(S), acc = accumulatorSetting(S);
+  const WordFrac in = inputWordFrac(S);
+  const WordFrac aw = aSetting(S), kw = kSetting(S), pw = pSetting(S);
+  if (in.wordLength > 0 && pw.wordLength < in.wordLength) return raiseError(S, "outPWordLenError");
+  auto attrs = [&](WordFrac w, const char *label) {
+    return DSPDataAttributesHandle(static_cast<unsigned>(w.wordLength), w.fracLength,
+                                   static_cast<unsigned>(acc.wordLength), acc.fracLength,
+                                   static_cast<unsigned>(prod.wordLength), prod.fracLength, S, overflow, rounding,
+                                   false, true, label, "Product output", "Accumulator", kOverride, true);
+  };
+  const DSPDataAttributesHandle inA = attrs(in, "Input"), aA = attrs(aw, "A"), kA = attrs(kw, "K"),
+                                accA = attrs(acc, "Accumulator"), pA = attrs(pw, "P");
+  std::vector<Fixpt *> owned;
+  auto own = [&](Fixpt *v) {
+    owned.push_back(v);
+    return v;
+  };
+  kernels::LevinsonFixptViews v;
+  v.in = own(FixptFactory::createFixpt(inA, tqGetInputPortSignal(S, 0), n * channels));
+  v.a = own(FixptFactory::createFixpt(aA, ap >= 0 ? tqGetOutputPortSignal(S, ap) : tqGetDWork(S, 0),
+                                      ap >= 0 ? n * channels : n));
+  if (kp >= 0) v.k = own(FixptFactory::createFixpt(kA, tqGetOutputPortSignal(S, kp), (n - 1) * channels));
+  if (pp >= 0) v.p = own(FixptFactory::createFixpt(pA, tqGetOutputPortSignal(S, pp), channels));
+  v.acc = own(FixptFactory::createFixpt(accA, 1, 0));
+  v.e = own(FixptFactory::createFixpt(pA, 1, 0));
+  v.saved = own(FixptFactory::createFixpt(*v.a, 0));
+  v.kj = own(FixptFactory::createFixpt(kA, 1, 0));
+  v.aZero = own(FixptFactory::createFixpt(aA, static_cast<const void *>(GetRTPDataPtr(S, 0)), 1));
+  tqSetUserData(S, static_cast<CacheBase *>(new LevDurbRealFixptYFcnCache(
+                       std::move(owned), v, n, channels, ap >= 0, paramInt(S, param::kZeroPowerCheck) != 0)));
+#endif
+}
+
+}  // namespace lpc::levinson
