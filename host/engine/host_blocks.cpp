@@ -1,6 +1,7 @@
 // Constant source, signal source (file or inline) and recording sink.
 #include "host_blocks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -152,10 +153,13 @@ class Sink : public HostBlock {
 
   void outputs(TesStruct *S, int) override {
     const auto *u = static_cast<const unsigned char *>(tqGetInputPortSignal(S, 0));
-    const long long n = tes::portElementCount(S->inputs[0]);
+    // A variable-size input holds its current elements only.
+    const long long n = tqGetInputPortDimensionsMode(S, 0) == 1 ? tqGetInputPortWidth(S, 0)
+                                                                : tes::portElementCount(S->inputs[0]);
     const long long eb = tes::elementBytes(S, S->inputs[0].dataType, S->inputs[0].complexity);
-    if (!u || n <= 0 || eb <= 0) return;
+    if (!u || n < 0 || eb <= 0) return;
     bytes_.insert(bytes_.end(), u, u + n * eb);
+    hitElements_.push_back(n);
     ++hits_;
   }
 
@@ -203,6 +207,26 @@ class Sink : public HostBlock {
     // One element's bytes: both parts of a complex value.
     const size_t eb = partBytes * (p.complexity == 1 ? 2 : 1);
     if (rawBytes) a.shape.push_back(static_cast<int64_t>(eb));
+    if (!rawBytes && cols > 0 &&
+        std::any_of(hitElements_.begin(), hitElements_.end(), [&](long long n) { return n != width; })) {
+      // Frames of varying length: each hit adds its current rows.
+      int64_t rows = 0;
+      for (long long n : hitElements_) rows += n / cols;
+      a.shape = {rows, cols};
+      a.data.assign(static_cast<size_t>(rows * cols) * eb, 0);
+      int64_t firstRow = 0;
+      size_t offset = 0;
+      for (long long n : hitElements_) {
+        const int64_t hitRows = n / cols;
+        for (int64_t c = 0; c < cols; ++c)
+          for (int64_t r = 0; r < hitRows; ++r)
+            std::memcpy(&a.data[static_cast<size_t>(c * rows + firstRow + r) * eb],
+                        &bytes_[offset + static_cast<size_t>(c * hitRows + r) * eb], eb);
+        firstRow += hitRows;
+        offset += static_cast<size_t>(n) * eb;
+      }
+      return;
+    }
     const int64_t totalRows = hits_ * rowsPerHit;
     a.data.assign(bytes_.size(), 0);
     // Raw bytes: the byte index is the slowest dimension of the column-major array.
@@ -225,6 +249,7 @@ class Sink : public HostBlock {
 
  private:
   SinkRecord record_;
+  std::vector<long long> hitElements_;
   std::vector<unsigned char> bytes_;
   int64_t hits_ = 0;
 };

@@ -1,0 +1,100 @@
+// Code generator of the FIR decimation block: output, initialize, start, update and terminate
+// functions that run the block's polyphase algorithms on the same work vectors, run-time
+// parameters and index rules as the run-time kernels, with the same order of operations.
+#pragma once
+
+#include <velcg_base/velcg_base.h>
+
+#include "firdn_cache.h"
+#include "work_layout.h"
+
+namespace firdecim::codegen {
+
+using CG::IdxRef;
+using CG::IdxVal;
+using CG::NumRef;
+using CG::NumVal;
+using CG::Type;
+
+// Source file named by every statement the generator appends.
+inline constexpr const char *kSourceFile = "dsp/blocks/blk_firdecim";
+#define FIRDN_SRC ::firdecim::codegen::kSourceFile, __LINE__
+
+class VELCGFirDn : public YUtil::VELCG_Base {
+ public:
+  VELCGFirDn(TesStruct *S, void *velBlock, const FIRDnInstanceData &record, int accumTypeId, int prodTypeId,
+             int rounding, int overflow);
+
+  void config() override;
+  void generateOutputFcn() override;
+  void generateStartFcn() override;
+  void generateInitializeFcn() override;
+  void generateUpdateFcn() override;
+  void generateTerminateFcn() override {}
+  CG::Function *getHostLibraryFcn(const std::string &name) override;
+
+ protected:
+  void output() override {
+    DSPCG::CoreCtx::output();
+    wrapIndexArithmetic(function());
+  }
+  void initialize() override {
+    DSPCG::CoreCtx::initialize();
+    wrapIndexArithmetic(function());
+  }
+  void update() override {
+    DSPCG::CoreCtx::update();
+    wrapIndexArithmetic(function());
+  }
+
+ private:
+  // Arguments of the builders: the coefficients in use, input and output, and the sizes.
+  struct Frame {
+    IdxVal F, M, C;
+  };
+  void emitFilterOutput(const Frame &f);
+  void emitOutputBufferCopy(const IdxVal &count);
+  void emitCoefficientRebuild();
+  void emitDFFrameOutput(const Frame &f);
+  void emitTDFFrameOutput(const Frame &f);
+  void emitDFSampleOutput();
+  void emitTDFSampleOutput();
+  void emitDFSampleUpdate();
+  void emitTDFSampleUpdate();
+  void emitRuntimeOutputLength(const IdxRef &inFrameSize, const IdxRef &outputLen);
+
+  // acc + product: on fixed-point data the product is first converted into the accumulator type,
+  // as the run time's += does.
+  NumVal accumulate(const NumVal &acc, const NumVal &product);
+  // A product stored into the accumulator type (the sample-based steps).
+  NumVal stored(const NumVal &product);
+  // Products of the sample-based steps: the full complex form where the run time takes it.
+  NumVal dfSampleProduct(const NumVal &v, const NumVal &h);
+  NumVal tdfSampleProduct(const NumVal &h, const NumVal &x);
+  NumRef coefficients();
+  NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
+  IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
+  NumRef flatIn(int port) { return toStaticSingletonMatrix(getInputNumRef(port), 1); }
+  NumRef flatOut(int port) { return toStaticSingletonMatrix(getOutputNumRef(port), 1); }
+  IdxRef idx(const std::string &name) { return localIdxVar(sint32T(), name); }
+  int inputTask() const;
+  int outputTask() const;
+
+  TesStruct *S;
+  Type accumType, prodType, accumReal;
+  bool floating = true;
+  bool complexOut = false, complexIn = false, complexCoef = false;
+  int decimFactor, numCoeffs, phaseLength, numChannels, inFrameLength, outFrameLength;
+  bool inputVarSize, inputOriented;
+  int algorithmCode;
+  bool coeffsFromPort, multirate, frameBased, directForm;
+  int numPolyphaseCoeffs;
+  bool useHalide;
+  bool hasRuntimeOutputLength;
+  WorkLayout layout;
+};
+
+// The block method: types, rounding and overflow from the dialog, one generator per call.
+void mdlVELCG(TesStruct *S, void *velBlock);
+
+}  // namespace firdecim::codegen

@@ -1,0 +1,431 @@
+// The fixed-point cache: the data-attribute handles of the block's quantities (input,
+// coefficients, product, accumulator, output), the DSPFixpt values bound to the port, work-vector
+// and run-time-parameter storage, the steps of the structure and processing mode, and at
+// destruction the minimum and maximum logs merged per label.
+//
+// Every multiply, accumulate and store is one operator of the fixed-point library: a product is
+// formed in the product type of its left operand (the data in the direct form, the coefficient
+// in the transposed form), `a += b` adds in a's type, `a = b` converts into a's type with a's
+// rounding and overflow modes.
+#include "fixpt_cache.h"
+
+#include <DSPTesCommon.h>
+#include <entry/data_attributes.h>
+#include <fixpt_value.h>
+#include <multirate/multirate_common.h>
+#include <qy.h>
+#include <zeb.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "block_messages.h"
+#include "firdecim_params.h"
+#include "type_rules.h"
+#include "work_layout.h"
+
+namespace firdecim {
+
+namespace {
+
+using DSPFixpt::DSPDataAttributesHandle;
+using DSPFixpt::Fixpt;
+using DSPFixpt::FixptFactory;
+
+constexpr int kOverride = 2;
+
+struct FixptViews {
+  Fixpt *input = nullptr;
+  Fixpt *coeffs = nullptr;
+  Fixpt *coeffSource = nullptr;
+  Fixpt *workOutput = nullptr;
+  Fixpt *dfStates = nullptr;
+  Fixpt *tdfStates = nullptr;
+  Fixpt *sums = nullptr;
+  Fixpt *tapAccums = nullptr;
+  Fixpt *accumScratch = nullptr;
+  Fixpt *output = nullptr;
+  int32_t *phaseIdx = nullptr;
+  int32_t *coeffIdx = nullptr;
+  int32_t *tapDelayIdx = nullptr;
+  int32_t *outIdx = nullptr;
+};
+
+class FIRDnFixptCache final : public MultiRateDSPYFcnCache {
+ public:
+  FIRDnFixptCache(std::vector<std::unique_ptr<Fixpt>> owned, const FixptViews &v, const CacheConfig &cfg)
+      : owned_(std::move(owned)), v_(v), cfg_(cfg) {}
+  ~FIRDnFixptCache() override;
+
+  void outputs() override {
+    if (cfg_.numChannels == 0) return;
+    int32_t local = 0;
+    int32_t *idx = cfg_.multirate && !cfg_.sampleBased ? v_.outIdx : &local;
+    if (cfg_.coeffsFromPort) rebuild();
+    if (cfg_.sampleBased) return outputsSample(idx);
+    if (direct()) return stepDFFrame(idx);
+    stepTDFFrame(idx);
+  }
+  void update() override {
+    if (cfg_.numChannels == 0 || !cfg_.multirate) return;
+    int32_t local = 0;
+    copyWorkOutput(cfg_.sampleBased ? &local : v_.outIdx);
+  }
+  void advance() override;
+  void setFrameLengths(int inFrame, int outFrame) override {
+    cfg_.inFrameLength = inFrame;
+    cfg_.outFrameLength = outFrame;
+    cfg_.outputLength = outFrame * cfg_.numChannels;
+  }
+  int getInFrameLength() const override { return cfg_.inFrameLength; }
+  void bindHalideWorkVectors(TesStruct *) override {}
+
+ private:
+  bool direct() const { return cfg_.algorithmCode == kDF || cfg_.algorithmCode == kDFOneTap; }
+  void rebuild();
+  void stepDFFrame(int32_t *idx);
+  void stepTDFFrame(int32_t *idx);
+  void outputsSample(int32_t *idx);
+  void copyWorkOutput(int32_t *idx);
+  // A = terms[first] + terms[first + stride] + ... (count terms, in that order).
+  void sumInto(Fixpt &A, Fixpt &terms, long long first, long long stride, int count);
+
+  std::vector<std::unique_ptr<Fixpt>> owned_;
+  FixptViews v_;
+  CacheConfig cfg_;
+};
+
+void FIRDnFixptCache::rebuild() {
+  const int N = cfg_.numCoeffs, D = cfg_.decimFactor, m = cfg_.phaseLength;
+  Fixpt &P = *v_.coeffs, &H = *v_.coeffSource;
+  for (int r = 0; r < D; ++r) {
+    int pos = r * m;
+    for (long long j = direct() ? D - 1 - r : r; j < N; j += D) P[pos++] = H[static_cast<int>(j)];
+  }
+}
+
+void FIRDnFixptCache::sumInto(Fixpt &A, Fixpt &terms, long long first, long long stride, int count) {
+  A = terms[static_cast<int>(first)];
+  for (int i = 1; i < count; ++i) A += terms[static_cast<int>(first + i * stride)];
+}
+
+void FIRDnFixptCache::stepDFFrame(int32_t *idx) {
+  const int C = cfg_.numChannels, D = cfg_.decimFactor, F = cfg_.inFrameLength, M = cfg_.outFrameLength;
+  const int L = cfg_.phaseLength, S = L - 1, block = D * S;
+  Fixpt &x = *v_.input, &h = *v_.coeffs, &acc = *v_.sums, &y = *v_.workOutput;
+  const int32_t p0 = *v_.phaseIdx, k0 = *v_.coeffIdx, o0 = *idx;
+  const int32_t t0 = v_.tapDelayIdx ? *v_.tapDelayIdx : 0;
+  int32_t p = p0, k = k0, o = o0, t = t0;
+  for (int c = 0; c < C; ++c) {
+    p = p0, k = k0, o = o0, t = t0;
+    int e = (p + 1) * S;
+    for (int n = 0; n < F; ++n) {
+      const int xi = c * F + n;
+      acc[c] += x[xi] * h[k];
+      if (L == 2) {
+        Fixpt &z = *v_.dfStates;
+        acc[c] += z[c * D + p] * h[k + 1];
+        z[c * D + p] = x[xi];
+      } else if (L > 2) {
+        Fixpt &z = *v_.dfStates;
+        const int b = c * block;
+        int next = k + 1;
+        for (int j = t + 1; j < e; ++j) acc[c] += z[b + j] * h[next++];
+        for (int j = e - S; j <= t; ++j) acc[c] += z[b + j] * h[next++];
+        z[b + t] = x[xi];
+        t += S;
+        if (t >= block) t -= block;
+      }
+      k += L;
+      if (++p >= D) {
+        y[c * M + o] = acc[c];
+        ++o;
+        acc[c] = static_cast<int64_t>(0);
+        p = 0;
+        k = 0;
+        if (L > 2) {
+          if (--t == -1) t = S - 1;
+          e = S;
+        }
+      } else {
+        e += S;
+      }
+    }
+  }
+  *v_.phaseIdx = p, *v_.coeffIdx = k, *idx = o;
+  if (v_.tapDelayIdx) *v_.tapDelayIdx = t;
+}
+
+void FIRDnFixptCache::stepTDFFrame(int32_t *idx) {
+  const int C = cfg_.numChannels, D = cfg_.decimFactor, n = cfg_.inFrameLength, r = cfg_.outFrameLength;
+  const int m = cfg_.phaseLength;
+  Fixpt &x = *v_.input, &P = *v_.coeffs, &S = *v_.sums, &y = *v_.workOutput, &A = *v_.accumScratch;
+  const int32_t p0 = *v_.phaseIdx, j0 = *idx;
+  int32_t p = p0, j = j0;
+  for (int c = 0; c < C; ++c) {
+    p = p0, j = j0;
+    for (int i = 0; i < n; ++i) {
+      const int xi = c * n + i;
+      for (int t = 0; t < m; ++t) {
+        if (p == D - 1)
+          S[c * m + t] = P[p * m + t] * x[xi];
+        else
+          S[c * m + t] += P[p * m + t] * x[xi];
+      }
+      if (--p == -1) {
+        if (m == 1) {
+          y[c * r + j] = S[c];
+        } else {
+          Fixpt &Z = *v_.tdfStates;
+          const int z = c * (m - 1);
+          A = Z[z];
+          A += S[c * m];
+          y[c * r + j] = A;
+          for (int t = 0; t + 2 < m; ++t) {
+            A = Z[z + t + 1];
+            A += S[c * m + t + 1];
+            Z[z + t] = A;
+          }
+          Z[z + m - 2] = S[c * m + m - 1];
+        }
+        ++j;
+        p = D - 1;
+      }
+    }
+  }
+  *v_.phaseIdx = p, *idx = j;
+}
+
+void FIRDnFixptCache::outputsSample(int32_t *idx) {
+  const int C = cfg_.numChannels, D = cfg_.decimFactor, m = cfg_.phaseLength;
+  Fixpt &x = *v_.input, &h = *v_.coeffs, &s = *v_.sums, &y = *v_.workOutput, &A = *v_.accumScratch;
+  const int32_t p = *v_.phaseIdx;
+  if (direct()) {
+    const int32_t k = *v_.coeffIdx;
+    if (m == 1) {
+      if (cfg_.multirate) copyWorkOutput(idx);
+      for (int c = 0; c < C; ++c) s[c * D + p] = x[c] * h[k];
+    } else if (m == 2) {
+      Fixpt &z = *v_.dfStates;
+      for (int c = 0; c < C; ++c) {
+        s[2 * (c * D + p)] = x[c] * h[k];
+        s[2 * (c * D + p) + 1] = z[c * D + p] * h[k + 1];
+      }
+    } else {
+      Fixpt &z = *v_.dfStates;
+      const int S = m - 1, t = *v_.tapDelayIdx;
+      for (int c = 0; c < C; ++c) {
+        const int b = c * D * S, e = b + (p + 1) * S, q = b + t, base = (c * D + p) * m;
+        int next = 0;
+        s[base + next] = x[c] * h[k + next];
+        ++next;
+        for (int j = q + 1; j < e; ++j, ++next) s[base + next] = z[j] * h[k + next];
+        for (int j = e - S; j <= q; ++j, ++next) s[base + next] = z[j] * h[k + next];
+      }
+    }
+    if (p + 1 >= D)
+      for (int c = 0; c < C; ++c) {
+        sumInto(A, s, static_cast<long long>(c) * D * m, 1, D * m);
+        y[c] = A;
+      }
+    return;
+  }
+  for (int c = 0; c < C; ++c)
+    for (int t = 0; t < m; ++t) s[(c * D + p) * m + t] = h[p * m + t] * x[c];
+  if (p != 0) return;
+  for (int c = C - 1; c >= 0; --c) {
+    sumInto(A, s, (static_cast<long long>(c) * D + D - 1) * m, -static_cast<long long>(m), D);
+    if (m > 1) A += (*v_.tdfStates)[c * (m - 1)];
+    y[c] = A;
+  }
+}
+
+void FIRDnFixptCache::advance() {
+  if (cfg_.numChannels == 0) return;
+  const int C = cfg_.numChannels, D = cfg_.decimFactor, m = cfg_.phaseLength;
+  int32_t &p = *v_.phaseIdx;
+  if (!direct()) {
+    const int32_t a = p;
+    p = a - 1;
+    if (a != 0) {
+      return;
+    }
+    if (m > 1) {
+      Fixpt &s = *v_.sums, &Z = *v_.tdfStates, &A = *v_.accumScratch;
+      for (int c = 0; c < C; ++c) {
+        const int z = c * (m - 1);
+        for (int t = 1; t <= m - 2; ++t) {
+          sumInto(A, s, (static_cast<long long>(c) * D + D - 1) * m + t, -static_cast<long long>(m), D);
+          A += Z[z + t];
+          Z[z + t - 1] = A;
+        }
+        sumInto(A, s, (static_cast<long long>(c) * D + D - 1) * m + m - 1, -static_cast<long long>(m), D);
+        Z[z + m - 2] = A;
+      }
+    }
+    p = D - 1;
+    return;
+  }
+  int32_t &k = *v_.coeffIdx;
+  if (m == 1) {
+    if (++p < D) ++k;
+    else p = 0, k = 0;
+    return;
+  }
+  Fixpt &x = *v_.input, &z = *v_.dfStates;
+  if (m == 2) {
+    for (int c = 0; c < C; ++c) z[c * D + p] = x[c];
+    if (++p < D) k += 2;
+    else k = 0, p = 0;
+    return;
+  }
+  const int B = (m - 1) * D;
+  int32_t T = *v_.tapDelayIdx;
+  for (int c = 0; c < C; ++c) z[c * B + T] = x[c];
+  T += m - 1;
+  if (T >= B) T -= B;
+  if (++p < D) {
+    k += m;
+  } else {
+    k = 0, p = 0;
+    if (--T < 0) T += m - 1;
+  }
+  *v_.tapDelayIdx = T;
+}
+
+void FIRDnFixptCache::copyWorkOutput(int32_t *idx) {
+  Fixpt &out = *v_.output, &w = *v_.workOutput;
+  for (int i = 0; i < cfg_.outputLength; ++i) out[i] = w[i];
+  *idx = 0;
+}
+
+FIRDnFixptCache::~FIRDnFixptCache() {
+  entry::MinMaxLogMap logs;
+  auto log = [&](const Fixpt *v, bool own) {
+    if (v) entry::logDataAttributesMinMax(v, logs, own);
+  };
+  log(v_.input, false);
+  log(v_.coeffs, false);
+  log(v_.coeffSource, false);
+  log(v_.tapAccums, false);
+  log(cfg_.algorithmCode == kDF ? v_.dfStates : v_.tdfStates, false);
+  log(v_.accumScratch, false);
+  log(v_.sums, true);
+  if (cfg_.multirate) log(v_.workOutput, false);
+  log(v_.output, true);
+  entry::saveMinMaxLogs(logs);
+}
+
+// The compiled types: [signed, word length, fraction length] of coefficients, product,
+// accumulator and output.
+void registerCompiledTypes(TesStruct *S, const DSPDataAttributesHandle *handles[4]) {
+  if (!zeb::hasOrvaneFunction("registerCompiledFixedPointInfo")) return;
+  const char *fields[] = {"CoefficientsDataType", "ProductDataType", "AccumulatorDataType", "OutputDataType"};
+  qyArray *info = qyCreateStructMatrix(1, 1, 4, fields);
+  for (int i = 0; i < 4; ++i) {
+    qyArray *row = qyCreateDoubleMatrix(1, 3, qyREAL);
+    qyGetPr(row)[0] = handles[i]->isSigned() ? 1.0 : 0.0;
+    qyGetPr(row)[1] = static_cast<double>(handles[i]->getWordLength());
+    qyGetPr(row)[2] = static_cast<double>(handles[i]->getFracLength());
+    qySetFieldByNumber(info, 0, i, row);
+  }
+  qyArray *path = qyCreateString(tqGetPath(S));
+  qyArray *args[] = {info, path};
+  zebCallOrvane(0, nullptr, 2, args, "registerCompiledFixedPointInfo");
+  qyDestroyArray(info);
+  qyDestroyArray(path);
+}
+
+}  // namespace
+
+MultiRateDSPYFcnCache *createFixptCache(TesStruct *S, const FIRDnInstanceData &record) {
+  int prodW = 0, prodF = 0, accW = 0, accF = 0;
+  getFirDecimProductOutputWordFracLength(S, &prodW, &prodF);
+  if (hasError(S)) return nullptr;
+  getFirDecimAccumulatorWordFracLength(S, &accW, &accF);
+  if (hasError(S)) return nullptr;
+  const int overflow = entry::mapOverflowModeParam(S, kSettings);
+  const int rounding = entry::mapRoundingModeParam(S, kSettings);
+  const CacheConfig cfg = cacheConfig(S, record);
+  const WorkLayout w = workLayout(S);
+  const bool cplxOut = tqGetOutputPortComplexSignal(S, 0) == 1;
+  if (DSPTesCommon::isInputPortFixpt(S, 0)) {
+    // The internal types are registered with the model (the transposed states take the
+    // accumulator type once more).
+    DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, prodW, prodF, kOverride);
+    DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, accW, accF, kOverride);
+    if (cfg.algorithmCode == kTDF) DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, accW, accF, kOverride);
+  }
+
+  DSPDataAttributesHandle inputH, coefH, outputH;
+  entry::makeInputPortDataAttributes(inputH, S, 0, "Input", prodW, prodF, accW, accF, "Product output", "Accumulator",
+                                     overflow, rounding, kSettings);
+  const DSPDataAttributesHandle accH(static_cast<unsigned>(accW), accF, static_cast<unsigned>(accW), accF,
+                                     static_cast<unsigned>(prodW), prodF, S, overflow, rounding, cplxOut, true,
+                                     "Accumulator", "Product output", "Accumulator", kOverride, true);
+  const DSPDataAttributesHandle prodH(static_cast<unsigned>(prodW), prodF, static_cast<unsigned>(accW), accF,
+                                      static_cast<unsigned>(prodW), prodF, S, overflow, rounding, false, true,
+                                      "Product", "Product output", "Accumulator", kOverride, true);
+  // Coefficients: the port's type, or FILT's; output: the port's.
+  coefH = cfg.coeffsFromPort
+              ? multirate::makeMultirateDataAttributesHandle(S, tqGetInputPortDataType(S, 1),
+                                                             tqGetInputPortComplexSignal(S, 1) == 1 ? 1 : 0,
+                                                             "Coefficients", prodW, prodF, accW, accF, kSettings,
+                                                             getFirDecimProductOutputWordFracLength,
+                                                             getFirDecimAccumulatorWordFracLength)
+              : multirate::makeMultirateDataAttributesHandle(
+                    S, DSPTesCommon::GetRTPDTypeId(S, 1), DSPTesCommon::GetRTPIsComplex(S, 1) ? 1 : 0, "Coefficients",
+                    prodW, prodF, accW, accF, kSettings, getFirDecimProductOutputWordFracLength,
+                    getFirDecimAccumulatorWordFracLength);
+  outputH = multirate::makeMultirateDataAttributesHandle(
+      S, tqGetOutputPortDataType(S, 0), DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0, "Output", prodW, prodF, accW,
+      accF, kSettings, getFirDecimProductOutputWordFracLength, getFirDecimAccumulatorWordFracLength);
+  if (hasError(S)) return nullptr;
+
+  std::vector<std::unique_ptr<Fixpt>> owned;
+  auto bind = [&](const DSPDataAttributesHandle &h, const void *data, int count) {
+    owned.emplace_back(FixptFactory::createFixpt(h, data, count));
+    return owned.back().get();
+  };
+  auto bindMutable = [&](const DSPDataAttributesHandle &h, void *data, int count) {
+    owned.emplace_back(FixptFactory::createFixpt(h, data, count));
+    return owned.back().get();
+  };
+  auto scalar = [&](const DSPDataAttributesHandle &h) {
+    owned.emplace_back(FixptFactory::createFixpt(h, 1, 0));
+    return owned.back().get();
+  };
+  auto dwork = [&](const DSPDataAttributesHandle &h, int index) {
+    return bindMutable(h, tqGetDWork(S, index), tqGetDWorkWidth(S, index));
+  };
+
+  FixptViews v;
+  v.sums = dwork(accH, w.sums);
+  v.tapAccums = scalar(accH);
+  v.accumScratch = scalar(accH);
+  if (cfg.algorithmCode == kDF) v.dfStates = dwork(inputH, w.statesBuff);
+  if (cfg.algorithmCode == kTDF) v.tdfStates = dwork(accH, w.statesBuff);
+  v.input = bind(inputH, tqGetInputPortSignal(S, 0), tqGetInputPortWidth(S, 0));
+  v.output = bindMutable(outputH, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));
+  v.workOutput = cfg.multirate ? dwork(outputH, w.outBuff) : v.output;
+  if (cfg.coeffsFromPort) {
+    v.coeffSource = bind(coefH, tqGetInputPortSignal(S, 1), cfg.numCoeffs);
+    v.coeffs = dwork(coefH, w.polyphaseBuffer);
+    for (int i = 0; i < tqGetDWorkWidth(S, w.polyphaseBuffer); ++i) (*v.coeffs)[i] = static_cast<int64_t>(0);
+  } else {
+    v.coeffs = bindMutable(coefH, DSPTesCommon::GetRTPDataPtr(S, 1), DSPTesCommon::GetRTPNumElements(S, 1));
+  }
+  auto intWork = [&](int index) { return index >= 0 ? static_cast<int32_t *>(tqGetDWork(S, index)) : nullptr; };
+  v.phaseIdx = intWork(w.phaseIdx);
+  v.coeffIdx = intWork(w.coeffIdx);
+  v.tapDelayIdx = intWork(w.tapDelayIndex);
+  v.outIdx = intWork(w.outIdx);
+  if (hasError(S)) return nullptr;
+
+  const DSPDataAttributesHandle *handles[4] = {&coefH, &prodH, &accH, &outputH};
+  registerCompiledTypes(S, handles);
+  return new FIRDnFixptCache(std::move(owned), v, cfg);
+}
+
+}  // namespace firdecim

@@ -1,0 +1,103 @@
+// Decimation by 4 with 64 taps, double, 8 channels of 2^16 samples (and 64 channels for the
+// parallel split): the direct form's plain kernel (short frames) and its many-periods kernel (what
+// the block runs on such frames by default), the transposed form, and the accelerated library
+// serial and parallel. The counter ns_per_output_tap is the wall time per output per tap.
+// bench_firdecim_vs_scipy.py runs this program and times scipy's upfirdn on the same sizes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "accelerated_driver.h"
+#include <foundation/cpu_info.h>
+#include "kernels/df_frame_fast.h"
+#include "kernels/df_frame_kernels.h"
+#include "kernels/tdf_frame_kernels.h"
+
+namespace firdecim {
+namespace {
+
+constexpr int kD = 4, kTaps = 64, kM = kTaps / kD, kLength = 1 << 16;
+
+std::vector<double> uniform(size_t n, unsigned seed) {
+  std::mt19937 g(seed);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<double> v(n);
+  for (double &x : v) x = u(g);
+  return v;
+}
+
+void report(benchmark::State &state, int channels) {
+  const double work = double(channels) * (kLength / kD) * kTaps;
+  state.counters["ns_per_output_tap"] =
+      benchmark::Counter(work * double(state.iterations()) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_DirectFormPlainKernel(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  std::vector<double> z(size_t(C) * kD * (kM - 1)), sums(C), y(size_t(C) * kLength / kD);
+  for (auto _ : state) {
+    int32_t t = (kD - 1) * (kM - 1), k = (kD - 1) * kM, p = kD - 1, o = 0;
+    decimateDFFrame(x.data(), h.data(), z.data(), sums.data(), y.data(), &t, &k, &p, &o, C, kM - 1, kD, kLength,
+                    kLength / kD);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
+// What the block's default path runs on such frames: the same sums, many periods at once.
+void BM_DirectFormManyPeriods(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  std::vector<double> z(size_t(C) * kD * (kM - 1)), sums(C), y(size_t(C) * kLength / kD);
+  std::vector<double> scratch(size_t(dfFastScratchSize(kD, kM - 1, kLength)));
+  for (auto _ : state) {
+    int32_t t = (kD - 1) * (kM - 1), k = (kD - 1) * kM, p = kD - 1, o = 0;
+    decimateDFFrameFast(x.data(), h.data(), z.data(), sums.data(), y.data(), &t, &k, &p, &o, C, kM - 1, kD, kLength,
+                        kLength / kD, scratch.data());
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
+void BM_TransposedDefault(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  std::vector<double> z(size_t(C) * (kM - 1)), sums(size_t(C) * kM), y(size_t(C) * kLength / kD);
+  for (auto _ : state) {
+    int32_t p = 0, o = 0;
+    decimateTDFFrame(x.data(), h.data(), z.data(), sums.data(), y.data(), &p, &o, C, kM, kD, kLength, kLength / kD);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
+// Accelerated library; range(1) = 1 splits channels over the processors.
+void BM_Accelerated(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const bool parallel = state.range(1) != 0;
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  std::vector<double> flipped(kTaps), context(size_t(C) * (2 * kD * kM - 2)), sums(C), y(size_t(C) * kLength / kD);
+  std::vector<int32_t> selector(kD);
+  foundation::core::system::CpuInfo cpu;
+  cpu.refresh();
+  const int processors = cpu.numLogicalProcessors();
+  const int perTask = parallel ? (C + processors - 1) / processors : 0;
+  for (auto _ : state) {
+    int32_t k = (kD - 1) * kM, p = kD - 1, o = 0;
+    decimateDFFrameHalide(x.data(), h.data(), flipped.data(), context.data(), y.data(), static_cast<double *>(nullptr),
+                          sums.data(), selector.data(), kD, kLength, C, kM, &p, &k, &o, false, false, perTask);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
+BENCHMARK(BM_DirectFormPlainKernel)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectFormManyPeriods)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransposedDefault)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Accelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace firdecim

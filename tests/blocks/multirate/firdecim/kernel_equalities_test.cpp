@@ -1,0 +1,207 @@
+// Paths that must agree bit for bit, one table over the eight type sets: a frame split over
+// several calls against one call (both structures), the transposed form with and without the
+// vector primitives, the direct form's scalar kernel against the accelerated library (every
+// starting phase, frames that are and are not multiples of D), and the accelerated path serial
+// against parallel.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "accelerated_driver.h"
+#include "kernels/df_frame_fast.h"
+#include "kernels/df_frame_kernels.h"
+#include "kernels/tdf_frame_kernels.h"
+#include "kernels/type_sets.h"
+
+namespace firdecim {
+namespace {
+
+template <class T>
+T randomValue(std::mt19937 &g) {
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  if constexpr (isComplex<T>) {
+    using R = RealOf<T>;
+    return T{static_cast<R>(u(g)), static_cast<R>(u(g))};
+  } else {
+    return static_cast<T>(u(g));
+  }
+}
+
+template <class T>
+std::vector<T> randomVector(size_t n, unsigned seed) {
+  std::mt19937 g(seed);
+  std::vector<T> v(n);
+  for (auto &x : v) x = randomValue<T>(g);
+  return v;
+}
+
+template <class T>
+bool sameBits(const std::vector<T> &a, const std::vector<T> &b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// Channel c's samples [from, from + n) of a C x F signal, as a C x n signal.
+template <class T>
+std::vector<T> slice(const std::vector<T> &x, int C, int F, int from, int n) {
+  std::vector<T> s(static_cast<size_t>(C) * n);
+  for (int c = 0; c < C; ++c)
+    for (int i = 0; i < n; ++i) s[static_cast<size_t>(c) * n + i] = x[static_cast<size_t>(c) * F + from + i];
+  return s;
+}
+
+struct Shape {
+  int C, D, m, F;
+  std::vector<int> pieces;  // a split of F
+};
+
+// Direct form, general kernel, from phase p0 (offset), in the given frame pieces; returns the
+// outputs (C x total, buffered) followed by nothing else: states and sums are compared through
+// the outputs of a second run.
+template <class In, class Coef, class Out>
+std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, unsigned seed, bool fast = false) {
+  const int S = s.m - 1, total = s.F;
+  const auto x = randomVector<In>(static_cast<size_t>(s.C) * total, seed);
+  const auto h = randomVector<Coef>(static_cast<size_t>(s.D) * s.m, seed + 1);
+  std::vector<In> states(static_cast<size_t>(s.C) * s.D * S, zero<In>());
+  std::vector<Out> sums(s.C, zero<Out>()), out(static_cast<size_t>(s.C) * total, zero<Out>());
+  int32_t p = p0, k = p0 * s.m, t = p0 * S, o = 0;
+  int at = 0;
+  for (int n : pieces) {
+    const auto piece = slice(x, s.C, total, at, n);
+    if (fast) {
+      std::vector<In> scratch(static_cast<size_t>(dfFastScratchSize(s.D, S, n)));
+      decimateDFFrameFast(piece.data(), h.data(), states.data(), sums.data(), out.data(), &t, &k, &p, &o, s.C, S, s.D,
+                          n, total, scratch.data());
+    } else {
+      decimateDFFrame(piece.data(), h.data(), states.data(), sums.data(), out.data(), &t, &k, &p, &o, s.C, S, s.D, n,
+                      total);
+    }
+    at += n;
+  }
+  out.insert(out.end(), sums.begin(), sums.end());
+  // The rows and indices too: later frames must continue alike.
+  using digitalfilter::kernels::widen;
+  for (const In &v : states) out.push_back(widen<Out>(v));
+  for (int32_t v : {p, k, t, o}) out.push_back(widen<Out>(static_cast<RealOf<In>>(v)));
+  return out;
+}
+
+template <class In, class Coef, class Out>
+std::vector<Out> runTDF(const Shape &s, bool vector, const std::vector<int> &pieces, unsigned seed) {
+  const int total = s.F;
+  const auto x = randomVector<In>(static_cast<size_t>(s.C) * total, seed);
+  const auto h = randomVector<Coef>(static_cast<size_t>(s.D) * s.m, seed + 1);
+  std::vector<Out> states(static_cast<size_t>(s.C) * (s.m - 1), zero<Out>()), sums(static_cast<size_t>(s.C) * s.m),
+      scratch(s.m), out(static_cast<size_t>(s.C) * total, zero<Out>());
+  int32_t p = 0, o = 0;
+  int at = 0;
+  for (int n : pieces) {
+    const auto piece = slice(x, s.C, total, at, n);
+    if (vector)
+      decimateTDFFrameIpp(piece.data(), h.data(), states.data(), sums.data(), out.data(), scratch.data(), &p, &o, s.C,
+                          s.m, s.D, n, total);
+    else
+      decimateTDFFrame(piece.data(), h.data(), states.data(), sums.data(), out.data(), &p, &o, s.C, s.m, s.D, n,
+                       total);
+    at += n;
+  }
+  out.insert(out.end(), states.begin(), states.end());
+  return out;
+}
+
+// The accelerated path over the same pieces; each call writes the outputs it completes (stride:
+// their count), which are gathered into one C x total output.
+template <class In, class Coef, class Out>
+std::vector<Out> runAccelerated(const Shape &s, int p0, const std::vector<int> &pieces, unsigned seed,
+                                int channelsPerTask) {
+  const int total = s.F;
+  const auto x = randomVector<In>(static_cast<size_t>(s.C) * total, seed);
+  auto h = randomVector<Coef>(static_cast<size_t>(s.D) * s.m, seed + 1);
+  std::vector<Coef> flipped(h.size());
+  std::vector<In> context(static_cast<size_t>(s.C) * (2 * s.D * s.m - 2), zero<In>());
+  std::vector<Out> sums(s.C, zero<Out>()), out(static_cast<size_t>(s.C) * total, zero<Out>());
+  std::vector<int32_t> selector(s.D);
+  int32_t p = p0, k = p0 * s.m, written = 0;
+  int at = 0;
+  for (int n : pieces) {
+    const auto piece = slice(x, s.C, total, at, n);
+    std::vector<Out> chunk(static_cast<size_t>(s.C) * (n + 1), zero<Out>());
+    int32_t o = 0;
+    decimateDFFrameHalide(piece.data(), h.data(), flipped.data(), context.data(), chunk.data(),
+                          static_cast<In *>(nullptr), sums.data(), selector.data(), s.D, n, s.C, s.m, &p, &k, &o,
+                          false, p0 != s.D - 1, channelsPerTask);
+    for (int c = 0; c < s.C; ++c)
+      for (int32_t i = 0; i < o; ++i)
+        out[static_cast<size_t>(c) * total + written + i] = chunk[static_cast<size_t>(c) * o + i];
+    written += o;
+    at += n;
+  }
+  out.insert(out.end(), sums.begin(), sums.end());
+  return out;
+}
+
+using Check = std::function<bool()>;
+
+template <int Index>
+void addCases(std::vector<std::pair<std::string, Check>> &cases) {
+  using T = FIRDnTypeSet<Index>;
+  using In = typename T::In;
+  using Coef = typename T::Coef;
+  using Out = typename T::Out;
+  const std::string label = kTypeSetLabels[Index];
+  const Shape df{3, 4, 5, 40, {}};
+  const std::vector<int> whole{40}, split{7, 1, 13, 0, 19};
+  for (int p0 = 0; p0 < df.D; ++p0) {
+    cases.push_back({label + " direct form split frames, phase " + std::to_string(p0), [=] {
+                       return sameBits(runDF<In, Coef, Out>(df, p0, whole, 11), runDF<In, Coef, Out>(df, p0, split, 11));
+                     }});
+    cases.push_back({label + " direct form scalar against accelerated, phase " + std::to_string(p0), [=] {
+                       // Outputs and sums: the accelerated path keeps its history in its context.
+                       auto a = runDF<In, Coef, Out>(df, p0, split, 12);
+                       auto b = runAccelerated<In, Coef, Out>(df, p0, split, 12, 0);
+                       a.resize(b.size());
+                       return sameBits(a, b);
+                     }});
+    const Shape longFrames{3, 4, 5, 300, {}};
+    cases.push_back({label + " direct form plain against many periods at once, phase " + std::to_string(p0), [=] {
+                       const std::vector<int> pieces{37, 100, 64, 99};
+                       return sameBits(runDF<In, Coef, Out>(longFrames, p0, pieces, 16),
+                                       runDF<In, Coef, Out>(longFrames, p0, pieces, 16, true));
+                     }});
+  }
+  const Shape tdf{3, 3, 12, 36, {}};
+  cases.push_back({label + " transposed split frames", [=] {
+                     return sameBits(runTDF<In, Coef, Out>(tdf, false, {36}, 13),
+                                     runTDF<In, Coef, Out>(tdf, false, {5, 11, 20}, 13));
+                   }});
+  cases.push_back({label + " transposed plain against vector primitives", [=] {
+                     return sameBits(runTDF<In, Coef, Out>(tdf, false, {5, 11, 20}, 14),
+                                     runTDF<In, Coef, Out>(tdf, true, {5, 11, 20}, 14));
+                   }});
+  const Shape wide{16, 3, 6, 30, {}};
+  cases.push_back({label + " accelerated serial against parallel", [=] {
+                     return sameBits(runAccelerated<In, Coef, Out>(wide, 2, {30}, 15, 0),
+                                     runAccelerated<In, Coef, Out>(wide, 2, {30}, 15, 1));
+                   }});
+}
+
+TEST(FirDecimKernels, PathsThatMustAgreeAgreeBitForBit) {
+  std::vector<std::pair<std::string, Check>> cases;
+  addCases<0>(cases);
+  addCases<1>(cases);
+  addCases<2>(cases);
+  addCases<3>(cases);
+  addCases<4>(cases);
+  addCases<5>(cases);
+  addCases<6>(cases);
+  addCases<7>(cases);
+  for (const auto &[name, check] : cases) EXPECT_TRUE(check()) << name;
+}
+
+}  // namespace
+}  // namespace firdecim
