@@ -1,0 +1,224 @@
+// Delay and interpolation kernels of the floating-point caches: linear, FIR (polyphase) and
+// Farrow interpolation on the circular buffer "BUFF", one step over every channel, sample and tap.
+//
+// Each kernel writes its intermediate values in a fixed order (difference, product, sum), so every
+// output bit is fixed by the element type; complex samples are (re, im) pairs as the host lays
+// them out, multiplied by real fractions and coefficients part by part.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "../../../filter/digitalfilter/kernels/element_arith.h"
+
+namespace vardelay::kernels {
+
+using digitalfilter::kernels::Complex;
+using digitalfilter::kernels::isComplex;
+using digitalfilter::kernels::productPromoted;
+using digitalfilter::kernels::productScaled;
+using digitalfilter::kernels::zeroOf;
+
+// Everything one step reads and writes; sizes as the start (or a variable-size step) set them.
+template <class T, class R>
+struct VfdState {
+  const T *input = nullptr;  // mFrameLen x mNumChans, channel after channel
+  T *output = nullptr;       // mFrameLen x mNumChans x mNumTaps
+  const R *delay = nullptr;  // mDelayStride rows x mNumTaps columns
+  T *buff = nullptr;         // mNumChans segments of mBuffLen
+  int32_t *buffOffset = nullptr;
+  const R *coeffs = nullptr;  // FIR: mFiltLen x mPhases; Farrow: mFiltLen x mFiltLen
+  T *polyCoeffs = nullptr;    // Farrow: mFiltLen branch outputs
+  R *fracVect = nullptr;      // one fraction per tap
+  int32_t numChans = 0, numTaps = 1, frameLen = 0, buffLen = 0, delayStride = 1;
+  int32_t filtLen = 0, phases = 0, minDelay = 0, maxDelay = 0;
+  bool delayPerSample = false, delayPerChan = false, directFeed = true;
+  bool option2 = false;  // small-delay action 2 of the FIR or Farrow mode
+  // Called for every NaN delay read; the step goes on.
+  void (*onNaN)(void *ctx) = nullptr;
+  void *nanCtx = nullptr;
+};
+
+template <class R>
+inline R floorOf(R v) {
+  if constexpr (sizeof(R) == sizeof(float)) {
+    return std::floor(static_cast<float>(v));
+  } else {
+    return std::floor(v);
+  }
+}
+
+// Nearest integer with halves up; a single value is widened to double first.
+template <class R>
+inline int nearestInt(R v) {
+  return static_cast<int>(std::floor(static_cast<double>(v) + 0.5));
+}
+
+// Reads delay element idx for tap t: the integer delay the steps use (less one frame without
+// direct feedthrough) and, in fracVect[t], the fraction. A NaN delay keeps the previous fraction
+// and gives 0.
+template <class T, class R>
+inline uint16_t clipDelay(const VfdState<T, R> &s, int idx, int t) {
+  const R v = s.delay[idx];
+  const R fl = floorOf(v);
+  if (std::isnan(fl)) {
+    if (s.onNaN) s.onNaN(s.nanCtx);
+    return 0;
+  }
+  R holdInt = fl;
+  const R minV = static_cast<R>(s.minDelay), maxV = static_cast<R>(s.maxDelay);
+  uint16_t d;
+  if (holdInt < minV) {
+    s.fracVect[t] = R(0);
+    d = static_cast<uint16_t>(s.minDelay);
+  } else if (holdInt >= maxV) {
+    s.fracVect[t] = R(0);
+    d = static_cast<uint16_t>(s.maxDelay);
+  } else {
+    d = static_cast<uint16_t>(fl);
+    holdInt = static_cast<R>(d);
+    R fracWork = v;
+    fracWork -= holdInt;
+    s.fracVect[t] = fracWork;
+  }
+  if (!s.directFeed) d = static_cast<uint16_t>(d - s.frameLen);
+  return d;
+}
+
+// One output of the linear step: x0 + f (x1 - x0), x0 the sample d behind the write position w.
+template <class T, class R>
+inline T linearStep(const VfdState<T, R> &s, uint16_t d, const T *seg, int w, R f) {
+  int p = w - d;
+  if (p < 0) p += s.buffLen;
+  const int q = p > 0 ? p - 1 : s.buffLen - 1;
+  const T x0 = seg[p], x1 = seg[q];
+  T accIn = x1;
+  accIn = accIn - x0;
+  T prod = productScaled(accIn, f);
+  prod = x0 + prod;
+  return prod;
+}
+
+// Sum over i of seg[s - i] * c[i], i = 0 .. n-1, walking back through the circular segment in two
+// contiguous runs; the terms are added in the order of i.
+template <class T, class R>
+inline T windowSum(const T *seg, int start, int L, const R *c, int n) {
+  T acc = zeroOf<T>();
+  const int first = start + 1 < n ? start + 1 : n;
+  int i = 0;
+  const T *x = seg + start;
+  for (; i + 4 <= first; i += 4) {
+    acc = acc + productScaled(x[-i], c[i]);
+    acc = acc + productScaled(x[-i - 1], c[i + 1]);
+    acc = acc + productScaled(x[-i - 2], c[i + 2]);
+    acc = acc + productScaled(x[-i - 3], c[i + 3]);
+  }
+  for (; i < first; ++i) acc = acc + productScaled(x[-i], c[i]);
+  for (; i < n; ++i) acc = acc + productScaled(seg[start - i + L], c[i]);  // past the segment start
+  return acc;
+}
+
+template <class T, class R>
+inline T firStep(const VfdState<T, R> &s, uint16_t d, const T *seg, int w, R f) {
+  const int half = s.filtLen / 2;
+  if (d < half - 1) return linearStep(s, d, seg, w, f);
+  R holdInt = static_cast<R>(s.phases);
+  int ph = nearestInt<R>(f * holdInt);
+  const int carry = ph == s.phases ? 1 : 0;
+  ph = ph % s.phases;
+  const uint16_t d2 = static_cast<uint16_t>(d + carry);
+  int start = w + half - d2 - 1;
+  if (start < 0) start += s.buffLen;
+  return windowSum(seg, start, s.buffLen, s.coeffs + static_cast<size_t>(s.filtLen) * ph, s.filtLen);
+}
+
+template <class T, class R>
+inline T farrowStep(const VfdState<T, R> &s, uint16_t d, const T *seg, int w, R f) {
+  const int n = s.filtLen;
+  const int half = (n - 1) / 2;
+  int start, g;
+  if (d < half) {
+    start = w;
+    g = half - d;
+  } else {
+    start = w - (d - half);
+    g = 0;
+  }
+  if (start < 0) start += s.buffLen;
+  for (int i = 0; i < n; ++i)
+    s.polyCoeffs[i] = windowSum(seg, start, s.buffLen, s.coeffs + static_cast<size_t>(i) * n, n);
+  T mult = s.polyCoeffs[0];
+  T polyVal = mult;
+  if (s.option2) {
+    // The evaluation point less the window's shortfall, held in the sample type.
+    const R holdInt = static_cast<R>(g);
+    T mu = digitalfilter::kernels::widen<T>(f);
+    if constexpr (isComplex<T>) {
+      mu.re -= holdInt;
+    } else {
+      mu -= holdInt;
+    }
+    for (int i = 1; i < n; ++i) {
+      polyVal = productPromoted(mult, mu);
+      polyVal = polyVal + s.polyCoeffs[i];
+      mult = polyVal;
+    }
+  } else {
+    for (int i = 1; i < n; ++i) {
+      polyVal = productScaled(mult, f);
+      polyVal = polyVal + s.polyCoeffs[i];
+      mult = polyVal;
+    }
+  }
+  return polyVal;
+}
+
+enum class Interp { kLinear, kFir, kFarrow };
+
+// One step of the mode over every channel, sample and tap (the frame loop).
+template <Interp M, class T, class R>
+void runStep(const VfdState<T, R> &s, uint16_t *list) {
+  const int N = s.numChans, F = s.frameLen, L = s.buffLen, taps = s.numTaps;
+  if (!s.delayPerSample && !s.delayPerChan)
+    for (int t = 0; t < taps; ++t) list[t] = clipDelay(s, t * s.delayStride, t);
+  int r = 0, k = 0;
+  const size_t tapStride = static_cast<size_t>(F) * N;
+  for (int c = 0; c < N; ++c) {
+    T *seg = s.buff + static_cast<size_t>(c) * L;
+    int w = *s.buffOffset;
+    if (s.delayPerChan) {
+      for (int t = 0; t < taps; ++t) list[t] = clipDelay(s, r + t * s.delayStride, t);
+      ++r;
+    }
+    for (int n = 0; n < F; ++n) {
+      if (s.delayPerSample) {
+        for (int t = 0; t < taps; ++t) list[t] = clipDelay(s, r + t * s.delayStride, t);
+        ++r;
+      }
+      if (w == L) w = 0;
+      if (s.directFeed) seg[w] = s.input[k];
+      for (int t = 0; t < taps; ++t) {
+        T y;
+        if constexpr (M == Interp::kLinear) {
+          y = linearStep(s, list[t], seg, w, s.fracVect[t]);
+        } else if constexpr (M == Interp::kFir) {
+          y = firStep(s, list[t], seg, w, s.fracVect[t]);
+        } else {
+          y = farrowStep(s, list[t], seg, w, s.fracVect[t]);
+        }
+        s.output[k + t * tapStride] = y;
+      }
+      ++k;
+      ++w;
+    }
+    if (s.delayPerSample && s.delayStride == F) r -= F;
+  }
+  if (s.directFeed && L > 0) {
+    int p = *s.buffOffset + F;
+    while (p >= L) p -= L;
+    *s.buffOffset = p;
+  }
+}
+
+}  // namespace vardelay::kernels
