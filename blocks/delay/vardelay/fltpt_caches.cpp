@@ -36,6 +36,9 @@ class VFDlyYFcnCache final : public ProgramableVFDlyYFcnCache {
     s_.maxDelay = a.maxDelay;
     s_.directFeed = a.directFeed;
     s_.option2 = usesModeOption2(S);
+    // The system-object build reads the current frame from the input and leaves the buffer
+    // write to its update.
+    direct_ = kSystemObject && a.directFeed && isFrameBased(S);
     s_.onNaN = reportNaN;
     s_.nanCtx = S;
     fracs_.assign(a.numTaps > 0 ? a.numTaps : 1, R(0));
@@ -62,6 +65,15 @@ class VFDlyYFcnCache final : public ProgramableVFDlyYFcnCache {
   }
 
   void outputs() override {
+    if (direct_) {
+      switch (mode_) {
+        case 0: kernels::runStepDirect<Interp::kLinear>(s_); break;
+        case 1: kernels::runStepDirect<Interp::kFir>(s_); break;
+        case 2: kernels::runStepDirect<Interp::kFarrow>(s_); break;
+        default: break;
+      }
+      return;
+    }
     switch (mode_) {
       case 0: kernels::runStep<Interp::kLinear>(s_, list_.data()); break;
       case 1: kernels::runStep<Interp::kFir>(s_, list_.data()); break;
@@ -94,6 +106,7 @@ class VFDlyYFcnCache final : public ProgramableVFDlyYFcnCache {
 
  private:
   int mode_;
+  bool direct_ = false;
   VfdState<T, R> s_;
   std::vector<R> fracs_;
   std::vector<uint16_t> list_;

@@ -119,7 +119,8 @@ void mdlInitializeConditions(TesStruct *S) {
   // An empty initial condition leaves the zero-filled buffer as it is.
   const bool haveIC = u->icData && DSPTesCommon::GetRTPNumElements(S, 0) > 0 && u->icElemBytes > 0;
   const int chans = u->icNumChans, L = u->icBuffLen, bytes = u->icElemBytes;
-  if (interpolationMode(S) == kWholeSample && F == 1 && chans >= 2 && !a.delayPerSample && !a.delayPerChan) {
+  if (interpolationMode(S) == kWholeSample && !a.varSize && F == 1 && chans >= 2 && !a.delayPerSample &&
+      !a.delayPerChan) {
     if (haveIC) {
       auto *buff = static_cast<unsigned char *>(u->icBuff);
       if (u->icMode == 0) {

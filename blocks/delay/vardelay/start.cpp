@@ -10,6 +10,7 @@
 #include "block_methods.h"
 #include "delay_layout.h"
 #include "initial_conditions.h"
+#include "runtime_dims.h"
 #include "vfd_cache.h"
 #include "vfd_messages.h"
 #include "vfd_params.h"
@@ -81,6 +82,7 @@ void setupRunTime(TesStruct *S, VFDlyUserData *u) {
   a.delayInput = tqGetInputPortSignal(S, 1);
   a.maxDelay = getMaxDelay(S);
   a.directFeed = !directFeedthroughDisabled(S);
+  a.varSize = anyPortVariableSize(S);
   a.numChans = numChannels(S);
   a.frameLen = frameLength(S);
   a.numTaps = getNumTapsPerChannel(S);

@@ -42,6 +42,7 @@ struct VFDlyArgs {
   ReadIntDelayFn getIntDelay = nullptr;
   bool unshiftedDelay = false;
   bool directFeed = true;  // DisableDirectFeedthrough is not 1
+  bool varSize = false;    // a port carries a variable-size signal (never the interleaved layout)
 };
 
 struct VFDlyUserData {

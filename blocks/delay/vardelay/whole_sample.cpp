@@ -30,7 +30,9 @@ struct Bytes {
 
 int D(const VFDlyArgs &a, int i) { return a.getIntDelay(a, i, a.minDelay, a.unshiftedDelay, a.frameLen); }
 
-bool interleaved(const VFDlyArgs &a) { return a.frameLen == 1 && !a.delayPerChan && !a.delayPerSample; }
+bool interleaved(const VFDlyArgs &a) {
+  return !a.varSize && a.frameLen == 1 && !a.delayPerChan && !a.delayPerSample;
+}
 
 }  // namespace
 
@@ -112,6 +114,9 @@ void wholeSampleUpdate(VFDlyArgs &a) {
   if (a.maxDelay >= F) {
     P += F;
     while (P >= L) P -= L;
+  } else if (a.varSize) {
+    // The newest maxDelay samples now sit at the segment start, behind position maxDelay.
+    P = a.maxDelay;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "delay_layout.h"
 #include "fixpt_settings.h"
 #include "initial_conditions.h"
+#include "runtime_dims.h"
 #include "upgrade_link.h"
 #include "vfd_messages.h"
 #include "vfd_params.h"
@@ -62,7 +63,20 @@ bool declareWorkVectors(TesStruct *S) {
   const bool farrow = interpolationMode(S) == kFarrow;
   const int inputType = tqGetInputPortDataType(S, 0);
   const int complexity = tqGetInputPortComplexSignal(S, 0) == 1 ? 1 : 0;
-  if (!tqSetNumDWork(S, farrow ? 3 : 2)) return false;
+  // The system-object build keeps the previous step's tap and channel counts.
+  const bool tracked = kSystemObject && isFrameBased(S) && !directFeedthroughDisabled(S);
+  const bool tracksTaps = tracked && isMultiTapDelay(S);
+  const int own = farrow ? 3 : 2;
+  if (!tqSetNumDWork(S, own + (tracked ? 1 : 0) + (tracksTaps ? 1 : 0))) return false;
+  auto declareCount = [S](int index, const char *name) {
+    tqSetDWorkName(S, index, name);
+    tqSetDWorkWidth(S, index, 1);
+    tqSetDWorkDataType(S, index, tes::kTypeInt32);
+    tqSetDWorkComplexSignal(S, index, 0);
+    tqSetDWorkUsedAsDState(S, index, true);
+  };
+  if (tracksTaps) declareCount(own, "PrevNumTaps");
+  if (tracked) declareCount(own + (tracksTaps ? 1 : 0), "PrevNumChan");
   tqSetDWorkName(S, 0, "BUFF_OFFSET");
   tqSetDWorkWidth(S, 0, 1);
   tqSetDWorkDataType(S, 0, tes::kTypeInt32);
@@ -124,7 +138,16 @@ void mdlSetWorkWidths(TesStruct *S) {
   }
   registerRunTimeParams(S);
   if (hasError(S)) return;
-  if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
+  if (kSystemObject || !tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
+  if (isVariableSize(S, 0)) {
+    tqSetSignalSizesComputeType(S, 0);
+    static const int kPorts[] = {0};
+    TesDimsDependInfo rule;
+    rule.inputPorts = kPorts;
+    rule.numInputPorts = 1;
+    rule.simRule = outputDimsRule;
+    tqAddOutputDimsDependencyRule(S, 0, &rule);
+  }
 }
 
 }  // namespace vardelay

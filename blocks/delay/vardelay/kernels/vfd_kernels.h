@@ -221,4 +221,122 @@ void runStep(const VfdState<T, R> &s, uint16_t *list) {
   }
 }
 
+// ---- Direct-read set: the current frame is read from the input, the buffer only for the past ----
+
+// The delay read of the direct set: the fraction goes to fracVect[0]; no frame reduction.
+template <class T, class R>
+inline uint16_t clipDelayScalar(const VfdState<T, R> &s, int idx) {
+  VfdState<T, R> one = s;
+  one.directFeed = true;
+  return clipDelay(one, idx, 0);
+}
+
+// Sample p of the channel relative to the frame start: the input for p >= 0, the buffer before.
+template <class T, class R>
+struct DirectSamples {
+  const T *in;
+  const T *seg;
+  int off, L;
+  T operator()(int p) const {
+    if (p >= 0) return in[p];
+    int q = off + p;
+    if (q < 0) q += L;
+    return seg[q];
+  }
+};
+
+template <class T, class R>
+inline T linearDirect(const DirectSamples<T, R> &x, uint16_t d, int n, R f) {
+  const T x0 = x(n - d), x1 = x(n - d - 1);
+  T accIn = x1;
+  accIn = accIn - x0;
+  T prod = productScaled(accIn, f);
+  prod = x0 + prod;
+  return prod;
+}
+
+template <class T, class R>
+inline T firDirect(const VfdState<T, R> &s, const DirectSamples<T, R> &x, uint16_t d, int n, R f) {
+  const int half = s.filtLen / 2;
+  if (d < half - 1) return linearDirect(x, d, n, f);
+  const R holdInt = static_cast<R>(s.phases);
+  int ph = nearestInt<R>(f * holdInt);
+  const int carry = ph == s.phases ? 1 : 0;
+  ph = ph % s.phases;
+  const uint16_t d2 = static_cast<uint16_t>(d + carry);
+  const R *c = s.coeffs + static_cast<size_t>(s.filtLen) * ph;
+  T acc = zeroOf<T>();
+  const int p = n + half - 1 - d2;
+  for (int i = 0; i < s.filtLen; ++i) acc = acc + productScaled(x(p - i), c[i]);
+  return acc;
+}
+
+template <class T, class R>
+inline T farrowDirect(const VfdState<T, R> &s, const DirectSamples<T, R> &x, uint16_t d, int n, R f) {
+  const int N = s.filtLen;
+  const int m = static_cast<int>(d) - (N - 1) / 2;
+  const int p0 = m < 0 ? n : n - m;
+  for (int i = 0; i < N; ++i) {
+    const R *c = s.coeffs + static_cast<size_t>(i) * N;
+    T acc = zeroOf<T>();
+    for (int k = 0; k < N; ++k) acc = acc + productScaled(x(p0 - k), c[k]);
+    s.polyCoeffs[i] = acc;
+  }
+  T mult = s.polyCoeffs[0];
+  T polyVal = mult;
+  if (s.option2) {
+    T mu = digitalfilter::kernels::widen<T>(f);
+    if (m < 0) {
+      const R holdInt = static_cast<R>(-m);
+      if constexpr (isComplex<T>) {
+        mu.re -= holdInt;
+      } else {
+        mu -= holdInt;
+      }
+    }
+    for (int i = 1; i < N; ++i) {
+      polyVal = productPromoted(mult, mu);
+      polyVal = polyVal + s.polyCoeffs[i];
+      mult = polyVal;
+    }
+  } else {
+    for (int i = 1; i < N; ++i) {
+      polyVal = productScaled(mult, f);
+      polyVal = polyVal + s.polyCoeffs[i];
+      mult = polyVal;
+    }
+  }
+  return polyVal;
+}
+
+// One step of the direct set, tap after tap; "BUFF" and "BUFF_OFFSET" are only read.
+template <Interp M, class T, class R>
+void runStepDirect(const VfdState<T, R> &s) {
+  const int N = s.numChans, F = s.frameLen, L = s.buffLen;
+  const size_t tapStride = static_cast<size_t>(F) * N;
+  for (int t = 0; t < s.numTaps; ++t) {
+    uint16_t d = 0;
+    if (!s.delayPerSample && !s.delayPerChan) d = clipDelayScalar(s, t * s.delayStride);
+    int r = 0;
+    for (int c = 0; c < N; ++c) {
+      const DirectSamples<T, R> x{s.input + static_cast<size_t>(c) * F, s.buff + static_cast<size_t>(c) * L,
+                                  *s.buffOffset, L};
+      if (s.delayPerChan) d = clipDelayScalar(s, t * s.delayStride + r++);
+      T *out = s.output + t * tapStride + static_cast<size_t>(c) * F;
+      for (int n = 0; n < F; ++n) {
+        if (s.delayPerSample) d = clipDelayScalar(s, t * s.delayStride + r++);
+        const R f = s.fracVect[0];
+        if constexpr (M == Interp::kLinear) {
+          out[n] = linearDirect(x, d, n, f);
+        } else if constexpr (M == Interp::kFir) {
+          out[n] = firDirect(s, x, d, n, f);
+        } else {
+          out[n] = farrowDirect(s, x, d, n, f);
+        }
+      }
+      if (s.delayPerSample && s.delayStride == F) r -= F;
+    }
+  }
+}
+
 }  // namespace vardelay::kernels
