@@ -176,10 +176,91 @@ inline T farrowStep(const VfdState<T, R> &s, uint16_t d, const T *seg, int w, R 
 
 enum class Interp { kLinear, kFir, kFarrow };
 
+// FIR outputs of sample n for channels c0 .. c0+G-1 that share one delay: the same phase and
+// window for every channel, the channels side by side so their sums run independently; each
+// channel's terms are still added in the order of i.
+template <int G, class T, class R>
+inline void firGroup(const VfdState<T, R> &s, uint16_t d, int w, R f, int c0, int n) {
+  const int L = s.buffLen, half = s.filtLen / 2;
+  const size_t F = static_cast<size_t>(s.frameLen);
+  if (d < half - 1) {
+    for (int g = 0; g < G; ++g)
+      s.output[(c0 + g) * F + n] = linearStep(s, d, s.buff + static_cast<size_t>(c0 + g) * L, w, f);
+    return;
+  }
+  const R holdInt = static_cast<R>(s.phases);
+  int ph = nearestInt<R>(f * holdInt);
+  const int carry = ph == s.phases ? 1 : 0;
+  ph = ph % s.phases;
+  const uint16_t d2 = static_cast<uint16_t>(d + carry);
+  int start = w + half - d2 - 1;
+  if (start < 0) start += L;
+  const R *c = s.coeffs + static_cast<size_t>(s.filtLen) * ph;
+  const T *base = s.buff + static_cast<size_t>(c0) * L;
+  T acc[G];
+  for (int g = 0; g < G; ++g) acc[g] = zeroOf<T>();
+  // Two contiguous runs: positions start down to 0, then from the segment end downward.
+  const int first = start + 1 < s.filtLen ? start + 1 : s.filtLen;
+  int i = 0;
+  for (; i < first; ++i) {
+    const R h = c[i];
+    const T *x = base + (start - i);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) acc[g] = acc[g] + productScaled(x[static_cast<size_t>(g) * L], h);
+  }
+  for (; i < s.filtLen; ++i) {
+    const R h = c[i];
+    const T *x = base + (start - i + L);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) acc[g] = acc[g] + productScaled(x[static_cast<size_t>(g) * L], h);
+  }
+  for (int g = 0; g < G; ++g) s.output[(c0 + g) * F + n] = acc[g];
+}
+
+// FIR step when every channel uses the same delays (one delay for the step, or one column of
+// delays for the frame) and there is one tap: sample by sample across the channels. The results
+// are those of the channel-by-channel loop, whose channels never meet.
+template <class T, class R>
+inline uint16_t sharedDelay(const VfdState<T, R> &s, int idx) {
+  const uint16_t d = clipDelay(s, idx, 0);
+  // Each channel reads the delay in the channel-by-channel loop: a NaN is reported as often.
+  if (s.onNaN && std::isnan(floorOf(s.delay[idx])))
+    for (int c = 1; c < s.numChans; ++c) s.onNaN(s.nanCtx);
+  return d;
+}
+
+template <class T, class R>
+void runFirSharedDelays(const VfdState<T, R> &s) {
+  const int N = s.numChans, F = s.frameLen, L = s.buffLen;
+  uint16_t d = 0;
+  if (!s.delayPerSample) d = clipDelay(s, 0, 0);
+  int w = *s.buffOffset;
+  for (int n = 0; n < F; ++n) {
+    if (s.delayPerSample) d = sharedDelay(s, n);
+    if (w == L) w = 0;
+    if (s.directFeed)
+      for (int c = 0; c < N; ++c) s.buff[static_cast<size_t>(c) * L + w] = s.input[static_cast<size_t>(c) * F + n];
+    const R f = s.fracVect[0];
+    int c0 = 0;
+    for (; c0 + 8 <= N; c0 += 8) firGroup<8>(s, d, w, f, c0, n);
+    for (; c0 + 4 <= N; c0 += 4) firGroup<4>(s, d, w, f, c0, n);
+    for (; c0 < N; ++c0) firGroup<1>(s, d, w, f, c0, n);
+    ++w;
+  }
+  if (s.directFeed && L > 0) {
+    int p = *s.buffOffset + F;
+    while (p >= L) p -= L;
+    *s.buffOffset = p;
+  }
+}
+
 // One step of the mode over every channel, sample and tap (the frame loop).
 template <Interp M, class T, class R>
 void runStep(const VfdState<T, R> &s, uint16_t *list) {
   const int N = s.numChans, F = s.frameLen, L = s.buffLen, taps = s.numTaps;
+  if constexpr (M == Interp::kFir) {
+    if (taps == 1 && !s.delayPerChan && (!s.delayPerSample || s.delayStride == F)) return runFirSharedDelays(s);
+  }
   if (!s.delayPerSample && !s.delayPerChan)
     for (int t = 0; t < taps; ++t) list[t] = clipDelay(s, t * s.delayStride, t);
   int r = 0, k = 0;

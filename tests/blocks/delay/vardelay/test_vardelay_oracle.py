@@ -150,27 +150,40 @@ def fir_bank(m, P):
     return h, np.stack([h[q::P] for q in range(P)], axis=1)
 
 
-@pytest.mark.parametrize("chans,per_sample_delays", [(1, False), (3, False), (2, True)])
-def test_fir_against_upfirdn_of_the_prototype(chans, per_sample_delays):
-    m, P, M, frame, steps = 8, 16, 20, 4, 8
+FIR_LAYOUTS = [
+    # name, channels, delay layout: "step" one delay per step, "sample" one per sample shared by
+    # the channels, "channel" one per channel and step (elements as channels)
+    ("one channel, one delay per step", 1, "step"),
+    ("3 channels, one delay per step", 3, "step"),
+    ("2 channels, a delay per sample", 2, "sample"),
+    ("3 channels, a delay per channel", 3, "channel"),
+]
+
+
+@pytest.mark.parametrize("chans,layout", [c[1:] for c in FIR_LAYOUTS], ids=[c[0] for c in FIR_LAYOUTS])
+def test_fir_against_upfirdn_of_the_prototype(chans, layout):
+    m, P, M = 8, 16, 20
+    frame, steps = (1, 24) if layout == "channel" else (4, 8)
     h, H = fir_bank(m, P)
     x = RNG.standard_normal((frame * steps, chans))
     L1 = M + m // 2
     history = RNG.standard_normal(L1)
-    rows = frame * steps if per_sample_delays else steps
-    whole = RNG.integers(m // 2 - 1, M - 1, rows)
-    phase = RNG.integers(0, P, rows)
-    d = whole + (phase + 0.2) / P
-    y = run(parameters(p0=FIR, p1=M, p3=H, p4=history, p7=P), x, d.reshape(-1, 1),
-            frame=frame, delay_frame=frame if per_sample_delays else None)
-    dd = d if per_sample_delays else np.repeat(d, frame)
+    shape = {"step": (steps, 1), "sample": (frame * steps, 1), "channel": (steps, chans)}[layout]
+    whole = RNG.integers(m // 2 - 1, M - 1, shape)
+    d = whole + (RNG.integers(0, P, shape) + 0.2) / P
+    if layout == "channel":
+        y = run(parameters(p0=FIR, p1=M, p2=2, p3=H, p4=history, p7=P), x, d, sample_based=True)
+    else:
+        y = run(parameters(p0=FIR, p1=M, p3=H, p4=history, p7=P), x, d,
+                frame=frame, delay_frame=frame if layout == "sample" else None)
+    dd = per_sample(np.repeat(d, frame, axis=0) if layout == "step" else d, x.shape)
     ph = np.floor((dd - np.floor(dd)) * P + 0.5).astype(int)
     di = np.floor(dd).astype(int)
     n = np.arange(frame * steps)
     ext = extended(x, history)
     for c in range(chans):
         up = signal.upfirdn(h, ext[:, c], up=P)
-        ref = up[(n + L1 + m // 2 - 1 - di) * P + ph]
+        ref = up[(n + L1 + m // 2 - 1 - di[:, c]) * P + ph[:, c]]
         np.testing.assert_allclose(y[:, c], ref, rtol=0, atol=1e-12 * np.max(np.abs(ref)))
 
 
