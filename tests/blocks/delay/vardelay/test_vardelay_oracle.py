@@ -236,3 +236,16 @@ def test_farrow_against_barycentric_interpolation():
             pts = ext[L1 + n - behind, c]
             value = interpolate.BarycentricInterpolator(behind.astype(float), pts)(di + f)
             assert abs(y[n, c] - value) <= 1e-12 * max(1.0, abs(value))
+
+
+def test_several_taps_of_one_channel():
+    # A delay input of F rows and 3 columns gives three outputs per sample, one per tap (the
+    # initial condition must then be one value).
+    M, frame, steps = 10, 4, 6
+    x = RNG.standard_normal((frame * steps, 1))
+    history = np.full(M, 0.3)
+    d = RNG.uniform(0, M + 1, (frame * steps, 3))
+    y = run(parameters(p0=LINEAR, p1=M, p4=0.3), x, d, frame=frame, delay_frame=frame)
+    assert y.shape == (frame * steps, 3)
+    for t in range(3):
+        np.testing.assert_array_equal(y[:, t], linear_reference(x, d[:, t], 0, M, history)[:, 0])
