@@ -87,8 +87,7 @@ void checkInitialConditions(TesStruct *S) {
     raiseError(S, "inputInitCondNdMismatch");
 }
 
-void setupICInfo(TesStruct *S) {
-  VFDlyUserData *u = userDataOf(S);
+void setupICInfo(TesStruct *S, VFDlyUserData *u) {
   u->icBuff = tqGetDWork(S, 1);
   u->icNumChans = numChannels(S);
   u->icBuffLen = u->icNumChans > 0 ? tqGetDWorkWidth(S, 1) / u->icNumChans : 0;

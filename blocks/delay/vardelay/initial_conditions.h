@@ -7,7 +7,8 @@ namespace vardelay {
 
 // Raises the message of the first shape rule InitialConditions breaks.
 void checkInitialConditions(TesStruct *S);
+struct VFDlyUserData;
 // The initial-condition fields of the user-data record.
-void setupICInfo(TesStruct *S);
+void setupICInfo(TesStruct *S, VFDlyUserData *u);
 
 }  // namespace vardelay

@@ -74,7 +74,7 @@ int elementBytes(TesStruct *S, int type, bool cplx) {
   return cplx ? 2 * size : size;
 }
 
-void setupRunTime(TesStruct *S, VFDlyUserData *u) {
+void setupRunTime(TesStruct *S, VFDlyUserData *u, bool withCache) {
   VFDlyArgs &a = u->args;
   a.block = S;
   a.output = tqGetOutputPortSignal(S, 0);
@@ -122,6 +122,7 @@ void setupRunTime(TesStruct *S, VFDlyUserData *u) {
   a.cacheMode = mode - 1;
   a.unshiftedDelay = false;
   if (a.numTaps < 1) return raiseError(S, "multiTapDelayInputNChanWrongDims");
+  if (!withCache) return;
   a.cache = createFltptCache(a, S);
   // The fixed-point arithmetic of the interpolating modes is not part of this build.
   if (!a.cache) raiseSharedError(S, "invalidDataTp");
@@ -145,8 +146,15 @@ void mdlStart(TesStruct *S) {
   if (!u) return;
   new (u) VFDlyUserData();
   tqSetUserData(S, u);
-  setupICInfo(S);
-  setupRunTime(S, u);
+  setupICInfo(S, u);
+  setupRunTime(S, u, true);
+}
+
+VFDlyUserData describeRun(TesStruct *S) {
+  VFDlyUserData u;
+  setupICInfo(S, &u);
+  setupRunTime(S, &u, false);
+  return u;
 }
 
 void mdlTerminate(TesStruct *S) {

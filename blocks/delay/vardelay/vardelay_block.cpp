@@ -3,6 +3,9 @@
 #include <entry/stock_methods.h>
 
 #include "block_methods.h"
+#ifdef VARDELAY_HAS_CODEGEN
+#include "codegen/mdl_velcg.h"
+#endif
 
 const entry::BlockDefinition &entry::thisBlock() {
   using namespace vardelay;
@@ -23,6 +26,10 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlTerminate = mdlTerminate,
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
-       .mdlSetInputPortFrameData = mdlSetInputPortFrameData}};
+       .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
+#ifdef VARDELAY_HAS_CODEGEN
+       .mdlVELCG = mdlVELCG,
+#endif
+      }};
   return block;
 }

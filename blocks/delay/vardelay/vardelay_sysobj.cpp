@@ -8,6 +8,9 @@
 #include <sysobj_entry/method_glue.h>
 
 #include "block_methods.h"
+#ifdef VARDELAY_HAS_CODEGEN
+#include "codegen/mdl_velcg.h"
+#endif
 #include "delay_layout.h"
 #include "vfd_params.h"
 #include "vfd_user_data.h"
@@ -80,6 +83,9 @@ void mdlInitializeConditions(SysObjAdaptorYFun *A) {
 void mdlOutputs(SysObjAdaptorYFun *A, int tid) { vardelay::mdlOutputs(rec(A), tid); }
 void mdlUpdate(SysObjAdaptorYFun *A, int tid) { vardelay::mdlUpdate(rec(A), tid); }
 void mdlTerminate(SysObjAdaptorYFun *A) { vardelay::mdlTerminate(rec(A)); }
+#ifdef VARDELAY_HAS_CODEGEN
+void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { vardelay::mdlVELCG(rec(A), cgHandle); }
+#endif
 
 }  // extern "C"
 

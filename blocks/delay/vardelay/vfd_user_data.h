@@ -56,6 +56,9 @@ struct VFDlyUserData {
   VFDlyArgs args;
 };
 
+// The record as start fills it, without a cache (for code generation before or after a run).
+VFDlyUserData describeRun(TesStruct *S);
+
 inline VFDlyUserData *userDataOf(TesStruct *S) { return static_cast<VFDlyUserData *>(tqGetUserData(S)); }
 
 // Channels and frame length of the data input as compiled: frame based, one channel per column
