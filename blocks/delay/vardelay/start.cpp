@@ -1,6 +1,7 @@
 // Start: the user-data record, the sizes and limits of the run, the integer-delay reader of the
 // whole-sample mode or the cache of the interpolating modes; terminate.
 #include <DSPTesCommon.h>
+#include <entry/fixpt_settings.h>
 
 #include <cmath>
 #include <cstdint>
@@ -123,9 +124,15 @@ void setupRunTime(TesStruct *S, VFDlyUserData *u, bool withCache) {
   a.unshiftedDelay = false;
   if (a.numTaps < 1) return raiseError(S, "multiTapDelayInputNChanWrongDims");
   if (!withCache) return;
-  a.cache = createFltptCache(a, S);
-  // The fixed-point arithmetic of the interpolating modes is not part of this build.
-  if (!a.cache) raiseSharedError(S, "invalidDataTp");
+  bool floating = true;
+  // The system-object build runs the floating-point caches only.
+  if constexpr (!kSystemObject) floating = entry::useFloatingPointPath(S, 0);
+  if (floating) {
+    a.cache = createFltptCache(a, S);
+    if (!a.cache) raiseSharedError(S, "invalidDataTp");
+    return;
+  }
+  if constexpr (!kSystemObject) a.cache = createFixptCache(a, S);
 }
 
 }  // namespace

@@ -24,5 +24,8 @@ class ProgramableVFDlyYFcnCache {
 // The floating-point cache for the data input's type (single or double, real or complex); null
 // for other types.
 ProgramableVFDlyYFcnCache *createFltptCache(const VFDlyArgs &args, TesStruct *S);
+// The fixed-point cache (also for floating-point data while the host logs minimum and maximum
+// values); null after a message.
+ProgramableVFDlyYFcnCache *createFixptCache(const VFDlyArgs &args, TesStruct *S);
 
 }  // namespace vardelay

@@ -7,6 +7,7 @@
 #include <cg/intrinsics.h>
 
 #include "mdl_velcg.h"
+#include "vfd_messages.h"
 #include "vfd_params.h"
 
 namespace vardelay::codegen {
@@ -436,6 +437,12 @@ void mdlVELCG(TesStruct *S, void *velBlock) {
   const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
   const int overflow = paramInt(S, param::kOverflowMode) - 1;
   // Generation needs the sizes start records: without a start they come from the record.
+  // The generator builds the floating-point steps; fixed-point data of the interpolating modes
+  // is refused rather than given floating-point code.
+  if (interpolationMode(S) != kWholeSample && !DSPTesCommon::isInputFloat(S, 0)) {
+    raiseSharedError(S, "invalidDataTp");
+    return;
+  }
   const VFDlyUserData *started = userDataOf(S);
   const VFDlyUserData record = started ? *started : describeRun(S);
   if (tqGetErrorStatus(S)) return;
