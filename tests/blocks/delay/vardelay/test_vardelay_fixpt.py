@@ -93,3 +93,14 @@ def test_fir_runs_on_fixed_point_data():
     y = run_fixed(fixed_params(p0=FIR, p3=H, p7=4), x.reshape(-1, 1), np.full((steps, 1), 3 * 256), frame, steps)
     # A constant 0.25 through taps summing to 1 once the zero history has passed (stored Q15).
     np.testing.assert_array_equal(np.asarray(y).ravel()[8:], 2 ** 13)
+
+
+def test_fraction_near_one_wraps_to_zero():
+    # Coefficient word length 4 and rounding to nearest: a delay of 3 + 255/256 keeps its integer
+    # part 3 while its fraction rounds to 16/16 and wraps to 0, so the output is the sample 3
+    # behind, not nearly 4 behind.
+    frame, steps, M = 4, 4, 6
+    x = np.arange(1, frame * steps + 1, dtype=np.int64) * 64
+    d = np.full(steps, 3 * 256 + 255)
+    y = run_fixed(fixed_params(p1=M, p13=4, p33=4), x.reshape(-1, 1), d.reshape(-1, 1), frame, steps)
+    np.testing.assert_array_equal(np.asarray(y).ravel(), np.concatenate([np.zeros(3, dtype=np.int64), x[:-3]]))
