@@ -190,8 +190,9 @@ inline void firGroup(const VfdState<T, R> &s, uint16_t d, int w, R f, int c0, in
   }
   const R holdInt = static_cast<R>(s.phases);
   int ph = nearestInt<R>(f * holdInt);
+  // ph lies in 0 .. phases (the fraction is below 1): the modulo takes phases to 0.
   const int carry = ph == s.phases ? 1 : 0;
-  ph = ph % s.phases;
+  if (carry) ph = 0;
   const uint16_t d2 = static_cast<uint16_t>(d + carry);
   int start = w + half - d2 - 1;
   if (start < 0) start += L;
