@@ -249,3 +249,31 @@ def test_several_taps_of_one_channel():
     assert y.shape == (frame * steps, 3)
     for t in range(3):
         np.testing.assert_array_equal(y[:, t], linear_reference(x, d[:, t], 0, M, history)[:, 0])
+
+
+@pytest.mark.parametrize("mode", [WHOLE, LINEAR])
+def test_maximum_delay_below_the_frame_length(mode):
+    # The update keeps only the newest samples of a frame longer than the buffer.
+    frame, M = 5, 2
+    x = RNG.standard_normal((frame * 6, 2))
+    d = RNG.uniform(0, M + 1, (frame * 6, 1))
+    y = run(parameters(p0=mode, p1=M), x, d, frame=frame, delay_frame=frame)
+    ref = whole_reference(x, d[:, 0], M, np.zeros(M)) if mode == WHOLE else linear_reference(x, d[:, 0], 0, M, np.zeros(M))
+    np.testing.assert_array_equal(y, ref)
+
+
+def test_linear_without_direct_feedthrough():
+    # The smallest delay becomes the frame length; the update stores the frame.
+    frame, M = 4, 10
+    x = RNG.standard_normal((frame * 8, 2))
+    d = RNG.uniform(0, M + 2, (8, 1))
+    y = run(parameters(p0=LINEAR, p1=M, p11=1), x, d, frame=frame)
+    np.testing.assert_array_equal(y, linear_reference(x, np.repeat(d[:, 0], frame), frame, M, np.zeros(M)))
+
+
+def test_one_history_value_per_channel():
+    # With one history sample per channel, a row of initial conditions gives each channel its own.
+    x = RNG.standard_normal((5, 3))
+    ic = np.array([[0.5, -1.5, 2.5]])
+    y = run(parameters(p0=WHOLE, p1=1, p2=2, p4=ic), x, np.ones((5, 3)), sample_based=True)
+    np.testing.assert_array_equal(y, np.vstack([ic, x[:-1]]))
