@@ -26,6 +26,7 @@ VELCGVDelay::VELCGVDelay(TesStruct *S_, void *block, const VFDlyUserData &u, int
   const bool cplx = DSPTesCommon::isInputComplex(S, 0);
   dataType = Type::cast(getVelBlock()->getType(tqGetInputPortDataType(S, 0), 1, cplx ? 1 : 0));
   realType = Type::cast(getVelBlock()->getType(tqGetInputPortDataType(S, 0), 1, 0));
+  fixedData = !DSPTesCommon::isInputFloat(S, 0);
   declareKnob("CustomProductDataType");
   declareKnob("CustomAccumulatorDataType");
   declareKnob("CustomOutputDataType");
@@ -423,6 +424,7 @@ void VELCGVDelay::emitFrameWriteUpdate() {
 
 void VELCGVDelay::generateOutputFcn() {
   if (mode == kWholeSample) return emitWholeSampleOutput();
+  if (fixedData) return emitFixptInterpolatingOutput();
   emitInterpolatingOutput();
 }
 
@@ -437,12 +439,6 @@ void mdlVELCG(TesStruct *S, void *velBlock) {
   const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
   const int overflow = paramInt(S, param::kOverflowMode) - 1;
   // Generation needs the sizes start records: without a start they come from the record.
-  // The generator builds the floating-point steps; fixed-point data of the interpolating modes
-  // is refused rather than given floating-point code.
-  if (interpolationMode(S) != kWholeSample && !DSPTesCommon::isInputFloat(S, 0)) {
-    raiseSharedError(S, "invalidDataTp");
-    return;
-  }
   const VFDlyUserData *started = userDataOf(S);
   const VFDlyUserData record = started ? *started : describeRun(S);
   if (tqGetErrorStatus(S)) return;

@@ -59,6 +59,22 @@ class VELCGVDelay : public YUtil::VELCG_Base {
   void emitWholeSampleOutput();
   void emitWholeSampleUpdate();
   void emitFrameWriteUpdate();
+  // Fixed-point data of the interpolating modes.
+  struct FixptTypes {
+    Type acc, prod, accIn, frac, hold, holdProd, accInDly, polyVal, polyProd, mult;
+  };
+  void setUpFixptTypes();
+  NumVal into(const NumVal &v, Type t);
+  NumVal product(const NumVal &a, const NumVal &b, Type t);
+  NumVal fixedSum(const NumRef &a, const NumVal &b, Type t, bool subtract);
+  void emitFixptClipDelay(const NumVal &v, const IdxRef &d, const NumRef &f, const NumRef &hold);
+  NumVal emitFixptLinear(const IdxVal &d, const IdxVal &cb, const IdxVal &w, const NumRef &f);
+  void emitFixptWindowSum(const NumRef &acc, const NumRef &prod, const NumRef &coeffs, const IdxVal &cb,
+                          const IdxVal &s, const IdxVal &base);
+  void emitFixptInterpolatingOutput();
+  FixptTypes fx;
+  bool fixedData = false;
+
   void emitCopy(const NumRef &dst, const IdxVal &dstAt, const NumRef &src, const IdxVal &srcAt, const IdxVal &n);
 
   TesStruct *S;

@@ -20,7 +20,12 @@ def rows(a):
     return [[round(float(v), 6) for v in r] for r in np.atleast_2d(a)]
 
 
-def model(name, settings, frame, chans, delays, delay_frame=None, steps=6, single=False, delay_class=None):
+FIXED_SETTINGS = dict(p12=0, p13=16, p14=15, p15=0, p16=32, p17=28, p18=0, p19=32, p20=28, p21=0, p22=32, p23=30,
+                      p24=0, p25=32, p26=30, p27=0, p28=24, p29=20, p30=0, p31=16, p32=15, p33=3, p34=1)
+
+
+def model(name, settings, frame, chans, delays, delay_frame=None, steps=6, single=False, delay_class=None,
+          fixed=False):
     x = RNG.uniform(-1, 1, (frame * steps, chans))
     data = {"name": "x", "source": "signal", "value": rows(x)}
     if frame > 1 or delay_frame:
@@ -35,6 +40,13 @@ def model(name, settings, frame, chans, delays, delay_frame=None, steps=6, singl
         data["class"] = dly["class"] = "single"
     if delay_class:
         dly["class"] = delay_class
+    if fixed:
+        # Data Q15 in 16 bits, delays Q8 in 16 bits; values on their grids.
+        data["value"] = rows(np.round(x * 2 ** 14) / 2 ** 15)
+        data["fixed_point"] = {"word_length": 16, "fraction_length": 15, "signed": True}
+        dly["value"] = rows(np.round(np.asarray(delays) * 256) / 256)
+        dly["fixed_point"] = {"word_length": 16, "fraction_length": 8, "signed": True}
+        settings = dict(FIXED_SETTINGS, **settings)
     m = {"steps": steps, "blocks": [data, dly, {"name": "v", "deliverable": "blk_vardelay",
                                                  "parameters": parameters(**settings)},
                                     {"name": "y", "sink": "npy"}],
@@ -62,6 +74,14 @@ def main():
     model("fir_frames", dict(p0=FIR, p1=M, p3=H, p7=8), 4, 3, per_sample, delay_frame=4)
     model("fir_small_delay_action", dict(p0=FIR, p1=M, p3=H, p7=8, p9=2), 4, 2, per_step)
     model("farrow_frames", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4)), 4, 2, per_sample, delay_frame=4)
+    model("fixed_point_linear", dict(p0=LINEAR, p1=M), 4, 2, per_sample, delay_frame=4, fixed=True)
+    model("fixed_point_linear_rounding_nearest", dict(p0=LINEAR, p1=M, p13=6, p33=4, p34=2), 4, 2, per_step,
+          fixed=True)
+    model("fixed_point_fir", dict(p0=FIR, p1=M, p3=H, p7=8), 4, 2, per_sample, delay_frame=4, fixed=True)
+    model("fixed_point_farrow", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4)), 4, 2, per_sample, delay_frame=4,
+          fixed=True)
+    model("fixed_point_farrow_small_delay_action", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4), p10=2), 4, 2,
+          per_step, fixed=True)
     model("farrow_small_delay_action", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4), p10=2), 4, 2, per_step)
 
 
