@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import orvane
-from test_vardelay_oracle import fir_bank, lagrange_farrow
+from test_vardelay_oracle import fir_bank, lagrange_farrow, linear_reference
 from vardelay_model import FARROW, FIR, LINEAR, WHOLE, parameters, run
 
 RNG = np.random.default_rng(11)
@@ -76,3 +76,16 @@ def test_refusals_have_no_block_path(settings, expected):
         obj.step(np.ones((4, 1)), np.ones((1, 1)))
     assert raised.value.id == expected
     assert raised.value.args == ()
+
+
+def test_several_taps_of_several_channels():
+    # A delay input of rows x channels x taps: one output plane per tap, each sample and channel
+    # with its own delay.
+    frame, steps, taps = 4, 5, 3
+    x = RNG.standard_normal((frame * steps, 2))
+    d = RNG.uniform(0, M + 1, (frame * steps, 2, taps))
+    obj = orvane.SystemObject("sob_vardelay", *object_parameters(p0=LINEAR, p1=M))
+    y = np.concatenate([np.asarray(obj.step(x[i:i + frame], d[i:i + frame])) for i in range(0, frame * steps, frame)])
+    assert y.shape == (frame * steps, 2, taps)
+    for t in range(taps):
+        np.testing.assert_array_equal(y[:, :, t], linear_reference(x, d[:, :, t], 0, M, np.zeros(M)))
