@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../../../filter/digitalfilter/kernels/element_arith.h"
+#include "kernels/element_arith.h"
 
 namespace vardelay::kernels {
 
