@@ -84,7 +84,7 @@ void mdlOutputs(SysObjAdaptorYFun *A, int tid) { vardelay::mdlOutputs(rec(A), ti
 void mdlUpdate(SysObjAdaptorYFun *A, int tid) { vardelay::mdlUpdate(rec(A), tid); }
 void mdlTerminate(SysObjAdaptorYFun *A) { vardelay::mdlTerminate(rec(A)); }
 #ifdef VARDELAY_HAS_CODEGEN
-void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { vardelay::mdlVELCG(rec(A), cgHandle); }
+void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { vardelay::mdlVELCGSystemObject(rec(A), cgHandle); }
 #endif
 
 }  // extern "C"

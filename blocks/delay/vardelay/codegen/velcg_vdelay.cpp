@@ -12,7 +12,8 @@
 
 namespace vardelay::codegen {
 
-VELCGVDelay::VELCGVDelay(TesStruct *S_, void *block, const VFDlyUserData &u, int rounding, int overflow)
+VELCGVDelay::VELCGVDelay(TesStruct *S_, void *block, const VFDlyUserData &u, int rounding, int overflow,
+                         bool systemObject)
     : VELCG_Base(S_, block, rounding, overflow), S(S_), a(u.args) {
   mode = interpolationMode(S);
   icMode = u.icMode;
@@ -27,6 +28,7 @@ VELCGVDelay::VELCGVDelay(TesStruct *S_, void *block, const VFDlyUserData &u, int
   dataType = Type::cast(getVelBlock()->getType(tqGetInputPortDataType(S, 0), 1, cplx ? 1 : 0));
   realType = Type::cast(getVelBlock()->getType(tqGetInputPortDataType(S, 0), 1, 0));
   fixedData = !DSPTesCommon::isInputFloat(S, 0);
+  directRead = systemObject && !fixedData && mode != kWholeSample && a.directFeed && isFrameBased(S);
   declareKnob("CustomProductDataType");
   declareKnob("CustomAccumulatorDataType");
   declareKnob("CustomOutputDataType");
@@ -425,15 +427,17 @@ void VELCGVDelay::emitFrameWriteUpdate() {
 void VELCGVDelay::generateOutputFcn() {
   if (mode == kWholeSample) return emitWholeSampleOutput();
   if (fixedData) return emitFixptInterpolatingOutput();
+  if (directRead) return emitDirectOutput();
   emitInterpolatingOutput();
 }
 
 void VELCGVDelay::generateUpdateFcn() {
+  if (directRead) return emitDirectUpdate();
   if (mode == kWholeSample && !a.delayPerSample) return emitWholeSampleUpdate();
   if (!a.directFeed) emitFrameWriteUpdate();
 }
 
-void mdlVELCG(TesStruct *S, void *velBlock) {
+void mdlVELCG(TesStruct *S, void *velBlock, bool systemObject) {
   static const int table[] = {2, 6, 3, 1, 5, 4, 0};
   const int popup = paramInt(S, param::kRoundingMode);
   const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
@@ -442,12 +446,13 @@ void mdlVELCG(TesStruct *S, void *velBlock) {
   const VFDlyUserData *started = userDataOf(S);
   const VFDlyUserData record = started ? *started : describeRun(S);
   if (tqGetErrorStatus(S)) return;
-  VELCGVDelay generator(S, velBlock, record, rounding, overflow);
+  VELCGVDelay generator(S, velBlock, record, rounding, overflow, systemObject);
   generator.constructCode();
 }
 
 }  // namespace vardelay::codegen
 
 namespace vardelay {
-void mdlVELCG(TesStruct *S, void *velBlock) { codegen::mdlVELCG(S, velBlock); }
+void mdlVELCG(TesStruct *S, void *velBlock) { codegen::mdlVELCG(S, velBlock, false); }
+void mdlVELCGSystemObject(TesStruct *S, void *velBlock) { codegen::mdlVELCG(S, velBlock, true); }
 }  // namespace vardelay

@@ -20,7 +20,10 @@ inline constexpr const char *kSourceFile = "dsp/blocks/blk_vardelay";
 
 class VELCGVDelay : public YUtil::VELCG_Base {
  public:
-  VELCGVDelay(TesStruct *S, void *velBlock, const VFDlyUserData &record, int rounding, int overflow);
+  // directRead: the system object's output reads the current frame from its input (direct
+  // feedthrough, frame-based, interpolating) and its update stores it.
+  VELCGVDelay(TesStruct *S, void *velBlock, const VFDlyUserData &record, int rounding, int overflow,
+              bool directRead);
 
   void config() override;
   void generateOutputFcn() override;
@@ -75,6 +78,14 @@ class VELCGVDelay : public YUtil::VELCG_Base {
   FixptTypes fx;
   bool fixedData = false;
 
+  void emitDirectSample(const NumRef &dst, const IdxVal &p, const IdxVal &inBase, const IdxVal &cb,
+                        const IdxVal &off);
+  NumVal emitDirectLinear(const IdxVal &d, const IdxVal &n, const IdxVal &inBase, const IdxVal &cb,
+                          const IdxVal &off, const NumVal &f);
+  void emitDirectOutput();
+  void emitDirectUpdate();
+  bool directRead = false;
+
   void emitCopy(const NumRef &dst, const IdxVal &dstAt, const NumRef &src, const IdxVal &srcAt, const IdxVal &n);
 
   TesStruct *S;
@@ -85,6 +96,6 @@ class VELCGVDelay : public YUtil::VELCG_Base {
   Type dataType, realType;
 };
 
-void mdlVELCG(TesStruct *S, void *velBlock);
+void mdlVELCG(TesStruct *S, void *velBlock, bool systemObject);
 
 }  // namespace vardelay::codegen

@@ -1,5 +1,6 @@
 // The system-object build's generated code against stepping the object: linear, FIR and Farrow
-// delays of two channels with a delay per sample, generated, compiled and run on the same frames.
+// delays of two channels with a delay per sample, generated, compiled and run on the same frames
+// (the output reads the frame from the input, the update stores it).
 #include <cg/block_context.h>
 #include <cg/program.h>
 #include <cg/record_binding.h>
@@ -75,6 +76,8 @@ TEST_P(SysObjCodegen, GeneratedCodeComputesWhatTheObjectComputes) {
   CG::ProgramSpec spec({&ctx}, {{"x", ctx.inputVar(0)}, {"d", ctx.inputVar(1)}}, {{"y", ctx.outputVar(0)}});
   CG::ProgramRun run = CG::compileAndRunProgram(unit, spec, {{"x", xBytes}, {"d", dBytes}}, kSteps);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
+  // The object's output reads the current frame from its input (the frame's own samples).
+  EXPECT_NE(run.source.find("inBase"), std::string::npos) << run.source;
   const CG::SignalComparison cmp = CG::compareSignals(run.sinks["y"], expected, CG::TypeFactory::doubleType());
   EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
 }
