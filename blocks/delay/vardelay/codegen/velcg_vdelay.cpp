@@ -7,6 +7,7 @@
 #include <cg/intrinsics.h>
 
 #include "mdl_velcg.h"
+#include "runtime_dims.h"
 #include "vfd_messages.h"
 #include "vfd_params.h"
 
@@ -443,6 +444,9 @@ void mdlVELCG(TesStruct *S, void *velBlock, bool systemObject) {
   const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
   const int overflow = paramInt(S, param::kOverflowMode) - 1;
   // Generation needs the sizes start records: without a start they come from the record.
+  // Generated code takes every size from the compile; a signal whose size changes at run time
+  // is refused rather than given code for the wrong size.
+  if (anyPortVariableSize(S)) return raiseError(S, "varSizeCodeGenNotSupported");
   const VFDlyUserData *started = userDataOf(S);
   const VFDlyUserData record = started ? *started : describeRun(S);
   if (tqGetErrorStatus(S)) return;

@@ -82,6 +82,25 @@ TEST_P(SysObjCodegen, GeneratedCodeComputesWhatTheObjectComputes) {
   EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
 }
 
+TEST(SysObjCodegenRefusal, VariableSizeSignalsAreRefused) {
+  sysobj::SystemObjectOptions o;
+  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  o.variableSizeInputs = true;
+  sysobj::SystemObject obj("sob_vardelay", parameters(1, 0, 0, {}), o);
+  const qy::ArrayPtr x = matrix(kFrame, kChannels, std::vector<double>(kFrame * kChannels, 1.0));
+  const qy::ArrayPtr d = matrix(1, 1, {2.0});
+  obj.step({x.get(), d.get()});
+  CG::ModelCodeUnit unit("so");
+  CG::BlockCodeContext ctx(unit, "rec");
+  CG::describeBlockFromRecord(ctx, obj.record());
+  bool generated = false;
+  CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); });
+  EXPECT_FALSE(generated && ctx.error.empty());
+  const char *status = tqGetErrorStatus(obj.record());
+  const std::string reported = ctx.error + (status ? status : "");
+  EXPECT_NE(reported.find("varSizeCodeGenNotSupported"), std::string::npos) << reported << " generated " << generated;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, SysObjCodegen,
                          ::testing::Values(Case{"linear", 1, 0, 0}, Case{"fir", 2, 6, 4}, Case{"farrow", 3, 4, 4}),
                          [](const auto &info) { return std::string(info.param.name); });
