@@ -1,0 +1,101 @@
+// Code generator of the variable fractional delay block: initialize, output and update functions
+// that run the block's algorithm on the same work vectors, run-time parameters and buffer layout
+// as the simulation, with the same order of operations (floating-point data).
+#pragma once
+
+#include <velcg_base/velcg_base.h>
+
+#include "vfd_user_data.h"
+
+namespace vardelay::codegen {
+
+using CG::IdxRef;
+using CG::IdxVal;
+using CG::NumRef;
+using CG::NumVal;
+using CG::Type;
+
+inline constexpr const char *kSourceFile = "dsp/blocks/blk_vardelay";
+#define VFD_SRC ::vardelay::codegen::kSourceFile, __LINE__
+
+class VELCGVDelay : public YUtil::VELCG_Base {
+ public:
+  // directRead: the system object's output reads the current frame from its input (direct
+  // feedthrough, frame-based, interpolating) and its update stores it.
+  VELCGVDelay(TesStruct *S, void *velBlock, const VFDlyUserData &record, int rounding, int overflow,
+              bool directRead);
+
+  void config() override;
+  void generateOutputFcn() override;
+  void generateInitializeFcn() override;
+  void generateUpdateFcn() override;
+
+ protected:
+  void output() override {
+    DSPCG::CoreCtx::output();
+    wrapIndexArithmetic(function());
+  }
+  void initialize() override {
+    DSPCG::CoreCtx::initialize();
+    wrapIndexArithmetic(function());
+  }
+  void update() override {
+    DSPCG::CoreCtx::update();
+    wrapIndexArithmetic(function());
+  }
+
+ private:
+  NumRef flatIn(int port) { return toStaticSingletonMatrix(getInputNumRef(port), 1); }
+  NumRef flatOut(int port) { return toStaticSingletonMatrix(getOutputNumRef(port), 1); }
+  NumRef buff() { return toStaticSingletonMatrix(getDWorkNumRef(1), 1); }
+  IdxRef offset() { return toStaticSingletonMatrix(getDWorkIdxRef(0), 1); }
+  IdxRef idx(const std::string &name) { return localIdxVar(sint32T(), name); }
+
+  // Element of the delay input for tap t of sample n of channel c.
+  IdxVal delayElement(const IdxVal &c, const IdxVal &n, const IdxVal &t);
+  // Integer delay and fraction of the interpolating modes; d less one frame without feedthrough.
+  void emitClipDelay(const NumVal &v, const IdxRef &d, const NumRef &f);
+  // The whole-sample reader: rounded, clipped, less one frame where the simulation takes it.
+  void emitIntDelay(const NumVal &v, const IdxRef &d);
+  NumVal emitLinear(const IdxVal &d, const IdxVal &cb, const IdxVal &w, const NumVal &f);
+  void emitInterpolatingOutput();
+  void emitWholeSampleOutput();
+  void emitWholeSampleUpdate();
+  void emitFrameWriteUpdate();
+  // Fixed-point data of the interpolating modes.
+  struct FixptTypes {
+    Type acc, prod, accIn, frac, hold, holdProd, accInDly, polyVal, polyProd, mult;
+  };
+  void setUpFixptTypes();
+  NumVal into(const NumVal &v, Type t);
+  NumVal product(const NumVal &a, const NumVal &b, Type t);
+  NumVal fixedSum(const NumRef &a, const NumVal &b, Type t, bool subtract);
+  void emitFixptClipDelay(const NumVal &v, const IdxRef &d, const NumRef &f, const NumRef &hold);
+  NumVal emitFixptLinear(const IdxVal &d, const IdxVal &cb, const IdxVal &w, const NumRef &f);
+  void emitFixptWindowSum(const NumRef &acc, const NumRef &prod, const NumRef &coeffs, const IdxVal &cb,
+                          const IdxVal &s, const IdxVal &base);
+  void emitFixptInterpolatingOutput();
+  FixptTypes fx;
+  bool fixedData = false;
+
+  void emitDirectSample(const NumRef &dst, const IdxVal &p, const IdxVal &inBase, const IdxVal &cb,
+                        const IdxVal &off);
+  NumVal emitDirectLinear(const IdxVal &d, const IdxVal &n, const IdxVal &inBase, const IdxVal &cb,
+                          const IdxVal &off, const NumVal &f);
+  void emitDirectOutput();
+  void emitDirectUpdate();
+  bool directRead = false;
+
+  void emitCopy(const NumRef &dst, const IdxVal &dstAt, const NumRef &src, const IdxVal &srcAt, const IdxVal &n);
+
+  TesStruct *S;
+  VFDlyArgs a;
+  int mode, icMode, icChans, icBuffLen, icInputWidth;
+  bool option2, frameBased, haveIC;
+  int numDelayElems;
+  Type dataType, realType;
+};
+
+void mdlVELCG(TesStruct *S, void *velBlock, bool systemObject);
+
+}  // namespace vardelay::codegen

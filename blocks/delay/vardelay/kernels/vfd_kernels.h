@@ -1,0 +1,424 @@
+// Delay and interpolation kernels of the floating-point caches: linear, FIR (polyphase) and
+// Farrow interpolation on the circular buffer "BUFF", one step over every channel, sample and tap.
+//
+// Each kernel writes its intermediate values in a fixed order (difference, product, sum), so every
+// output bit is fixed by the element type; complex samples are (re, im) pairs as the host lays
+// them out, multiplied by real fractions and coefficients part by part.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "kernels/element_arith.h"
+
+namespace vardelay::kernels {
+
+using digitalfilter::kernels::Complex;
+using digitalfilter::kernels::isComplex;
+using digitalfilter::kernels::productPromoted;
+using digitalfilter::kernels::productScaled;
+using digitalfilter::kernels::zeroOf;
+
+// Everything one step reads and writes; sizes as the start (or a variable-size step) set them.
+template <class T, class R>
+struct VfdState {
+  const T *input = nullptr;  // mFrameLen x mNumChans, channel after channel
+  T *output = nullptr;       // mFrameLen x mNumChans x mNumTaps
+  const R *delay = nullptr;  // mDelayStride rows x mNumTaps columns
+  T *buff = nullptr;         // mNumChans segments of mBuffLen
+  int32_t *buffOffset = nullptr;
+  const R *coeffs = nullptr;  // FIR: mFiltLen x mPhases; Farrow: mFiltLen x mFiltLen
+  T *polyCoeffs = nullptr;    // Farrow: mFiltLen branch outputs
+  R *fracVect = nullptr;      // one fraction per tap
+  int32_t numChans = 0, numTaps = 1, frameLen = 0, buffLen = 0, delayStride = 1;
+  int32_t filtLen = 0, phases = 0, minDelay = 0, maxDelay = 0;
+  bool delayPerSample = false, delayPerChan = false, directFeed = true;
+  bool option2 = false;  // small-delay action 2 of the FIR or Farrow mode
+  // Called for every NaN delay read; the step goes on.
+  void (*onNaN)(void *ctx) = nullptr;
+  void *nanCtx = nullptr;
+};
+
+template <class R>
+inline R floorOf(R v) {
+  if constexpr (sizeof(R) == sizeof(float)) {
+    return std::floor(static_cast<float>(v));
+  } else {
+    return std::floor(v);
+  }
+}
+
+// Nearest integer with halves up; a single value is widened to double first.
+template <class R>
+inline int nearestInt(R v) {
+  return static_cast<int>(std::floor(static_cast<double>(v) + 0.5));
+}
+
+// Reads delay element idx for tap t: the integer delay the steps use (less one frame without
+// direct feedthrough) and, in fracVect[t], the fraction. A NaN delay keeps the previous fraction
+// and gives 0.
+template <class T, class R>
+inline uint16_t clipDelay(const VfdState<T, R> &s, int idx, int t) {
+  const R v = s.delay[idx];
+  const R fl = floorOf(v);
+  if (std::isnan(fl)) {
+    if (s.onNaN) s.onNaN(s.nanCtx);
+    return 0;
+  }
+  R holdInt = fl;
+  const R minV = static_cast<R>(s.minDelay), maxV = static_cast<R>(s.maxDelay);
+  uint16_t d;
+  if (holdInt < minV) {
+    s.fracVect[t] = R(0);
+    d = static_cast<uint16_t>(s.minDelay);
+  } else if (holdInt >= maxV) {
+    s.fracVect[t] = R(0);
+    d = static_cast<uint16_t>(s.maxDelay);
+  } else {
+    d = static_cast<uint16_t>(fl);
+    holdInt = static_cast<R>(d);
+    R fracWork = v;
+    fracWork -= holdInt;
+    s.fracVect[t] = fracWork;
+  }
+  if (!s.directFeed) d = static_cast<uint16_t>(d - s.frameLen);
+  return d;
+}
+
+// One output of the linear step: x0 + f (x1 - x0), x0 the sample d behind the write position w.
+template <class T, class R>
+inline T linearStep(const VfdState<T, R> &s, uint16_t d, const T *seg, int w, R f) {
+  int p = w - d;
+  if (p < 0) p += s.buffLen;
+  const int q = p > 0 ? p - 1 : s.buffLen - 1;
+  const T x0 = seg[p], x1 = seg[q];
+  T accIn = x1;
+  accIn = accIn - x0;
+  T prod = productScaled(accIn, f);
+  prod = x0 + prod;
+  return prod;
+}
+
+// Sum over i of seg[s - i] * c[i], i = 0 .. n-1, walking back through the circular segment in two
+// contiguous runs; the terms are added in the order of i.
+template <class T, class R>
+inline T windowSum(const T *seg, int start, int L, const R *c, int n) {
+  T acc = zeroOf<T>();
+  const int first = start + 1 < n ? start + 1 : n;
+  int i = 0;
+  const T *x = seg + start;
+  for (; i + 4 <= first; i += 4) {
+    acc = acc + productScaled(x[-i], c[i]);
+    acc = acc + productScaled(x[-i - 1], c[i + 1]);
+    acc = acc + productScaled(x[-i - 2], c[i + 2]);
+    acc = acc + productScaled(x[-i - 3], c[i + 3]);
+  }
+  for (; i < first; ++i) acc = acc + productScaled(x[-i], c[i]);
+  for (; i < n; ++i) acc = acc + productScaled(seg[start - i + L], c[i]);  // past the segment start
+  return acc;
+}
+
+template <class T, class R>
+inline T firStep(const VfdState<T, R> &s, uint16_t d, const T *seg, int w, R f) {
+  const int half = s.filtLen / 2;
+  if (d < half - 1) return linearStep(s, d, seg, w, f);
+  R holdInt = static_cast<R>(s.phases);
+  int ph = nearestInt<R>(f * holdInt);
+  const int carry = ph == s.phases ? 1 : 0;
+  ph = ph % s.phases;
+  const uint16_t d2 = static_cast<uint16_t>(d + carry);
+  int start = w + half - d2 - 1;
+  if (start < 0) start += s.buffLen;
+  return windowSum(seg, start, s.buffLen, s.coeffs + static_cast<size_t>(s.filtLen) * ph, s.filtLen);
+}
+
+template <class T, class R>
+inline T farrowStep(const VfdState<T, R> &s, uint16_t d, const T *seg, int w, R f) {
+  const int n = s.filtLen;
+  const int half = (n - 1) / 2;
+  int start, g;
+  if (d < half) {
+    start = w;
+    g = half - d;
+  } else {
+    start = w - (d - half);
+    g = 0;
+  }
+  if (start < 0) start += s.buffLen;
+  for (int i = 0; i < n; ++i)
+    s.polyCoeffs[i] = windowSum(seg, start, s.buffLen, s.coeffs + static_cast<size_t>(i) * n, n);
+  T mult = s.polyCoeffs[0];
+  T polyVal = mult;
+  if (s.option2) {
+    // The evaluation point less the window's shortfall, held in the sample type.
+    const R holdInt = static_cast<R>(g);
+    T mu = digitalfilter::kernels::widen<T>(f);
+    if constexpr (isComplex<T>) {
+      mu.re -= holdInt;
+    } else {
+      mu -= holdInt;
+    }
+    for (int i = 1; i < n; ++i) {
+      polyVal = productPromoted(mult, mu);
+      polyVal = polyVal + s.polyCoeffs[i];
+      mult = polyVal;
+    }
+  } else {
+    for (int i = 1; i < n; ++i) {
+      polyVal = productScaled(mult, f);
+      polyVal = polyVal + s.polyCoeffs[i];
+      mult = polyVal;
+    }
+  }
+  return polyVal;
+}
+
+enum class Interp { kLinear, kFir, kFarrow };
+
+// FIR outputs of sample n for channels c0 .. c0+G-1 that share one delay: the same phase and
+// window for every channel, the channels side by side so their sums run independently; each
+// channel's terms are still added in the order of i.
+template <int G, class T, class R>
+inline void firGroup(const VfdState<T, R> &s, uint16_t d, int w, R f, int c0, int n) {
+  const int L = s.buffLen, half = s.filtLen / 2;
+  const size_t F = static_cast<size_t>(s.frameLen);
+  if (d < half - 1) {
+    for (int g = 0; g < G; ++g)
+      s.output[(c0 + g) * F + n] = linearStep(s, d, s.buff + static_cast<size_t>(c0 + g) * L, w, f);
+    return;
+  }
+  const R holdInt = static_cast<R>(s.phases);
+  int ph = nearestInt<R>(f * holdInt);
+  // ph lies in 0 .. phases (the fraction is below 1): the modulo takes phases to 0.
+  const int carry = ph == s.phases ? 1 : 0;
+  if (carry) ph = 0;
+  const uint16_t d2 = static_cast<uint16_t>(d + carry);
+  int start = w + half - d2 - 1;
+  if (start < 0) start += L;
+  const R *c = s.coeffs + static_cast<size_t>(s.filtLen) * ph;
+  const T *base = s.buff + static_cast<size_t>(c0) * L;
+  T acc[G];
+  for (int g = 0; g < G; ++g) acc[g] = zeroOf<T>();
+  // Two contiguous runs: positions start down to 0, then from the segment end downward.
+  const int first = start + 1 < s.filtLen ? start + 1 : s.filtLen;
+  int i = 0;
+  for (; i < first; ++i) {
+    const R h = c[i];
+    const T *x = base + (start - i);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) acc[g] = acc[g] + productScaled(x[static_cast<size_t>(g) * L], h);
+  }
+  for (; i < s.filtLen; ++i) {
+    const R h = c[i];
+    const T *x = base + (start - i + L);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) acc[g] = acc[g] + productScaled(x[static_cast<size_t>(g) * L], h);
+  }
+  for (int g = 0; g < G; ++g) s.output[(c0 + g) * F + n] = acc[g];
+}
+
+// FIR step when every channel uses the same delays (one delay for the step, or one column of
+// delays for the frame) and there is one tap: sample by sample across the channels. The results
+// are those of the channel-by-channel loop, whose channels never meet.
+template <class T, class R>
+inline uint16_t sharedDelay(const VfdState<T, R> &s, int idx) {
+  const uint16_t d = clipDelay(s, idx, 0);
+  // Each channel reads the delay in the channel-by-channel loop: a NaN is reported as often.
+  if (s.onNaN && std::isnan(floorOf(s.delay[idx])))
+    for (int c = 1; c < s.numChans; ++c) s.onNaN(s.nanCtx);
+  return d;
+}
+
+template <class T, class R>
+void runFirSharedDelays(const VfdState<T, R> &s) {
+  const int N = s.numChans, F = s.frameLen, L = s.buffLen;
+  uint16_t d = 0;
+  if (!s.delayPerSample) d = clipDelay(s, 0, 0);
+  int w = *s.buffOffset;
+  for (int n = 0; n < F; ++n) {
+    if (s.delayPerSample) d = sharedDelay(s, n);
+    if (w == L) w = 0;
+    if (s.directFeed)
+      for (int c = 0; c < N; ++c) s.buff[static_cast<size_t>(c) * L + w] = s.input[static_cast<size_t>(c) * F + n];
+    const R f = s.fracVect[0];
+    int c0 = 0;
+    for (; c0 + 8 <= N; c0 += 8) firGroup<8>(s, d, w, f, c0, n);
+    for (; c0 + 4 <= N; c0 += 4) firGroup<4>(s, d, w, f, c0, n);
+    for (; c0 < N; ++c0) firGroup<1>(s, d, w, f, c0, n);
+    ++w;
+  }
+  if (s.directFeed && L > 0) {
+    int p = *s.buffOffset + F;
+    while (p >= L) p -= L;
+    *s.buffOffset = p;
+  }
+}
+
+// One step of the mode over every channel, sample and tap (the frame loop).
+template <Interp M, class T, class R>
+void runStep(const VfdState<T, R> &s, uint16_t *list) {
+  const int N = s.numChans, F = s.frameLen, L = s.buffLen, taps = s.numTaps;
+  if constexpr (M == Interp::kFir) {
+    if (taps == 1 && !s.delayPerChan && (!s.delayPerSample || s.delayStride == F)) return runFirSharedDelays(s);
+  }
+  if (!s.delayPerSample && !s.delayPerChan)
+    for (int t = 0; t < taps; ++t) list[t] = clipDelay(s, t * s.delayStride, t);
+  int r = 0, k = 0;
+  const size_t tapStride = static_cast<size_t>(F) * N;
+  for (int c = 0; c < N; ++c) {
+    T *seg = s.buff + static_cast<size_t>(c) * L;
+    int w = *s.buffOffset;
+    if (s.delayPerChan) {
+      for (int t = 0; t < taps; ++t) list[t] = clipDelay(s, r + t * s.delayStride, t);
+      ++r;
+    }
+    for (int n = 0; n < F; ++n) {
+      if (s.delayPerSample) {
+        for (int t = 0; t < taps; ++t) list[t] = clipDelay(s, r + t * s.delayStride, t);
+        ++r;
+      }
+      if (w == L) w = 0;
+      if (s.directFeed) seg[w] = s.input[k];
+      for (int t = 0; t < taps; ++t) {
+        T y;
+        if constexpr (M == Interp::kLinear) {
+          y = linearStep(s, list[t], seg, w, s.fracVect[t]);
+        } else if constexpr (M == Interp::kFir) {
+          y = firStep(s, list[t], seg, w, s.fracVect[t]);
+        } else {
+          y = farrowStep(s, list[t], seg, w, s.fracVect[t]);
+        }
+        s.output[k + t * tapStride] = y;
+      }
+      ++k;
+      ++w;
+    }
+    if (s.delayPerSample && s.delayStride == F) r -= F;
+  }
+  if (s.directFeed && L > 0) {
+    int p = *s.buffOffset + F;
+    while (p >= L) p -= L;
+    *s.buffOffset = p;
+  }
+}
+
+// ---- Direct-read set: the current frame is read from the input, the buffer only for the past ----
+
+// The delay read of the direct set: the fraction goes to fracVect[0]; no frame reduction.
+template <class T, class R>
+inline uint16_t clipDelayScalar(const VfdState<T, R> &s, int idx) {
+  VfdState<T, R> one = s;
+  one.directFeed = true;
+  return clipDelay(one, idx, 0);
+}
+
+// Sample p of the channel relative to the frame start: the input for p >= 0, the buffer before.
+template <class T, class R>
+struct DirectSamples {
+  const T *in;
+  const T *seg;
+  int off, L;
+  T operator()(int p) const {
+    if (p >= 0) return in[p];
+    int q = off + p;
+    if (q < 0) q += L;
+    return seg[q];
+  }
+};
+
+template <class T, class R>
+inline T linearDirect(const DirectSamples<T, R> &x, uint16_t d, int n, R f) {
+  const T x0 = x(n - d), x1 = x(n - d - 1);
+  T accIn = x1;
+  accIn = accIn - x0;
+  T prod = productScaled(accIn, f);
+  prod = x0 + prod;
+  return prod;
+}
+
+template <class T, class R>
+inline T firDirect(const VfdState<T, R> &s, const DirectSamples<T, R> &x, uint16_t d, int n, R f) {
+  const int half = s.filtLen / 2;
+  if (d < half - 1) return linearDirect(x, d, n, f);
+  const R holdInt = static_cast<R>(s.phases);
+  int ph = nearestInt<R>(f * holdInt);
+  const int carry = ph == s.phases ? 1 : 0;
+  ph = ph % s.phases;
+  const uint16_t d2 = static_cast<uint16_t>(d + carry);
+  const R *c = s.coeffs + static_cast<size_t>(s.filtLen) * ph;
+  T acc = zeroOf<T>();
+  const int p = n + half - 1 - d2;
+  for (int i = 0; i < s.filtLen; ++i) acc = acc + productScaled(x(p - i), c[i]);
+  return acc;
+}
+
+template <class T, class R>
+inline T farrowDirect(const VfdState<T, R> &s, const DirectSamples<T, R> &x, uint16_t d, int n, R f) {
+  const int N = s.filtLen;
+  const int m = static_cast<int>(d) - (N - 1) / 2;
+  const int p0 = m < 0 ? n : n - m;
+  for (int i = 0; i < N; ++i) {
+    const R *c = s.coeffs + static_cast<size_t>(i) * N;
+    T acc = zeroOf<T>();
+    for (int k = 0; k < N; ++k) acc = acc + productScaled(x(p0 - k), c[k]);
+    s.polyCoeffs[i] = acc;
+  }
+  T mult = s.polyCoeffs[0];
+  T polyVal = mult;
+  if (s.option2) {
+    T mu = digitalfilter::kernels::widen<T>(f);
+    if (m < 0) {
+      const R holdInt = static_cast<R>(-m);
+      if constexpr (isComplex<T>) {
+        mu.re -= holdInt;
+      } else {
+        mu -= holdInt;
+      }
+    }
+    for (int i = 1; i < N; ++i) {
+      polyVal = productPromoted(mult, mu);
+      polyVal = polyVal + s.polyCoeffs[i];
+      mult = polyVal;
+    }
+  } else {
+    for (int i = 1; i < N; ++i) {
+      polyVal = productScaled(mult, f);
+      polyVal = polyVal + s.polyCoeffs[i];
+      mult = polyVal;
+    }
+  }
+  return polyVal;
+}
+
+// One step of the direct set, tap after tap; "BUFF" and "BUFF_OFFSET" are only read.
+template <Interp M, class T, class R>
+void runStepDirect(const VfdState<T, R> &s) {
+  const int N = s.numChans, F = s.frameLen, L = s.buffLen;
+  const size_t tapStride = static_cast<size_t>(F) * N;
+  for (int t = 0; t < s.numTaps; ++t) {
+    uint16_t d = 0;
+    if (!s.delayPerSample && !s.delayPerChan) d = clipDelayScalar(s, t * s.delayStride);
+    int r = 0;
+    for (int c = 0; c < N; ++c) {
+      const DirectSamples<T, R> x{s.input + static_cast<size_t>(c) * F, s.buff + static_cast<size_t>(c) * L,
+                                  *s.buffOffset, L};
+      if (s.delayPerChan) d = clipDelayScalar(s, t * s.delayStride + r++);
+      T *out = s.output + t * tapStride + static_cast<size_t>(c) * F;
+      for (int n = 0; n < F; ++n) {
+        if (s.delayPerSample) d = clipDelayScalar(s, t * s.delayStride + r++);
+        const R f = s.fracVect[0];
+        if constexpr (M == Interp::kLinear) {
+          out[n] = linearDirect(x, d, n, f);
+        } else if constexpr (M == Interp::kFir) {
+          out[n] = firDirect(s, x, d, n, f);
+        } else {
+          out[n] = farrowDirect(s, x, d, n, f);
+        }
+      }
+      if (s.delayPerSample && s.delayStride == F) r -= F;
+    }
+  }
+}
+
+}  // namespace vardelay::kernels

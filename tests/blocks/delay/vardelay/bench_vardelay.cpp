@@ -1,0 +1,57 @@
+// FIR-mode fractional delay: 8 channels of double, a 16-tap filter of 64 phases, a delay that
+// changes every sample (one column of delays serves every channel), frames of 1024 samples.
+// Counter: ns per output sample.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "kernels/vfd_kernels.h"
+
+namespace {
+
+using namespace vardelay::kernels;
+
+constexpr int kChannels = 8, kFrame = 1024, kTaps = 16, kPhases = 64, kMaxDelay = 100;
+
+void BM_FirFractionalDelay(benchmark::State &state) {
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<double> u(-1, 1), dly(kTaps / 2 - 1, kMaxDelay);
+  const int L = kMaxDelay + 1 + kTaps / 2;
+  std::vector<double> in(kFrame * kChannels), out(kFrame * kChannels), buff(L * kChannels, 0.0);
+  std::vector<double> delays(kFrame), coeffs(kTaps * kPhases), fracs(1);
+  for (double &v : in) v = u(gen);
+  for (double &v : delays) v = dly(gen);
+  for (double &v : coeffs) v = u(gen) / kTaps;
+  int32_t offset = L - 1;
+  std::vector<uint16_t> list(1);
+  VfdState<double, double> s;
+  s.input = in.data();
+  s.output = out.data();
+  s.delay = delays.data();
+  s.buff = buff.data();
+  s.buffOffset = &offset;
+  s.coeffs = coeffs.data();
+  s.fracVect = fracs.data();
+  s.numChans = kChannels;
+  s.frameLen = kFrame;
+  s.buffLen = L;
+  s.delayStride = kFrame;
+  s.filtLen = kTaps;
+  s.phases = kPhases;
+  s.minDelay = kTaps / 2 - 1;
+  s.maxDelay = kMaxDelay;
+  s.delayPerSample = true;
+  for (auto _ : state) {
+    runStep<Interp::kFir>(s, list.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  const double outputs = static_cast<double>(kFrame) * kChannels;
+  state.counters["ns_per_output"] = benchmark::Counter(outputs * double(state.iterations()) * 1e-9,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FirFractionalDelay)->UseRealTime();
+
+}  // namespace

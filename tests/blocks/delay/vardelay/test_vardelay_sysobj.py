@@ -1,0 +1,91 @@
+"""sob_vardelay, the system-object build of the variable fractional delay source: the same results
+as the block for every mode (its interpolating modes read the current frame straight from the
+input and store it at the update), frames of varying length, and the channel guard."""
+
+import warnings
+
+import numpy as np
+import pytest
+
+import orvane
+from test_vardelay_oracle import fir_bank, lagrange_farrow, linear_reference
+from vardelay_model import FARROW, FIR, LINEAR, WHOLE, parameters, run
+
+RNG = np.random.default_rng(11)
+M = 12
+_, H = fir_bank(8, 8)
+
+MODES = [
+    ("whole sample", dict(p0=WHOLE, p1=M)),
+    ("linear", dict(p0=LINEAR, p1=M)),
+    ("FIR", dict(p0=FIR, p1=M, p3=H, p7=8)),
+    ("FIR, small-delay action 2", dict(p0=FIR, p1=M, p3=H, p7=8, p9=2)),
+    ("Farrow", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4))),
+    ("Farrow, small-delay action 2", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4), p10=2)),
+]
+
+
+def object_parameters(**settings):
+    p = parameters(**settings)
+    return [np.asarray(v, dtype=float) if isinstance(v, list) else v for v in p]
+
+
+def step_frames(obj, x, d, frame):
+    return np.vstack([obj.step(x[i:i + frame], d[i:i + frame]) for i in range(0, x.shape[0], frame)])
+
+
+@pytest.mark.parametrize("settings", [m[1] for m in MODES], ids=[m[0] for m in MODES])
+def test_object_equals_block(settings):
+    frame, steps = 4, 8
+    x = RNG.standard_normal((frame * steps, 2))
+    # The object refuses a history vector in the whole-sample mode (see below): a scalar there.
+    history = {FIR: RNG.standard_normal(M + H.shape[0] // 2), FARROW: RNG.standard_normal(M + 2),
+               LINEAR: RNG.standard_normal(M), WHOLE: 0.75}[settings["p0"]]
+    settings = dict(settings, p4=history)
+    d = RNG.uniform(0, M + 1, (frame * steps, 1))
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        block = run(parameters(**settings), x, d, frame=frame, delay_frame=frame)
+        obj = orvane.SystemObject("sob_vardelay", *object_parameters(**settings))
+        y = step_frames(obj, x, d, frame)
+    np.testing.assert_array_equal(y, block)
+
+
+@pytest.mark.parametrize("mode", [LINEAR, FARROW])
+def test_frames_of_varying_length(mode):
+    settings = dict(p0=mode, p1=M) if mode == LINEAR else dict(p0=mode, p1=M, p3=lagrange_farrow(4))
+    x = RNG.standard_normal((16, 2))
+    delay = np.array([[3.25]])
+    obj = orvane.SystemObject("sob_vardelay", *object_parameters(**settings), variable_size=True,
+                              max_shapes=[(8, 2), (1, 1)])
+    y = np.vstack([obj.step(x[a:b], delay) for a, b in ((0, 8), (8, 13), (13, 16))])
+    block = run(parameters(**settings), x, 3.25, frame=1)
+    np.testing.assert_allclose(y, block, rtol=0, atol=1e-15)
+    with pytest.raises(orvane.HostError) as raised:
+        obj.step(x[:4, :1], delay)
+    assert raised.value.id == "dsp:system:varSizeChannelsNotSupported"
+
+
+@pytest.mark.parametrize("settings,expected", [
+    (dict(p0=FIR, p3=[[1.0, 2.0]]), "dsp:system:interpFilterNotRealDbl"),
+    (dict(p0=WHOLE, p1=3, p4=[1.0, 2.0, 3.0]), "dsp:system:VarDelayFBFull"),
+], ids=["filter of one row", "whole-sample history vector"])
+def test_refusals_have_no_block_path(settings, expected):
+    with pytest.raises(orvane.HostError) as raised:
+        obj = orvane.SystemObject("sob_vardelay", *object_parameters(**settings))
+        obj.step(np.ones((4, 1)), np.ones((1, 1)))
+    assert raised.value.id == expected
+    assert raised.value.args == ()
+
+
+def test_several_taps_of_several_channels():
+    # A delay input of rows x channels x taps: one output plane per tap, each sample and channel
+    # with its own delay.
+    frame, steps, taps = 4, 5, 3
+    x = RNG.standard_normal((frame * steps, 2))
+    d = RNG.uniform(0, M + 1, (frame * steps, 2, taps))
+    obj = orvane.SystemObject("sob_vardelay", *object_parameters(p0=LINEAR, p1=M))
+    y = np.concatenate([np.asarray(obj.step(x[i:i + frame], d[i:i + frame])) for i in range(0, frame * steps, frame)])
+    assert y.shape == (frame * steps, 2, taps)
+    for t in range(taps):
+        np.testing.assert_array_equal(y[:, :, t], linear_reference(x, d[:, :, t], 0, M, np.zeros(M)))
