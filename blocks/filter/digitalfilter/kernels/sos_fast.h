@@ -60,20 +60,34 @@ void run(const SosKernelArgs& a) {
 // Form: 0 DF1, 1 DF1T, 2 DF2, 3 DF2T.
 template <int Form, class Step, class T, bool InComplex, bool CoefComplex>
 struct SosFastKernel {
-  static void run(const SosKernelArgs& a) {
-    if constexpr (!InComplex && !CoefComplex) {
-      // With no sections the written loop is one gain per sample; nothing to overlap.
-      if (a.numSections > 0 && a.frameLength > 0 && a.numChannels > 0) {
-        switch (activeVectorUnit()) {
-          case VectorUnit::Bits512: sos_fast::bits512::run<Form, T>(a); return;
-          case VectorUnit::Bits256: sos_fast::bits256::run<Form, T>(a); return;
-          case VectorUnit::Base: break;
-        }
+  static void run(const SosKernelArgs& a);
+};
+
+// Defined outside the class, so that the declarations below keep every other file from compiling
+// the staggered path again.
+template <int Form, class Step, class T, bool InComplex, bool CoefComplex>
+void SosFastKernel<Form, Step, T, InComplex, CoefComplex>::run(const SosKernelArgs& a) {
+  if constexpr (!InComplex && !CoefComplex) {
+    // With no sections the written loop is one gain per sample; nothing to overlap.
+    if (a.numSections > 0 && a.frameLength > 0 && a.numChannels > 0) {
+      switch (activeVectorUnit()) {
+        case VectorUnit::Bits512: sos_fast::bits512::run<Form, T>(a); return;
+        case VectorUnit::Bits256: sos_fast::bits256::run<Form, T>(a); return;
+        case VectorUnit::Base: break;
       }
     }
-    SosCascadeKernel<Step, T, InComplex, CoefComplex>::run(a);
   }
-};
+  SosCascadeKernel<Step, T, InComplex, CoefComplex>::run(a);
+}
+
+// The real members of one form, compiled once each in the kernel object library (sos_fast_*.cpp):
+// DIGITALFILTER_SOS_FAST_REAL(extern, ...) declares them, DIGITALFILTER_SOS_FAST_REAL(, ...)
+// instantiates them.
+#define DIGITALFILTER_SOS_FAST_REAL(EXTERN, FORM, STEP)                                         \
+  EXTERN template struct digitalfilter::kernels::SosFastKernel<FORM, digitalfilter::kernels::STEP, \
+                                                               double, false, false>;           \
+  EXTERN template struct digitalfilter::kernels::SosFastKernel<FORM, digitalfilter::kernels::STEP, \
+                                                               float, false, false>;
 
 template <class T, bool I, bool C>
 using SosDF1FastKernel = SosFastKernel<0, SosDF1Step, T, I, C>;
@@ -85,3 +99,8 @@ template <class T, bool I, bool C>
 using SosDF2TFastKernel = SosFastKernel<3, SosDF2TStep, T, I, C>;
 
 }  // namespace digitalfilter::kernels
+
+DIGITALFILTER_SOS_FAST_REAL(extern, 0, SosDF1Step)
+DIGITALFILTER_SOS_FAST_REAL(extern, 1, SosDF1TStep)
+DIGITALFILTER_SOS_FAST_REAL(extern, 2, SosDF2Step)
+DIGITALFILTER_SOS_FAST_REAL(extern, 3, SosDF2TStep)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kernels/channel_tiles.h"
+#include "kernels/sample_kernels.h"
 #include "kernels/kernel_sets.h"
 #include "kernels/type_sets.h"
 
