@@ -1,5 +1,5 @@
-// The second-order-section kernels: the complex members here, the real members of each form in
-// sos_fast_<form>.cpp.
+// The table of the second-order-section kernels, which are compiled one per translation unit
+// (see CMakeLists.txt).
 #include "kernel_tables.h"
 
 namespace digitalfilter::kernels {

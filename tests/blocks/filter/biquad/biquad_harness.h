@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernels/channel_tiles.h"
+#include "sections/section_walk.h"
 #include "kernels/sample_kernels.h"
 #include "kernels/kernel_sets.h"
 #include "kernels/type_sets.h"

@@ -1,5 +1,6 @@
-// The frame walk shared by the four structures: filters a range of channels of one frame through
-// the cascade, W channels side by side in vector registers.
+// The walk of a cascade of second-order sections, shared by the four forms and by the biquad and
+// digital filter blocks: filters a range of channels of one frame through the cascade, W channels
+// side by side in vector registers.
 //
 // Channels never mix: lane j of a block only ever touches channel c0 + j, and each channel sees
 // exactly the operations of the per-element walk in the same order. The walk goes a tile of
@@ -7,8 +8,8 @@
 // section's outputs depend only on its own inputs and states, so this changes no operation and
 // no result, only which independent operations sit next to each other.
 //
-// Two builds of the walk exist: one with 16-byte vectors that every x86-64 runs, and one with
-// 32-byte vectors for processors with AVX2, chosen at run time. The operations are the same IEEE
+// Three builds of the walk exist: one with 16-byte vectors that every x86-64 runs, one with 32-byte
+// vectors for processors with AVX2 and one with 64-byte vectors for AVX-512, chosen at run time. The operations are the same IEEE
 // operations in both (no contraction, no fused multiply-add), so both give the same bits.
 // Nothing here allocates: the tile and the lane states live on the stack.
 #pragma once
@@ -19,16 +20,20 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cascade_data.h"
-#include "channel_packs.h"
-#include "complex_value.h"
-#include "section_recurrences.h"
+#include "element_ops.h"
+#include "digitalfilter/kernels/vector_target.h"
+#include "section_forms.h"
+#include "section_packs.h"
 
-#define BIQUAD_ALWAYS_INLINE [[gnu::always_inline]] inline
+#define SECTIONS_ALWAYS_INLINE [[gnu::always_inline]] inline
 
-namespace biquad {
+namespace sections {
 
-// Everything one frame's channel walk reads and writes.
+// Everything one frame's channel walk reads and writes. Section k reads b0 b1 b2 at
+// numCoeffs[k * numStride] ... and a1 a2 at denCoeffs[k * denStride] ...: the biquad keeps separate
+// lists (strides 3 and 2), the digital filter five coefficients per section in one list (stride 5
+// from b0 and from a1). Scale value k multiplies the input of section k (the last one the output)
+// where applies(k); Scale is real, or complex for the digital filter's complex coefficients.
 template <class In, class Coef, class Scale, class Out>
 struct FrameJob {
   int frameLength = 0;
@@ -38,6 +43,8 @@ struct FrameJob {
   const In* input = nullptr;
   const Coef* numCoeffs = nullptr;
   const Coef* denCoeffs = nullptr;
+  int numStride = 3;
+  int denStride = 2;
   const Scale* scaleValues = nullptr;
   Out* firstStates = nullptr;   // z0 z1 (DF1, DF1T) or s0 s1 (DF2, DF2T) pairs
   Out* secondStates = nullptr;  // p0 p1 pairs (DF1, DF1T); null otherwise
@@ -48,9 +55,6 @@ struct FrameJob {
 
 // Samples per tile.
 inline constexpr int kTileSamples = 128;
-// Sections run together over a tile: enough to overlap their recurrences, few enough that their
-// states stay in registers.
-inline constexpr int kSectionGroup = 2;
 
 // The values passed from one section group to the next: per part (real, imaginary), sample, lane.
 template <class Out, int W>
@@ -60,7 +64,7 @@ struct TileBuffer {
   static constexpr int kParts = isComplex<Out> ? 2 : 1;
   alignas(64) R part[kParts][kTileSamples][W];
 
-  BIQUAD_ALWAYS_INLINE P load(int t) const {
+  SECTIONS_ALWAYS_INLINE P load(int t) const {
     P p{};
     if constexpr (W == 1) {
       if constexpr (isComplex<Out>) {
@@ -76,7 +80,7 @@ struct TileBuffer {
     }
     return p;
   }
-  BIQUAD_ALWAYS_INLINE void store(int t, const P& p) {
+  SECTIONS_ALWAYS_INLINE void store(int t, const P& p) {
     if constexpr (W == 1) {
       if constexpr (isComplex<Out>) {
         part[0][t][0] = p.re;
@@ -102,7 +106,7 @@ struct PackStates {
 // The section inputs of sample t of W channels whose input starts at x, L apart: x, times s0
 // where applied.
 template <int W, class In, class Coef, class Scale, class Out>
-BIQUAD_ALWAYS_INLINE PackOf<Out, W> gatherInput(const FrameJob<In, Coef, Scale, Out>& f, const In* x,
+SECTIONS_ALWAYS_INLINE PackOf<Out, W> gatherInput(const FrameJob<In, Coef, Scale, Out>& f, const In* x,
                                                 std::ptrdiff_t L, int t, bool scaleInput) {
   using P = PackOf<Out, W>;
   P u{};
@@ -113,7 +117,7 @@ BIQUAD_ALWAYS_INLINE PackOf<Out, W> gatherInput(const FrameJob<In, Coef, Scale, 
 }
 
 template <int W, class Out>
-BIQUAD_ALWAYS_INLINE void scatterOutput(const PackOf<Out, W>& y, Out* out, std::ptrdiff_t L, int t) {
+SECTIONS_ALWAYS_INLINE void scatterOutput(const PackOf<Out, W>& y, Out* out, std::ptrdiff_t L, int t) {
 #pragma GCC unroll 16
   for (int j = 0; j < W; ++j) out[j * L + t] = Lanes<PackOf<Out, W>>::get(y, j);
 }
@@ -124,7 +128,7 @@ BIQUAD_ALWAYS_INLINE void scatterOutput(const PackOf<Out, W>& y, Out* out, std::
 // group reads the input, the last writes the output; between groups values pass through buf.
 template <int G, bool First, bool Last, template <class, class, class> class SectionT, int W, class In, class Coef,
           class Scale, class Out>
-BIQUAD_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0,
+SECTIONS_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0,
                                           std::ptrdiff_t n0, std::ptrdiff_t k0, TileBuffer<Out, W>& buf, int nt) {
   using P = PackOf<Out, W>;
   using Section = SectionT<Coef, Out, P>;
@@ -142,9 +146,9 @@ BIQUAD_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>& 
 #pragma GCC unroll 16
   for (int g = 0; g < G; ++g) {
     const std::ptrdiff_t k = k0 + g;
-    sec[g] = Section(f.numCoeffs, f.denCoeffs, int(k));
+    sec[g] = Section(f.numCoeffs + k * f.numStride, f.denCoeffs + k * f.denStride);
     scaled[g] = f.applies(int(k) + 1);
-    sv[g] = scaled[g] ? f.scaleValues[k + 1] : Scale(1);
+    sv[g] = scaled[g] ? f.scaleValues[k + 1] : Scale{};
     for (int j = 0; j < W; ++j) {
       const std::ptrdiff_t p = 2 * ((c0 + j) * M + k);
       Lanes<P>::set(st[g][0], j, f.firstStates[p]);
@@ -191,7 +195,7 @@ BIQUAD_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>& 
 }
 
 template <int G, template <class, class, class> class SectionT, int W, class In, class Coef, class Scale, class Out>
-BIQUAD_ALWAYS_INLINE void runSectionGroupAt(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0,
+SECTIONS_ALWAYS_INLINE void runSectionGroupAt(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0,
                                             std::ptrdiff_t n0, std::ptrdiff_t k0, TileBuffer<Out, W>& buf, int nt) {
   const bool first = k0 == 0, last = k0 + G == f.numSections;
   if (first && last) {
@@ -205,9 +209,11 @@ BIQUAD_ALWAYS_INLINE void runSectionGroupAt(const FrameJob<In, Coef, Scale, Out>
   }
 }
 
-// Filters exactly W channels c0 .. c0 + W - 1 of the frame, a tile of samples at a time.
-template <int W, template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
-BIQUAD_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0) {
+// Filters exactly W channels c0 .. c0 + W - 1 of the frame, a tile of samples at a time, G
+// sections together: enough to overlap their recurrences, few enough that their states stay in
+// registers.
+template <int W, int G, template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+SECTIONS_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0) {
   const std::ptrdiff_t L = f.frameLength;
   const std::ptrdiff_t M = f.numSections;
   TileBuffer<Out, W> buf;
@@ -221,19 +227,25 @@ BIQUAD_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, Out
       continue;
     }
     std::ptrdiff_t k = 0;
-    for (; M - k >= kSectionGroup; k += kSectionGroup) runSectionGroupAt<kSectionGroup, SectionT>(f, c0, n0, k, buf, nt);
+    for (; M - k >= G; k += G) runSectionGroupAt<G, SectionT>(f, c0, n0, k, buf, nt);
+    if constexpr (G > 2) {
+      if (M - k >= 2) {
+        runSectionGroupAt<2, SectionT>(f, c0, n0, k, buf, nt);
+        k += 2;
+      }
+    }
     if (M - k >= 1) runSectionGroupAt<1, SectionT>(f, c0, n0, k, buf, nt);
   }
 }
 
 // Filters channels [first, end): blocks of W, the rest in blocks of W/2, W/4, ... 1.
-template <int W, template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
-BIQUAD_ALWAYS_INLINE void filterChannels(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first,
-                                         std::ptrdiff_t end) {
+template <int W, int G, template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+SECTIONS_ALWAYS_INLINE void filterChannels(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first,
+                                           std::ptrdiff_t end) {
   std::ptrdiff_t c = first;
-  for (; end - c >= W; c += W) filterChannelBlock<W, SectionT>(f, c);
+  for (; end - c >= W; c += W) filterChannelBlock<W, G, SectionT>(f, c);
   if constexpr (W > 1) {
-    if (c < end) filterChannels<W / 2, SectionT>(f, c, end);
+    if (c < end) filterChannels<W / 2, G, SectionT>(f, c, end);
   }
 }
 
@@ -245,37 +257,51 @@ constexpr int lanesFor(int vectorBytes) {
 
 template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
 void filterFrameChannelsPortable(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
-  filterChannels<lanesFor<Out>(16), SectionT>(f, first, end);
+  filterChannels<lanesFor<Out>(16), 2, SectionT>(f, first, end);
 }
 
 template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
 __attribute__((target("avx2"))) void filterFrameChannelsAvx2(const FrameJob<In, Coef, Scale, Out>& f,
                                                              std::ptrdiff_t first, std::ptrdiff_t end) {
-  filterChannels<lanesFor<Out>(32), SectionT>(f, first, end);
+  filterChannels<lanesFor<Out>(32), 2, SectionT>(f, first, end);
 }
 
-// Which build of the frame walk runs: the widest this processor has, or the portable one (tests
-// compare the two).
+// The 512-bit unit has 32 registers: eight real channels a block (512-bit vectors in double
+// precision, 256-bit in single) with four sections' states and coefficients in them. Channels
+// left over after the last block of eight, and complex data, run in the 256-bit build.
+template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) void filterFrameChannelsAvx512(
+    const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
+  std::ptrdiff_t c = first;
+  if constexpr (!isComplex<Out>) {
+    constexpr int W = 8;
+    for (; end - c >= W; c += W) filterChannelBlock<W, 4, SectionT>(f, c);
+  }
+  if (c < end) filterFrameChannelsAvx2<SectionT>(f, c, end);
+}
+
+// Which build of the frame walk runs: the widest this processor has (within the vector-unit limit
+// of kernels/vector_target.h), or the portable one (tests compare them).
 enum class FrameVectors { Widest, Portable };
 inline std::atomic<FrameVectors>& frameVectorsChoice() {
   static std::atomic<FrameVectors> choice{FrameVectors::Widest};
   return choice;
 }
-inline bool frameWalkUsesAvx2() {
-  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-  return hasAvx2 && frameVectorsChoice().load(std::memory_order_relaxed) == FrameVectors::Widest;
-}
 
 template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
 void filterFrameChannels(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
+  using digitalfilter::kernels::VectorUnit;
   if (f.frameLength <= 0 || first >= end) return;
-  if (frameWalkUsesAvx2()) {
-    filterFrameChannelsAvx2<SectionT>(f, first, end);
-  } else {
-    filterFrameChannelsPortable<SectionT>(f, first, end);
+  const VectorUnit unit = frameVectorsChoice().load(std::memory_order_relaxed) == FrameVectors::Portable
+                              ? VectorUnit::Base
+                              : digitalfilter::kernels::activeVectorUnit();
+  switch (unit) {
+    case VectorUnit::Bits512: filterFrameChannelsAvx512<SectionT>(f, first, end); return;
+    case VectorUnit::Bits256: filterFrameChannelsAvx2<SectionT>(f, first, end); return;
+    case VectorUnit::Base: filterFrameChannelsPortable<SectionT>(f, first, end); return;
   }
 }
 
-}  // namespace biquad
+}  // namespace sections
 
-#undef BIQUAD_ALWAYS_INLINE
+#undef SECTIONS_ALWAYS_INLINE

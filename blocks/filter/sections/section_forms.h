@@ -1,4 +1,4 @@
-// The recurrence of one second-order section in each of the four structures, split the way the
+// The recurrence of one second-order section in each of the four forms, split the way the
 // sample-based kernels need it: output() computes the section output from the current states and
 // keeps in t what the state update needs; update() then advances the states from t. A frame step
 // is output() followed by update(), so both processing modes share every operation.
@@ -10,22 +10,23 @@
 
 #include <cstddef>
 
-#include "channel_packs.h"
-#include "complex_value.h"
+#include "element_ops.h"
+#include "section_packs.h"
 
-namespace biquad {
+namespace sections {
 
-// V is the value the recurrence computes with: Out, or a pack of Out, one lane per channel.
+// V is the value the recurrence computes with: Out, or a pack of Out, one lane per channel. A
+// section's b0 b1 b2 are at b[0] b[1] b[2], its a1 a2 at a[0] a[1] (a0 is taken as one); the
+// three-argument form reads section k of separate b (3 per section) and a (2 per section) lists.
 template <class Coef, class Out, class V>
 struct SectionCoefficients {
   V b0, b1, b2, a1, a2;
   SectionCoefficients() = default;
+  SectionCoefficients(const Coef* b, const Coef* a)
+      : b0(coefficient(b[0])), b1(coefficient(b[1])), b2(coefficient(b[2])), a1(coefficient(a[0])),
+        a2(coefficient(a[1])) {}
   SectionCoefficients(const Coef* num, const Coef* den, int k)
-      : b0(coefficient(num[3 * std::ptrdiff_t(k)])),
-        b1(coefficient(num[3 * std::ptrdiff_t(k) + 1])),
-        b2(coefficient(num[3 * std::ptrdiff_t(k) + 2])),
-        a1(coefficient(den[2 * std::ptrdiff_t(k)])),
-        a2(coefficient(den[2 * std::ptrdiff_t(k) + 1])) {}
+      : SectionCoefficients(num + 3 * std::ptrdiff_t(k), den + 2 * std::ptrdiff_t(k)) {}
   static V coefficient(Coef c) { return Lanes<V>::splat(toOut<Out>(c)); }
 };
 
@@ -132,4 +133,4 @@ struct DF2TSection : SectionCoefficients<Coef, Out, V> {
   }
 };
 
-}  // namespace biquad
+}  // namespace sections

@@ -1,4 +1,4 @@
-// W values of one element type side by side, one per channel, so that the frame walk computes W
+// W values of one element type side by side, one per channel, so that the section walk computes W
 // channels with vector instructions. Every operation works lane by lane and is the scalar
 // operation of complex_value.h on each lane: a pack gives each channel exactly the bits the
 // scalar code gives it. Complex packs hold the real and the imaginary parts in separate vectors.
@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "complex_value.h"
+#include "element_ops.h"
 
-namespace biquad {
+namespace sections {
 
 template <class T, int W>
 struct VectorOf {
@@ -97,6 +97,10 @@ template <class T, int W>
 inline ComplexPack<T, W> scale(const ComplexPack<T, W>& p, T s) {
   return {p.re * s, p.im * s};
 }
+template <class T, int W>
+inline ComplexPack<T, W> scale(const ComplexPack<T, W>& p, Complex<T> s) {
+  return {p.re * s.re - p.im * s.im, p.re * s.im + p.im * s.re};
+}
 
 // Lane access and the same value in every lane.
 template <class V>
@@ -138,4 +142,4 @@ struct Lanes<ComplexPack<T, W>> {
   static Complex<T> get(const ComplexPack<T, W>& p, int j) { return {p.re[j], p.im[j]}; }
 };
 
-}  // namespace biquad
+}  // namespace sections
