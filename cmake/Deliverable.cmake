@@ -39,6 +39,12 @@ function(add_deliverable name)
   endif()
 
   set_property(GLOBAL APPEND PROPERTY TESSARYN_DELIVERABLES ${name})
+  # The target `deliverables` builds every deliverable (scripts/example.sh builds only these and
+  # the programs the examples run).
+  if(NOT TARGET deliverables)
+    add_custom_target(deliverables)
+  endif()
+  add_dependencies(deliverables ${name})
   list(JOIN exports "," export_list)
   set_property(GLOBAL APPEND PROPERTY TESSARYN_DELIVERABLE_EXPORTS "${name}=${export_list}")
 endfunction()
