@@ -13,6 +13,8 @@
 #include "element_ops.h"
 #include "section_packs.h"
 
+#define SECTIONS_FORM_INLINE [[gnu::always_inline]] inline
+
 namespace sections {
 
 // V is the value the recurrence computes with: Out, or a pack of Out, one lane per channel. A
@@ -27,11 +29,11 @@ struct SectionCoefficients {
         a2(coefficient(a[1])) {}
   SectionCoefficients(const Coef* num, const Coef* den, int k)
       : SectionCoefficients(num + 3 * std::ptrdiff_t(k), den + 2 * std::ptrdiff_t(k)) {}
-  static V coefficient(Coef c) { return Lanes<V>::splat(toOut<Out>(c)); }
+  SECTIONS_FORM_INLINE static V coefficient(Coef c) { return Lanes<V>::splat(toOut<Out>(c)); }
 };
 
 template <class Section, class States>
-inline auto stepSection(const Section& sec, States s, const typename Section::Value& u) {
+SECTIONS_FORM_INLINE auto stepSection(const Section& sec, States s, const typename Section::Value& u) {
   typename Section::Value t[Section::kTemps];
   const auto y = sec.output(s, u, t);
   sec.update(s, t);
@@ -47,7 +49,7 @@ struct DF1Section : SectionCoefficients<Coef, Out, V> {
   using SectionCoefficients<Coef, Out, V>::SectionCoefficients;
 
   template <class States>
-  V output(States s, const V& u, V* t) const {
+  SECTIONS_FORM_INLINE V output(States s, const V& u, V* t) const {
     const V y =
         sub(sub(add(add(mul(this->b0, u), mul(this->b1, s[0])), mul(this->b2, s[1])), mul(this->a1, s[2])),
             mul(this->a2, s[3]));
@@ -56,7 +58,7 @@ struct DF1Section : SectionCoefficients<Coef, Out, V> {
     return y;
   }
   template <class States>
-  void update(States s, const V* t) const {
+  SECTIONS_FORM_INLINE void update(States s, const V* t) const {
     s[1] = s[0];
     s[0] = t[0];
     s[3] = s[2];
@@ -73,13 +75,13 @@ struct DF1TSection : SectionCoefficients<Coef, Out, V> {
   using SectionCoefficients<Coef, Out, V>::SectionCoefficients;
 
   template <class States>
-  V output(States s, const V& u, V* t) const {
+  SECTIONS_FORM_INLINE V output(States s, const V& u, V* t) const {
     const V w = sub(u, s[2]);
     t[0] = w;
     return add(mul(this->b0, w), s[0]);
   }
   template <class States>
-  void update(States s, const V* t) const {
+  SECTIONS_FORM_INLINE void update(States s, const V* t) const {
     const V w = t[0];
     s[0] = add(mul(this->b1, w), s[1]);
     s[1] = mul(this->b2, w);
@@ -97,13 +99,13 @@ struct DF2Section : SectionCoefficients<Coef, Out, V> {
   using SectionCoefficients<Coef, Out, V>::SectionCoefficients;
 
   template <class States>
-  V output(States s, const V& u, V* t) const {
+  SECTIONS_FORM_INLINE V output(States s, const V& u, V* t) const {
     const V w = sub(sub(u, mul(this->a1, s[0])), mul(this->a2, s[1]));
     t[0] = w;
     return add(add(mul(this->b0, w), mul(this->b1, s[0])), mul(this->b2, s[1]));
   }
   template <class States>
-  void update(States s, const V* t) const {
+  SECTIONS_FORM_INLINE void update(States s, const V* t) const {
     s[1] = s[0];
     s[0] = t[0];
   }
@@ -118,14 +120,14 @@ struct DF2TSection : SectionCoefficients<Coef, Out, V> {
   using SectionCoefficients<Coef, Out, V>::SectionCoefficients;
 
   template <class States>
-  V output(States s, const V& u, V* t) const {
+  SECTIONS_FORM_INLINE V output(States s, const V& u, V* t) const {
     const V y = add(mul(this->b0, u), s[0]);
     t[0] = u;
     t[1] = y;
     return y;
   }
   template <class States>
-  void update(States s, const V* t) const {
+  SECTIONS_FORM_INLINE void update(States s, const V* t) const {
     const V u = t[0];
     const V y = t[1];
     s[0] = sub(add(mul(this->b1, u), s[1]), mul(this->a1, y));
@@ -134,3 +136,5 @@ struct DF2TSection : SectionCoefficients<Coef, Out, V> {
 };
 
 }  // namespace sections
+
+#undef SECTIONS_FORM_INLINE

@@ -103,41 +103,57 @@ struct PackStates {
   P& operator[](int i) const { return st[i]; }
 };
 
-// The section inputs of sample t of W channels whose input starts at x, L apart: x, times s0
-// where applied.
+// Copies samples n0 .. n0 + nt - 1 of channels c0 .. c0 + W - 1 into the tile, lane j for channel
+// c0 + j, times s0 where it applies: the tile holds every section's inputs and outputs lane by
+// lane, so the sections load and store whole registers.
 template <int W, class In, class Coef, class Scale, class Out>
-SECTIONS_ALWAYS_INLINE PackOf<Out, W> gatherInput(const FrameJob<In, Coef, Scale, Out>& f, const In* x,
-                                                std::ptrdiff_t L, int t, bool scaleInput) {
-  using P = PackOf<Out, W>;
-  P u{};
-#pragma GCC unroll 16
-  for (int j = 0; j < W; ++j) Lanes<P>::set(u, j, toOut<Out>(x[j * L + t]));
-  if (scaleInput) u = scale(u, f.scaleValues[0]);
-  return u;
+SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t n0,
+                                     int nt, TileBuffer<Out, W>& buf) {
+  const std::ptrdiff_t L = f.frameLength;
+  const bool scaleInput = f.applies(0);
+  for (int j = 0; j < W; ++j) {
+    const In* x = f.input + (c0 + j) * L + n0;
+    for (int t = 0; t < nt; ++t) {
+      Out u = toOut<Out>(x[t]);
+      if (scaleInput) u = scale(u, f.scaleValues[0]);
+      if constexpr (isComplex<Out>) {
+        buf.part[0][t][j] = u.re;
+        buf.part[1][t][j] = u.im;
+      } else {
+        buf.part[0][t][j] = u;
+      }
+    }
+  }
 }
 
-template <int W, class Out>
-SECTIONS_ALWAYS_INLINE void scatterOutput(const PackOf<Out, W>& y, Out* out, std::ptrdiff_t L, int t) {
-#pragma GCC unroll 16
-  for (int j = 0; j < W; ++j) out[j * L + t] = Lanes<PackOf<Out, W>>::get(y, j);
+// Writes the tile back to the output of channels c0 .. c0 + W - 1.
+template <int W, class In, class Coef, class Scale, class Out>
+SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t n0,
+                                      int nt, const TileBuffer<Out, W>& buf) {
+  const std::ptrdiff_t L = f.frameLength;
+  for (int j = 0; j < W; ++j) {
+    Out* y = f.output + (c0 + j) * L + n0;
+    for (int t = 0; t < nt; ++t) {
+      if constexpr (isComplex<Out>) {
+        y[t] = Out{buf.part[0][t][j], buf.part[1][t][j]};
+      } else {
+        y[t] = buf.part[0][t][j];
+      }
+    }
+  }
 }
 
-// Runs sections k0 .. k0 + G - 1 over nt samples from n0 of channels c0 .. c0 + W - 1. Each
-// sample goes through the G sections in turn, so the sections of the group work on neighbouring
-// samples at the same time, which hides the latency of each section's own recurrence. The first
-// group reads the input, the last writes the output; between groups values pass through buf.
-template <int G, bool First, bool Last, template <class, class, class> class SectionT, int W, class In, class Coef,
-          class Scale, class Out>
+// Runs sections k0 .. k0 + G - 1 over the nt samples of the tile, of channels c0 .. c0 + W - 1,
+// in place. Each sample goes through the G sections in turn, so the sections of the group work
+// on neighbouring samples at the same time, which hides the latency of each section's own
+// recurrence.
+template <int G, template <class, class, class> class SectionT, int W, class In, class Coef, class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0,
-                                          std::ptrdiff_t n0, std::ptrdiff_t k0, TileBuffer<Out, W>& buf, int nt) {
+                                            std::ptrdiff_t k0, TileBuffer<Out, W>& buf, int nt) {
   using P = PackOf<Out, W>;
   using Section = SectionT<Coef, Out, P>;
   constexpr int kStates = Section::kStates;
-  const std::ptrdiff_t L = f.frameLength;
   const std::ptrdiff_t M = f.numSections;
-  const In* x = f.input + c0 * L + n0;
-  Out* out = f.output + c0 * L + n0;
-  const bool scaleInput = f.applies(0);
 
   Section sec[G];
   bool scaled[G];
@@ -161,22 +177,13 @@ SECTIONS_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>
   }
 
   for (int t = 0; t < nt; ++t) {
-    P u;
-    if constexpr (First) {
-      u = gatherInput<W>(f, x, L, t, scaleInput);
-    } else {
-      u = buf.load(t);
-    }
+    P u = buf.load(t);
 #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
       const P y = stepSection(sec[g], PackStates<P>{st[g]}, u);
       u = scaled[g] ? scale(y, sv[g]) : y;
     }
-    if constexpr (Last) {
-      scatterOutput<W>(u, out, L, t);
-    } else {
-      buf.store(t, u);
-    }
+    buf.store(t, u);
   }
 
 #pragma GCC unroll 16
@@ -194,21 +201,6 @@ SECTIONS_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>
   }
 }
 
-template <int G, template <class, class, class> class SectionT, int W, class In, class Coef, class Scale, class Out>
-SECTIONS_ALWAYS_INLINE void runSectionGroupAt(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0,
-                                            std::ptrdiff_t n0, std::ptrdiff_t k0, TileBuffer<Out, W>& buf, int nt) {
-  const bool first = k0 == 0, last = k0 + G == f.numSections;
-  if (first && last) {
-    runSectionGroup<G, true, true, SectionT>(f, c0, n0, k0, buf, nt);
-  } else if (first) {
-    runSectionGroup<G, true, false, SectionT>(f, c0, n0, k0, buf, nt);
-  } else if (last) {
-    runSectionGroup<G, false, true, SectionT>(f, c0, n0, k0, buf, nt);
-  } else {
-    runSectionGroup<G, false, false, SectionT>(f, c0, n0, k0, buf, nt);
-  }
-}
-
 // Filters exactly W channels c0 .. c0 + W - 1 of the frame, a tile of samples at a time, G
 // sections together: enough to overlap their recurrences, few enough that their states stay in
 // registers.
@@ -220,21 +212,17 @@ SECTIONS_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, O
 
   for (std::ptrdiff_t n0 = 0; n0 < L; n0 += kTileSamples) {
     const int nt = int(std::min<std::ptrdiff_t>(kTileSamples, L - n0));
-    if (M == 0) {  // no section: the output is the (scaled) input
-      const bool scaleInput = f.applies(0);
-      for (int t = 0; t < nt; ++t)
-        scatterOutput<W>(gatherInput<W>(f, f.input + c0 * L + n0, L, t, scaleInput), f.output + c0 * L + n0, L, t);
-      continue;
-    }
+    loadTile<W>(f, c0, n0, nt, buf);
     std::ptrdiff_t k = 0;
-    for (; M - k >= G; k += G) runSectionGroupAt<G, SectionT>(f, c0, n0, k, buf, nt);
+    for (; M - k >= G; k += G) runSectionGroup<G, SectionT>(f, c0, k, buf, nt);
     if constexpr (G > 2) {
       if (M - k >= 2) {
-        runSectionGroupAt<2, SectionT>(f, c0, n0, k, buf, nt);
+        runSectionGroup<2, SectionT>(f, c0, k, buf, nt);
         k += 2;
       }
     }
-    if (M - k >= 1) runSectionGroupAt<1, SectionT>(f, c0, n0, k, buf, nt);
+    if (M - k >= 1) runSectionGroup<1, SectionT>(f, c0, k, buf, nt);
+    storeTile<W>(f, c0, n0, nt, buf);  // with no section, the (scaled) input
   }
 }
 
