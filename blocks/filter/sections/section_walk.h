@@ -9,8 +9,9 @@
 // no result, only which independent operations sit next to each other.
 //
 // Three builds of the walk exist: one with 16-byte vectors that every x86-64 runs, one with 32-byte
-// vectors for processors with AVX2 and one with 64-byte vectors for AVX-512, chosen at run time. The operations are the same IEEE
-// operations in both (no contraction, no fused multiply-add), so both give the same bits.
+// vectors for processors with AVX2 and one for AVX-512, chosen at run time. The operations are the
+// same IEEE operations in all three (no contraction, no fused multiply-add), so all give the same
+// bits.
 // Nothing here allocates: the tile and the lane states live on the stack.
 #pragma once
 
