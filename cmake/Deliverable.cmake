@@ -39,6 +39,26 @@ function(add_deliverable name)
   endif()
 
   set_property(GLOBAL APPEND PROPERTY TESSARYN_DELIVERABLES ${name})
+  # The target `deliverables` builds every deliverable (scripts/example.sh builds only these and
+  # the programs the examples run).
+  if(NOT TARGET deliverables)
+    add_custom_target(deliverables)
+  endif()
+  add_dependencies(deliverables ${name})
   list(JOIN exports "," export_list)
   set_property(GLOBAL APPEND PROPERTY TESSARYN_DELIVERABLE_EXPORTS "${name}=${export_list}")
+endfunction()
+
+# tessaryn_kernel_objects(NAME SOURCES ... [LIBRARIES ...]): an object library of kernel
+# instantiations, compiled once and linked by every deliverable, test, driver and benchmark that
+# runs them (each deliverable still carries its own copy of the code). Built like the
+# deliverables' own sources: position independent, symbols hidden.
+function(tessaryn_kernel_objects name)
+  cmake_parse_arguments(K "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_library(${name} OBJECT ${K_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PUBLIC ${K_LIBRARIES})
 endfunction()

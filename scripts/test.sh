@@ -1,17 +1,45 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds everything and runs every test, first in the optimised
 # build, then in the build with address and undefined-behaviour sanitizers.
-# Exit status 0 only when every test passes in both.
+# Exit status 0 only when every test passes in both. At the end (also after a failure) it prints
+# the wall time of each preset's build and test stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Stage clocks in microseconds.
+now_us() { echo "${EPOCHREALTIME/./}"; }
+stage_times=()
+stage_started=0
+stage_name=""
+begin_stage() {
+  stage_name=$1
+  stage_started=$(now_us)
+}
+end_stage() {
+  local us=$(($(now_us) - stage_started))
+  stage_times+=("$(printf '%-20s %6d.%d s' "$stage_name" $((us / 1000000)) $((us % 1000000 / 100000)))")
+  stage_name=""
+}
+report_times() {
+  local status=$?
+  if [[ -n $stage_name ]]; then end_stage; stage_times[-1]+="  (stopped: failed)"; fi
+  echo "=== wall time per stage"
+  printf '%s\n' "${stage_times[@]}"
+  exit $status
+}
+trap report_times EXIT
 
 bash scripts/setup.sh
 
 jobs=$(nproc)
 for preset in release asan-ubsan; do
   echo "=== $preset: configure and build"
+  begin_stage "$preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -- -j"$jobs"
+  end_stage
   echo "=== $preset: test"
+  begin_stage "$preset test"
   ctest --preset "$preset" -j"$jobs"
+  end_stage
 done

@@ -7,6 +7,7 @@
 
 #include "biquad_params.h"
 #include "block_methods.h"
+#include "kernels/parallel_channels.h"
 #include "kernels/type_sets.h"
 
 namespace biquad {

@@ -42,9 +42,6 @@ struct CascadeData {
   int frameLength = 0;  // samples per channel in one frame; the sample kernels ignore it
 };
 
-inline bool scaleValueApplied(bool gate, const std::uint8_t* flags, int k) {
-  return !gate || (flags != nullptr && flags[k] != 0);
-}
 
 // Direct form I: zero states hold the last two (scaled) section inputs, pole states the last two
 // section outputs before scaling.

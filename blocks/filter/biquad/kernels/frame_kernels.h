@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "cascade_data.h"
-#include "channel_tiles.h"
-#include "section_recurrences.h"
+#include "sections/section_walk.h"
+#include "sections/section_forms.h"
 
 namespace biquad {
 

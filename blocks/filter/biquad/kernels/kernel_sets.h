@@ -4,9 +4,6 @@
 #pragma once
 
 #include "cascade_data.h"
-#include "frame_kernels.h"
-#include "parallel_channels.h"
-#include "sample_kernels.h"
 
 namespace biquad {
 
@@ -23,39 +20,36 @@ struct BiquadKernelPair {
 template <class Data>
 void biquadNoUpdate(const Data&) {}
 
+// The kernels of each data record: the fixed-point members specialise this in fixpt_kernels.h,
+// the floating-point members in fltpt_kernel_instances.h.
 template <class Data>
 struct BiquadKernelFamilies;
 
+template <class Data>
+inline constexpr bool isFltptCascade = false;
 template <class In, class Coef, class Scale, class Out>
-struct BiquadKernelFamilies<DF1Data<In, Coef, Scale, Out>> {
-  static constexpr auto frameOutputs = &biquadDF1FrameOutputs<In, Coef, Scale, Out>;
-  static constexpr auto sampleOutputs = &biquadDF1SampleOutputs<In, Coef, Scale, Out>;
-  static constexpr auto sampleUpdate = &biquadDF1SampleUpdate<In, Coef, Scale, Out>;
-};
+inline constexpr bool isFltptCascade<DF1Data<In, Coef, Scale, Out>> = true;
 template <class In, class Coef, class Scale, class Out>
-struct BiquadKernelFamilies<DF1TData<In, Coef, Scale, Out>> {
-  static constexpr auto frameOutputs = &biquadDF1TFrameOutputs<In, Coef, Scale, Out>;
-  static constexpr auto sampleOutputs = &biquadDF1TSampleOutputs<In, Coef, Scale, Out>;
-  static constexpr auto sampleUpdate = &biquadDF1TSampleUpdate<In, Coef, Scale, Out>;
-};
+inline constexpr bool isFltptCascade<DF1TData<In, Coef, Scale, Out>> = true;
 template <class In, class Coef, class Scale, class Out>
-struct BiquadKernelFamilies<DF2Data<In, Coef, Scale, Out>> {
-  static constexpr auto frameOutputs = &biquadDF2FrameOutputs<In, Coef, Scale, Out>;
-  static constexpr auto sampleOutputs = &biquadDF2SampleOutputs<In, Coef, Scale, Out>;
-  static constexpr auto sampleUpdate = &biquadDF2SampleUpdate<In, Coef, Scale, Out>;
-};
+inline constexpr bool isFltptCascade<DF2Data<In, Coef, Scale, Out>> = true;
 template <class In, class Coef, class Scale, class Out>
-struct BiquadKernelFamilies<DF2TData<In, Coef, Scale, Out>> {
-  static constexpr auto frameOutputs = &biquadDF2TFrameOutputs<In, Coef, Scale, Out>;
-  static constexpr auto sampleOutputs = &biquadDF2TSampleOutputs<In, Coef, Scale, Out>;
-  static constexpr auto sampleUpdate = &biquadDF2TSampleUpdate<In, Coef, Scale, Out>;
-};
+inline constexpr bool isFltptCascade<DF2TData<In, Coef, Scale, Out>> = true;
+
+// The floating-point kernel pairs are compiled once, per structure and type set, in the kernel
+// object library (fltpt_kernel_instances.h); here they are only declared.
+template <class Data>
+BiquadKernelPair<Data> fltptBiquadKernels(bool frameBased);
 
 template <class Data>
 BiquadKernelPair<Data> chooseBiquadKernels(bool frameBased) {
-  using Families = BiquadKernelFamilies<Data>;
-  if (frameBased) return {Families::frameOutputs, &biquadNoUpdate<Data>};
-  return {Families::sampleOutputs, Families::sampleUpdate};
+  if constexpr (isFltptCascade<Data>) {
+    return fltptBiquadKernels<Data>(frameBased);
+  } else {
+    using Families = BiquadKernelFamilies<Data>;
+    if (frameBased) return {Families::frameOutputs, &biquadNoUpdate<Data>};
+    return {Families::sampleOutputs, Families::sampleUpdate};
+  }
 }
 
 }  // namespace biquad

@@ -86,9 +86,12 @@ class DF2TParallelChannels {
         states_(d.states),
         output_(d.output) {}
 
-  void operator()(const tbb::blocked_range<int>& r) const {
-    biquadDF2TChannelRange(frameLength_, numSections_, gateScaleValues_, scaleValueFlags_, input_, numCoeffs_,
-                           denCoeffs_, scaleValues_, states_, output_, r.begin(), r.end());
+  // Tasks [r.begin(), r.end()), each `grain` channels (the last what remains).
+  void operator()(const tbb::blocked_range<int>& r, int grain, int numChannels) const {
+    for (int t = r.begin(); t < r.end(); ++t)
+      biquadDF2TChannelRange(frameLength_, numSections_, gateScaleValues_, scaleValueFlags_, input_, numCoeffs_,
+                             denCoeffs_, scaleValues_, states_, output_, t * grain,
+                             std::min(numChannels, (t + 1) * grain));
   }
 
  private:
@@ -119,11 +122,22 @@ void biquadDF2TFrameOutputs(const DF2TData<In, Coef, Scale, Out>& d) {
                            d.numCoeffs, d.denCoeffs, d.scaleValues, d.states, d.output, 0, d.numChannels);
     return;
   }
+  // Each task takes whole blocks of the widest walk: on the 512-bit unit, real channels go eight
+  // to a block, and a task of fewer would run the narrower build.
+  int grain = d.channelsPerTask;
+  if (!isComplex<Out> && sections::frameVectorsChoice().load(std::memory_order_relaxed) == sections::FrameVectors::Widest &&
+      digitalfilter::kernels::activeVectorUnit() == digitalfilter::kernels::VectorUnit::Bits512)
+    grain = (grain + 7) / 8 * 8;
+  const int tasks = (d.numChannels + grain - 1) / grain;
   // An isolated context: cancelling a task group of the caller cannot stop the loop half way and
   // leave some channels of the frame unfiltered.
   tbb::task_group_context context(tbb::task_group_context::isolated);
-  tbb::parallel_for(tbb::blocked_range<int>(0, d.numChannels, std::size_t(d.channelsPerTask)),
-                    DF2TParallelChannels<In, Coef, Scale, Out>(d), tbb::auto_partitioner(), context);
+  const DF2TParallelChannels<In, Coef, Scale, Out> body(d);
+  const int numChannels = d.numChannels;
+  tbb::parallel_for(
+      tbb::blocked_range<int>(0, tasks, 1),
+      [&](const tbb::blocked_range<int>& r) { body(r, grain, numChannels); }, tbb::simple_partitioner(),
+      context);
 }
 
 }  // namespace biquad

@@ -8,7 +8,7 @@
 
 #include "cascade_data.h"
 #include "complex_value.h"
-#include "section_recurrences.h"
+#include "sections/section_forms.h"
 
 namespace biquad {
 

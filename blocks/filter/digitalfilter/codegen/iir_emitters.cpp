@@ -12,6 +12,21 @@ constexpr const char *kSrc = "dspfilter2_iir_cg";
 }
 #define SRC kSrc, __LINE__
 
+// Circular positions of the delay lines: one step forward or back, wrapping within length.
+void VELCGIIR::advanceCircular(const IdxRef &idx, int64_t length) {
+  append(++idx, SRC);
+  beginIf(idx >= length, SRC);
+  append(idx = int64_t(0), SRC);
+  endIf(SRC);
+}
+
+void VELCGIIR::retreatCircular(const IdxRef &idx, int64_t length) {
+  append(--idx, SRC);
+  beginIf(idx < int64_t(0), SRC);
+  append(idx = length - 1, SRC);
+  endIf(SRC);
+}
+
 void VELCGIIR::generateIirDF1Fixpt(const NumRef &input, const NumRef &output, const NumRef &b, const NumRef &a) {
   const int64_t N = numOrder, M = denOrder;
   const NumRef Z = flat(getDWorkNumRef(0));
@@ -64,14 +79,8 @@ void VELCGIIR::generateIirDF1Fixpt(const NumRef &input, const NumRef &output, co
   append(++denIdx, SRC);
   endCFor(SRC);
   append(output[ioIdx] = denAccum, SRC);
-  append(--inputStateIdx, SRC);
-  beginIf(inputStateIdx < int64_t(0), SRC);
-  append(inputStateIdx = N - 1, SRC);
-  endIf(SRC);
-  append(--outputStateIdx, SRC);
-  beginIf(outputStateIdx < int64_t(0), SRC);
-  append(outputStateIdx = M - 1, SRC);
-  endIf(SRC);
+  retreatCircular(inputStateIdx, N);
+  retreatCircular(outputStateIdx, M);
   append(Z[inputStateOffset + inputStateIdx] = input[ioIdx], SRC);
   append(P[outputStateOffset + outputStateIdx] = output[ioIdx], SRC);
   append(++ioIdx, SRC);
@@ -114,10 +123,7 @@ void VELCGIIR::generateIirDF1Fltpt(const NumRef &input, const NumRef &output, co
   append(curIdx = inputStateIdx + idxN, SRC);
   append(sum += S[curIdx] * b[numIdx], SRC);
   append(++numIdx, SRC);
-  append(++idxN, SRC);
-  beginIf(idxN > N, SRC);
-  append(idxN = int64_t(0), SRC);
-  endIf(SRC);
+  advanceCircular(idxN, N + 1);
   endCFor(SRC);
   append(curIdx = inputStateIdx + idxN, SRC);
   append(S[curIdx] = input[uIdx], SRC);
@@ -127,10 +133,7 @@ void VELCGIIR::generateIirDF1Fltpt(const NumRef &input, const NumRef &output, co
   append(curIdx = outputStateIdx + idxD, SRC);
   append(sum -= S[curIdx] * a[denIdx], SRC);
   append(++denIdx, SRC);
-  append(++idxD, SRC);
-  beginIf(idxD > M, SRC);
-  append(idxD = int64_t(0), SRC);
-  endIf(SRC);
+  advanceCircular(idxD, M + 1);
   endCFor(SRC);
   append(curIdx = outputStateIdx + idxD, SRC);
   if (normalizeByA0) generateDivideByA0(sum, i, a);
@@ -291,10 +294,7 @@ void VELCGIIR::generateIirDF2Fixpt(const NumRef &input, const NumRef &output, co
   append(denAccum = input[ioIdx], SRC);
   append(tmpIdx = idxN, SRC);
   beginCFor(j = M, j > int64_t(0), --j, SRC);
-  append(++tmpIdx, SRC);
-  beginIf(tmpIdx > L - 1, SRC);
-  append(tmpIdx = int64_t(0), SRC);
-  endIf(SRC);
+  advanceCircular(tmpIdx, L);
   append(denAccum -= a[denIdx] * S[memOffset + tmpIdx], SRC);
   append(++denIdx, SRC);
   endCFor(SRC);
@@ -304,19 +304,13 @@ void VELCGIIR::generateIirDF2Fixpt(const NumRef &input, const NumRef &output, co
   else append(numAccum = b[i * (N + 1)] * S[memOffset + idxN], SRC);
   append(tmpIdx = idxN, SRC);
   beginCFor(j = N, j > int64_t(0), --j, SRC);
-  append(++tmpIdx, SRC);
-  beginIf(tmpIdx > L - 1, SRC);
-  append(tmpIdx = int64_t(0), SRC);
-  endIf(SRC);
+  advanceCircular(tmpIdx, L);
   append(numAccum += b[numIdx] * S[memOffset + tmpIdx], SRC);
   append(++numIdx, SRC);
   endCFor(SRC);
   append(output[ioIdx] = numAccum, SRC);
   append(++ioIdx, SRC);
-  append(--idxN, SRC);
-  beginIf(idxN < int64_t(0), SRC);
-  append(idxN = L - 1, SRC);
-  endIf(SRC);
+  retreatCircular(idxN, L);
   if (coeffsPerFrame) {
     append(numIdx = int64_t(1), SRC);
     append(denIdx = int64_t(1), SRC);
@@ -356,10 +350,7 @@ void VELCGIIR::generateIirDF2Fltpt(const NumRef &input, const NumRef &output, co
   beginCFor(j = int64_t(0), j < M, ++j, SRC);
   append(denAccum -= a[denIdx] * S[memOffset + tmpIdx], SRC);
   append(++denIdx, SRC);
-  append(++tmpIdx, SRC);
-  beginIf(tmpIdx >= L, SRC);
-  append(tmpIdx = int64_t(0), SRC);
-  endIf(SRC);
+  advanceCircular(tmpIdx, L);
   endCFor(SRC);
   if (normalizeByA0) generateDivideByA0(denAccum, i, a);
   append(tmpState = denAccum, SRC);
@@ -371,17 +362,11 @@ void VELCGIIR::generateIirDF2Fltpt(const NumRef &input, const NumRef &output, co
   beginCFor(j = int64_t(0), j < N, ++j, SRC);
   append(numAccum += b[numIdx] * S[memOffset + tmpIdx], SRC);
   append(++numIdx, SRC);
-  append(++tmpIdx, SRC);
-  beginIf(tmpIdx >= L, SRC);
-  append(tmpIdx = int64_t(0), SRC);
-  endIf(SRC);
+  advanceCircular(tmpIdx, L);
   endCFor(SRC);
   append(output[ioIdx] = numAccum, SRC);
   append(++ioIdx, SRC);
-  append(--idxN, SRC);
-  beginIf(idxN < int64_t(0), SRC);
-  append(idxN = L - 1, SRC);
-  endIf(SRC);
+  retreatCircular(idxN, L);
   append(S[memOffset + idxN] = denAccum, SRC);
   endCFor(SRC);
   endCFor(SRC);

@@ -3,6 +3,8 @@
 // function that copies the initial states.
 #pragma once
 
+#include <functional>
+
 #include "generator_common.h"
 
 namespace digitalfilter::codegen {
@@ -38,6 +40,19 @@ class VELCGBiquad : public GeneratorBase {
                             const NumRef &s);
   void numeratorTypes();
   void denominatorTypes();
+
+  // The frame of every section emitter: locals, channel, sample and section loops and the scale
+  // values; the body writes one section of one sample (sos_emitters.cpp).
+  struct SectionValues {
+    NumRef stageIn, stageOut;
+    NumRef numAccum, denAccum;  // fixed point only
+  };
+  struct SectionIndices {
+    IdxRef memIdx, numIdx, denIdx;
+  };
+  using SectionBody = std::function<void(const SectionValues &, const SectionIndices &)>;
+  void fltptSections(const NumRef &u, const NumRef &y, const NumRef &s, const SectionBody &body);
+  void fixptSections(const NumRef &u, const NumRef &y, const NumRef &s, const SectionBody &body);
 
   int multiplicandTypeId;
   int frameLength;

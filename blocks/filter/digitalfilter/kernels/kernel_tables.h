@@ -86,46 +86,70 @@ using IirDF2TUnit = IirDF2TKernel<T, I, C, false>;
 
 }  // namespace detail
 
-// firKernelTable[8 * code + offset]: code 0 direct form, 1 transposed, 2 lattice.
-inline constexpr std::array<FirKernel, 24> firKernelTable = detail::concat<FirKernel>(
-    detail::doubleFirstGroup<FirKernel, FirDFFastKernel>(),
-    detail::doubleFirstGroup<FirKernel, FirTDFKernel>(),
-    detail::doubleFirstGroup<FirKernel, FirLatticeKernel>());
+// The tables are defined in the kernel object library, one family per translation unit
+// (fir_table.cpp, allpole_table.cpp, iir_table.cpp, sos_table.cpp, fir_sym_table.cpp), so that
+// the kernels are compiled once whoever uses the tables.
 
+// firKernelTable[8 * code + offset]: code 0 direct form, 1 transposed, 2 lattice.
+extern const std::array<FirKernel, 24> firKernelTable;
 // allPoleKernelTable[8 * g + offset]: g 0 direct form dividing by a0, 1 direct form with a0 one,
 // 2 transposed dividing, 3 transposed with a0 one, 4 lattice.
-inline constexpr std::array<AllPoleKernel, 40> allPoleKernelTable = detail::concat<AllPoleKernel>(
-    detail::doubleFirstGroup<AllPoleKernel, detail::AllPoleDFDivide>(),
-    detail::doubleFirstGroup<AllPoleKernel, detail::AllPoleDFUnit>(),
-    detail::doubleFirstGroup<AllPoleKernel, detail::AllPoleTDFDivide>(),
-    detail::doubleFirstGroup<AllPoleKernel, detail::AllPoleTDFUnit>(),
-    detail::doubleFirstGroup<AllPoleKernel, AllPoleLatticeKernel>());
-
+extern const std::array<AllPoleKernel, 40> allPoleKernelTable;
 // iirKernelTable[16 * structure + 8 * a0IsOne + offset]: structure 0 DF1, 1 DF1T, 2 DF2, 3 DF2T.
-inline constexpr std::array<IirKernel, 64> iirKernelTable = detail::concat<IirKernel>(
-    detail::doubleFirstGroup<IirKernel, detail::IirDF1Divide>(),
-    detail::doubleFirstGroup<IirKernel, detail::IirDF1Unit>(),
-    detail::doubleFirstGroup<IirKernel, detail::IirDF1TDivide>(),
-    detail::doubleFirstGroup<IirKernel, detail::IirDF1TUnit>(),
-    detail::doubleFirstGroup<IirKernel, detail::IirDF2Divide>(),
-    detail::doubleFirstGroup<IirKernel, detail::IirDF2Unit>(),
-    detail::doubleFirstGroup<IirKernel, detail::IirDF2TDivide>(),
-    detail::doubleFirstGroup<IirKernel, detail::IirDF2TUnit>());
-
+extern const std::array<IirKernel, 64> iirKernelTable;
 // sosKernelTables[structure][position]: structure 0 DF1, 1 DF1T, 2 DF2, 3 DF2T.
-inline constexpr std::array<std::array<SosKernel, 8>, 4> sosKernelTables = {
-    detail::singleFirstGroup<SosKernel, SosDF1FastKernel>(),
-    detail::singleFirstGroup<SosKernel, SosDF1TFastKernel>(),
-    detail::singleFirstGroup<SosKernel, SosDF2FastKernel>(),
-    detail::singleFirstGroup<SosKernel, SosDF2TFastKernel>()};
-
+extern const std::array<std::array<SosKernel, 8>, 4> sosKernelTables;
 // firSymKernelTables[kind][position], kinds in the order of FirSymKind.
-inline constexpr std::array<std::array<FirSymKernel, 8>, 5> firSymKernelTables = {
-    detail::singleFirstGroup<FirSymKernel, FirSymGainKernel>(),
-    detail::singleFirstGroup<FirSymKernel, FirSymOddKernel>(),
-    detail::singleFirstGroup<FirSymKernel, FirSymEvenKernel>(),
-    detail::singleFirstGroup<FirSymKernel, FirAntisymOddKernel>(),
-    detail::singleFirstGroup<FirSymKernel, FirAntisymEvenKernel>()};
+extern const std::array<std::array<FirSymKernel, 8>, 5> firSymKernelTables;
+
+namespace detail {
+
+inline constexpr std::array<FirKernel, 24> firKernelTableEntries() {
+  return concat<FirKernel>(
+    doubleFirstGroup<FirKernel, FirDFFastKernel>(),
+    doubleFirstGroup<FirKernel, FirTDFKernel>(),
+    doubleFirstGroup<FirKernel, FirLatticeKernel>());
+}
+
+inline constexpr std::array<AllPoleKernel, 40> allPoleKernelTableEntries() {
+  return concat<AllPoleKernel>(
+    doubleFirstGroup<AllPoleKernel, AllPoleDFDivide>(),
+    doubleFirstGroup<AllPoleKernel, AllPoleDFUnit>(),
+    doubleFirstGroup<AllPoleKernel, AllPoleTDFDivide>(),
+    doubleFirstGroup<AllPoleKernel, AllPoleTDFUnit>(),
+    doubleFirstGroup<AllPoleKernel, AllPoleLatticeKernel>());
+}
+
+inline constexpr std::array<IirKernel, 64> iirKernelTableEntries() {
+  return concat<IirKernel>(
+    doubleFirstGroup<IirKernel, IirDF1Divide>(),
+    doubleFirstGroup<IirKernel, IirDF1Unit>(),
+    doubleFirstGroup<IirKernel, IirDF1TDivide>(),
+    doubleFirstGroup<IirKernel, IirDF1TUnit>(),
+    doubleFirstGroup<IirKernel, IirDF2Divide>(),
+    doubleFirstGroup<IirKernel, IirDF2Unit>(),
+    doubleFirstGroup<IirKernel, IirDF2TDivide>(),
+    doubleFirstGroup<IirKernel, IirDF2TUnit>());
+}
+
+inline constexpr std::array<std::array<SosKernel, 8>, 4> sosKernelTablesEntries() {
+  return {
+    singleFirstGroup<SosKernel, SosDF1FastKernel>(),
+    singleFirstGroup<SosKernel, SosDF1TFastKernel>(),
+    singleFirstGroup<SosKernel, SosDF2FastKernel>(),
+    singleFirstGroup<SosKernel, SosDF2TFastKernel>()};
+}
+
+inline constexpr std::array<std::array<FirSymKernel, 8>, 5> firSymKernelTablesEntries() {
+  return {
+    singleFirstGroup<FirSymKernel, FirSymGainKernel>(),
+    singleFirstGroup<FirSymKernel, FirSymOddKernel>(),
+    singleFirstGroup<FirSymKernel, FirSymEvenKernel>(),
+    singleFirstGroup<FirSymKernel, FirAntisymOddKernel>(),
+    singleFirstGroup<FirSymKernel, FirAntisymEvenKernel>()};
+}
+
+}  // namespace detail
 
 // Positions in the FIR, all-pole and IIR tables. The a0 bit is part of the position so that a cache
 // can pick its row again when a tuned a0 stops (or starts) being one.

@@ -1,79 +1,69 @@
-// Second-order-section kernels as picked by the kernel tables. Real data runs a path that keeps
-// several independent recursions in flight: channels side by side in vector lanes, and the
-// sections of the cascade staggered by one sample (section s works on sample t - s while section
-// s + 1 works on sample t - s - 1). Every channel, section and sample still takes exactly the
-// operations of the written loop, in the same order, so the bits are those of the written-order
-// kernel. Complex data runs the written-order kernel itself.
-//
-// The staggered path is built twice, for 256-bit vectors (four double or eight single channels a
-// register) and for 512-bit vectors (eight double channels a register; single channels stay eight
-// a register but gain the wider unit's registers and broadcasts); the processor picks at run time.
+// Second-order-section kernels as picked by the kernel tables: the section walk shared with the
+// biquad block (sections/section_walk.h), on the digital filter's layout (five coefficients per
+// section in one list, every gain applied, complex gains with complex coefficients). Every
+// channel, section and sample takes the operations of the written-order kernel of sos_kernels.h
+// in the same order, so the bits are the same; the walk only puts channels side by side in vector
+// lanes and runs several sections over a tile of samples.
 #pragma once
 
-#include <cstring>
-#include <type_traits>
-
+#include "sections/section_walk.h"
 #include "sos_kernels.h"
-#include "vector_target.h"
 
 namespace digitalfilter::kernels {
 
-namespace sos_fast {
+// The walk's section of each form: 0 DF1, 1 DF1T, 2 DF2, 3 DF2T.
+template <int Form>
+struct WalkSection;
+template <>
+struct WalkSection<0> {
+  template <class Coef, class Out, class V>
+  using type = sections::DF1Section<Coef, Out, V>;
+};
+template <>
+struct WalkSection<1> {
+  template <class Coef, class Out, class V>
+  using type = sections::DF1TSection<Coef, Out, V>;
+};
+template <>
+struct WalkSection<2> {
+  template <class Coef, class Out, class V>
+  using type = sections::DF2Section<Coef, Out, V>;
+};
+template <>
+struct WalkSection<3> {
+  template <class Coef, class Out, class V>
+  using type = sections::DF2TSection<Coef, Out, V>;
+};
 
-// Sections per staggered pass; longer cascades run in passes through the output buffer.
-inline constexpr int passSections = 4;
-
-#define DIGITALFILTER_INLINE inline __attribute__((always_inline))
-
-#pragma GCC push_options
-#pragma GCC target("avx2")
-namespace bits256 {
-#include "sos_stagger_unit.inc"
-
-template <int F, class T>
-void run(const SosKernelArgs& a) {
-  runChannels<F, T, 32 / sizeof(T), 32 / sizeof(T)>(a);
-}
-}  // namespace bits256
-#pragma GCC pop_options
-
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512vl,avx512dq,avx512bw")
-namespace bits512 {
-#include "sos_stagger_unit.inc"
-
-template <int F, class T>
-void run(const SosKernelArgs& a) {
-  if constexpr (std::is_same_v<T, double>) {
-    runChannels<F, T, 8, 4>(a);
-  } else {
-    runChannels<F, T, 8, 8>(a);
-  }
-}
-}  // namespace bits512
-#pragma GCC pop_options
-
-#undef DIGITALFILTER_INLINE
-
-}  // namespace sos_fast
-
-// Form: 0 DF1, 1 DF1T, 2 DF2, 3 DF2T.
+// Step names the written-order form the kernel matches (sos_kernels.h).
 template <int Form, class Step, class T, bool InComplex, bool CoefComplex>
 struct SosFastKernel {
-  static void run(const SosKernelArgs& a) {
-    if constexpr (!InComplex && !CoefComplex) {
-      // With no sections the written loop is one gain per sample; nothing to overlap.
-      if (a.numSections > 0 && a.frameLength > 0 && a.numChannels > 0) {
-        switch (activeVectorUnit()) {
-          case VectorUnit::Bits512: sos_fast::bits512::run<Form, T>(a); return;
-          case VectorUnit::Bits256: sos_fast::bits256::run<Form, T>(a); return;
-          case VectorUnit::Base: break;
-        }
-      }
-    }
-    SosCascadeKernel<Step, T, InComplex, CoefComplex>::run(a);
-  }
+  static void run(const SosKernelArgs& a);
 };
+
+// Defined outside the class, so that the declarations below keep every other file from compiling
+// the walk again.
+template <int Form, class Step, class T, bool InComplex, bool CoefComplex>
+void SosFastKernel<Form, Step, T, InComplex, CoefComplex>::run(const SosKernelArgs& a) {
+  using In = Elem<T, InComplex>;
+  using Coef = Elem<T, CoefComplex>;
+  using Out = Elem<T, InComplex || CoefComplex>;
+  const auto* coeffs = static_cast<const Coef*>(a.coeffs);
+  sections::FrameJob<In, Coef, Coef, Out> f;
+  f.frameLength = a.frameLength;
+  f.numSections = a.numSections;
+  f.gateScaleValues = false;
+  f.input = static_cast<const In*>(a.inputData);
+  f.numCoeffs = coeffs;
+  f.denCoeffs = coeffs + 3;
+  f.numStride = 5;
+  f.denStride = 5;
+  f.scaleValues = static_cast<const Coef*>(a.scaleValues);
+  f.firstStates = static_cast<Out*>(a.states0);
+  f.secondStates = Step::twoStateViews ? static_cast<Out*>(a.states1) : nullptr;
+  f.output = static_cast<Out*>(a.outputData);
+  sections::filterFrameChannels<WalkSection<Form>::template type>(f, 0, a.numChannels);
+}
 
 template <class T, bool I, bool C>
 using SosDF1FastKernel = SosFastKernel<0, SosDF1Step, T, I, C>;
@@ -85,3 +75,23 @@ template <class T, bool I, bool C>
 using SosDF2TFastKernel = SosFastKernel<3, SosDF2TStep, T, I, C>;
 
 }  // namespace digitalfilter::kernels
+
+// The eight members of one form, compiled once each in the kernel object library
+// (one translation unit each): DIGITALFILTER_SOS_FAST(extern, ...) declares them,
+// DIGITALFILTER_SOS_FAST(, ...) instantiates them.
+#define DIGITALFILTER_SOS_FAST_ONE(EXTERN, FORM, STEP, T, I, C) \
+  EXTERN template struct digitalfilter::kernels::SosFastKernel<FORM, digitalfilter::kernels::STEP, T, I, C>;
+#define DIGITALFILTER_SOS_FAST(EXTERN, FORM, STEP)                \
+  DIGITALFILTER_SOS_FAST_ONE(EXTERN, FORM, STEP, float, false, false)  \
+  DIGITALFILTER_SOS_FAST_ONE(EXTERN, FORM, STEP, float, false, true)   \
+  DIGITALFILTER_SOS_FAST_ONE(EXTERN, FORM, STEP, float, true, false)   \
+  DIGITALFILTER_SOS_FAST_ONE(EXTERN, FORM, STEP, float, true, true)    \
+  DIGITALFILTER_SOS_FAST_ONE(EXTERN, FORM, STEP, double, false, false) \
+  DIGITALFILTER_SOS_FAST_ONE(EXTERN, FORM, STEP, double, false, true)  \
+  DIGITALFILTER_SOS_FAST_ONE(EXTERN, FORM, STEP, double, true, false)  \
+  DIGITALFILTER_SOS_FAST_ONE(EXTERN, FORM, STEP, double, true, true)
+
+DIGITALFILTER_SOS_FAST(extern, 0, SosDF1Step)
+DIGITALFILTER_SOS_FAST(extern, 1, SosDF1TStep)
+DIGITALFILTER_SOS_FAST(extern, 2, SosDF2Step)
+DIGITALFILTER_SOS_FAST(extern, 3, SosDF2TStep)

@@ -3,6 +3,10 @@
 // scales the input, g(s+1) the output of section s. The state pair of section s of channel c is at
 // 2 * (c * S + s). States and output have the output type; a real coefficient meets a complex value
 // as (b, +0) in a full product, while a real scale value multiplies each part alone.
+//
+// These are the written-order kernels: the contract, one channel, sample and section at a time.
+// The tables run the shared section walk (sos_fast.h), which tests and benchmarks hold to these
+// bit for bit.
 #pragma once
 
 #include "element_arith.h"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sections/section_walk.h"
+#include "kernels/sample_kernels.h"
 #include "kernels/kernel_sets.h"
 #include "kernels/type_sets.h"
 

@@ -1,9 +1,12 @@
 // Speed of the digital filter kernels as the tables pick them, beside the plain written-order loop
-// (one output at a time) in the same run. Argument "path": 0 the plain loop, 1 the table entry held
+// (one output at a time) and 512-bit lane references in the same run; bench_vs_scipy.py adds
+// scipy's lfilter and sosfilt on the same sizes. Argument "path": 0 the plain loop, 1 the table entry held
 // to 256-bit vectors, 2 the table entry on the widest vector unit of the processor. The counter "per_sample_tap" is the time per input sample
 // (all channels counted) per tap, per section or per coefficient.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -114,6 +117,109 @@ void sos(benchmark::State& state) {
   setRate(state, double(channels) * frameLength, sections);
 }
 
+// References for comparison: 8 double channels in the lanes of one 512-bit register, every output
+// formed in the written order with no fused multiply-add, so the bits are the kernels'. Input and
+// output are channel-major frames as the blocks receive them (copied into and out of lanes in the
+// timed loop), or already interleaved (sample n of channel c at 8n + c).
+namespace reference {
+
+constexpr int lanes = 8;
+typedef double Lanes __attribute__((vector_size(64)));
+
+__attribute__((target("avx512f"))) inline Lanes loadLanes(const double* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// FIR of `taps` coefficients over a line of interleaved samples whose first taps - 1 rows are the
+// previous frame's last inputs; eight outputs at once keep the adders busy (frame a multiple of 8).
+__attribute__((target("avx512f"))) void firInterleaved(const double* line, const double* h, int taps, double* y,
+                                                       int frame) {
+  const Lanes zero{};
+  for (int n = 0; n + 8 <= frame; n += 8) {
+    Lanes acc[8];
+    for (int v = 0; v < 8; ++v) acc[v] = zero + loadLanes(line + (n + v + taps - 1) * std::ptrdiff_t(lanes)) * h[0];
+    for (int m = 1; m < taps; ++m)
+      for (int v = 0; v < 8; ++v) acc[v] = acc[v] + loadLanes(line + (n + v + taps - 1 - m) * std::ptrdiff_t(lanes)) * h[m];
+    std::memcpy(y + n * std::ptrdiff_t(lanes), acc, sizeof acc);
+  }
+}
+
+// Four direct form II transposed sections, gains before and after each, states in registers.
+__attribute__((target("avx512f"))) void sosInterleaved(const double* x, const double* c, const double* g,
+                                                       double* states, double* y, int frame) {
+  Lanes s[4][2];
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 2; ++i) s[k][i] = loadLanes(states + (2 * k + i) * lanes);
+  for (int n = 0; n < frame; ++n) {
+    Lanes u = loadLanes(x + n * std::ptrdiff_t(lanes)) * g[0];
+    for (int k = 0; k < 4; ++k) {
+      const double* b = c + 5 * k;
+      const Lanes out = u * b[0] + s[k][0];
+      s[k][0] = (u * b[1] + s[k][1]) - out * b[3];
+      s[k][1] = u * b[2] - out * b[4];
+      u = out * g[k + 1];
+    }
+    std::memcpy(y + n * std::ptrdiff_t(lanes), &u, sizeof u);
+  }
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 2; ++i) std::memcpy(states + (2 * k + i) * lanes, &s[k][i], sizeof(Lanes));
+}
+
+void toLanes(const double* x, double* line, int frame) {
+  for (int c = 0; c < lanes; ++c)
+    for (int n = 0; n < frame; ++n) line[std::ptrdiff_t(n) * lanes + c] = x[c * frame + n];
+}
+void fromLanes(const double* line, double* y, int frame) {
+  for (int c = 0; c < lanes; ++c)
+    for (int n = 0; n < frame; ++n) y[c * frame + n] = line[std::ptrdiff_t(n) * lanes + c];
+}
+
+}  // namespace reference
+
+// FIR, 64 taps, 8 double channels. Arg: 1 = input already interleaved.
+void firReference(benchmark::State& state) {
+  if (!__builtin_cpu_supports("avx512f")) return state.SkipWithError("no 512-bit unit");
+  const bool interleaved = state.range(0) != 0;
+  const int taps = 64, C = reference::lanes;
+  auto x = randomBuffer<double>(static_cast<std::size_t>(C) * frameLength, 1);
+  auto h = randomBuffer<double>(taps, 2, 1.0 / taps);
+  std::vector<double> line(static_cast<std::size_t>(frameLength + taps - 1) * C, 0.0), yl(x.size()), y(x.size());
+  for (auto _ : state) {
+    // The last taps - 1 inputs of the previous frame stay at the head of the line.
+    std::copy(line.end() - (taps - 1) * C, line.end(), line.begin());
+    if (!interleaved) reference::toLanes(x.data(), line.data() + (taps - 1) * C, frameLength);
+    reference::firInterleaved(line.data(), h.data(), taps, interleaved ? y.data() : yl.data(), frameLength);
+    if (!interleaved) reference::fromLanes(yl.data(), y.data(), frameLength);
+    benchmark::DoNotOptimize(y.data());
+    benchmark::ClobberMemory();
+  }
+  setRate(state, double(C) * frameLength, taps);
+}
+
+// Four sections in direct form II transposed, 8 double channels. Arg: 1 = already interleaved.
+void sosReference(benchmark::State& state) {
+  if (!__builtin_cpu_supports("avx512f")) return state.SkipWithError("no 512-bit unit");
+  const bool interleaved = state.range(0) != 0;
+  const int C = reference::lanes, sections = 4;
+  auto x = randomBuffer<double>(static_cast<std::size_t>(C) * frameLength, 1);
+  std::vector<double> coeffs;
+  for (int s = 0; s < sections; ++s) coeffs.insert(coeffs.end(), {0.2, 0.4, 0.2, -0.5, 0.25});
+  auto gains = randomBuffer<double>(sections + 1, 4, 1.0);
+  std::vector<double> xl(x.size()), yl(x.size()), y(x.size());
+  std::vector<double> states(2 * sections * C, 0.0);
+  for (auto _ : state) {
+    if (!interleaved) reference::toLanes(x.data(), xl.data(), frameLength);
+    reference::sosInterleaved(interleaved ? x.data() : xl.data(), coeffs.data(), gains.data(), states.data(),
+                              interleaved ? y.data() : yl.data(), frameLength);
+    if (!interleaved) reference::fromLanes(yl.data(), y.data(), frameLength);
+    benchmark::DoNotOptimize(y.data());
+    benchmark::ClobberMemory();
+  }
+  setRate(state, double(C) * frameLength, sections);
+}
+
 void channelsAndPath(benchmark::internal::Benchmark* b) {
   b->ArgNames({"channels", "path"});
   for (int channels : {1, 8})
@@ -133,6 +239,8 @@ BENCHMARK(iirDF2T<double>)->Apply(channelsAndPath);
 BENCHMARK(iirDF2T<float>)->Apply(channelsAndPath);
 BENCHMARK(sos<double>)->Apply(sosArgs);
 BENCHMARK(sos<float>)->Apply(sosArgs);
+BENCHMARK(firReference)->ArgName("interleaved")->Arg(0)->Arg(1);
+BENCHMARK(sosReference)->ArgName("interleaved")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace digitalfilter::kernels

@@ -1,4 +1,4 @@
-// The recurrence of one second-order section in each of the four structures, split the way the
+// The recurrence of one second-order section in each of the four forms, split the way the
 // sample-based kernels need it: output() computes the section output from the current states and
 // keeps in t what the state update needs; update() then advances the states from t. A frame step
 // is output() followed by update(), so both processing modes share every operation.
@@ -10,27 +10,30 @@
 
 #include <cstddef>
 
-#include "channel_packs.h"
-#include "complex_value.h"
+#include "element_ops.h"
+#include "section_packs.h"
 
-namespace biquad {
+#define SECTIONS_FORM_INLINE [[gnu::always_inline]] inline
 
-// V is the value the recurrence computes with: Out, or a pack of Out, one lane per channel.
+namespace sections {
+
+// V is the value the recurrence computes with: Out, or a pack of Out, one lane per channel. A
+// section's b0 b1 b2 are at b[0] b[1] b[2], its a1 a2 at a[0] a[1] (a0 is taken as one); the
+// three-argument form reads section k of separate b (3 per section) and a (2 per section) lists.
 template <class Coef, class Out, class V>
 struct SectionCoefficients {
   V b0, b1, b2, a1, a2;
   SectionCoefficients() = default;
+  SectionCoefficients(const Coef* b, const Coef* a)
+      : b0(coefficient(b[0])), b1(coefficient(b[1])), b2(coefficient(b[2])), a1(coefficient(a[0])),
+        a2(coefficient(a[1])) {}
   SectionCoefficients(const Coef* num, const Coef* den, int k)
-      : b0(coefficient(num[3 * std::ptrdiff_t(k)])),
-        b1(coefficient(num[3 * std::ptrdiff_t(k) + 1])),
-        b2(coefficient(num[3 * std::ptrdiff_t(k) + 2])),
-        a1(coefficient(den[2 * std::ptrdiff_t(k)])),
-        a2(coefficient(den[2 * std::ptrdiff_t(k) + 1])) {}
-  static V coefficient(Coef c) { return Lanes<V>::splat(toOut<Out>(c)); }
+      : SectionCoefficients(num + 3 * std::ptrdiff_t(k), den + 2 * std::ptrdiff_t(k)) {}
+  SECTIONS_FORM_INLINE static V coefficient(Coef c) { return Lanes<V>::splat(toOut<Out>(c)); }
 };
 
 template <class Section, class States>
-inline auto stepSection(const Section& sec, States s, const typename Section::Value& u) {
+SECTIONS_FORM_INLINE auto stepSection(const Section& sec, States s, const typename Section::Value& u) {
   typename Section::Value t[Section::kTemps];
   const auto y = sec.output(s, u, t);
   sec.update(s, t);
@@ -46,7 +49,7 @@ struct DF1Section : SectionCoefficients<Coef, Out, V> {
   using SectionCoefficients<Coef, Out, V>::SectionCoefficients;
 
   template <class States>
-  V output(States s, const V& u, V* t) const {
+  SECTIONS_FORM_INLINE V output(States s, const V& u, V* t) const {
     const V y =
         sub(sub(add(add(mul(this->b0, u), mul(this->b1, s[0])), mul(this->b2, s[1])), mul(this->a1, s[2])),
             mul(this->a2, s[3]));
@@ -55,7 +58,7 @@ struct DF1Section : SectionCoefficients<Coef, Out, V> {
     return y;
   }
   template <class States>
-  void update(States s, const V* t) const {
+  SECTIONS_FORM_INLINE void update(States s, const V* t) const {
     s[1] = s[0];
     s[0] = t[0];
     s[3] = s[2];
@@ -72,13 +75,13 @@ struct DF1TSection : SectionCoefficients<Coef, Out, V> {
   using SectionCoefficients<Coef, Out, V>::SectionCoefficients;
 
   template <class States>
-  V output(States s, const V& u, V* t) const {
+  SECTIONS_FORM_INLINE V output(States s, const V& u, V* t) const {
     const V w = sub(u, s[2]);
     t[0] = w;
     return add(mul(this->b0, w), s[0]);
   }
   template <class States>
-  void update(States s, const V* t) const {
+  SECTIONS_FORM_INLINE void update(States s, const V* t) const {
     const V w = t[0];
     s[0] = add(mul(this->b1, w), s[1]);
     s[1] = mul(this->b2, w);
@@ -96,13 +99,13 @@ struct DF2Section : SectionCoefficients<Coef, Out, V> {
   using SectionCoefficients<Coef, Out, V>::SectionCoefficients;
 
   template <class States>
-  V output(States s, const V& u, V* t) const {
+  SECTIONS_FORM_INLINE V output(States s, const V& u, V* t) const {
     const V w = sub(sub(u, mul(this->a1, s[0])), mul(this->a2, s[1]));
     t[0] = w;
     return add(add(mul(this->b0, w), mul(this->b1, s[0])), mul(this->b2, s[1]));
   }
   template <class States>
-  void update(States s, const V* t) const {
+  SECTIONS_FORM_INLINE void update(States s, const V* t) const {
     s[1] = s[0];
     s[0] = t[0];
   }
@@ -117,14 +120,14 @@ struct DF2TSection : SectionCoefficients<Coef, Out, V> {
   using SectionCoefficients<Coef, Out, V>::SectionCoefficients;
 
   template <class States>
-  V output(States s, const V& u, V* t) const {
+  SECTIONS_FORM_INLINE V output(States s, const V& u, V* t) const {
     const V y = add(mul(this->b0, u), s[0]);
     t[0] = u;
     t[1] = y;
     return y;
   }
   template <class States>
-  void update(States s, const V* t) const {
+  SECTIONS_FORM_INLINE void update(States s, const V* t) const {
     const V u = t[0];
     const V y = t[1];
     s[0] = sub(add(mul(this->b1, u), s[1]), mul(this->a1, y));
@@ -132,4 +135,6 @@ struct DF2TSection : SectionCoefficients<Coef, Out, V> {
   }
 };
 
-}  // namespace biquad
+}  // namespace sections
+
+#undef SECTIONS_FORM_INLINE

@@ -1,0 +1,296 @@
+// The walk of a cascade of second-order sections, shared by the four forms and by the biquad and
+// digital filter blocks: filters a range of channels of one frame through the cascade, W channels
+// side by side in vector registers.
+//
+// Channels never mix: lane j of a block only ever touches channel c0 + j, and each channel sees
+// exactly the operations of the per-element walk in the same order. The walk goes a tile of
+// samples at a time and runs a group of sections over the tile before the next group; a
+// section's outputs depend only on its own inputs and states, so this changes no operation and
+// no result, only which independent operations sit next to each other.
+//
+// Three builds of the walk exist: one with 16-byte vectors that every x86-64 runs, one with 32-byte
+// vectors for processors with AVX2 and one for AVX-512, chosen at run time. The operations are the
+// same IEEE operations in all three (no contraction, no fused multiply-add), so all give the same
+// bits.
+// Nothing here allocates: the tile and the lane states live on the stack.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "element_ops.h"
+#include "digitalfilter/kernels/vector_target.h"
+#include "section_forms.h"
+#include "section_packs.h"
+
+#define SECTIONS_ALWAYS_INLINE [[gnu::always_inline]] inline
+
+namespace sections {
+
+// Everything one frame's channel walk reads and writes. Section k reads b0 b1 b2 at
+// numCoeffs[k * numStride] ... and a1 a2 at denCoeffs[k * denStride] ...: the biquad keeps separate
+// lists (strides 3 and 2), the digital filter five coefficients per section in one list (stride 5
+// from b0 and from a1). Scale value k multiplies the input of section k (the last one the output)
+// where applies(k); Scale is real, or complex for the digital filter's complex coefficients.
+template <class In, class Coef, class Scale, class Out>
+struct FrameJob {
+  int frameLength = 0;
+  int numSections = 0;
+  bool gateScaleValues = false;
+  const std::uint8_t* scaleValueFlags = nullptr;
+  const In* input = nullptr;
+  const Coef* numCoeffs = nullptr;
+  const Coef* denCoeffs = nullptr;
+  int numStride = 3;
+  int denStride = 2;
+  const Scale* scaleValues = nullptr;
+  Out* firstStates = nullptr;   // z0 z1 (DF1, DF1T) or s0 s1 (DF2, DF2T) pairs
+  Out* secondStates = nullptr;  // p0 p1 pairs (DF1, DF1T); null otherwise
+  Out* output = nullptr;
+
+  bool applies(int k) const { return scaleValueApplied(gateScaleValues, scaleValueFlags, k); }
+};
+
+// Samples per tile.
+inline constexpr int kTileSamples = 128;
+
+// The values passed from one section group to the next: per part (real, imaginary), sample, lane.
+template <class Out, int W>
+struct TileBuffer {
+  using R = RealOf<Out>;
+  using P = PackOf<Out, W>;
+  static constexpr int kParts = isComplex<Out> ? 2 : 1;
+  alignas(64) R part[kParts][kTileSamples][W];
+
+  SECTIONS_ALWAYS_INLINE P load(int t) const {
+    P p{};
+    if constexpr (W == 1) {
+      if constexpr (isComplex<Out>) {
+        p = Out{part[0][t][0], part[1][t][0]};
+      } else {
+        p = part[0][t][0];
+      }
+    } else if constexpr (isComplex<Out>) {
+      std::memcpy(&p.re, part[0][t], sizeof p.re);
+      std::memcpy(&p.im, part[1][t], sizeof p.im);
+    } else {
+      std::memcpy(&p.v, part[0][t], sizeof p.v);
+    }
+    return p;
+  }
+  SECTIONS_ALWAYS_INLINE void store(int t, const P& p) {
+    if constexpr (W == 1) {
+      if constexpr (isComplex<Out>) {
+        part[0][t][0] = p.re;
+        part[1][t][0] = p.im;
+      } else {
+        part[0][t][0] = p;
+      }
+    } else if constexpr (isComplex<Out>) {
+      std::memcpy(part[0][t], &p.re, sizeof p.re);
+      std::memcpy(part[1][t], &p.im, sizeof p.im);
+    } else {
+      std::memcpy(part[0][t], &p.v, sizeof p.v);
+    }
+  }
+};
+
+template <class P>
+struct PackStates {
+  P* st;
+  P& operator[](int i) const { return st[i]; }
+};
+
+// Copies samples n0 .. n0 + nt - 1 of channels c0 .. c0 + W - 1 into the tile, lane j for channel
+// c0 + j, times s0 where it applies: the tile holds every section's inputs and outputs lane by
+// lane, so the sections load and store whole registers.
+template <int W, class In, class Coef, class Scale, class Out>
+SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t n0,
+                                     int nt, TileBuffer<Out, W>& buf) {
+  const std::ptrdiff_t L = f.frameLength;
+  const bool scaleInput = f.applies(0);
+  for (int j = 0; j < W; ++j) {
+    const In* x = f.input + (c0 + j) * L + n0;
+    for (int t = 0; t < nt; ++t) {
+      Out u = toOut<Out>(x[t]);
+      if (scaleInput) u = scale(u, f.scaleValues[0]);
+      if constexpr (isComplex<Out>) {
+        buf.part[0][t][j] = u.re;
+        buf.part[1][t][j] = u.im;
+      } else {
+        buf.part[0][t][j] = u;
+      }
+    }
+  }
+}
+
+// Writes the tile back to the output of channels c0 .. c0 + W - 1.
+template <int W, class In, class Coef, class Scale, class Out>
+SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t n0,
+                                      int nt, const TileBuffer<Out, W>& buf) {
+  const std::ptrdiff_t L = f.frameLength;
+  for (int j = 0; j < W; ++j) {
+    Out* y = f.output + (c0 + j) * L + n0;
+    for (int t = 0; t < nt; ++t) {
+      if constexpr (isComplex<Out>) {
+        y[t] = Out{buf.part[0][t][j], buf.part[1][t][j]};
+      } else {
+        y[t] = buf.part[0][t][j];
+      }
+    }
+  }
+}
+
+// Runs sections k0 .. k0 + G - 1 over the nt samples of the tile, of channels c0 .. c0 + W - 1,
+// in place. Each sample goes through the G sections in turn, so the sections of the group work
+// on neighbouring samples at the same time, which hides the latency of each section's own
+// recurrence.
+template <int G, template <class, class, class> class SectionT, int W, class In, class Coef, class Scale, class Out>
+SECTIONS_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0,
+                                            std::ptrdiff_t k0, TileBuffer<Out, W>& buf, int nt) {
+  using P = PackOf<Out, W>;
+  using Section = SectionT<Coef, Out, P>;
+  constexpr int kStates = Section::kStates;
+  const std::ptrdiff_t M = f.numSections;
+
+  Section sec[G];
+  bool scaled[G];
+  Scale sv[G];
+  P st[G][kStates];
+#pragma GCC unroll 16
+  for (int g = 0; g < G; ++g) {
+    const std::ptrdiff_t k = k0 + g;
+    sec[g] = Section(f.numCoeffs + k * f.numStride, f.denCoeffs + k * f.denStride);
+    scaled[g] = f.applies(int(k) + 1);
+    sv[g] = scaled[g] ? f.scaleValues[k + 1] : Scale{};
+    for (int j = 0; j < W; ++j) {
+      const std::ptrdiff_t p = 2 * ((c0 + j) * M + k);
+      Lanes<P>::set(st[g][0], j, f.firstStates[p]);
+      Lanes<P>::set(st[g][1], j, f.firstStates[p + 1]);
+      if constexpr (kStates == 4) {
+        Lanes<P>::set(st[g][2], j, f.secondStates[p]);
+        Lanes<P>::set(st[g][3], j, f.secondStates[p + 1]);
+      }
+    }
+  }
+
+  for (int t = 0; t < nt; ++t) {
+    P u = buf.load(t);
+#pragma GCC unroll 16
+    for (int g = 0; g < G; ++g) {
+      const P y = stepSection(sec[g], PackStates<P>{st[g]}, u);
+      u = scaled[g] ? scale(y, sv[g]) : y;
+    }
+    buf.store(t, u);
+  }
+
+#pragma GCC unroll 16
+  for (int g = 0; g < G; ++g) {
+    const std::ptrdiff_t k = k0 + g;
+    for (int j = 0; j < W; ++j) {
+      const std::ptrdiff_t p = 2 * ((c0 + j) * M + k);
+      f.firstStates[p] = Lanes<P>::get(st[g][0], j);
+      f.firstStates[p + 1] = Lanes<P>::get(st[g][1], j);
+      if constexpr (kStates == 4) {
+        f.secondStates[p] = Lanes<P>::get(st[g][2], j);
+        f.secondStates[p + 1] = Lanes<P>::get(st[g][3], j);
+      }
+    }
+  }
+}
+
+// Filters exactly W channels c0 .. c0 + W - 1 of the frame, a tile of samples at a time, G
+// sections together: enough to overlap their recurrences, few enough that their states stay in
+// registers.
+template <int W, int G, template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+SECTIONS_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0) {
+  const std::ptrdiff_t L = f.frameLength;
+  const std::ptrdiff_t M = f.numSections;
+  TileBuffer<Out, W> buf;
+
+  for (std::ptrdiff_t n0 = 0; n0 < L; n0 += kTileSamples) {
+    const int nt = int(std::min<std::ptrdiff_t>(kTileSamples, L - n0));
+    loadTile<W>(f, c0, n0, nt, buf);
+    std::ptrdiff_t k = 0;
+    for (; M - k >= G; k += G) runSectionGroup<G, SectionT>(f, c0, k, buf, nt);
+    if constexpr (G > 2) {
+      if (M - k >= 2) {
+        runSectionGroup<2, SectionT>(f, c0, k, buf, nt);
+        k += 2;
+      }
+    }
+    if (M - k >= 1) runSectionGroup<1, SectionT>(f, c0, k, buf, nt);
+    storeTile<W>(f, c0, n0, nt, buf);  // with no section, the (scaled) input
+  }
+}
+
+// Filters channels [first, end): blocks of W, the rest in blocks of W/2, W/4, ... 1.
+template <int W, int G, template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+SECTIONS_ALWAYS_INLINE void filterChannels(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first,
+                                           std::ptrdiff_t end) {
+  std::ptrdiff_t c = first;
+  for (; end - c >= W; c += W) filterChannelBlock<W, G, SectionT>(f, c);
+  if constexpr (W > 1) {
+    if (c < end) filterChannels<W / 2, G, SectionT>(f, c, end);
+  }
+}
+
+// Channels side by side for a vector of the given size.
+template <class Out>
+constexpr int lanesFor(int vectorBytes) {
+  return vectorBytes / int(sizeof(RealOf<Out>));
+}
+
+template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+void filterFrameChannelsPortable(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
+  filterChannels<lanesFor<Out>(16), 2, SectionT>(f, first, end);
+}
+
+template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+__attribute__((target("avx2"))) void filterFrameChannelsAvx2(const FrameJob<In, Coef, Scale, Out>& f,
+                                                             std::ptrdiff_t first, std::ptrdiff_t end) {
+  filterChannels<lanesFor<Out>(32), 2, SectionT>(f, first, end);
+}
+
+// The 512-bit unit has 32 registers: eight real channels a block (512-bit vectors in double
+// precision, 256-bit in single) with four sections' states and coefficients in them. Channels
+// left over after the last block of eight, and complex data, run in the 256-bit build.
+template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) void filterFrameChannelsAvx512(
+    const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
+  std::ptrdiff_t c = first;
+  if constexpr (!isComplex<Out>) {
+    constexpr int W = 8;
+    for (; end - c >= W; c += W) filterChannelBlock<W, 4, SectionT>(f, c);
+  }
+  if (c < end) filterFrameChannelsAvx2<SectionT>(f, c, end);
+}
+
+// Which build of the frame walk runs: the widest this processor has (within the vector-unit limit
+// of kernels/vector_target.h), or the portable one (tests compare them).
+enum class FrameVectors { Widest, Portable };
+inline std::atomic<FrameVectors>& frameVectorsChoice() {
+  static std::atomic<FrameVectors> choice{FrameVectors::Widest};
+  return choice;
+}
+
+template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+void filterFrameChannels(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
+  using digitalfilter::kernels::VectorUnit;
+  if (f.frameLength <= 0 || first >= end) return;
+  const VectorUnit unit = frameVectorsChoice().load(std::memory_order_relaxed) == FrameVectors::Portable
+                              ? VectorUnit::Base
+                              : digitalfilter::kernels::activeVectorUnit();
+  switch (unit) {
+    case VectorUnit::Bits512: filterFrameChannelsAvx512<SectionT>(f, first, end); return;
+    case VectorUnit::Bits256: filterFrameChannelsAvx2<SectionT>(f, first, end); return;
+    case VectorUnit::Base: filterFrameChannelsPortable<SectionT>(f, first, end); return;
+  }
+}
+
+}  // namespace sections
+
+#undef SECTIONS_ALWAYS_INLINE
