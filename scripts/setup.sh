@@ -10,6 +10,7 @@ packages=(
   pybind11-dev python3-dev python3-numpy python3-scipy python3-pytest
   nlohmann-json3-dev libsndfile1-dev
   binutils ccache
+  python3-mpmath
 )
 
 missing=()

@@ -1,0 +1,44 @@
+"""Runs one matrix block in a one-step model through orvane.run_model: constant sources feed its
+inputs (double, single or complex matrices), one npy sink per output."""
+
+import json
+import os
+import tempfile
+
+import numpy as np
+
+import orvane
+
+
+def constant(a):
+    a = np.asarray(a)
+    cls = "single" if a.dtype in (np.float32, np.complex64) else "double"
+    grid = lambda v: np.atleast_2d(v).astype(float).tolist()
+    if np.iscomplexobj(a):
+        return {"class": cls, "real": grid(a.real), "imag": grid(a.imag)}
+    return {"class": cls, "real": grid(a)}
+
+
+def run_block(deliverable, params, inputs, outputs=1):
+    """Returns the list of outputs of one step (the step axis removed)."""
+    with tempfile.TemporaryDirectory() as folder:
+        blocks = [{"name": "u%d" % i, "source": "constant", "value": constant(x)} for i, x in enumerate(inputs)]
+        blocks.append({"name": "b", "deliverable": deliverable, "parameters": params})
+        lines = [{"from": "u%d" % i, "to": "b:%d" % (i + 1)} for i in range(len(inputs))]
+        for k in range(outputs):
+            blocks.append({"name": "y%d" % k, "sink": "npy"})
+            lines.append({"from": "b:%d" % (k + 1), "to": "y%d" % k})
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump({"steps": 1, "blocks": blocks, "lines": lines}, f)
+        result = orvane.run_model(path)
+    return [result["y%d" % k][0] for k in range(outputs)]
+
+
+def error_of(deliverable, params, inputs, outputs=1):
+    """The message id the model run raises."""
+    try:
+        run_block(deliverable, params, inputs, outputs)
+    except orvane.HostError as e:
+        return e.id
+    return None
