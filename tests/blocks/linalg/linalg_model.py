@@ -13,7 +13,14 @@ import orvane
 def constant(a):
     a = np.asarray(a)
     cls = "single" if a.dtype in (np.float32, np.complex64) else "double"
-    grid = lambda v: np.atleast_2d(v).astype(float).tolist()
+
+    def number(v):
+        # Non-finite values are written as the model file's "nan", "inf", "-inf".
+        return v if np.isfinite(v) else ("nan" if np.isnan(v) else ("inf" if v > 0 else "-inf"))
+
+    def grid(v):
+        return [[number(float(x)) for x in row] for row in np.atleast_2d(v)]
+
     if np.iscomplexobj(a):
         return {"class": cls, "real": grid(a.real), "imag": grid(a.imag)}
     return {"class": cls, "real": grid(a)}
