@@ -49,4 +49,8 @@ def cholesky_upper(a):
 
 
 def solve(a, b):
-    return to_np(mpmath.lu_solve(to_mp(a), to_mp(b)), np.iscomplexobj(a) or np.iscomplexobj(b))
+    """x with a x = b, column by column."""
+    is_complex = np.iscomplexobj(a) or np.iscomplexobj(b)
+    ma = to_mp(a)
+    cols = [to_np(mpmath.lu_solve(ma, to_mp(np.asarray(b)[:, [j]])), is_complex) for j in range(np.shape(b)[1])]
+    return np.hstack(cols)

@@ -1,0 +1,30 @@
+// The forward/backward substitution block build: its method table.
+#include <entry/block_definition.h>
+#include <entry/stock_methods.h>
+
+#include <convcorr_services/frame_data.h>
+
+#include "fbsubst_block.h"
+
+const entry::BlockDefinition &entry::thisBlock() {
+  using namespace fwdbacksubst;
+  static const BlockDefinition block{
+      "blk_fwdbacksubst",
+      {.mdlInitializeSizes = mdlInitializeSizes,
+       .mdlSetInputPortDimensionInfo = mdlSetInputPortDimensionInfo,
+       .mdlSetOutputPortDimensionInfo = mdlSetOutputPortDimensionInfo,
+       .mdlSetInputPortDataType = mdlSetInputPortDataType,
+       .mdlSetOutputPortDataType = mdlSetOutputPortDataType,
+       .mdlInitializeSampleTimes = entry::initializeSampleTimesInherited,
+       .mdlSetWorkWidths = mdlSetWorkWidths,
+       .mdlStart = mdlStart,
+       .mdlCheckParameters = mdlCheckParameters,
+       .mdlOutputs = mdlOutputs,
+       .mdlTerminate = mdlTerminate,
+       .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
+       .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
+       .mdlSetInputPortFrameData = convcorr_services::mdlSetInputPortFrameData,
+       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
+      }};
+  return block;
+}
