@@ -49,11 +49,11 @@ void expectSame(int n, unsigned seed, double shift) {
 }
 
 template <class T>
-class CholeskyLockstep : public ::testing::Test {};
+class LinalgCholeskyLockstep : public ::testing::Test {};
 using Types = ::testing::Types<double, float, Cplx<double>, Cplx<float>>;
-TYPED_TEST_SUITE(CholeskyLockstep, Types);
+TYPED_TEST_SUITE(LinalgCholeskyLockstep, Types);
 
-TYPED_TEST(CholeskyLockstep, SameAsOneColumnAtATime) {
+TYPED_TEST(LinalgCholeskyLockstep, SameAsOneColumnAtATime) {
   // A large diagonal shift makes the matrix positive definite (only the upper triangle is read);
   // small shifts make a pivot fail in an even or an odd column.
   for (int n : {1, 2, 3, 4, 7, 8, 33, 64, 130})
