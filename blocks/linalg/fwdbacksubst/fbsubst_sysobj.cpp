@@ -43,5 +43,6 @@ void mdlSetWorkWidths(SysObjAdaptorYFun *A) { fwdbacksubst::mdlSetWorkWidths(rec
 void mdlStart(SysObjAdaptorYFun *A) { fwdbacksubst::mdlStart(rec(A)); }
 void mdlOutputs(SysObjAdaptorYFun *A, int tid) { fwdbacksubst::mdlOutputs(rec(A), tid); }
 void mdlTerminate(SysObjAdaptorYFun *A) { fwdbacksubst::mdlTerminate(rec(A)); }
+void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { fwdbacksubst::mdlVELCG(rec(A), cgHandle); }
 
 }  // extern "C"

@@ -1,0 +1,59 @@
+"""The matrix blocks through `tessaryn codegen --check`: the generated code of each model is
+compiled, run over the same inputs and compared with the simulation, sink by sink."""
+
+import json
+import os
+import subprocess
+import tempfile
+
+import numpy as np
+import pytest
+
+from linalg_model import constant
+
+TESSARYN = os.path.join(os.environ.get("TESSARYN_BUILD_DIR", "build"), "bin", "tessaryn")
+FBS = [0, 0, 0, [], [], 2, 32, 30, 2, 32, 30, 2, 16, 15, 3, 1]
+
+
+def check(deliverable, params, inputs, outputs=1):
+    blocks = [{"name": "u%d" % i, "source": "constant", "value": constant(x)} for i, x in enumerate(inputs)]
+    blocks.append({"name": "b", "deliverable": deliverable, "parameters": params})
+    lines = [{"from": "u%d" % i, "to": "b:%d" % (i + 1)} for i in range(len(inputs))]
+    for k in range(outputs):
+        blocks.append({"name": "y%d" % k, "sink": "npy"})
+        lines.append({"from": "b:%d" % (k + 1), "to": "y%d" % k})
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "m.json")
+        with open(path, "w") as f:
+            json.dump({"steps": 2, "blocks": blocks, "lines": lines}, f)
+        r = subprocess.run([TESSARYN, "codegen", path, "--out", os.path.join(folder, "out"), "--check"],
+                           capture_output=True, text=True, timeout=300)
+        assert r.returncode == 0, r.stdout + r.stderr
+        assert "check passed" in r.stdout
+
+
+def rand(rng, shape, dtype):
+    a = rng.standard_normal(shape)
+    if np.issubdtype(dtype, np.complexfloating):
+        a = a + 1j * rng.standard_normal(shape)
+    return a.astype(dtype)
+
+
+FBS_CASES = [
+    # A type, B type, unit diagonal, real diagonal
+    (np.float64, np.float64, 0, 0), (np.float64, np.float64, 1, 0), (np.float32, np.float32, 0, 0),
+    (np.float64, np.complex128, 0, 0), (np.complex128, np.float64, 0, 0), (np.complex128, np.complex128, 0, 1),
+    (np.complex64, np.complex64, 0, 0), (np.complex64, np.float32, 1, 0),
+]
+
+
+@pytest.mark.parametrize("backward", [0, 1])
+@pytest.mark.parametrize("ta,tb,unit,real_diag", FBS_CASES)
+def test_substitution(ta, tb, unit, real_diag, backward):
+    rng = np.random.default_rng(1)
+    m = 5
+    a = rand(rng, (m, m), ta) + (3 + 1j if np.issubdtype(ta, np.complexfloating) else 3) * np.eye(m, dtype=ta)
+    p = list(FBS)
+    p[0], p[1], p[2] = unit, real_diag, backward
+    check("blk_fwdbacksubst", p, [a, rand(rng, (m, 3), tb)])
+    check("blk_fwdbacksubst", p, [a[:1, :1], rand(rng, (1, 1), tb)])
