@@ -15,6 +15,8 @@
 
 namespace cholesky {
 
+void mdlVELCG(TesStruct *S, void *hostData);
+
 using namespace DSPTesCommon;
 using namespace linalg;
 
@@ -67,6 +69,7 @@ void mdlInitializeSizes(TesStruct *S) {
 
   tqSetNumDWork(S, 0);
   tqSetNumSampleTimes(S, 1);
+  tqSetVELCG(S, true);
   tqSetUserData(S, nullptr);
   tqSetOptions(S, kOptions);
 }
@@ -125,6 +128,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
        .mdlSetInputPortFrameData = convcorr_services::mdlSetInputPortFrameData,
+       .mdlVELCG = mdlVELCG,
       }};
   return block;
 }

@@ -57,3 +57,20 @@ def test_substitution(ta, tb, unit, real_diag, backward):
     p[0], p[1], p[2] = unit, real_diag, backward
     check("blk_fwdbacksubst", p, [a, rand(rng, (m, 3), tb)])
     check("blk_fwdbacksubst", p, [a[:1, :1], rand(rng, (1, 1), tb)])
+
+
+def hpd(rng, n, dtype):
+    g = rand(rng, (n, n), dtype).astype(np.complex128)
+    a = g @ g.conj().T + n * np.eye(n)
+    return (a if np.issubdtype(dtype, np.complexfloating) else a.real).astype(dtype)
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.complex128, np.complex64], ids=lambda d: np.dtype(d).name)
+@pytest.mark.parametrize("n", [1, 2, 7])
+def test_cholesky(n, dtype):
+    check("blk_cholesky", [1], [hpd(np.random.default_rng(n), n, dtype)])
+
+
+def test_cholesky_not_positive_definite_runs_silently():
+    # The generated code stops at the failing column as the simulation does.
+    check("blk_cholesky", [1], [np.array([[4.0, 2, 1], [2, 1, 0], [1, 0, 1]])])
