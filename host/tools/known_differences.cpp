@@ -11,6 +11,10 @@ const std::vector<KnownDifference> &knownDifferences() {
        "code and multiply by its reciprocal in the simulation; the floating-point IIR direct form II sums its "
        "terms in another order; an all-pole filter's complex leading coefficient is divided out through "
        "|a0|^2 and conj(a0) instead of a complex quotient"},
+      {"blk_lufactor", 1e-5,
+       "the multipliers of a complex LU factorization are conj(d) a / |d|^2 in generated code and a scaled "
+       "complex quotient in the simulation (last-bit differences, carried through the elimination; single "
+       "precision gives the widest)"},
   };
   return table;
 }

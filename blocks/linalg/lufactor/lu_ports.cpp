@@ -77,6 +77,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetNumDWork(S, 0);
   tqSetUserData(S, nullptr);
   dspEnableVEL33PlusCodeGen(S);
+  tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, kOptions);
 }

@@ -43,5 +43,6 @@ void mdlSetWorkWidths(SysObjAdaptorYFun *A) { lufactor::mdlSetWorkWidths(rec(A))
 void mdlStart(SysObjAdaptorYFun *A) { lufactor::mdlStart(rec(A)); }
 void mdlOutputs(SysObjAdaptorYFun *A, int tid) { lufactor::mdlOutputs(rec(A), tid); }
 void mdlTerminate(SysObjAdaptorYFun *A) { lufactor::mdlTerminate(rec(A)); }
+void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { lufactor::mdlVELCG(rec(A), cgHandle); }
 
 }  // extern "C"

@@ -74,3 +74,23 @@ def test_cholesky(n, dtype):
 def test_cholesky_not_positive_definite_runs_silently():
     # The generated code stops at the failing column as the simulation does.
     check("blk_cholesky", [1], [np.array([[4.0, 2, 1], [2, 1, 0], [1, 0, 1]])])
+
+
+LU = [1, 1, [], [], 2, 32, 30, 2, 32, 30, 2, 16, 15, 3, 1]
+LU_CASES = [
+    # singular output, lower scaling, dtype, matrix kind
+    (1, 1, np.float64, "random"), (0, 1, np.float64, "random"), (1, 0, np.float64, "random"),
+    (1, 1, np.float32, "random"), (1, 1, np.float64, "singular"), (1, 1, np.complex128, "random"),
+    (0, 1, np.complex64, "random"),
+]
+
+
+@pytest.mark.parametrize("singular,lower,dtype,kind", LU_CASES)
+@pytest.mark.parametrize("n", [1, 6])
+def test_lu(n, singular, lower, dtype, kind):
+    a = rand(np.random.default_rng(n), (n, n), dtype)
+    if kind == "singular":
+        a[:, 0] = 0
+    p = list(LU)
+    p[0], p[1] = singular, lower
+    check("blk_lufactor", p, [a], 3 if singular else 2)
