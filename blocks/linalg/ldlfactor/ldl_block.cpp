@@ -74,6 +74,7 @@ void mdlInitializeSizes(TesStruct *S) {
 
   tqSetNumDWork(S, -1);
   dspEnableVEL33PlusCodeGen(S);
+  tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);
   tqSetUserData(S, nullptr);
   tqSetOptions(S, kOptions);

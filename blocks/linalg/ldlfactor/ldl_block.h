@@ -32,5 +32,6 @@ void mdlSetWorkWidths(TesStruct *S);
 void mdlStart(TesStruct *S);
 void mdlOutputs(TesStruct *S, int tid);
 void mdlTerminate(TesStruct *S);
+void mdlVELCG(TesStruct *S, void *hostData);
 
 }  // namespace ldlfactor

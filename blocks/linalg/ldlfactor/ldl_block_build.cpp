@@ -25,6 +25,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
        .mdlSetInputPortFrameData = convcorr_services::mdlSetInputPortFrameData,
        .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
+       .mdlVELCG = mdlVELCG,
       }};
   return block;
 }

@@ -43,5 +43,6 @@ void mdlSetWorkWidths(SysObjAdaptorYFun *A) { ldlfactor::mdlSetWorkWidths(rec(A)
 void mdlStart(SysObjAdaptorYFun *A) { ldlfactor::mdlStart(rec(A)); }
 void mdlOutputs(SysObjAdaptorYFun *A, int tid) { ldlfactor::mdlOutputs(rec(A), tid); }
 void mdlTerminate(SysObjAdaptorYFun *A) { ldlfactor::mdlTerminate(rec(A)); }
+void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { ldlfactor::mdlVELCG(rec(A), cgHandle); }
 
 }  // extern "C"

@@ -94,3 +94,16 @@ def test_lu(n, singular, lower, dtype, kind):
     p = list(LU)
     p[0], p[1] = singular, lower
     check("blk_lufactor", p, [a], 3 if singular else 2)
+
+
+LDL = [1, [], [], 2, 16, 15, 2, 32, 30, 2, 32, 30, 2, 16, 15, 3, 1]
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.complex128, np.complex64], ids=lambda d: np.dtype(d).name)
+@pytest.mark.parametrize("n", [1, 2, 7])
+def test_ldl(n, dtype):
+    check("blk_ldlfactor", LDL, [hpd(np.random.default_rng(n), n, dtype)])
+
+
+def test_ldl_not_positive_definite_keeps_finished_columns():
+    check("blk_ldlfactor", LDL, [np.array([[4.0, 2, 1], [2, 1, 0], [1, 0, 1]])])
