@@ -87,7 +87,7 @@ void mdlSetWorkWidths(TesStruct *S) { tqSupportsMultipleExecInstances(S, true); 
 void mdlStart(TesStruct *S) {
   if (!isInputScalar(S, 0) && !isInputSquareMatrix(S, 0)) return raiseSharedError(S, "inputNotSquareMatrix");
   auto *r = static_cast<CholeskyRunState *>(tsCalloc(S, 1, sizeof(CholeskyRunState)));
-  if (!r) return;
+  if (!r) return raiseSharedError(S, "memoryAllocationFailed");
   r->matrix = tqGetOutputPortSignal(S, 0);
   r->order = tqGetInputPortDimensions(S, 0)[0];
   r->kernel = kKernels[2 * (isInputSingle(S, 0) ? 1 : 0) + (isInputComplex(S, 0) ? 1 : 0)];
@@ -96,7 +96,7 @@ void mdlStart(TesStruct *S) {
 
 void mdlOutputs(TesStruct *S, int) {
   auto *r = static_cast<CholeskyRunState *>(tqGetUserData(S));
-  if (!r) return;
+  if (!r) return raiseSharedError(S, "memoryAllocationFailed");
   copyInputUnlessShared(S, 0, 0, r->order * r->order, floatElementSize(isInputSingle(S, 0), isInputComplex(S, 0)));
   if (r->kernel(r)) reportNotPositiveDefinite(S, paramInt(S, kNonPosDefAction));
 }

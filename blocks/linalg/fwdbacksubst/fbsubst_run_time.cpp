@@ -77,7 +77,9 @@ void mdlStart(TesStruct *S) {
   // Any non-zero direction is backward substitution.
   const int type = 4 * (paramDouble(S, param::kDirection) != 0.0 ? 1 : 0) + diagonal;
   const int index = 4 * (aComplex ? 1 : 0) + 2 * (isInputSingle(S, 0) ? 1 : 0) + (isInputComplex(S, 1) ? 1 : 0);
-  tqSetUserData(S, kCreators[index](S, m, n, type));
+  CacheBase *cache = kCreators[index](S, m, n, type);
+  tqSetUserData(S, cache);
+  if (!cache) raiseSharedError(S, "memoryAllocationFailed");
 }
 
 void mdlOutputs(TesStruct *S, int) {

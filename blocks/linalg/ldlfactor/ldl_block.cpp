@@ -124,8 +124,10 @@ void mdlSetWorkWidths(TesStruct *S) {
 void mdlStart(TesStruct *S) {
   const bool complex = isInputComplex(S, 0);
   const bool single = isInputSingle(S, 0);
-  tqSetUserData(S, complex ? (single ? make<Cplx<float>>(S) : make<Cplx<double>>(S))
-                           : (single ? make<float>(S) : make<double>(S)));
+  CacheBase *cache = complex ? (single ? make<Cplx<float>>(S) : make<Cplx<double>>(S))
+                             : (single ? make<float>(S) : make<double>(S));
+  tqSetUserData(S, cache);
+  if (!cache) raiseSharedError(S, "memoryAllocationFailed");
 }
 
 void mdlOutputs(TesStruct *S, int) {

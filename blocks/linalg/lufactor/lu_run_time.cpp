@@ -49,6 +49,7 @@ void mdlStart(TesStruct *S) {
   CacheBase *cache = complex ? (single ? make<Cplx<float>>(S) : make<Cplx<double>>(S))
                              : (single ? make<float>(S) : make<double>(S));
   tqSetUserData(S, cache);
+  if (!cache) raiseSharedError(S, "memoryAllocationFailed");
 }
 
 void mdlOutputs(TesStruct *S, int) {

@@ -61,3 +61,10 @@ def test_ldl_warning_leaves_the_partial_result():
     with pytest.warns(orvane.HostWarning):
         y = step("sob_ldlfactor", [2] + LDL[1:], a)[0]
     np.testing.assert_array_equal(y, a)
+
+
+def test_empty_matrices_give_empty_outputs():
+    x = step("sob_fwdbacksubst", FBS, np.zeros((0, 0)), np.zeros((0, 3)))[0]
+    assert x.shape == (0, 3)
+    y, p, s = step("sob_lufactor", LU, np.zeros((0, 0)))
+    assert y.size == 0 and p.size == 0 and not s.any()

@@ -104,6 +104,7 @@ REFUSALS = [
     ("accumulator fraction length 0.5", params(p8=0, p10=0.5), [np.eye(2), np.ones((2, 1))],
      "dspshared:block:fixptFracLenNotInt1"),
     ("overflow popup 0", params(p15=0), [np.eye(2), np.ones((2, 1))], "dsphost:param:invalidPopup"),
+    ("direction 2", params(backward=2), [np.eye(2), np.ones((2, 1))], "dsphost:param:invalidPopup"),
 ]
 
 
