@@ -2,7 +2,7 @@
 // its run-state record: the output buffer, the order and the kernel chosen once at start from a
 // table indexed by 2 single + complex.
 #include <DSPTesCommon.h>
-#include <convcorr_services/frame_data.h>
+#include <correlation_services/frame_data.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 
@@ -127,7 +127,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlTerminate = mdlTerminate,
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
-       .mdlSetInputPortFrameData = convcorr_services::mdlSetInputPortFrameData,
+       .mdlSetInputPortFrameData = correlation_services::mdlSetInputPortFrameData,
        .mdlVELCG = mdlVELCG,
       }};
   return block;

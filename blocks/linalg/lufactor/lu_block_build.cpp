@@ -2,7 +2,7 @@
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 
-#include <convcorr_services/frame_data.h>
+#include <correlation_services/frame_data.h>
 
 #include "lu_block.h"
 
@@ -23,7 +23,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlTerminate = mdlTerminate,
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
-       .mdlSetInputPortFrameData = convcorr_services::mdlSetInputPortFrameData,
+       .mdlSetInputPortFrameData = correlation_services::mdlSetInputPortFrameData,
        .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
        .mdlVELCG = mdlVELCG,
       }};

@@ -1,6 +1,6 @@
 // The system-object build of the LU source (sob_lufactor): the exported methods take the adaptor
 // and run the block's methods on its record.
-#include <convcorr_services/frame_data.h>
+#include <correlation_services/frame_data.h>
 #include <sysobj_entry/exports.h>
 #include <sysobj_entry/method_glue.h>
 
@@ -36,7 +36,7 @@ void mdlSetOutputPortComplexSignal(SysObjAdaptorYFun *A, int port, int c) {
   lufactor::mdlSetOutputPortComplexSignal(rec(A), port, c);
 }
 bool mdlSetInputPortFrameData(SysObjAdaptorYFun *A, int port, int frame) {
-  convcorr_services::mdlSetInputPortFrameData(rec(A), port, frame);
+  correlation_services::mdlSetInputPortFrameData(rec(A), port, frame);
   return true;
 }
 void mdlSetWorkWidths(SysObjAdaptorYFun *A) { lufactor::mdlSetWorkWidths(rec(A)); }

@@ -4,8 +4,8 @@
 
 #include <tes.h>
 
-namespace convcorr_services {
+namespace correlation_services {
 
 void mdlSetInputPortFrameData(TesStruct *S, int port, int frame);
 
-}  // namespace convcorr_services
+}  // namespace correlation_services
