@@ -6,6 +6,7 @@
 
 #include "../common/linalg_build.h"
 #include "fbsubst_block.h"
+#include "fbsubst_fixpt_rules.h"
 
 namespace fwdbacksubst {
 
@@ -136,6 +137,10 @@ void setFBSubPortComplexity(TesStruct *S, int port, int complexity, bool isOutpu
     else if (other == 0)
       tqSetInputPortComplexSignal(S, unset, 1);
   }
+  // The fixed-point kernels divide by the stored diagonal: a complex A needs a unit or real one.
+  if (tqGetInputPortComplexSignal(S, kA) == 1 && !isInputDynamicallyTyped(S, kA) && !useFBSubFloatingPointPath(S) &&
+      paramInt(S, param::kUnitDiagonal) != 1 && paramInt(S, param::kRealDiagonal) != 1)
+    raiseError(S, "inputDiagonalNotReal");
 }
 
 }  // namespace
@@ -143,16 +148,37 @@ void setFBSubPortComplexity(TesStruct *S, int port, int complexity, bool isOutpu
 void mdlSetInputPortComplexSignal(TesStruct *S, int port, int c) { setFBSubPortComplexity(S, port, c, false); }
 void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) { setFBSubPortComplexity(S, port, c, true); }
 
-// Double or single for every port: the fixed-point run time is not part of this build, so other
-// types are refused by the host's support check.
-void mdlSetInputPortDataType(TesStruct *S, int, int t) {
-  if (!dspIsDataTypeSupported(S, t, PRODUCT_PREFIX_DSP, 0, nullptr, 0x3, 0)) return;
-  checkAndSetAllPortsToDblOrSngl(S, t);
+namespace {
+
+constexpr unsigned kAcceptedTypes = 8791;
+
+bool isFloatId(int id) { return id == 0 || id == 1; }
+
+}  // namespace
+
+void mdlSetInputPortDataType(TesStruct *S, int port, int t) {
+  if (!dspIsDataTypeSupported(S, t, PRODUCT_PREFIX_DSP, 0, nullptr, kAcceptedTypes, 0)) return;
+  if (isFloatId(t)) return void(checkAndSetAllPortsToDblOrSngl(S, t));
+  if (!tqSetInputPortDataType(S, port, t)) return;
+  if (anyInputOrOutputDtypesFloat(S)) return raiseSharedError(S, "inputOutputTypesDiffer");
+  int wl = 0, fl = 0;
+  if (port == kA && isOutputDynamicallyTyped(S, 0) && getFBSubOutputWordFracLength(S, &wl, &fl))
+    dspSetOutputPortFixpt(S, 0, wl, fl, 1, 2, 0);
 }
 
-void mdlSetOutputPortDataType(TesStruct *S, int, int t) {
-  if (!dspIsDataTypeSupported(S, t, PRODUCT_PREFIX_DSP, 1, nullptr, 0x3, 0)) return;
-  checkAndSetAllPortsToDblOrSngl(S, t);
+void mdlSetOutputPortDataType(TesStruct *S, int port, int t) {
+  if (!dspIsDataTypeSupported(S, t, PRODUCT_PREFIX_DSP, 1, nullptr, kAcceptedTypes, 0)) return;
+  if (isFloatId(t)) return void(checkAndSetAllPortsToDblOrSngl(S, t));
+  if (!tqSetOutputPortDataType(S, port, t)) return;
+  if (anyInputOrOutputDtypesFloat(S)) return raiseSharedError(S, "inputOutputTypesDiffer");
+  if (paramInt(S, param::kOutputMode) == 2) {
+    if (isInputDynamicallyTyped(S, kA)) tqSetInputPortDataType(S, kA, t);
+    return;
+  }
+  int wl = 0, fl = 0;
+  if (isOutputPortFixpt(S, 0) && paramInt(S, param::kOutputMode) == 0 && getFBSubOutputWordFracLength(S, &wl, &fl) &&
+      (dspGetOutputPortWordLength(S, 0) != wl || dspGetOutputPortFracLength(S, 0) != fl))
+    raiseSharedError(S, "outputAndSettingTypeMismatch");
 }
 
 void mdlSetDefaultPortDataTypes(TesStruct *S) {

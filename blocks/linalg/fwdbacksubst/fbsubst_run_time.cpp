@@ -9,6 +9,8 @@
 #include "../common/linalg_cache.h"
 #include "../kernels/substitution_kernel.h"
 #include "fbsubst_block.h"
+#include "fbsubst_fixpt_cache.h"
+#include "fbsubst_fixpt_rules.h"
 
 namespace fwdbacksubst {
 
@@ -64,6 +66,7 @@ constexpr Creator kCreators[8] = {
 
 void mdlStart(TesStruct *S) {
   using namespace DSPTesCommon;
+  if (!useFBSubFloatingPointPath(S)) return startFixptCache(S);
   const int m = tqGetInputPortDimensions(S, 0)[0];
   const int n = tqGetInputPortNumDimensions(S, 1) > 1 ? tqGetInputPortDimensions(S, 1)[1] : 1;
   const bool aComplex = isInputComplex(S, 0);

@@ -26,10 +26,30 @@ def constant(a):
     return {"class": cls, "real": grid(a)}
 
 
+def source(i, x):
+    """A constant source; x may be (array, word length, fraction length) for a signed fixed-point
+    signal."""
+    if isinstance(x, tuple):
+        a, wl, fl = x
+        return {"name": "u%d" % i, "source": "constant", "value": constant(a),
+                "fixed_point": {"word_length": wl, "fraction_length": fl}}
+    return {"name": "u%d" % i, "source": "constant", "value": constant(x)}
+
+
+def model(deliverable, params, inputs, outputs):
+    blocks = [source(i, x) for i, x in enumerate(inputs)]
+    blocks.append({"name": "b", "deliverable": deliverable, "parameters": params})
+    lines = [{"from": "u%d" % i, "to": "b:%d" % (i + 1)} for i in range(len(inputs))]
+    for k in range(outputs):
+        blocks.append({"name": "y%d" % k, "sink": "npy"})
+        lines.append({"from": "b:%d" % (k + 1), "to": "y%d" % k})
+    return {"steps": 1, "blocks": blocks, "lines": lines}
+
+
 def run_block(deliverable, params, inputs, outputs=1):
     """Returns the list of outputs of one step (the step axis removed)."""
     with tempfile.TemporaryDirectory() as folder:
-        blocks = [{"name": "u%d" % i, "source": "constant", "value": constant(x)} for i, x in enumerate(inputs)]
+        blocks = [source(i, x) for i, x in enumerate(inputs)]
         blocks.append({"name": "b", "deliverable": deliverable, "parameters": params})
         lines = [{"from": "u%d" % i, "to": "b:%d" % (i + 1)} for i in range(len(inputs))]
         for k in range(outputs):

@@ -9,23 +9,19 @@ import tempfile
 import numpy as np
 import pytest
 
-from linalg_model import constant
+from linalg_model import model
 
 TESSARYN = os.path.join(os.environ.get("TESSARYN_BUILD_DIR", "build"), "bin", "tessaryn")
 FBS = [0, 0, 0, [], [], 2, 32, 30, 2, 32, 30, 2, 16, 15, 3, 1]
 
 
 def check(deliverable, params, inputs, outputs=1):
-    blocks = [{"name": "u%d" % i, "source": "constant", "value": constant(x)} for i, x in enumerate(inputs)]
-    blocks.append({"name": "b", "deliverable": deliverable, "parameters": params})
-    lines = [{"from": "u%d" % i, "to": "b:%d" % (i + 1)} for i in range(len(inputs))]
-    for k in range(outputs):
-        blocks.append({"name": "y%d" % k, "sink": "npy"})
-        lines.append({"from": "b:%d" % (k + 1), "to": "y%d" % k})
+    m = model(deliverable, params, inputs, outputs)
+    m["steps"] = 2
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "m.json")
         with open(path, "w") as f:
-            json.dump({"steps": 2, "blocks": blocks, "lines": lines}, f)
+            json.dump(m, f)
         r = subprocess.run([TESSARYN, "codegen", path, "--out", os.path.join(folder, "out"), "--check"],
                            capture_output=True, text=True, timeout=300)
         assert r.returncode == 0, r.stdout + r.stderr
@@ -107,3 +103,17 @@ def test_ldl(n, dtype):
 
 def test_ldl_not_positive_definite_keeps_finished_columns():
     check("blk_ldlfactor", LDL, [np.array([[4.0, 2, 1], [2, 1, 0], [1, 0, 1]])])
+
+
+FBS_FIXPT = [0, 0, 0, [], [], 0, 32, 16, 0, 40, 16, 0, 16, 8, 1, 1]
+
+
+@pytest.mark.parametrize("unit", [0, 1])
+@pytest.mark.parametrize("backward", [0, 1])
+@pytest.mark.parametrize("rounding", [1, 3, 7])
+def test_substitution_fixed_point(unit, backward, rounding):
+    a = np.array([[2, 0.5, -1.25], [1, 4, 0.75], [0.5, -1, 3]])
+    b = np.array([[1, 2], [3, -4], [5, 6.5]])
+    p = list(FBS_FIXPT)
+    p[0], p[2], p[14] = unit, backward, rounding
+    check("blk_fwdbacksubst", p, [(a, 16, 8), (b, 16, 8)])

@@ -6,6 +6,7 @@
 
 #include "../../common/linalg_build.h"
 #include "../fbsubst_block.h"
+#include "../fbsubst_fixpt_rules.h"
 
 namespace fwdbacksubst {
 
@@ -184,6 +185,16 @@ void mdlVELCG(TesStruct *S, void *hostData) {
   else
     s.diagonal = paramInt(S, param::kRealDiagonal) == 1 ? 2 : 3;
   s.accId = s.prodId = tqGetInputPortDataType(S, 0);
+  if (isInputPortFixpt(S, 0)) {
+    int wl = 0, fl = 0;
+    getFBSubProductOutputWordFracLength(S, &wl, &fl);
+    if (hasError(S)) return;
+    s.prodId = dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
+    getFBSubAccumulatorWordFracLength(S, &wl, &fl);
+    if (hasError(S)) return;
+    s.accId = dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
+    if (hasError(S)) return;
+  }
   VELCGFBSubs generator(hostData, roundingCode(paramInt(S, param::kRounding)), paramInt(S, param::kOverflow) - 1, s);
   generator.constructCode();
 }
