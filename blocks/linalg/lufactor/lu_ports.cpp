@@ -4,6 +4,7 @@
 
 #include "../common/linalg_build.h"
 #include "lu_block.h"
+#include "lu_fixpt_rules.h"
 
 namespace lufactor {
 
@@ -15,9 +16,8 @@ namespace {
 constexpr uint32_t kOptions = 0x23280002;
 constexpr int kUint32 = 7;
 constexpr int kBoolean = 8;
-// Double and single: the fixed-point run time of this block is not part of this build, so
-// fixed-point and integer types are refused by the host's support check with a clear message.
-constexpr unsigned kAcceptedTypes = 0x3;
+constexpr unsigned kAcceptedTypes = 8791;
+constexpr unsigned kPivotTypes = 131;
 
 bool isFloatId(int id) { return id == 0 || id == 1; }
 
@@ -158,19 +158,46 @@ void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int complexity) {
 void mdlSetInputPortDataType(TesStruct *S, int port, int t) {
   if (!dspIsDataTypeSupported(S, t, PRODUCT_PREFIX_DSP, 0, nullptr, kAcceptedTypes, 0)) return;
   if (!tqSetInputPortDataType(S, port, t)) return;
-  if (isFloatId(t) && (!agreeOutput(S, 0, t) || !agreeOutput(S, 1, t))) mismatch(S);
+  if (isFloatId(t)) {
+    if (!agreeOutput(S, 0, t) || !agreeOutput(S, 1, t)) mismatch(S);
+    return;
+  }
+  if (!agreeOutput(S, 1, kUint32)) return mismatch(S);
+  int wl = 0, fl = 0;
+  if (!isOutputDynamicallyTyped(S, 0)) {
+    if (!luOutputTypeMatchesSettings(S, 0)) raiseSharedError(S, "outputAndSettingTypeMismatch");
+  } else if (getLUOutputWordFracLength(S, &wl, &fl)) {
+    dspSetOutputPortFixpt(S, 0, wl, fl, 1, 2, 0);
+  }
 }
 
 void mdlSetOutputPortDataType(TesStruct *S, int port, int t) {
   if (port == 2) return;
   if (!tqSetOutputPortDataType(S, port, t)) return;
-  if (!dspIsDataTypeSupported(S, t, PRODUCT_PREFIX_DSP, 1, nullptr, kAcceptedTypes, 0)) return;
   if (port == 0) {
-    if (!agreeInput(S, t) || !agreeOutput(S, 1, t)) mismatch(S);
+    if (!dspIsDataTypeSupported(S, t, PRODUCT_PREFIX_DSP, 1, nullptr, kAcceptedTypes, 0)) return;
+    if (isFloatId(t)) {
+      if (!agreeInput(S, t) || !agreeOutput(S, 1, t)) mismatch(S);
+      return;
+    }
+    if (paramInt(S, param::kOutputMode) != 2) {
+      if (!luOutputTypeMatchesSettings(S, 0)) return raiseSharedError(S, "outputAndSettingTypeMismatch");
+    } else if (isInputDynamicallyTyped(S, 0)) {
+      tqSetInputPortDataType(S, 0, t);
+    } else if (dspGetInputPortWordLength(S, 0) != dspGetOutputPortWordLength(S, 0) ||
+               dspGetInputPortFracLength(S, 0) != dspGetOutputPortFracLength(S, 0)) {
+      return raiseError(S, "fixptBackPropWrongType");
+    }
+    if (!agreeOutput(S, 1, kUint32)) mismatch(S);
     return;
   }
-  if (t == kUint32) return;
-  if (!agreeInput(S, t) || !agreeOutput(S, 0, t)) mismatch(S);
+  if (!dspIsDataTypeSupported(S, t, PRODUCT_PREFIX_DSP, 1, nullptr, kPivotTypes, 0)) return;
+  const int in = tqGetInputPortDataType(S, 0), out0 = tqGetOutputPortDataType(S, 0);
+  if (isFloatId(t)) {
+    if (!agreeInput(S, t) || !agreeOutput(S, 0, t)) mismatch(S);
+  } else if ((in != -1 && isFloatId(in)) || (out0 != -1 && isFloatId(out0))) {
+    mismatch(S);
+  }
 }
 
 void mdlSetDefaultPortDataTypes(TesStruct *S) {
@@ -184,8 +211,17 @@ void mdlSetDefaultPortDataTypes(TesStruct *S) {
     tqSetOutputPortDataType(S, 1, t);
     return;
   }
-  const int t = out1 != -1 ? out1 : (out0 != -1 ? out0 : in);
-  if (!agreeInput(S, t) || !agreeOutput(S, 0, t) || !agreeOutput(S, 1, t)) mismatch(S);
+  if (out1 != kUint32) {
+    const int t = out1 != -1 ? out1 : (out0 != -1 ? out0 : in);
+    if (!agreeInput(S, t) || !agreeOutput(S, 0, t) || !agreeOutput(S, 1, t)) mismatch(S);
+    return;
+  }
+  if (in == -1) {
+    if (out0 != -1) return void(tqSetInputPortDataType(S, 0, out0));
+    tqSetInputPortDataType(S, 0, 4);
+  }
+  int wl = 0, fl = 0;
+  if (isOutputDynamicallyTyped(S, 0) && getLUOutputWordFracLength(S, &wl, &fl)) dspSetOutputPortFixpt(S, 0, wl, fl, 1, 2, 0);
 }
 
 void mdlSetWorkWidths(TesStruct *S) { tqSupportsMultipleExecInstances(S, true); }

@@ -8,6 +8,8 @@
 #include "../common/linalg_cache.h"
 #include "../kernels/lu_kernel.h"
 #include "lu_block.h"
+#include "lu_fixpt_cache.h"
+#include "lu_fixpt_rules.h"
 
 namespace lufactor {
 
@@ -44,6 +46,7 @@ CacheBase *make(TesStruct *S) {
 }  // namespace
 
 void mdlStart(TesStruct *S) {
+  if (!useLUFloatingPointPath(S)) return createLUFixptCache(S);
   const bool complex = DSPTesCommon::isInputComplex(S, 0);
   const bool single = DSPTesCommon::isInputSingle(S, 0);
   CacheBase *cache = complex ? (single ? make<Cplx<float>>(S) : make<Cplx<double>>(S))
@@ -55,6 +58,8 @@ void mdlStart(TesStruct *S) {
 void mdlOutputs(TesStruct *S, int) {
   CacheBase *cache = cacheOf(S);
   if (!cache) return;
+  // The fixed-point cache converts the input into the output itself.
+  if (!useLUFloatingPointPath(S)) return cache->run();
   const int n = tqGetOutputPortWidth(S, 1);
   copyInputUnlessShared(S, 0, 0, n * n,
                         floatElementSize(DSPTesCommon::isInputSingle(S, 0), DSPTesCommon::isInputComplex(S, 0)));

@@ -117,3 +117,15 @@ def test_substitution_fixed_point(unit, backward, rounding):
     p = list(FBS_FIXPT)
     p[0], p[2], p[14] = unit, backward, rounding
     check("blk_fwdbacksubst", p, [(a, 16, 8), (b, 16, 8)])
+
+
+LU_FIXPT = [1, 1, [], [], 0, 32, 16, 0, 32, 16, 0, 16, 8, 3, 1]
+
+
+@pytest.mark.parametrize("lower", [0, 1])
+@pytest.mark.parametrize("out_fl", [8, 10])
+def test_lu_fixed_point(lower, out_fl):
+    a = np.array([[1, 2, -0.5], [3, 4, 1.25], [-2, 0.75, 1]])
+    p = list(LU_FIXPT)
+    p[1], p[12] = lower, out_fl
+    check("blk_lufactor", p, [(a, 16, 8)], 3)

@@ -10,6 +10,7 @@
 
 #include "../../common/linalg_build.h"
 #include "../lu_block.h"
+#include "../lu_fixpt_rules.h"
 
 namespace lufactor {
 
@@ -259,6 +260,19 @@ class CGLUFactor : public DSPCG::CoreCtx {
     t.acc = t.prod = t.lower = b->getType(inId, 1, 0);
     t.input = b->getType(inId, 1, real ? 0 : 1);
     t.accElement = t.prodElement = t.input;
+    const bool floating = useLUFloatingPointPath(S_);
+    if (!floating) {
+      int wl = 0, fl = 0;
+      getLUAccumulatorWordFracLength(S_, &wl, &fl);
+      if (linalg::hasError(S_)) return;
+      t.acc = t.accElement = b->getType(dspGetFixPtDataTypeIDFromAttribs(S_, 1, wl, fl, 2), 1, 0);
+      getLUProductOutputWordFracLength(S_, &wl, &fl);
+      if (linalg::hasError(S_)) return;
+      t.prod = t.prodElement = b->getType(dspGetFixPtDataTypeIDFromAttribs(S_, 1, wl, fl, 2), 1, 0);
+      const int wlO = dspGetOutputPortWordLength(S_, 0);
+      t.lower = b->getType(dspGetFixPtDataTypeIDFromAttribs(S_, 1, wlO, wlO - 1, 2), 1, 0);
+      if (linalg::hasError(S_)) return;
+    }
     NumRef in = toStaticSingletonMatrix(getInputNumRef(0), 1);
     NumRef y = toStaticSingletonMatrix(getOutputNumRef(0), 1);
     NumRef piv = toStaticSingletonMatrix(getOutputNumRef(1), 1);
@@ -267,7 +281,8 @@ class CGLUFactor : public DSPCG::CoreCtx {
     const bool singular = linalg::paramDouble(S_, param::kSingularOutput) != 0.0;
     const bool sharedLower = linalg::paramDouble(S_, param::kLowerScaling) == 1.0;
     LUGen gen(*this, t, sharedLower, singular, real);
-    if (tqGetInputPortBufferDstPort(S_, 0) != 0) {
+    if (tqGetInputPortBufferDstPort(S_, 0) != 0 ||
+        (!floating && dspGetInputPortFracLength(S_, 0) != dspGetOutputPortFracLength(S_, 0))) {
       IdxRef idx1 = localIdxVar(sint32T(), "idx1", static_cast<double>(static_cast<int64_t>(n) * n), F, __LINE__);
       IdxRef k = localIdxVar(sint32T(), "k", F, __LINE__);
       beginCFor(k = int64_t(0), k < idx1, ++k, F, __LINE__);
@@ -276,7 +291,8 @@ class CGLUFactor : public DSPCG::CoreCtx {
     }
     std::vector<CG::GenericVal> args = {addressOf(y[int64_t(0)]), addressOf(piv[int64_t(0)]), idxConst(n)};
     if (singular) args.push_back(addressOf(toStaticSingletonMatrix(getOutputNumRef(2), 1)[int64_t(0)]));
-    if (!sharedLower) args.push_back(addressOf(y[int64_t(0)]));
+    // The lower factor is a second view of output 0's buffer, in the lower format.
+    if (!sharedLower) args.push_back(cast(addressOf(y[int64_t(0)]), staticUnknownMatrixT(t.lower)));
     append(gen.callOutline(args), F, __LINE__);
   }
 
