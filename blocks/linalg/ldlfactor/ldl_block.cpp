@@ -12,6 +12,8 @@
 #include "../common/linalg_cache.h"
 #include "../common/square_ports.h"
 #include "../kernels/ldl_kernel.h"
+#include "ldl_fixpt_cache.h"
+#include "ldl_fixpt_rules.h"
 
 namespace ldlfactor {
 
@@ -93,8 +95,46 @@ void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) 
 void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) { setSquareOutputDims(S, port, info); }
 void mdlSetInputPortComplexSignal(TesStruct *S, int port, int c) { propagateSquareComplexity(S, port, c, false); }
 void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) { propagateSquareComplexity(S, port, c, true); }
-void mdlSetInputPortDataType(TesStruct *S, int, int t) { setFloatPortDataType(S, t, false); }
-void mdlSetOutputPortDataType(TesStruct *S, int, int t) { setFloatPortDataType(S, t, true); }
+namespace {
+
+constexpr unsigned kAcceptedTypes = 8791;
+
+bool isFloatId(int id) { return id == 0 || id == 1; }
+
+bool useLDLFloatingPointPath(TesStruct *S) { return isInputFloat(S, 0); }
+
+}  // namespace
+
+void mdlSetInputPortDataType(TesStruct *S, int port, int t) {
+  if (!dspIsDataTypeSupported(S, t, PRODUCT_PREFIX_DSP, 0, nullptr, kAcceptedTypes, 0)) return;
+  if (isFloatId(t)) return void(checkAndSetAllPortsToDblOrSngl(S, t));
+  if (!tqSetInputPortDataType(S, port, t)) return;
+  int wl = 0, fl = 0;
+  if (!getLDLOutputWordFracLength(S, &wl, &fl)) return;
+  if (isOutputDynamicallyTyped(S, 0)) {
+    if (wl == 0) return raiseSharedError(S, "outFixptTypeFailed");
+    dspSetOutputPortFixpt(S, 0, wl, fl, dspGetDataTypeSignedStatus(S, t), 2, 0);
+  } else if (dspGetOutputPortWordLength(S, 0) != wl || dspGetOutputPortFracLength(S, 0) != fl) {
+    raiseSharedError(S, "outTypeSettingMismatch");
+  }
+}
+
+void mdlSetOutputPortDataType(TesStruct *S, int port, int t) {
+  if (!dspIsDataTypeSupported(S, t, PRODUCT_PREFIX_DSP, 1, nullptr, kAcceptedTypes, 0)) return;
+  if (isFloatId(t)) return void(checkAndSetAllPortsToDblOrSngl(S, t));
+  if (!tqSetOutputPortDataType(S, port, t)) return;
+  const int outMode = paramInt(S, param::kOutputMode);
+  const int prodMode = paramInt(S, param::kProductMode);
+  const int accMode = paramInt(S, param::kAccumulatorMode);
+  const bool inputFollows = outMode == 2 || (outMode == 3 && prodMode == 2) ||
+                            (outMode == 4 && (accMode == 2 || (accMode == 3 && prodMode == 2)));
+  if (inputFollows) {
+    if (isInputDynamicallyTyped(S, 0)) tqSetInputPortDataType(S, 0, t);
+  } else if (outMode == 0 && (dspGetOutputPortWordLength(S, 0) != paramInt(S, param::kOutputMode + 1) ||
+                              dspGetOutputPortFracLength(S, 0) != paramInt(S, param::kOutputMode + 2))) {
+    raiseSharedError(S, "backPropFixptMismatchSpec");
+  }
+}
 
 void mdlSetDefaultPortDataTypes(TesStruct *S) {
   const bool inUnset = isInputDynamicallyTyped(S, 0);
@@ -112,7 +152,14 @@ void mdlSetWorkWidths(TesStruct *S) {
   if (!tqSetNumDWork(S, 2)) return;
   tqSetDWorkName(S, kVmx, "VMX");
   tqSetDWorkWidth(S, kVmx, tqGetOutputPortDimensions(S, 0)[0]);
-  tqSetDWorkDataType(S, kVmx, tqGetOutputPortDataType(S, 0));
+  int vmxType = tqGetOutputPortDataType(S, 0);
+  if (!useLDLFloatingPointPath(S)) {
+    int wl = 0, fl = 0;
+    getLDLIntermediateProductWordFracLength(S, &wl, &fl);
+    vmxType = dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
+    if (hasError(S)) return;
+  }
+  tqSetDWorkDataType(S, kVmx, vmxType);
   tqSetDWorkComplexSignal(S, kVmx, tqGetOutputPortComplexSignal(S, 0) == 1 ? 1 : 0);
   tqSetDWorkName(S, kState, "STATE");
   tqSetDWorkWidth(S, kState, 1);
@@ -122,6 +169,7 @@ void mdlSetWorkWidths(TesStruct *S) {
 }
 
 void mdlStart(TesStruct *S) {
+  if (!useLDLFloatingPointPath(S)) return createLDLFixptCache(S);
   const bool complex = isInputComplex(S, 0);
   const bool single = isInputSingle(S, 0);
   CacheBase *cache = complex ? (single ? make<Cplx<float>>(S) : make<Cplx<double>>(S))
@@ -133,7 +181,9 @@ void mdlStart(TesStruct *S) {
 void mdlOutputs(TesStruct *S, int) {
   CacheBase *cache = cacheOf(S);
   if (!cache) return;
-  copyInputUnlessShared(S, 0, 0, tqGetOutputPortWidth(S, 0), floatElementSize(isInputSingle(S, 0), isInputComplex(S, 0)));
+  // The fixed-point cache reads the input itself.
+  if (useLDLFloatingPointPath(S))
+    copyInputUnlessShared(S, 0, 0, tqGetOutputPortWidth(S, 0), floatElementSize(isInputSingle(S, 0), isInputComplex(S, 0)));
   cache->run();
   if (*static_cast<const uint8_t *>(tqGetDWork(S, kState)) == 1)
     reportNotPositiveDefinite(S, paramInt(S, param::kNonPosDefAction));

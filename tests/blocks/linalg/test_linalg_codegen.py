@@ -129,3 +129,18 @@ def test_lu_fixed_point(lower, out_fl):
     p = list(LU_FIXPT)
     p[1], p[12] = lower, out_fl
     check("blk_lufactor", p, [(a, 16, 8)], 3)
+
+
+LDL_FIXPT = [1, [], [], 2, 16, 15, 0, 32, 16, 0, 32, 16, 0, 16, 8, 3, 1]
+
+
+@pytest.mark.parametrize("a", [
+    np.array([[4, 2, 1], [2, 3, 0.5], [1, 0.5, 2.25]]),
+    np.array([[3, 1], [1, 2]]),
+    np.array([[4, 2 + 1j], [2 - 1j, 3]]),
+], ids=["3x3", "rounded", "complex"])
+def test_ldl_fixed_point(a):
+    # (A matrix that is not positive definite is left out: there the fixed-point simulation leaves
+    # the elements it has not reached as the output buffer held them, the generated code as copied
+    # from the input.)
+    check("blk_ldlfactor", LDL_FIXPT, [(a, 16, 8)])

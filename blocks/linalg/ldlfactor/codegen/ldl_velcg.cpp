@@ -10,6 +10,7 @@
 
 #include "../../common/linalg_build.h"
 #include "../ldl_block.h"
+#include "../ldl_fixpt_rules.h"
 
 namespace ldlfactor {
 
@@ -136,6 +137,19 @@ class CGLDLFactor : public DSPCG::CoreCtx {
     VELCG::CGIR_Block_IF *b = getVelBlock();
     LDLTypes t;
     t.acc = t.prod = t.intermediate = b->getType(id, 1, real ? 0 : 1);
+    if (!isInputFloat(S_, 0)) {
+      int wl = 0, fl = 0;
+      getLDLIntermediateProductWordFracLength(S_, &wl, &fl);
+      if (linalg::hasError(S_)) return;
+      t.intermediate = b->getType(dspGetFixPtDataTypeIDFromAttribs(S_, 1, wl, fl, 2), 1, real ? 0 : 1);
+      getLDLAccumulatorWordFracLength(S_, &wl, &fl);
+      if (linalg::hasError(S_)) return;
+      t.acc = b->getType(dspGetFixPtDataTypeIDFromAttribs(S_, 1, wl, fl, 2), 1, real ? 0 : 1);
+      getLDLProductOutputWordFracLength(S_, &wl, &fl);
+      if (linalg::hasError(S_)) return;
+      t.prod = b->getType(dspGetFixPtDataTypeIDFromAttribs(S_, 1, wl, fl, 2), 1, real ? 0 : 1);
+      if (linalg::hasError(S_)) return;
+    }
     NumRef in = toStaticSingletonMatrix(getInputNumRef(0), 1);
     NumRef out = toStaticSingletonMatrix(getOutputNumRef(0), 1);
     NumRef vmx = toStaticSingletonMatrix(getDWorkNumRef(0), 1);
