@@ -62,28 +62,57 @@ inline TX finish(TX acc, TA d) {
   }
 }
 
+// One column. Each row's dot product is a chain of dependent subtractions, so two rows run in
+// lockstep (row k+1 takes its last term, the product with X(k), once row k is finished); every
+// row keeps its own order of operations.
 template <bool Backward, Diagonal D, class TA, class TB, class TX>
-void substitute(const TA *A, const TB *B, TX *X, int M, int N) {
+void substituteColumn(const TA *A, const TB *b, TX *x, int M) {
+  const auto a = [A, M](int r, int c) { return A[r + static_cast<long>(c) * M]; };
   if constexpr (!Backward) {
-    for (int i = 0; i < N; ++i) {
-      const TB *b = B + static_cast<long>(i) * M;
-      TX *x = X + static_cast<long>(i) * M;
-      for (int k = 0; k < M; ++k) {
-        TX acc = widen<TX>(b[k]);
-        for (int m = 0; m < k; ++m) acc = subtractProduct(acc, A[k + static_cast<long>(m) * M], x[m]);
-        x[k] = finish<D>(acc, A[k + static_cast<long>(k) * M]);
+    int k = 0;
+    for (; k + 1 < M; k += 2) {
+      TX acc0 = widen<TX>(b[k]);
+      TX acc1 = widen<TX>(b[k + 1]);
+      for (int m = 0; m < k; ++m) {
+        acc0 = subtractProduct(acc0, a(k, m), x[m]);
+        acc1 = subtractProduct(acc1, a(k + 1, m), x[m]);
       }
+      x[k] = finish<D>(acc0, a(k, k));
+      acc1 = subtractProduct(acc1, a(k + 1, k), x[k]);
+      x[k + 1] = finish<D>(acc1, a(k + 1, k + 1));
+    }
+    for (; k < M; ++k) {
+      TX acc = widen<TX>(b[k]);
+      for (int m = 0; m < k; ++m) acc = subtractProduct(acc, a(k, m), x[m]);
+      x[k] = finish<D>(acc, a(k, k));
     }
   } else {
-    for (int i = N - 1; i >= 0; --i) {
-      const TB *b = B + static_cast<long>(i) * M;
-      TX *x = X + static_cast<long>(i) * M;
-      for (int k = M - 1; k >= 0; --k) {
-        TX acc = widen<TX>(b[k]);
-        for (int m = M - 1; m > k; --m) acc = subtractProduct(acc, A[k + static_cast<long>(m) * M], x[m]);
-        x[k] = finish<D>(acc, A[k + static_cast<long>(k) * M]);
+    int k = M - 1;
+    for (; k - 1 >= 0; k -= 2) {
+      TX acc0 = widen<TX>(b[k]);
+      TX acc1 = widen<TX>(b[k - 1]);
+      for (int m = M - 1; m > k; --m) {
+        acc0 = subtractProduct(acc0, a(k, m), x[m]);
+        acc1 = subtractProduct(acc1, a(k - 1, m), x[m]);
       }
+      x[k] = finish<D>(acc0, a(k, k));
+      acc1 = subtractProduct(acc1, a(k - 1, k), x[k]);
+      x[k - 1] = finish<D>(acc1, a(k - 1, k - 1));
     }
+    for (; k >= 0; --k) {
+      TX acc = widen<TX>(b[k]);
+      for (int m = M - 1; m > k; --m) acc = subtractProduct(acc, a(k, m), x[m]);
+      x[k] = finish<D>(acc, a(k, k));
+    }
+  }
+}
+
+template <bool Backward, Diagonal D, class TA, class TB, class TX>
+void substitute(const TA *A, const TB *B, TX *X, int M, int N) {
+  // Forward from the first column, backward from the last (the columns are independent).
+  for (int j = 0; j < N; ++j) {
+    const int i = Backward ? N - 1 - j : j;
+    substituteColumn<Backward, D>(A, B + static_cast<long>(i) * M, X + static_cast<long>(i) * M, M);
   }
 }
 
