@@ -5,9 +5,9 @@
 //
 // Column i: for j < i, d = (A(j,i) - sum_k conj(A(k,j)) A(k,i)) / Re A(j,j) with the sum in k
 // order, A(j,i) = d, A(i,j) = conj(d), s += |d|^2; then the pivot Re A(i,i) - s. The dot products
-// are latency bound, so two columns are run in lockstep (their chains are independent and each
-// keeps its own order); the second column's values wait in a scratch column until the first
-// has passed its pivot test.
+// are latency bound, so four columns are run in lockstep (their chains are independent and each
+// keeps its own order); the later columns' values wait in scratch until the columns before them
+// have passed their pivot tests.
 #pragma once
 
 #include <array>
@@ -78,48 +78,60 @@ bool column(T *A, int N, int i) {
   return pivot(c[i], s);
 }
 
-template <class T>
-bool columnPair(T *A, int N, int i, T *scratch) {
+// Columns i .. i+G-1. Their entries above row i are independent dot products of finished
+// columns: they run in lockstep, column i in place and the others into scratch (row by row, G - 1
+// values per row). Then each column in turn takes its scratch, its entries in rows i .. i+g-1 and its pivot;
+// a failed pivot leaves the columns after it untouched.
+template <int G, class T>
+bool columnGroup(T *A, int N, int i, T *scratch) {
+  using R = RealOf_t<T>;
   T *c0 = A + static_cast<long>(i) * N;
-  T *c1 = c0 + N;
-  if constexpr (kIsComplex<T>) c0[i].im = 0;
-  RealOf_t<T> s0 = 0, s1 = 0;
+  R s[G] = {};
   for (int j = 0; j < i; ++j) {
     const T *cj = A + static_cast<long>(j) * N;
-    T t0{}, t1{};
+    T t[G] = {};
     for (int k = 0; k < j; ++k) {
-      accumulate(t0, cj[k], c0[k]);
-      accumulate(t1, cj[k], scratch[k]);
+      accumulate(t[0], cj[k], c0[k]);
+      for (int g = 1; g < G; ++g) accumulate(t[g], cj[k], scratch[k * (G - 1) + (g - 1)]);
     }
-    const T d0 = entry(c0[j], t0, cj[j], s0);
+    const T d0 = entry(c0[j], t[0], cj[j], s[0]);
     c0[j] = d0;
     A[i + static_cast<long>(j) * N] = conjugate(d0);
-    scratch[j] = entry(c1[j], t1, cj[j], s1);
+    for (int g = 1; g < G; ++g) scratch[j * (G - 1) + (g - 1)] = entry(c0[static_cast<long>(g) * N + j], t[g], cj[j], s[g]);
   }
-  if (pivot(c0[i], s0)) return true;
-  if constexpr (kIsComplex<T>) c1[i + 1].im = 0;
-  for (int j = 0; j < i; ++j) {
-    c1[j] = scratch[j];
-    A[i + 1 + static_cast<long>(j) * N] = conjugate(scratch[j]);
+  for (int g = 0; g < G; ++g) {
+    const int col = i + g;
+    T *c = A + static_cast<long>(col) * N;
+    if constexpr (kIsComplex<T>) c[col].im = 0;
+    if (g > 0)
+      for (int j = 0; j < i; ++j) {
+        c[j] = scratch[j * (G - 1) + (g - 1)];
+        A[col + static_cast<long>(j) * N] = conjugate(c[j]);
+      }
+    for (int j = i; j < col; ++j) {
+      const T *cj = A + static_cast<long>(j) * N;
+      T t{};
+      for (int k = 0; k < j; ++k) accumulate(t, cj[k], c[k]);
+      const T d = entry(c[j], t, cj[j], s[g]);
+      c[j] = d;
+      A[col + static_cast<long>(j) * N] = conjugate(d);
+    }
+    if (pivot(c[col], s[g])) return true;
   }
-  T t{};
-  for (int k = 0; k < i; ++k) accumulate(t, c0[k], c1[k]);
-  const T d = entry(c1[i], t, c0[i], s1);
-  c1[i] = d;
-  A[i + 1 + static_cast<long>(i) * N] = conjugate(d);
-  return pivot(c1[i + 1], s1);
+  return false;
 }
 
 }  // namespace cholesky_detail
 
 template <class T>
 bool choleskyFactor(T *A, int N) {
-  constexpr int kScratch = 128;
-  std::array<T, kScratch> scratch;
+  constexpr int kGroup = 4;
+  constexpr int kScratchRows = 128;
+  std::array<T, (kGroup - 1) * kScratchRows> scratch;
   int i = 0;
-  if (N <= kScratch)
-    for (; i + 1 < N; i += 2)
-      if (cholesky_detail::columnPair(A, N, i, scratch.data())) return true;
+  if (N <= kScratchRows)
+    for (; i + kGroup <= N; i += kGroup)
+      if (cholesky_detail::columnGroup<kGroup>(A, N, i, scratch.data())) return true;
   for (; i < N; ++i)
     if (cholesky_detail::column(A, N, i)) return true;
   return false;

@@ -1,4 +1,4 @@
-// The Cholesky kernel runs two columns in lockstep: it must give, bit for bit, what one column
+// The Cholesky kernel runs four columns in lockstep: it must give, bit for bit, what one column
 // at a time gives, also where a pivot fails (the column after a failed one stays untouched).
 #include <gtest/gtest.h>
 
