@@ -5,6 +5,7 @@
 #include <correlation_services/frame_data.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
+#include <linalg_services/linalg_services.h>
 
 #include <cstdint>
 
@@ -82,7 +83,7 @@ void mdlSetInputPortComplexSignal(TesStruct *S, int port, int c) { propagateSqua
 void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) { propagateSquareComplexity(S, port, c, true); }
 void mdlSetInputPortDataType(TesStruct *S, int, int t) { setFloatPortDataType(S, t, false); }
 void mdlSetOutputPortDataType(TesStruct *S, int, int t) { setFloatPortDataType(S, t, true); }
-void mdlSetWorkWidths(TesStruct *S) { tqSupportsMultipleExecInstances(S, true); }
+void mdlSetWorkWidths(TesStruct *S) { linalg_services::declareMultiExecWorkWidths(S); }
 
 void mdlStart(TesStruct *S) {
   if (!isInputScalar(S, 0) && !isInputSquareMatrix(S, 0)) return raiseSharedError(S, "inputNotSquareMatrix");

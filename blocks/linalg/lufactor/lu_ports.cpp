@@ -2,6 +2,8 @@
 // types.
 #include <DSPTesCommon.h>
 
+#include <linalg_services/linalg_services.h>
+
 #include "../common/linalg_build.h"
 #include "lu_block.h"
 #include "lu_fixpt_rules.h"
@@ -77,6 +79,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetNumDWork(S, 0);
   tqSetUserData(S, nullptr);
   dspEnableVEL33PlusCodeGen(S);
+  tqSetArrayLayoutForCodeGen(S, 3);
   tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, kOptions);
@@ -224,6 +227,6 @@ void mdlSetDefaultPortDataTypes(TesStruct *S) {
   if (isOutputDynamicallyTyped(S, 0) && getLUOutputWordFracLength(S, &wl, &fl)) dspSetOutputPortFixpt(S, 0, wl, fl, 1, 2, 0);
 }
 
-void mdlSetWorkWidths(TesStruct *S) { tqSupportsMultipleExecInstances(S, true); }
+void mdlSetWorkWidths(TesStruct *S) { linalg_services::declareMultiExecWorkWidths(S); }
 
 }  // namespace lufactor
