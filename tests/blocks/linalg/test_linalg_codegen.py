@@ -144,3 +144,28 @@ def test_ldl_fixed_point(a):
     # the elements it has not reached as the output buffer held them, the generated code as copied
     # from the input.)
     check("blk_ldlfactor", LDL_FIXPT, [(a, 16, 8)])
+
+
+LOG_CASES = [
+    ("blk_fwdbacksubst", FBS_FIXPT, [(np.array([[2, 0], [1, 4]]), 16, 8), (np.array([[1], [3]]), 16, 8)],
+     {"Accumulator", "Output", "Product output"}),
+    ("blk_lufactor", [1, 0] + LU_FIXPT[2:], [(np.array([[1, 2], [3, 4]]), 16, 8)],
+     {"Accumulator", "Output", "Product output", "output L"}),
+    ("blk_ldlfactor", LDL_FIXPT, [(np.array([[4, 2], [2, 3]]), 16, 8)],
+     {"Accumulator", "Output", "Product output", "Intermediate product"}),
+]
+
+
+@pytest.mark.parametrize("deliverable,params,inputs,labels", LOG_CASES, ids=[c[0] for c in LOG_CASES])
+def test_fixed_point_caches_save_their_logs_by_label(deliverable, params, inputs, labels):
+    # The inputs are walked for their products only: no "Input A" or "Input B" log of their own.
+    m = model(deliverable, params, inputs, 3 if deliverable == "blk_lufactor" else 1)
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "m.json")
+        with open(path, "w") as f:
+            json.dump(m, f)
+        r = subprocess.run([TESSARYN, "sim", path, "--out", os.path.join(folder, "out")], capture_output=True,
+                           text=True, timeout=120)
+    assert r.returncode == 0, r.stderr
+    logged = {line.split(": ")[1] for line in r.stdout.splitlines() if line.startswith("m/b: ")}
+    assert logged == labels
