@@ -93,6 +93,67 @@ const std::vector<double> kHpd = {4, 2, 1, 2, 3, 0.5, 1, 0.5, 2.25};
 const std::vector<double> kUpper = {2, 0, 0, 0.5, 4, 0, -1.25, 0.75, 3};
 const std::vector<double> kRhs = {1, 3, 5, 2, -4, 6.5};
 
+// Row-major code generation: the generated LU function reads and writes the matrix row by row.
+// Fed the transposed matrix (the same matrix in row-major storage), it must give the object's
+// factors transposed and the same pivots and flag, bit for bit.
+class LinalgRowMajorLU : public ::testing::TestWithParam<double> {};
+
+std::vector<double> transposed(const std::vector<double> &a, int n) {
+  std::vector<double> t(a.size());
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) t[size_t(j + i * n)] = a[size_t(i + j * n)];
+  return t;
+}
+
+TEST_P(LinalgRowMajorLU, TransposedStorageGivesTheSameFactors) {
+  sysobj::SystemObjectOptions o;
+  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  std::vector<qy::ArrayPtr> params = parameters({1, GetParam(), 0, 0, 2, 32, 30, 2, 32, 30, 2, 16, 15, 3, 1});
+  params[2] = qy::ArrayPtr(qyCreateDoubleMatrix(0, 0, qyREAL));
+  params[3] = qy::ArrayPtr(qyCreateDoubleMatrix(0, 0, qyREAL));
+  sysobj::SystemObject obj("sob_lufactor", std::move(params), o);
+  const std::vector<double> a = {0, 3, -2, 2, 4, 0.75, -0.5, 1.25, 1, 0.5, -1, 2, 1.5, 0, 1, -3};
+  qy::ArrayPtr in = matrix(4, 4, a);
+  std::vector<qy::ArrayPtr> y = obj.step({in.get()});
+  std::vector<double> lu(16);
+  std::memcpy(lu.data(), qyGetPr(y[0].get()), 16 * sizeof(double));
+
+  CG::ModelCodeUnit unit("so");
+  CG::BlockCodeContext ctx(unit, "f");
+  CG::describeBlockFromRecord(ctx, obj.record());
+  ctx.rowMajor = 1;
+  bool generated = false;
+  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
+  ASSERT_TRUE(generated);
+  const std::vector<double> at = transposed(a, 4);
+  const auto *bytesIn = reinterpret_cast<const uint8_t *>(at.data());
+  std::vector<CG::ProgramSignal> sinks(3);
+  const char *names[3] = {"lu", "p", "s"};
+  for (int k = 0; k < 3; ++k) {
+    sinks[size_t(k)].name = names[k];
+    sinks[size_t(k)].storage = ctx.outputVar(k);
+  }
+  CG::ProgramSignal source;
+  source.name = "a";
+  source.storage = ctx.inputVar(0);
+  CG::ProgramSpec spec(std::vector<CG::BlockCodeContext *>{&ctx}, {source}, sinks);
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, spec, {{"a", {bytesIn, bytesIn + 16 * sizeof(double)}}}, 1);
+  ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
+  const std::vector<double> expected = transposed(lu, 4);
+  const auto *e = reinterpret_cast<const uint8_t *>(expected.data());
+  CG::SignalComparison cmp =
+      CG::compareSignals(run.sinks["lu"], {e, e + 16 * sizeof(double)}, CG::TypeFactory::doubleType());
+  EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
+  cmp = CG::compareSignals(run.sinks["p"], bytes(y[1].get()), CG::TypeFactory::doubleType());
+  EXPECT_TRUE(cmp.equal) << cmp.message;
+  EXPECT_EQ(run.sinks["s"], bytes(y[2].get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(LowerFactor, LinalgRowMajorLU, ::testing::Values(1.0, 0.0),
+                         [](const ::testing::TestParamInfo<double> &i) {
+                           return std::string(i.param == 1.0 ? "shared" : "separate");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(
     Builds, LinalgSysObjCodegen,
     ::testing::Values(Case{"lu", "sob_lufactor", {1, 1, 0, 0, 2, 32, 30, 2, 32, 30, 2, 16, 15, 3, 1}, {kMatrix}, 0},

@@ -34,8 +34,10 @@ struct LUTypes {
 
 class LUGen : public DSPCG::LibGenerator {
  public:
-  LUGen(DSPCG::ConstructionFacade &caller, const LUTypes &t, bool sharedLower, bool singularOutput, bool real)
-      : LibGenerator(caller), t_(t), sharedLower_(sharedLower), singular_(singularOutput), real_(real) {
+  LUGen(DSPCG::ConstructionFacade &caller, const LUTypes &t, bool sharedLower, bool singularOutput, bool real,
+        bool rowMajor)
+      : LibGenerator(caller), t_(t), sharedLower_(sharedLower), singular_(singularOutput), real_(real),
+        rowMajor_(rowMajor) {
     setInput(staticUnknownMatrixT(t_.lu), "outU");
     setInput(staticUnknownMatrixT(t_.pivot), "outP");
     setInput(sint32T(), "N");
@@ -46,6 +48,7 @@ class LUGen : public DSPCG::LibGenerator {
   }
 
   void generate() override {
+    if (rowMajor_) return generateRowMajor();
     NumRef outU = getInputNumRef(0);
     NumRef outP = getInputNumRef(1);
     IdxRef N = getInputIdxRef(2);
@@ -235,8 +238,136 @@ class LUGen : public DSPCG::LibGenerator {
     tag(outU[e], kOutKnob, nullptr, __LINE__);
   }
 
+  // The same factorization on row-major storage (element (i, j) at i N + j): each pivot row's
+  // multipliers and updates row by row.
+  void generateRowMajor() {
+    NumRef outU = getInputNumRef(0);
+    NumRef outP = getInputNumRef(1);
+    IdxRef N = getInputIdxRef(2);
+    NumRef outL = sharedLower_ ? getInputNumRef(0) : getInputNumRef(singular_ ? 4 : 3);
+    const Type scalar = CG::TypeTools::stripMatrixAndComplex(t_.lu);
+    IdxRef k = localIdxVar(sint32T(), "k", F, __LINE__);
+    IdxRef r = localIdxVar(sint32T(), "r", F, __LINE__);
+    IdxRef c = localIdxVar(sint32T(), "c", F, __LINE__);
+    IdxRef idx1 = localIdxVar(sint32T(), "idx1", 0, F, __LINE__);
+    IdxRef idx2 = localIdxVar(sint32T(), "idx2", 0, F, __LINE__);
+    if (singular_) {
+      append("initialize status output", F, __LINE__);
+      append(getInputNumRef(3)[int64_t(0)] = 0.0, F, __LINE__);
+    }
+    append("initialize row-pivot indices", F, __LINE__);
+    beginCFor(k = int64_t(0), k < N, ++k, F, __LINE__);
+    append(outP[k] = k + int64_t(1), F, __LINE__);
+    endCFor(F, __LINE__);
+    if (real_) {
+      beginCFor(k = int64_t(0), k < N * N, ++k, F, __LINE__);
+      append(logThis(outU[k], kOutKnob), F, __LINE__);
+      endCFor(F, __LINE__);
+    }
+    beginCFor(k = int64_t(0), k < N, ++k, F, __LINE__);
+    {
+      IdxRef p = localIdxVar(sint32T(), "p", F, __LINE__);
+      NumRef tmp1 = localNumVar(real_ ? t_.lu : scalar, "tmp1", F, __LINE__);
+      NumRef tmp2 = localNumVar(real_ ? t_.lu : scalar, "tmp2", F, __LINE__);
+      append(p = k, F, __LINE__);
+      append("Scan the lower triangular part of this column only.", F, __LINE__);
+      append("Record row of largest value", F, __LINE__);
+      append(idx1 = k * N, F, __LINE__);
+      magnitude(tmp1, outU[idx1 + k]);
+      beginCFor(r = k + int64_t(1), r < N, ++r, F, __LINE__);
+      append(idx1 = r * N, F, __LINE__);
+      magnitude(tmp2, outU[idx1 + k]);
+      beginIf(tmp2 > tmp1, F, __LINE__);
+      append(p = r, F, __LINE__);
+      append(tmp1 = tmp2, F, __LINE__);
+      endIf(F, __LINE__);
+      endCFor(F, __LINE__);
+
+      append("swap rows if required", F, __LINE__);
+      beginIf(p != k, F, __LINE__);
+      append(idx1 = k * N, F, __LINE__);
+      append(idx2 = p * N, F, __LINE__);
+      if (sharedLower_) {
+        NumRef tmpBuf = localNumVar(t_.lu, "tmpBuf", F, __LINE__);
+        swapRowMajor(outU, c, int64_t(0), N, idx1, idx2, tmpBuf, tmpBuf, true);
+      } else {
+        NumRef tmpL1 = localNumVar(t_.lower, "tmpL1", F, __LINE__);
+        NumRef tmpL2 = localNumVar(t_.lower, "tmpL2", F, __LINE__);
+        beginCFor(c = int64_t(0), c < k, ++c, F, __LINE__);
+        swapRowMajorBody(outL, c, idx1, idx2, tmpL1, tmpL2, false);
+        endCFor(F, __LINE__);
+        NumRef tmpU1 = localNumVar(t_.lu, "tmpU1", F, __LINE__);
+        NumRef tmpU2 = localNumVar(t_.lu, "tmpU2", F, __LINE__);
+        beginCFor(c = k, c < N, ++c, F, __LINE__);
+        swapRowMajorBody(outU, c, idx1, idx2, tmpU1, tmpU2, true);
+        endCFor(F, __LINE__);
+      }
+      NumRef tmpPV = localNumVar(t_.pivot, "tmpPV", F, __LINE__);
+      append("swap pivot row indices", F, __LINE__);
+      append(tmpPV = outP[p], F, __LINE__);
+      append(outP[p] = outP[k], F, __LINE__);
+      append(outP[k] = tmpPV, F, __LINE__);
+      endIf(F, __LINE__);
+
+      append(idx1 = k * N + k, F, __LINE__);
+      IdxRef isDiagZero = localIdxVar(boolT(), "isDiagZero", F, __LINE__);
+      append("determine singularity status", F, __LINE__);
+      append(isDiagZero = int64_t(0), F, __LINE__);
+      if (real_)
+        beginIf(outU[idx1] == 0.0, F, __LINE__);
+      else
+        beginIf(CG::re(outU[idx1]) == 0.0 && CG::im(outU[idx1]) == 0.0, F, __LINE__);
+      append(isDiagZero = int64_t(1), F, __LINE__);
+      endIf(F, __LINE__);
+      beginIf(isDiagZero == int64_t(0), F, __LINE__);
+      {
+        NumRef mTmp1 = localNumVar(t_.lu, "mTmp1", F, __LINE__);
+        NumRef mTmp2 = localNumVar(t_.lu, "mTmp2", F, __LINE__);
+        beginCFor(r = k + int64_t(1), r < N, ++r, F, __LINE__);
+        append(idx2 = r * N, F, __LINE__);
+        append(mTmp1 = outU[idx2 + k], F, __LINE__);
+        append(mTmp2 = outU[idx1], F, __LINE__);
+        storeMultiplier(outU, outL, idx2 + k, mTmp1, mTmp2);
+        IdxRef idx3 = localIdxVar(sint32T(), "idx3", F, __LINE__);
+        beginCFor(c = k + int64_t(1), c < N, ++c, F, __LINE__);
+        append(idx3 = k * N, F, __LINE__);
+        update(outU, outL, idx2 + c, idx2 + k, idx3 + c, mTmp1);
+        endCFor(F, __LINE__);
+        endCFor(F, __LINE__);
+      }
+      if (singular_) {
+        beginElse(F, __LINE__);
+        append("singularity status is true", F, __LINE__);
+        append(getInputNumRef(3)[int64_t(0)] = 1.0, F, __LINE__);
+      }
+      endIf(F, __LINE__);
+    }
+    endCFor(F, __LINE__);
+  }
+
+  void swapRowMajorBody(const NumRef &M, const IdxRef &c, const IdxRef &idx1, const IdxRef &idx2, const NumRef &t1,
+                        const NumRef &t2, bool tagged) {
+    append(t1 = M[idx1 + c], F, __LINE__);
+    append(t2 = M[idx2 + c], F, __LINE__);
+    append(M[idx1 + c] = t2, F, __LINE__);
+    if (tagged) tag(M[idx1 + c], kOutKnob, nullptr, __LINE__);
+    append(M[idx2 + c] = t1, F, __LINE__);
+    if (tagged) tag(M[idx2 + c], kOutKnob, nullptr, __LINE__);
+  }
+
+  void swapRowMajor(const NumRef &M, const IdxRef &c, int64_t from, const IdxRef &N, const IdxRef &idx1,
+                    const IdxRef &idx2, const NumRef &tmpBuf, const NumRef &, bool tagged) {
+    beginCFor(c = from, c < N, ++c, F, __LINE__);
+    append(tmpBuf = M[idx1 + c], F, __LINE__);
+    append(M[idx1 + c] = M[idx2 + c], F, __LINE__);
+    if (tagged) tag(M[idx1 + c], kOutKnob, nullptr, __LINE__);
+    append(M[idx2 + c] = tmpBuf, F, __LINE__);
+    if (tagged) tag(M[idx2 + c], kOutKnob, nullptr, __LINE__);
+    endCFor(F, __LINE__);
+  }
+
   LUTypes t_;
-  bool sharedLower_, singular_, real_;
+  bool sharedLower_, singular_, real_, rowMajor_;
 };
 
 class CGLUFactor : public DSPCG::CoreCtx {
@@ -280,7 +411,7 @@ class CGLUFactor : public DSPCG::CoreCtx {
     // A NaN counts as on.
     const bool singular = linalg::paramDouble(S_, param::kSingularOutput) != 0.0;
     const bool sharedLower = linalg::paramDouble(S_, param::kLowerScaling) == 1.0;
-    LUGen gen(*this, t, sharedLower, singular, real);
+    LUGen gen(*this, t, sharedLower, singular, real, rowMajor_);
     if (tqGetInputPortBufferDstPort(S_, 0) != 0 ||
         (!floating && dspGetInputPortFracLength(S_, 0) != dspGetOutputPortFracLength(S_, 0))) {
       IdxRef idx1 = localIdxVar(sint32T(), "idx1", static_cast<double>(static_cast<int64_t>(n) * n), F, __LINE__);
