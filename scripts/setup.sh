@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libsndfile1-dev
   binutils ccache
   libliquid-dev
+  python3-mpmath
 )
 # Sound devices (the audio device library) and the MIDI sequencer (the MIDI library).
 packages+=(portaudio19-dev libasound2-dev)

@@ -19,6 +19,13 @@ const std::vector<KnownDifference> &knownDifferences() {
       {"blk_blocklms", 1e-5,
        "the weight update forms each term as mu*(e*x) in generated code and (mu*e)*x in the simulation, and "
        "complex terms are conjugate products before the step size there, after it in the simulation"},
+      {"blk_lufactor", 1e-5,
+       "the multipliers of a complex LU factorization are conj(d) a / |d|^2 in generated code and a scaled "
+       "complex quotient in the simulation (last-bit differences, carried through the elimination; single "
+       "precision gives the widest)"},
+      {"blk_ldlfactor", 1e-5,
+       "generated code divides the column below a pivot by it where the simulation multiplies by its "
+       "reciprocal, and forms conj(l) d as a complex-by-real product (last-bit and signed-zero differences)"},
   };
   return table;
 }

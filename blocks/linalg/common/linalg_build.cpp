@@ -1,0 +1,110 @@
+#include "linalg_build.h"
+
+#include <msgids/msg_id_build.h>
+#include <qy.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace linalg {
+
+namespace {
+
+BaseMsgID build(TesStruct *S, std::string_view blockCatalog, std::string_view systemCatalog,
+                std::string_view key) {
+  BaseMsgID id;
+  if constexpr (kSystemObject)
+    msgids::buildMsgID(id, systemCatalog, key);
+  else
+    msgids::buildMsgID(id, blockCatalog, key, std::string_view(tqGetPath(S)));
+  return id;
+}
+
+constexpr int kErrorModeBlock = 1;  // the checker answers, the block reports
+
+}  // namespace
+
+void raiseError(TesStruct *S, std::string_view key) {
+  DSPTesCommon::dspError(S, build(S, msgids::kCatalogBlock, msgids::kCatalogSystem, key));
+}
+
+void raiseWarning(TesStruct *S, std::string_view key) {
+  DSPTesCommon::dspWarning(S, build(S, msgids::kCatalogBlock, msgids::kCatalogSystem, key));
+}
+
+void raiseSharedError(TesStruct *S, std::string_view key) {
+  DSPTesCommon::dspError(S, build(S, msgids::kCatalogSharedBlock, msgids::kCatalogSharedSystem, key));
+}
+
+void raiseSharedSettingError(TesStruct *S, std::string_view key, std::string_view setting) {
+  BaseMsgID id;
+  if constexpr (kSystemObject)
+    msgids::buildMsgID(id, msgids::kCatalogSharedSystem, key, setting);
+  else
+    msgids::buildMsgID(id, msgids::kCatalogSharedBlock, key, std::string_view(tqGetPath(S)), setting);
+  DSPTesCommon::dspError(S, id);
+}
+
+BaseMsgID &fragment(BaseMsgID &id, std::string_view key) {
+  return msgids::buildMsgID(id, kSystemObject ? msgids::kCatalogSystemFragment : msgids::kCatalogBlockFragment,
+                            key);
+}
+
+double paramDouble(const TesStruct *S, int index) {
+  const qyArray *p = tqGetYFcnParam(S, index);
+  if (!p || qyGetNumberOfElements(p) < 1 || !qyIsDouble(p)) return 0.0;
+  return static_cast<const double *>(qyGetData(p))[0];
+}
+
+int paramInt(const TesStruct *S, int index) {
+  const double v = paramDouble(S, index);
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+bool isWholeScalarInRange(const TesStruct *S, int index, double lo, double hi) {
+  const qyArray *p = tqGetYFcnParam(S, index);
+  if (!p || qyGetNumberOfElements(p) != 1 || !qyIsDouble(p) || qyIsComplex(p)) return false;
+  const double v = static_cast<const double *>(qyGetData(p))[0];
+  return std::isfinite(v) && v == std::floor(v) && v >= lo && v <= hi;
+}
+
+bool checkFixptSetting(TesStruct *S, int mode, std::string_view name) {
+  using namespace DSPTesCommon;
+  if (!dspIsPopupParamValid(S, mode, -2, 5)) return false;
+  const int m = paramInt(S, mode);
+  if (m != 0 && m != 1) return !hasError(S);
+  BaseMsgID frag;
+  if (!dspGetWordLengthChecker(PRODUCT_PREFIX_DSP, 2, 128)
+           .check(S, mode + 1, fragment(frag, "mapBlkWordLength"), kErrorModeBlock, 0)) {
+    if (!hasError(S)) raiseSharedSettingError(S, "sgnFixptWdLenWrong1", name);
+    return false;
+  }
+  if (m == 0 &&
+      !dspGetFracLengthChecker(PRODUCT_PREFIX_DSP)
+           .check(S, mode + 2, fragment(frag, "mapBlkFractionLength"), kErrorModeBlock, 0)) {
+    if (!hasError(S)) raiseSharedSettingError(S, "fixptFracLenNotInt1", name);
+    return false;
+  }
+  return !hasError(S);
+}
+
+int roundingCode(int popup) {
+  static constexpr int kCodes[7] = {2, 6, 3, 1, 5, 4, 0};
+  return popup >= 1 && popup <= 7 ? kCodes[popup - 1] : 3;
+}
+
+int floatElementSize(bool single, bool complex) { return (single ? 4 : 8) * (complex ? 2 : 1); }
+
+void copyInputUnlessShared(TesStruct *S, int in, int out, int elements, int elementSize) {
+  if (tqGetInputPortBufferDstPort(S, in) == out) return;
+  const void *src = tqGetInputPortSignal(S, in);
+  void *dst = tqGetOutputPortSignal(S, out);
+  if (src && dst && src != dst && elements > 0)
+    std::memcpy(dst, src, static_cast<size_t>(elements) * static_cast<size_t>(elementSize));
+}
+
+}  // namespace linalg

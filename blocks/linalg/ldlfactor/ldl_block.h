@@ -1,0 +1,37 @@
+// The LDL' factorization block's methods on the host record. ldl_block_build.cpp lists them in
+// the block build's method table; ldl_sysobj.cpp exports them in the system-object build.
+#pragma once
+
+#include <tes.h>
+
+namespace ldlfactor {
+
+namespace param {
+inline constexpr int kNonPosDefAction = 0;
+inline constexpr int kOutputMin = 1;
+inline constexpr int kOutputMax = 2;
+inline constexpr int kIntermediateProductMode = 3;
+inline constexpr int kProductMode = 6;
+inline constexpr int kAccumulatorMode = 9;
+inline constexpr int kOutputMode = 12;
+inline constexpr int kRounding = 15;
+inline constexpr int kOverflow = 16;
+inline constexpr int kCount = 17;
+}  // namespace param
+
+void mdlInitializeSizes(TesStruct *S);
+void mdlCheckParameters(TesStruct *S);
+void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);
+void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);
+void mdlSetInputPortComplexSignal(TesStruct *S, int port, int complexity);
+void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int complexity);
+void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId);
+void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId);
+void mdlSetDefaultPortDataTypes(TesStruct *S);
+void mdlSetWorkWidths(TesStruct *S);
+void mdlStart(TesStruct *S);
+void mdlOutputs(TesStruct *S, int tid);
+void mdlTerminate(TesStruct *S);
+void mdlVELCG(TesStruct *S, void *hostData);
+
+}  // namespace ldlfactor
