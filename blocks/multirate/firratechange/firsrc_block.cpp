@@ -27,6 +27,10 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
        .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes}};
+       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
+#ifdef FIRSRC_HAS_CODEGEN
+       .mdlVELCG = mdlVELCG,
+#endif
+      }};
   return block;
 }
