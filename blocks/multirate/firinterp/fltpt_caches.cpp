@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "accelerated_kernel.h"
 #include "accelerated_path.h"
 #include "firinterp_params.h"
 #include "kernels/type_sets.h"
@@ -35,6 +36,10 @@ class UpFIRYFcnCache final : public TunableUpFIRYFcnCache {
     }
     if (elementsAsChannels_) {
       upFIRSampleKernel(d.numChans, d.interpFactor, d.phaseLength, input_, tapDelay_, h, y, tapDelayIndex_);
+    } else if (accelerated_ && TSFEAT_tsFIRInterpolatorHalideSimulations.state == 1 &&
+               useHalideFrameKernel(typeIndex_, d.phaseLength - 1, d.frameSize)) {
+      upFIRHalideStep(d.frameSize, d.numChans, d.interpFactor, d.phaseLength, input_, tapDelay_, h, flipped_, context_,
+                      output_, static_cast<int>(outIdx), *grainSize_);
     } else {
       upFIRFrameLoop(d.frameSize, d.numChans, d.interpFactor, d.phaseLength, input_, tapDelay_, h, y);
     }
@@ -60,6 +65,7 @@ class UpFIRYFcnCache final : public TunableUpFIRYFcnCache {
       context_ = static_cast<In *>(tqGetDWork(S, w.contextBuffer));
       grainSize_ = static_cast<int32_t *>(tqGetDWork(S, w.grainSize));
       flipped_ = static_cast<Coef *>(tqGetDWork(S, w.flippedCoeffs));
+      halideTBBInit(grainSize_, d_.numChans, multithreading_ != 0);
       accelerated_ = true;
     }
     if (d_.isMultirate) {
@@ -69,7 +75,6 @@ class UpFIRYFcnCache final : public TunableUpFIRYFcnCache {
       output_ = static_cast<Out *>(tqGetOutputPortSignal(S, 0));
     }
     tapDelayIndex_ = w.tapDelayIndex >= 0 ? static_cast<int32_t *>(tqGetDWork(S, w.tapDelayIndex)) : nullptr;
-    (void)typeIndex_;
     return true;
   }
 

@@ -9,6 +9,7 @@ the same layout, at the block's output rate.
 
 import json
 import os
+import subprocess
 import tempfile
 
 import numpy as np
@@ -72,9 +73,10 @@ def parameters(h=None, L=None, rate=None, processing=None, ic=None, **settings):
     return p
 
 
-def run(params, x, frame=1, steps=None, coefficient_signal=None, tasking=None, settings=None):
+def run(params, x, frame=1, steps=None, coefficient_signal=None, tasking=None, settings=None, env=None):
     """Runs source -> blk_firinterp -> sink. In multirate processing the source runs every L base
-    steps (the output at the base rate), and steps counts base steps."""
+    steps (the output at the base rate), and steps counts base steps. With env the model runs in
+    `tessaryn sim` with that environment added (feature flags are read when the libraries load)."""
     x = np.asarray(x)
     L = int(params[2]) if isinstance(params[2], (int, float)) else 1
     slow = params[3] == MULTIRATE and L > 1
@@ -101,7 +103,11 @@ def run(params, x, frame=1, steps=None, coefficient_signal=None, tasking=None, s
         path = os.path.join(folder, "model.json")
         with open(path, "w") as f:
             json.dump(m, f)
-        return orvane.run_model(path)["y"]
+        if env is None:
+            return orvane.run_model(path)["y"]
+        subprocess.run([os.path.join(os.environ["TESSARYN_BUILD_DIR"], "bin", "tessaryn"), "sim", path, "--out",
+                        folder], check=True, capture_output=True, env=dict(os.environ, **env))
+        return np.load(os.path.join(folder, "y.npy"))
 
 
 def reference(h, x, L, M=1):
