@@ -2,13 +2,17 @@
 // the dot-product kernels.
 #include <DSPTesCommon.h>
 #include <foundation/cpu_info.h>
+#include <foundation/features.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
+#include "accelerated_driver.h"
+#include "accelerated_path.h"
 #include "build_messages.h"
 #include "firsrc_params.h"
 #include "kernels/type_sets.h"
@@ -43,6 +47,17 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     ring_ = static_cast<In *>(tqGetDWork(S, work::kInBuf));
     inBufIdx_ = static_cast<int32_t *>(tqGetDWork(S, work::kInBufIdx));
     moduloIdx_ = static_cast<int32_t *>(tqGetDWork(S, work::kModuloIdx));
+    // The accelerated path only with its work vectors bound (they exist when a predicate held at
+    // work-width time).
+    if (s_.phaseLength != 1 && tqGetNumDWork(S) > work::kCPUFlag && useHalideKernelsInSimulation(S)) {
+      indexSelector_ = static_cast<const int32_t *>(DSPTesCommon::GetRTPDataPtr(S, rtp::kIndexSelector));
+      flipped_ = static_cast<Coef *>(tqGetDWork(S, work::kFlippedPolyphaseBuffer));
+      context_ = static_cast<In *>(tqGetDWork(S, work::kContextBuffer));
+      cpuFlag_ = static_cast<int32_t *>(tqGetDWork(S, work::kCPUFlag));
+      phaseIdx_ = static_cast<uint32_t *>(tqGetDWork(S, work::kPhaseIdx));
+      utilizedPsIdx_ = static_cast<uint32_t *>(tqGetDWork(S, work::kUtilizedPsIdx));
+      accelerated_ = true;
+    }
   }
 
   bool updateOutputSize(TesStruct *S) override {
@@ -62,6 +77,9 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     outCount_ = outFrameLength_;
     if (!variable && !s_.arbitraryFrameLength) return true;
     outCount_ = static_cast<int>(outputCount(startIdx_, stopIdx_, s_.decimFactor, *moduloIdx_, s_.frameLength));
+    // The accelerated library keeps its own cycle position; the count needs this one moved on.
+    if (accelerated_)
+      *moduloIdx_ = static_cast<int32_t>((*moduloIdx_ + static_cast<long long>(s_.frameLength)) % s_.decimFactor);
     tqSetCurrentOutputPortDimensions(S, 0, 0, outCount_);
     if (tqGetInputPortNumDimensions(S, 0) >= 2)
       tqSetCurrentOutputPortDimensions(S, 0, 1, tqGetCurrentInputPortDimensions(S, 0, 1));
@@ -69,6 +87,10 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
   }
 
   void outputs() override {
+    if (accelerated_ && TSFEAT_tsFIRRateConverterHalideSimulations.state != 0)
+      return halideRateConverterDriver(input_, coef_, flipped_, context_, output_, indexSelector_, selector_,
+                                       s_.interpFactor, s_.decimFactor, s_.frameLength, s_.numChans, s_.phaseLength,
+                                       *cpuFlag_, outCount_, phaseIdx_, utilizedPsIdx_, grainSize_, states_);
     if (s_.parallel) return runChannelsParallel();
     runChannelsSerial();
   }
@@ -118,6 +140,13 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
   const int32_t *selector_ = nullptr, *startIdx_ = nullptr, *stopIdx_ = nullptr;
   In *ring_ = nullptr;
   int32_t *inBufIdx_ = nullptr, *moduloIdx_ = nullptr;
+  bool accelerated_ = false;
+  const int32_t *indexSelector_ = nullptr;
+  Coef *flipped_ = nullptr;
+  In *context_ = nullptr;
+  int32_t *cpuFlag_ = nullptr;
+  uint32_t *phaseIdx_ = nullptr, *utilizedPsIdx_ = nullptr;
+  std::vector<HalideChannelState> states_;
 };
 
 template <int Index>

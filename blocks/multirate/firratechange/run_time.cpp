@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include <iHalideFIRRateConverter.hpp>
+
+#include "accelerated_path.h"
 #include "block_methods.h"
 #include "build_messages.h"
 #include "firsrc_params.h"
@@ -30,6 +33,7 @@ void mdlInitializeConditions(TesStruct *S) {
   *static_cast<int32_t *>(tqGetDWork(S, work::kModuloIdx)) = 0;
   zeroWork(S, work::kInBuf);
   if (tqGetNumDWork(S) > work::kCPUFlag) {
+    if (useHalideKernelsInSimulation(S)) halideInit(static_cast<int32_t *>(tqGetDWork(S, work::kCPUFlag)));
     *static_cast<uint32_t *>(tqGetDWork(S, work::kPhaseIdx)) = 0;
     *static_cast<uint32_t *>(tqGetDWork(S, work::kUtilizedPsIdx)) = static_cast<uint32_t>(getInterpolationFactor(S));
     zeroWork(S, work::kContextBuffer);

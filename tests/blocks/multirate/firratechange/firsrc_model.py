@@ -4,6 +4,7 @@ polyphase coefficient order converted explicitly."""
 
 import json
 import os
+import subprocess
 import tempfile
 
 import numpy as np
@@ -54,7 +55,9 @@ def parameters(h=None, L=3, M=2, **settings):
     return p
 
 
-def run(params, x, frame, steps=None):
+def run(params, x, frame, steps=None, env=None):
+    """Runs source -> blk_firratechange -> sink; with env, in `tessaryn sim` with that environment
+    added (feature flags are read when the libraries load)."""
     x = np.asarray(x)
     with tempfile.TemporaryDirectory() as folder:
         np.save(os.path.join(folder, "x.npy"), x)
@@ -66,7 +69,11 @@ def run(params, x, frame, steps=None):
         path = os.path.join(folder, "model.json")
         with open(path, "w") as f:
             json.dump(m, f)
-        return orvane.run_model(path)["y"]
+        if env is None:
+            return orvane.run_model(path)["y"]
+        subprocess.run([os.path.join(os.environ["TESSARYN_BUILD_DIR"], "bin", "tessaryn"), "sim", path, "--out",
+                        folder], check=True, capture_output=True, env=dict(os.environ, **env))
+        return np.load(os.path.join(folder, "y.npy"))
 
 
 def system_object(params, extra=0):
