@@ -48,7 +48,6 @@ void mdlStart(TesStruct *S) {
   const bool cplxIn = tqGetInputPortComplexSignal(S, 0) == 1, cplxCoef = areCoefficientsComplex(S);
   if ((tqGetOutputPortComplexSignal(S, 0) == 1) != (cplxIn || cplxCoef)) return raiseError(S, "outNotCmpxWhenInFiltCmpx");
   const int C = numChannels(S), Lp = getPhaseLength(S);
-  if (!entry::useFloatingPointPath(S, 0)) return raiseError(S, "firSRCFixptUnavailable");
   UpFIRDnCacheSpec spec{};
   spec.numChans = C;
   spec.frameLength = F;
@@ -61,7 +60,15 @@ void mdlStart(TesStruct *S) {
   spec.parallel = big && C > 1;
   spec.arbitraryFrameLength = isArbitraryFrameLength(S);
   spec.block = S;
-  CommonYFcnCache *cache = createFltptUpFIRDnCache(spec);
+  CommonYFcnCache *cache = nullptr;
+  if (entry::useFloatingPointPath(S, 0)) {
+    cache = createFltptUpFIRDnCache(spec);
+  } else {
+    spec.dotProductIndex = 0;
+    spec.parallel = false;
+    cache = createFixptUpFIRDnCache(S, spec);
+    if (!cache && hasError(S)) return;
+  }
   if (!cache) return raiseSharedError(S, "memoryAllocationFailed");
   tqSetUserData(S, cache);
   cache->bindWorkVectors(S);

@@ -30,6 +30,10 @@ struct UpFIRDnCacheSpec {
 // The floating-point cache of the spec's type set (dotProductIndex mod 8), bound to the buffers.
 CommonYFcnCache *createFltptUpFIRDnCache(const UpFIRDnCacheSpec &spec);
 
+// The fixed-point cache (inputs that do not take the floating-point path); null with the error
+// status set when its types cannot be formed.
+CommonYFcnCache *createFixptUpFIRDnCache(TesStruct *S, const UpFIRDnCacheSpec &spec);
+
 // Channels per worker task for C channels: ceil(C / processors); 0 below two channels.
 int channelsPerTask(long long channels);
 

@@ -1,5 +1,5 @@
 """Writes the code-generation check models of blk_firratechange (run from this folder with the
-host module on the path): rate pairs, complex data and large work."""
+host module on the path): rate pairs, complex data, large work and fixed point."""
 
 import json
 import sys
@@ -38,3 +38,8 @@ def model(name, params, x, frame, steps, fixed=None):
 model("rate_3_2", parameters(h(12), 3, 2), sig(24, 2), 4, 6)
 model("rate_2_3_complex", parameters(h(8, True), 2, 3), sig(24, 2, True), 6, 4)
 model("rate_5_3_large_work", parameters(h(200), 5, 3), sig(600, 3), 300, 2)
+
+FIXED = dict(p11=0, p12=16, p13=15, p14=0, p15=32, p16=29, p17=0, p18=24, p19=20, p20=0, p21=16, p22=12, p23=4,
+             p24=2)
+model("rate_3_2_fixed_point", parameters(h(12), 3, 2, **FIXED), sig(24, 2), 4, 6,
+      fixed={"word_length": 16, "fraction_length": 14})
