@@ -189,9 +189,14 @@ void VELCGUpFir::emitOutBuffRead() {
   append(src += int64_t(d.secondHalfOffset), UPFIR_SRC);
   endIf(UPFIR_SRC);
   beginCFor(c = int64_t(0), c < C, ++c, UPFIR_SRC);
-  beginCFor(i = int64_t(0), i < D, ++i, UPFIR_SRC);
-  append(y[c * D + i] = buffer[src + c * Mlen + i], UPFIR_SRC);
-  endCFor(UPFIR_SRC);
+  if (D == 1) {
+    append(y[IdxVal(c)] = buffer[src], UPFIR_SRC);
+  } else {
+    beginCFor(i = int64_t(0), i < D, ++i, UPFIR_SRC);
+    append(y[c * D + i] = buffer[src + i], UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+  }
+  append(src += Mlen, UPFIR_SRC);
   endCFor(UPFIR_SRC);
   append(r += D, UPFIR_SRC);
   beginIf(r >= 2 * Mlen, UPFIR_SRC);

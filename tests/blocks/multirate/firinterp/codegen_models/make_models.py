@@ -1,6 +1,6 @@
 """Writes the code-generation check models of blk_firinterp (run from this folder with the host
 module on the path): frame and sample based, single-rate and multirate in both tasking modes,
-coefficients from the port, complex data."""
+coefficients from the port, complex data, fixed point."""
 
 import json
 import sys
@@ -51,3 +51,19 @@ model("samples_multirate", parameters(h=h(10), L=3, rate=MULTIRATE, processing=E
       period=3)
 model("samples_two_taps_multitasking", parameters(h=h(6), L=3, rate=MULTIRATE, processing=ELEMENTS), sig(12, 2),
       1, 36, tasking="multi", period=3)
+
+FIXED = dict(p13=0, p14=16, p15=15, p16=0, p17=32, p18=29, p19=0, p20=24, p21=20, p22=0, p23=16, p24=12, p25=4,
+             p26=2)
+S16 = {"word_length": 16, "fraction_length": 14}
+
+
+def fixed_model(name, params, x, frame, steps, tasking=None, period=None):
+    model(name, params, x, frame, steps, tasking=tasking, period=period)
+    with open(name + ".json") as f:
+        m = json.load(f)
+    m["blocks"][0]["fixed_point"] = S16
+    with open(name + ".json", "w") as f:
+        json.dump(m, f)
+
+
+fixed_model("fixed_point_frames", parameters(h=h(11), L=3, **FIXED), sig(24, 2), 4, 6)
