@@ -109,6 +109,12 @@ def test_multirate_frames(tasking):
         assert_close(y[F * L:], ref[:4 * F * L], False)
 
 
+def test_multitasking_empty_initial_conditions_leave_zeros():
+    x = np.ones((6, 2))
+    y = run(parameters(h=[1.0, 1.0], L=2, rate=MULTIRATE, ic={"empty": [0, 0]}), x, frame=3, tasking="multi")
+    assert np.all(y[:6] == 0.0) and np.all(y[6:] != 0.0)
+
+
 def test_multitasking_initial_conditions_per_element():
     L, F = 2, 3
     ic = np.arange(F * L * 2, dtype=float).reshape(2, F * L).T.reshape(-1)  # channel-major
