@@ -23,12 +23,20 @@ void interpolateChannel(const In *x, const Coef *flipped, int F, int P, int L, O
   sequence.resize(static_cast<size_t>(S) + F);
   if (S) std::memcpy(sequence.data(), context, sizeof(In) * S);
   std::memcpy(sequence.data() + S, x, sizeof(In) * F);
-  taps.resize(P);
   X.resize(P);
-  for (int j = 0; j < L; ++j) {
-    for (int t = 0; t < P; ++t) taps[t] = flipped[static_cast<long long>(j) * P + (P - 1 - t)];
-    for (int t = 0; t < P; ++t) X[t] = sequence.data() + S - t;
-    taplanes::sumsStrided<true>(X.data(), taps.data(), P, F, y + j, L);
+  // Blocks of inputs in the outer loop, so that a block's inputs stay in the nearest cache for
+  // all phases.
+  constexpr int kBlock = 1024;
+  taps.resize(static_cast<size_t>(L) * P);
+  for (long long j = 0; j < L; ++j)
+    for (int t = 0; t < P; ++t) taps[j * P + t] = flipped[j * P + (P - 1 - t)];
+  for (int m0 = 0; m0 < F; m0 += kBlock) {
+    const int n = std::min(kBlock, F - m0);
+    for (int j = 0; j < L; ++j) {
+      for (int t = 0; t < P; ++t) X[t] = sequence.data() + S + m0 - t;
+      taplanes::sumsStrided<true>(X.data(), taps.data() + static_cast<long long>(j) * P, P, n,
+                                  y + static_cast<long long>(m0) * L + j, L);
+    }
   }
   if (S) std::memcpy(context, sequence.data() + F, sizeof(In) * S);
 }

@@ -5,6 +5,7 @@
 #include <iHalideFIRRateConverter.hpp>
 #include <tap_lanes.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -56,13 +57,19 @@ void convert(const In *x, const Coef *flipped, int F, int Lp, int L, int M, cons
       }
     // Output k of cycle q: newest input at sequence position S + base + q*M + IndexSelector[k];
     // tap t reads position base + q*M + (S + s - t), stream (S + s - t) mod M, element q + div.
-    for (int k = 0; k < L; ++k) {
-      const Coef *h = taps.data() + static_cast<long long>(selector[k]) * Lp;
-      for (int t = 0; t < Lp; ++t) {
-        const long long e = S + indexSelector[k] - t;
-        X[t] = streams.data() + (e % M) * length + e / M;
+    // Blocks of cycles in the outer loop, so that a block's inputs stay in the nearest cache for
+    // all outputs of the cycle.
+    constexpr long long kBlock = 512;
+    for (long long q0 = 0; q0 < cycles; q0 += kBlock) {
+      const long long count = std::min(kBlock, cycles - q0);
+      for (int k = 0; k < L; ++k) {
+        const Coef *h = taps.data() + static_cast<long long>(selector[k]) * Lp;
+        for (int t = 0; t < Lp; ++t) {
+          const long long e = S + indexSelector[k] - t;
+          X[t] = streams.data() + (e % M) * length + e / M + q0;
+        }
+        taplanes::sumsStrided<false>(X.data(), h, Lp, count, y + out + q0 * L + k, L);
       }
-      taplanes::sumsStrided<false>(X.data(), h, Lp, cycles, y + out + k, L);
     }
     out += cycles * L;
     n += cycles * M;
