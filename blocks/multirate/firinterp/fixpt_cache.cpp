@@ -56,6 +56,11 @@ class UpFIRFixptCache final : public TunableUpFIRYFcnCache {
     entry::saveMinMaxLogs(logs);
   }
 
+  void setFrameSize(int rows) override {
+    d_.frameSize = rows;
+    d_.outHalfLength = rows * d_.numChans * d_.interpFactor;
+  }
+
   bool refresh(TesStruct *S) override {
     const WorkLayout w = workLayout(S);
     input_.reset(FixptFactory::createFixpt(inputH_, const_cast<void *>(tqGetInputPortSignal(S, 0)),

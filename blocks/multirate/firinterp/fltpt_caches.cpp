@@ -51,6 +51,11 @@ class UpFIRYFcnCache final : public TunableUpFIRYFcnCache {
       upFIRTapPush(d_.numChans, d_.phaseLength - 1, tapDelayIndex_, input_, tapDelay_);
   }
 
+  void setFrameSize(int rows) override {
+    d_.frameSize = rows;
+    d_.outHalfLength = rows * d_.numChans * d_.interpFactor;
+  }
+
   bool refresh(TesStruct *S) override {
     const WorkLayout w = workLayout(S);
     input_ = static_cast<const In *>(tqGetInputPortSignal(S, 0));

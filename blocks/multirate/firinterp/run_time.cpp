@@ -107,9 +107,17 @@ void mdlOutputs(TesStruct *S, int tid) {
     }
     return;
   }
-  if (isInputVariableSize(S) && tqGetInputPortNumDimensions(S, 0) >= 2) {
-    const int cols = tqGetCurrentInputPortDimensions(S, 0, 1);
-    if (cols != tqGetInputPortDimensions(S, 0)[1] && cols != 0) return raiseError(S, "varSizeChannelsNotSupported");
+  if (isInputVariableSize(S)) {
+    const bool matrix = tqGetInputPortNumDimensions(S, 0) >= 2;
+    if (matrix) {
+      const int cols = tqGetCurrentInputPortDimensions(S, 0, 1);
+      if (cols != tqGetInputPortDimensions(S, 0)[1] && cols != 0) return raiseError(S, "varSizeChannelsNotSupported");
+    }
+    // This step's rows, and as many times L output rows.
+    const int rows = tqGetCurrentInputPortDimensions(S, 0, 0);
+    r->cache->setFrameSize(rows);
+    tqSetCurrentOutputPortDimensions(S, 0, 0, rows * r->interpFactor);
+    if (matrix) tqSetCurrentOutputPortDimensions(S, 0, 1, tqGetCurrentInputPortDimensions(S, 0, 1));
   }
   r->cache->outputs();
 }

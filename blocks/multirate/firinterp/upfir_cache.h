@@ -23,6 +23,8 @@ class TunableUpFIRYFcnCache {
   virtual void update() = 0;
   // Binds the buffers of the current run; false when the scratch cannot be had.
   virtual bool refresh(TesStruct *S) = 0;
+  // The rows of a variable-size input at this step (columns as channels, single rate).
+  virtual void setFrameSize(int rows) = 0;
 };
 
 struct UpFIRBlockData {
