@@ -18,6 +18,12 @@ int initialState(const char *name) {
 
 __attribute__((visibility("default"))) TsFeature::Flag TSFEAT_tsFIRDecimatorHalideSimulations{
     "FIRDecimatorHalideSimulations", initialState("FIRDecimatorHalideSimulations")};
+__attribute__((visibility("default"))) TsFeature::Flag TSFEAT_tsFIRInterpolatorHalideSimulations{
+    "FIRInterpolatorHalideSimulations", initialState("FIRInterpolatorHalideSimulations")};
+__attribute__((visibility("default"))) TsFeature::Flag TSFEAT_CrlFunctionReplacementForFIRIntrp{
+    "CrlFunctionReplacementForFIRIntrp", initialState("CrlFunctionReplacementForFIRIntrp")};
+__attribute__((visibility("default"))) TsFeature::Flag TSFEAT_tsFIRRateConverterHalideSimulations{
+    "FIRRateConverterHalideSimulations", initialState("FIRRateConverterHalideSimulations")};
 
 namespace TsFeature {
 __attribute__((visibility("default"))) void ifLinkerFailsAddtoYourModuleDependencies_ts_feature() {}

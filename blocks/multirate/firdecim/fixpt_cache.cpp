@@ -317,26 +317,6 @@ FIRDnFixptCache::~FIRDnFixptCache() {
   entry::saveMinMaxLogs(logs);
 }
 
-// The compiled types: [signed, word length, fraction length] of coefficients, product,
-// accumulator and output.
-void registerCompiledTypes(TesStruct *S, const DSPDataAttributesHandle *handles[4]) {
-  if (!zeb::hasOrvaneFunction("registerCompiledFixedPointInfo")) return;
-  const char *fields[] = {"CoefficientsDataType", "ProductDataType", "AccumulatorDataType", "OutputDataType"};
-  qyArray *info = qyCreateStructMatrix(1, 1, 4, fields);
-  for (int i = 0; i < 4; ++i) {
-    qyArray *row = qyCreateDoubleMatrix(1, 3, qyREAL);
-    qyGetPr(row)[0] = handles[i]->isSigned() ? 1.0 : 0.0;
-    qyGetPr(row)[1] = static_cast<double>(handles[i]->getWordLength());
-    qyGetPr(row)[2] = static_cast<double>(handles[i]->getFracLength());
-    qySetFieldByNumber(info, 0, i, row);
-  }
-  qyArray *path = qyCreateString(tqGetPath(S));
-  qyArray *args[] = {info, path};
-  zebCallOrvane(0, nullptr, 2, args, "registerCompiledFixedPointInfo");
-  qyDestroyArray(info);
-  qyDestroyArray(path);
-}
-
 }  // namespace
 
 MultiRateDSPYFcnCache *createFixptCache(TesStruct *S, const FIRDnInstanceData &record) {
@@ -424,7 +404,7 @@ MultiRateDSPYFcnCache *createFixptCache(TesStruct *S, const FIRDnInstanceData &r
   if (hasError(S)) return nullptr;
 
   const DSPDataAttributesHandle *handles[4] = {&coefH, &prodH, &accH, &outputH};
-  registerCompiledTypes(S, handles);
+  multirate::registerCompiledTypes(S, handles);
   return new FIRDnFixptCache(std::move(owned), v, cfg);
 }
 

@@ -3,6 +3,7 @@
 #include <msgids/msg_id_build.h>
 #include <multirate/multirate_common.h>
 #include <qy.h>
+#include <zeb.h>
 
 #include <cmath>
 
@@ -159,5 +160,26 @@ MULTIRATE_FRAGMENT(mapBlkFilterObjectInputWordlengthMsgID, "mapBlkFilterObjectIn
 MULTIRATE_FRAGMENT(mapBlkFilterObjectInputFractionLengthMsgID, "mapBlkFilterObjectInputFractionLength")
 MULTIRATE_FRAGMENT(mapBlkFilterObjectArithmeticMsgID, "mapBlkFilterObjectArithmetic")
 #undef MULTIRATE_FRAGMENT
+
+// The compiled types: [signed, word length, fraction length] of coefficients, product,
+// accumulator and output.
+void registerCompiledTypes(TesStruct *S, const DSPFixpt::DSPDataAttributesHandle *const handles[4]) {
+  if (!zeb::hasOrvaneFunction("registerCompiledFixedPointInfo")) return;
+  const char *fields[] = {"CoefficientsDataType", "ProductDataType", "AccumulatorDataType", "OutputDataType"};
+  qyArray *info = qyCreateStructMatrix(1, 1, 4, fields);
+  for (int i = 0; i < 4; ++i) {
+    qyArray *row = qyCreateDoubleMatrix(1, 3, qyREAL);
+    qyGetPr(row)[0] = handles[i]->isSigned() ? 1.0 : 0.0;
+    qyGetPr(row)[1] = static_cast<double>(handles[i]->getWordLength());
+    qyGetPr(row)[2] = static_cast<double>(handles[i]->getFracLength());
+    qySetFieldByNumber(info, 0, i, row);
+  }
+  qyArray *path = qyCreateString(tqGetPath(S));
+  qyArray *args[] = {info, path};
+  zebCallOrvane(0, nullptr, 2, args, "registerCompiledFixedPointInfo");
+  qyDestroyArray(info);
+  qyDestroyArray(path);
+}
+
 
 }  // namespace multirate

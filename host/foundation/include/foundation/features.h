@@ -18,3 +18,8 @@ void ifLinkerFailsAddtoYourModuleDependencies_ts_feature();
 
 // The decimator's accelerated path: 0 off, 1 run time and generated code, 2 generated code only.
 extern TsFeature::Flag TSFEAT_tsFIRDecimatorHalideSimulations;
+// The interpolator's accelerated kernels (1 on), its function replacement in generated code, and
+// the rate converter's accelerated kernels (1 on).
+extern TsFeature::Flag TSFEAT_tsFIRInterpolatorHalideSimulations;
+extern TsFeature::Flag TSFEAT_CrlFunctionReplacementForFIRIntrp;
+extern TsFeature::Flag TSFEAT_tsFIRRateConverterHalideSimulations;

@@ -59,6 +59,10 @@ DSPFixpt::DSPDataAttributesHandle makeMultirateDataAttributesHandle(
     int accWordLength, int accFracLength, const entry::FixptSettingsLayout &layout, LengthGetter productOutput,
     LengthGetter accumulator);
 
+// Registers the compiled fixed-point types with the host language: [signed, word length, fraction
+// length] of coefficients, product, accumulator and output (in that order), under the block path.
+void registerCompiledTypes(TesStruct *S, const DSPFixpt::DSPDataAttributesHandle *const handles[4]);
+
 // ---- Message ids ---------------------------------------------------------------------------------
 
 // Block path as the only argument.

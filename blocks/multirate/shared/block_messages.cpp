@@ -1,11 +1,11 @@
-#include "block_messages.h"
+#include "multirate/block_messages.h"
 
 #include <DSPTesCommon.h>
 #include <msgids/msg_id_build.h>
 
 #include <string>
 
-namespace firdecim {
+namespace multirate {
 
 namespace {
 
@@ -44,4 +44,4 @@ BaseMsgID &fragment(BaseMsgID &id, std::string_view key) {
   return msgids::buildMsgID(id, msgids::kCatalogBlockFragment, key);
 }
 
-}  // namespace firdecim
+}  // namespace multirate

@@ -1,0 +1,310 @@
+#include "velcg_upfir.h"
+
+#include <DSPTesCommon.h>
+
+#include "firinterp_params.h"
+#include "type_rules.h"
+
+namespace firinterp::codegen {
+
+VELCGUpFir::VELCGUpFir(TesStruct *S_, void *block, const UpFIRBlockData &data, int accumTypeId, int prodTypeId,
+                       int rounding, int overflow)
+    : VELCG_Base(S_, block, rounding, overflow), S(S_), d(data) {
+  const bool complexOut = DSPTesCommon::isOutputComplex(S, 0);
+  accumType = Type::cast(getVelBlock()->getType(accumTypeId, 1, complexOut ? 1 : 0));
+  prodType = Type::cast(getVelBlock()->getType(prodTypeId, 1, complexOut ? 1 : 0));
+  accumReal = Type::cast(getVelBlock()->getType(accumTypeId, 1, 0));
+  floating = accumReal.isFloat();
+  coeffsFromPort = firinterp::coeffsFromPort(S);
+  elementsAsChannels = isElementsAsChannels(S);
+  multirateOperation = d.isMultirate && !isSingleRateFrameMode(S) && tqGetNumSampleTimes(S) > 1;
+  multitasking = DSPTesCommon::isBlockMultiRate(S, 0, 0) && DSPTesCommon::isModelMultiTasking(S);
+  layout = workLayout(S);
+  declareKnob("CustomProductDataType");
+  declareKnob("CustomAccumulatorDataType");
+  declareKnob("CustomOutputDataType");
+}
+
+void VELCGUpFir::config() {
+  hasOutputFcn(true);
+  hasInitializeFcn(true);
+  hasStartFcn(true);
+  hasTerminateFcn(true);
+  if (elementsAsChannels && d.phaseLength > 1) hasUpdateFcn(true);
+}
+
+int VELCGUpFir::inputTask() const { return tqGetSampleTimeTaskID(S, tqGetInputPortSampleTimeIndex(S, 0)); }
+int VELCGUpFir::outputTask() const { return tqGetSampleTimeTaskID(S, tqGetOutputPortSampleTimeIndex(S, 0)); }
+
+NumRef VELCGUpFir::coefficients() {
+  return coeffsFromPort ? work(layout.polyphaseBuffer) : toStaticSingletonMatrix(getParamNumRef(1), 1);
+}
+
+NumVal VELCGUpFir::accumulate(const NumVal &acc, const NumVal &product) {
+  if (floating) return acc + product;
+  const Type target = product.getValType().isComplex() ? CG::TypeFactory::complexType(accumReal) : accumReal;
+  return acc + NumVal(convert(product.node(), target), this);
+}
+
+// Port coefficients into the polyphase buffer: phase j takes h[j], h[j+L], ...; the positions
+// past N keep their zeros.
+void VELCGUpFir::emitPolyphaseReorder() {
+  const NumRef poly = work(layout.polyphaseBuffer), hin = toStaticSingletonMatrix(getInputNumRef(1), 1);
+  const int64_t L = d.interpFactor, P = d.phaseLength, N = d.numCoeffs;
+  const IdxRef j = idx("phase"), pos = idx("polyIdx"), k = idx("coefIdx");
+  beginCFor(j = int64_t(0), j < L, ++j, UPFIR_SRC);
+  append(pos = j * P, UPFIR_SRC);
+  append(k = IdxVal(j), UPFIR_SRC);
+  beginWhile(k < N, UPFIR_SRC);
+  append(poly[pos] = hin[k], UPFIR_SRC);
+  append(++pos, UPFIR_SRC);
+  append(k += L, UPFIR_SRC);
+  endWhile(UPFIR_SRC);
+  endCFor(UPFIR_SRC);
+}
+
+// The frame kernel: per channel and phase, the current-frame taps then the tap-delay taps; then
+// the channel's tap delay line (newest first) takes the newest inputs.
+void VELCGUpFir::emitFrameOutput(const NumRef &y, const IdxVal &outBase) {
+  const int64_t F = d.frameSize, C = d.numChans, L = d.interpFactor, P = d.phaseLength, S = P - 1;
+  const NumRef x = toStaticSingletonMatrix(getInputNumRef(0), 1), h = coefficients();
+  NumRef z;
+  if (S > 0) z.rebind(work(layout.tapDelayBuff));
+  const IdxRef c = idx("c"), j = idx("phase"), m = idx("m"), t = idx("t"), hb = idx("coefBase");
+  const IdxRef xb = idx("inBase"), zb = idx("stateBase"), yb = idx("outBase");
+  const NumRef acc = localNumVar(accumType, "acc");
+  const int64_t head = std::min(F, S);
+  beginCFor(c = int64_t(0), c < C, ++c, UPFIR_SRC);
+  append(xb = c * F, UPFIR_SRC);
+  append(zb = c * S, UPFIR_SRC);
+  append(yb = outBase + c * (F * L), UPFIR_SRC);
+  beginCFor(j = int64_t(0), j < L, ++j, UPFIR_SRC);
+  append(hb = j * P, UPFIR_SRC);
+  if (head > 0) {
+    beginCFor(m = int64_t(0), m < head, ++m, UPFIR_SRC);
+    append(acc = logThis(x[xb + m] * h[hb], "CustomProductDataType", "CustomAccumulatorDataType"), UPFIR_SRC);
+    beginCFor(t = int64_t(1), t <= m, ++t, UPFIR_SRC);
+    append(acc = accumulate(acc, x[xb + m - t] * h[hb + t]), UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+    beginCFor(t = int64_t(0), t < S - m, ++t, UPFIR_SRC);
+    append(acc = accumulate(acc, z[zb + t] * h[hb + m + int64_t(1) + t]), UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+    append(y[yb + m * L + j] = logThis(acc, "CustomOutputDataType"), UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+  }
+  if (F > S) {
+    beginCFor(m = int64_t(S), m < F, ++m, UPFIR_SRC);
+    append(acc = logThis(x[xb + m] * h[hb], "CustomProductDataType", "CustomAccumulatorDataType"), UPFIR_SRC);
+    beginCFor(t = int64_t(1), t <= S, ++t, UPFIR_SRC);
+    append(acc = accumulate(acc, x[xb + m - t] * h[hb + t]), UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+    append(y[yb + m * L + j] = logThis(acc, "CustomOutputDataType"), UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+  }
+  endCFor(UPFIR_SRC);
+  if (S > 0) {
+    if (F > S) {
+      beginCFor(t = int64_t(0), t < S, ++t, UPFIR_SRC);
+      append(z[zb + t] = x[xb + (F - 1) - t], UPFIR_SRC);
+      endCFor(UPFIR_SRC);
+    } else {
+      beginCFor(t = int64_t(S - F - 1), t >= int64_t(0), --t, UPFIR_SRC);
+      append(z[zb + t + F] = z[zb + t], UPFIR_SRC);
+      endCFor(UPFIR_SRC);
+      beginCFor(t = int64_t(0), t < F, ++t, UPFIR_SRC);
+      append(z[zb + t] = x[xb + (F - 1) - t], UPFIR_SRC);
+      endCFor(UPFIR_SRC);
+    }
+  }
+  endCFor(UPFIR_SRC);
+}
+
+// The sample kernel: L outputs per channel from the tap delay line as it stood before the step.
+void VELCGUpFir::emitSampleOutput(const NumRef &y, const IdxVal &outBase) {
+  const int64_t C = d.numChans, L = d.interpFactor, P = d.phaseLength, S = P - 1;
+  const NumRef x = toStaticSingletonMatrix(getInputNumRef(0), 1), h = coefficients();
+  NumRef z;
+  if (S > 0) z.rebind(work(layout.tapDelayBuff));
+  const IdxRef c = idx("c"), j = idx("phase"), k = idx("k"), hb = idx("coefBase"), zb = idx("stateBase");
+  const IdxRef r = idx("tapIdx");
+  const NumRef acc = localNumVar(accumType, "acc");
+  if (S >= 2) append(r = indexWork(layout.tapDelayIndex)[int64_t(0)], UPFIR_SRC);
+  beginCFor(c = int64_t(0), c < C, ++c, UPFIR_SRC);
+  append(zb = c * S, UPFIR_SRC);
+  beginCFor(j = int64_t(0), j < L, ++j, UPFIR_SRC);
+  append(hb = j * P, UPFIR_SRC);
+  append(acc = logThis(x[c] * h[hb], "CustomProductDataType", "CustomAccumulatorDataType"), UPFIR_SRC);
+  if (S >= 2) {
+    beginCFor(k = IdxVal(r), k < S, ++k, UPFIR_SRC);
+    append(acc = accumulate(acc, z[zb + k] * h[hb + int64_t(1) + k - r]), UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+    beginCFor(k = int64_t(0), k < r, ++k, UPFIR_SRC);
+    append(acc = accumulate(acc, z[zb + k] * h[hb + (int64_t(1) + S) - r + k]), UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+  } else if (S == 1) {
+    append(acc = accumulate(acc, z[c] * h[hb + int64_t(1)]), UPFIR_SRC);
+  }
+  append(y[outBase + c * L + j] = logThis(acc, "CustomOutputDataType"), UPFIR_SRC);
+  endCFor(UPFIR_SRC);
+  endCFor(UPFIR_SRC);
+}
+
+void VELCGUpFir::emitFilter() {
+  if (d.numChans == 0) return;
+  if (coeffsFromPort) emitPolyphaseReorder();
+  const Type t = sint32T();
+  if (!d.isMultirate) {
+    const NumRef y = toStaticSingletonMatrix(getOutputNumRef(0), 1);
+    if (elementsAsChannels) return emitSampleOutput(y, idxConst(0, t));
+    return emitFrameOutput(y, idxConst(0, t));
+  }
+  // The half named by wrtBufIdx, then the toggle.
+  const IdxRef w = indexWork(layout.wrtBufIdx);
+  const IdxRef base = localIdxVar(t, "outBufIdx");
+  append(base = int64_t(0), UPFIR_SRC);
+  beginIf(w[int64_t(0)] != int64_t(0), UPFIR_SRC);
+  append(base = int64_t(d.outHalfLength), UPFIR_SRC);
+  endIf(UPFIR_SRC);
+  const NumRef buffer = work(layout.outBuff);
+  if (elementsAsChannels)
+    emitSampleOutput(buffer, base);
+  else
+    emitFrameOutput(buffer, base);
+  beginIf(w[int64_t(0)] != int64_t(0), UPFIR_SRC);
+  append(w[int64_t(0)] = int64_t(0), UPFIR_SRC);
+  beginElse(UPFIR_SRC);
+  append(w[int64_t(0)] = int64_t(1), UPFIR_SRC);
+  endIf(UPFIR_SRC);
+}
+
+// One output step from the double buffer: D rows of each channel from ReadIdx on.
+void VELCGUpFir::emitOutBuffRead() {
+  const int64_t D = d.outFrameSize, Mlen = d.chanOutLength, C = d.numChans;
+  const NumRef y = toStaticSingletonMatrix(getOutputNumRef(0), 1), buffer = work(layout.outBuff);
+  const IdxRef R = indexWork(layout.readIdx);
+  const IdxRef r = idx("readIdx"), src = idx("srcIdx"), c = idx("c"), i = idx("i");
+  append(r = R[int64_t(0)], UPFIR_SRC);
+  append(src = IdxVal(r), UPFIR_SRC);
+  beginIf(r >= Mlen, UPFIR_SRC);
+  append(src += int64_t(d.secondHalfOffset), UPFIR_SRC);
+  endIf(UPFIR_SRC);
+  beginCFor(c = int64_t(0), c < C, ++c, UPFIR_SRC);
+  if (D == 1) {
+    append(y[IdxVal(c)] = buffer[src], UPFIR_SRC);
+  } else {
+    beginCFor(i = int64_t(0), i < D, ++i, UPFIR_SRC);
+    append(y[c * D + i] = buffer[src + i], UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+  }
+  append(src += Mlen, UPFIR_SRC);
+  endCFor(UPFIR_SRC);
+  append(r += D, UPFIR_SRC);
+  beginIf(r >= 2 * Mlen, UPFIR_SRC);
+  append(r = int64_t(0), UPFIR_SRC);
+  endIf(UPFIR_SRC);
+  append(R[int64_t(0)] = r, UPFIR_SRC);
+}
+
+void VELCGUpFir::generateOutputFcn() {
+  setDefaultAccumType(accumType);
+  setDefaultProdType(prodType);
+  if (!multirateOperation) return emitFilter();
+  if (!multitasking) {
+    // One task runs both rates: the input step (when its rate hits too) before the read, as the
+    // simulation orders them within a call.
+    startCodeForTID(outputTask(), UPFIR_SRC);
+    beginIf(isSpecialSampleHitIdxVal(outputTask(), inputTask()), UPFIR_SRC);
+    emitFilter();
+    endIf(UPFIR_SRC);
+    emitOutBuffRead();
+    endCodeForTID(outputTask());
+    return;
+  }
+  startCodeForTID(inputTask(), UPFIR_SRC);
+  emitFilter();
+  endCodeForTID(inputTask());
+  startCodeForTID(outputTask(), UPFIR_SRC);
+  emitOutBuffRead();
+  endCodeForTID(outputTask());
+}
+
+void VELCGUpFir::emitTapPush() {
+  const int64_t C = d.numChans, S = d.phaseLength - 1;
+  const NumRef x = toStaticSingletonMatrix(getInputNumRef(0), 1), z = work(layout.tapDelayBuff);
+  const IdxRef c = idx("c");
+  if (S >= 2) {
+    const IdxRef T = indexWork(layout.tapDelayIndex);
+    const IdxRef r = idx("tapIdx");
+    append(r = T[int64_t(0)] - int64_t(1), UPFIR_SRC);
+    beginIf(r < int64_t(0), UPFIR_SRC);
+    append(r = S - 1, UPFIR_SRC);
+    endIf(UPFIR_SRC);
+    append(T[int64_t(0)] = r, UPFIR_SRC);
+    beginCFor(c = int64_t(0), c < C, ++c, UPFIR_SRC);
+    append(z[c * S + r] = x[c], UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+  } else {
+    beginCFor(c = int64_t(0), c < C, ++c, UPFIR_SRC);
+    append(z[c] = x[c], UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+  }
+}
+
+void VELCGUpFir::generateUpdateFcn() {
+  if (!elementsAsChannels || d.phaseLength < 2 || d.numChans == 0) return;
+  if (!multirateOperation) return emitTapPush();
+  startCodeForTID(inputTask(), UPFIR_SRC);
+  emitTapPush();
+  endCodeForTID(inputTask());
+}
+
+void VELCGUpFir::generateInitializeFcn() {
+  if (layout.tapDelayIndex >= 0) append(indexWork(layout.tapDelayIndex)[int64_t(0)] = int64_t(0), UPFIR_SRC);
+  if (layout.tapDelayBuff >= 0) append(getDWorkNumRef(layout.tapDelayBuff) = 0.0, UPFIR_SRC);
+  if (coeffsFromPort) append(getDWorkNumRef(layout.polyphaseBuffer) = 0.0, UPFIR_SRC);
+  if (!d.isMultirate) return;
+  append(indexWork(layout.wrtBufIdx)[int64_t(0)] = int64_t(0), UPFIR_SRC);
+  append(getDWorkNumRef(layout.outBuff) = 0.0, UPFIR_SRC);
+  if (!multitasking) {
+    append(indexWork(layout.readIdx)[int64_t(0)] = int64_t(0), UPFIR_SRC);
+    return;
+  }
+  append(indexWork(layout.readIdx)[int64_t(0)] = int64_t(d.chanOutLength), UPFIR_SRC);
+  // The second half from the initial conditions; an empty one leaves it zero.
+  const int64_t n = DSPTesCommon::GetRTPNumElements(S, 0), W = d.outHalfLength;
+  if (n < 1 || (n > 1 && n != W)) return;
+  const NumRef buffer = work(layout.outBuff), IC = toStaticSingletonMatrix(getParamNumRef(0), 1);
+  const IdxRef i = idx("i");
+  beginCFor(i = int64_t(0), i < W, ++i, UPFIR_SRC);
+  if (n == 1)
+    append(buffer[W + i] = IC[int64_t(0)], UPFIR_SRC);
+  else
+    append(buffer[W + i] = IC[i], UPFIR_SRC);
+  endCFor(UPFIR_SRC);
+}
+
+void mdlVELCG(TesStruct *S, void *velBlock) {
+  int accumId = tqGetInputPortDataType(S, 0), prodId = accumId;
+  if (DSPTesCommon::isInputPortFixpt(S, 0)) {
+    int wl = 0, fl = 0;
+    getProductOutputWordFracLength(S, &wl, &fl);
+    if (tqGetErrorStatus(S)) return;
+    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
+    getAccumulatorWordFracLength(S, &wl, &fl);
+    if (tqGetErrorStatus(S)) return;
+    accumId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
+  }
+  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
+  const int popup = paramInt(S, param::kRoundingMode);
+  const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
+  const UpFIRBlockData *record = blockDataOf(S);
+  const UpFIRBlockData data = record ? *record : blockData(S);
+  VELCGUpFir generator(S, velBlock, data, accumId, prodId, rounding, paramInt(S, param::kOverflowMode) - 1);
+  generator.constructCode();
+}
+
+}  // namespace firinterp::codegen
+
+namespace firinterp {
+void mdlVELCG(TesStruct *S, void *velBlock) { codegen::mdlVELCG(S, velBlock); }
+}  // namespace firinterp

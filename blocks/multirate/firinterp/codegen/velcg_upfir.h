@@ -1,0 +1,74 @@
+// Code generator of the FIR interpolation block: output, initialize and update functions that
+// run the block's polyphase kernels on the same work vectors and run-time parameters as the run
+// time, with the same order of operations; multirate output goes through the double buffer
+// inside the task sections of the input and output rates.
+#pragma once
+
+#include <velcg_base/velcg_base.h>
+
+#include "upfir_cache.h"
+#include "work_layout.h"
+
+namespace firinterp::codegen {
+
+using CG::IdxRef;
+using CG::IdxVal;
+using CG::NumRef;
+using CG::NumVal;
+using CG::Type;
+
+inline constexpr const char *kSourceFile = "dsp/blocks/blk_firinterp";
+#define UPFIR_SRC ::firinterp::codegen::kSourceFile, __LINE__
+
+class VELCGUpFir : public YUtil::VELCG_Base {
+ public:
+  VELCGUpFir(TesStruct *S, void *velBlock, const UpFIRBlockData &data, int accumTypeId, int prodTypeId, int rounding,
+             int overflow);
+
+  void config() override;
+  void generateOutputFcn() override;
+  void generateInitializeFcn() override;
+  void generateUpdateFcn() override;
+  void generateStartFcn() override {}
+  void generateTerminateFcn() override {}
+
+ protected:
+  void output() override {
+    DSPCG::CoreCtx::output();
+    wrapIndexArithmetic(function());
+  }
+  void initialize() override {
+    DSPCG::CoreCtx::initialize();
+    wrapIndexArithmetic(function());
+  }
+  void update() override {
+    DSPCG::CoreCtx::update();
+    wrapIndexArithmetic(function());
+  }
+
+ private:
+  void emitPolyphaseReorder();
+  void emitFrameOutput(const NumRef &y, const IdxVal &outBase);
+  void emitSampleOutput(const NumRef &y, const IdxVal &outBase);
+  void emitFilter();
+  void emitOutBuffRead();
+  void emitTapPush();
+  NumVal accumulate(const NumVal &acc, const NumVal &product);
+  NumRef coefficients();
+  NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
+  IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
+  IdxRef idx(const std::string &name) { return localIdxVar(sint32T(), name); }
+  int inputTask() const;
+  int outputTask() const;
+
+  TesStruct *S;
+  UpFIRBlockData d;
+  WorkLayout layout;
+  Type accumType, prodType, accumReal;
+  bool floating = true, coeffsFromPort = false, elementsAsChannels = false, multirateOperation = false;
+  bool multitasking = false;
+};
+
+void mdlVELCG(TesStruct *S, void *velBlock);
+
+}  // namespace firinterp::codegen

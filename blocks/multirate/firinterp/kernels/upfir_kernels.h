@@ -1,0 +1,98 @@
+// The interpolator's floating-point polyphase kernels on raw buffers, one template over the
+// input, coefficient and output element types (the eight type sets). Polyphase layout: phase j
+// holds h[j + t*L] at j*P + t, zero past N. Outputs are channel-major; a frame of F inputs gives
+// F*L outputs per channel, output m*L + j from input m and phase j. Every sum is formed in the
+// written order, one IEEE operation at a time.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "kernels/element_ops.h"
+
+namespace firinterp {
+
+using firdecim::add;
+using firdecim::mul;
+
+// Port coefficients (natural order, N of them) into the polyphase buffer; positions past N are
+// not written (they stay zero from the refresh).
+template <class Coef>
+void upFIRPolyphaseReorder(const Coef *h, Coef *polyphase, int L, int P, int N) {
+  for (int j = 0; j < L; ++j) {
+    Coef *dst = polyphase + static_cast<long long>(j) * P;
+    for (long long k = j; k < N; k += L) *dst++ = h[k];
+  }
+}
+
+// Frame kernel: for each channel, each phase and each input sample the current-frame taps in
+// increasing t, then the tap-delay taps; then the channel's tap delay line (newest first) takes
+// the newest inputs.
+template <class In, class Coef, class Out>
+void upFIRFrameLoop(int F, int C, int L, int P, const In *x, In *d, const Coef *h, Out *y) {
+  const int S = P - 1;
+  for (int c = 0; c < C; ++c) {
+    for (int j = 0; j < L; ++j) {
+      const Coef *hj = h + static_cast<long long>(j) * P;
+      const int head = std::min(F, S);
+      for (int m = 0; m < head; ++m) {
+        Out sum = mul(x[m], hj[0]);
+        for (int t = 1; t <= m; ++t) sum = add(sum, mul(x[m - t], hj[t]));
+        for (int k = 0; k < S - m; ++k) sum = add(sum, mul(d[k], hj[m + 1 + k]));
+        y[static_cast<long long>(m) * L + j] = sum;
+      }
+      for (int m = S; m < F; ++m) {
+        Out sum = mul(x[m], hj[0]);
+        for (int t = 1; t <= S; ++t) sum = add(sum, mul(x[m - t], hj[t]));
+        y[static_cast<long long>(m) * L + j] = sum;
+      }
+    }
+    if (F > S) {
+      for (int k = 0; k < S; ++k) d[k] = x[F - 1 - k];
+    } else {
+      for (int k = S - F - 1; k >= 0; --k) d[k + F] = d[k];
+      for (int k = 0; k < F; ++k) d[k] = x[F - 1 - k];
+    }
+    x += F;
+    d += S;
+    y += static_cast<long long>(F) * L;
+  }
+}
+
+// Sample kernel: one input per channel, L outputs per channel from the tap delay line as it
+// stood before the step (circular with TapDelayIndex r when S >= 2: tap t reads (r + t - 1) mod S).
+template <class In, class Coef, class Out>
+void upFIRSampleKernel(int C, int L, int P, const In *x, const In *d, const Coef *h, Out *y, const int32_t *tapIdx) {
+  const int S = P - 1;
+  const int r = S >= 2 && tapIdx ? *tapIdx : 0;
+  for (int c = 0; c < C; ++c) {
+    const In *dc = d ? d + static_cast<long long>(c) * S : nullptr;
+    Out *yc = y + static_cast<long long>(c) * L;
+    for (int j = 0; j < L; ++j) {
+      const Coef *hj = h + static_cast<long long>(j) * P;
+      Out sum = mul(x[c], hj[0]);
+      if (S >= 2) {
+        for (int k = r; k < S; ++k) sum = add(sum, mul(dc[k], hj[1 + k - r]));
+        for (int k = 0; k < r; ++k) sum = add(sum, mul(dc[k], hj[1 + (S - r) + k]));
+      } else if (S == 1) {
+        sum = add(sum, mul(dc[0], hj[1]));
+      }
+      yc[j] = sum;
+    }
+  }
+}
+
+// Update step of the sample path: the newest input enters each channel's tap delay line.
+template <class In>
+void upFIRTapPush(int C, int S, int32_t *tapIdx, const In *x, In *d) {
+  if (S >= 2) {
+    int r = *tapIdx - 1;
+    if (r < 0) r = S - 1;
+    *tapIdx = r;
+    for (int c = 0; c < C; ++c) d[static_cast<long long>(c) * S + r] = x[c];
+  } else if (S == 1) {
+    for (int c = 0; c < C; ++c) d[c] = x[c];
+  }
+}
+
+}  // namespace firinterp

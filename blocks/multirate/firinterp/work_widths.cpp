@@ -1,0 +1,201 @@
+// Work widths: the late checks that need settled ports, the run-time parameters (IC, and
+// FILTER_COEFF: the dialog coefficients in polyphase order), the work vectors laid out by
+// workLayout, and the instance record with its cache.
+#include <DSPTesCommon.h>
+#include <entry/fixpt_settings.h>
+#include <multirate/block_messages.h>
+#include <multirate/multirate_common.h>
+#include <qy.h>
+
+#include <vector>
+
+#include "block_methods.h"
+#include "firinterp_params.h"
+#include "type_rules.h"
+#include "upfir_cache.h"
+#include "work_layout.h"
+
+namespace firinterp {
+
+namespace {
+
+using namespace DSPTesCommon;
+using multirate::BaseMsgID;
+using multirate::fragment;
+using multirate::hasError;
+using multirate::raiseError;
+using multirate::raiseErrorNumbers;
+using multirate::raiseSharedError;
+
+constexpr int kUint8 = 3, kInt32 = 6, kBoolean = 8;
+
+// The dialog coefficients (already phase after phase) padded with zeros to L*P, so that the
+// kernels' L*P reads stay inside the parameter whatever N is. Complex data as all real parts,
+// then all imaginary parts.
+std::vector<double> polyphaseCoefficients(TesStruct *S, int *count, bool *isComplex) {
+  const qyArray *h = tqGetYFcnParam(S, param::kCoefficients);
+  const int N = getNumCoefficients(S), L = getInterpolationFactor(S), P = phaseLength(N, L);
+  *isComplex = h && qyIsComplex(h);
+  *count = L * P;
+  std::vector<double> v(static_cast<size_t>(L) * P * (*isComplex ? 2 : 1), 0.0);
+  BaseMsgID name;
+  dspParam p(S, PRODUCT_PREFIX_DSP, param::kCoefficients, fragment(name, "mapBlkFIRFilterCoefficients"));
+  if (hasError(S)) return v;
+  for (int k = 0; k < N; ++k) {
+    v[static_cast<size_t>(k)] = p.getRealValueAsDouble(k);
+    if (*isComplex) v[static_cast<size_t>(L) * P + k] = p.getImagValueAsDouble(k);
+  }
+  return v;
+}
+
+bool registerCoefficients(TesStruct *S) {
+  const int type = getCoefficientDataTypeId(S);
+  if (hasError(S)) return false;
+  int count = 0;
+  bool isComplex = false;
+  const std::vector<double> data = polyphaseCoefficients(S, &count, &isComplex);
+  if (hasError(S)) return false;
+  const int dims[] = {count, 1};
+  const int dialog[] = {param::kCoefficients};
+  return ConvertDTypeAndCreateRTP(S, data.data(), 2, dims, 0, isComplex ? 1 : 0, 1, "FILTER_COEFF", type, 0, false, 1,
+                                  dialog);
+}
+
+struct WorkVector {
+  const char *name;
+  int width;
+  int type;
+  int complexity;
+  int usage;
+};
+
+}  // namespace
+
+UpFIRBlockData blockData(TesStruct *S) {
+  UpFIRBlockData r{};
+  const int rows = inputRows(S), cols = inputCols(S);
+  r.numChans = numChannels(S);
+  r.frameSize = frameSize(S);
+  r.interpFactor = getInterpolationFactor(S);
+  r.numCoeffs = getNumCoefficients(S);
+  r.phaseLength = phaseLength(r.numCoeffs, r.interpFactor);
+  r.outHalfLength = rows * cols * r.interpFactor;
+  r.outFrameSize = isElementsAsChannels(S) ? 1 : tqGetOutputPortDimensions(S, 0)[0];
+  const bool complexOut = tqGetInputPortComplexSignal(S, 0) == 1 || areCoefficientsComplex(S);
+  const int size = tqGetDataTypeSize(S, tqGetOutputPortDataType(S, 0));
+  // An unknown output size leaves every byte count at 0: nothing is copied.
+  r.outElementBytes = size > 0 ? size * (complexOut ? 2 : 1) : 0;
+  r.outChanBytes = r.outFrameSize * r.outElementBytes;
+  r.chanOutLength = r.numChans ? r.outHalfLength / r.numChans : 0;
+  r.chanHalfBytes = r.chanOutLength * r.outElementBytes;
+  r.secondHalfOffset = r.outHalfLength - r.chanOutLength;
+  r.secondHalfOffsetBytes = r.secondHalfOffset * r.outElementBytes;
+  r.readWrap = 2 * r.chanOutLength;
+  r.isMultirate = isMultirate(S);
+  r.block = S;
+  return r;
+}
+
+void mdlSetWorkWidths(TesStruct *S) {
+  if (!isSingleRateFrameMode(S) && tqGetNumSampleTimes(S) > 1 && isInputVariableSize(S))
+    raiseSharedError(S, "varDimMultiRateNotSupported");
+  if (paramInt(S, param::kCoefficientSource) == 5) multirate::warn(S, "FIRInterpMFILTWarning");
+  if (hasError(S)) return;
+  const int L = getInterpolationFactor(S), N = getNumCoefficients(S);
+  // No coefficients (a zero-width port) leave no phase: nothing below could be sized.
+  if (N < 1 || L < 1) return raiseError(S, "polyPhCoefWrongNum");
+  const int P = phaseLength(N, L);
+  const int source = paramInt(S, param::kCoefficientSource);
+  if (isInputPortFixpt(S, 0) && (source == 3 || source == 5) &&
+      multirate::getFilterObjectArithmetic(S, param::kFilterObjectArithmetic) == 2) {
+    const int wl = multirate::getFilterObjectInputWordLength(S, param::kFilterObjectInputWordLength);
+    const int fl = multirate::getFilterObjectInputFractionLength(S, param::kFilterObjectInputFractionLength);
+    if (hasError(S)) return;
+    if (dspGetInputPortWordLength(S, 0) != wl)
+      return raiseErrorNumbers(S, "inFltWdLenMismatch", wl, fl, dspGetInputPortWordLength(S, 0));
+    if (dspGetInputPortFracLength(S, 0) != fl)
+      return raiseErrorNumbers(S, "inFltFraLenMismatch", wl, fl, dspGetInputPortFracLength(S, 0));
+  }
+
+  const bool fromPort = coeffsFromPort(S);
+  if (!tqSetNumRunTimeParams(S, fromPort ? 1 : 2)) return raiseSharedError(S, "rtpAllocFailed");
+  if (!fromPort && !registerCoefficients(S)) {
+    if (!hasError(S)) raiseSharedError(S, "rtpAllocFailed");
+    return;
+  }
+  {
+    dspParam ic(S, param::kInitialConditions, "Initial condition");
+    if (hasError(S)) return;
+    if (tqGetOutputPortComplexSignal(S, 0) != 1 && ic.isComplex()) return raiseError(S, "cpxOutBufInitCondNotAllow");
+  }
+  const int outType = tqGetOutputPortDataType(S, 0);
+  const int cplxOut = tqGetOutputPortComplexSignal(S, 0) == 1 ? 1 : 0;
+  if (!tqRegDlgParamAsRunTimeParamFull(S, param::kInitialConditions, 0, "IC", outType, cplxOut)) {
+    if (!hasError(S)) raiseSharedError(S, "rtpAllocFailed");
+    return;
+  }
+
+  const WorkLayout w = workLayout(S);
+  const int inType = tqGetInputPortDataType(S, 0);
+  const int cplxIn = tqGetInputPortComplexSignal(S, 0) == 1 ? 1 : 0;
+  const int cplxCoef = areCoefficientsComplex(S) ? 1 : 0;
+  const int coefType = fromPort ? tqGetInputPortDataType(S, 1) : GetRTPDTypeId(S, 1);
+  const int nChans = numChannels(S);
+  const int inWidth = inputRows(S) * inputCols(S);
+  const int K = fromPort ? L * P : N;
+  std::vector<WorkVector> v(static_cast<size_t>(w.count));
+  auto set = [&v](int index, WorkVector wv) {
+    if (index >= 0) v[static_cast<size_t>(index)] = wv;
+  };
+  set(w.outBuff, {"OutBuff", 2 * inWidth * L, outType, cplxIn || cplxCoef ? 1 : 0, 0});
+  set(w.readIdx, {"ReadIdx", 1, kInt32, 0, 0});
+  set(w.wrtBufIdx, {"wrtBufIdx", 1, kBoolean, 0, 0});
+  set(w.tapDelayBuff, {"TapDelayBuff", (P - 1) * nChans, inType, cplxIn, inType <= 8 ? 2 : 1});
+  set(w.tapDelayIndex, {"TapDelayIndex", 1, kInt32, 0, 2});
+  set(w.polyphaseBuffer, {"PolyphaseBuffer", L * P, fromPort ? tqGetInputPortDataType(S, 1) : coefType, cplxCoef, 1});
+  set(w.revCoef, {"REVCOEF_DWORK", K, coefType, cplxCoef, 0});
+  set(w.transCoef, {"TRANSCOEF_DWORK", 2 * K, coefType, cplxCoef, 0});
+  set(w.revTransCoef, {"REVTRANSCOEF_DWORK", 2 * K, coefType, cplxCoef, 0});
+  set(w.contextBuffer, {"ContextBuffer", (P - 1) * nChans, inType, cplxIn, 1});
+  set(w.grainSize, {"HalideTBBGrainSize", 1, kInt32, 0, 0});
+  set(w.flippedCoeffs, {"flippedPolyphaseCoeff", P * L, coefType, cplxCoef, 0});
+  set(w.interpolatorLib, {"FIRInterpolatorLib", 8, kUint8, 0, 0});
+  if (!tqSetNumDWork(S, w.count)) return;
+  for (int i = 0; i < w.count; ++i) {
+    tqSetDWorkWidth(S, i, v[i].width);
+    tqSetDWorkDataType(S, i, v[i].type);
+    tqSetDWorkComplexSignal(S, i, v[i].complexity);
+    tqSetDWorkName(S, i, v[i].name);
+    tqSetDWorkUsageType(S, i, v[i].usage);
+  }
+
+  auto *record = static_cast<UpFIRBlockData *>(tsCalloc(S, 1, sizeof(UpFIRBlockData)));
+  if (!record) return raiseSharedError(S, "memoryAllocationFailed");
+  *record = blockData(S);
+  tqSetUserData(S, record);
+  if (entry::useFloatingPointPath(S, 0)) {
+    const int index = 4 * (inType == 1 ? 1 : 0) + 2 * cplxIn + cplxCoef;
+    record->cache = createUpFIRCacheFltpt(S, *record, index);
+    if (!record->cache) return raiseSharedError(S, "memoryAllocationFailed");
+  } else {
+    record->cache = createUpFIRCacheFixpt(S, *record);
+    if (!record->cache) {
+      if (!hasError(S)) raiseSharedError(S, "memoryAllocationFailed");
+      return;
+    }
+  }
+  if (S->delayField == -1 && !isElementsAsChannels(S) && (isSingleRateOption(S) || L == 1)) S->delayField = P - 1;
+}
+
+void mdlProcessParameters(TesStruct *S) {
+  if (coeffsFromPort(S) || tqGetNumRunTimeParams(S) < 2) return;
+  int count = 0;
+  bool isComplex = false;
+  const std::vector<double> data = polyphaseCoefficients(S, &count, &isComplex);
+  if (hasError(S)) return;
+  if (count != GetRTPNumElements(S, 1) || isComplex != GetRTPIsComplex(S, 1))
+    return raiseError(S, "polyPhCoefWrongNum");
+  ConvertDTypeAndUpdateRTP(S, 1, data.data(), 0, 0);
+}
+
+}  // namespace firinterp

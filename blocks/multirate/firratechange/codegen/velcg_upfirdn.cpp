@@ -1,0 +1,157 @@
+#include "velcg_upfirdn.h"
+
+#include <DSPTesCommon.h>
+
+#include "block_methods.h"
+#include "firsrc_params.h"
+#include "type_rules.h"
+#include "work_vectors.h"
+
+namespace firsrc::codegen {
+
+VELCGUpFirDn::VELCGUpFirDn(TesStruct *S_, void *block, int accumTypeId, int prodTypeId, int rounding, int overflow)
+    : VELCG_Base(S_, block, rounding, overflow), S(S_) {
+  const bool complexOut = DSPTesCommon::isOutputComplex(S, 0);
+  accumType = Type::cast(getVelBlock()->getType(accumTypeId, 1, complexOut ? 1 : 0));
+  prodType = Type::cast(getVelBlock()->getType(prodTypeId, 1, complexOut ? 1 : 0));
+  accumReal = Type::cast(getVelBlock()->getType(accumTypeId, 1, 0));
+  floating = accumReal.isFloat();
+  L = getInterpolationFactor(S);
+  M = getDecimationFactor(S);
+  Lp = getPhaseLength(S);
+  C = numChannels(S);
+  F = inputRows(S);
+  // The run time's choice of the two-segment sums (large work), made on the compiled sizes.
+  largeWork = floating && Lp != 1 && static_cast<unsigned long long>(F) * static_cast<unsigned long long>(C) * Lp > 5000;
+  variableLength = isInputVariableSize(S) || isArbitraryFrameLength(S);
+  declareKnob("CustomProductDataType");
+  declareKnob("CustomAccumulatorDataType");
+  declareKnob("CustomOutputDataType");
+}
+
+void VELCGUpFirDn::config() {
+  hasOutputFcn(true);
+  hasInitializeFcn(true);
+  hasStartFcn(true);
+  hasTerminateFcn(true);
+}
+
+NumVal VELCGUpFirDn::accumulate(const NumVal &acc, const NumVal &product) {
+  if (floating) return acc + product;
+  const Type target = product.getValType().isComplex() ? CG::TypeFactory::complexType(accumReal) : accumReal;
+  return acc + NumVal(convert(product.node(), target), this);
+}
+
+void VELCGUpFirDn::generateOutputFcn() {
+  setDefaultAccumType(accumType);
+  setDefaultProdType(prodType);
+  if (C == 0 || Lp < 1) return;
+  const Type t = sint32T();
+  const NumRef x = toStaticSingletonMatrix(getInputNumRef(0), 1), y = toStaticSingletonMatrix(getOutputNumRef(0), 1);
+  const NumRef h = toStaticSingletonMatrix(getParamNumRef(rtp::kFilter), 1), ring = work(work::kInBuf);
+  const IdxRef sel = table(rtp::kPolyphaseSelector), start = table(rtp::kStartIdx), stop = table(rtp::kStopIdx);
+  const IdxRef J = indexWork(work::kInBufIdx), A = indexWork(work::kModuloIdx);
+  const IdxRef frameLen = localIdxVar(t, "frameLen"), outCount = localIdxVar(t, "outCount");
+  const IdxRef j0 = localIdxVar(t, "inBufIdx0", J[int64_t(0)], FIRSRC_SRC);
+  const IdxRef a0 = localIdxVar(t, "moduloIdx0", A[int64_t(0)], FIRSRC_SRC);
+  const IdxRef j = idx("inBufIdx"), a = idx("moduloIdx"), c = idx("c"), n = idx("n"), k = idx("k"), tap = idx("t");
+  const IdxRef outIdx = idx("outIdx"), coefBase = idx("coefBase"), chanBase = idx("chanBase");
+  const NumRef acc = localNumVar(accumType, "acc");
+  const NumRef second = localNumVar(accumType, "secondSum");
+  if (isInputVariableSize(S))
+    append(frameLen = getInputDimSizeIdxRef(0, 0), FIRSRC_SRC);
+  else
+    append(frameLen = int64_t(F), FIRSRC_SRC);
+  if (variableLength) {
+    // The output count from the tables at the current cycle position.
+    const IdxRef p = idx("pos");
+    append("Calculate output length for the current process", FIRSRC_SRC);
+    append(outCount = int64_t(0), FIRSRC_SRC);
+    append(p = IdxVal(a0), FIRSRC_SRC);
+    beginCFor(n = int64_t(0), n < frameLen, ++n, FIRSRC_SRC);
+    append(outCount += stop[p] - start[p], FIRSRC_SRC);
+    append(++p, FIRSRC_SRC);
+    beginIf(p == int64_t(M), FIRSRC_SRC);
+    append(p = int64_t(0), FIRSRC_SRC);
+    endIf(FIRSRC_SRC);
+    endCFor(FIRSRC_SRC);
+    append(getOutputDimSizeIdxRef(0, 0) = outCount, FIRSRC_SRC);
+    if (tqGetInputPortNumDimensions(S, 0) >= 2)
+      append(getOutputDimSizeIdxRef(0, 1) = getInputDimSizeIdxRef(0, 1), FIRSRC_SRC);
+  } else {
+    append(outCount = (frameLen * int64_t(L) + int64_t(M - 1)) / int64_t(M), FIRSRC_SRC);
+  }
+  const int64_t P = Lp;
+  beginCFor(c = int64_t(0), c < int64_t(C), ++c, FIRSRC_SRC);
+  append(j = IdxVal(j0), FIRSRC_SRC);
+  append(a = IdxVal(a0), FIRSRC_SRC);
+  append(outIdx = c * outCount, FIRSRC_SRC);
+  append(chanBase = c * P, FIRSRC_SRC);
+  beginCFor(n = int64_t(0), n < frameLen, ++n, FIRSRC_SRC);
+  append(ring[chanBase + j] = x[c * frameLen + n], FIRSRC_SRC);
+  beginCFor(k = start[a], k < stop[a], ++k, FIRSRC_SRC);
+  append(coefBase = sel[k] * P, FIRSRC_SRC);
+  append(acc = 0.0, FIRSRC_SRC);
+  beginCFor(tap = int64_t(0), tap < P - j, ++tap, FIRSRC_SRC);
+  append(acc = accumulate(acc, logThis(h[coefBase + tap] * ring[chanBase + j + tap], "CustomProductDataType",
+                                       "CustomAccumulatorDataType")),
+         FIRSRC_SRC);
+  endCFor(FIRSRC_SRC);
+  if (largeWork) {
+    append(second = 0.0, FIRSRC_SRC);
+    beginCFor(tap = int64_t(0), tap < j, ++tap, FIRSRC_SRC);
+    append(second = second + h[coefBase + (P - j) + tap] * ring[chanBase + tap], FIRSRC_SRC);
+    endCFor(FIRSRC_SRC);
+    append(acc = acc + second, FIRSRC_SRC);
+  } else {
+    beginCFor(tap = int64_t(0), tap < j, ++tap, FIRSRC_SRC);
+    append(acc = accumulate(acc, h[coefBase + (P - j) + tap] * ring[chanBase + tap]), FIRSRC_SRC);
+    endCFor(FIRSRC_SRC);
+  }
+  append(y[outIdx] = logThis(acc, "CustomOutputDataType"), FIRSRC_SRC);
+  append(++outIdx, FIRSRC_SRC);
+  endCFor(FIRSRC_SRC);
+  beginIf(j == int64_t(0), FIRSRC_SRC);
+  append(j = P - 1, FIRSRC_SRC);
+  beginElse(FIRSRC_SRC);
+  append(--j, FIRSRC_SRC);
+  endIf(FIRSRC_SRC);
+  append(++a, FIRSRC_SRC);
+  beginIf(a == int64_t(M), FIRSRC_SRC);
+  append(a = int64_t(0), FIRSRC_SRC);
+  endIf(FIRSRC_SRC);
+  endCFor(FIRSRC_SRC);
+  endCFor(FIRSRC_SRC);
+  append(J[int64_t(0)] = j, FIRSRC_SRC);
+  append(A[int64_t(0)] = a, FIRSRC_SRC);
+}
+
+void VELCGUpFirDn::generateInitializeFcn() {
+  append(indexWork(work::kInBufIdx)[int64_t(0)] = int64_t(0), FIRSRC_SRC);
+  append(indexWork(work::kModuloIdx)[int64_t(0)] = int64_t(0), FIRSRC_SRC);
+  append(getDWorkNumRef(work::kInBuf) = 0.0, FIRSRC_SRC);
+}
+
+void mdlVELCG(TesStruct *S, void *velBlock) {
+  int accumId = tqGetInputPortDataType(S, 0), prodId = accumId;
+  if (DSPTesCommon::isInputPortFixpt(S, 0)) {
+    int wl = 0, fl = 0;
+    getProductOutputWordFracLength(S, &wl, &fl);
+    if (tqGetErrorStatus(S)) return;
+    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
+    getAccumWordFracLength(S, &wl, &fl);
+    if (tqGetErrorStatus(S)) return;
+    accumId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
+  }
+  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
+  const int popup = paramInt(S, param::kRoundingMode);
+  const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
+  VELCGUpFirDn generator(S, velBlock, accumId, prodId, rounding, paramInt(S, param::kOverflowMode) - 1);
+  generator.constructCode();
+}
+
+}  // namespace firsrc::codegen
+
+namespace firsrc {
+void mdlVELCG(TesStruct *S, void *velBlock) { codegen::mdlVELCG(S, velBlock); }
+}  // namespace firsrc

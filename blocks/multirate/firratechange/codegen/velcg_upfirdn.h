@@ -1,0 +1,55 @@
+// Code generator of the FIR rate conversion block: the output function runs the block's
+// per-channel polyphase conversion on the same work vectors and tables as the run time, with the
+// same order of operations (the plain dot product, or the two-segment sums of large work); the
+// initialize function clears the state.
+#pragma once
+
+#include <velcg_base/velcg_base.h>
+
+namespace firsrc::codegen {
+
+using CG::IdxRef;
+using CG::IdxVal;
+using CG::NumRef;
+using CG::NumVal;
+using CG::Type;
+
+inline constexpr const char *kSourceFile = "dsp/blocks/blk_firratechange";
+#define FIRSRC_SRC ::firsrc::codegen::kSourceFile, __LINE__
+
+class VELCGUpFirDn : public YUtil::VELCG_Base {
+ public:
+  VELCGUpFirDn(TesStruct *S, void *velBlock, int accumTypeId, int prodTypeId, int rounding, int overflow);
+
+  void config() override;
+  void generateOutputFcn() override;
+  void generateInitializeFcn() override;
+  void generateStartFcn() override {}
+  void generateTerminateFcn() override {}
+
+ protected:
+  void output() override {
+    DSPCG::CoreCtx::output();
+    wrapIndexArithmetic(function());
+  }
+  void initialize() override {
+    DSPCG::CoreCtx::initialize();
+    wrapIndexArithmetic(function());
+  }
+
+ private:
+  NumVal accumulate(const NumVal &acc, const NumVal &product);
+  NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
+  IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
+  IdxRef table(int index) { return toStaticSingletonMatrix(getParamIdxRef(index), 1); }
+  IdxRef idx(const std::string &name) { return localIdxVar(sint32T(), name); }
+
+  TesStruct *S;
+  Type accumType, prodType, accumReal;
+  bool floating = true, largeWork = false, variableLength = false;
+  int L, M, Lp, C, F;
+};
+
+void mdlVELCG(TesStruct *S, void *velBlock);
+
+}  // namespace firsrc::codegen

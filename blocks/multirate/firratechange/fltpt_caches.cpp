@@ -1,0 +1,180 @@
+// The floating-point caches of the eight type sets: serial and per-channel parallel loops over
+// the dot-product kernels.
+#include <DSPTesCommon.h>
+#include <foundation/cpu_info.h>
+#include <foundation/features.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "accelerated_driver.h"
+#include "accelerated_path.h"
+#include "build_messages.h"
+#include "firsrc_params.h"
+#include "kernels/type_sets.h"
+#include "kernels/upfirdn_kernels.h"
+#include "polyphase_tables.h"
+#include "upfirdn_cache.h"
+#include "work_vectors.h"
+
+namespace firsrc {
+
+namespace {
+
+template <class In, class Coef, class Out>
+class UpFIRDnYFcnCache final : public CommonYFcnCache {
+ public:
+  explicit UpFIRDnYFcnCache(const UpFIRDnCacheSpec &s) : s_(s) {
+    outFrameLength_ = static_cast<int>((static_cast<long long>(s.frameLength) * s.interpFactor + s.decimFactor - 1) /
+                                       s.decimFactor);
+    outCount_ = outFrameLength_;
+    grainSize_ = channelsPerTask(s.numChans);
+    const bool large = (s.dotProductIndex & 8) != 0;
+    dot_ = large ? &dotProductIpp<In, Coef, Out> : &dotProductPlain<In, Coef, Out>;
+  }
+
+  void bindWorkVectors(TesStruct *S) override {
+    input_ = static_cast<const In *>(tqGetInputPortSignal(S, 0));
+    output_ = static_cast<Out *>(tqGetOutputPortSignal(S, 0));
+    coef_ = static_cast<const Coef *>(DSPTesCommon::GetRTPDataPtr(S, rtp::kFilter));
+    selector_ = static_cast<const int32_t *>(DSPTesCommon::GetRTPDataPtr(S, rtp::kPolyphaseSelector));
+    startIdx_ = static_cast<const int32_t *>(DSPTesCommon::GetRTPDataPtr(S, rtp::kStartIdx));
+    stopIdx_ = static_cast<const int32_t *>(DSPTesCommon::GetRTPDataPtr(S, rtp::kStopIdx));
+    ring_ = static_cast<In *>(tqGetDWork(S, work::kInBuf));
+    inBufIdx_ = static_cast<int32_t *>(tqGetDWork(S, work::kInBufIdx));
+    moduloIdx_ = static_cast<int32_t *>(tqGetDWork(S, work::kModuloIdx));
+    // The accelerated path only with its work vectors bound (they exist when a predicate held at
+    // work-width time).
+    if (s_.phaseLength != 1 && tqGetNumDWork(S) > work::kCPUFlag && useHalideKernelsInSimulation(S)) {
+      indexSelector_ = static_cast<const int32_t *>(DSPTesCommon::GetRTPDataPtr(S, rtp::kIndexSelector));
+      flipped_ = static_cast<Coef *>(tqGetDWork(S, work::kFlippedPolyphaseBuffer));
+      context_ = static_cast<In *>(tqGetDWork(S, work::kContextBuffer));
+      cpuFlag_ = static_cast<int32_t *>(tqGetDWork(S, work::kCPUFlag));
+      phaseIdx_ = static_cast<uint32_t *>(tqGetDWork(S, work::kPhaseIdx));
+      utilizedPsIdx_ = static_cast<uint32_t *>(tqGetDWork(S, work::kUtilizedPsIdx));
+      accelerated_ = true;
+    }
+  }
+
+  bool updateOutputSize(TesStruct *S) override {
+    const bool variable = isInputVariableSize(S);
+    if (variable) {
+      if (tqGetInputPortNumDimensions(S, 0) >= 2) {
+        const int cols = tqGetCurrentInputPortDimensions(S, 0, 1);
+        if (cols != 0 && cols != s_.numChans) {
+          raiseError(S, "varSizeChannelsNotSupported");
+          return false;
+        }
+      }
+      s_.frameLength = tqGetCurrentInputPortDimensions(S, 0, 0);
+      outFrameLength_ = static_cast<int>(
+          (static_cast<long long>(s_.frameLength) * s_.interpFactor + s_.decimFactor - 1) / s_.decimFactor);
+    }
+    outCount_ = outFrameLength_;
+    if (!variable && !s_.arbitraryFrameLength) return true;
+    outCount_ = static_cast<int>(outputCount(startIdx_, stopIdx_, s_.decimFactor, *moduloIdx_, s_.frameLength));
+    // The accelerated library keeps its own cycle position; the count needs this one moved on.
+    if (accelerated_)
+      *moduloIdx_ = static_cast<int32_t>((*moduloIdx_ + static_cast<long long>(s_.frameLength)) % s_.decimFactor);
+    tqSetCurrentOutputPortDimensions(S, 0, 0, outCount_);
+    if (tqGetInputPortNumDimensions(S, 0) >= 2)
+      tqSetCurrentOutputPortDimensions(S, 0, 1, tqGetCurrentInputPortDimensions(S, 0, 1));
+    return true;
+  }
+
+  void outputs() override {
+    if (accelerated_ && TSFEAT_tsFIRRateConverterHalideSimulations.state != 0)
+      return halideRateConverterDriver(input_, coef_, flipped_, context_, output_, indexSelector_, selector_,
+                                       s_.interpFactor, s_.decimFactor, s_.frameLength, s_.numChans, s_.phaseLength,
+                                       *cpuFlag_, outCount_, phaseIdx_, utilizedPsIdx_, grainSize_, states_);
+    if (s_.parallel) return runChannelsParallel();
+    runChannelsSerial();
+  }
+
+ private:
+  void runChannelsSerial() {
+    const int F = s_.frameLength;
+    int j = *inBufIdx_, a = *moduloIdx_;
+    Out *y = output_;
+    for (int c = 0; c < s_.numChans; ++c) {
+      j = *inBufIdx_;
+      a = *moduloIdx_;
+      Out *end = y;
+      convertChannel(dot_, input_ + static_cast<long long>(c) * F, F, ring_, c, s_.phaseLength, s_.decimFactor, coef_,
+                     selector_, startIdx_, stopIdx_, &j, &a, end);
+      y += outCount_;
+    }
+    *inBufIdx_ = j;
+    *moduloIdx_ = a;
+  }
+
+  void runChannelsParallel() {
+    const int F = s_.frameLength, Lp = s_.phaseLength;
+    const int j0 = *inBufIdx_, a0 = *moduloIdx_;
+    tbb::task_group_context context;
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, static_cast<size_t>(s_.numChans), 1),
+        [&](const tbb::blocked_range<size_t> &r) {
+          for (size_t c = r.begin(); c != r.end(); ++c) {
+            int j = j0, a = a0;
+            convertChannel(dot_, input_ + static_cast<long long>(c) * F, F, ring_, static_cast<int>(c), Lp,
+                           s_.decimFactor, coef_, selector_, startIdx_, stopIdx_, &j, &a,
+                           output_ + static_cast<long long>(c) * outCount_);
+          }
+        },
+        tbb::auto_partitioner(), context);
+    *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
+    *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
+  }
+
+  UpFIRDnCacheSpec s_;
+  int outFrameLength_ = 0, outCount_ = 0, grainSize_ = 0;
+  DotProductKernel<In, Coef, Out> dot_ = nullptr;
+  const In *input_ = nullptr;
+  Out *output_ = nullptr;
+  const Coef *coef_ = nullptr;
+  const int32_t *selector_ = nullptr, *startIdx_ = nullptr, *stopIdx_ = nullptr;
+  In *ring_ = nullptr;
+  int32_t *inBufIdx_ = nullptr, *moduloIdx_ = nullptr;
+  bool accelerated_ = false;
+  const int32_t *indexSelector_ = nullptr;
+  Coef *flipped_ = nullptr;
+  In *context_ = nullptr;
+  int32_t *cpuFlag_ = nullptr;
+  uint32_t *phaseIdx_ = nullptr, *utilizedPsIdx_ = nullptr;
+  std::vector<HalideChannelState> states_;
+};
+
+template <int Index>
+CommonYFcnCache *create(const UpFIRDnCacheSpec &s) {
+  using T = firdecim::FIRDnTypeSet<Index>;
+  return new (std::nothrow) UpFIRDnYFcnCache<typename T::In, typename T::Coef, typename T::Out>(s);
+}
+
+// Creation table in the order of the dot-product index's low three bits: complex coefficients,
+// complex input, single precision (the decimator's type-set order).
+using Creator = CommonYFcnCache *(*)(const UpFIRDnCacheSpec &);
+constexpr Creator kCreators[8] = {create<0>, create<1>, create<2>, create<3>,
+                                  create<4>, create<5>, create<6>, create<7>};
+
+}  // namespace
+
+CommonYFcnCache *createFltptUpFIRDnCache(const UpFIRDnCacheSpec &spec) {
+  return kCreators[spec.dotProductIndex & 7](spec);
+}
+
+int channelsPerTask(long long channels) {
+  if (channels < 2) return 0;
+  foundation::core::system::CpuInfo cpu;
+  cpu.refresh();
+  const long long p = std::min(cpu.numLogicalProcessors(), cpu.numPhysicalProcessors());
+  if (p < 1) return 0;
+  const long long g = (channels + p - 1) / p;
+  return g >= 1 && g <= 0x7ffffffe ? static_cast<int>(g) : 0;
+}
+
+}  // namespace firsrc

@@ -1,0 +1,88 @@
+// Initial conditions, start (the cache), outputs and terminate.
+#include <DSPTesCommon.h>
+#include <entry/fixpt_settings.h>
+
+#include <cstring>
+
+#include <iHalideFIRRateConverter.hpp>
+
+#include "accelerated_path.h"
+#include "block_methods.h"
+#include "build_messages.h"
+#include "firsrc_params.h"
+#include "upfirdn_cache.h"
+#include "work_vectors.h"
+
+namespace firsrc {
+
+using namespace DSPTesCommon;
+
+namespace {
+
+void zeroWork(TesStruct *S, int index) {
+  const int size = tqGetDataTypeSize(S, tqGetDWorkDataType(S, index));
+  if (size <= 0) return;
+  std::memset(tqGetDWork(S, index), 0,
+              static_cast<size_t>(tqGetDWorkWidth(S, index)) * size * (tqGetDWorkComplexSignal(S, index) ? 2 : 1));
+}
+
+}  // namespace
+
+void mdlInitializeConditions(TesStruct *S) {
+  *static_cast<int32_t *>(tqGetDWork(S, work::kInBufIdx)) = 0;
+  *static_cast<int32_t *>(tqGetDWork(S, work::kModuloIdx)) = 0;
+  zeroWork(S, work::kInBuf);
+  if (tqGetNumDWork(S) > work::kCPUFlag) {
+    if (useHalideKernelsInSimulation(S)) halideInit(static_cast<int32_t *>(tqGetDWork(S, work::kCPUFlag)));
+    *static_cast<uint32_t *>(tqGetDWork(S, work::kPhaseIdx)) = 0;
+    *static_cast<uint32_t *>(tqGetDWork(S, work::kUtilizedPsIdx)) = static_cast<uint32_t>(getInterpolationFactor(S));
+    zeroWork(S, work::kContextBuffer);
+  }
+}
+
+void mdlStart(TesStruct *S) {
+  tqSetUserData(S, nullptr);
+  const int F = inputRows(S), M = getDecimationFactor(S), L = getInterpolationFactor(S);
+  if (F % M != 0 && !isInputVariableSize(S) && !isArbitraryFrameLength(S))
+    return raiseError(S, "inputNotMultDecFacArb");
+  const bool cplxIn = tqGetInputPortComplexSignal(S, 0) == 1, cplxCoef = areCoefficientsComplex(S);
+  if ((tqGetOutputPortComplexSignal(S, 0) == 1) != (cplxIn || cplxCoef)) return raiseError(S, "outNotCmpxWhenInFiltCmpx");
+  const int C = numChannels(S), Lp = getPhaseLength(S);
+  UpFIRDnCacheSpec spec{};
+  spec.numChans = C;
+  spec.frameLength = F;
+  spec.interpFactor = L;
+  spec.decimFactor = M;
+  spec.phaseLength = Lp;
+  const bool big = Lp != 1 && static_cast<unsigned long long>(F) * static_cast<unsigned long long>(C) * Lp > 5000;
+  spec.dotProductIndex = (cplxCoef ? 1 : 0) + 2 * (cplxIn ? 1 : 0) + 4 * (tqGetInputPortDataType(S, 0) == 1 ? 1 : 0) +
+                         8 * (big ? 1 : 0);
+  spec.parallel = big && C > 1;
+  spec.arbitraryFrameLength = isArbitraryFrameLength(S);
+  spec.block = S;
+  CommonYFcnCache *cache = nullptr;
+  if (entry::useFloatingPointPath(S, 0)) {
+    cache = createFltptUpFIRDnCache(spec);
+  } else {
+    spec.dotProductIndex = 0;
+    spec.parallel = false;
+    cache = createFixptUpFIRDnCache(S, spec);
+    if (!cache && hasError(S)) return;
+  }
+  if (!cache) return raiseSharedError(S, "memoryAllocationFailed");
+  tqSetUserData(S, cache);
+  cache->bindWorkVectors(S);
+}
+
+void mdlOutputs(TesStruct *S, int) {
+  CommonYFcnCache *cache = cacheOf(S);
+  if (!cache || !cache->updateOutputSize(S)) return;
+  cache->outputs();
+}
+
+void mdlTerminate(TesStruct *S) {
+  delete cacheOf(S);
+  tqSetUserData(S, nullptr);
+}
+
+}  // namespace firsrc

@@ -1,0 +1,66 @@
+#!/usr/bin/python3
+"""Times the interpolation and rate-conversion kernels against scipy in one run.
+
+Usage: bench_multirate_vs_scipy.py BENCH_FIRINTERP BENCH_FIRSRC  (the programs of a build)
+
+Double, 8 channels of 2^16 samples: interpolation by 4 with 64 taps against upfirdn(up=4); rate
+conversion 3/2 with 72 taps against upfirdn(up=3, down=2) and resample_poly(3, 2) with the same
+taps. Prints ns per output per polyphase tap (best and median of the repetitions), the ratio to
+the scipy peer, and the parallel speed-up on 64 channels.
+"""
+
+import json
+import subprocess
+import sys
+import timeit
+
+import numpy as np
+from scipy import signal
+
+LENGTH, CHANNELS = 1 << 16, 8
+
+
+def run_benchmark(program, repetitions=5):
+    out = subprocess.run([program, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}"],
+                         check=True, capture_output=True, text=True).stdout
+    runs = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            runs.setdefault(b["run_name"].removesuffix("/real_time"), []).append(b["ns_per_output_tap"])
+    return {name: (min(v), float(np.median(v))) for name, v in runs.items()}
+
+
+def time_peer(fn, work, repeats=5):
+    runs = np.array(timeit.repeat(fn, number=2, repeat=repeats)) / 2
+    per = runs / work * 1e9
+    return float(per.min()), float(np.median(per))
+
+
+def show(results, peers, parallel_pair):
+    for name, (best, median) in peers.items():
+        print(f"{name:44s} {best:8.4f} {median:8.4f} ns per output per tap")
+    first = next(iter(peers.values()))[0]
+    for name, (best, median) in results.items():
+        print(f"{name:44s} {best:8.4f} {median:8.4f}   peer / this: {first / best:7.2f}")
+    serial, parallel = results.get(parallel_pair[0]), results.get(parallel_pair[1])
+    if serial and parallel:
+        print(f"parallel speed-up on 64 channels: {serial[0] / parallel[0]:.2f}")
+
+
+def main():
+    rng = np.random.default_rng(1)
+    x = rng.uniform(-1, 1, (CHANNELS, LENGTH))
+    h64, h72 = rng.uniform(-1, 1, 64), rng.uniform(-1, 1, 72)
+    print("interpolation by 4, 64 taps")
+    interp = {"upfirdn up=4 (scipy)": time_peer(lambda: signal.upfirdn(h64, x, up=4, axis=-1),
+                                                CHANNELS * LENGTH * 4 * 16)}
+    show(run_benchmark(sys.argv[1]), interp, ("BM_InterpolatorAccelerated/64/0", "BM_InterpolatorAccelerated/64/1"))
+    print("rate conversion 3/2, 72 taps")
+    work = CHANNELS * LENGTH * 3 // 2 * 24
+    peers = {"upfirdn up=3 down=2 (scipy)": time_peer(lambda: signal.upfirdn(h72, x, up=3, down=2, axis=-1), work),
+             "resample_poly 3/2 (scipy)": time_peer(lambda: signal.resample_poly(x, 3, 2, axis=-1, window=h72), work)}
+    show(run_benchmark(sys.argv[2]), peers, ("BM_RateConverterAccelerated/64/0", "BM_RateConverterAccelerated/64/1"))
+
+
+if __name__ == "__main__":
+    main()

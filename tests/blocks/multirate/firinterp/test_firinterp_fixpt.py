@@ -1,0 +1,77 @@
+"""blk_firinterp with a fixed-point input against exact integer models.
+
+Input s16 with 14 fraction bits, coefficients s16 with 15: products are exact with 29 fraction
+bits. With a wide accumulator and output nothing rounds and the output's stored integers are the
+integer interpolation itself; a 16-bit output rounds once per output and saturates."""
+
+import json
+import os
+import tempfile
+
+import numpy as np
+import pytest
+
+import orvane
+from firinterp_model import COLUMNS, ELEMENTS, MULTIRATE, SINGLE_RATE, parameters
+
+IN_FRAC, COEF_FRAC, PROD_FRAC = 14, 15, 29
+FLOOR, NEAREST = 3, 4
+
+
+def run_fixpt(params, x, frame, period=None, port=None):
+    with tempfile.TemporaryDirectory() as folder:
+        np.save(os.path.join(folder, "x.npy"), x)
+        src = {"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame,
+               "fixed_point": {"word_length": 16, "fraction_length": IN_FRAC}}
+        if period:
+            src["period"] = period
+        model = {"steps": x.shape[0] // frame * (period or 1),
+                 "blocks": [src, {"name": "f", "deliverable": "blk_firinterp", "parameters": params},
+                            {"name": "y", "sink": "npy"}],
+                 "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        return orvane.run_model(path)["y"]
+
+
+def settings(out_wl, out_fl, rounding=FLOOR):
+    return dict(p13=0, p14=16, p15=COEF_FRAC, p16=0, p17=32, p18=PROD_FRAC, p19=0, p20=40, p21=PROD_FRAC,
+                p22=0, p23=out_wl, p24=out_fl, p25=rounding, p26=2)
+
+
+def integer_interpolation(h_int, x_int, L):
+    rows, C = x_int.shape
+    up = np.zeros((rows * L, C), dtype=np.int64)
+    up[::L] = x_int
+    return np.stack([np.convolve(up[:, c], h_int.astype(np.int64))[:rows * L] for c in range(C)], axis=1)
+
+
+CASES = [(COLUMNS, SINGLE_RATE, 7), (COLUMNS, SINGLE_RATE, 13), (COLUMNS, MULTIRATE, 10), (ELEMENTS, MULTIRATE, 7),
+         (ELEMENTS, MULTIRATE, 5)]
+
+
+@pytest.mark.parametrize("processing,rate,N", CASES, ids=["%s-%s-N%d" % c for c in CASES])
+def test_exact_where_nothing_rounds(processing, rate, N):
+    L = 3
+    rng = np.random.default_rng(N)
+    h_int = rng.integers(-2**15, 2**15, N)
+    x_int = rng.integers(-2**15, 2**15, (12, 2))
+    frame = 4 if processing == COLUMNS else 1
+    params = parameters(h=h_int / 2.0**COEF_FRAC, L=L, rate=rate, processing=processing, **settings(40, PROD_FRAC))
+    y = run_fixpt(params, x_int / 2.0**IN_FRAC, frame, period=L if rate == MULTIRATE else None)
+    np.testing.assert_array_equal(y, integer_interpolation(h_int, x_int, L))
+
+
+@pytest.mark.parametrize("rounding", [FLOOR, NEAREST], ids=["floor", "nearest"])
+def test_output_rounds_once_and_saturates(rounding):
+    L, out_fl = 2, 16
+    rng = np.random.default_rng(5)
+    h_int = rng.integers(-2**15, 2**15, 8)
+    x_int = rng.integers(-2**15, 2**15, (16, 2))
+    y = run_fixpt(parameters(h=h_int / 2.0**COEF_FRAC, L=L, **settings(16, out_fl, rounding)), x_int / 2.0**IN_FRAC, 4)
+    acc = integer_interpolation(h_int, x_int, L)
+    shift = PROD_FRAC - out_fl
+    q = acc >> shift if rounding == FLOOR else (acc + (1 << (shift - 1))) >> shift
+    np.testing.assert_array_equal(y, np.clip(q, -2**15, 2**15 - 1))
+    assert np.any(np.abs(q) > 2**15), "the case must saturate somewhere"

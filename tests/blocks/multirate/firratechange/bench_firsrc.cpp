@@ -1,0 +1,81 @@
+// Rate conversion 3/2 with 72 taps (24 per branch), double, 8 channels of 2^16 samples: the
+// block's plain dot-product kernel and its vector-primitive form, and the accelerated library
+// (serial on 8 and 64 channels, and 64 channels in parallel). The counter ns_per_output_tap is the
+// wall time per output per polyphase tap.
+// tests/blocks/multirate/bench_multirate_vs_scipy.py runs this program with scipy's peers.
+#include <benchmark/benchmark.h>
+#include <tbb/global_control.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "accelerated_driver.h"
+#include "kernels/upfirdn_kernels.h"
+#include "polyphase_tables.h"
+
+namespace firsrc {
+namespace {
+
+constexpr int kL = 3, kM = 2, kTaps = 72, kLp = kTaps / kL, kLength = 1 << 16, kOut = kLength * kL / kM;
+
+std::vector<double> uniform(size_t n, unsigned seed) {
+  std::mt19937 g(seed);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<double> v(n);
+  for (double &x : v) x = u(g);
+  return v;
+}
+
+void report(benchmark::State &state, int channels) {
+  const double work = double(channels) * kOut * kLp;
+  state.counters["ns_per_output_tap"] = benchmark::Counter(work * double(state.iterations()) * 1e-9,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// range(1): 0 plain dot products, 1 vector-primitive dot products.
+void BM_RateConverterKernel(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  const auto t = makePolyphaseTables(kL, kM);
+  std::vector<double> ring(size_t(C) * kLp), y(size_t(C) * kOut);
+  const DotProductKernel<double, double, double> dot =
+      state.range(1) ? &dotProductIpp<double, double, double> : &dotProductPlain<double, double, double>;
+  for (auto _ : state) {
+    for (int c = 0; c < C; ++c) {
+      int j = 0, a = 0;
+      convertChannel(dot, x.data() + size_t(c) * kLength, kLength, ring.data(), c, kLp, kM, h.data(),
+                     t.polyphaseSelector.data(), t.startIdx.data(), t.stopIdx.data(), &j, &a, y.data() + size_t(c) * kOut);
+    }
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
+// range(1): 0 serial on one thread, 1 channels in parallel.
+void BM_RateConverterAccelerated(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const bool parallel = state.range(1) != 0;
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  const auto t = makePolyphaseTables(kL, kM);
+  std::vector<double> g(kTaps), ctx(size_t(C) * (kLp - 1)), y(size_t(C) * kOut);
+  std::vector<HalideChannelState> states;
+  int32_t flag = 0;
+  halideInit(&flag);
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, parallel ? 64 : 1);
+  for (auto _ : state) {
+    uint32_t phase = 0, used = kL;
+    halideRateConverterDriver(x.data(), h.data(), g.data(), ctx.data(), y.data(), t.indexSelector.data(),
+                              t.polyphaseSelector.data(), kL, kM, kLength, C, kLp, flag, kOut, &phase, &used,
+                              parallel ? 1 : 0, states);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
+BENCHMARK(BM_RateConverterKernel)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RateConverterAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace firsrc

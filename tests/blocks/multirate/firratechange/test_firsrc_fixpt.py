@@ -1,0 +1,69 @@
+"""blk_firratechange with a fixed-point input against exact integer models.
+
+Input s16 with 14 fraction bits, coefficients s16 with 15: products are exact with 29 fraction
+bits. With a wide accumulator and output nothing rounds and the output's stored integers are the
+integer rate conversion itself; a 16-bit output rounds once per output and saturates."""
+
+import json
+import os
+import tempfile
+
+import numpy as np
+import pytest
+
+import orvane
+from firsrc_model import parameters
+
+IN_FRAC, COEF_FRAC, PROD_FRAC = 14, 15, 29
+FLOOR, NEAREST = 3, 4
+
+
+def run_fixpt(params, x, frame):
+    with tempfile.TemporaryDirectory() as folder:
+        np.save(os.path.join(folder, "x.npy"), x)
+        model = {"steps": x.shape[0] // frame,
+                 "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame,
+                             "fixed_point": {"word_length": 16, "fraction_length": IN_FRAC}},
+                            {"name": "f", "deliverable": "blk_firratechange", "parameters": params},
+                            {"name": "y", "sink": "npy"}],
+                 "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        return orvane.run_model(path)["y"]
+
+
+def settings(out_wl, out_fl, rounding=FLOOR):
+    return dict(p11=0, p12=16, p13=COEF_FRAC, p14=0, p15=32, p16=PROD_FRAC, p17=0, p18=40, p19=PROD_FRAC,
+                p20=0, p21=out_wl, p22=out_fl, p23=rounding, p24=2)
+
+
+def integer_conversion(h_int, x_int, L, M):
+    rows, C = x_int.shape
+    up = np.zeros((rows * L, C), dtype=np.int64)
+    up[::L] = x_int
+    full = np.stack([np.convolve(up[:, c], h_int.astype(np.int64))[:rows * L] for c in range(C)], axis=1)
+    return full[::M]
+
+
+@pytest.mark.parametrize("L,M", [(3, 2), (2, 3), (4, 1)])
+def test_exact_where_nothing_rounds(L, M):
+    rng = np.random.default_rng([L, M])
+    h_int = rng.integers(-2**15, 2**15, 5 * L)
+    x_int = rng.integers(-2**15, 2**15, (M * 12, 2))
+    y = run_fixpt(parameters(h_int / 2.0**COEF_FRAC, L, M, **settings(40, PROD_FRAC)), x_int / 2.0**IN_FRAC, M * 4)
+    np.testing.assert_array_equal(y, integer_conversion(h_int, x_int, L, M))
+
+
+@pytest.mark.parametrize("rounding", [FLOOR, NEAREST], ids=["floor", "nearest"])
+def test_output_rounds_once_and_saturates(rounding):
+    L, M, out_fl = 3, 2, 16
+    rng = np.random.default_rng(5)
+    h_int = rng.integers(-2**15, 2**15, 4 * L)
+    x_int = rng.integers(-2**15, 2**15, (24, 2))
+    y = run_fixpt(parameters(h_int / 2.0**COEF_FRAC, L, M, **settings(16, out_fl, rounding)), x_int / 2.0**IN_FRAC, 4)
+    acc = integer_conversion(h_int, x_int, L, M)
+    shift = PROD_FRAC - out_fl
+    q = acc >> shift if rounding == FLOOR else (acc + (1 << (shift - 1))) >> shift
+    np.testing.assert_array_equal(y, np.clip(q, -2**15, 2**15 - 1))
+    assert np.any(np.abs(q) > 2**15), "the case must saturate somewhere"
