@@ -34,9 +34,13 @@ FilterFixptFIRDFYFcnCache::FilterFixptFIRDFYFcnCache(FixptPtr input, FixptPtr co
       accumulator_(own(std::move(accumulator), true)),
       statesPerChannel_(statesPerChannel),
       shape_(shape),
-      circBuffIdx_(circBuffIdx) {}
+      circBuffIdx_(circBuffIdx) {
+  setFastKernel(fast::makeFirDirectForm(input_, coeffs_, states_, output_, accumulator_,
+                                        statesPerChannel, fastShape(shape), circBuffIdx));
+}
 
 void FilterFixptFIRDFYFcnCache::run() {
+  if (runFast()) return;
   const int N = statesPerChannel_;
   const int L = shape_.frameLength;
   int p = *circBuffIdx_;
@@ -70,9 +74,13 @@ FilterFixptFIRTDFYFcnCache::FilterFixptFIRTDFYFcnCache(FixptPtr input, FixptPtr 
       output_(own(std::move(output), true)),
       accumulator_(own(std::move(accumulator), true)),
       statesPerChannel_(statesPerChannel),
-      shape_(shape) {}
+      shape_(shape) {
+  setFastKernel(fast::makeFirTransposed(input_, coeffs_, states_, output_, accumulator_,
+                                        statesPerChannel, fastShape(shape)));
+}
 
 void FilterFixptFIRTDFYFcnCache::run() {
+  if (runFast()) return;
   const int N = statesPerChannel_;
   const int L = shape_.frameLength;
   for (int c = 0; c < shape_.numChannels; ++c) {

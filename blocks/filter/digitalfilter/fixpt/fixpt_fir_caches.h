@@ -18,6 +18,10 @@ struct FrameShape {
   bool singleCoeffSet = true;
 };
 
+inline fast::Shape fastShape(const FrameShape &s) {
+  return {s.frameLength, s.numChannels, s.singleCoeffSet};
+}
+
 // Re-points a coefficient view at run-time parameter `index` after tuning (coefficients from the
 // dialog only; with coefficient ports the view stays on the port).
 void refreshCoefficients(TesStruct *S, Fixpt &coeffs, int index);

@@ -1,0 +1,125 @@
+// The operations of the fixed-point caches on stored integers: each assignment, product and
+// compound sum of a cache's run() becomes one of these, planned once from the DSPFixpt::Fixpt
+// values it involves (their types, modes and logging records) and applied to int64 values. The
+// results and the min/max logs equal those of the Fixpt operators, which stay the exact path for
+// whatever the plans do not cover (floating or complex values, types above 62 bits).
+#pragma once
+
+#include <fixpt_fast.h>
+#include <fixpt_value.h>
+
+#include <vector>
+
+namespace digitalfilter::fixpt::fast {
+
+using DSPFixpt::Fixpt;
+using DSPFixpt::fast::Bound;
+using DSPFixpt::fast::PlanClass;
+using DSPFixpt::fast::Quantizer;
+using DSPFixpt::fast::RangeLog;
+
+// The logging record a group of operations writes (a value's own, or a product's) with the
+// running log of the current call.
+struct Sink {
+  const Fixpt *value = nullptr;
+  fxp_type type{0, 0, 0};
+  bool product = false;     // the record of value's product with a right operand of `right`
+  fxp_type right{0, 0, 0};
+  RangeLog log;
+
+  // Records the call's extremes and overflows; a product record is made only when a product was
+  // formed (as the Fixpt operator would).
+  void flush() {
+    if (log.empty()) return;
+    log.flushTo(product ? value->productRecord(right) : value->getFxpBlockProperties(), type);
+  }
+};
+
+// dst = x: x (in `from`, on its grid) converted into the sink's type.
+struct Convert {
+  Quantizer q;
+  Sink *sink = nullptr;
+  [[gnu::always_inline]] int64_t operator()(int64_t x) const {
+    int64_t o = 0;
+    const int64_t v = DSPFixpt::fast::quantize(x, q, o);
+    sink->log.add(v);
+    sink->log.overflows += o;
+    return v;
+  }
+};
+
+// acc += x or acc -= x: x converted into the accumulator's type, then the sum in that type; one
+// overflow counted when either step overflowed.
+struct Accumulate {
+  Quantizer convert, sum;
+  bool subtract = false;
+  Sink *sink = nullptr;
+  [[gnu::always_inline]] int64_t operator()(int64_t acc, int64_t x) const {
+    int64_t o = 0;
+    const int64_t c = DSPFixpt::fast::quantize(x, convert, o);
+    const int64_t v = DSPFixpt::fast::quantize(subtract ? acc - c : acc + c, sum, o);
+    sink->log.add(v);
+    sink->log.overflows += o;
+    return v;
+  }
+};
+
+// left * right: the exact product into left's product type, logged in left's product record.
+struct Multiply {
+  Quantizer q;
+  Sink *sink = nullptr;
+  [[gnu::always_inline]] int64_t operator()(int64_t a, int64_t b) const {
+    int64_t o = 0;
+    const int64_t v = DSPFixpt::fast::quantize(a * b, q, o);
+    sink->log.add(v);
+    sink->log.overflows += o;
+    return v;
+  }
+};
+
+// Storage of a value the plans checked to be writable.
+inline void *writable(const Fixpt &v) { return const_cast<void *>(v.getValPtr()); }
+
+// A value seen by the plans: its type and the bound of what it holds.
+struct Operand {
+  fxp_type type{0, 0, 0};
+  Bound bound;
+};
+
+// Makes the plans of one cache; ok() is false as soon as one operation falls outside them.
+class Planner {
+ public:
+  // A real fixed-point value of at most 62 bits with at least `count` elements (and writable
+  // when `written`); anything else makes the plan invalid.
+  Operand operand(const Fixpt &v, int64_t count, bool written);
+  // The sink of v's own record, or of its product record with right operands of type `right`.
+  Sink *sink(const Fixpt &v);
+  Sink *productSink(const Fixpt &left, const Fixpt &right);
+
+  // dst = src.
+  Convert convert(const Operand &src, const Fixpt &dst);
+  // dst = product, dst += / -= x.
+  Accumulate accumulate(const Operand &x, const Fixpt &acc, bool subtract);
+  // left * right (left's product type and modes).
+  Multiply multiply(const Fixpt &left, const Operand &l, const Fixpt &right, const Operand &r);
+  // What a planned operation leaves in its target.
+  static Operand result(const Convert &c, const Fixpt &dst);
+  static Operand result(const Accumulate &a, const Fixpt &dst);
+  static Operand result(const Multiply &m);
+
+  bool ok() const { return ok_; }
+  void flush() {
+    for (Sink &s : sinks_) s.flush();
+  }
+
+ private:
+  Quantizer checkedPlan(const Quantizer &q) {
+    if (!q.valid) ok_ = false;
+    return q;
+  }
+  bool ok_ = true;
+  std::vector<Sink> sinks_;  // reserved up front: plans keep pointers into it
+  static constexpr size_t kMaxSinks = 32;
+};
+
+}  // namespace digitalfilter::fixpt::fast
