@@ -1,6 +1,7 @@
-// FIR kernels on stored integers. The direct form computes eight consecutive outputs of a channel
-// at once (one vector lane each, every lane's sum in the written order) over a linear copy of the
-// delay line; the transposed form runs its partial sums sample by sample.
+// FIR kernels on stored integers. The direct form computes eight consecutive
+// outputs of a channel at once (one vector lane each, every lane's sum in the
+// written order) over a linear copy of the delay line; the transposed form runs
+// its partial sums sample by sample.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -8,7 +9,8 @@
 #include "../kernels/vector_target.h"
 #include "fixpt_fast_kernels.h"
 
-// The lane helpers are inlined into their callers only, so the vector ABI never applies.
+// The lane helpers are inlined into their callers only, so the vector ABI never
+// applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace digitalfilter::fixpt::fast {
@@ -27,7 +29,8 @@ constexpr int kLanes = 8;
   return v;
 }
 
-// quantize<C> of fixpt_fast.h on eight lanes; flags gets -1 in lanes that overflowed.
+// quantize<C> of fixpt_fast.h on eight lanes; flags gets -1 in lanes that
+// overflowed.
 template <PlanClass C>
 [[gnu::always_inline]] inline V8 quantize8(V8 x, const Quantizer &q, V8 &flags) {
   if constexpr (C == PlanClass::General) {
@@ -38,7 +41,7 @@ template <PlanClass C>
   }
   if constexpr (C != PlanClass::Exact) {
     const V8 lo = V8{} + q.lo, hi = V8{} + q.hi;
-    const V8 below = x < lo, above = x > hi;
+    const V8 below = x<lo, above = x> hi;
     flags |= below | above;
     if (q.saturate) {
       x = below ? lo : (above ? hi : x);
@@ -52,9 +55,12 @@ template <PlanClass C>
 
 [[gnu::always_inline]] inline V8 quantize8(V8 x, const Quantizer &q, V8 &flags) {
   switch (q.cls) {
-    case PlanClass::Exact: return quantize8<PlanClass::Exact>(x, q, flags);
-    case PlanClass::Checked: return quantize8<PlanClass::Checked>(x, q, flags);
-    default: return quantize8<PlanClass::General>(x, q, flags);
+    case PlanClass::Exact:
+      return quantize8<PlanClass::Exact>(x, q, flags);
+    case PlanClass::Checked:
+      return quantize8<PlanClass::Checked>(x, q, flags);
+    default:
+      return quantize8<PlanClass::General>(x, q, flags);
   }
 }
 
@@ -85,8 +91,13 @@ class FirDirectForm final : public Kernel {
  public:
   FirDirectForm(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states, const Fixpt &output,
                 const Fixpt &accumulator, int statesPerChannel, Shape shape, int32_t *position)
-      : input_(input), coeffs_(coeffs), states_(states), output_(output),
-        N_(statesPerChannel), shape_(shape), position_(position) {
+      : input_(input),
+        coeffs_(coeffs),
+        states_(states),
+        output_(output),
+        N_(statesPerChannel),
+        shape_(shape),
+        position_(position) {
     const int C = shape.numChannels, L = shape.frameLength, D = N_ - 1;
     Planner &p = planner_;
     const Operand x = p.operand(input, int64_t{C} * L, false);
@@ -118,23 +129,38 @@ class FirDirectForm final : public Kernel {
   void blocks(LaneLogs &full, LaneLogs &tail);
   template <PlanClass Cp, PlanClass Cc>
   [[gnu::always_inline]] void dispatchSum(LaneLogs &full, LaneLogs &tail) {
-    if (accumulate_.sum.cls == PlanClass::Exact) blocks<Cp, Cc, PlanClass::Exact>(full, tail);
-    else blocks<Cp, Cc, PlanClass::Checked>(full, tail);
+    if (accumulate_.sum.cls == PlanClass::Exact)
+      blocks<Cp, Cc, PlanClass::Exact>(full, tail);
+    else
+      blocks<Cp, Cc, PlanClass::Checked>(full, tail);
   }
   template <PlanClass Cp>
   [[gnu::always_inline]] void dispatchConvert(LaneLogs &full, LaneLogs &tail) {
     switch (accumulate_.convert.cls) {
-      case PlanClass::Exact: dispatchSum<Cp, PlanClass::Exact>(full, tail); break;
-      case PlanClass::Checked: dispatchSum<Cp, PlanClass::Checked>(full, tail); break;
-      default: dispatchSum<Cp, PlanClass::General>(full, tail); break;
+      case PlanClass::Exact:
+        dispatchSum<Cp, PlanClass::Exact>(full, tail);
+        break;
+      case PlanClass::Checked:
+        dispatchSum<Cp, PlanClass::Checked>(full, tail);
+        break;
+      default:
+        dispatchSum<Cp, PlanClass::General>(full, tail);
+        break;
     }
   }
+
  public:
   [[gnu::always_inline]] void channelBlocks(LaneLogs &full, LaneLogs &tail) {
     switch (stateProduct_.q.cls) {
-      case PlanClass::Exact: dispatchConvert<PlanClass::Exact>(full, tail); break;
-      case PlanClass::Checked: dispatchConvert<PlanClass::Checked>(full, tail); break;
-      default: dispatchConvert<PlanClass::General>(full, tail); break;
+      case PlanClass::Exact:
+        dispatchConvert<PlanClass::Exact>(full, tail);
+        break;
+      case PlanClass::Checked:
+        dispatchConvert<PlanClass::Checked>(full, tail);
+        break;
+      default:
+        dispatchConvert<PlanClass::General>(full, tail);
+        break;
     }
   }
 
@@ -148,8 +174,9 @@ class FirDirectForm final : public Kernel {
   Convert first_, toState_, toOutput_;
   Accumulate accumulate_;
   bool valid_ = false;
-  // Per call: one channel's inputs, its delay line followed by its inputs in the state type, its
-  // outputs; the coefficients (and, with a set per sample, each tap's coefficients by lane).
+  // Per call: one channel's inputs, its delay line followed by its inputs in
+  // the state type, its outputs; the coefficients (and, with a set per sample,
+  // each tap's coefficients by lane).
   std::vector<int64_t> x_, w_, y_, h_, hLanes_, states_raw_;
 };
 
@@ -185,7 +212,8 @@ template <PlanClass Cp, PlanClass Cc, PlanClass Cs>
   }
 }
 
-// The channel loop, compiled for the 512-bit unit and for the base instruction set.
+// The channel loop, compiled for the 512-bit unit and for the base instruction
+// set.
 template <class K>
 [[gnu::always_inline]] inline void runBlocks(K &kernel, LaneLogs &full, LaneLogs &tail) {
   kernel.channelBlocks(full, tail);
@@ -210,7 +238,8 @@ bool FirDirectForm::run() {
   if (!shape_.singleCoeffSet) {
     const int padded = static_cast<int>(y_.size());
     for (int k = 0; k < N_; ++k)
-      for (int j = 0; j < L; ++j) hLanes_[static_cast<size_t>(k) * padded + j] = h_[static_cast<size_t>(j) * N_ + k];
+      for (int j = 0; j < L; ++j)
+        hLanes_[static_cast<size_t>(k) * padded + j] = h_[static_cast<size_t>(j) * N_ + k];
   }
   dfx::loadStored(states_.getValPtr(), 0, static_cast<int64_t>(C - 1) * N_ + std::max(D, 1), ts,
                   states_raw_.data());
@@ -219,13 +248,17 @@ bool FirDirectForm::run() {
   for (int c = 0; c < C; ++c) {
     int64_t *s = states_raw_.data() + static_cast<size_t>(c) * N_;
     dfx::loadStored(input_.getValPtr(), static_cast<int64_t>(c) * L, L, tx, x_.data());
-    // Delay d (1..D) sits at position (p + d - 1) mod D; the line keeps the oldest first.
+    // Delay d (1..D) sits at position (p + d - 1) mod D; the line keeps the
+    // oldest first.
     for (int d = 1; d <= D; ++d) w_[D - d] = s[(p + d - 1) % D];
     for (int j = 0; j < L; ++j) w_[D + j] = toState_(x_[j]);
-    if (wide) blocks512(*this, full, tail);
-    else blocksBase(*this, full, tail);
+    if (wide)
+      blocks512(*this, full, tail);
+    else
+      blocksBase(*this, full, tail);
     dfx::storeStored(writable(output_), static_cast<int64_t>(c) * L, L, ty, y_.data());
-    // Sample j was written at position (p - j - 1) mod D; the last D of them remain.
+    // Sample j was written at position (p - j - 1) mod D; the last D of them
+    // remain.
     if (D == 0) {
       s[p] = w_[L - 1];
     } else {
@@ -258,13 +291,18 @@ bool FirDirectForm::run() {
   return true;
 }
 
-// ---- Transposed ---------------------------------------------------------------------------------
+// ---- Transposed
+// ---------------------------------------------------------------------------------
 
 class FirTransposed final : public Kernel {
  public:
   FirTransposed(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states, const Fixpt &output,
                 const Fixpt &accumulator, int statesPerChannel, Shape shape)
-      : input_(input), coeffs_(coeffs), states_(states), output_(output), N_(statesPerChannel),
+      : input_(input),
+        coeffs_(coeffs),
+        states_(states),
+        output_(output),
+        N_(statesPerChannel),
         shape_(shape) {
     const int C = shape.numChannels, L = shape.frameLength;
     Planner &p = planner_;
@@ -290,8 +328,10 @@ class FirTransposed final : public Kernel {
   bool run() override {
     const int C = shape_.numChannels, L = shape_.frameLength, N = N_;
     const fxp_type ts = states_.getAttributes().type();
-    dfx::loadStored(input_.getValPtr(), 0, static_cast<int64_t>(x_.size()), input_.getAttributes().type(), x_.data());
-    dfx::loadStored(coeffs_.getValPtr(), 0, static_cast<int64_t>(h_.size()), coeffs_.getAttributes().type(), h_.data());
+    dfx::loadStored(input_.getValPtr(), 0, static_cast<int64_t>(x_.size()),
+                    input_.getAttributes().type(), x_.data());
+    dfx::loadStored(coeffs_.getValPtr(), 0, static_cast<int64_t>(h_.size()),
+                    coeffs_.getAttributes().type(), h_.data());
     dfx::loadStored(states_.getValPtr(), 0, static_cast<int64_t>(s_.size()), ts, s_.data());
     for (int c = 0; c < C; ++c) {
       int64_t *s = s_.data() + static_cast<size_t>(c) * N;
@@ -306,10 +346,12 @@ class FirTransposed final : public Kernel {
         }
       }
     }
-    dfx::storeStored(writable(output_), 0, static_cast<int64_t>(y_.size()), output_.getAttributes().type(), y_.data());
+    dfx::storeStored(writable(output_), 0, static_cast<int64_t>(y_.size()),
+                     output_.getAttributes().type(), y_.data());
     // The last partial sum of each channel is read, never written.
     for (int c = 0; c < C && N > 1; ++c)
-      dfx::storeStored(writable(states_), static_cast<int64_t>(c) * N, N - 1, ts, s_.data() + static_cast<size_t>(c) * N);
+      dfx::storeStored(writable(states_), static_cast<int64_t>(c) * N, N - 1, ts,
+                       s_.data() + static_cast<size_t>(c) * N);
     planner_.flush();
     return true;
   }
@@ -325,12 +367,6 @@ class FirTransposed final : public Kernel {
   bool valid_ = false;
   std::vector<int64_t> x_, y_, h_, s_;
 };
-
-template <class K>
-KernelPtr keepIfValid(std::unique_ptr<K> k) {
-  if (!k->valid()) return nullptr;
-  return k;
-}
 
 }  // namespace
 

@@ -1,7 +1,8 @@
-// Integer kernels of the digital filter's fixed-point caches. Each is planned once, when its cache
-// is made (types do not change afterwards; tuning only rebinds the coefficient views), from the
-// cache's DSPFixpt::Fixpt values, and reads and writes the same buffers through them. The make
-// functions return null when a value falls outside the plans; the cache then runs its Fixpt
+// Integer kernels of the digital filter's fixed-point caches. Each is planned
+// once, when its cache is made (types do not change afterwards; tuning only
+// rebinds the coefficient views), from the cache's DSPFixpt::Fixpt values, and
+// reads and writes the same buffers through them. The make functions return
+// null when a value falls outside the plans; the cache then runs its Fixpt
 // operators.
 #pragma once
 
@@ -15,10 +16,18 @@ namespace digitalfilter::fixpt::fast {
 class Kernel {
  public:
   virtual ~Kernel() = default;
-  // Runs one call; false when a run-time position is outside the plan (nothing was done).
+  // Runs one call; false when a run-time position is outside the plan (nothing
+  // was done).
   virtual bool run() = 0;
 };
 using KernelPtr = std::unique_ptr<Kernel>;
+
+// k when its plans cover every operation, else null.
+template <class K>
+KernelPtr keepIfValid(std::unique_ptr<K> k) {
+  if (!k->valid()) return nullptr;
+  return k;
+}
 
 struct Shape {
   int frameLength = 0;
@@ -37,8 +46,8 @@ KernelPtr makeFirTransposed(const Fixpt &input, const Fixpt &coeffs, const Fixpt
 // IIR direct form II transposed.
 KernelPtr makeIirDF2T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                       const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
-                      const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
-                      int numLength, int denLength);
+                      const Fixpt &denAccumulator, int statesPerChannel, Shape shape, int numLength,
+                      int denLength);
 // IIR direct form I (circular delay lines of inputs and outputs).
 KernelPtr makeIirDF1(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                      const Fixpt &inputStates, const Fixpt &outputStates, const Fixpt &output,
@@ -49,9 +58,10 @@ KernelPtr makeIirDF1(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &de
 struct SosValues {
   const Fixpt *input, *num, *den, *gain, *output, *sectionInput, *sectionOutput, *numAccumulator,
       *denAccumulator;
-  // Direct form II transposed: states; direct form I: input states (states) and output states
-  // (states2); direct form I transposed: numerator (states) and denominator (states2) states
-  // with the multiplicand in scratch; direct form II: states with w in scratch.
+  // Direct form II transposed: states; direct form I: input states (states) and
+  // output states (states2); direct form I transposed: numerator (states) and
+  // denominator (states2) states with the multiplicand in scratch; direct form
+  // II: states with w in scratch.
   const Fixpt *states, *states2, *scratch;
 };
 struct SosDims {

@@ -81,8 +81,9 @@ Multiply Planner::multiply(const Fixpt &left, const Operand &l, const Fixpt &rig
   m.sink = productSink(left, right);
   const fxp_type p = m.sink->type;
   if (p.wl == 0) ok_ = false;
-  m.q = checkedPlan(dfx::makeQuantizer(dfx::productBound(l.bound, r.bound), int64_t{l.type.fl} + r.type.fl,
-                                       p, a.getRoundingMode(), a.getOverflowMode()));
+  m.q = checkedPlan(dfx::makeQuantizer(dfx::productBound(l.bound, r.bound),
+                                       int64_t{l.type.fl} + r.type.fl, p, a.getRoundingMode(),
+                                       a.getOverflowMode()));
   return m;
 }
 

@@ -1,8 +1,10 @@
-// The operations of the fixed-point caches on stored integers: each assignment, product and
-// compound sum of a cache's run() becomes one of these, planned once from the DSPFixpt::Fixpt
-// values it involves (their types, modes and logging records) and applied to int64 values. The
-// results and the min/max logs equal those of the Fixpt operators, which stay the exact path for
-// whatever the plans do not cover (floating or complex values, types above 62 bits).
+// The operations of the fixed-point caches on stored integers: each assignment,
+// product and compound sum of a cache's run() becomes one of these, planned
+// once from the DSPFixpt::Fixpt values it involves (their types, modes and
+// logging records) and applied to int64 values. The results and the min/max
+// logs equal those of the Fixpt operators, which stay the exact path for
+// whatever the plans do not cover (floating or complex values, types above 62
+// bits).
 #pragma once
 
 #include <fixpt_fast.h>
@@ -18,17 +20,17 @@ using DSPFixpt::fast::PlanClass;
 using DSPFixpt::fast::Quantizer;
 using DSPFixpt::fast::RangeLog;
 
-// The logging record a group of operations writes (a value's own, or a product's) with the
-// running log of the current call.
+// The logging record a group of operations writes (a value's own, or a
+// product's) with the running log of the current call.
 struct Sink {
   const Fixpt *value = nullptr;
   fxp_type type{0, 0, 0};
-  bool product = false;     // the record of value's product with a right operand of `right`
+  bool product = false;  // the record of value's product with a right operand of `right`
   fxp_type right{0, 0, 0};
   RangeLog log;
 
-  // Records the call's extremes and overflows; a product record is made only when a product was
-  // formed (as the Fixpt operator would).
+  // Records the call's extremes and overflows; a product record is made only
+  // when a product was formed (as the Fixpt operator would).
   void flush() {
     if (log.empty()) return;
     log.flushTo(product ? value->productRecord(right) : value->getFxpBlockProperties(), type);
@@ -48,8 +50,8 @@ struct Convert {
   }
 };
 
-// acc += x or acc -= x: x converted into the accumulator's type, then the sum in that type; one
-// overflow counted when either step overflowed.
+// acc += x or acc -= x: x converted into the accumulator's type, then the sum
+// in that type; one overflow counted when either step overflowed.
 struct Accumulate {
   Quantizer convert, sum;
   bool subtract = false;
@@ -64,7 +66,8 @@ struct Accumulate {
   }
 };
 
-// left * right: the exact product into left's product type, logged in left's product record.
+// left * right: the exact product into left's product type, logged in left's
+// product record.
 struct Multiply {
   Quantizer q;
   Sink *sink = nullptr;
@@ -80,19 +83,41 @@ struct Multiply {
 // Storage of a value the plans checked to be writable.
 inline void *writable(const Fixpt &v) { return const_cast<void *>(v.getValPtr()); }
 
+// The int64 copy of a value's elements for one call (the value checked by the
+// plans).
+struct Elements {
+  const Fixpt *value = nullptr;
+  std::vector<int64_t> data;
+  void bind(const Fixpt &v, int64_t count) {
+    value = &v;
+    data.assign(static_cast<size_t>(count), 0);
+  }
+  void load() {
+    DSPFixpt::fast::loadStored(value->getValPtr(), 0, static_cast<int64_t>(data.size()),
+                               value->getAttributes().type(), data.data());
+  }
+  void store() {
+    DSPFixpt::fast::storeStored(writable(*value), 0, static_cast<int64_t>(data.size()),
+                                value->getAttributes().type(), data.data());
+  }
+  int64_t &operator[](int64_t i) { return data[static_cast<size_t>(i)]; }
+};
+
 // A value seen by the plans: its type and the bound of what it holds.
 struct Operand {
   fxp_type type{0, 0, 0};
   Bound bound;
 };
 
-// Makes the plans of one cache; ok() is false as soon as one operation falls outside them.
+// Makes the plans of one cache; ok() is false as soon as one operation falls
+// outside them.
 class Planner {
  public:
-  // A real fixed-point value of at most 62 bits with at least `count` elements (and writable
-  // when `written`); anything else makes the plan invalid.
+  // A real fixed-point value of at most 62 bits with at least `count` elements
+  // (and writable when `written`); anything else makes the plan invalid.
   Operand operand(const Fixpt &v, int64_t count, bool written);
-  // The sink of v's own record, or of its product record with right operands of type `right`.
+  // The sink of v's own record, or of its product record with right operands of
+  // type `right`.
   Sink *sink(const Fixpt &v);
   Sink *productSink(const Fixpt &left, const Fixpt &right);
 

@@ -45,9 +45,14 @@ FilterFixptIIRDF1YFcnCache::FilterFixptIIRDF1YFcnCache(
       shape_(shape),
       numLength_(numLength),
       denLength_(denLength),
-      circBuffIdx_(circBuffIdx) {}
+      circBuffIdx_(circBuffIdx) {
+  setFastKernel(fast::makeIirDF1(input_, numCoeffs_, denCoeffs_, inputStates_, outputStates_,
+                                 output_, numAccumulator_, denAccumulator_, fastShape(shape),
+                                 numLength, denLength, circBuffIdx));
+}
 
 void FilterFixptIIRDF1YFcnCache::run() {
+  if (runFast()) return;
   const int nb = numOrder_, na = denOrder_;
   const int L = shape_.frameLength;
   int p1 = circBuffIdx_[0], p2 = circBuffIdx_[1];
@@ -199,9 +204,14 @@ FilterFixptIIRDF2TYFcnCache::FilterFixptIIRDF2TYFcnCache(
       statesPerChannel_(statesPerChannel),
       shape_(shape),
       numLength_(numLength),
-      denLength_(denLength) {}
+      denLength_(denLength) {
+  setFastKernel(fast::makeIirDF2T(input_, numCoeffs_, denCoeffs_, states_, output_,
+                                  numAccumulator_, denAccumulator_, statesPerChannel,
+                                  fastShape(shape), numLength, denLength));
+}
 
 void FilterFixptIIRDF2TYFcnCache::run() {
+  if (runFast()) return;
   const int Nb = numLength_, Na = denLength_;
   const int common = std::min(Nb, Na);
   const int W = statesPerChannel_;

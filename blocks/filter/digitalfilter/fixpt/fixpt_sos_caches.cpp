@@ -54,9 +54,16 @@ FilterFixptSOSDF1YFcnCache::FilterFixptSOSDF1YFcnCache(
       sectionInput_(own(std::move(sectionInput), true)),
       sectionOutput_(own(std::move(sectionOutput), true)),
       numAccumulator_(own(std::move(numAccumulator), true)),
-      denAccumulator_(own(std::move(denAccumulator), true)) {}
+      denAccumulator_(own(std::move(denAccumulator), true))  {
+  setFastKernel(fast::makeSos(
+      fast::SosForm::DF1,
+      sosValues(&inputStates_, &outputStates_, nullptr,
+                output_, sectionInput_, sectionOutput_, numAccumulator_, denAccumulator_),
+      fastDims()));
+}
 
 void FilterFixptSOSDF1YFcnCache::run() {
+  if (runFast()) return;
   const int S = shape_.numSections, L = shape_.frameLength;
   Fixpt &b = numCoeffs_, &a = denCoeffs_, &g = scaleValues_, &u = sectionInput_,
         &v = sectionOutput_;
@@ -100,9 +107,16 @@ FilterFixptSOSDF1TYFcnCache::FilterFixptSOSDF1TYFcnCache(
       sectionInput_(own(std::move(sectionInput), true)),
       sectionOutput_(own(std::move(sectionOutput), true)),
       numAccumulator_(own(std::move(numAccumulator), true)),
-      denAccumulator_(own(std::move(denAccumulator), true)) {}
+      denAccumulator_(own(std::move(denAccumulator), true))  {
+  setFastKernel(fast::makeSos(
+      fast::SosForm::DF1T,
+      sosValues(&numStates_, &denStates_, &multiplicand_,
+                output_, sectionInput_, sectionOutput_, numAccumulator_, denAccumulator_),
+      fastDims()));
+}
 
 void FilterFixptSOSDF1TYFcnCache::run() {
+  if (runFast()) return;
   const int S = shape_.numSections, L = shape_.frameLength;
   Fixpt &b = numCoeffs_, &a = denCoeffs_, &g = scaleValues_, &u = sectionInput_,
         &v = sectionOutput_, &w = multiplicand_;
@@ -150,9 +164,16 @@ FilterFixptSOSDF2YFcnCache::FilterFixptSOSDF2YFcnCache(
       sectionOutput_(own(std::move(sectionOutput), true)),
       stateScratch_(own(std::move(stateScratch), true)),
       numAccumulator_(own(std::move(numAccumulator), true)),
-      denAccumulator_(own(std::move(denAccumulator), true)) {}
+      denAccumulator_(own(std::move(denAccumulator), true))  {
+  setFastKernel(fast::makeSos(
+      fast::SosForm::DF2,
+      sosValues(&states_, nullptr, &stateScratch_,
+                output_, sectionInput_, sectionOutput_, numAccumulator_, denAccumulator_),
+      fastDims()));
+}
 
 void FilterFixptSOSDF2YFcnCache::run() {
+  if (runFast()) return;
   const int S = shape_.numSections, L = shape_.frameLength;
   Fixpt &b = numCoeffs_, &a = denCoeffs_, &g = scaleValues_, &u = sectionInput_,
         &v = sectionOutput_, &w = stateScratch_;
@@ -192,11 +213,18 @@ FilterFixptSOSDF2TYFcnCache::FilterFixptSOSDF2TYFcnCache(
       sectionInput_(own(std::move(sectionInput), true)),
       sectionOutput_(own(std::move(sectionOutput), true)),
       numAccumulator_(own(std::move(numAccumulator), true)),
-      denAccumulator_(own(std::move(denAccumulator), true)) {}
+      denAccumulator_(own(std::move(denAccumulator), true))  {
+  setFastKernel(fast::makeSos(
+      fast::SosForm::DF2T,
+      sosValues(&states_, nullptr, nullptr,
+                output_, sectionInput_, sectionOutput_, numAccumulator_, denAccumulator_),
+      fastDims()));
+}
 
 // The a1 term is subtracted in the denominator accumulator after the numerator partial sum has
 // been converted into it; the a2 term is subtracted in the numerator accumulator.
 void FilterFixptSOSDF2TYFcnCache::run() {
+  if (runFast()) return;
   const int S = shape_.numSections, L = shape_.frameLength;
   Fixpt &b = numCoeffs_, &a = denCoeffs_, &g = scaleValues_, &u = sectionInput_,
         &v = sectionOutput_;

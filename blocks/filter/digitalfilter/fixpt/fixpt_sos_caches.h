@@ -26,6 +26,17 @@ class FixptSosCache : public FixptFilterCache {
  protected:
   FixptSosCache(FixptPtr input, FixptPtr numCoeffs, FixptPtr denCoeffs, FixptPtr scaleValues,
                 SosShape shape);
+  // The values an integer kernel of the form reads and writes.
+  fast::SosValues sosValues(const Fixpt *states, const Fixpt *states2, const Fixpt *scratch,
+                            const Fixpt &output, const Fixpt &sectionInput,
+                            const Fixpt &sectionOutput, const Fixpt &numAccumulator,
+                            const Fixpt &denAccumulator) const {
+    return {&input_, &numCoeffs_, &denCoeffs_, &scaleValues_, &output, &sectionInput,
+            &sectionOutput, &numAccumulator, &denAccumulator, states, states2, scratch};
+  }
+  fast::SosDims fastDims() const {
+    return {shape_.numSections, shape_.frameLength, shape_.numChannels};
+  }
   Fixpt &input_, &numCoeffs_, &denCoeffs_, &scaleValues_;
   SosShape shape_;
 };

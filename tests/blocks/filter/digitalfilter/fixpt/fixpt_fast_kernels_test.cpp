@@ -1,9 +1,10 @@
-// The caches' integer kernels against their Fixpt operators: random types (signed and unsigned,
-// fraction lengths below zero and beyond the word length), every rounding and overflow mode,
-// random stored integers, several channels, frame lengths that leave partial vector blocks, per
-// sample coefficient sets, three calls. Each cache is built twice over equal buffers, one run on
-// its kernel and one on the exact path; outputs, states, delay-line positions and the saved
-// min/max logs must agree.
+// The caches' integer kernels against their Fixpt operators: random types
+// (signed and unsigned, fraction lengths below zero and beyond the word
+// length), every rounding and overflow mode, random stored integers, several
+// channels, frame lengths that leave partial vector blocks, per sample
+// coefficient sets, three calls. Each cache is built twice over equal buffers,
+// one run on its kernel and one on the exact path; outputs, states, delay-line
+// positions and the saved min/max logs must agree.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,12 +37,16 @@ class Random {
     return fxp_make_type(wl, uniform(-4, wl + 4), allowUnsigned ? uniform(0, 3) != 0 : 1);
   }
   int64_t stored(fxp_type t) {
-    const int64_t lo = static_cast<int64_t>(fxp_min_stored(t)), hi = static_cast<int64_t>(fxp_max_stored(t));
+    const int64_t lo = static_cast<int64_t>(fxp_min_stored(t)),
+                  hi = static_cast<int64_t>(fxp_max_stored(t));
     // Extremes now and then, so that saturation and wrapping happen.
     switch (uniform(0, 7)) {
-      case 0: return lo;
-      case 1: return hi;
-      default: return std::uniform_int_distribution<int64_t>(lo, hi)(rng_);
+      case 0:
+        return lo;
+      case 1:
+        return hi;
+      default:
+        return std::uniform_int_distribution<int64_t>(lo, hi)(rng_);
     }
   }
   Types types() {
@@ -66,11 +71,10 @@ class Random {
 
 DSPDataAttributesHandle attrs(fxp_type own, fxp_type prod, fxp_type acc, const char *label,
                               const Types &t) {
-  return DSPDataAttributesHandle(static_cast<unsigned>(own.wl), own.fl,
-                                 static_cast<unsigned>(acc.wl), acc.fl,
-                                 static_cast<unsigned>(prod.wl), prod.fl, nullptr, t.overflow,
-                                 t.rounding, false, own.is_signed != 0, label, "Product output",
-                                 "Accumulator", 2, true);
+  return DSPDataAttributesHandle(
+      static_cast<unsigned>(own.wl), own.fl, static_cast<unsigned>(acc.wl), acc.fl,
+      static_cast<unsigned>(prod.wl), prod.fl, nullptr, t.overflow, t.rounding, false,
+      own.is_signed != 0, label, "Product output", "Accumulator", 2, true);
 }
 
 // Stored integers of one type, filled at random.
@@ -78,8 +82,11 @@ struct Store {
   fxp_type type;
   int count;
   std::vector<unsigned char> bytes;
-  Store(fxp_type t, int n) : type(t), count(n), bytes(static_cast<size_t>(fxp_container_bytes(t.wl)) * n + 16) {}
-  int64_t get(int i) const { return static_cast<int64_t>(fxp_load_stored(bytes.data(), i, type.wl, type.is_signed)); }
+  Store(fxp_type t, int n)
+      : type(t), count(n), bytes(static_cast<size_t>(fxp_container_bytes(t.wl)) * n + 16) {}
+  int64_t get(int i) const {
+    return static_cast<int64_t>(fxp_load_stored(bytes.data(), i, type.wl, type.is_signed));
+  }
   void set(int i, int64_t v) { fxp_store_stored(bytes.data(), i, type.wl, type.is_signed, v); }
 };
 
@@ -93,7 +100,8 @@ struct Rig {
     stores.push_back(std::make_unique<Store>(own, count));
     for (int i = 0; i < count; ++i) stores.back()->set(i, r.stored(own));
     return FixptPtr(FixptFactory::createFixpt(attrs(own, t.prod, acc, label, t),
-                                              static_cast<void *>(stores.back()->bytes.data()), count));
+                                              static_cast<void *>(stores.back()->bytes.data()),
+                                              count));
   }
   FixptPtr scratch(fxp_type own, const char *label, fxp_type acc) {
     return FixptPtr(FixptFactory::createFixpt(attrs(own, t.prod, acc, label, t), 1, 0));
@@ -127,7 +135,8 @@ std::vector<Structure> structures() {
                  const Types &t = g.t;
                  const int N = d.taps, C = d.channels, L = d.frame;
                  auto in = g.view(t.in, C * L, "Input", r, t.acc);
-                 auto h = g.view(t.coef, d.singleSet ? N : N * L, "Numerator coefficients", r, t.acc);
+                 auto h =
+                     g.view(t.coef, d.singleSet ? N : N * L, "Numerator coefficients", r, t.acc);
                  auto s = g.view(t.in, C * N, "State", r, t.acc);
                  auto out = g.view(t.out, C * L, "Output", r, t.acc);
                  g.position[0] = r.uniform(0, std::max(N - 2, 0));
@@ -139,7 +148,8 @@ std::vector<Structure> structures() {
                  const Types &t = g.t;
                  const int N = d.taps, C = d.channels, L = d.frame;
                  auto in = g.view(t.in, C * L, "Input", r, t.acc);
-                 auto h = g.view(t.coef, d.singleSet ? N : N * L, "Numerator coefficients", r, t.acc);
+                 auto h =
+                     g.view(t.coef, d.singleSet ? N : N * L, "Numerator coefficients", r, t.acc);
                  auto s = g.view(t.state, C * N, "State", r, t.acc);
                  auto out = g.view(t.out, C * L, "Output", r, t.acc);
                  return std::make_unique<FilterFixptFIRTDFYFcnCache>(
@@ -157,8 +167,8 @@ std::vector<Structure> structures() {
                  auto out = g.view(t.out, C * L, "Output", r, t.acc2);
                  return std::make_unique<FilterFixptIIRDF2TYFcnCache>(
                      std::move(in), std::move(b), std::move(a), std::move(s), std::move(out),
-                     g.scratch(t.acc, "Accumulator", t.acc), g.scratch(t.acc2, "Accumulator", t.acc2),
-                     W, shape(d), Nb, Na);
+                     g.scratch(t.acc, "Accumulator", t.acc),
+                     g.scratch(t.acc2, "Accumulator", t.acc2), W, shape(d), Nb, Na);
                }});
   v.push_back({"IIR direct form I", [=](Rig &g, Random &r, const Dims &d) {
                  const Types &t = g.t;
@@ -253,8 +263,8 @@ std::string describe(const Types &t) {
          std::to_string(t.overflow);
 }
 
-// Runs three calls on one rig, with fresh random inputs before each; returns the final contents
-// of every store and the logs saved under `path`.
+// Runs three calls on one rig, with fresh random inputs before each; returns
+// the final contents of every store and the logs saved under `path`.
 struct Outcome {
   std::vector<int64_t> contents;
   std::vector<fixpt::SavedLog> logs;
@@ -292,8 +302,8 @@ TEST(FixptFastKernels, MatchTheExactPathWithTheirLogs) {
     int fastRuns = 0;
     for (int i = 0; i < 150; ++i, ++trial) {
       const Types t = pick.types();
-      Dims d{pick.uniform(1, 3), pick.uniform(1, 19), pick.uniform(1, 12), pick.uniform(1, 5),
-             pick.uniform(1, 5), pick.uniform(1, 3), pick.uniform(0, 3) != 0};
+      Dims d{pick.uniform(1, 3), pick.uniform(1, 19), pick.uniform(1, 12),    pick.uniform(1, 5),
+             pick.uniform(1, 5), pick.uniform(1, 3),  pick.uniform(0, 3) != 0};
       const unsigned seed = static_cast<unsigned>(pick.uniform(0, 1 << 30));
       const std::string tag = std::to_string(trial);
       const Outcome fast = runOnce(s, t, d, seed, true, "fast" + tag);
@@ -310,7 +320,8 @@ TEST(FixptFastKernels, MatchTheExactPathWithTheirLogs) {
         EXPECT_EQ(fast.logs[k].overflows, exact.logs[k].overflows) << fast.logs[k].label;
       }
     }
-    // Most random type sets fit the kernels; the comparison must have exercised them.
+    // Most random type sets fit the kernels; the comparison must have exercised
+    // them.
     EXPECT_GT(fastRuns, 50) << s.name;
   }
   fixpt::MinMaxLogs::clear();

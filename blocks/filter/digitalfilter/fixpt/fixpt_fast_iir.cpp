@@ -1,0 +1,209 @@
+// IIR kernels on stored integers: the caches' run() operation by operation,
+// each planned once.
+#include <algorithm>
+#include <vector>
+
+#include "fixpt_fast_kernels.h"
+
+namespace digitalfilter::fixpt::fast {
+
+namespace {
+
+class IirDF2T final : public Kernel {
+ public:
+  IirDF2T(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &states,
+          const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc, int W, Shape shape, int Nb,
+          int Na)
+      : W_(W), shape_(shape), Nb_(Nb), Na_(Na) {
+    const int C = shape.numChannels, L = shape.frameLength, sets = shape.singleCoeffSet ? 1 : L;
+    Planner &p = planner_;
+    const Operand x = p.operand(input, int64_t{C} * L, false);
+    const Operand b = p.operand(num, int64_t{Nb} * sets, false);
+    const Operand a = p.operand(den, int64_t{Na} * sets, false);
+    const Operand s = p.operand(states, int64_t{C} * W, true);
+    const Operand y = p.operand(output, int64_t{C} * L, true);
+    const Operand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
+    numX_ = p.multiply(num, b, input, x);
+    denY_ = p.multiply(den, a, output, y);
+    prodToNum_ = p.convert(Planner::result(numX_), numAcc);
+    stateToNum_ = p.convert(s, numAcc);
+    stateToDen_ = p.convert(s, denAcc);
+    addState_ = p.accumulate(s, numAcc, false);
+    addNumX_ = p.accumulate(Planner::result(numX_), numAcc, false);
+    subDenY_ = p.accumulate(Planner::result(denY_), denAcc, true);
+    numToOut_ = p.convert(an, output);
+    numToDen_ = p.convert(an, denAcc);
+    denToState_ = p.convert(ad, states);
+    numToState_ = p.convert(an, states);
+    valid_ = p.ok() && Nb >= 1 && Na >= 1 && W >= std::max(Nb, Na) && C >= 1 && L >= 1;
+    if (!valid_) return;
+    x_.bind(input, int64_t{C} * L);
+    y_.bind(output, int64_t{C} * L);
+    b_.bind(num, int64_t{Nb} * sets);
+    a_.bind(den, int64_t{Na} * sets);
+    s_.bind(states, int64_t{C} * W);
+  }
+  bool valid() const { return valid_; }
+
+  bool run() override {
+    const int C = shape_.numChannels, L = shape_.frameLength, Nb = Nb_, Na = Na_;
+    const int common = std::min(Nb, Na);
+    x_.load();
+    b_.load();
+    a_.load();
+    s_.load();
+    for (int c = 0; c < C; ++c) {
+      int64_t *s = s_.data.data() + static_cast<size_t>(c) * W_;
+      for (int j = 0; j < L; ++j) {
+        const int64_t n = int64_t{c} * L + j;
+        const int64_t *b =
+            b_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Nb);
+        const int64_t *a =
+            a_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Na);
+        const int64_t x = x_[n];
+        int64_t acc = addState_(prodToNum_(numX_(b[0], x)), s[0]);
+        const int64_t y = numToOut_(acc);
+        y_[n] = y;
+        for (int m = 1; m < common; ++m) {
+          acc = addNumX_(stateToNum_(s[m]), numX_(b[m], x));
+          s[m - 1] = denToState_(subDenY_(numToDen_(acc), denY_(a[m], y)));
+        }
+        for (int m = common; m < Na; ++m)
+          s[m - 1] = denToState_(subDenY_(stateToDen_(s[m]), denY_(a[m], y)));
+        for (int m = common; m < Nb; ++m)
+          s[m - 1] = numToState_(addNumX_(stateToNum_(s[m]), numX_(b[m], x)));
+      }
+    }
+    y_.store();
+    s_.store();
+    planner_.flush();
+    return true;
+  }
+
+ private:
+  int W_;
+  Shape shape_;
+  int Nb_, Na_;
+  Planner planner_;
+  Multiply numX_, denY_;
+  Convert prodToNum_, stateToNum_, stateToDen_, numToOut_, numToDen_, denToState_, numToState_;
+  Accumulate addState_, addNumX_, subDenY_;
+  bool valid_ = false;
+  Elements x_, y_, b_, a_, s_;
+};
+
+class IirDF1 final : public Kernel {
+ public:
+  IirDF1(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &inStates,
+         const Fixpt &outStates, const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc,
+         Shape shape, int Nb, int Na, int32_t *position)
+      : shape_(shape), Nb_(Nb), Na_(Na), position_(position) {
+    const int C = shape.numChannels, L = shape.frameLength, sets = shape.singleCoeffSet ? 1 : L;
+    Planner &p = planner_;
+    const Operand x = p.operand(input, int64_t{C} * L, false);
+    const Operand b = p.operand(num, int64_t{Nb} * sets, false);
+    const Operand a = p.operand(den, int64_t{Na} * sets, false);
+    const Operand xs = p.operand(inStates, int64_t{C} * (Nb - 1), true);
+    const Operand ys = p.operand(outStates, int64_t{C} * (Na - 1), true);
+    const Operand y = p.operand(output, int64_t{C} * L, true);
+    const Operand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
+    numX_ = p.multiply(num, b, input, x);
+    numXs_ = p.multiply(num, b, inStates, xs);
+    denYs_ = p.multiply(den, a, outStates, ys);
+    first_ = p.convert(Planner::result(numX_), numAcc);
+    addNum_ = p.accumulate(Planner::result(numXs_), numAcc, false);
+    numToDen_ = p.convert(an, denAcc);
+    subDen_ = p.accumulate(Planner::result(denYs_), denAcc, true);
+    denToOut_ = p.convert(ad, output);
+    inToState_ = p.convert(x, inStates);
+    outToState_ = p.convert(y, outStates);
+    valid_ = p.ok() && Nb >= 2 && Na >= 2 && C >= 1 && L >= 1;
+    if (!valid_) return;
+    x_.bind(input, int64_t{C} * L);
+    y_.bind(output, int64_t{C} * L);
+    b_.bind(num, int64_t{Nb} * sets);
+    a_.bind(den, int64_t{Na} * sets);
+    xs_.bind(inStates, int64_t{C} * (Nb - 1));
+    ys_.bind(outStates, int64_t{C} * (Na - 1));
+  }
+  bool valid() const { return valid_; }
+
+  bool run() override {
+    const int nb = Nb_ - 1, na = Na_ - 1, C = shape_.numChannels, L = shape_.frameLength;
+    const int start1 = position_[0], start2 = position_[1];
+    if (start1 < 0 || start1 >= nb || start2 < 0 || start2 >= na) return false;
+    x_.load();
+    b_.load();
+    a_.load();
+    xs_.load();
+    ys_.load();
+    int p1 = start1, p2 = start2;
+    for (int c = 0; c < C; ++c) {
+      p1 = start1;
+      p2 = start2;
+      int64_t *xs = xs_.data.data() + static_cast<size_t>(c) * nb;
+      int64_t *ys = ys_.data.data() + static_cast<size_t>(c) * na;
+      for (int j = 0; j < L; ++j) {
+        const int64_t n = int64_t{c} * L + j;
+        const int64_t *b =
+            b_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Nb_);
+        const int64_t *a =
+            a_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Na_);
+        int64_t acc = first_(numX_(b[0], x_[n]));
+        int m = 1;
+        for (int q = p1; q < nb; ++q) acc = addNum_(acc, numXs_(b[m++], xs[q]));
+        for (int q = 0; q < p1; ++q) acc = addNum_(acc, numXs_(b[m++], xs[q]));
+        int64_t d = numToDen_(acc);
+        m = 1;
+        for (int q = p2; q < na; ++q) d = subDen_(d, denYs_(a[m++], ys[q]));
+        for (int q = 0; q < p2; ++q) d = subDen_(d, denYs_(a[m++], ys[q]));
+        const int64_t y = denToOut_(d);
+        y_[n] = y;
+        p1 = p1 - 1 < 0 ? nb - 1 : p1 - 1;
+        p2 = p2 - 1 < 0 ? na - 1 : p2 - 1;
+        xs[p1] = inToState_(x_[n]);
+        ys[p2] = outToState_(y);
+      }
+    }
+    y_.store();
+    xs_.store();
+    ys_.store();
+    position_[0] = p1;
+    position_[1] = p2;
+    planner_.flush();
+    return true;
+  }
+
+ private:
+  Shape shape_;
+  int Nb_, Na_;
+  int32_t *position_;
+  Planner planner_;
+  Multiply numX_, numXs_, denYs_;
+  Convert first_, numToDen_, denToOut_, inToState_, outToState_;
+  Accumulate addNum_, subDen_;
+  bool valid_ = false;
+  Elements x_, y_, b_, a_, xs_, ys_;
+};
+
+}  // namespace
+
+KernelPtr makeIirDF2T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
+                      const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
+                      const Fixpt &denAccumulator, int statesPerChannel, Shape shape, int numLength,
+                      int denLength) {
+  return keepIfValid(std::make_unique<IirDF2T>(input, numCoeffs, denCoeffs, states, output,
+                                               numAccumulator, denAccumulator, statesPerChannel,
+                                               shape, numLength, denLength));
+}
+
+KernelPtr makeIirDF1(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
+                     const Fixpt &inputStates, const Fixpt &outputStates, const Fixpt &output,
+                     const Fixpt &numAccumulator, const Fixpt &denAccumulator, Shape shape,
+                     int numLength, int denLength, int32_t *circBuffIdx) {
+  return keepIfValid(std::make_unique<IirDF1>(input, numCoeffs, denCoeffs, inputStates,
+                                              outputStates, output, numAccumulator, denAccumulator,
+                                              shape, numLength, denLength, circBuffIdx));
+}
+
+}  // namespace digitalfilter::fixpt::fast
