@@ -67,6 +67,12 @@ struct RangeLog {
         hi = v > hi ? v : hi;
     }
     bool empty() const { return lo > hi && overflows == 0; }
+    void merge(const RangeLog &o)
+    {
+        lo = o.lo < lo ? o.lo : lo;
+        hi = o.hi > hi ? o.hi : hi;
+        overflows += o.overflows;
+    }
     // Records the extremes (stored integers of t) and the overflows into p, then starts over.
     void flushTo(fxpBlockProperties *p, fxp_type t);
 };

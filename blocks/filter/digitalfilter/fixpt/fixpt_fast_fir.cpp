@@ -287,6 +287,7 @@ bool FirDirectForm::run() {
   tail.accumulator.mergeInto(first_.sink->log, rest);
   full.output.mergeInto(toOutput_.sink->log, kLanes);
   tail.output.mergeInto(toOutput_.sink->log, rest);
+  toState_.flush();
   planner_.flush();
   return true;
 }
@@ -352,6 +353,7 @@ class FirTransposed final : public Kernel {
     for (int c = 0; c < C && N > 1; ++c)
       dfx::storeStored(writable(states_), static_cast<int64_t>(c) * N, N - 1, ts,
                        s_.data() + static_cast<size_t>(c) * N);
+    flushOps(product_, load_, toOutput_, toState_, accumulate_);
     planner_.flush();
     return true;
   }

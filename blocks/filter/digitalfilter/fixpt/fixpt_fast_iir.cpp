@@ -76,6 +76,8 @@ class IirDF2T final : public Kernel {
     }
     y_.store();
     s_.store();
+    flushOps(numX_, denY_, prodToNum_, stateToNum_, stateToDen_, numToOut_, numToDen_, denToState_,
+             numToState_, addState_, addNumX_, subDenY_);
     planner_.flush();
     return true;
   }
@@ -170,6 +172,8 @@ class IirDF1 final : public Kernel {
     ys_.store();
     position_[0] = p1;
     position_[1] = p2;
+    flushOps(numX_, numXs_, denYs_, first_, numToDen_, denToOut_, inToState_, outToState_, addNum_,
+             subDen_);
     planner_.flush();
     return true;
   }

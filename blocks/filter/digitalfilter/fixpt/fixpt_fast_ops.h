@@ -41,12 +41,17 @@ struct Sink {
 struct Convert {
   Quantizer q;
   Sink *sink = nullptr;
-  [[gnu::always_inline]] int64_t operator()(int64_t x) const {
+  RangeLog log;  // this operation's part of the sink's log, merged by flush()
+  [[gnu::always_inline]] int64_t operator()(int64_t x) {
     int64_t o = 0;
     const int64_t v = DSPFixpt::fast::quantize(x, q, o);
-    sink->log.add(v);
-    sink->log.overflows += o;
+    log.add(v);
+    log.overflows += o;
     return v;
+  }
+  void flush() {
+    if (sink) sink->log.merge(log);
+    log = RangeLog{};
   }
 };
 
@@ -56,13 +61,18 @@ struct Accumulate {
   Quantizer convert, sum;
   bool subtract = false;
   Sink *sink = nullptr;
-  [[gnu::always_inline]] int64_t operator()(int64_t acc, int64_t x) const {
+  RangeLog log;
+  [[gnu::always_inline]] int64_t operator()(int64_t acc, int64_t x) {
     int64_t o = 0;
     const int64_t c = DSPFixpt::fast::quantize(x, convert, o);
     const int64_t v = DSPFixpt::fast::quantize(subtract ? acc - c : acc + c, sum, o);
-    sink->log.add(v);
-    sink->log.overflows += o;
+    log.add(v);
+    log.overflows += o;
     return v;
+  }
+  void flush() {
+    if (sink) sink->log.merge(log);
+    log = RangeLog{};
   }
 };
 
@@ -71,12 +81,17 @@ struct Accumulate {
 struct Multiply {
   Quantizer q;
   Sink *sink = nullptr;
-  [[gnu::always_inline]] int64_t operator()(int64_t a, int64_t b) const {
+  RangeLog log;
+  [[gnu::always_inline]] int64_t operator()(int64_t a, int64_t b) {
     int64_t o = 0;
     const int64_t v = DSPFixpt::fast::quantize(a * b, q, o);
-    sink->log.add(v);
-    sink->log.overflows += o;
+    log.add(v);
+    log.overflows += o;
     return v;
+  }
+  void flush() {
+    if (sink) sink->log.merge(log);
+    log = RangeLog{};
   }
 };
 
@@ -102,6 +117,12 @@ struct Elements {
   }
   int64_t &operator[](int64_t i) { return data[static_cast<size_t>(i)]; }
 };
+
+// Merges the logs of the operations of a call into their sinks.
+template <class... Ops>
+void flushOps(Ops &...ops) {
+  (ops.flush(), ...);
+}
 
 // A value seen by the plans: its type and the bound of what it holds.
 struct Operand {

@@ -143,6 +143,8 @@ class Sections final : public Kernel {
     y_.store();
     states_.store();
     if (states2_.value) states2_.store();
+    flushOps(gx_, gv_, m1_, m2_, m3_, gxToU_, gvToU_, gvToOut_, c1_, c2_, c3_, c4_, c5_, c6_, c7_, c8_,
+             c9_, a1_, a2_, a3_, a4_);
     planner_.flush();
     return true;
   }
