@@ -60,8 +60,8 @@ class Random {
     t.prod = type(2, 44, false);
     t.acc = type(2, 48, false);
     t.acc2 = fxp_make_type(t.acc.wl, uniform(-4, t.acc.wl + 4), 1);
-    t.rounding = uniform(0, 6);
-    t.overflow = uniform(0, 1);
+    t.rounding = uniform(0, 7);  // 7: an unknown code, which acts as floor
+    t.overflow = uniform(0, 2);  // 2: an unknown code, which saturates
     return t;
   }
 
