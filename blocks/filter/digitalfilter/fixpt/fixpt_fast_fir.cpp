@@ -29,26 +29,30 @@ constexpr int kLanes = 8;
   return v;
 }
 
-// quantize<C> of fixpt_fast.h on eight lanes; flags gets -1 in lanes that
-// overflowed.
+// quantize<C> of fixpt_fast.h on eight lanes; flags gets 1 in lanes that overflowed. Written with
+// shifts, minimum and maximum only, which map to whole-vector instructions.
 template <PlanClass C>
 [[gnu::always_inline]] inline V8 quantize8(V8 x, const Quantizer &q, V8 &flags) {
   if constexpr (C == PlanClass::General) {
-    const V8 bias = (x < 0) ? (V8{} + q.biasNeg) : (V8{} + q.biasPos);
+    const V8 negative = x >> 63;  // all ones where x < 0
+    const V8 bias = (V8{} + q.biasPos) ^ ((V8{} + (q.biasPos ^ q.biasNeg)) & negative);
     x = (x + bias + ((x >> q.right) & q.convergentMask)) >> q.right;
   } else {
     x = (V8)((U8)x << q.left);
   }
   if constexpr (C != PlanClass::Exact) {
-    const V8 lo = V8{} + q.lo, hi = V8{} + q.hi;
-    const V8 below = x<lo, above = x> hi;
-    flags |= below | above;
+    V8 r;
     if (q.saturate) {
-      x = below ? lo : (above ? hi : x);
+      const V8 lo = V8{} + q.lo, hi = V8{} + q.hi;
+      r = x < lo ? lo : x;
+      r = r > hi ? hi : r;
     } else {
       const U8 up = (U8)x << q.wrapShift;
-      x = q.isSigned ? ((V8)up >> q.wrapShift) : (V8)(up >> q.wrapShift);
+      r = q.isSigned ? ((V8)up >> q.wrapShift) : (V8)(up >> q.wrapShift);
     }
+    const U8 d = (U8)(r ^ x);
+    flags |= (V8)((d | -d) >> 63);
+    x = r;
   }
   return x;
 }
@@ -70,7 +74,7 @@ struct LaneLog {
   [[gnu::always_inline]] void add(V8 v, V8 flags) {
     lo = v < lo ? v : lo;
     hi = v > hi ? v : hi;
-    overflows -= flags;
+    overflows += flags;
   }
   void mergeInto(RangeLog &r, int lanes) const {
     for (int i = 0; i < lanes; ++i) {
@@ -194,17 +198,20 @@ template <PlanClass Cp, PlanClass Cc, PlanClass Cs>
     log.inputProduct.add(p0, f);
     f = V8{};
     V8 acc = quantize8(p0, first_.q, f);
-    log.accumulator.add(acc, f);
+    LaneLog products = log.stateProduct, sums = log.accumulator;
+    sums.add(acc, f);
     for (int k = 1; k <= D; ++k) {
       const V8 hk = single ? V8{} + h[k] : load8(hl + static_cast<int64_t>(k) * padded + j0);
       V8 g = V8{};
       const V8 p = quantize8<Cp>(load8(line + j0 - k) * hk, stateProduct_.q, g);
-      log.stateProduct.add(p, g);
+      products.add(p, g);
       g = V8{};
       const V8 c = quantize8<Cc>(p, accumulate_.convert, g);
       acc = quantize8<Cs>(acc + c, accumulate_.sum, g);
-      log.accumulator.add(acc, g);
+      sums.add(acc, g);
     }
+    log.stateProduct = products;
+    log.accumulator = sums;
     f = V8{};
     const V8 out = quantize8(acc, toOutput_.q, f);
     log.output.add(out, f);
