@@ -8,6 +8,7 @@
 #pragma once
 
 #include <fixpt_fast.h>
+#include <fixpt_fast_lanes.h>
 #include <fixpt_value.h>
 
 #include <vector>
@@ -37,63 +38,72 @@ struct Sink {
   }
 };
 
-// dst = x: x (in `from`, on its grid) converted into the sink's type.
-struct Convert {
-  Quantizer q;
+// The log of one planned operation over a call: results on single values in `log`, results on
+// eight lanes (eight channels at once) per lane in `lanes` until mergeLanes() adds the lanes that
+// held channels. flush() hands the whole to the sink.
+struct OpLog {
   Sink *sink = nullptr;
-  RangeLog log;  // this operation's part of the sink's log, merged by flush()
-  [[gnu::always_inline]] int64_t operator()(int64_t x) {
-    int64_t o = 0;
-    const int64_t v = DSPFixpt::fast::quantize(x, q, o);
+  RangeLog log;
+  DSPFixpt::fast::LaneLog lanes;
+
+  [[gnu::always_inline]] void record(int64_t v, int64_t overflow) {
     log.add(v);
-    log.overflows += o;
-    return v;
+    log.overflows += overflow;
   }
+  [[gnu::always_inline]] void record(DSPFixpt::fast::V8 v, DSPFixpt::fast::V8 overflow) {
+    lanes.add(v, overflow);
+  }
+  void mergeLanes(int count) { lanes.mergeInto(log, count); }
   void flush() {
     if (sink) sink->log.merge(log);
     log = RangeLog{};
   }
 };
 
-// acc += x or acc -= x: x converted into the accumulator's type, then the sum
-// in that type; one overflow counted when either step overflowed.
-struct Accumulate {
+// dst = x: x converted into the sink's type. T: int64_t, or DSPFixpt::fast::V8 for eight lanes.
+struct Convert : OpLog {
+  Quantizer q;
+  template <class T>
+  [[gnu::always_inline]] T operator()(T x) {
+    T o{};
+    const T v = DSPFixpt::fast::quantize(x, q, o);
+    record(v, o);
+    return v;
+  }
+};
+
+// acc += x or acc -= x: x converted into the accumulator's type, then the sum in that type; one
+// overflow counted when either step overflowed.
+struct Accumulate : OpLog {
   Quantizer convert, sum;
   bool subtract = false;
-  Sink *sink = nullptr;
-  RangeLog log;
-  [[gnu::always_inline]] int64_t operator()(int64_t acc, int64_t x) {
-    int64_t o = 0;
-    const int64_t c = DSPFixpt::fast::quantize(x, convert, o);
-    const int64_t v = DSPFixpt::fast::quantize(subtract ? acc - c : acc + c, sum, o);
-    log.add(v);
-    log.overflows += o;
+  template <class T>
+  [[gnu::always_inline]] T operator()(T acc, T x) {
+    T o{};
+    const T c = DSPFixpt::fast::quantize(x, convert, o);
+    const T v = DSPFixpt::fast::quantize(subtract ? acc - c : acc + c, sum, o);
+    record(v, o);
     return v;
-  }
-  void flush() {
-    if (sink) sink->log.merge(log);
-    log = RangeLog{};
   }
 };
 
-// left * right: the exact product into left's product type, logged in left's
-// product record.
-struct Multiply {
+// left * right: the exact product into left's product type, logged in left's product record.
+struct Multiply : OpLog {
   Quantizer q;
-  Sink *sink = nullptr;
-  RangeLog log;
-  [[gnu::always_inline]] int64_t operator()(int64_t a, int64_t b) {
-    int64_t o = 0;
-    const int64_t v = DSPFixpt::fast::quantize(a * b, q, o);
-    log.add(v);
-    log.overflows += o;
+  template <class T>
+  [[gnu::always_inline]] T operator()(T a, T b) {
+    T o{};
+    const T v = DSPFixpt::fast::quantize(a * b, q, o);
+    record(v, o);
     return v;
   }
-  void flush() {
-    if (sink) sink->log.merge(log);
-    log = RangeLog{};
-  }
 };
+
+// Adds the first `count` lanes of each operation's lane log to its call log.
+template <class... Ops>
+void mergeLanes(int count, Ops &...ops) {
+  (ops.mergeLanes(count), ...);
+}
 
 // Storage of a value the plans checked to be writable.
 inline void *writable(const Fixpt &v) { return const_cast<void *>(v.getValPtr()); }

@@ -1,13 +1,22 @@
 // Second-order-section kernels on stored integers: each form's run() operation
 // by operation, planned once. Section k of channel c keeps its two states at 2t
 // and 2t + 1, t = c * S + k.
+#include <algorithm>
+#include <type_traits>
 #include <vector>
 
+#include "../kernels/vector_target.h"
 #include "fixpt_fast_kernels.h"
 
 namespace digitalfilter::fixpt::fast {
 
 namespace {
+
+namespace dfx = DSPFixpt::fast;
+
+class Sections;
+void lanes512(Sections &k);
+void lanesBase(Sections &k);
 
 class Sections final : public Kernel {
  public:
@@ -116,6 +125,12 @@ class Sections final : public Kernel {
     b_.bind(*v.num, 3 * int64_t{S});
     a_.bind(*v.den, 2 * int64_t{S});
     g_.bind(*v.gain, int64_t{S} + 1);
+    if (C >= 2 && S <= kMaxLaneSections) {
+      laneIn_.assign(static_cast<size_t>(L) * dfx::kLanes, 0);
+      laneOut_.assign(laneIn_.size(), 0);
+      laneStates_.assign(static_cast<size_t>(2 * S) * dfx::kLanes, 0);
+      laneStates2_.assign(laneStates_.size(), 0);
+    }
   }
   bool valid() const { return valid_; }
 
@@ -126,19 +141,26 @@ class Sections final : public Kernel {
     g_.load();
     states_.load();
     if (states2_.value) states2_.load();
-    switch (form_) {
-      case SosForm::DF1:
-        frames(&Sections::sectionDF1);
-        break;
-      case SosForm::DF1T:
-        frames(&Sections::sectionDF1T);
-        break;
-      case SosForm::DF2:
-        frames(&Sections::sectionDF2);
-        break;
-      case SosForm::DF2T:
-        frames(&Sections::sectionDF2T);
-        break;
+    const int C = d_.numChannels;
+    const bool wide = kernels::activeVectorUnit() == kernels::VectorUnit::Bits512;
+    int c = 0;
+    // Eight channels at a time while two or more remain; a last single channel alone.
+    for (; !laneIn_.empty() && C - c >= 2; c += dfx::kLanes) {
+      const int count = std::min(dfx::kLanes, C - c);
+      gatherLanes(c, count);
+      if (wide) lanes512(*this);
+      else lanesBase(*this);
+      scatterLanes(c, count);
+      mergeLanes(count, gx_, gv_, m1_, m2_, m3_, gxToU_, gvToU_, gvToOut_, c1_, c2_, c3_, c4_, c5_,
+                 c6_, c7_, c8_, c9_, a1_, a2_, a3_, a4_);
+    }
+    for (; c < C; ++c) {
+      switch (form_) {
+        case SosForm::DF1: channel<SosForm::DF1>(c); break;
+        case SosForm::DF1T: channel<SosForm::DF1T>(c); break;
+        case SosForm::DF2: channel<SosForm::DF2>(c); break;
+        case SosForm::DF2T: channel<SosForm::DF2T>(c); break;
+      }
     }
     y_.store();
     states_.store();
@@ -149,79 +171,148 @@ class Sections final : public Kernel {
     return true;
   }
 
- private:
-  using Section = int64_t (Sections::*)(int64_t u, int k, int64_t t);
+  // The lane loop of the current form (the targets' entry points call it).
+  [[gnu::always_inline]] void laneFrames() {
+    switch (form_) {
+      case SosForm::DF1: lanes<SosForm::DF1>(); break;
+      case SosForm::DF1T: lanes<SosForm::DF1T>(); break;
+      case SosForm::DF2: lanes<SosForm::DF2>(); break;
+      case SosForm::DF2T: lanes<SosForm::DF2T>(); break;
+    }
+  }
 
-  template <class F>
-  void frames(F section) {
-    const int C = d_.numChannels, L = d_.frameLength, S = d_.numSections;
+ private:
+  template <class T>
+  static T splat(int64_t v) {
+    if constexpr (std::is_same_v<T, int64_t>) return v;
+    else return T{} + v;
+  }
+
+  // One sample through every section: u the scaled input; states s (two per section) and r (the
+  // second set of the forms that have one) as T values of section k.
+  template <SosForm F, class T>
+  [[gnu::always_inline]] T sample(T x, T *s, T *r) {
+    const int S = d_.numSections;
     const int64_t *g = g_.data.data();
-    for (int c = 0; c < C; ++c) {
-      for (int j = 0; j < L; ++j) {
-        const int64_t n = int64_t{c} * L + j;
-        int64_t u = gxToU_(gx_(g[0], x_[n]));
-        int64_t v = 0;
-        for (int k = 0; k < S; ++k) {
-          v = (this->*section)(u, k, 2 * (int64_t{c} * S + k));
-          u = gvToU_(gv_(g[k + 1], v));
-        }
-        y_[n] = gvToOut_(gv_(g[S], v));
+    T u = gxToU_(gx_(splat<T>(g[0]), x));
+    T v{};
+    for (int k = 0; k < S; ++k) {
+      v = section<F>(u, k, s[2 * k], s[2 * k + 1], r[2 * k], r[2 * k + 1]);
+      u = gvToU_(gv_(splat<T>(g[k + 1]), v));
+    }
+    return gvToOut_(gv_(splat<T>(g[S]), v));
+  }
+
+  template <SosForm F>
+  void channel(int c) {
+    const int L = d_.frameLength, S = d_.numSections;
+    int64_t *s = &states_[2 * int64_t{c} * S];
+    int64_t *r = states2_.value ? &states2_[2 * int64_t{c} * S] : s;
+    for (int j = 0; j < L; ++j) {
+      const int64_t n = int64_t{c} * L + j;
+      y_[n] = sample<F>(x_[n], s, r);
+    }
+  }
+
+  template <SosForm F>
+  [[gnu::always_inline]] void lanes() {
+    const int L = d_.frameLength, S = d_.numSections;
+    dfx::V8 s[2 * kMaxLaneSections], r[2 * kMaxLaneSections];
+    for (int i = 0; i < 2 * S; ++i) {
+      s[i] = dfx::load8(&laneStates_[static_cast<size_t>(i) * dfx::kLanes]);
+      r[i] = dfx::load8(&laneStates2_[static_cast<size_t>(i) * dfx::kLanes]);
+    }
+    for (int j = 0; j < L; ++j) {
+      const size_t at = static_cast<size_t>(j) * dfx::kLanes;
+      dfx::store8(&laneOut_[at], sample<F>(dfx::load8(&laneIn_[at]), s, r));
+    }
+    for (int i = 0; i < 2 * S; ++i) {
+      dfx::store8(&laneStates_[static_cast<size_t>(i) * dfx::kLanes], s[i]);
+      dfx::store8(&laneStates2_[static_cast<size_t>(i) * dfx::kLanes], r[i]);
+    }
+  }
+
+  // Channels c .. c + count - 1 into lanes (unused lanes hold zeros) and back.
+  void gatherLanes(int c, int count) {
+    const int L = d_.frameLength, S = d_.numSections;
+    std::fill(laneIn_.begin(), laneIn_.end(), 0);
+    std::fill(laneStates_.begin(), laneStates_.end(), 0);
+    std::fill(laneStates2_.begin(), laneStates2_.end(), 0);
+    for (int i = 0; i < count; ++i) {
+      for (int j = 0; j < L; ++j)
+        laneIn_[static_cast<size_t>(j) * dfx::kLanes + i] = x_[int64_t{c + i} * L + j];
+      for (int q = 0; q < 2 * S; ++q) {
+        const int64_t at = 2 * int64_t{c + i} * S + q;
+        laneStates_[static_cast<size_t>(q) * dfx::kLanes + i] = states_[at];
+        if (states2_.value) laneStates2_[static_cast<size_t>(q) * dfx::kLanes + i] = states2_[at];
+      }
+    }
+  }
+  void scatterLanes(int c, int count) {
+    const int L = d_.frameLength, S = d_.numSections;
+    for (int i = 0; i < count; ++i) {
+      for (int j = 0; j < L; ++j)
+        y_[int64_t{c + i} * L + j] = laneOut_[static_cast<size_t>(j) * dfx::kLanes + i];
+      for (int q = 0; q < 2 * S; ++q) {
+        const int64_t at = 2 * int64_t{c + i} * S + q;
+        states_[at] = laneStates_[static_cast<size_t>(q) * dfx::kLanes + i];
+        if (states2_.value) states2_[at] = laneStates2_[static_cast<size_t>(q) * dfx::kLanes + i];
       }
     }
   }
 
-  // Each returns the section output v.
-  int64_t sectionDF2T(int64_t u, int k, int64_t t) {
-    const int64_t *b = b_.data.data() + 3 * k, *a = a_.data.data() + 2 * k;
-    int64_t &s1 = states_[t], &s2 = states_[t + 1];
-    const int64_t v = c2_(a1_(c1_(s1), m1_(b[0], u)));
-    const int64_t acc = a1_(c1_(s2), m1_(b[1], u));
-    s1 = c4_(a2_(c3_(acc), m2_(a[0], v)));
-    s2 = c6_(a3_(c5_(m1_(b[2], u)), m2_(a[1], v)));
-    return v;
+  // Each returns the section output v of section k.
+  template <SosForm F, class T>
+  [[gnu::always_inline]] T section(T u, int k, T &s1, T &s2, T &r1, T &r2) {
+    const int64_t *bp = b_.data.data() + 3 * k, *ap = a_.data.data() + 2 * k;
+    const T b0 = splat<T>(bp[0]), b1 = splat<T>(bp[1]), b2 = splat<T>(bp[2]);
+    const T a0 = splat<T>(ap[0]), a1 = splat<T>(ap[1]);
+    if constexpr (F == SosForm::DF2T) {
+      const T v = c2_(a1_(c1_(s1), m1_(b0, u)));
+      const T acc = a1_(c1_(s2), m1_(b1, u));
+      s1 = c4_(a2_(c3_(acc), m2_(a0, v)));
+      s2 = c6_(a3_(c5_(m1_(b2, u)), m2_(a1, v)));
+      return v;
+    } else if constexpr (F == SosForm::DF1) {
+      // s: input states x1 x2, r: output states y1 y2.
+      T acc = c1_(m1_(b0, u));
+      acc = a1_(acc, m2_(b1, s1));
+      acc = a1_(acc, m2_(b2, s2));
+      T d = c2_(acc);
+      d = a2_(d, m3_(a0, r1));
+      d = a2_(d, m3_(a1, r2));
+      const T v = c3_(d);
+      s2 = c4_(s1);
+      s1 = c5_(u);
+      r2 = c6_(r1);
+      r1 = c7_(v);
+      return v;
+    } else if constexpr (F == SosForm::DF1T) {
+      // s: numerator states, r: denominator states.
+      const T w = c2_(a1_(c1_(u), r1));
+      const T v = c4_(a2_(c3_(m1_(b0, w)), s1));
+      s1 = c6_(a3_(c5_(s2), m1_(b1, w)));
+      s2 = c6_(c3_(m1_(b2, w)));
+      r1 = c8_(a4_(c7_(r2), m2_(a0, w)));
+      r2 = c8_(c9_(m2_(a1, w)));
+      return v;
+    } else {
+      T d = c1_(u);
+      d = a1_(d, m1_(a0, s1));
+      d = a1_(d, m1_(a1, s2));
+      const T w = c2_(d);
+      T acc = c3_(m2_(b0, w));
+      acc = a2_(acc, m3_(b1, s1));
+      acc = a2_(acc, m3_(b2, s2));
+      const T v = c4_(acc);
+      s2 = c5_(s1);
+      s1 = c6_(w);
+      return v;
+    }
   }
-  int64_t sectionDF1(int64_t u, int k, int64_t t) {
-    const int64_t *b = b_.data.data() + 3 * k, *a = a_.data.data() + 2 * k;
-    int64_t &x1 = states_[t], &x2 = states_[t + 1], &y1 = states2_[t], &y2 = states2_[t + 1];
-    int64_t acc = c1_(m1_(b[0], u));
-    acc = a1_(acc, m2_(b[1], x1));
-    acc = a1_(acc, m2_(b[2], x2));
-    int64_t d = c2_(acc);
-    d = a2_(d, m3_(a[0], y1));
-    d = a2_(d, m3_(a[1], y2));
-    const int64_t v = c3_(d);
-    x2 = c4_(x1);
-    x1 = c5_(u);
-    y2 = c6_(y1);
-    y1 = c7_(v);
-    return v;
-  }
-  int64_t sectionDF1T(int64_t u, int k, int64_t t) {
-    const int64_t *b = b_.data.data() + 3 * k, *a = a_.data.data() + 2 * k;
-    int64_t &n1 = states_[t], &n2 = states_[t + 1], &d1 = states2_[t], &d2 = states2_[t + 1];
-    const int64_t w = c2_(a1_(c1_(u), d1));
-    const int64_t v = c4_(a2_(c3_(m1_(b[0], w)), n1));
-    n1 = c6_(a3_(c5_(n2), m1_(b[1], w)));
-    n2 = c6_(c3_(m1_(b[2], w)));
-    d1 = c8_(a4_(c7_(d2), m2_(a[0], w)));
-    d2 = c8_(c9_(m2_(a[1], w)));
-    return v;
-  }
-  int64_t sectionDF2(int64_t u, int k, int64_t t) {
-    const int64_t *b = b_.data.data() + 3 * k, *a = a_.data.data() + 2 * k;
-    int64_t &w1 = states_[t], &w2 = states_[t + 1];
-    int64_t d = c1_(u);
-    d = a1_(d, m1_(a[0], w1));
-    d = a1_(d, m1_(a[1], w2));
-    const int64_t w = c2_(d);
-    int64_t acc = c3_(m2_(b[0], w));
-    acc = a2_(acc, m3_(b[1], w1));
-    acc = a2_(acc, m3_(b[2], w2));
-    const int64_t v = c4_(acc);
-    w2 = c5_(w1);
-    w1 = c6_(w);
-    return v;
-  }
+
+  // Sections kept in registers by the lane loop.
+  static constexpr int kMaxLaneSections = 16;
 
   SosForm form_;
   SosDims d_;
@@ -231,7 +322,15 @@ class Sections final : public Kernel {
   Accumulate a1_, a2_, a3_, a4_;
   bool valid_ = false;
   Elements x_, y_, b_, a_, g_, states_, states2_;
+  // Eight channels lane by lane: inputs and outputs per sample, states per section.
+  std::vector<int64_t> laneIn_, laneOut_, laneStates_, laneStates2_;
 };
+
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void lanes512(Sections &k) {
+  k.laneFrames();
+}
+
+__attribute__((noinline)) void lanesBase(Sections &k) { k.laneFrames(); }
 
 }  // namespace
 
