@@ -1,13 +1,21 @@
 // IIR kernels on stored integers: the caches' run() operation by operation,
 // each planned once.
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
+#include "../kernels/vector_target.h"
 #include "fixpt_fast_kernels.h"
 
 namespace digitalfilter::fixpt::fast {
 
 namespace {
+
+namespace dfx = DSPFixpt::fast;
+
+class IirDF2T;
+void iirLanes512(IirDF2T &k);
+void iirLanesBase(IirDF2T &k);
 
 class IirDF2T final : public Kernel {
  public:
@@ -42,37 +50,37 @@ class IirDF2T final : public Kernel {
     b_.bind(num, int64_t{Nb} * sets);
     a_.bind(den, int64_t{Na} * sets);
     s_.bind(states, int64_t{C} * W);
+    if (C >= 2 && W <= kMaxLaneStates) {
+      laneIn_.assign(static_cast<size_t>(L) * dfx::kLanes, 0);
+      laneOut_.assign(laneIn_.size(), 0);
+      laneStates_.assign(static_cast<size_t>(W) * dfx::kLanes, 0);
+    }
   }
   bool valid() const { return valid_; }
 
   bool run() override {
-    const int C = shape_.numChannels, L = shape_.frameLength, Nb = Nb_, Na = Na_;
-    const int common = std::min(Nb, Na);
+    const int C = shape_.numChannels, L = shape_.frameLength;
     x_.load();
     b_.load();
     a_.load();
     s_.load();
-    for (int c = 0; c < C; ++c) {
+    const bool wide = kernels::activeVectorUnit() == kernels::VectorUnit::Bits512;
+    int c = 0;
+    // Eight channels at a time while two or more remain; a last single channel alone.
+    for (; !laneIn_.empty() && C - c >= 2; c += dfx::kLanes) {
+      const int count = std::min(dfx::kLanes, C - c);
+      gatherChannels(x_.data.data(), L, L, c, count, laneIn_.data());
+      gatherChannels(s_.data.data(), W_, W_, c, count, laneStates_.data());
+      if (wide) iirLanes512(*this);
+      else iirLanesBase(*this);
+      scatterChannels(laneOut_.data(), L, L, c, count, y_.data.data());
+      scatterChannels(laneStates_.data(), W_, W_, c, count, s_.data.data());
+      mergeLanes(count, numX_, denY_, prodToNum_, stateToNum_, stateToDen_, numToOut_, numToDen_,
+                 denToState_, numToState_, addState_, addNumX_, subDenY_);
+    }
+    for (; c < C; ++c) {
       int64_t *s = s_.data.data() + static_cast<size_t>(c) * W_;
-      for (int j = 0; j < L; ++j) {
-        const int64_t n = int64_t{c} * L + j;
-        const int64_t *b =
-            b_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Nb);
-        const int64_t *a =
-            a_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Na);
-        const int64_t x = x_[n];
-        int64_t acc = addState_(prodToNum_(numX_(b[0], x)), s[0]);
-        const int64_t y = numToOut_(acc);
-        y_[n] = y;
-        for (int m = 1; m < common; ++m) {
-          acc = addNumX_(stateToNum_(s[m]), numX_(b[m], x));
-          s[m - 1] = denToState_(subDenY_(numToDen_(acc), denY_(a[m], y)));
-        }
-        for (int m = common; m < Na; ++m)
-          s[m - 1] = denToState_(subDenY_(stateToDen_(s[m]), denY_(a[m], y)));
-        for (int m = common; m < Nb; ++m)
-          s[m - 1] = numToState_(addNumX_(stateToNum_(s[m]), numX_(b[m], x)));
-      }
+      for (int j = 0; j < L; ++j) y_[int64_t{c} * L + j] = sample(j, x_[int64_t{c} * L + j], s);
     }
     y_.store();
     s_.store();
@@ -82,7 +90,46 @@ class IirDF2T final : public Kernel {
     return true;
   }
 
+  // The lane loop (the targets' entry points call it): every sample of eight channels.
+  [[gnu::always_inline]] void laneFrames() {
+    dfx::V8 s[kMaxLaneStates];
+    for (int m = 0; m < W_; ++m) s[m] = dfx::load8(&laneStates_[static_cast<size_t>(m) * dfx::kLanes]);
+    for (int j = 0; j < shape_.frameLength; ++j) {
+      const size_t at = static_cast<size_t>(j) * dfx::kLanes;
+      dfx::store8(&laneOut_[at], sample(j, dfx::load8(&laneIn_[at]), s));
+    }
+    for (int m = 0; m < W_; ++m) dfx::store8(&laneStates_[static_cast<size_t>(m) * dfx::kLanes], s[m]);
+  }
+
  private:
+  template <class T>
+  static T splat(int64_t v) {
+    if constexpr (std::is_same_v<T, int64_t>) return v;
+    else return T{} + v;
+  }
+
+  // Sample j of one channel (or of eight, as lanes) with its partial sums s; returns the output.
+  template <class T>
+  [[gnu::always_inline]] T sample(int j, T x, T *s) {
+    const int Nb = Nb_, Na = Na_, common = std::min(Nb, Na);
+    const int64_t *b = b_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Nb);
+    const int64_t *a = a_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Na);
+    T acc = addState_(prodToNum_(numX_(splat<T>(b[0]), x)), s[0]);
+    const T y = numToOut_(acc);
+    for (int m = 1; m < common; ++m) {
+      acc = addNumX_(stateToNum_(s[m]), numX_(splat<T>(b[m]), x));
+      s[m - 1] = denToState_(subDenY_(numToDen_(acc), denY_(splat<T>(a[m]), y)));
+    }
+    for (int m = common; m < Na; ++m)
+      s[m - 1] = denToState_(subDenY_(stateToDen_(s[m]), denY_(splat<T>(a[m]), y)));
+    for (int m = common; m < Nb; ++m)
+      s[m - 1] = numToState_(addNumX_(stateToNum_(s[m]), numX_(splat<T>(b[m]), x)));
+    return y;
+  }
+
+  // Partial sums kept in registers by the lane loop.
+  static constexpr int kMaxLaneStates = 32;
+
   int W_;
   Shape shape_;
   int Nb_, Na_;
@@ -92,7 +139,15 @@ class IirDF2T final : public Kernel {
   Accumulate addState_, addNumX_, subDenY_;
   bool valid_ = false;
   Elements x_, y_, b_, a_, s_;
+  std::vector<int64_t> laneIn_, laneOut_, laneStates_;
 };
+
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void iirLanes512(
+    IirDF2T &k) {
+  k.laneFrames();
+}
+
+__attribute__((noinline)) void iirLanesBase(IirDF2T &k) { k.laneFrames(); }
 
 class IirDF1 final : public Kernel {
  public:

@@ -93,4 +93,18 @@ Operand Planner::result(const Accumulate &a, const Fixpt &dst) { return {ownType
 
 Operand Planner::result(const Multiply &m) { return {m.sink->type, m.q.out}; }
 
+void gatherChannels(const int64_t *src, int64_t stride, int width, int c, int count,
+                    int64_t *rows) {
+  constexpr int lanes = DSPFixpt::fast::kLanes;
+  for (int i = 0; i < width; ++i)
+    for (int l = 0; l < lanes; ++l) rows[i * lanes + l] = l < count ? src[(c + l) * stride + i] : 0;
+}
+
+void scatterChannels(const int64_t *rows, int64_t stride, int width, int c, int count,
+                     int64_t *dst) {
+  constexpr int lanes = DSPFixpt::fast::kLanes;
+  for (int i = 0; i < width; ++i)
+    for (int l = 0; l < count; ++l) dst[(c + l) * stride + i] = rows[i * lanes + l];
+}
+
 }  // namespace digitalfilter::fixpt::fast

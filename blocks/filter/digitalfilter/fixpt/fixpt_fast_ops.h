@@ -128,6 +128,13 @@ struct Elements {
   int64_t &operator[](int64_t i) { return data[static_cast<size_t>(i)]; }
 };
 
+// Channels c .. c + count - 1 of a layout with `width` values per channel at channel stride
+// `stride` into lane rows (value i of channel c + l at rows[i * 8 + l], zeros in the lanes past
+// count), and back.
+void gatherChannels(const int64_t *src, int64_t stride, int width, int c, int count, int64_t *rows);
+void scatterChannels(const int64_t *rows, int64_t stride, int width, int c, int count,
+                     int64_t *dst);
+
 // Merges the logs of the operations of a call into their sinks.
 template <class... Ops>
 void flushOps(Ops &...ops) {

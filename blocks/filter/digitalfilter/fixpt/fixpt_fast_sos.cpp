@@ -232,33 +232,20 @@ class Sections final : public Kernel {
     }
   }
 
-  // Channels c .. c + count - 1 into lanes (unused lanes hold zeros) and back.
+  // Channels c .. c + count - 1 into lanes and back.
   void gatherLanes(int c, int count) {
     const int L = d_.frameLength, S = d_.numSections;
-    std::fill(laneIn_.begin(), laneIn_.end(), 0);
-    std::fill(laneStates_.begin(), laneStates_.end(), 0);
-    std::fill(laneStates2_.begin(), laneStates2_.end(), 0);
-    for (int i = 0; i < count; ++i) {
-      for (int j = 0; j < L; ++j)
-        laneIn_[static_cast<size_t>(j) * dfx::kLanes + i] = x_[int64_t{c + i} * L + j];
-      for (int q = 0; q < 2 * S; ++q) {
-        const int64_t at = 2 * int64_t{c + i} * S + q;
-        laneStates_[static_cast<size_t>(q) * dfx::kLanes + i] = states_[at];
-        if (states2_.value) laneStates2_[static_cast<size_t>(q) * dfx::kLanes + i] = states2_[at];
-      }
-    }
+    gatherChannels(x_.data.data(), L, L, c, count, laneIn_.data());
+    gatherChannels(states_.data.data(), 2 * S, 2 * S, c, count, laneStates_.data());
+    if (states2_.value)
+      gatherChannels(states2_.data.data(), 2 * S, 2 * S, c, count, laneStates2_.data());
   }
   void scatterLanes(int c, int count) {
     const int L = d_.frameLength, S = d_.numSections;
-    for (int i = 0; i < count; ++i) {
-      for (int j = 0; j < L; ++j)
-        y_[int64_t{c + i} * L + j] = laneOut_[static_cast<size_t>(j) * dfx::kLanes + i];
-      for (int q = 0; q < 2 * S; ++q) {
-        const int64_t at = 2 * int64_t{c + i} * S + q;
-        states_[at] = laneStates_[static_cast<size_t>(q) * dfx::kLanes + i];
-        if (states2_.value) states2_[at] = laneStates2_[static_cast<size_t>(q) * dfx::kLanes + i];
-      }
-    }
+    scatterChannels(laneOut_.data(), L, L, c, count, y_.data.data());
+    scatterChannels(laneStates_.data(), 2 * S, 2 * S, c, count, states_.data.data());
+    if (states2_.value)
+      scatterChannels(laneStates2_.data(), 2 * S, 2 * S, c, count, states2_.data.data());
   }
 
   // Each returns the section output v of section k.
