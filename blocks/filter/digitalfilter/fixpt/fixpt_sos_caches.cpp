@@ -28,10 +28,11 @@ FixptSosCache::FixptSosCache(FixptPtr input, FixptPtr numCoeffs, FixptPtr denCoe
 
 void FixptSosCache::setSectionKernel(fast::SosForm form, const Fixpt *states,
                                      const Fixpt *states2, const Fixpt *scratch) {
-  const fast::SosValues v{&input_,         &numCoeffs_,    &denCoeffs_,      &scaleValues_,
-                          &output_,        &sectionInput_, &sectionOutput_,  &numAccumulator_,
-                          &denAccumulator_, states,        states2,          scratch};
-  setFastKernel(fast::makeSos(form, v, {shape_.numSections, shape_.frameLength, shape_.numChannels}));
+  const fast::SosValues v{&input_,          &numCoeffs_,     &denCoeffs_, &scaleValues_,
+                          &output_,         &sectionInput_,  &sectionOutput_,
+                          &numAccumulator_, &denAccumulator_, states, states2, scratch};
+  const fast::SosDims dims{shape_.numSections, shape_.frameLength, shape_.numChannels};
+  setFastKernel(fast::makeSos(form, v, dims));
 }
 
 void FixptSosCache::refresh(TesStruct *S) {
