@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-// The helpers are always inlined, so the vector calling convention never applies.
+// Eight-lane values are passed only between always-inlined functions, so the vector calling
+// convention never applies; the note about it is silenced for every file that uses lanes.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace DSPFixpt::fast {

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "fixpt_fast_ops.h"
+#include <fixpt_fast_ops.h>
 
 namespace digitalfilter::fixpt::fast {
+
+using namespace DSPFixpt::fast;
+using DSPFixpt::Fixpt;
 
 class Kernel {
  public:
