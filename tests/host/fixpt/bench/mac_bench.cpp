@@ -216,16 +216,19 @@ __attribute__((noinline)) int64_t plannedMac(const int64_t *x, const int64_t *c,
 {
     using DSPFixpt::fast::quantize;
     int64_t acc = 0;
+    DSPFixpt::fast::RangeLog lp = products, ls = sums;  // in registers over the loop
     for (int i = 0; i < kN; ++i) {
         int64_t o = 0;
         const int64_t prod = quantize(x[i] * c[i], p.product, o);
-        products.add(prod);
-        products.overflows += o;
+        lp.add(prod);
+        lp.overflows += o;
         o = 0;
         acc = quantize(acc + quantize(prod, p.toAccumulator, o), p.sum, o);
-        sums.add(acc);
-        sums.overflows += o;
+        ls.add(acc);
+        ls.overflows += o;
     }
+    products = lp;
+    sums = ls;
     return acc;
 }
 
@@ -246,10 +249,11 @@ void BM_PlannedMac(benchmark::State &state)
 }
 BENCHMARK(BM_PlannedMac)->Arg(16)->Arg(32);
 
-// Eight accumulations side by side: element i of lane l is x[8 i + l] c[8 i + l].
-__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) DSPFixpt::fast::V8
+// Eight accumulations side by side: element i of lane l is x[8 i + l] c[8 i + l]. Lanes cross
+// the call only through memory (the vector calling convention differs between the units).
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void
 plannedMacLanes(const int64_t *x, const int64_t *c, const MacPlans &p,
-                DSPFixpt::fast::LaneLog &products, DSPFixpt::fast::LaneLog &sums)
+                DSPFixpt::fast::LaneLog &products, DSPFixpt::fast::LaneLog &sums, int64_t *out)
 {
     using namespace DSPFixpt::fast;
     V8 acc{};
@@ -265,7 +269,7 @@ plannedMacLanes(const int64_t *x, const int64_t *c, const MacPlans &p,
     }
     products = lp;
     sums = ls;
-    return acc;
+    store8(out, acc);
 }
 
 void BM_PlannedMacLanes(benchmark::State &state)
@@ -281,7 +285,11 @@ void BM_PlannedMacLanes(benchmark::State &state)
     std::vector<fxp_s128> xs = randomStored(t.x, 2), cs = randomStored(t.c, 3);
     std::vector<int64_t> x(xs.begin(), xs.end()), c(cs.begin(), cs.end());
     LaneLog products, sums;
-    for (auto _ : state) benchmark::DoNotOptimize(plannedMacLanes(x.data(), c.data(), p, products, sums));
+    int64_t out[kLanes];
+    for (auto _ : state) {
+        plannedMacLanes(x.data(), c.data(), p, products, sums, out);
+        benchmark::DoNotOptimize(out);
+    }
     state.SetItemsProcessed(state.iterations() * kN);
 }
 BENCHMARK(BM_PlannedMacLanes)->Arg(16)->Arg(32);
