@@ -183,7 +183,7 @@ class Sections final : public Kernel {
 
  private:
   template <class T>
-  static T splat(int64_t v) {
+  [[gnu::always_inline]] static T splat(int64_t v) {
     if constexpr (std::is_same_v<T, int64_t>) return v;
     else return T{} + v;
   }
