@@ -245,6 +245,188 @@ class IirDF1 final : public Kernel {
   Elements x_, y_, b_, a_, xs_, ys_;
 };
 
+// ---- Direct form I transposed and direct form II ------------------------------------------------
+
+class IirDF1T final : public Kernel {
+ public:
+  IirDF1T(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &numStates,
+          const Fixpt &denStates, const Fixpt &output, const Fixpt &multiplicand,
+          const Fixpt &numAcc, const Fixpt &denAcc, Shape shape, int Nb, int Na)
+      : shape_(shape), Nb_(Nb), Na_(Na) {
+    const int C = shape.numChannels, L = shape.frameLength, sets = shape.singleCoeffSet ? 1 : L;
+    Planner &p = planner_;
+    const Operand x = p.operand(input, int64_t{C} * L, false);
+    const Operand b = p.operand(num, int64_t{Nb} * sets, false);
+    const Operand a = p.operand(den, int64_t{Na} * sets, false);
+    const Operand ns = p.operand(numStates, int64_t{C} * Nb, true);
+    const Operand ds = p.operand(denStates, int64_t{C} * Na, true);
+    p.operand(output, int64_t{C} * L, true);
+    const Operand w = p.operand(multiplicand, 1, true);
+    const Operand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
+    numW_ = p.multiply(num, b, multiplicand, w);
+    denW_ = p.multiply(den, a, multiplicand, w);
+    inToDen_ = p.convert(x, denAcc);
+    subDenState_ = p.accumulate(ds, denAcc, true);
+    denToW_ = p.convert(ad, multiplicand);
+    prodToNum_ = p.convert(Planner::result(numW_), numAcc);
+    addNumState_ = p.accumulate(ns, numAcc, false);
+    numToOut_ = p.convert(an, output);
+    numStateToNum_ = p.convert(ns, numAcc);
+    addNumW_ = p.accumulate(Planner::result(numW_), numAcc, false);
+    numToNumState_ = p.convert(an, numStates);
+    denStateToDen_ = p.convert(ds, denAcc);
+    addDenW_ = p.accumulate(Planner::result(denW_), denAcc, false);
+    denToDenState_ = p.convert(ad, denStates);
+    valid_ = p.ok() && Nb >= 1 && Na >= 1 && C >= 1 && L >= 1;
+    if (!valid_) return;
+    x_.bind(input, int64_t{C} * L);
+    y_.bind(output, int64_t{C} * L);
+    b_.bind(num, int64_t{Nb} * sets);
+    a_.bind(den, int64_t{Na} * sets);
+    ns_.bind(numStates, int64_t{C} * Nb);
+    ds_.bind(denStates, int64_t{C} * Na);
+  }
+  bool valid() const { return valid_; }
+
+  bool run() override {
+    const int C = shape_.numChannels, L = shape_.frameLength, Nb = Nb_, Na = Na_;
+    const int common = std::min(Nb, Na);
+    x_.load();
+    b_.load();
+    a_.load();
+    ns_.load();
+    ds_.load();
+    for (int c = 0; c < C; ++c) {
+      int64_t *ns = ns_.data.data() + static_cast<size_t>(c) * Nb;
+      int64_t *ds = ds_.data.data() + static_cast<size_t>(c) * Na;
+      for (int j = 0; j < L; ++j) {
+        const int64_t n = int64_t{c} * L + j;
+        const int64_t *b = b_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Nb);
+        const int64_t *a = a_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Na);
+        const int64_t w = denToW_(subDenState_(inToDen_(x_[n]), ds[0]));
+        y_[n] = numToOut_(addNumState_(prodToNum_(numW_(b[0], w)), ns[0]));
+        auto numeratorStage = [&](int m) {
+          ns[m - 1] = numToNumState_(addNumW_(numStateToNum_(ns[m]), numW_(b[m], w)));
+        };
+        auto denominatorStage = [&](int m) {
+          ds[m - 1] = denToDenState_(addDenW_(denStateToDen_(ds[m]), denW_(a[m], w)));
+        };
+        for (int m = 1; m < common; ++m) {
+          numeratorStage(m);
+          denominatorStage(m);
+        }
+        for (int m = common; m < Nb; ++m) numeratorStage(m);
+        for (int m = common; m < Na; ++m) denominatorStage(m);
+      }
+    }
+    y_.store();
+    ns_.store();
+    ds_.store();
+    flushOps(numW_, denW_, inToDen_, subDenState_, denToW_, prodToNum_, addNumState_, numToOut_,
+             numStateToNum_, addNumW_, numToNumState_, denStateToDen_, addDenW_, denToDenState_);
+    planner_.flush();
+    return true;
+  }
+
+ private:
+  Shape shape_;
+  int Nb_, Na_;
+  Planner planner_;
+  Multiply numW_, denW_;
+  Convert inToDen_, denToW_, prodToNum_, numToOut_, numStateToNum_, numToNumState_,
+      denStateToDen_, denToDenState_;
+  Accumulate subDenState_, addNumState_, addNumW_, addDenW_;
+  bool valid_ = false;
+  Elements x_, y_, b_, a_, ns_, ds_;
+};
+
+class IirDF2 final : public Kernel {
+ public:
+  IirDF2(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &states,
+         const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc, int W, Shape shape,
+         int Nb, int Na, int32_t *position)
+      : W_(W), shape_(shape), Nb_(Nb), Na_(Na), position_(position) {
+    const int C = shape.numChannels, L = shape.frameLength, sets = shape.singleCoeffSet ? 1 : L;
+    Planner &p = planner_;
+    const Operand x = p.operand(input, int64_t{C} * L, false);
+    const Operand b = p.operand(num, int64_t{Nb} * sets, false);
+    const Operand a = p.operand(den, int64_t{Na} * sets, false);
+    const Operand s = p.operand(states, int64_t{C} * W, true);
+    p.operand(output, int64_t{C} * L, true);
+    const Operand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
+    denS_ = p.multiply(den, a, states, s);
+    numS_ = p.multiply(num, b, states, s);
+    inToDen_ = p.convert(x, denAcc);
+    subDen_ = p.accumulate(Planner::result(denS_), denAcc, true);
+    denToState_ = p.convert(ad, states);
+    prodToNum_ = p.convert(Planner::result(numS_), numAcc);
+    addNum_ = p.accumulate(Planner::result(numS_), numAcc, false);
+    numToOut_ = p.convert(an, output);
+    valid_ = p.ok() && Nb >= 1 && Na >= 1 && W >= std::max(Nb, Na) && C >= 1 && L >= 1;
+    if (!valid_) return;
+    x_.bind(input, int64_t{C} * L);
+    y_.bind(output, int64_t{C} * L);
+    b_.bind(num, int64_t{Nb} * sets);
+    a_.bind(den, int64_t{Na} * sets);
+    s_.bind(states, int64_t{C} * W);
+  }
+  bool valid() const { return valid_; }
+
+  bool run() override {
+    const int C = shape_.numChannels, L = shape_.frameLength, W = W_;
+    const int start = *position_;
+    if (start < 0 || start >= W) return false;
+    auto next = [W](int q) { return q + 1 > W - 1 ? 0 : q + 1; };
+    x_.load();
+    b_.load();
+    a_.load();
+    s_.load();
+    int p = start;
+    for (int c = 0; c < C; ++c) {
+      p = start;
+      int64_t *s = s_.data.data() + static_cast<size_t>(c) * W;
+      for (int j = 0; j < L; ++j) {
+        const int64_t n = int64_t{c} * L + j;
+        const int64_t *b = b_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Nb_);
+        const int64_t *a = a_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Na_);
+        int64_t d = inToDen_(x_[n]);
+        int q = p;
+        for (int m = 1; m < Na_; ++m) {
+          q = next(q);
+          d = subDen_(d, denS_(a[m], s[q]));
+        }
+        s[p] = denToState_(d);
+        int64_t acc = prodToNum_(numS_(b[0], s[p]));
+        q = p;
+        for (int m = 1; m < Nb_; ++m) {
+          q = next(q);
+          acc = addNum_(acc, numS_(b[m], s[q]));
+        }
+        y_[n] = numToOut_(acc);
+        p = p - 1 < 0 ? W - 1 : p - 1;
+      }
+    }
+    y_.store();
+    s_.store();
+    *position_ = p;
+    flushOps(denS_, numS_, inToDen_, subDen_, denToState_, prodToNum_, addNum_, numToOut_);
+    planner_.flush();
+    return true;
+  }
+
+ private:
+  int W_;
+  Shape shape_;
+  int Nb_, Na_;
+  int32_t *position_;
+  Planner planner_;
+  Multiply denS_, numS_;
+  Convert inToDen_, denToState_, prodToNum_, numToOut_;
+  Accumulate subDen_, addNum_;
+  bool valid_ = false;
+  Elements x_, y_, b_, a_, s_;
+};
+
 }  // namespace
 
 KernelPtr makeIirDF2T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
@@ -262,6 +444,24 @@ KernelPtr makeIirDF1(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &de
                      int numLength, int denLength, int32_t *circBuffIdx) {
   return keepIfValid(std::make_unique<IirDF1>(input, numCoeffs, denCoeffs, inputStates,
                                               outputStates, output, numAccumulator, denAccumulator,
+                                              shape, numLength, denLength, circBuffIdx));
+}
+
+KernelPtr makeIirDF1T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
+                      const Fixpt &numStates, const Fixpt &denStates, const Fixpt &output,
+                      const Fixpt &multiplicand, const Fixpt &numAccumulator,
+                      const Fixpt &denAccumulator, Shape shape, int numLength, int denLength) {
+  return keepIfValid(std::make_unique<IirDF1T>(input, numCoeffs, denCoeffs, numStates, denStates,
+                                               output, multiplicand, numAccumulator,
+                                               denAccumulator, shape, numLength, denLength));
+}
+
+KernelPtr makeIirDF2(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
+                     const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
+                     const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
+                     int numLength, int denLength, int32_t *circBuffIdx) {
+  return keepIfValid(std::make_unique<IirDF2>(input, numCoeffs, denCoeffs, states, output,
+                                              numAccumulator, denAccumulator, statesPerChannel,
                                               shape, numLength, denLength, circBuffIdx));
 }
 

@@ -57,6 +57,17 @@ KernelPtr makeIirDF1(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &de
                      const Fixpt &numAccumulator, const Fixpt &denAccumulator, Shape shape,
                      int numLength, int denLength, int32_t *circBuffIdx);
 
+// IIR direct form I transposed (numerator and denominator partial sums, the multiplicand).
+KernelPtr makeIirDF1T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
+                      const Fixpt &numStates, const Fixpt &denStates, const Fixpt &output,
+                      const Fixpt &multiplicand, const Fixpt &numAccumulator,
+                      const Fixpt &denAccumulator, Shape shape, int numLength, int denLength);
+// IIR direct form II (circular buffer of w per channel, one shared position).
+KernelPtr makeIirDF2(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
+                     const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
+                     const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
+                     int numLength, int denLength, int32_t *circBuffIdx);
+
 // Second-order sections: the forms' scratch values and states.
 struct SosValues {
   const Fixpt *input, *num, *den, *gain, *output, *sectionInput, *sectionOutput, *numAccumulator,

@@ -102,9 +102,14 @@ FilterFixptIIRDF1TYFcnCache::FilterFixptIIRDF1TYFcnCache(
                        shape, numLength, denLength),
       numStates_(own(std::move(numStates), true)),
       denStates_(own(std::move(denStates), true)),
-      multiplicand_(own(std::move(multiplicand), true)) {}
+      multiplicand_(own(std::move(multiplicand), true)) {
+  setFastKernel(fast::makeIirDF1T(input_, numCoeffs_, denCoeffs_, numStates_, denStates_, output_,
+                                  multiplicand_, numAccumulator_, denAccumulator_,
+                                  fastShape(shape), numLength, denLength));
+}
 
 void FilterFixptIIRDF1TYFcnCache::run() {
+  if (runFast()) return;
   const int Nb = numLength_, Na = denLength_;
   const int common = std::min(Nb, Na);
   const int L = shape_.frameLength;
@@ -150,9 +155,14 @@ FilterFixptIIRDF2YFcnCache::FilterFixptIIRDF2YFcnCache(
                        shape, numLength, denLength),
       states_(own(std::move(states), true)),
       statesPerChannel_(statesPerChannel),
-      circBuffIdx_(circBuffIdx) {}
+      circBuffIdx_(circBuffIdx) {
+  setFastKernel(fast::makeIirDF2(input_, numCoeffs_, denCoeffs_, states_, output_, numAccumulator_,
+                                 denAccumulator_, statesPerChannel, fastShape(shape), numLength,
+                                 denLength, circBuffIdx));
+}
 
 void FilterFixptIIRDF2YFcnCache::run() {
+  if (runFast()) return;
   const int W = statesPerChannel_;
   const int L = shape_.frameLength;
   auto next = [W](int q) { return q + 1 > W - 1 ? 0 : q + 1; };

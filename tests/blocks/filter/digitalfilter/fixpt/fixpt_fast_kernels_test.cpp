@@ -187,6 +187,37 @@ std::vector<Structure> structures() {
                      std::move(out), g.scratch(t.acc, "Accumulator", t.acc),
                      g.scratch(t.acc2, "Accumulator", t.acc2), shape(d), Nb, Na, g.position);
                }});
+  v.push_back({"IIR direct form I transposed", [=](Rig &g, Random &r, const Dims &d) {
+                 const Types &t = g.t;
+                 const int Nb = d.numLength, Na = d.denLength, C = d.channels, L = d.frame;
+                 const int sets = d.singleSet ? 1 : L;
+                 auto in = g.view(t.in, C * L, "Input", r, t.acc);
+                 auto b = g.view(t.coef, Nb * sets, "Numerator coefficients", r, t.acc);
+                 auto a = g.view(t.coef, Na * sets, "Denominator coefficients", r, t.acc2);
+                 auto ns = g.view(t.state, C * Nb, "State", r, t.acc);
+                 auto ds = g.view(t.state2, C * Na, "State", r, t.acc2);
+                 auto out = g.view(t.out, C * L, "Output", r, t.acc);
+                 return std::make_unique<FilterFixptIIRDF1TYFcnCache>(
+                     std::move(in), std::move(b), std::move(a), std::move(ns), std::move(ds),
+                     std::move(out), g.scratch(t.io, "Multiplicand", t.acc),
+                     g.scratch(t.acc, "Accumulator", t.acc),
+                     g.scratch(t.acc2, "Accumulator", t.acc2), shape(d), Nb, Na);
+               }});
+  v.push_back({"IIR direct form II", [=](Rig &g, Random &r, const Dims &d) {
+                 const Types &t = g.t;
+                 const int Nb = d.numLength, Na = d.denLength, C = d.channels, L = d.frame;
+                 const int W = std::max(Nb, Na), sets = d.singleSet ? 1 : L;
+                 auto in = g.view(t.in, C * L, "Input", r, t.acc);
+                 auto b = g.view(t.coef, Nb * sets, "Numerator coefficients", r, t.acc);
+                 auto a = g.view(t.coef, Na * sets, "Denominator coefficients", r, t.acc2);
+                 auto s = g.view(t.state, C * W, "State", r, t.acc);
+                 auto out = g.view(t.out, C * L, "Output", r, t.acc);
+                 g.position[0] = r.uniform(0, W - 1);
+                 return std::make_unique<FilterFixptIIRDF2YFcnCache>(
+                     std::move(in), std::move(b), std::move(a), std::move(s), std::move(out),
+                     g.scratch(t.acc, "Accumulator", t.acc),
+                     g.scratch(t.acc2, "Accumulator", t.acc2), W, shape(d), Nb, Na, g.position);
+               }});
   // Sections: numerator accumulator acc, denominator accumulator acc2.
   struct SosParts {
     FixptPtr in, num, den, gain, out, u, v;
