@@ -46,6 +46,11 @@ KernelPtr makeFirDirectForm(const Fixpt &input, const Fixpt &coeffs, const Fixpt
 KernelPtr makeFirTransposed(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                             const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                             Shape shape);
+// All-pole direct form (circular line of N - 1 outputs, shared position) or, with transposed,
+// direct form transposed (N partial sums; circBuffIdx unused).
+KernelPtr makeAllPole(bool transposed, const Fixpt &input, const Fixpt &coeffs,
+                      const Fixpt &states, const Fixpt &output, const Fixpt &accumulator,
+                      int statesPerChannel, Shape shape, int32_t *circBuffIdx);
 // IIR direct form II transposed.
 KernelPtr makeIirDF2T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                       const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,

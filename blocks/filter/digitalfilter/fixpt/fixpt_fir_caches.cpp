@@ -110,9 +110,13 @@ FilterFixptAllPoleDFYFcnCache::FilterFixptAllPoleDFYFcnCache(
     : FixptDirectFormCache(std::move(input), std::move(coeffs), std::move(states), false,
                            std::move(output), std::move(accumulator), statesPerChannel, shape),
       coeffCount_(coeffCount),
-      circBuffIdx_(circBuffIdx) {}
+      circBuffIdx_(circBuffIdx) {
+  setFastKernel(fast::makeAllPole(false, input_, coeffs_, states_, output_, accumulator_,
+                                  statesPerChannel, fastShape(shape), circBuffIdx));
+}
 
 void FilterFixptAllPoleDFYFcnCache::run() {
+  if (runFast()) return;
   const int N = statesPerChannel_;
   const int L = shape_.frameLength;
   int p = *circBuffIdx_;
@@ -142,9 +146,13 @@ FilterFixptAllPoleTDFYFcnCache::FilterFixptAllPoleTDFYFcnCache(
     int statesPerChannel, FrameShape shape, int coeffCount)
     : FixptDirectFormCache(std::move(input), std::move(coeffs), std::move(states), true,
                            std::move(output), std::move(accumulator), statesPerChannel, shape),
-      coeffCount_(coeffCount) {}
+      coeffCount_(coeffCount) {
+  setFastKernel(fast::makeAllPole(true, input_, coeffs_, states_, output_, accumulator_,
+                                  statesPerChannel, fastShape(shape), nullptr));
+}
 
 void FilterFixptAllPoleTDFYFcnCache::run() {
+  if (runFast()) return;
   const int N = statesPerChannel_;
   const int L = shape_.frameLength;
   for (int c = 0; c < shape_.numChannels; ++c) {

@@ -156,6 +156,27 @@ std::vector<Structure> structures() {
                      std::move(in), std::move(h), std::move(s), std::move(out),
                      g.scratch(t.acc, "Accumulator", t.acc), N, shape(d));
                }});
+  for (bool transposed : {false, true}) {
+    v.push_back({transposed ? "all-pole transposed" : "all-pole direct form",
+                 [=](Rig &g, Random &r, const Dims &d) -> std::unique_ptr<FixptFilterCache> {
+                   const Types &t = g.t;
+                   const int N = d.taps, C = d.channels, L = d.frame;
+                   auto in = g.view(t.in, C * L, "Input", r, t.acc);
+                   auto h = g.view(t.coef, d.singleSet ? N : N * L, "Denominator coefficients", r,
+                                   t.acc);
+                   auto s = g.view(transposed ? t.state : t.out, C * N, "State", r, t.acc);
+                   auto out = g.view(t.out, C * L, "Output", r, t.acc);
+                   auto acc = g.scratch(t.acc, "Accumulator", t.acc);
+                   if (transposed)
+                     return std::make_unique<FilterFixptAllPoleTDFYFcnCache>(
+                         std::move(in), std::move(h), std::move(s), std::move(out), std::move(acc),
+                         N, shape(d), N);
+                   g.position[0] = r.uniform(0, std::max(N - 2, 0));
+                   return std::make_unique<FilterFixptAllPoleDFYFcnCache>(
+                       std::move(in), std::move(h), std::move(s), std::move(out), std::move(acc), N,
+                       shape(d), N, g.position);
+                 }});
+  }
   v.push_back({"IIR direct form II transposed", [=](Rig &g, Random &r, const Dims &d) {
                  const Types &t = g.t;
                  const int Nb = d.numLength, Na = d.denLength, C = d.channels, L = d.frame;
