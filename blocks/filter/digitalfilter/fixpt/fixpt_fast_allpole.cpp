@@ -20,7 +20,8 @@ class AllPole final : public Kernel {
     Planner &p = planner_;
     const Operand x = p.operand(input, int64_t{C} * L, false);
     const Operand h = p.operand(coeffs, shape.singleCoeffSet ? N : int64_t{N} * L, false);
-    const int64_t stateCount = transposed ? int64_t{C} * N : int64_t{C - 1} * N + std::max(N - 1, 1);
+    const int64_t stateCount =
+        transposed ? int64_t{C} * N : int64_t{C - 1} * N + std::max(N - 1, 1);
     const Operand s = p.operand(states, stateCount, true);
     const Operand y = p.operand(output, int64_t{C} * L, true);
     const Operand a = p.operand(accumulator, 1, true);
@@ -58,7 +59,8 @@ class AllPole final : public Kernel {
       int64_t *s = s_.data.data() + static_cast<size_t>(c) * N;
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
-        const int64_t *h = h_.data.data() + (shape_.singleCoeffSet ? 1 : static_cast<size_t>(j) * N + 1);
+        const int64_t *h =
+            h_.data.data() + (shape_.singleCoeffSet ? 1 : static_cast<size_t>(j) * N + 1);
         if (transposed_) {
           const int64_t y = accToOut_(addState_(inToAcc_(x_[n]), s[0]));
           y_[n] = y;
@@ -100,9 +102,9 @@ class AllPole final : public Kernel {
 
 }  // namespace
 
-KernelPtr makeAllPole(bool transposed, const Fixpt &input, const Fixpt &coeffs,
-                      const Fixpt &states, const Fixpt &output, const Fixpt &accumulator,
-                      int statesPerChannel, Shape shape, int32_t *circBuffIdx) {
+KernelPtr makeAllPole(bool transposed, const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                      const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
+                      Shape shape, int32_t *circBuffIdx) {
   return keepIfValid(std::make_unique<AllPole>(transposed, input, coeffs, states, output,
                                                accumulator, statesPerChannel, shape, circBuffIdx));
 }

@@ -17,19 +17,65 @@ class IirDF2T;
 void iirLanes512(IirDF2T &k);
 void iirLanesBase(IirDF2T &k);
 
-class IirDF2T final : public Kernel {
+// What the IIR kernels share: the planner, the shape and polynomial lengths, the operands and
+// int64 copies of the input, the output and both coefficient sets.
+class IirKernel : public Kernel {
+ public:
+  bool valid() const { return valid_; }
+
+ protected:
+  IirKernel(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &output,
+            Shape shape, int Nb, int Na)
+      : shape_(shape), Nb_(Nb), Na_(Na) {
+    const int64_t samples = int64_t{shape.numChannels} * shape.frameLength;
+    const int64_t sets = shape.singleCoeffSet ? 1 : shape.frameLength;
+    opX_ = planner_.operand(input, samples, false);
+    opB_ = planner_.operand(num, Nb * sets, false);
+    opA_ = planner_.operand(den, Na * sets, false);
+    opY_ = planner_.operand(output, samples, true);
+    x_.bind(input, samples);
+    y_.bind(output, samples);
+    b_.bind(num, Nb * sets);
+    a_.bind(den, Na * sets);
+  }
+  // Valid when every operation was planned and the form's own conditions hold.
+  void finish(bool fits) {
+    valid_ = planner_.ok() && fits && shape_.numChannels >= 1 && shape_.frameLength >= 1;
+  }
+  void loadCommon() {
+    x_.load();
+    b_.load();
+    a_.load();
+  }
+  // Coefficients of sample j.
+  const int64_t *numSet(int j) const {
+    return b_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Nb_);
+  }
+  const int64_t *denSet(int j) const {
+    return a_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Na_);
+  }
+
+  Shape shape_;
+  int Nb_, Na_;
+  Planner planner_;
+  Operand opX_, opB_, opA_, opY_;
+  Elements x_, y_, b_, a_;
+
+ private:
+  bool valid_ = false;
+};
+
+class IirDF2T final : public IirKernel {
  public:
   IirDF2T(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &states,
           const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc, int W, Shape shape, int Nb,
           int Na)
-      : W_(W), shape_(shape), Nb_(Nb), Na_(Na) {
-    const int C = shape.numChannels, L = shape.frameLength, sets = shape.singleCoeffSet ? 1 : L;
+      : IirKernel(input, num, den, output, shape, Nb, Na), W_(W) {
+    const int C = shape.numChannels;
     Planner &p = planner_;
-    const Operand x = p.operand(input, int64_t{C} * L, false);
-    const Operand b = p.operand(num, int64_t{Nb} * sets, false);
-    const Operand a = p.operand(den, int64_t{Na} * sets, false);
+    const Operand &x = opX_, &b = opB_, &a = opA_;
     const Operand s = p.operand(states, int64_t{C} * W, true);
-    const Operand y = p.operand(output, int64_t{C} * L, true);
+    const Operand &y = opY_;
     const Operand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
     numX_ = p.multiply(num, b, input, x);
     denY_ = p.multiply(den, a, output, y);
@@ -43,26 +89,18 @@ class IirDF2T final : public Kernel {
     numToDen_ = p.convert(an, denAcc);
     denToState_ = p.convert(ad, states);
     numToState_ = p.convert(an, states);
-    valid_ = p.ok() && Nb >= 1 && Na >= 1 && W >= std::max(Nb, Na) && C >= 1 && L >= 1;
-    if (!valid_) return;
-    x_.bind(input, int64_t{C} * L);
-    y_.bind(output, int64_t{C} * L);
-    b_.bind(num, int64_t{Nb} * sets);
-    a_.bind(den, int64_t{Na} * sets);
+    finish(Nb >= 1 && Na >= 1 && W >= std::max(Nb, Na));
+    if (!valid()) return;
     s_.bind(states, int64_t{C} * W);
     if (C >= 2 && W <= kMaxLaneStates) {
-      laneIn_.assign(static_cast<size_t>(L) * dfx::kLanes, 0);
+      laneIn_.assign(static_cast<size_t>(shape.frameLength) * dfx::kLanes, 0);
       laneOut_.assign(laneIn_.size(), 0);
       laneStates_.assign(static_cast<size_t>(W) * dfx::kLanes, 0);
     }
   }
-  bool valid() const { return valid_; }
-
   bool run() override {
     const int C = shape_.numChannels, L = shape_.frameLength;
-    x_.load();
-    b_.load();
-    a_.load();
+    loadCommon();
     s_.load();
     const bool wide = kernels::activeVectorUnit() == kernels::VectorUnit::Bits512;
     int c = 0;
@@ -71,8 +109,10 @@ class IirDF2T final : public Kernel {
       const int count = std::min(dfx::kLanes, C - c);
       gatherChannels(x_.data.data(), L, L, c, count, laneIn_.data());
       gatherChannels(s_.data.data(), W_, W_, c, count, laneStates_.data());
-      if (wide) iirLanes512(*this);
-      else iirLanesBase(*this);
+      if (wide)
+        iirLanes512(*this);
+      else
+        iirLanesBase(*this);
       scatterChannels(laneOut_.data(), L, L, c, count, y_.data.data());
       scatterChannels(laneStates_.data(), W_, W_, c, count, s_.data.data());
       mergeLanes(count, numX_, denY_, prodToNum_, stateToNum_, stateToDen_, numToOut_, numToDen_,
@@ -93,27 +133,31 @@ class IirDF2T final : public Kernel {
   // The lane loop (the targets' entry points call it): every sample of eight channels.
   [[gnu::always_inline]] void laneFrames() {
     dfx::V8 s[kMaxLaneStates];
-    for (int m = 0; m < W_; ++m) s[m] = dfx::load8(&laneStates_[static_cast<size_t>(m) * dfx::kLanes]);
+    for (int m = 0; m < W_; ++m)
+      s[m] = dfx::load8(&laneStates_[static_cast<size_t>(m) * dfx::kLanes]);
     for (int j = 0; j < shape_.frameLength; ++j) {
       const size_t at = static_cast<size_t>(j) * dfx::kLanes;
       dfx::store8(&laneOut_[at], sample(j, dfx::load8(&laneIn_[at]), s));
     }
-    for (int m = 0; m < W_; ++m) dfx::store8(&laneStates_[static_cast<size_t>(m) * dfx::kLanes], s[m]);
+    for (int m = 0; m < W_; ++m)
+      dfx::store8(&laneStates_[static_cast<size_t>(m) * dfx::kLanes], s[m]);
   }
 
  private:
   template <class T>
   [[gnu::always_inline]] static T splat(int64_t v) {
-    if constexpr (std::is_same_v<T, int64_t>) return v;
-    else return T{} + v;
+    if constexpr (std::is_same_v<T, int64_t>)
+      return v;
+    else
+      return T{} + v;
   }
 
   // Sample j of one channel (or of eight, as lanes) with its partial sums s; returns the output.
   template <class T>
   [[gnu::always_inline]] T sample(int j, T x, T *s) {
     const int Nb = Nb_, Na = Na_, common = std::min(Nb, Na);
-    const int64_t *b = b_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Nb);
-    const int64_t *a = a_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Na);
+    const int64_t *b = numSet(j);
+    const int64_t *a = denSet(j);
     T acc = addState_(prodToNum_(numX_(splat<T>(b[0]), x)), s[0]);
     const T y = numToOut_(acc);
     for (int m = 1; m < common; ++m) {
@@ -131,14 +175,10 @@ class IirDF2T final : public Kernel {
   static constexpr int kMaxLaneStates = 32;
 
   int W_;
-  Shape shape_;
-  int Nb_, Na_;
-  Planner planner_;
   Multiply numX_, denY_;
   Convert prodToNum_, stateToNum_, stateToDen_, numToOut_, numToDen_, denToState_, numToState_;
   Accumulate addState_, addNumX_, subDenY_;
-  bool valid_ = false;
-  Elements x_, y_, b_, a_, s_;
+  Elements s_;
   std::vector<int64_t> laneIn_, laneOut_, laneStates_;
 };
 
@@ -149,20 +189,18 @@ __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void iir
 
 __attribute__((noinline)) void iirLanesBase(IirDF2T &k) { k.laneFrames(); }
 
-class IirDF1 final : public Kernel {
+class IirDF1 final : public IirKernel {
  public:
   IirDF1(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &inStates,
          const Fixpt &outStates, const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc,
          Shape shape, int Nb, int Na, int32_t *position)
-      : shape_(shape), Nb_(Nb), Na_(Na), position_(position) {
-    const int C = shape.numChannels, L = shape.frameLength, sets = shape.singleCoeffSet ? 1 : L;
+      : IirKernel(input, num, den, output, shape, Nb, Na), position_(position) {
+    const int C = shape.numChannels;
     Planner &p = planner_;
-    const Operand x = p.operand(input, int64_t{C} * L, false);
-    const Operand b = p.operand(num, int64_t{Nb} * sets, false);
-    const Operand a = p.operand(den, int64_t{Na} * sets, false);
+    const Operand &x = opX_, &b = opB_, &a = opA_;
     const Operand xs = p.operand(inStates, int64_t{C} * (Nb - 1), true);
     const Operand ys = p.operand(outStates, int64_t{C} * (Na - 1), true);
-    const Operand y = p.operand(output, int64_t{C} * L, true);
+    const Operand &y = opY_;
     const Operand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
     numX_ = p.multiply(num, b, input, x);
     numXs_ = p.multiply(num, b, inStates, xs);
@@ -174,24 +212,16 @@ class IirDF1 final : public Kernel {
     denToOut_ = p.convert(ad, output);
     inToState_ = p.convert(x, inStates);
     outToState_ = p.convert(y, outStates);
-    valid_ = p.ok() && Nb >= 2 && Na >= 2 && C >= 1 && L >= 1;
-    if (!valid_) return;
-    x_.bind(input, int64_t{C} * L);
-    y_.bind(output, int64_t{C} * L);
-    b_.bind(num, int64_t{Nb} * sets);
-    a_.bind(den, int64_t{Na} * sets);
+    finish(Nb >= 2 && Na >= 2);
+    if (!valid()) return;
     xs_.bind(inStates, int64_t{C} * (Nb - 1));
     ys_.bind(outStates, int64_t{C} * (Na - 1));
   }
-  bool valid() const { return valid_; }
-
   bool run() override {
     const int nb = Nb_ - 1, na = Na_ - 1, C = shape_.numChannels, L = shape_.frameLength;
     const int start1 = position_[0], start2 = position_[1];
     if (start1 < 0 || start1 >= nb || start2 < 0 || start2 >= na) return false;
-    x_.load();
-    b_.load();
-    a_.load();
+    loadCommon();
     xs_.load();
     ys_.load();
     int p1 = start1, p2 = start2;
@@ -202,10 +232,8 @@ class IirDF1 final : public Kernel {
       int64_t *ys = ys_.data.data() + static_cast<size_t>(c) * na;
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
-        const int64_t *b =
-            b_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Nb_);
-        const int64_t *a =
-            a_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Na_);
+        const int64_t *b = numSet(j);
+        const int64_t *a = denSet(j);
         int64_t acc = first_(numX_(b[0], x_[n]));
         int m = 1;
         for (int q = p1; q < nb; ++q) acc = addNum_(acc, numXs_(b[m++], xs[q]));
@@ -234,33 +262,26 @@ class IirDF1 final : public Kernel {
   }
 
  private:
-  Shape shape_;
-  int Nb_, Na_;
   int32_t *position_;
-  Planner planner_;
   Multiply numX_, numXs_, denYs_;
   Convert first_, numToDen_, denToOut_, inToState_, outToState_;
   Accumulate addNum_, subDen_;
-  bool valid_ = false;
-  Elements x_, y_, b_, a_, xs_, ys_;
+  Elements xs_, ys_;
 };
 
 // ---- Direct form I transposed and direct form II ------------------------------------------------
 
-class IirDF1T final : public Kernel {
+class IirDF1T final : public IirKernel {
  public:
   IirDF1T(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &numStates,
           const Fixpt &denStates, const Fixpt &output, const Fixpt &multiplicand,
           const Fixpt &numAcc, const Fixpt &denAcc, Shape shape, int Nb, int Na)
-      : shape_(shape), Nb_(Nb), Na_(Na) {
-    const int C = shape.numChannels, L = shape.frameLength, sets = shape.singleCoeffSet ? 1 : L;
+      : IirKernel(input, num, den, output, shape, Nb, Na) {
+    const int C = shape.numChannels;
     Planner &p = planner_;
-    const Operand x = p.operand(input, int64_t{C} * L, false);
-    const Operand b = p.operand(num, int64_t{Nb} * sets, false);
-    const Operand a = p.operand(den, int64_t{Na} * sets, false);
+    const Operand &x = opX_, &b = opB_, &a = opA_;
     const Operand ns = p.operand(numStates, int64_t{C} * Nb, true);
     const Operand ds = p.operand(denStates, int64_t{C} * Na, true);
-    p.operand(output, int64_t{C} * L, true);
     const Operand w = p.operand(multiplicand, 1, true);
     const Operand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
     numW_ = p.multiply(num, b, multiplicand, w);
@@ -277,23 +298,15 @@ class IirDF1T final : public Kernel {
     denStateToDen_ = p.convert(ds, denAcc);
     addDenW_ = p.accumulate(Planner::result(denW_), denAcc, false);
     denToDenState_ = p.convert(ad, denStates);
-    valid_ = p.ok() && Nb >= 1 && Na >= 1 && C >= 1 && L >= 1;
-    if (!valid_) return;
-    x_.bind(input, int64_t{C} * L);
-    y_.bind(output, int64_t{C} * L);
-    b_.bind(num, int64_t{Nb} * sets);
-    a_.bind(den, int64_t{Na} * sets);
+    finish(Nb >= 1 && Na >= 1);
+    if (!valid()) return;
     ns_.bind(numStates, int64_t{C} * Nb);
     ds_.bind(denStates, int64_t{C} * Na);
   }
-  bool valid() const { return valid_; }
-
   bool run() override {
     const int C = shape_.numChannels, L = shape_.frameLength, Nb = Nb_, Na = Na_;
     const int common = std::min(Nb, Na);
-    x_.load();
-    b_.load();
-    a_.load();
+    loadCommon();
     ns_.load();
     ds_.load();
     for (int c = 0; c < C; ++c) {
@@ -301,8 +314,8 @@ class IirDF1T final : public Kernel {
       int64_t *ds = ds_.data.data() + static_cast<size_t>(c) * Na;
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
-        const int64_t *b = b_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Nb);
-        const int64_t *a = a_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Na);
+        const int64_t *b = numSet(j);
+        const int64_t *a = denSet(j);
         const int64_t w = denToW_(subDenState_(inToDen_(x_[n]), ds[0]));
         y_[n] = numToOut_(addNumState_(prodToNum_(numW_(b[0], w)), ns[0]));
         auto numeratorStage = [&](int m) {
@@ -329,30 +342,23 @@ class IirDF1T final : public Kernel {
   }
 
  private:
-  Shape shape_;
-  int Nb_, Na_;
-  Planner planner_;
   Multiply numW_, denW_;
-  Convert inToDen_, denToW_, prodToNum_, numToOut_, numStateToNum_, numToNumState_,
-      denStateToDen_, denToDenState_;
+  Convert inToDen_, denToW_, prodToNum_, numToOut_, numStateToNum_, numToNumState_, denStateToDen_,
+      denToDenState_;
   Accumulate subDenState_, addNumState_, addNumW_, addDenW_;
-  bool valid_ = false;
-  Elements x_, y_, b_, a_, ns_, ds_;
+  Elements ns_, ds_;
 };
 
-class IirDF2 final : public Kernel {
+class IirDF2 final : public IirKernel {
  public:
   IirDF2(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &states,
-         const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc, int W, Shape shape,
-         int Nb, int Na, int32_t *position)
-      : W_(W), shape_(shape), Nb_(Nb), Na_(Na), position_(position) {
-    const int C = shape.numChannels, L = shape.frameLength, sets = shape.singleCoeffSet ? 1 : L;
+         const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc, int W, Shape shape, int Nb,
+         int Na, int32_t *position)
+      : IirKernel(input, num, den, output, shape, Nb, Na), W_(W), position_(position) {
+    const int C = shape.numChannels;
     Planner &p = planner_;
-    const Operand x = p.operand(input, int64_t{C} * L, false);
-    const Operand b = p.operand(num, int64_t{Nb} * sets, false);
-    const Operand a = p.operand(den, int64_t{Na} * sets, false);
+    const Operand &x = opX_, &b = opB_, &a = opA_;
     const Operand s = p.operand(states, int64_t{C} * W, true);
-    p.operand(output, int64_t{C} * L, true);
     const Operand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
     denS_ = p.multiply(den, a, states, s);
     numS_ = p.multiply(num, b, states, s);
@@ -362,24 +368,16 @@ class IirDF2 final : public Kernel {
     prodToNum_ = p.convert(Planner::result(numS_), numAcc);
     addNum_ = p.accumulate(Planner::result(numS_), numAcc, false);
     numToOut_ = p.convert(an, output);
-    valid_ = p.ok() && Nb >= 1 && Na >= 1 && W >= std::max(Nb, Na) && C >= 1 && L >= 1;
-    if (!valid_) return;
-    x_.bind(input, int64_t{C} * L);
-    y_.bind(output, int64_t{C} * L);
-    b_.bind(num, int64_t{Nb} * sets);
-    a_.bind(den, int64_t{Na} * sets);
+    finish(Nb >= 1 && Na >= 1 && W >= std::max(Nb, Na));
+    if (!valid()) return;
     s_.bind(states, int64_t{C} * W);
   }
-  bool valid() const { return valid_; }
-
   bool run() override {
     const int C = shape_.numChannels, L = shape_.frameLength, W = W_;
     const int start = *position_;
     if (start < 0 || start >= W) return false;
     auto next = [W](int q) { return q + 1 > W - 1 ? 0 : q + 1; };
-    x_.load();
-    b_.load();
-    a_.load();
+    loadCommon();
     s_.load();
     int p = start;
     for (int c = 0; c < C; ++c) {
@@ -387,8 +385,8 @@ class IirDF2 final : public Kernel {
       int64_t *s = s_.data.data() + static_cast<size_t>(c) * W;
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
-        const int64_t *b = b_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Nb_);
-        const int64_t *a = a_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Na_);
+        const int64_t *b = numSet(j);
+        const int64_t *a = denSet(j);
         int64_t d = inToDen_(x_[n]);
         int q = p;
         for (int m = 1; m < Na_; ++m) {
@@ -416,15 +414,11 @@ class IirDF2 final : public Kernel {
 
  private:
   int W_;
-  Shape shape_;
-  int Nb_, Na_;
   int32_t *position_;
-  Planner planner_;
   Multiply denS_, numS_;
   Convert inToDen_, denToState_, prodToNum_, numToOut_;
   Accumulate subDen_, addNum_;
-  bool valid_ = false;
-  Elements x_, y_, b_, a_, s_;
+  Elements s_;
 };
 
 }  // namespace
@@ -452,14 +446,14 @@ KernelPtr makeIirDF1T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &d
                       const Fixpt &multiplicand, const Fixpt &numAccumulator,
                       const Fixpt &denAccumulator, Shape shape, int numLength, int denLength) {
   return keepIfValid(std::make_unique<IirDF1T>(input, numCoeffs, denCoeffs, numStates, denStates,
-                                               output, multiplicand, numAccumulator,
-                                               denAccumulator, shape, numLength, denLength));
+                                               output, multiplicand, numAccumulator, denAccumulator,
+                                               shape, numLength, denLength));
 }
 
 KernelPtr makeIirDF2(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                      const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
-                     const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
-                     int numLength, int denLength, int32_t *circBuffIdx) {
+                     const Fixpt &denAccumulator, int statesPerChannel, Shape shape, int numLength,
+                     int denLength, int32_t *circBuffIdx) {
   return keepIfValid(std::make_unique<IirDF2>(input, numCoeffs, denCoeffs, states, output,
                                               numAccumulator, denAccumulator, statesPerChannel,
                                               shape, numLength, denLength, circBuffIdx));

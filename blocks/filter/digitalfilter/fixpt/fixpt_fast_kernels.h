@@ -6,10 +6,10 @@
 // operators.
 #pragma once
 
+#include <fixpt_fast_ops.h>
+
 #include <cstdint>
 #include <memory>
-
-#include <fixpt_fast_ops.h>
 
 namespace digitalfilter::fixpt::fast {
 
@@ -48,9 +48,9 @@ KernelPtr makeFirTransposed(const Fixpt &input, const Fixpt &coeffs, const Fixpt
                             Shape shape);
 // All-pole direct form (circular line of N - 1 outputs, shared position) or, with transposed,
 // direct form transposed (N partial sums; circBuffIdx unused).
-KernelPtr makeAllPole(bool transposed, const Fixpt &input, const Fixpt &coeffs,
-                      const Fixpt &states, const Fixpt &output, const Fixpt &accumulator,
-                      int statesPerChannel, Shape shape, int32_t *circBuffIdx);
+KernelPtr makeAllPole(bool transposed, const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                      const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
+                      Shape shape, int32_t *circBuffIdx);
 // IIR direct form II transposed.
 KernelPtr makeIirDF2T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                       const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
@@ -70,8 +70,8 @@ KernelPtr makeIirDF1T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &d
 // IIR direct form II (circular buffer of w per channel, one shared position).
 KernelPtr makeIirDF2(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                      const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
-                     const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
-                     int numLength, int denLength, int32_t *circBuffIdx);
+                     const Fixpt &denAccumulator, int statesPerChannel, Shape shape, int numLength,
+                     int denLength, int32_t *circBuffIdx);
 
 // Second-order sections: the forms' scratch values and states.
 struct SosValues {

@@ -148,25 +148,35 @@ class Sections final : public Kernel {
     for (; !laneIn_.empty() && C - c >= 2; c += dfx::kLanes) {
       const int count = std::min(dfx::kLanes, C - c);
       gatherLanes(c, count);
-      if (wide) lanes512(*this);
-      else lanesBase(*this);
+      if (wide)
+        lanes512(*this);
+      else
+        lanesBase(*this);
       scatterLanes(c, count);
       mergeLanes(count, gx_, gv_, m1_, m2_, m3_, gxToU_, gvToU_, gvToOut_, c1_, c2_, c3_, c4_, c5_,
                  c6_, c7_, c8_, c9_, a1_, a2_, a3_, a4_);
     }
     for (; c < C; ++c) {
       switch (form_) {
-        case SosForm::DF1: channel<SosForm::DF1>(c); break;
-        case SosForm::DF1T: channel<SosForm::DF1T>(c); break;
-        case SosForm::DF2: channel<SosForm::DF2>(c); break;
-        case SosForm::DF2T: channel<SosForm::DF2T>(c); break;
+        case SosForm::DF1:
+          channel<SosForm::DF1>(c);
+          break;
+        case SosForm::DF1T:
+          channel<SosForm::DF1T>(c);
+          break;
+        case SosForm::DF2:
+          channel<SosForm::DF2>(c);
+          break;
+        case SosForm::DF2T:
+          channel<SosForm::DF2T>(c);
+          break;
       }
     }
     y_.store();
     states_.store();
     if (states2_.value) states2_.store();
-    flushOps(gx_, gv_, m1_, m2_, m3_, gxToU_, gvToU_, gvToOut_, c1_, c2_, c3_, c4_, c5_, c6_, c7_, c8_,
-             c9_, a1_, a2_, a3_, a4_);
+    flushOps(gx_, gv_, m1_, m2_, m3_, gxToU_, gvToU_, gvToOut_, c1_, c2_, c3_, c4_, c5_, c6_, c7_,
+             c8_, c9_, a1_, a2_, a3_, a4_);
     planner_.flush();
     return true;
   }
@@ -174,18 +184,28 @@ class Sections final : public Kernel {
   // The lane loop of the current form (the targets' entry points call it).
   [[gnu::always_inline]] void laneFrames() {
     switch (form_) {
-      case SosForm::DF1: lanes<SosForm::DF1>(); break;
-      case SosForm::DF1T: lanes<SosForm::DF1T>(); break;
-      case SosForm::DF2: lanes<SosForm::DF2>(); break;
-      case SosForm::DF2T: lanes<SosForm::DF2T>(); break;
+      case SosForm::DF1:
+        lanes<SosForm::DF1>();
+        break;
+      case SosForm::DF1T:
+        lanes<SosForm::DF1T>();
+        break;
+      case SosForm::DF2:
+        lanes<SosForm::DF2>();
+        break;
+      case SosForm::DF2T:
+        lanes<SosForm::DF2T>();
+        break;
     }
   }
 
  private:
   template <class T>
   [[gnu::always_inline]] static T splat(int64_t v) {
-    if constexpr (std::is_same_v<T, int64_t>) return v;
-    else return T{} + v;
+    if constexpr (std::is_same_v<T, int64_t>)
+      return v;
+    else
+      return T{} + v;
   }
 
   // One sample through every section: u the scaled input; states s (two per section) and r (the
