@@ -4,7 +4,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "../kernels/vector_target.h"
 #include "fixpt_fast_kernels.h"
 
 namespace digitalfilter::fixpt::fast {
@@ -12,10 +11,6 @@ namespace digitalfilter::fixpt::fast {
 namespace {
 
 namespace dfx = DSPFixpt::fast;
-
-class IirDF2T;
-void iirLanes512(IirDF2T &k);
-void iirLanesBase(IirDF2T &k);
 
 // What the IIR kernels share: the planner, the shape and polynomial lengths, the operands and
 // int64 copies of the input, the output and both coefficient sets.
@@ -102,17 +97,13 @@ class IirDF2T final : public IirKernel {
     const int C = shape_.numChannels, L = shape_.frameLength;
     loadCommon();
     s_.load();
-    const bool wide = kernels::activeVectorUnit() == kernels::VectorUnit::Bits512;
     int c = 0;
     // Eight channels at a time while two or more remain; a last single channel alone.
     for (; !laneIn_.empty() && C - c >= 2; c += dfx::kLanes) {
       const int count = std::min(dfx::kLanes, C - c);
       gatherChannels(x_.data.data(), L, L, c, count, laneIn_.data());
       gatherChannels(s_.data.data(), W_, W_, c, count, laneStates_.data());
-      if (wide)
-        iirLanes512(*this);
-      else
-        iirLanesBase(*this);
+      runLaneFrames(*this);
       scatterChannels(laneOut_.data(), L, L, c, count, y_.data.data());
       scatterChannels(laneStates_.data(), W_, W_, c, count, s_.data.data());
       mergeLanes(count, numX_, denY_, prodToNum_, stateToNum_, stateToDen_, numToOut_, numToDen_,
@@ -182,12 +173,6 @@ class IirDF2T final : public IirKernel {
   std::vector<int64_t> laneIn_, laneOut_, laneStates_;
 };
 
-__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void iirLanes512(
-    IirDF2T &k) {
-  k.laneFrames();
-}
-
-__attribute__((noinline)) void iirLanesBase(IirDF2T &k) { k.laneFrames(); }
 
 class IirDF1 final : public IirKernel {
  public:

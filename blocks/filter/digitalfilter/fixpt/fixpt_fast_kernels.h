@@ -8,6 +8,8 @@
 
 #include <fixpt_fast_ops.h>
 
+#include "../kernels/vector_target.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +26,24 @@ class Kernel {
   virtual bool run() = 0;
 };
 using KernelPtr = std::unique_ptr<Kernel>;
+
+// Runs k.laneFrames() (an always-inlined lane loop) compiled for the 512-bit unit when it is the
+// active one, else for the base instruction set. Lanes cross these calls only through memory.
+template <class K>
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void laneFrames512(K &k) {
+  k.laneFrames();
+}
+template <class K>
+__attribute__((noinline)) void laneFramesBase(K &k) {
+  k.laneFrames();
+}
+template <class K>
+void runLaneFrames(K &k) {
+  if (kernels::activeVectorUnit() == kernels::VectorUnit::Bits512)
+    laneFrames512(k);
+  else
+    laneFramesBase(k);
+}
 
 // k when its plans cover every operation, else null.
 template <class K>

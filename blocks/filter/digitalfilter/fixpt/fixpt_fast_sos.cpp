@@ -5,7 +5,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "../kernels/vector_target.h"
 #include "fixpt_fast_kernels.h"
 
 namespace digitalfilter::fixpt::fast {
@@ -13,10 +12,6 @@ namespace digitalfilter::fixpt::fast {
 namespace {
 
 namespace dfx = DSPFixpt::fast;
-
-class Sections;
-void lanes512(Sections &k);
-void lanesBase(Sections &k);
 
 class Sections final : public Kernel {
  public:
@@ -142,16 +137,12 @@ class Sections final : public Kernel {
     states_.load();
     if (states2_.value) states2_.load();
     const int C = d_.numChannels;
-    const bool wide = kernels::activeVectorUnit() == kernels::VectorUnit::Bits512;
     int c = 0;
     // Eight channels at a time while two or more remain; a last single channel alone.
     for (; !laneIn_.empty() && C - c >= 2; c += dfx::kLanes) {
       const int count = std::min(dfx::kLanes, C - c);
       gatherLanes(c, count);
-      if (wide)
-        lanes512(*this);
-      else
-        lanesBase(*this);
+      runLaneFrames(*this);
       scatterLanes(c, count);
       mergeLanes(count, gx_, gv_, m1_, m2_, m3_, gxToU_, gvToU_, gvToOut_, c1_, c2_, c3_, c4_, c5_,
                  c6_, c7_, c8_, c9_, a1_, a2_, a3_, a4_);
@@ -333,11 +324,6 @@ class Sections final : public Kernel {
   std::vector<int64_t> laneIn_, laneOut_, laneStates_, laneStates2_;
 };
 
-__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void lanes512(Sections &k) {
-  k.laneFrames();
-}
-
-__attribute__((noinline)) void lanesBase(Sections &k) { k.laneFrames(); }
 
 }  // namespace
 
