@@ -88,7 +88,7 @@ template <PlanClass C>
     if constexpr (C != PlanClass::Exact) {
         const bool out = x < q.lo || x > q.hi;
         overflow |= out;
-        if (out) {
+        if (__builtin_expect(out, 0)) {
             if (q.saturate) {
                 x = x < q.lo ? q.lo : q.hi;
             } else {
