@@ -354,8 +354,14 @@ TEST(FixptFastKernels, MatchTheExactPathWithTheirLogs) {
     int fastRuns = 0;
     for (int i = 0; i < 150; ++i, ++trial) {
       const Types t = pick.types();
-      Dims d{pick.uniform(1, 3), pick.uniform(1, 19), pick.uniform(1, 12),    pick.uniform(1, 5),
-             pick.uniform(1, 5), pick.uniform(1, 3),  pick.uniform(0, 3) != 0};
+      // Up to ten channels: full groups of eight lanes, partial groups and a channel alone.
+      Dims d{pick.uniform(0, 4) == 0 ? pick.uniform(8, 10) : pick.uniform(1, 3),
+             pick.uniform(1, 19),
+             pick.uniform(1, 12),
+             pick.uniform(1, 5),
+             pick.uniform(1, 5),
+             pick.uniform(1, 3),
+             pick.uniform(0, 3) != 0};
       const unsigned seed = static_cast<unsigned>(pick.uniform(0, 1 << 30));
       const std::string tag = std::to_string(trial);
       const Outcome fast = runOnce(s, t, d, seed, true, "fast" + tag);
