@@ -1,0 +1,134 @@
+// Frame-based direct form II transposed on stored integers against the Fixpt kernel: random
+// types (signed and unsigned, fraction lengths below zero and beyond the word length), every
+// rounding and overflow mode, gated and applied scale values, several channels and sections, two
+// frames. Outputs, states and the min/max logs per label must agree.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernels/fixpt_fast_df2t.h"
+
+namespace biquad {
+namespace {
+
+using DSPFixpt::DSPDataAttributesHandle;
+using DSPFixpt::FixptFactory;
+
+struct Pick {
+  std::mt19937_64 rng;
+  int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+  fxp_type type(int maxWl, bool allowUnsigned = true) {
+    const int wl = uniform(2, maxWl);
+    return fxp_make_type(wl, uniform(-4, wl + 4), allowUnsigned ? uniform(0, 3) != 0 : 1);
+  }
+};
+
+struct Types {
+  fxp_type io, coef, state, section, prod, acc;
+  int rounding, overflow;
+};
+
+// One cascade owning its values; equal seeds give equal contents.
+class Cascade {
+ public:
+  Cascade(const Types &t, int M, int C, int L, bool gate, const std::vector<uint8_t> &flags,
+          unsigned seed)
+      : flags_(flags) {
+    std::mt19937_64 rng(seed);
+    d.input = owned(t.io, t, C * L, &rng, "Input");
+    d.output = owned(t.io, t, C * L, &rng, "Output");
+    d.numCoeffs = owned(t.coef, t, 3 * M, &rng, "Numerator coefficients");
+    d.denCoeffs = owned(t.coef, t, 2 * M, &rng, "Denominator coefficients");
+    d.scaleValues = owned(t.coef, t, M + 1, &rng, "Scale values");
+    d.sectionInFx = owned(t.section, t, 1, nullptr, "Section input");
+    d.sectionOutFx = owned(t.section, t, 1, nullptr, "Section output");
+    d.numAccFx = owned(t.acc, t, 1, nullptr, "Accumulator");
+    d.numAcc2Fx = owned(t.acc, t, 1, nullptr, "Accumulator");
+    d.denAccFx = owned(t.acc, t, 1, nullptr, "Accumulator");
+    d.denAcc2Fx = owned(t.acc, t, 1, nullptr, "Accumulator");
+    d.states = owned(t.state, t, 2 * M * C, &rng, "State");
+    d.gateScaleValues = gate;
+    d.scaleValueFlags = flags_.data();
+    d.numSections = M;
+    d.numChannels = C;
+    d.frameLength = L;
+  }
+  void newInput(unsigned seed) {
+    std::mt19937_64 rng(seed);
+    fill(*d.input, &rng);
+  }
+  std::vector<int64_t> contents() const {
+    std::vector<int64_t> v;
+    for (Fixpt *f : {d.output, d.states})
+      for (int i = 0; i < f->getNumElements(); ++i)
+        v.push_back(static_cast<int64_t>((*f)[i].getStoredInteger()));
+    return v;
+  }
+  // Label -> (minimum, maximum, overflows) over every value and its results.
+  std::map<std::string, std::vector<double>> logs() const {
+    std::map<std::string, fxpBlockProperties *> byLabel;
+    for (const auto &v : values_) DSPFixpt::collectMinMaxLogs(v->getAttributes(), byLabel, true);
+    std::map<std::string, std::vector<double>> out;
+    for (const auto &[label, r] : byLabel)
+      out[label] = {r->minimum(), r->maximum(), static_cast<double>(r->overflows())};
+    return out;
+  }
+  DF2TFixptData d;
+
+ private:
+  Fixpt *owned(fxp_type own, const Types &t, int count, std::mt19937_64 *rng, const char *label) {
+    DSPDataAttributesHandle h(
+        static_cast<unsigned>(own.wl), own.fl, static_cast<unsigned>(t.acc.wl), t.acc.fl,
+        static_cast<unsigned>(t.prod.wl), t.prod.fl, nullptr, t.overflow, t.rounding, false,
+        own.is_signed != 0, label, "Product output", "Accumulator", 2, true);
+    values_.emplace_back(FixptFactory::createFixpt(h, count, 0));
+    if (rng) fill(*values_.back(), rng);
+    return values_.back().get();
+  }
+  static void fill(Fixpt &v, std::mt19937_64 *rng) {
+    const fxp_type t = v.getAttributes().type();
+    const int64_t lo = static_cast<int64_t>(fxp_min_stored(t)),
+                  hi = static_cast<int64_t>(fxp_max_stored(t));
+    for (int i = 0; i < v.getNumElements(); ++i) {
+      const int64_t r = std::uniform_int_distribution<int64_t>(lo, hi)(*rng);
+      v[i].setStoredInteger((*rng)() % 8 == 0 ? ((*rng)() % 2 ? lo : hi) : r);
+    }
+  }
+  std::vector<uint8_t> flags_;
+  std::vector<std::unique_ptr<Fixpt>> values_;
+};
+
+TEST(BiquadFixptFastDF2T, FramesMatchTheFixptKernelWithTheirLogs) {
+  Pick pick{std::mt19937_64(1411)};
+  int fast = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    Types t{pick.type(20),        pick.type(20),        pick.type(30),      pick.type(20),
+            pick.type(44, false), pick.type(48, false), pick.uniform(0, 7), pick.uniform(0, 2)};
+    const int M = pick.uniform(1, 4), C = pick.uniform(1, 3), L = pick.uniform(1, 9);
+    const bool gate = pick.uniform(0, 1) != 0;
+    std::vector<uint8_t> flags(M + 1);
+    for (auto &f : flags) f = static_cast<uint8_t>(pick.uniform(0, 1));
+    const unsigned seed = static_cast<unsigned>(pick.uniform(0, 1 << 30));
+    Cascade exact(t, M, C, L, gate, flags, seed), planned(t, M, C, L, gate, flags, seed);
+    auto kernel = FastDF2TFrames::make(planned.d);
+    fast += kernel != nullptr;
+    for (int frame = 0; frame < 2; ++frame) {
+      exact.newInput(seed + frame + 1);
+      planned.newInput(seed + frame + 1);
+      biquadDF2TFrameOutputs(exact.d);
+      if (!kernel || !kernel->run(planned.d)) biquadDF2TFrameOutputs(planned.d);
+    }
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ASSERT_EQ(exact.contents(), planned.contents());
+    ASSERT_EQ(exact.logs(), planned.logs());
+  }
+  // Most random type sets fit the plans; the comparison must have exercised them.
+  EXPECT_GT(fast, 100);
+}
+
+}  // namespace
+}  // namespace biquad
