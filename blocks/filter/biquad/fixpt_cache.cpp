@@ -27,13 +27,12 @@ void createFixptBiquadCache(TesStruct *S) { raiseError(S, "fixptBiquadNotSupport
 #include <memory>
 #include <new>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "biquad_cache.h"
 #include "biquad_params.h"
 #include "block_methods.h"
-#include "kernels/fixpt_fast_df2t.h"
+#include "kernels/fixpt_fast_frames.h"
 #include "kernels/fixpt_kernels.h"
 #include "type_rules.h"
 
@@ -117,9 +116,7 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
       : values_(std::move(values)), data_(data), frameBased_(frameBased), order_(order) {
     outputs_ = frameBased ? FixptKernels<Data>::frame : FixptKernels<Data>::sample;
     update_ = frameBased ? &noUpdate : FixptKernels<Data>::update;
-    if constexpr (std::is_same_v<Data, DF2TFixptData>) {
-      if (frameBased) fast_ = FastDF2TFrames::make(data_);
-    }
+    if (frameBased) fast_ = FastFrameKernel<Data>::type::make(data_);
   }
   ~BiquadFixptCache() override {
     order_(*values_, data_, !frameBased_);
@@ -134,9 +131,7 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
   }
   void setFrameLength(int frameLength) override { data_.frameLength = frameLength; }
   void outputs() override {
-    if constexpr (std::is_same_v<Data, DF2TFixptData>) {
-      if (fast_ && DSPFixpt::fast::kernelsEnabled() && fast_->run(data_)) return;
-    }
+    if (fast_ && DSPFixpt::fast::kernelsEnabled() && fast_->run(data_)) return;
     outputs_(data_);
   }
   void update() override { update_(data_); }
@@ -149,7 +144,7 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
   LogOrder order_;
   void (*outputs_)(const Data &) = nullptr;
   void (*update_)(const Data &) = nullptr;
-  std::unique_ptr<FastDF2TFrames> fast_;  // direct form II transposed frames on integers
+  std::unique_ptr<typename FastFrameKernel<Data>::type> fast_;  // frames on integers
 };
 
 // The compiled fixed-point types, by setting name, in the order they are recorded: [signed, word

@@ -1,4 +1,4 @@
-// Frame-based direct form II transposed on stored integers against the Fixpt kernel: random
+// Frame-based cascades on stored integers against the Fixpt kernels, every structure: random
 // types (signed and unsigned, fraction lengths below zero and beyond the word length), every
 // rounding and overflow mode, gated and applied scale values, several channels and sections, two
 // frames. Outputs, states and the min/max logs per label must agree.
@@ -8,9 +8,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include "kernels/fixpt_fast_df2t.h"
+#include "kernels/fixpt_fast_frames.h"
 
 namespace biquad {
 namespace {
@@ -50,7 +51,12 @@ class Cascade {
     d.numAcc2Fx = owned(t.acc, t, 1, nullptr, "Accumulator");
     d.denAccFx = owned(t.acc, t, 1, nullptr, "Accumulator");
     d.denAcc2Fx = owned(t.acc, t, 1, nullptr, "Accumulator");
-    d.states = owned(t.state, t, 2 * M * C, &rng, "State");
+    first_ = owned(t.state, t, 2 * M * C, &rng, "State");
+    second_ = owned(t.acc, t, 2 * M * C, &rng, "State");
+    firstView2_ = view2(first_);
+    secondView2_ = view2(second_);
+    scratch_ = owned(t.section, t, 1, nullptr, "Multiplicand");
+    scratch3_ = owned(t.acc, t, 1, nullptr, "Accumulator");
     d.gateScaleValues = gate;
     d.scaleValueFlags = flags_.data();
     d.numSections = M;
@@ -61,9 +67,33 @@ class Cascade {
     std::mt19937_64 rng(seed);
     fill(*d.input, &rng);
   }
+  // The data of one structure over these values.
+  template <class D>
+  D data() const {
+    D r;
+    static_cast<FixptCascadeData &>(r) = d;
+    if constexpr (std::is_same_v<D, DF1FixptData>) {
+      r.zeroStates = first_;
+      r.zeroStatesView2 = firstView2_;
+      r.poleStates = second_;
+      r.poleStatesView2 = secondView2_;
+    } else if constexpr (std::is_same_v<D, DF1TFixptData>) {
+      r.zeroStates = first_;
+      r.poleStates = second_;
+      r.multiplicandFx = scratch_;
+      r.numAcc3Fx = scratch3_;
+    } else if constexpr (std::is_same_v<D, DF2FixptData>) {
+      r.states = first_;
+      r.statesView2 = firstView2_;
+      r.stateFx = scratch_;
+    } else {
+      r.states = first_;
+    }
+    return r;
+  }
   std::vector<int64_t> contents() const {
     std::vector<int64_t> v;
-    for (Fixpt *f : {d.output, d.states})
+    for (Fixpt *f : {d.output, first_, second_})
       for (int i = 0; i < f->getNumElements(); ++i)
         v.push_back(static_cast<int64_t>((*f)[i].getStoredInteger()));
     return v;
@@ -77,9 +107,13 @@ class Cascade {
       out[label] = {r->minimum(), r->maximum(), static_cast<double>(r->overflows())};
     return out;
   }
-  DF2TFixptData d;
+  FixptCascadeData d;
 
  private:
+  Fixpt *view2(Fixpt *v) {
+    values_.emplace_back(FixptFactory::createFixpt(*v, DSPFixpt::SHARED_BINDING));
+    return values_.back().get();
+  }
   Fixpt *owned(fxp_type own, const Types &t, int count, std::mt19937_64 *rng, const char *label) {
     DSPDataAttributesHandle h(
         static_cast<unsigned>(own.wl), own.fl, static_cast<unsigned>(t.acc.wl), t.acc.fl,
@@ -100,9 +134,16 @@ class Cascade {
   }
   std::vector<uint8_t> flags_;
   std::vector<std::unique_ptr<Fixpt>> values_;
+  Fixpt *first_, *second_, *firstView2_, *secondView2_, *scratch_, *scratch3_;
 };
 
-TEST(BiquadFixptFastDF2T, FramesMatchTheFixptKernelWithTheirLogs) {
+template <class D>
+class BiquadFixptFastFrames : public ::testing::Test {};
+using Structures = ::testing::Types<DF1FixptData, DF1TFixptData, DF2FixptData, DF2TFixptData>;
+TYPED_TEST_SUITE(BiquadFixptFastFrames, Structures);
+
+TYPED_TEST(BiquadFixptFastFrames, MatchTheFixptKernelWithTheirLogs) {
+  using D = TypeParam;
   Pick pick{std::mt19937_64(1411)};
   int fast = 0;
   for (int trial = 0; trial < 300; ++trial) {
@@ -114,13 +155,14 @@ TEST(BiquadFixptFastDF2T, FramesMatchTheFixptKernelWithTheirLogs) {
     for (auto &f : flags) f = static_cast<uint8_t>(pick.uniform(0, 1));
     const unsigned seed = static_cast<unsigned>(pick.uniform(0, 1 << 30));
     Cascade exact(t, M, C, L, gate, flags, seed), planned(t, M, C, L, gate, flags, seed);
-    auto kernel = FastDF2TFrames::make(planned.d);
+    const D exactData = exact.data<D>(), plannedData = planned.data<D>();
+    auto kernel = FastFrameKernel<D>::type::make(plannedData);
     fast += kernel != nullptr;
     for (int frame = 0; frame < 2; ++frame) {
       exact.newInput(seed + frame + 1);
       planned.newInput(seed + frame + 1);
-      biquadDF2TFrameOutputs(exact.d);
-      if (!kernel || !kernel->run(planned.d)) biquadDF2TFrameOutputs(planned.d);
+      BiquadKernelFamilies<D>::frameOutputs(exactData);
+      if (!kernel || !kernel->run(plannedData)) BiquadKernelFamilies<D>::frameOutputs(plannedData);
     }
     SCOPED_TRACE("trial " + std::to_string(trial));
     ASSERT_EQ(exact.contents(), planned.contents());
