@@ -94,4 +94,34 @@ struct LaneLog {
     }
 };
 
+// Runs k.laneFrames() (an always-inlined lane loop) compiled for the 512-bit unit when wide is
+// set (the caller knows the unit is there and allowed), else for the base instruction set. Lanes
+// cross these calls only through memory.
+template <class K>
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void laneFrames512(K &k)
+{
+    k.laneFrames();
+}
+template <class K>
+__attribute__((noinline)) void laneFramesBase(K &k)
+{
+    k.laneFrames();
+}
+template <class K>
+void runLaneFrames(K &k, bool wide)
+{
+    if (wide)
+        laneFrames512(k);
+    else
+        laneFramesBase(k);
+}
+
+// Whether this processor has the 512-bit unit the lane loops are compiled for.
+inline bool hasLaneUnit512()
+{
+    static const bool yes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
+    return yes;
+}
+
 }  // namespace DSPFixpt::fast

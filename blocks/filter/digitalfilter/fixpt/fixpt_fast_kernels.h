@@ -27,22 +27,10 @@ class Kernel {
 };
 using KernelPtr = std::unique_ptr<Kernel>;
 
-// Runs k.laneFrames() (an always-inlined lane loop) compiled for the 512-bit unit when it is the
-// active one, else for the base instruction set. Lanes cross these calls only through memory.
-template <class K>
-__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void laneFrames512(K &k) {
-  k.laneFrames();
-}
-template <class K>
-__attribute__((noinline)) void laneFramesBase(K &k) {
-  k.laneFrames();
-}
+// Runs k.laneFrames() on the vector unit the filter kernels are allowed to use.
 template <class K>
 void runLaneFrames(K &k) {
-  if (kernels::activeVectorUnit() == kernels::VectorUnit::Bits512)
-    laneFrames512(k);
-  else
-    laneFramesBase(k);
+  DSPFixpt::fast::runLaneFrames(k, kernels::activeVectorUnit() == kernels::VectorUnit::Bits512);
 }
 
 // k when its plans cover every operation, else null.
