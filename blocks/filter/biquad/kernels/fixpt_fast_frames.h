@@ -5,10 +5,12 @@
 // the cascade has sections; otherwise the Fixpt kernels run.
 #pragma once
 
+#include <fixpt_fast_lanes.h>
 #include <fixpt_fast_ops.h>
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "fixpt_kernels.h"
@@ -21,7 +23,8 @@ using namespace DSPFixpt::fast;
 
 // What every form shares: the planner, input, output, coefficients and scale values, the section
 // input U and output Y, the accumulators, and the scale-value operations. Form supplies
-// load(), store(), flush() and element(d, c, x) (the output before its conversion, as `last`).
+// load(), store(), flush(), mergeLanes(count), firstStates(), secondStates() (null when it has
+// one state array) and element(d, x, first, second) over a channel's states, for int64_t and V8.
 template <class Data, class Form>
 class Frames {
  public:
@@ -51,11 +54,35 @@ class Frames {
     a_.load();
     if (g_.value) g_.load();
     form.load();
-    for (int c = 0; c < C; ++c) {
+    current_ = &d;
+    const int64_t stride = 2 * int64_t{M};
+    int c = 0;
+    // Eight channels at a time while two or more remain; a last single channel alone.
+    for (; 2 * M <= 2 * kMaxLaneSections && C - c >= 2; c += kLanes) {
+      const int count = C - c < kLanes ? C - c : kLanes;
+      Elements *second = form.secondStates();
+      if (static_cast<int64_t>(laneIn_.size()) != int64_t{L} * kLanes) {
+        laneIn_.assign(static_cast<size_t>(L) * kLanes, 0);
+        laneOut_.assign(laneIn_.size(), 0);
+      }
+      laneFirst_.assign(static_cast<size_t>(stride) * kLanes, 0);
+      laneSecond_.assign(laneFirst_.size(), 0);
+      gatherChannels(x_.data.data(), L, L, c, count, laneIn_.data());
+      gatherChannels(form.firstStates().data.data(), stride, 2 * M, c, count, laneFirst_.data());
+      if (second) gatherChannels(second->data.data(), stride, 2 * M, c, count, laneSecond_.data());
+      DSPFixpt::fast::runLaneFrames(*this, hasLaneUnit512());
+      scatterChannels(laneOut_.data(), L, L, c, count, y_.data.data());
+      scatterChannels(laneFirst_.data(), stride, 2 * M, c, count, form.firstStates().data.data());
+      if (second) scatterChannels(laneSecond_.data(), stride, 2 * M, c, count, second->data.data());
+      mergeLanes(count, gx_, gy_, yg_, gxToU_, gyToU_, ygToOut_, lastToOut_);
+      form.mergeLanes(count);
+    }
+    for (; c < C; ++c) {
+      int64_t *first = &form.firstStates()[stride * c];
+      int64_t *second = form.secondStates() ? &(*form.secondStates())[stride * c] : first;
       for (int n = 0; n < L; ++n) {
         const int64_t e = int64_t{c} * L + n;
-        const Result r = form.element(d, c, x_[e]);
-        y_[e] = d.applies(M) ? ygToOut_(yg_(r.y, g(M))) : lastToOut_(r.last);
+        y_[e] = sample(x_[e], first, second);
       }
     }
     y_.store();
@@ -66,12 +93,46 @@ class Frames {
     return true;
   }
 
+  // Every sample of the gathered channels as lanes (the lane entry points call it).
+  [[gnu::always_inline]] void laneFrames() {
+    const int M = current_->numSections, L = current_->frameLength;
+    V8 first[2 * kMaxLaneSections], second[2 * kMaxLaneSections];
+    for (int i = 0; i < 2 * M; ++i) {
+      first[i] = load8(&laneFirst_[static_cast<size_t>(i) * kLanes]);
+      second[i] = load8(&laneSecond_[static_cast<size_t>(i) * kLanes]);
+    }
+    for (int n = 0; n < L; ++n) {
+      const size_t at = static_cast<size_t>(n) * kLanes;
+      store8(&laneOut_[at], sample(load8(&laneIn_[at]), first, second));
+    }
+    for (int i = 0; i < 2 * M; ++i) {
+      store8(&laneFirst_[static_cast<size_t>(i) * kLanes], first[i]);
+      store8(&laneSecond_[static_cast<size_t>(i) * kLanes], second[i]);
+    }
+  }
+
  protected:
   // The section output Y and the value the output takes where the last scale value is not
   // applied (Y or the numerator accumulator, by form).
+  template <class T>
   struct Result {
-    int64_t y, last;
+    T y, last;
   };
+  template <class T>
+  [[gnu::always_inline]] static T splat(int64_t v) {
+    if constexpr (std::is_same_v<T, int64_t>)
+      return v;
+    else
+      return T{} + v;
+  }
+  // One sample x of one channel (T int64_t) or of eight (T V8) with the channel's states.
+  template <class T>
+  [[gnu::always_inline]] T sample(T xv, T *first, T *second) {
+    const Data &d = *current_;
+    const int M = d.numSections;
+    const Result<T> r = static_cast<Form &>(*this).element(d, xv, first, second);
+    return d.applies(M) ? ygToOut_(yg_(r.y, gs<T>(M))) : lastToOut_(r.last);
+  }
 
   // lastIsY: the output takes Y where the last scale value is not applied, else NA.
   Frames(const Data &d, bool lastIsY) {
@@ -107,17 +168,31 @@ class Frames {
   void finish(const Data &d) {
     valid_ = planner_.ok() && d.numSections >= 1 && d.numChannels >= 1 && d.frameLength >= 1;
   }
-  int64_t g(int k) const { return g_.data[static_cast<size_t>(k)]; }
+  template <class T>
+  [[gnu::always_inline]] T gs(int k) const {
+    return splat<T>(g_.data[static_cast<size_t>(k)]);
+  }
   // U := s0 x (scale value 0 applied).
-  int64_t scaledInput(int64_t xv) { return gxToU_(gx_(g(0), xv)); }
+  template <class T>
+  [[gnu::always_inline]] T scaledInput(T xv) {
+    return gxToU_(gx_(gs<T>(0), xv));
+  }
   // U := s[k] Y (scale value k applied).
-  int64_t scaled(int k, int64_t yv) { return gyToU_(gy_(g(k), yv)); }
+  template <class T>
+  [[gnu::always_inline]] T scaled(int k, T yv) {
+    return gyToU_(gy_(gs<T>(k), yv));
+  }
+  // Sections kept in registers by the lane loop.
+  static constexpr int kMaxLaneSections = 16;
 
   Planner planner_;
   Operand x, b, a, u, y, na, na2, da, da2;
   Elements x_, y_, b_, a_, g_;
 
  private:
+  const Data *current_ = nullptr;
+  // Eight channels lane by lane: inputs and outputs per sample, states per section.
+  std::vector<int64_t> laneIn_, laneOut_, laneFirst_, laneSecond_;
   Multiply gx_, gy_, yg_;
   Convert gxToU_, gyToU_, ygToOut_, lastToOut_;
   bool valid_ = false;
@@ -161,18 +236,26 @@ class DF1 final : public Frames<DF1FixptData, DF1> {
     flushOps(bu_, bz_, ap_, xToU_, yToU_, buToNa_, bzToNa2_, addNa2_, naToDa_, apToDa2_, subDa2_,
              daToY_, zsShift_, uToZs_, psShift_, yToPs_);
   }
-  Result element(const DF1FixptData &d, int c, int64_t xv) {
+  void mergeLanes(int count) {
+    DSPFixpt::fast::mergeLanes(count, bu_, bz_, ap_, xToU_, yToU_, buToNa_, bzToNa2_, addNa2_,
+                               naToDa_, apToDa2_, subDa2_, daToY_, zsShift_, uToZs_, psShift_,
+                               yToPs_);
+  }
+  Elements &firstStates() { return zs_; }
+  Elements *secondStates() { return &ps_; }
+  template <class T>
+  [[gnu::always_inline]] Result<T> element(const DF1FixptData &d, T xv, T *first, T *second) {
     const int M = d.numSections;
     const int64_t *bc = b_.data.data(), *ac = a_.data.data();
-    int64_t uv = d.applies(0) ? scaledInput(xv) : xToU_(xv), yv = 0;
+    T uv = d.applies(0) ? scaledInput(xv) : xToU_(xv), yv{};
     for (int k = 0; k < M; ++k) {
-      int64_t *z = &zs_[2 * (int64_t{c} * M + k)], *q = &ps_[2 * (int64_t{c} * M + k)];
-      int64_t acc = buToNa_(bu_(bc[3 * k], uv));
-      acc = addNa2_(acc, bzToNa2_(bz_(bc[3 * k + 1], z[0])));
-      acc = addNa2_(acc, bzToNa2_(bz_(bc[3 * k + 2], z[1])));
-      int64_t dv = naToDa_(acc);
-      dv = subDa2_(dv, apToDa2_(ap_(ac[2 * k], q[0])));
-      dv = subDa2_(dv, apToDa2_(ap_(ac[2 * k + 1], q[1])));
+      T *z = first + 2 * k, *q = second + 2 * k;
+      T acc = buToNa_(bu_(splat<T>(bc[3 * k]), uv));
+      acc = addNa2_(acc, bzToNa2_(bz_(splat<T>(bc[3 * k + 1]), z[0])));
+      acc = addNa2_(acc, bzToNa2_(bz_(splat<T>(bc[3 * k + 2]), z[1])));
+      T dv = naToDa_(acc);
+      dv = subDa2_(dv, apToDa2_(ap_(splat<T>(ac[2 * k]), q[0])));
+      dv = subDa2_(dv, apToDa2_(ap_(splat<T>(ac[2 * k + 1]), q[1])));
       yv = daToY_(dv);
       z[1] = zsShift_(z[0]);
       z[0] = uToZs_(uv);
@@ -235,25 +318,33 @@ class DF1T final : public Frames<DF1TFixptData, DF1T> {
     flushOps(bm_, am_, uToDa_, naToDa_, xToDa_, subPs_, daToMu_, zsToNa_, bmToNa2_, addNa2_, naToY_,
              zsToNa2_, bmToNa3_, addNa3_, na2ToZs_, psToDa_, amToDa2_, addDa2_, daToPs_, amToDa_);
   }
-  Result element(const DF1TFixptData &d, int c, int64_t xv) {
+  void mergeLanes(int count) {
+    DSPFixpt::fast::mergeLanes(count, bm_, am_, uToDa_, naToDa_, xToDa_, subPs_, daToMu_, zsToNa_,
+                               bmToNa2_, addNa2_, naToY_, zsToNa2_, bmToNa3_, addNa3_, na2ToZs_,
+                               psToDa_, amToDa2_, addDa2_, daToPs_, amToDa_);
+  }
+  Elements &firstStates() { return zs_; }
+  Elements *secondStates() { return &ps_; }
+  template <class T>
+  [[gnu::always_inline]] Result<T> element(const DF1TFixptData &d, T xv, T *first, T *second) {
     const int M = d.numSections;
     const int64_t *bc = b_.data.data(), *ac = a_.data.data();
-    int64_t uv = d.applies(0) ? scaledInput(xv) : 0, nav = 0, yv = 0;
+    T uv = d.applies(0) ? scaledInput(xv) : T{}, nav{}, yv{};
     for (int k = 0; k < M; ++k) {
-      int64_t *z = &zs_[2 * (int64_t{c} * M + k)], *q = &ps_[2 * (int64_t{c} * M + k)];
-      int64_t dv = d.applies(k) ? uToDa_(uv) : k > 0 ? naToDa_(nav) : xToDa_(xv);
+      T *z = first + 2 * k, *q = second + 2 * k;
+      T dv = d.applies(k) ? uToDa_(uv) : k > 0 ? naToDa_(nav) : xToDa_(xv);
       dv = subPs_(dv, q[0]);
-      const int64_t mu = daToMu_(dv);
-      nav = addNa2_(zsToNa_(z[0]), bmToNa2_(bm_(bc[3 * k], mu)));
+      const T mu = daToMu_(dv);
+      nav = addNa2_(zsToNa_(z[0]), bmToNa2_(bm_(splat<T>(bc[3 * k]), mu)));
       if (d.applies(k + 1)) {
         yv = naToY_(nav);
         if (k + 1 < M) uv = scaled(k + 1, yv);
       }
       // The state update; the product b1 MU goes through NA3.
-      z[0] = na2ToZs_(addNa3_(zsToNa2_(z[1]), bmToNa3_(bm_(bc[3 * k + 1], mu))));
-      z[1] = na2ToZs_(bmToNa2_(bm_(bc[3 * k + 2], mu)));
-      q[0] = daToPs_(addDa2_(psToDa_(q[1]), amToDa2_(am_(ac[2 * k], mu))));
-      q[1] = daToPs_(amToDa_(am_(ac[2 * k + 1], mu)));
+      z[0] = na2ToZs_(addNa3_(zsToNa2_(z[1]), bmToNa3_(bm_(splat<T>(bc[3 * k + 1]), mu))));
+      z[1] = na2ToZs_(bmToNa2_(bm_(splat<T>(bc[3 * k + 2]), mu)));
+      q[0] = daToPs_(addDa2_(psToDa_(q[1]), amToDa2_(am_(splat<T>(ac[2 * k]), mu))));
+      q[1] = daToPs_(amToDa_(am_(splat<T>(ac[2 * k + 1]), mu)));
     }
     return {yv, nav};
   }
@@ -296,19 +387,26 @@ class DF2 final : public Frames<DF2FixptData, DF2> {
     flushOps(as_, bw_, bs_, uToDa_, naToDa_, xToDa_, asToDa2_, subDa2_, daToW_, bwToNa_, bsToNa2_,
              addNa2_, shift_, wToS_, naToY_);
   }
-  Result element(const DF2FixptData &d, int c, int64_t xv) {
+  void mergeLanes(int count) {
+    DSPFixpt::fast::mergeLanes(count, as_, bw_, bs_, uToDa_, naToDa_, xToDa_, asToDa2_, subDa2_,
+                               daToW_, bwToNa_, bsToNa2_, addNa2_, shift_, wToS_, naToY_);
+  }
+  Elements &firstStates() { return s_; }
+  Elements *secondStates() { return nullptr; }
+  template <class T>
+  [[gnu::always_inline]] Result<T> element(const DF2FixptData &d, T xv, T *first, T * /*second*/) {
     const int M = d.numSections;
     const int64_t *bc = b_.data.data(), *ac = a_.data.data();
-    int64_t uv = d.applies(0) ? scaledInput(xv) : 0, nav = 0, yv = 0;
+    T uv = d.applies(0) ? scaledInput(xv) : T{}, nav{}, yv{};
     for (int k = 0; k < M; ++k) {
-      int64_t *s = &s_[2 * (int64_t{c} * M + k)];
-      int64_t dv = d.applies(k) ? uToDa_(uv) : k > 0 ? naToDa_(nav) : xToDa_(xv);
-      dv = subDa2_(dv, asToDa2_(as_(ac[2 * k], s[0])));
-      dv = subDa2_(dv, asToDa2_(as_(ac[2 * k + 1], s[1])));
-      const int64_t w = daToW_(dv);
-      nav = bwToNa_(bw_(bc[3 * k], w));
-      nav = addNa2_(nav, bsToNa2_(bs_(bc[3 * k + 1], s[0])));
-      nav = addNa2_(nav, bsToNa2_(bs_(bc[3 * k + 2], s[1])));
+      T *s = first + 2 * k;
+      T dv = d.applies(k) ? uToDa_(uv) : k > 0 ? naToDa_(nav) : xToDa_(xv);
+      dv = subDa2_(dv, asToDa2_(as_(splat<T>(ac[2 * k]), s[0])));
+      dv = subDa2_(dv, asToDa2_(as_(splat<T>(ac[2 * k + 1]), s[1])));
+      const T w = daToW_(dv);
+      nav = bwToNa_(bw_(splat<T>(bc[3 * k]), w));
+      nav = addNa2_(nav, bsToNa2_(bs_(splat<T>(bc[3 * k + 1]), s[0])));
+      nav = addNa2_(nav, bsToNa2_(bs_(splat<T>(bc[3 * k + 2]), s[1])));
       s[1] = shift_(s[0]);
       s[0] = wToS_(w);
       if (d.applies(k + 1)) {
@@ -354,17 +452,24 @@ class DF2T final : public Frames<DF2TFixptData, DF2T> {
     flushOps(bu_, ay_, xToU_, yToU_, stateToNa_, buToNa2_, addNa2_, naToY_, naToDa_, ayToDa2_,
              subDa2_, daToState_, buToNa_);
   }
-  Result element(const DF2TFixptData &d, int c, int64_t xv) {
+  void mergeLanes(int count) {
+    DSPFixpt::fast::mergeLanes(count, bu_, ay_, xToU_, yToU_, stateToNa_, buToNa2_, addNa2_, naToY_,
+                               naToDa_, ayToDa2_, subDa2_, daToState_, buToNa_);
+  }
+  Elements &firstStates() { return s_; }
+  Elements *secondStates() { return nullptr; }
+  template <class T>
+  [[gnu::always_inline]] Result<T> element(const DF2TFixptData &d, T xv, T *first, T * /*second*/) {
     const int M = d.numSections;
     const int64_t *bc = b_.data.data(), *ac = a_.data.data();
-    int64_t uv = d.applies(0) ? scaledInput(xv) : xToU_(xv), yv = 0;
+    T uv = d.applies(0) ? scaledInput(xv) : xToU_(xv), yv{};
     for (int k = 0; k < M; ++k) {
-      int64_t *s = &s_[2 * (int64_t{c} * M + k)];
-      yv = naToY_(addNa2_(stateToNa_(s[0]), buToNa2_(bu_(bc[3 * k], uv))));
-      const int64_t nav = addNa2_(stateToNa_(s[1]), buToNa2_(bu_(bc[3 * k + 1], uv)));
-      s[0] = daToState_(subDa2_(naToDa_(nav), ayToDa2_(ay_(ac[2 * k], yv))));
-      const int64_t na3 = buToNa_(bu_(bc[3 * k + 2], uv));
-      s[1] = daToState_(subDa2_(naToDa_(na3), ayToDa2_(ay_(ac[2 * k + 1], yv))));
+      T *s = first + 2 * k;
+      yv = naToY_(addNa2_(stateToNa_(s[0]), buToNa2_(bu_(splat<T>(bc[3 * k]), uv))));
+      const T nav = addNa2_(stateToNa_(s[1]), buToNa2_(bu_(splat<T>(bc[3 * k + 1]), uv)));
+      s[0] = daToState_(subDa2_(naToDa_(nav), ayToDa2_(ay_(splat<T>(ac[2 * k]), yv))));
+      const T na3 = buToNa_(bu_(splat<T>(bc[3 * k + 2]), uv));
+      s[1] = daToState_(subDa2_(naToDa_(na3), ayToDa2_(ay_(splat<T>(ac[2 * k + 1]), yv))));
       if (k + 1 < M) uv = d.applies(k + 1) ? scaled(k + 1, yv) : yToU_(yv);
     }
     return {yv, yv};

@@ -109,7 +109,7 @@ void BM_BiquadFixptFrames(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_BiquadFixptFrames)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 8}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -149,7 +149,10 @@ TYPED_TEST(BiquadFixptFastFrames, MatchTheFixptKernelWithTheirLogs) {
   for (int trial = 0; trial < 300; ++trial) {
     Types t{pick.type(20),        pick.type(20),        pick.type(30),      pick.type(20),
             pick.type(44, false), pick.type(48, false), pick.uniform(0, 7), pick.uniform(0, 2)};
-    const int M = pick.uniform(1, 4), C = pick.uniform(1, 3), L = pick.uniform(1, 9);
+    // Up to ten channels: full groups of eight lanes, partial groups and a channel alone.
+    const int M = pick.uniform(1, 4),
+              C = pick.uniform(0, 4) == 0 ? pick.uniform(8, 10) : pick.uniform(1, 3);
+    const int L = pick.uniform(1, 9);
     const bool gate = pick.uniform(0, 1) != 0;
     std::vector<uint8_t> flags(M + 1);
     for (auto &f : flags) f = static_cast<uint8_t>(pick.uniform(0, 1));
