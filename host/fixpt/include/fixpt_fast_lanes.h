@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // Eight-lane values are passed only between always-inlined functions, so the vector calling
 // convention never applies; the note about it is silenced for every file that uses lanes.
@@ -27,6 +28,16 @@ constexpr int kLanes = 8;
 }
 
 [[gnu::always_inline]] inline void store8(int64_t *p, V8 v) { std::memcpy(p, &v, sizeof v); }
+
+// v in every lane (T V8), or v itself (T int64_t): kernels written once for both.
+template <class T>
+[[gnu::always_inline]] inline T splat(int64_t v)
+{
+    if constexpr (std::is_same_v<T, int64_t>)
+        return v;
+    else
+        return T{} + v;
+}
 
 // quantize<C> on eight lanes; flags gets 1 in lanes that overflowed.
 template <PlanClass C>

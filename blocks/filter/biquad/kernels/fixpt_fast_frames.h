@@ -23,7 +23,7 @@ using namespace DSPFixpt::fast;
 
 // What every form shares: the planner, input, output, coefficients and scale values, the section
 // input U and output Y, the accumulators, and the scale-value operations. Form supplies
-// load(), store(), flush(), mergeLanes(count), firstStates(), secondStates() (null when it has
+// flush(), mergeLanes(count), firstStates(), secondStates() (null when it has
 // one state array) and element(d, x, first, second) over a channel's states, for int64_t and V8.
 template <class Data, class Form>
 class Frames {
@@ -53,7 +53,8 @@ class Frames {
     b_.load();
     a_.load();
     if (g_.value) g_.load();
-    form.load();
+    form.firstStates().load();
+    if (form.secondStates()) form.secondStates()->load();
     current_ = &d;
     const int64_t stride = 2 * int64_t{M};
     int c = 0;
@@ -86,7 +87,8 @@ class Frames {
       }
     }
     y_.store();
-    form.store();
+    form.firstStates().store();
+    if (form.secondStates()) form.secondStates()->store();
     flushOps(gx_, gy_, yg_, gxToU_, gyToU_, ygToOut_, lastToOut_);
     form.flush();
     planner_.flush();
@@ -118,13 +120,6 @@ class Frames {
   struct Result {
     T y, last;
   };
-  template <class T>
-  [[gnu::always_inline]] static T splat(int64_t v) {
-    if constexpr (std::is_same_v<T, int64_t>)
-      return v;
-    else
-      return T{} + v;
-  }
   // One sample x of one channel (T int64_t) or of eight (T V8) with the channel's states.
   template <class T>
   [[gnu::always_inline]] T sample(T xv, T *first, T *second) {
@@ -224,14 +219,6 @@ class DF1 final : public Frames<DF1FixptData, DF1> {
     ps_.bind(*d.poleStates, n);
     finish(d);
   }
-  void load() {
-    zs_.load();
-    ps_.load();
-  }
-  void store() {
-    zs_.store();
-    ps_.store();
-  }
   void flush() {
     flushOps(bu_, bz_, ap_, xToU_, yToU_, buToNa_, bzToNa2_, addNa2_, naToDa_, apToDa2_, subDa2_,
              daToY_, zsShift_, uToZs_, psShift_, yToPs_);
@@ -306,14 +293,6 @@ class DF1T final : public Frames<DF1TFixptData, DF1T> {
     ps_.bind(*d.poleStates, n);
     finish(d);
   }
-  void load() {
-    zs_.load();
-    ps_.load();
-  }
-  void store() {
-    zs_.store();
-    ps_.store();
-  }
   void flush() {
     flushOps(bm_, am_, uToDa_, naToDa_, xToDa_, subPs_, daToMu_, zsToNa_, bmToNa2_, addNa2_, naToY_,
              zsToNa2_, bmToNa3_, addNa3_, na2ToZs_, psToDa_, amToDa2_, addDa2_, daToPs_, amToDa_);
@@ -381,8 +360,6 @@ class DF2 final : public Frames<DF2FixptData, DF2> {
     s_.bind(*d.states, n);
     finish(d);
   }
-  void load() { s_.load(); }
-  void store() { s_.store(); }
   void flush() {
     flushOps(as_, bw_, bs_, uToDa_, naToDa_, xToDa_, asToDa2_, subDa2_, daToW_, bwToNa_, bsToNa2_,
              addNa2_, shift_, wToS_, naToY_);
@@ -446,8 +423,6 @@ class DF2T final : public Frames<DF2TFixptData, DF2T> {
     s_.bind(*d.states, n);
     finish(d);
   }
-  void load() { s_.load(); }
-  void store() { s_.store(); }
   void flush() {
     flushOps(bu_, ay_, xToU_, yToU_, stateToNa_, buToNa2_, addNa2_, naToY_, naToDa_, ayToDa2_,
              subDa2_, daToState_, buToNa_);

@@ -135,30 +135,22 @@ class IirDF2T final : public IirKernel {
   }
 
  private:
-  template <class T>
-  [[gnu::always_inline]] static T splat(int64_t v) {
-    if constexpr (std::is_same_v<T, int64_t>)
-      return v;
-    else
-      return T{} + v;
-  }
-
   // Sample j of one channel (or of eight, as lanes) with its partial sums s; returns the output.
   template <class T>
   [[gnu::always_inline]] T sample(int j, T x, T *s) {
     const int Nb = Nb_, Na = Na_, common = std::min(Nb, Na);
     const int64_t *b = numSet(j);
     const int64_t *a = denSet(j);
-    T acc = addState_(prodToNum_(numX_(splat<T>(b[0]), x)), s[0]);
+    T acc = addState_(prodToNum_(numX_(dfx::splat<T>(b[0]), x)), s[0]);
     const T y = numToOut_(acc);
     for (int m = 1; m < common; ++m) {
-      acc = addNumX_(stateToNum_(s[m]), numX_(splat<T>(b[m]), x));
-      s[m - 1] = denToState_(subDenY_(numToDen_(acc), denY_(splat<T>(a[m]), y)));
+      acc = addNumX_(stateToNum_(s[m]), numX_(dfx::splat<T>(b[m]), x));
+      s[m - 1] = denToState_(subDenY_(numToDen_(acc), denY_(dfx::splat<T>(a[m]), y)));
     }
     for (int m = common; m < Na; ++m)
-      s[m - 1] = denToState_(subDenY_(stateToDen_(s[m]), denY_(splat<T>(a[m]), y)));
+      s[m - 1] = denToState_(subDenY_(stateToDen_(s[m]), denY_(dfx::splat<T>(a[m]), y)));
     for (int m = common; m < Nb; ++m)
-      s[m - 1] = numToState_(addNumX_(stateToNum_(s[m]), numX_(splat<T>(b[m]), x)));
+      s[m - 1] = numToState_(addNumX_(stateToNum_(s[m]), numX_(dfx::splat<T>(b[m]), x)));
     return y;
   }
 
@@ -172,7 +164,6 @@ class IirDF2T final : public IirKernel {
   Elements s_;
   std::vector<int64_t> laneIn_, laneOut_, laneStates_;
 };
-
 
 class IirDF1 final : public IirKernel {
  public:

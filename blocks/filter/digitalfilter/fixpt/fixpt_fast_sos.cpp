@@ -191,27 +191,19 @@ class Sections final : public Kernel {
   }
 
  private:
-  template <class T>
-  [[gnu::always_inline]] static T splat(int64_t v) {
-    if constexpr (std::is_same_v<T, int64_t>)
-      return v;
-    else
-      return T{} + v;
-  }
-
   // One sample through every section: u the scaled input; states s (two per section) and r (the
   // second set of the forms that have one) as T values of section k.
   template <SosForm F, class T>
   [[gnu::always_inline]] T sample(T x, T *s, T *r) {
     const int S = d_.numSections;
     const int64_t *g = g_.data.data();
-    T u = gxToU_(gx_(splat<T>(g[0]), x));
+    T u = gxToU_(gx_(dfx::splat<T>(g[0]), x));
     T v{};
     for (int k = 0; k < S; ++k) {
       v = section<F>(u, k, s[2 * k], s[2 * k + 1], r[2 * k], r[2 * k + 1]);
-      u = gvToU_(gv_(splat<T>(g[k + 1]), v));
+      u = gvToU_(gv_(dfx::splat<T>(g[k + 1]), v));
     }
-    return gvToOut_(gv_(splat<T>(g[S]), v));
+    return gvToOut_(gv_(dfx::splat<T>(g[S]), v));
   }
 
   template <SosForm F>
@@ -263,8 +255,8 @@ class Sections final : public Kernel {
   template <SosForm F, class T>
   [[gnu::always_inline]] T section(T u, int k, T &s1, T &s2, T &r1, T &r2) {
     const int64_t *bp = b_.data.data() + 3 * k, *ap = a_.data.data() + 2 * k;
-    const T b0 = splat<T>(bp[0]), b1 = splat<T>(bp[1]), b2 = splat<T>(bp[2]);
-    const T a0 = splat<T>(ap[0]), a1 = splat<T>(ap[1]);
+    const T b0 = dfx::splat<T>(bp[0]), b1 = dfx::splat<T>(bp[1]), b2 = dfx::splat<T>(bp[2]);
+    const T a0 = dfx::splat<T>(ap[0]), a1 = dfx::splat<T>(ap[1]);
     if constexpr (F == SosForm::DF2T) {
       const T v = c2_(a1_(c1_(s1), m1_(b0, u)));
       const T acc = a1_(c1_(s2), m1_(b1, u));
@@ -323,7 +315,6 @@ class Sections final : public Kernel {
   // Eight channels lane by lane: inputs and outputs per sample, states per section.
   std::vector<int64_t> laneIn_, laneOut_, laneStates_, laneStates2_;
 };
-
 
 }  // namespace
 
