@@ -32,6 +32,7 @@ void createFixptBiquadCache(TesStruct *S) { raiseError(S, "fixptBiquadNotSupport
 #include "biquad_cache.h"
 #include "biquad_params.h"
 #include "block_methods.h"
+#include "kernels/fixpt_fast_frames.h"
 #include "kernels/fixpt_kernels.h"
 #include "type_rules.h"
 
@@ -115,6 +116,7 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
       : values_(std::move(values)), data_(data), frameBased_(frameBased), order_(order) {
     outputs_ = frameBased ? FixptKernels<Data>::frame : FixptKernels<Data>::sample;
     update_ = frameBased ? &noUpdate : FixptKernels<Data>::update;
+    if (frameBased) fast_ = FastFrameKernel<Data>::type::make(data_);
   }
   ~BiquadFixptCache() override {
     order_(*values_, data_, !frameBased_);
@@ -128,7 +130,10 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
     if (data_.scaleValues) data_.scaleValues->setValPtr(DSPTesCommon::GetRTPDataPtr(S, 3));
   }
   void setFrameLength(int frameLength) override { data_.frameLength = frameLength; }
-  void outputs() override { outputs_(data_); }
+  void outputs() override {
+    if (fast_ && DSPFixpt::fast::kernelsEnabled() && fast_->run(data_)) return;
+    outputs_(data_);
+  }
   void update() override { update_(data_); }
 
  private:
@@ -139,6 +144,7 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
   LogOrder order_;
   void (*outputs_)(const Data &) = nullptr;
   void (*update_)(const Data &) = nullptr;
+  std::unique_ptr<typename FastFrameKernel<Data>::type> fast_;  // frames on integers
 };
 
 // The compiled fixed-point types, by setting name, in the order they are recorded: [signed, word

@@ -170,6 +170,14 @@ public:
         return i >= 0 && i < kNumInternalResults ? internal_[i] : nullptr;
     }
 
+    // For kernels on stored integers (fixpt_fast.h): whether writes are dropped, the type of
+    // the product this value forms as left operand with a right operand of type `right` (word
+    // length 0 when the product falls back to full precision), and that product's logging
+    // record (internal result 0, made when absent).
+    bool isReadOnly() const { return readOnly_; }
+    fxp_type productTypeWith(fxp_type right) const;
+    fxpBlockProperties *productRecord(fxp_type right) const;
+
     // The current element's value in the core's terms (used by the factory and the host).
     struct Num {
         ValueKind kind;

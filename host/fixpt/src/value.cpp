@@ -105,6 +105,21 @@ const plan::MulPlan &Fixpt::buildMulPlan(fxp_type right) const
     return p;
 }
 
+fxp_type Fixpt::productTypeWith(fxp_type right) const
+{
+    if (!validType(attrs_.prodWl_)) return fxp_make_type(0, 0, 0);
+    return fxp_make_type(static_cast<int32_t>(attrs_.prodWl_), attrs_.prodFl_,
+                         type_.is_signed || right.is_signed);
+}
+
+fxpBlockProperties *Fixpt::productRecord(fxp_type right) const
+{
+    Fixpt &prod = internal(0, false);
+    const fxp_type p = productTypeWith(right);
+    if (p.wl && !plan::sameType(prod.type_, p)) prod.setFixedType(p);
+    return prod.attrs_.getFxpBlockProperties();
+}
+
 void Fixpt::setFixedType(fxp_type t)
 {
     if (plan::sameType(type_, t) && attrs_.wl_ == static_cast<unsigned>(t.wl) && attrs_.fl_ == t.fl &&

@@ -105,6 +105,14 @@ void forEachElement(const FixptCascadeData& d, bool frame, Run run) {
     for (std::ptrdiff_t n = 0; n < L; ++n) run(c, frame ? c * L + n : c);
 }
 
+// Calls run(k, t) for section k of every channel c in channel order, t = c * sections + k.
+template <class Run>
+void forEachSection(const FixptCascadeData& d, Run run) {
+  const std::ptrdiff_t M = d.numSections;
+  for (std::ptrdiff_t c = 0; c < d.numChannels; ++c)
+    for (std::ptrdiff_t k = 0; k < M; ++k) run(k, c * M + k);
+}
+
 // Direct form I; `frame` advances the states, otherwise the temporaries are written.
 inline void df1Outputs(const DF1FixptData& d, bool frame) {
   const std::ptrdiff_t M = d.numSections;
@@ -309,55 +317,46 @@ inline void biquadDF1FrameOutputs(const DF1FixptData& d) { fixpt_detail::df1Outp
 inline void biquadDF1SampleOutputs(const DF1FixptData& d) { fixpt_detail::df1Outputs(d, false); }
 inline void biquadDF1SampleUpdate(const DF1FixptData& d) {
   using fixpt_detail::at;
-  const std::ptrdiff_t M = d.numSections;
-  for (std::ptrdiff_t c = 0; c < d.numChannels; ++c)
-    for (std::ptrdiff_t k = 0; k < M; ++k) {
-      const std::ptrdiff_t p = 2 * (c * M + k);
-      at(d.zeroStates, p + 1) = at(d.zeroStatesView2, p);
-      at(d.zeroStates, p) = at(d.tempZeroStates, c * M + k);
-      at(d.poleStates, p + 1) = at(d.poleStatesView2, p);
-      at(d.poleStates, p) = at(d.tempPoleStates, c * M + k);
-    }
+  fixpt_detail::forEachSection(d, [&](std::ptrdiff_t, std::ptrdiff_t t) {
+    const std::ptrdiff_t p = 2 * t;
+    at(d.zeroStates, p + 1) = at(d.zeroStatesView2, p);
+    at(d.zeroStates, p) = at(d.tempZeroStates, t);
+    at(d.poleStates, p + 1) = at(d.poleStatesView2, p);
+    at(d.poleStates, p) = at(d.tempPoleStates, t);
+  });
 }
 
 inline void biquadDF1TFrameOutputs(const DF1TFixptData& d) { fixpt_detail::df1tOutputs(d, true); }
 inline void biquadDF1TSampleOutputs(const DF1TFixptData& d) { fixpt_detail::df1tOutputs(d, false); }
 inline void biquadDF1TSampleUpdate(const DF1TFixptData& d) {
   using fixpt_detail::at;
-  const std::ptrdiff_t M = d.numSections;
-  for (std::ptrdiff_t c = 0; c < d.numChannels; ++c)
-    for (std::ptrdiff_t k = 0; k < M; ++k) {
-      Fixpt& MU = *d.multiplicandFx;
-      MU = at(d.tempMultiplicand, c * M + k);
-      // The product b1 MU goes through NA here; NA and NA3 have the same type.
-      fixpt_detail::df1tUpdate(d, 2 * (c * M + k), k, MU, *d.numAccFx);
-    }
+  fixpt_detail::forEachSection(d, [&](std::ptrdiff_t k, std::ptrdiff_t t) {
+    Fixpt& MU = *d.multiplicandFx;
+    MU = at(d.tempMultiplicand, t);
+    // The product b1 MU goes through NA here; NA and NA3 have the same type.
+    fixpt_detail::df1tUpdate(d, 2 * t, k, MU, *d.numAccFx);
+  });
 }
 
 inline void biquadDF2FrameOutputs(const DF2FixptData& d) { fixpt_detail::df2Outputs(d, true); }
 inline void biquadDF2SampleOutputs(const DF2FixptData& d) { fixpt_detail::df2Outputs(d, false); }
 inline void biquadDF2SampleUpdate(const DF2FixptData& d) {
   using fixpt_detail::at;
-  const std::ptrdiff_t M = d.numSections;
-  for (std::ptrdiff_t c = 0; c < d.numChannels; ++c)
-    for (std::ptrdiff_t k = 0; k < M; ++k) {
-      const std::ptrdiff_t p = 2 * (c * M + k);
-      at(d.states, p + 1) = at(d.statesView2, p);
-      at(d.states, p) = at(d.tempStates, c * M + k);
-    }
+  fixpt_detail::forEachSection(d, [&](std::ptrdiff_t, std::ptrdiff_t t) {
+    at(d.states, 2 * t + 1) = at(d.statesView2, 2 * t);
+    at(d.states, 2 * t) = at(d.tempStates, t);
+  });
 }
 
 inline void biquadDF2TFrameOutputs(const DF2TFixptData& d) { fixpt_detail::df2tOutputs(d, true); }
 inline void biquadDF2TSampleOutputs(const DF2TFixptData& d) { fixpt_detail::df2tOutputs(d, false); }
 inline void biquadDF2TSampleUpdate(const DF2TFixptData& d) {
   using fixpt_detail::at;
-  const std::ptrdiff_t M = d.numSections;
-  for (std::ptrdiff_t c = 0; c < d.numChannels; ++c)
-    for (std::ptrdiff_t k = 0; k < M; ++k) {
-      *d.sectionInFx = at(d.tempStageIn, c * M + k);
-      *d.sectionOutFx = at(d.tempStageOut, c * M + k);
-      fixpt_detail::df2tUpdate(d, 2 * (c * M + k), k);
-    }
+  fixpt_detail::forEachSection(d, [&](std::ptrdiff_t k, std::ptrdiff_t t) {
+    *d.sectionInFx = at(d.tempStageIn, t);
+    *d.sectionOutFx = at(d.tempStageOut, t);
+    fixpt_detail::df2tUpdate(d, 2 * t, k);
+  });
 }
 
 // The fixed-point member of each family, for chooseBiquadKernels.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "fixpt_fast_kernels.h"
+
 namespace digitalfilter::fixpt {
 
 using DSPFixpt::Fixpt;
@@ -17,6 +19,8 @@ using FixptPtr = std::unique_ptr<Fixpt>;
 class FixptFilterCache : public TunableDSPYFcnCache {
  public:
   ~FixptFilterCache() override;
+  // Whether run() takes the integer kernel (while kernels are enabled).
+  bool hasFastKernel() const { return fastKernel_ != nullptr; }
 
  protected:
   FixptFilterCache() = default;
@@ -26,6 +30,10 @@ class FixptFilterCache : public TunableDSPYFcnCache {
   // A second binding of v's storage and attributes with an element index of its own, owned as
   // the next member and never logged.
   Fixpt &ownSecondView(const Fixpt &v);
+  // The integer kernel of this cache (null: none fits its values).
+  void setFastKernel(fast::KernelPtr k) { fastKernel_ = std::move(k); }
+  // Runs the integer kernel when there is one and it can take this call.
+  bool runFast() { return fastKernel_ && DSPFixpt::fast::kernelsEnabled() && fastKernel_->run(); }
 
  private:
   struct Member {
@@ -33,6 +41,7 @@ class FixptFilterCache : public TunableDSPYFcnCache {
     bool log;
   };
   std::vector<Member> members_;
+  fast::KernelPtr fastKernel_;
 };
 
 // Asks the host to bring run-time parameter `index` up to date, then returns its data.

@@ -21,22 +21,32 @@ void refreshCoefficients(TesStruct *S, Fixpt &coeffs, int index) {
   coeffs.setValPtr(refreshedRtpData(S, index));
 }
 
+FixptDirectFormCache::FixptDirectFormCache(FixptPtr input, FixptPtr coeffs, FixptPtr states,
+                                           bool logStates, FixptPtr output, FixptPtr accumulator,
+                                           int statesPerChannel, FrameShape shape)
+    : input_(own(std::move(input), false)),
+      coeffs_(own(std::move(coeffs), false)),
+      states_(own(std::move(states), logStates)),
+      output_(own(std::move(output), true)),
+      accumulator_(own(std::move(accumulator), true)),
+      statesPerChannel_(statesPerChannel),
+      shape_(shape) {}
+
 // ---- FIR direct form ----------------------------------------------------------------------------
 
 FilterFixptFIRDFYFcnCache::FilterFixptFIRDFYFcnCache(FixptPtr input, FixptPtr coeffs,
                                                      FixptPtr states, FixptPtr output,
                                                      FixptPtr accumulator, int statesPerChannel,
                                                      FrameShape shape, int32_t *circBuffIdx)
-    : input_(own(std::move(input), false)),
-      coeffs_(own(std::move(coeffs), false)),
-      states_(own(std::move(states), false)),
-      output_(own(std::move(output), true)),
-      accumulator_(own(std::move(accumulator), true)),
-      statesPerChannel_(statesPerChannel),
-      shape_(shape),
-      circBuffIdx_(circBuffIdx) {}
+    : FixptDirectFormCache(std::move(input), std::move(coeffs), std::move(states), false,
+                           std::move(output), std::move(accumulator), statesPerChannel, shape),
+      circBuffIdx_(circBuffIdx) {
+  setFastKernel(fast::makeFirDirectForm(input_, coeffs_, states_, output_, accumulator_,
+                                        statesPerChannel, fastShape(shape), circBuffIdx));
+}
 
 void FilterFixptFIRDFYFcnCache::run() {
+  if (runFast()) return;
   const int N = statesPerChannel_;
   const int L = shape_.frameLength;
   int p = *circBuffIdx_;
@@ -64,15 +74,14 @@ FilterFixptFIRTDFYFcnCache::FilterFixptFIRTDFYFcnCache(FixptPtr input, FixptPtr 
                                                        FixptPtr states, FixptPtr output,
                                                        FixptPtr accumulator, int statesPerChannel,
                                                        FrameShape shape)
-    : input_(own(std::move(input), false)),
-      coeffs_(own(std::move(coeffs), false)),
-      states_(own(std::move(states), true)),
-      output_(own(std::move(output), true)),
-      accumulator_(own(std::move(accumulator), true)),
-      statesPerChannel_(statesPerChannel),
-      shape_(shape) {}
+    : FixptDirectFormCache(std::move(input), std::move(coeffs), std::move(states), true,
+                           std::move(output), std::move(accumulator), statesPerChannel, shape) {
+  setFastKernel(fast::makeFirTransposed(input_, coeffs_, states_, output_, accumulator_,
+                                        statesPerChannel, fastShape(shape)));
+}
 
 void FilterFixptFIRTDFYFcnCache::run() {
+  if (runFast()) return;
   const int N = statesPerChannel_;
   const int L = shape_.frameLength;
   for (int c = 0; c < shape_.numChannels; ++c) {
@@ -98,17 +107,16 @@ void FilterFixptFIRTDFYFcnCache::run() {
 FilterFixptAllPoleDFYFcnCache::FilterFixptAllPoleDFYFcnCache(
     FixptPtr input, FixptPtr coeffs, FixptPtr states, FixptPtr output, FixptPtr accumulator,
     int statesPerChannel, FrameShape shape, int coeffCount, int32_t *circBuffIdx)
-    : input_(own(std::move(input), false)),
-      coeffs_(own(std::move(coeffs), false)),
-      states_(own(std::move(states), false)),
-      output_(own(std::move(output), true)),
-      accumulator_(own(std::move(accumulator), true)),
-      statesPerChannel_(statesPerChannel),
-      shape_(shape),
+    : FixptDirectFormCache(std::move(input), std::move(coeffs), std::move(states), false,
+                           std::move(output), std::move(accumulator), statesPerChannel, shape),
       coeffCount_(coeffCount),
-      circBuffIdx_(circBuffIdx) {}
+      circBuffIdx_(circBuffIdx) {
+  setFastKernel(fast::makeAllPole(false, input_, coeffs_, states_, output_, accumulator_,
+                                  statesPerChannel, fastShape(shape), circBuffIdx));
+}
 
 void FilterFixptAllPoleDFYFcnCache::run() {
+  if (runFast()) return;
   const int N = statesPerChannel_;
   const int L = shape_.frameLength;
   int p = *circBuffIdx_;
@@ -136,16 +144,15 @@ void FilterFixptAllPoleDFYFcnCache::run() {
 FilterFixptAllPoleTDFYFcnCache::FilterFixptAllPoleTDFYFcnCache(
     FixptPtr input, FixptPtr coeffs, FixptPtr states, FixptPtr output, FixptPtr accumulator,
     int statesPerChannel, FrameShape shape, int coeffCount)
-    : input_(own(std::move(input), false)),
-      coeffs_(own(std::move(coeffs), false)),
-      states_(own(std::move(states), true)),
-      output_(own(std::move(output), true)),
-      accumulator_(own(std::move(accumulator), true)),
-      statesPerChannel_(statesPerChannel),
-      shape_(shape),
-      coeffCount_(coeffCount) {}
+    : FixptDirectFormCache(std::move(input), std::move(coeffs), std::move(states), true,
+                           std::move(output), std::move(accumulator), statesPerChannel, shape),
+      coeffCount_(coeffCount) {
+  setFastKernel(fast::makeAllPole(true, input_, coeffs_, states_, output_, accumulator_,
+                                  statesPerChannel, fastShape(shape), nullptr));
+}
 
 void FilterFixptAllPoleTDFYFcnCache::run() {
+  if (runFast()) return;
   const int N = statesPerChannel_;
   const int L = shape_.frameLength;
   for (int c = 0; c < shape_.numChannels; ++c) {

@@ -18,72 +18,74 @@ struct FrameShape {
   bool singleCoeffSet = true;
 };
 
+inline fast::Shape fastShape(const FrameShape &s) {
+  return {s.frameLength, s.numChannels, s.singleCoeffSet};
+}
+
 // Re-points a coefficient view at run-time parameter `index` after tuning (coefficients from the
 // dialog only; with coefficient ports the view stays on the port).
 void refreshCoefficients(TesStruct *S, Fixpt &coeffs, int index);
 
+// The values of the one-polynomial direct forms (FIR and all-pole): input, coefficients, states,
+// output and accumulator, owned in that order, with the shape and the states per channel. The
+// states' own record is saved when logStates is set.
+class FixptDirectFormCache : public FixptFilterCache {
+ public:
+  void refresh(TesStruct *S) override { refreshCoefficients(S, coeffs_, 1); }
+
+ protected:
+  FixptDirectFormCache(FixptPtr input, FixptPtr coeffs, FixptPtr states, bool logStates,
+                       FixptPtr output, FixptPtr accumulator, int statesPerChannel,
+                       FrameShape shape);
+  Fixpt &input_, &coeffs_, &states_, &output_, &accumulator_;
+  int statesPerChannel_;
+  FrameShape shape_;
+};
+
 // FIR direct form: a delay line of N - 1 inputs per channel (state positions 0 .. N - 2) with a
 // write position shared by all channels.
-class FilterFixptFIRDFYFcnCache : public FixptFilterCache {
+class FilterFixptFIRDFYFcnCache : public FixptDirectFormCache {
  public:
   FilterFixptFIRDFYFcnCache(FixptPtr input, FixptPtr coeffs, FixptPtr states, FixptPtr output,
                             FixptPtr accumulator, int statesPerChannel, FrameShape shape,
                             int32_t *circBuffIdx);
   void run() override;
-  void refresh(TesStruct *S) override { refreshCoefficients(S, coeffs_, 1); }
 
  private:
-  Fixpt &input_, &coeffs_, &states_, &output_, &accumulator_;
-  int statesPerChannel_;
-  FrameShape shape_;
   int32_t *circBuffIdx_;
 };
 
 // FIR direct form transposed: N partial sums per channel; the last is read, never written.
-class FilterFixptFIRTDFYFcnCache : public FixptFilterCache {
+class FilterFixptFIRTDFYFcnCache : public FixptDirectFormCache {
  public:
   FilterFixptFIRTDFYFcnCache(FixptPtr input, FixptPtr coeffs, FixptPtr states, FixptPtr output,
                              FixptPtr accumulator, int statesPerChannel, FrameShape shape);
   void run() override;
-  void refresh(TesStruct *S) override { refreshCoefficients(S, coeffs_, 1); }
-
- private:
-  Fixpt &input_, &coeffs_, &states_, &output_, &accumulator_;
-  int statesPerChannel_;
-  FrameShape shape_;
 };
 
 // All-pole direct form: a delay line of N - 1 outputs (as stored in the output type); a0 is never
 // read.
-class FilterFixptAllPoleDFYFcnCache : public FixptFilterCache {
+class FilterFixptAllPoleDFYFcnCache : public FixptDirectFormCache {
  public:
   FilterFixptAllPoleDFYFcnCache(FixptPtr input, FixptPtr coeffs, FixptPtr states, FixptPtr output,
                                 FixptPtr accumulator, int statesPerChannel, FrameShape shape,
                                 int coeffCount, int32_t *circBuffIdx);
   void run() override;
-  void refresh(TesStruct *S) override { refreshCoefficients(S, coeffs_, 1); }
 
  private:
-  Fixpt &input_, &coeffs_, &states_, &output_, &accumulator_;
-  int statesPerChannel_;
-  FrameShape shape_;
   int coeffCount_;
   int32_t *circBuffIdx_;
 };
 
 // All-pole direct form transposed.
-class FilterFixptAllPoleTDFYFcnCache : public FixptFilterCache {
+class FilterFixptAllPoleTDFYFcnCache : public FixptDirectFormCache {
  public:
   FilterFixptAllPoleTDFYFcnCache(FixptPtr input, FixptPtr coeffs, FixptPtr states,
                                  FixptPtr output, FixptPtr accumulator, int statesPerChannel,
                                  FrameShape shape, int coeffCount);
   void run() override;
-  void refresh(TesStruct *S) override { refreshCoefficients(S, coeffs_, 1); }
 
  private:
-  Fixpt &input_, &coeffs_, &states_, &output_, &accumulator_;
-  int statesPerChannel_;
-  FrameShape shape_;
   int coeffCount_;
 };
 

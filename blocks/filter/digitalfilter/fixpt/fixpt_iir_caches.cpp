@@ -26,28 +26,41 @@ void refreshNumDenCoefficients(TesStruct *S, Fixpt &numCoeffs, Fixpt &denCoeffs)
   denCoeffs.setValPtr(refreshedRtpData(S, 2));
 }
 
+FixptNumDenCache::FixptNumDenCache(FixptPtr input, FixptPtr numCoeffs, FixptPtr denCoeffs,
+                                   FixptPtr output, FixptPtr numAccumulator,
+                                   FixptPtr denAccumulator, FrameShape shape, int numLength,
+                                   int denLength)
+    : input_(own(std::move(input), false)),
+      numCoeffs_(own(std::move(numCoeffs), false)),
+      denCoeffs_(own(std::move(denCoeffs), false)),
+      output_(own(std::move(output), true)),
+      numAccumulator_(own(std::move(numAccumulator), true)),
+      denAccumulator_(own(std::move(denAccumulator), true)),
+      shape_(shape),
+      numLength_(numLength),
+      denLength_(denLength) {}
+
 // ---- Direct form I ------------------------------------------------------------------------------
 
 FilterFixptIIRDF1YFcnCache::FilterFixptIIRDF1YFcnCache(
     FixptPtr input, FixptPtr numCoeffs, FixptPtr denCoeffs, FixptPtr inputStates,
     FixptPtr outputStates, FixptPtr output, FixptPtr numAccumulator, FixptPtr denAccumulator,
     FrameShape shape, int numLength, int denLength, int32_t *circBuffIdx)
-    : input_(own(std::move(input), false)),
-      numCoeffs_(own(std::move(numCoeffs), false)),
-      denCoeffs_(own(std::move(denCoeffs), false)),
+    : FixptNumDenCache(std::move(input), std::move(numCoeffs), std::move(denCoeffs),
+                       std::move(output), std::move(numAccumulator), std::move(denAccumulator),
+                       shape, numLength, denLength),
       inputStates_(own(std::move(inputStates), false)),
       outputStates_(own(std::move(outputStates), false)),
-      output_(own(std::move(output), true)),
-      numAccumulator_(own(std::move(numAccumulator), true)),
-      denAccumulator_(own(std::move(denAccumulator), true)),
       numOrder_(numLength - 1),
       denOrder_(denLength - 1),
-      shape_(shape),
-      numLength_(numLength),
-      denLength_(denLength),
-      circBuffIdx_(circBuffIdx) {}
+      circBuffIdx_(circBuffIdx) {
+  setFastKernel(fast::makeIirDF1(input_, numCoeffs_, denCoeffs_, inputStates_, outputStates_,
+                                 output_, numAccumulator_, denAccumulator_, fastShape(shape),
+                                 numLength, denLength, circBuffIdx));
+}
 
 void FilterFixptIIRDF1YFcnCache::run() {
+  if (runFast()) return;
   const int nb = numOrder_, na = denOrder_;
   const int L = shape_.frameLength;
   int p1 = circBuffIdx_[0], p2 = circBuffIdx_[1];
@@ -84,20 +97,19 @@ FilterFixptIIRDF1TYFcnCache::FilterFixptIIRDF1TYFcnCache(
     FixptPtr input, FixptPtr numCoeffs, FixptPtr denCoeffs, FixptPtr numStates,
     FixptPtr denStates, FixptPtr output, FixptPtr multiplicand, FixptPtr numAccumulator,
     FixptPtr denAccumulator, FrameShape shape, int numLength, int denLength)
-    : input_(own(std::move(input), false)),
-      numCoeffs_(own(std::move(numCoeffs), false)),
-      denCoeffs_(own(std::move(denCoeffs), false)),
+    : FixptNumDenCache(std::move(input), std::move(numCoeffs), std::move(denCoeffs),
+                       std::move(output), std::move(numAccumulator), std::move(denAccumulator),
+                       shape, numLength, denLength),
       numStates_(own(std::move(numStates), true)),
       denStates_(own(std::move(denStates), true)),
-      output_(own(std::move(output), true)),
-      multiplicand_(own(std::move(multiplicand), true)),
-      numAccumulator_(own(std::move(numAccumulator), true)),
-      denAccumulator_(own(std::move(denAccumulator), true)),
-      shape_(shape),
-      numLength_(numLength),
-      denLength_(denLength) {}
+      multiplicand_(own(std::move(multiplicand), true)) {
+  setFastKernel(fast::makeIirDF1T(input_, numCoeffs_, denCoeffs_, numStates_, denStates_, output_,
+                                  multiplicand_, numAccumulator_, denAccumulator_,
+                                  fastShape(shape), numLength, denLength));
+}
 
 void FilterFixptIIRDF1TYFcnCache::run() {
+  if (runFast()) return;
   const int Nb = numLength_, Na = denLength_;
   const int common = std::min(Nb, Na);
   const int L = shape_.frameLength;
@@ -138,20 +150,19 @@ FilterFixptIIRDF2YFcnCache::FilterFixptIIRDF2YFcnCache(
     FixptPtr input, FixptPtr numCoeffs, FixptPtr denCoeffs, FixptPtr states, FixptPtr output,
     FixptPtr numAccumulator, FixptPtr denAccumulator, int statesPerChannel, FrameShape shape,
     int numLength, int denLength, int32_t *circBuffIdx)
-    : input_(own(std::move(input), false)),
-      numCoeffs_(own(std::move(numCoeffs), false)),
-      denCoeffs_(own(std::move(denCoeffs), false)),
+    : FixptNumDenCache(std::move(input), std::move(numCoeffs), std::move(denCoeffs),
+                       std::move(output), std::move(numAccumulator), std::move(denAccumulator),
+                       shape, numLength, denLength),
       states_(own(std::move(states), true)),
-      output_(own(std::move(output), true)),
-      numAccumulator_(own(std::move(numAccumulator), true)),
-      denAccumulator_(own(std::move(denAccumulator), true)),
       statesPerChannel_(statesPerChannel),
-      shape_(shape),
-      numLength_(numLength),
-      denLength_(denLength),
-      circBuffIdx_(circBuffIdx) {}
+      circBuffIdx_(circBuffIdx) {
+  setFastKernel(fast::makeIirDF2(input_, numCoeffs_, denCoeffs_, states_, output_, numAccumulator_,
+                                 denAccumulator_, statesPerChannel, fastShape(shape), numLength,
+                                 denLength, circBuffIdx));
+}
 
 void FilterFixptIIRDF2YFcnCache::run() {
+  if (runFast()) return;
   const int W = statesPerChannel_;
   const int L = shape_.frameLength;
   auto next = [W](int q) { return q + 1 > W - 1 ? 0 : q + 1; };
@@ -189,19 +200,18 @@ FilterFixptIIRDF2TYFcnCache::FilterFixptIIRDF2TYFcnCache(
     FixptPtr input, FixptPtr numCoeffs, FixptPtr denCoeffs, FixptPtr states, FixptPtr output,
     FixptPtr numAccumulator, FixptPtr denAccumulator, int statesPerChannel, FrameShape shape,
     int numLength, int denLength)
-    : input_(own(std::move(input), false)),
-      numCoeffs_(own(std::move(numCoeffs), false)),
-      denCoeffs_(own(std::move(denCoeffs), false)),
+    : FixptNumDenCache(std::move(input), std::move(numCoeffs), std::move(denCoeffs),
+                       std::move(output), std::move(numAccumulator), std::move(denAccumulator),
+                       shape, numLength, denLength),
       states_(own(std::move(states), true)),
-      output_(own(std::move(output), true)),
-      numAccumulator_(own(std::move(numAccumulator), true)),
-      denAccumulator_(own(std::move(denAccumulator), true)),
-      statesPerChannel_(statesPerChannel),
-      shape_(shape),
-      numLength_(numLength),
-      denLength_(denLength) {}
+      statesPerChannel_(statesPerChannel) {
+  setFastKernel(fast::makeIirDF2T(input_, numCoeffs_, denCoeffs_, states_, output_,
+                                  numAccumulator_, denAccumulator_, statesPerChannel,
+                                  fastShape(shape), numLength, denLength));
+}
 
 void FilterFixptIIRDF2TYFcnCache::run() {
+  if (runFast()) return;
   const int Nb = numLength_, Na = denLength_;
   const int common = std::min(Nb, Na);
   const int W = statesPerChannel_;

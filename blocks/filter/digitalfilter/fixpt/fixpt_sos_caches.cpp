@@ -12,12 +12,28 @@
 namespace digitalfilter::fixpt {
 
 FixptSosCache::FixptSosCache(FixptPtr input, FixptPtr numCoeffs, FixptPtr denCoeffs,
-                             FixptPtr scaleValues, SosShape shape)
+                             FixptPtr scaleValues, FixptPtr output, FixptPtr sectionInput,
+                             FixptPtr sectionOutput, FixptPtr numAccumulator,
+                             FixptPtr denAccumulator, SosShape shape)
     : input_(own(std::move(input), false)),
       numCoeffs_(own(std::move(numCoeffs), false)),
       denCoeffs_(own(std::move(denCoeffs), false)),
       scaleValues_(own(std::move(scaleValues), false)),
+      output_(own(std::move(output), true)),
+      sectionInput_(own(std::move(sectionInput), true)),
+      sectionOutput_(own(std::move(sectionOutput), true)),
+      numAccumulator_(own(std::move(numAccumulator), true)),
+      denAccumulator_(own(std::move(denAccumulator), true)),
       shape_(shape) {}
+
+void FixptSosCache::setSectionKernel(fast::SosForm form, const Fixpt *states,
+                                     const Fixpt *states2, const Fixpt *scratch) {
+  const fast::SosValues v{&input_,          &numCoeffs_,     &denCoeffs_, &scaleValues_,
+                          &output_,         &sectionInput_,  &sectionOutput_,
+                          &numAccumulator_, &denAccumulator_, states, states2, scratch};
+  const fast::SosDims dims{shape_.numSections, shape_.frameLength, shape_.numChannels};
+  setFastKernel(fast::makeSos(form, v, dims));
+}
 
 void FixptSosCache::refresh(TesStruct *S) {
   // With the floating-point path the parameters hold five coefficients per section and the
@@ -45,43 +61,33 @@ FilterFixptSOSDF1YFcnCache::FilterFixptSOSDF1YFcnCache(
     FixptPtr inputStates, FixptPtr outputStates, FixptPtr output, FixptPtr sectionInput,
     FixptPtr sectionOutput, FixptPtr numAccumulator, FixptPtr denAccumulator, SosShape shape)
     : FixptSosCache(std::move(input), std::move(numCoeffs), std::move(denCoeffs),
-                    std::move(scaleValues), shape),
+                    std::move(scaleValues), std::move(output), std::move(sectionInput),
+                    std::move(sectionOutput), std::move(numAccumulator),
+                    std::move(denAccumulator), shape),
       inputStates_(own(std::move(inputStates), false)),
       inputStatesAlt_(ownSecondView(inputStates_)),
       outputStates_(own(std::move(outputStates), false)),
-      outputStatesAlt_(ownSecondView(outputStates_)),
-      output_(own(std::move(output), true)),
-      sectionInput_(own(std::move(sectionInput), true)),
-      sectionOutput_(own(std::move(sectionOutput), true)),
-      numAccumulator_(own(std::move(numAccumulator), true)),
-      denAccumulator_(own(std::move(denAccumulator), true)) {}
+      outputStatesAlt_(ownSecondView(outputStates_)) {
+  setSectionKernel(fast::SosForm::DF1, &inputStates_, &outputStates_, nullptr);
+}
 
 void FilterFixptSOSDF1YFcnCache::run() {
-  const int S = shape_.numSections, L = shape_.frameLength;
-  Fixpt &b = numCoeffs_, &a = denCoeffs_, &g = scaleValues_, &u = sectionInput_,
-        &v = sectionOutput_;
-  for (int c = 0; c < shape_.numChannels; ++c) {
-    for (int j = 0; j < L; ++j) {
-      const int n = c * L + j;
-      u = g[0] * input_[n];
-      for (int k = 0; k < S; ++k) {
-        const int x1 = 2 * (c * S + k), x2 = x1 + 1;
-        numAccumulator_ = b[3 * k] * u;
-        numAccumulator_ += b[3 * k + 1] * inputStates_[x1];
-        numAccumulator_ += b[3 * k + 2] * inputStates_[x2];
-        denAccumulator_ = numAccumulator_;
-        denAccumulator_ -= a[2 * k] * outputStates_[x1];
-        denAccumulator_ -= a[2 * k + 1] * outputStates_[x2];
-        v = denAccumulator_;
-        inputStates_[x2] = inputStatesAlt_[x1];
-        inputStates_[x1] = u;
-        outputStates_[x2] = outputStatesAlt_[x1];
-        outputStates_[x1] = v;
-        u = g[k + 1] * v;
-      }
-      output_[n] = g[S] * v;
-    }
-  }
+  if (runFast()) return;
+  Fixpt &b = numCoeffs_, &a = denCoeffs_, &u = sectionInput_, &v = sectionOutput_;
+  runSections([&](int k, int t) {
+    const int x1 = 2 * t, x2 = x1 + 1;
+    numAccumulator_ = b[3 * k] * u;
+    numAccumulator_ += b[3 * k + 1] * inputStates_[x1];
+    numAccumulator_ += b[3 * k + 2] * inputStates_[x2];
+    denAccumulator_ = numAccumulator_;
+    denAccumulator_ -= a[2 * k] * outputStates_[x1];
+    denAccumulator_ -= a[2 * k + 1] * outputStates_[x2];
+    v = denAccumulator_;
+    inputStates_[x2] = inputStatesAlt_[x1];
+    inputStates_[x1] = u;
+    outputStates_[x2] = outputStatesAlt_[x1];
+    outputStates_[x1] = v;
+  });
 }
 
 // ---- Direct form I transposed -------------------------------------------------------------------
@@ -92,47 +98,37 @@ FilterFixptSOSDF1TYFcnCache::FilterFixptSOSDF1TYFcnCache(
     FixptPtr sectionInput, FixptPtr sectionOutput, FixptPtr numAccumulator,
     FixptPtr denAccumulator, SosShape shape)
     : FixptSosCache(std::move(input), std::move(numCoeffs), std::move(denCoeffs),
-                    std::move(scaleValues), shape),
+                    std::move(scaleValues), std::move(output), std::move(sectionInput),
+                    std::move(sectionOutput), std::move(numAccumulator),
+                    std::move(denAccumulator), shape),
       numStates_(own(std::move(numStates), true)),
       denStates_(own(std::move(denStates), true)),
-      output_(own(std::move(output), true)),
-      multiplicand_(own(std::move(multiplicand), true)),
-      sectionInput_(own(std::move(sectionInput), true)),
-      sectionOutput_(own(std::move(sectionOutput), true)),
-      numAccumulator_(own(std::move(numAccumulator), true)),
-      denAccumulator_(own(std::move(denAccumulator), true)) {}
+      multiplicand_(own(std::move(multiplicand), true)) {
+  setSectionKernel(fast::SosForm::DF1T, &numStates_, &denStates_, &multiplicand_);
+}
 
 void FilterFixptSOSDF1TYFcnCache::run() {
-  const int S = shape_.numSections, L = shape_.frameLength;
-  Fixpt &b = numCoeffs_, &a = denCoeffs_, &g = scaleValues_, &u = sectionInput_,
-        &v = sectionOutput_, &w = multiplicand_;
-  for (int c = 0; c < shape_.numChannels; ++c) {
-    for (int j = 0; j < L; ++j) {
-      const int n = c * L + j;
-      u = g[0] * input_[n];
-      for (int k = 0; k < S; ++k) {
-        const int s1 = 2 * (c * S + k), s2 = s1 + 1;
-        denAccumulator_ = u;
-        denAccumulator_ -= denStates_[s1];
-        w = denAccumulator_;
-        numAccumulator_ = b[3 * k] * w;
-        numAccumulator_ += numStates_[s1];
-        v = numAccumulator_;
-        u = g[k + 1] * v;
-        numAccumulator_ = numStates_[s2];
-        numAccumulator_ += b[3 * k + 1] * w;
-        numStates_[s1] = numAccumulator_;
-        numAccumulator_ = b[3 * k + 2] * w;
-        numStates_[s2] = numAccumulator_;
-        denAccumulator_ = denStates_[s2];
-        denAccumulator_ += a[2 * k] * w;
-        denStates_[s1] = denAccumulator_;
-        denAccumulator_ = a[2 * k + 1] * w;
-        denStates_[s2] = denAccumulator_;
-      }
-      output_[n] = g[S] * v;
-    }
-  }
+  if (runFast()) return;
+  Fixpt &b = numCoeffs_, &a = denCoeffs_, &u = sectionInput_, &v = sectionOutput_, &w = multiplicand_;
+  runSections([&](int k, int t) {
+    const int s1 = 2 * t, s2 = s1 + 1;
+    denAccumulator_ = u;
+    denAccumulator_ -= denStates_[s1];
+    w = denAccumulator_;
+    numAccumulator_ = b[3 * k] * w;
+    numAccumulator_ += numStates_[s1];
+    v = numAccumulator_;
+    numAccumulator_ = numStates_[s2];
+    numAccumulator_ += b[3 * k + 1] * w;
+    numStates_[s1] = numAccumulator_;
+    numAccumulator_ = b[3 * k + 2] * w;
+    numStates_[s2] = numAccumulator_;
+    denAccumulator_ = denStates_[s2];
+    denAccumulator_ += a[2 * k] * w;
+    denStates_[s1] = denAccumulator_;
+    denAccumulator_ = a[2 * k + 1] * w;
+    denStates_[s2] = denAccumulator_;
+  });
 }
 
 // ---- Direct form II -----------------------------------------------------------------------------
@@ -142,41 +138,31 @@ FilterFixptSOSDF2YFcnCache::FilterFixptSOSDF2YFcnCache(
     FixptPtr output, FixptPtr sectionInput, FixptPtr sectionOutput, FixptPtr stateScratch,
     FixptPtr numAccumulator, FixptPtr denAccumulator, SosShape shape)
     : FixptSosCache(std::move(input), std::move(numCoeffs), std::move(denCoeffs),
-                    std::move(scaleValues), shape),
+                    std::move(scaleValues), std::move(output), std::move(sectionInput),
+                    std::move(sectionOutput), std::move(numAccumulator),
+                    std::move(denAccumulator), shape),
       states_(own(std::move(states), true)),
       statesAlt_(ownSecondView(states_)),
-      output_(own(std::move(output), true)),
-      sectionInput_(own(std::move(sectionInput), true)),
-      sectionOutput_(own(std::move(sectionOutput), true)),
-      stateScratch_(own(std::move(stateScratch), true)),
-      numAccumulator_(own(std::move(numAccumulator), true)),
-      denAccumulator_(own(std::move(denAccumulator), true)) {}
+      stateScratch_(own(std::move(stateScratch), true)) {
+  setSectionKernel(fast::SosForm::DF2, &states_, nullptr, &stateScratch_);
+}
 
 void FilterFixptSOSDF2YFcnCache::run() {
-  const int S = shape_.numSections, L = shape_.frameLength;
-  Fixpt &b = numCoeffs_, &a = denCoeffs_, &g = scaleValues_, &u = sectionInput_,
-        &v = sectionOutput_, &w = stateScratch_;
-  for (int c = 0; c < shape_.numChannels; ++c) {
-    for (int j = 0; j < L; ++j) {
-      const int n = c * L + j;
-      u = g[0] * input_[n];
-      for (int k = 0; k < S; ++k) {
-        const int w1 = 2 * (c * S + k), w2 = w1 + 1;
-        denAccumulator_ = u;
-        denAccumulator_ -= a[2 * k] * states_[w1];
-        denAccumulator_ -= a[2 * k + 1] * states_[w2];
-        w = denAccumulator_;
-        numAccumulator_ = b[3 * k] * w;
-        numAccumulator_ += b[3 * k + 1] * states_[w1];
-        numAccumulator_ += b[3 * k + 2] * states_[w2];
-        v = numAccumulator_;
-        u = g[k + 1] * v;
-        states_[w2] = statesAlt_[w1];
-        states_[w1] = w;
-      }
-      output_[n] = g[S] * v;
-    }
-  }
+  if (runFast()) return;
+  Fixpt &b = numCoeffs_, &a = denCoeffs_, &u = sectionInput_, &v = sectionOutput_, &w = stateScratch_;
+  runSections([&](int k, int t) {
+    const int w1 = 2 * t, w2 = w1 + 1;
+    denAccumulator_ = u;
+    denAccumulator_ -= a[2 * k] * states_[w1];
+    denAccumulator_ -= a[2 * k + 1] * states_[w2];
+    w = denAccumulator_;
+    numAccumulator_ = b[3 * k] * w;
+    numAccumulator_ += b[3 * k + 1] * states_[w1];
+    numAccumulator_ += b[3 * k + 2] * states_[w2];
+    v = numAccumulator_;
+    states_[w2] = statesAlt_[w1];
+    states_[w1] = w;
+  });
 }
 
 // ---- Direct form II transposed ------------------------------------------------------------------
@@ -186,42 +172,32 @@ FilterFixptSOSDF2TYFcnCache::FilterFixptSOSDF2TYFcnCache(
     FixptPtr output, FixptPtr sectionInput, FixptPtr sectionOutput, FixptPtr numAccumulator,
     FixptPtr denAccumulator, SosShape shape)
     : FixptSosCache(std::move(input), std::move(numCoeffs), std::move(denCoeffs),
-                    std::move(scaleValues), shape),
-      states_(own(std::move(states), true)),
-      output_(own(std::move(output), true)),
-      sectionInput_(own(std::move(sectionInput), true)),
-      sectionOutput_(own(std::move(sectionOutput), true)),
-      numAccumulator_(own(std::move(numAccumulator), true)),
-      denAccumulator_(own(std::move(denAccumulator), true)) {}
+                    std::move(scaleValues), std::move(output), std::move(sectionInput),
+                    std::move(sectionOutput), std::move(numAccumulator),
+                    std::move(denAccumulator), shape),
+      states_(own(std::move(states), true)) {
+  setSectionKernel(fast::SosForm::DF2T, &states_, nullptr, nullptr);
+}
 
 // The a1 term is subtracted in the denominator accumulator after the numerator partial sum has
 // been converted into it; the a2 term is subtracted in the numerator accumulator.
 void FilterFixptSOSDF2TYFcnCache::run() {
-  const int S = shape_.numSections, L = shape_.frameLength;
-  Fixpt &b = numCoeffs_, &a = denCoeffs_, &g = scaleValues_, &u = sectionInput_,
-        &v = sectionOutput_;
-  for (int c = 0; c < shape_.numChannels; ++c) {
-    for (int j = 0; j < L; ++j) {
-      const int n = c * L + j;
-      u = g[0] * input_[n];
-      for (int k = 0; k < S; ++k) {
-        const int s1 = 2 * (c * S + k), s2 = s1 + 1;
-        numAccumulator_ = states_[s1];
-        numAccumulator_ += b[3 * k] * u;
-        v = numAccumulator_;
-        numAccumulator_ = states_[s2];
-        numAccumulator_ += b[3 * k + 1] * u;
-        denAccumulator_ = numAccumulator_;
-        denAccumulator_ -= a[2 * k] * v;
-        states_[s1] = denAccumulator_;
-        numAccumulator_ = b[3 * k + 2] * u;
-        numAccumulator_ -= a[2 * k + 1] * v;
-        states_[s2] = numAccumulator_;
-        u = g[k + 1] * v;
-      }
-      output_[n] = g[S] * v;
-    }
-  }
+  if (runFast()) return;
+  Fixpt &b = numCoeffs_, &a = denCoeffs_, &u = sectionInput_, &v = sectionOutput_;
+  runSections([&](int k, int t) {
+    const int s1 = 2 * t, s2 = s1 + 1;
+    numAccumulator_ = states_[s1];
+    numAccumulator_ += b[3 * k] * u;
+    v = numAccumulator_;
+    numAccumulator_ = states_[s2];
+    numAccumulator_ += b[3 * k + 1] * u;
+    denAccumulator_ = numAccumulator_;
+    denAccumulator_ -= a[2 * k] * v;
+    states_[s1] = denAccumulator_;
+    numAccumulator_ = b[3 * k + 2] * u;
+    numAccumulator_ -= a[2 * k + 1] * v;
+    states_[s2] = numAccumulator_;
+  });
 }
 
 }  // namespace digitalfilter::fixpt

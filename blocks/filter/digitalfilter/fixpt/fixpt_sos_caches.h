@@ -25,8 +25,32 @@ class FixptSosCache : public FixptFilterCache {
 
  protected:
   FixptSosCache(FixptPtr input, FixptPtr numCoeffs, FixptPtr denCoeffs, FixptPtr scaleValues,
-                SosShape shape);
-  Fixpt &input_, &numCoeffs_, &denCoeffs_, &scaleValues_;
+                FixptPtr output, FixptPtr sectionInput, FixptPtr sectionOutput,
+                FixptPtr numAccumulator, FixptPtr denAccumulator, SosShape shape);
+  // The form's integer kernel over these values and the form's states and scratch value.
+  void setSectionKernel(fast::SosForm form, const Fixpt *states, const Fixpt *states2,
+                        const Fixpt *scratch);
+  // Every sample of every channel through the sections: u = g[0] x; per section, section(k, t)
+  // leaves the section's output in v and updates its states (t = c * sections + k), then
+  // u = g[k + 1] v; the output is g[S] v.
+  template <class Section>
+  void runSections(Section section) {
+    const int S = shape_.numSections, L = shape_.frameLength;
+    Fixpt &g = scaleValues_, &u = sectionInput_, &v = sectionOutput_;
+    for (int c = 0; c < shape_.numChannels; ++c) {
+      for (int j = 0; j < L; ++j) {
+        const int n = c * L + j;
+        u = g[0] * input_[n];
+        for (int k = 0; k < S; ++k) {
+          section(k, c * S + k);
+          u = g[k + 1] * v;
+        }
+        output_[n] = g[S] * v;
+      }
+    }
+  }
+  Fixpt &input_, &numCoeffs_, &denCoeffs_, &scaleValues_, &output_, &sectionInput_,
+      &sectionOutput_, &numAccumulator_, &denAccumulator_;
   SosShape shape_;
 };
 
@@ -39,8 +63,7 @@ class FilterFixptSOSDF1YFcnCache : public FixptSosCache {
   void run() override;
 
  private:
-  Fixpt &inputStates_, &inputStatesAlt_, &outputStates_, &outputStatesAlt_, &output_,
-      &sectionInput_, &sectionOutput_, &numAccumulator_, &denAccumulator_;
+  Fixpt &inputStates_, &inputStatesAlt_, &outputStates_, &outputStatesAlt_;
 };
 
 class FilterFixptSOSDF1TYFcnCache : public FixptSosCache {
@@ -53,8 +76,7 @@ class FilterFixptSOSDF1TYFcnCache : public FixptSosCache {
   void run() override;
 
  private:
-  Fixpt &numStates_, &denStates_, &output_, &multiplicand_, &sectionInput_, &sectionOutput_,
-      &numAccumulator_, &denAccumulator_;
+  Fixpt &numStates_, &denStates_, &multiplicand_;
 };
 
 class FilterFixptSOSDF2YFcnCache : public FixptSosCache {
@@ -66,8 +88,7 @@ class FilterFixptSOSDF2YFcnCache : public FixptSosCache {
   void run() override;
 
  private:
-  Fixpt &states_, &statesAlt_, &output_, &sectionInput_, &sectionOutput_, &stateScratch_,
-      &numAccumulator_, &denAccumulator_;
+  Fixpt &states_, &statesAlt_, &stateScratch_;
 };
 
 class FilterFixptSOSDF2TYFcnCache : public FixptSosCache {
@@ -79,7 +100,7 @@ class FilterFixptSOSDF2TYFcnCache : public FixptSosCache {
   void run() override;
 
  private:
-  Fixpt &states_, &output_, &sectionInput_, &sectionOutput_, &numAccumulator_, &denAccumulator_;
+  Fixpt &states_;
 };
 
 }  // namespace digitalfilter::fixpt

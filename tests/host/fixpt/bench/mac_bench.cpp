@@ -1,11 +1,13 @@
-// Multiply-accumulate through the fixed-point core and through DSPFixpt values, in 16-, 32-, 64-
-// and 100-bit types, against a plain int64 multiply-accumulate loop.
+// Multiply-accumulate through the fixed-point core, through DSPFixpt values and through the
+// integer kernels' plans (fixpt_fast.h, made once from run-time types), in 16-, 32-, 64- and
+// 100-bit types, against a plain int64 multiply-accumulate loop.
 //
 // Types for word length w: x s{w}n{w-1}, coefficients s{w}n{w-2}; product the full-precision
 // product (capped at 128 bits, then quantized); accumulator 8 guard bits above the product
 // (capped at 128).
 #include <benchmark/benchmark.h>
 #include <fixpt.h>
+#include <fixpt_fast_lanes.h>
 
 #include <memory>
 #include <random>
@@ -187,5 +189,109 @@ void BM_FixptValueComplexMac16(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kN);
 }
 BENCHMARK(BM_FixptValueComplexMac16);
+
+// Plans made from run-time types: product into the product type, product into the accumulator,
+// the sum checked in the accumulator type, with the running min/max logs of the product and the
+// accumulator as the caches keep them. One accumulation at a time (scalar), and eight independent
+// ones (lanes, as eight outputs or channels of a filter).
+struct MacPlans {
+    DSPFixpt::fast::Quantizer product, toAccumulator, sum;
+};
+
+MacPlans macPlans(const MacTypes &t)
+{
+    using namespace DSPFixpt::fast;
+    MacPlans p;
+    p.product = makeQuantizer(productBound(typeBound(t.x), typeBound(t.c)), int64_t{t.x.fl} + t.c.fl, t.p,
+                              FXP_ROUND_FLOOR, FXP_OVERFLOW_SATURATE);
+    p.toAccumulator = makeQuantizer(p.product.out, t.p.fl, t.a, FXP_ROUND_FLOOR, FXP_OVERFLOW_SATURATE);
+    p.sum = makeQuantizer(sumBound(typeBound(t.a), p.toAccumulator.out), t.a.fl, t.a, FXP_ROUND_FLOOR,
+                          FXP_OVERFLOW_SATURATE);
+    return p;
+}
+
+__attribute__((noinline)) int64_t plannedMac(const int64_t *x, const int64_t *c, const MacPlans &p,
+                                             DSPFixpt::fast::RangeLog &products,
+                                             DSPFixpt::fast::RangeLog &sums)
+{
+    using DSPFixpt::fast::quantize;
+    int64_t acc = 0;
+    DSPFixpt::fast::RangeLog lp = products, ls = sums;  // in registers over the loop
+    for (int i = 0; i < kN; ++i) {
+        int64_t o = 0;
+        const int64_t prod = quantize(x[i] * c[i], p.product, o);
+        lp.add(prod);
+        lp.overflows += o;
+        o = 0;
+        acc = quantize(acc + quantize(prod, p.toAccumulator, o), p.sum, o);
+        ls.add(acc);
+        ls.overflows += o;
+    }
+    products = lp;
+    sums = ls;
+    return acc;
+}
+
+void BM_PlannedMac(benchmark::State &state)
+{
+    const MacTypes t = typesFor(static_cast<int>(state.range(0)));
+    const MacPlans p = macPlans(t);
+    if (!p.product.valid || !p.toAccumulator.valid || !p.sum.valid) {
+        state.SkipWithError("types outside the plans");
+        return;
+    }
+    std::vector<fxp_s128> xs = randomStored(t.x, 2), cs = randomStored(t.c, 3);
+    std::vector<int64_t> x(xs.begin(), xs.end()), c(cs.begin(), cs.end());
+    DSPFixpt::fast::RangeLog products, sums;
+    for (auto _ : state) benchmark::DoNotOptimize(plannedMac(x.data(), c.data(), p, products, sums));
+    benchmark::DoNotOptimize(products);
+    state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_PlannedMac)->Arg(16)->Arg(32);
+
+// Eight accumulations side by side: element i of lane l is x[8 i + l] c[8 i + l]. Lanes cross
+// the call only through memory (the vector calling convention differs between the units).
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void
+plannedMacLanes(const int64_t *x, const int64_t *c, const MacPlans &p,
+                DSPFixpt::fast::LaneLog &products, DSPFixpt::fast::LaneLog &sums, int64_t *out)
+{
+    using namespace DSPFixpt::fast;
+    V8 acc{};
+    LaneLog lp = products, ls = sums;
+    for (int i = 0; i < kN; i += kLanes) {
+        V8 o{};
+        const V8 prod = quantize8<PlanClass::Exact>(load8(x + i) * load8(c + i), p.product, o);
+        lp.add(prod, o);
+        o = V8{};
+        acc = quantize8<PlanClass::Checked>(acc + quantize8<PlanClass::Exact>(prod, p.toAccumulator, o),
+                                            p.sum, o);
+        ls.add(acc, o);
+    }
+    products = lp;
+    sums = ls;
+    store8(out, acc);
+}
+
+void BM_PlannedMacLanes(benchmark::State &state)
+{
+    using namespace DSPFixpt::fast;
+    const MacTypes t = typesFor(static_cast<int>(state.range(0)));
+    const MacPlans p = macPlans(t);
+    if (!__builtin_cpu_supports("avx512dq") || p.product.cls != PlanClass::Exact ||
+        p.toAccumulator.cls != PlanClass::Exact || p.sum.cls != PlanClass::Checked) {
+        state.SkipWithError("needs the 512-bit unit and plans of the classes this loop is made for");
+        return;
+    }
+    std::vector<fxp_s128> xs = randomStored(t.x, 2), cs = randomStored(t.c, 3);
+    std::vector<int64_t> x(xs.begin(), xs.end()), c(cs.begin(), cs.end());
+    LaneLog products, sums;
+    int64_t out[kLanes];
+    for (auto _ : state) {
+        plannedMacLanes(x.data(), c.data(), p, products, sums, out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_PlannedMacLanes)->Arg(16)->Arg(32);
 
 }  // namespace

@@ -1,7 +1,12 @@
-// Fixed-point run operations through DSPFixpt::Fixpt: FIR direct form (64 taps), IIR direct form
-// II transposed (order 2) and sections in direct form II transposed (4), 16-bit data, one
-// channel, frames of 256 samples. Reported per sample and tap (or section).
+// Fixed-point run operations: FIR direct form (64 taps), IIR direct form II transposed (order 2)
+// and sections in direct form II transposed (4), 16-bit data and coefficients, 40-bit
+// accumulators, frames of 256 samples, min/max logging on. Reported per sample of each channel
+// and tap (or section). First argument: 0 runs the DSPFixpt::Fixpt operators (the exact path), 1
+// the integer kernels; second: channels.
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "fixpt_fir_caches.h"
 #include "fixpt_iir_caches.h"
@@ -24,25 +29,65 @@ Buffer filled(Ty t, int count, int seed) {
 
 FixptPtr acc() { return scalar(attrs(kAcc, kProd, kAcc, "Accumulator")); }
 
+// Selects the path for the benchmark's run and restores the default after it.
+struct Path {
+  explicit Path(const benchmark::State &state) {
+    DSPFixpt::fast::kernelsEnabled() = state.range(0) != 0;
+  }
+  ~Path() { DSPFixpt::fast::kernelsEnabled() = true; }
+};
+
+void perItem(benchmark::State &state, const char *name, double itemsPerRun) {
+  state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * itemsPerRun,
+                                            benchmark::Counter::kIsRate |
+                                                benchmark::Counter::kInvert);
+}
+
+// A plain int64 multiply-accumulate FIR over the same frames and taps: the integer arithmetic
+// underneath, without types.
+void BM_PlainInt64Fir(benchmark::State &state) {
+  const int taps = 64, channels = static_cast<int>(state.range(0));
+  std::vector<int64_t> x(static_cast<size_t>(kFrame + taps) * channels), h(taps), y(x.size());
+  for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<int16_t>(i * 7919);
+  for (int k = 0; k < taps; ++k) h[k] = static_cast<int16_t>(k * 104729);
+  for (auto _ : state) {
+    for (int c = 0; c < channels; ++c) {
+      const int64_t *xc = x.data() + static_cast<size_t>(c) * (kFrame + taps) + taps;
+      for (int j = 0; j < kFrame; ++j) {
+        int64_t a = 0;
+        for (int k = 0; k < taps; ++k) a += h[k] * xc[j - k];
+        y[static_cast<size_t>(c) * kFrame + j] = a;
+      }
+    }
+    benchmark::DoNotOptimize(y.data());
+  }
+  perItem(state, "ns/sample/tap", static_cast<double>(kFrame) * taps * channels);
+}
+BENCHMARK(BM_PlainInt64Fir)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+
 void BM_FixptFirDirectForm(benchmark::State &state) {
-  const int taps = 64;
-  Buffer in = filled(kIn, kFrame, 1), out(kOut, kFrame), h = filled(kCoef, taps, 2),
-         s(kIn, taps);
+  const Path path(state);
+  const int taps = 64, channels = static_cast<int>(state.range(1));
+  Buffer in = filled(kIn, kFrame * channels, 1), out(kOut, kFrame * channels),
+         h = filled(kCoef, taps, 2), s(kIn, taps * channels);
   int32_t position = 0;
   FilterFixptFIRDFYFcnCache cache(in.view(attrs(kIn, kProd, kAcc, "Input")),
                                   h.view(attrs(kCoef, kProd, kAcc, "Numerator coefficients")),
                                   s.view(attrs(kIn, kProd, kAcc, "State")),
                                   out.view(attrs(kOut, kProd, kAcc, "Output")), acc(), taps,
-                                  {kFrame, 1, true}, &position);
+                                  {kFrame, channels, true}, &position);
   for (auto _ : state) cache.run();
-  state.counters["ns/sample/tap"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFrame * taps,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  perItem(state, "ns/sample/tap", static_cast<double>(kFrame) * taps * channels);
 }
-BENCHMARK(BM_FixptFirDirectForm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixptFirDirectForm)
+    ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FixptIirDF2T(benchmark::State &state) {
-  Buffer in = filled(kIn, kFrame, 3), out(kOut, kFrame), s(kAcc, 3);
+  const Path path(state);
+  const int channels = static_cast<int>(state.range(1));
+  Buffer in = filled(kIn, kFrame * channels, 3), out(kOut, kFrame * channels),
+         s(kAcc, 3 * channels);
   Buffer b(kCoef, 3), a(kCoef, 3);
   const int64_t bv[] = {4000, 8000, 4000}, av[] = {16384, -12000, 5000};
   for (int i = 0; i < 3; ++i) {
@@ -54,17 +99,19 @@ void BM_FixptIirDF2T(benchmark::State &state) {
                                     a.view(attrs(kCoef, kProd, kAcc, "Denominator coefficients")),
                                     s.view(attrs(kAcc, kProd, kAcc, "State")),
                                     out.view(attrs(kOut, kProd, kAcc, "Output")), acc(), acc(), 3,
-                                    {kFrame, 1, true}, 3, 3);
+                                    {kFrame, channels, true}, 3, 3);
   for (auto _ : state) cache.run();
-  state.counters["ns/sample"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFrame,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  perItem(state, "ns/sample", static_cast<double>(kFrame) * channels);
 }
-BENCHMARK(BM_FixptIirDF2T)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixptIirDF2T)
+    ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FixptSosDF2T(benchmark::State &state) {
-  const int sections = 4;
-  Buffer in = filled(kIn, kFrame, 4), out(kOut, kFrame), s(kAcc, 2 * sections);
+  const Path path(state);
+  const int sections = 4, channels = static_cast<int>(state.range(1));
+  Buffer in = filled(kIn, kFrame * channels, 4), out(kOut, kFrame * channels),
+         s(kAcc, 2 * sections * channels);
   Buffer num(kCoef, 3 * sections), den(kCoef, 2 * sections), g(kCoef, sections + 1);
   for (int k = 0; k < sections; ++k) {
     num.set(3 * k, 4000);
@@ -80,12 +127,13 @@ void BM_FixptSosDF2T(benchmark::State &state) {
       den.view(attrs(kCoef, kProd, kAcc, "Denominator coefficients")),
       g.view(attrs(kCoef, kProd, kAcc, "Scale values")), s.view(attrs(kAcc, kProd, kAcc, "State")),
       out.view(attrs(kOut, kProd, kAcc, "Output")), scalar(attrs(kIn, kProd, kAcc, "Section input")),
-      scalar(attrs(kIn, kProd, kAcc, "Section output")), acc(), acc(), {sections, kFrame, 1});
+      scalar(attrs(kIn, kProd, kAcc, "Section output")), acc(), acc(),
+      {sections, kFrame, channels});
   for (auto _ : state) cache.run();
-  state.counters["ns/sample/section"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFrame * sections,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  perItem(state, "ns/sample/section", static_cast<double>(kFrame) * sections * channels);
 }
-BENCHMARK(BM_FixptSosDF2T)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixptSosDF2T)
+    ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,179 @@
+// Frame-based cascades on stored integers against the Fixpt kernels, every structure: random
+// types (signed and unsigned, fraction lengths below zero and beyond the word length), every
+// rounding and overflow mode, gated and applied scale values, several channels and sections, two
+// frames. Outputs, states and the min/max logs per label must agree.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "kernels/fixpt_fast_frames.h"
+
+namespace biquad {
+namespace {
+
+using DSPFixpt::DSPDataAttributesHandle;
+using DSPFixpt::FixptFactory;
+
+struct Pick {
+  std::mt19937_64 rng;
+  int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+  fxp_type type(int maxWl, bool allowUnsigned = true) {
+    const int wl = uniform(2, maxWl);
+    return fxp_make_type(wl, uniform(-4, wl + 4), allowUnsigned ? uniform(0, 3) != 0 : 1);
+  }
+};
+
+struct Types {
+  fxp_type io, coef, state, section, prod, acc;
+  int rounding, overflow;
+};
+
+// One cascade owning its values; equal seeds give equal contents.
+class Cascade {
+ public:
+  Cascade(const Types &t, int M, int C, int L, bool gate, const std::vector<uint8_t> &flags,
+          unsigned seed)
+      : flags_(flags) {
+    std::mt19937_64 rng(seed);
+    d.input = owned(t.io, t, C * L, &rng, "Input");
+    d.output = owned(t.io, t, C * L, &rng, "Output");
+    d.numCoeffs = owned(t.coef, t, 3 * M, &rng, "Numerator coefficients");
+    d.denCoeffs = owned(t.coef, t, 2 * M, &rng, "Denominator coefficients");
+    d.scaleValues = owned(t.coef, t, M + 1, &rng, "Scale values");
+    d.sectionInFx = owned(t.section, t, 1, nullptr, "Section input");
+    d.sectionOutFx = owned(t.section, t, 1, nullptr, "Section output");
+    d.numAccFx = owned(t.acc, t, 1, nullptr, "Accumulator");
+    d.numAcc2Fx = owned(t.acc, t, 1, nullptr, "Accumulator");
+    d.denAccFx = owned(t.acc, t, 1, nullptr, "Accumulator");
+    d.denAcc2Fx = owned(t.acc, t, 1, nullptr, "Accumulator");
+    first_ = owned(t.state, t, 2 * M * C, &rng, "State");
+    second_ = owned(t.acc, t, 2 * M * C, &rng, "State");
+    firstView2_ = view2(first_);
+    secondView2_ = view2(second_);
+    scratch_ = owned(t.section, t, 1, nullptr, "Multiplicand");
+    scratch3_ = owned(t.acc, t, 1, nullptr, "Accumulator");
+    d.gateScaleValues = gate;
+    d.scaleValueFlags = flags_.data();
+    d.numSections = M;
+    d.numChannels = C;
+    d.frameLength = L;
+  }
+  void newInput(unsigned seed) {
+    std::mt19937_64 rng(seed);
+    fill(*d.input, &rng);
+  }
+  // The data of one structure over these values.
+  template <class D>
+  D data() const {
+    D r;
+    static_cast<FixptCascadeData &>(r) = d;
+    if constexpr (std::is_same_v<D, DF1FixptData>) {
+      r.zeroStates = first_;
+      r.zeroStatesView2 = firstView2_;
+      r.poleStates = second_;
+      r.poleStatesView2 = secondView2_;
+    } else if constexpr (std::is_same_v<D, DF1TFixptData>) {
+      r.zeroStates = first_;
+      r.poleStates = second_;
+      r.multiplicandFx = scratch_;
+      r.numAcc3Fx = scratch3_;
+    } else if constexpr (std::is_same_v<D, DF2FixptData>) {
+      r.states = first_;
+      r.statesView2 = firstView2_;
+      r.stateFx = scratch_;
+    } else {
+      r.states = first_;
+    }
+    return r;
+  }
+  std::vector<int64_t> contents() const {
+    std::vector<int64_t> v;
+    for (Fixpt *f : {d.output, first_, second_})
+      for (int i = 0; i < f->getNumElements(); ++i)
+        v.push_back(static_cast<int64_t>((*f)[i].getStoredInteger()));
+    return v;
+  }
+  // Label -> (minimum, maximum, overflows) over every value and its results.
+  std::map<std::string, std::vector<double>> logs() const {
+    std::map<std::string, fxpBlockProperties *> byLabel;
+    for (const auto &v : values_) DSPFixpt::collectMinMaxLogs(v->getAttributes(), byLabel, true);
+    std::map<std::string, std::vector<double>> out;
+    for (const auto &[label, r] : byLabel)
+      out[label] = {r->minimum(), r->maximum(), static_cast<double>(r->overflows())};
+    return out;
+  }
+  FixptCascadeData d;
+
+ private:
+  Fixpt *view2(Fixpt *v) {
+    values_.emplace_back(FixptFactory::createFixpt(*v, DSPFixpt::SHARED_BINDING));
+    return values_.back().get();
+  }
+  Fixpt *owned(fxp_type own, const Types &t, int count, std::mt19937_64 *rng, const char *label) {
+    DSPDataAttributesHandle h(
+        static_cast<unsigned>(own.wl), own.fl, static_cast<unsigned>(t.acc.wl), t.acc.fl,
+        static_cast<unsigned>(t.prod.wl), t.prod.fl, nullptr, t.overflow, t.rounding, false,
+        own.is_signed != 0, label, "Product output", "Accumulator", 2, true);
+    values_.emplace_back(FixptFactory::createFixpt(h, count, 0));
+    if (rng) fill(*values_.back(), rng);
+    return values_.back().get();
+  }
+  static void fill(Fixpt &v, std::mt19937_64 *rng) {
+    const fxp_type t = v.getAttributes().type();
+    const int64_t lo = static_cast<int64_t>(fxp_min_stored(t)),
+                  hi = static_cast<int64_t>(fxp_max_stored(t));
+    for (int i = 0; i < v.getNumElements(); ++i) {
+      const int64_t r = std::uniform_int_distribution<int64_t>(lo, hi)(*rng);
+      v[i].setStoredInteger((*rng)() % 8 == 0 ? ((*rng)() % 2 ? lo : hi) : r);
+    }
+  }
+  std::vector<uint8_t> flags_;
+  std::vector<std::unique_ptr<Fixpt>> values_;
+  Fixpt *first_, *second_, *firstView2_, *secondView2_, *scratch_, *scratch3_;
+};
+
+template <class D>
+class BiquadFixptFastFrames : public ::testing::Test {};
+using Structures = ::testing::Types<DF1FixptData, DF1TFixptData, DF2FixptData, DF2TFixptData>;
+TYPED_TEST_SUITE(BiquadFixptFastFrames, Structures);
+
+TYPED_TEST(BiquadFixptFastFrames, MatchTheFixptKernelWithTheirLogs) {
+  using D = TypeParam;
+  Pick pick{std::mt19937_64(1411)};
+  int fast = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    Types t{pick.type(20),        pick.type(20),        pick.type(30),      pick.type(20),
+            pick.type(44, false), pick.type(48, false), pick.uniform(0, 7), pick.uniform(0, 2)};
+    // Up to ten channels: full groups of eight lanes, partial groups and a channel alone.
+    const int M = pick.uniform(1, 4),
+              C = pick.uniform(0, 4) == 0 ? pick.uniform(8, 10) : pick.uniform(1, 3);
+    const int L = pick.uniform(1, 9);
+    const bool gate = pick.uniform(0, 1) != 0;
+    std::vector<uint8_t> flags(M + 1);
+    for (auto &f : flags) f = static_cast<uint8_t>(pick.uniform(0, 1));
+    const unsigned seed = static_cast<unsigned>(pick.uniform(0, 1 << 30));
+    Cascade exact(t, M, C, L, gate, flags, seed), planned(t, M, C, L, gate, flags, seed);
+    const D exactData = exact.data<D>(), plannedData = planned.data<D>();
+    auto kernel = FastFrameKernel<D>::type::make(plannedData);
+    fast += kernel != nullptr;
+    for (int frame = 0; frame < 2; ++frame) {
+      exact.newInput(seed + frame + 1);
+      planned.newInput(seed + frame + 1);
+      BiquadKernelFamilies<D>::frameOutputs(exactData);
+      if (!kernel || !kernel->run(plannedData)) BiquadKernelFamilies<D>::frameOutputs(plannedData);
+    }
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ASSERT_EQ(exact.contents(), planned.contents());
+    ASSERT_EQ(exact.logs(), planned.logs());
+  }
+  // Most random type sets fit the plans; the comparison must have exercised them.
+  EXPECT_GT(fast, 100);
+}
+
+}  // namespace
+}  // namespace biquad
