@@ -62,6 +62,19 @@ void setPortSampleTime(TesStruct *S, bool isOutput, int port, double period, dou
   }
 }
 
+// The inputs behave alike when the non-constant ones are all continuous (period 0) or all
+// discrete. The host helper of that name compares the sample times themselves, which would refuse
+// every slower control input.
+bool inputsBehaveAlike(const TesStruct *S) {
+  int continuous = 0, discrete = 0;
+  for (int p = 0; p < tqGetNumInputPorts(S); ++p) {
+    const double t = tqGetInputPortSampleTime(S, p);
+    if (isConstant(t)) continue;
+    (t == 0.0 ? continuous : discrete) += 1;
+  }
+  return continuous == 0 || discrete == 0;
+}
+
 }  // namespace
 
 int getFirstNonConstantInputPort(const TesStruct *S) {
@@ -98,7 +111,7 @@ void checkControlPortSampleTimes(TesStruct *S) {
   for (int p = 0; p < tqGetNumOutputPorts(S); ++p)
     if (tqGetOutputPortSampleTime(S, p) != T || tqGetOutputPortOffsetTime(S, p) != o)
       return raise(S, r != 0 ? "nonConstSampTimesDiffer" : "sampleTimesDiffer");
-  if (!DSPTesCommon::areAllInputPortsSameBehaviorSampleTime(S)) return raise(S, "sampTimesNotAllDiscOrCont");
+  if (!inputsBehaveAlike(S)) return raise(S, "sampTimesNotAllDiscOrCont");
   if (!DSPTesCommon::areAllInputPortsDiscreteSampleTime(S) || inputs == 1) return;
   for (int j = 1; j < inputs; ++j) {
     const double P = tqGetInputPortSampleTime(S, j);
