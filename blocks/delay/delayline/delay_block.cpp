@@ -3,6 +3,9 @@
 
 #include "block_methods.h"
 #include "control_port.h"
+#ifdef DELAYLINE_HAS_CODEGEN
+#include "codegen/delay_velcg.h"
+#endif
 
 const entry::BlockDefinition &entry::thisBlock() {
   using namespace delayline;
@@ -26,6 +29,9 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
        .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
+#ifdef DELAYLINE_HAS_CODEGEN
+       .mdlVELCG = mdlVELCG,
+#endif
       }};
   return block;
 }
