@@ -1,6 +1,8 @@
 """blk_delay refusals: one table of bad settings and the message id each gets, including the
 mended corners (non-integer, NaN and oversized delays, short initial conditions)."""
 
+import json
+import os
 import warnings
 
 import numpy as np
@@ -52,3 +54,42 @@ REFUSALS = [
 @pytest.mark.parametrize("settings,inputs,expected", [c[1:] for c in REFUSALS], ids=[c[0] for c in REFUSALS])
 def test_refusals(settings, inputs, expected):
     assert error_of(parameters(**settings), **inputs) == expected
+
+
+CATALOG = os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "host", "engine", "catalog",
+                       "dsp_block_delayline.json")
+with open(CATALOG) as f:
+    # Warning texts up to the hint, by key: a warning reaches Python as its catalog text.
+    LEADS = {k.split(":")[-1]: v.split("{2}")[0] for k, v in json.load(f)["messages"].items() if "{2}" in v}
+
+
+def upgrade_warnings(params, x, frame):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        try:
+            run(params, x, frame=frame)
+        except orvane.HostError:
+            pass  # the warnings come first, whatever the later checks find
+    texts = [str(w.message) for w in caught if issubclass(w.category, orvane.HostWarning)]
+    assert all("orvane:ts('trasvettool','model')" in t for t in texts)
+    return [key for t in texts for key, lead in LEADS.items() if lead in t]
+
+
+UPGRADES = [
+    ("scalar delay, one value", dict(delays=2), 4, []),
+    ("delays in frames with both boxes", dict(units=FRAMES, delays=[1, 2], per_channel=1, per_element=1,
+                                              ic=np.ones((8, 2))), 4, ["NonScalarDelay", "DelayFrameUnits"]),
+    ("frame based, per channel", dict(delays=2, per_channel=1, ic=[1.0, 2.0]), 4, ["DelayFBDiffICEachChan"]),
+    ("frame based, along the line", dict(delays=2, per_element=1, ic=[1.0, 2.0]), 4, ["DelayFBDiffICAlongPipeline"]),
+    ("sample based, per channel", dict(delays=2, per_channel=1, ic=[1.0, 2.0], processing=ELEMENTS), None,
+     ["DelaySBDiffICEachChan"]),
+    ("sample based, full", dict(delays=2, per_channel=1, per_element=1, ic=np.ones((2, 2)), processing=ELEMENTS),
+     None, ["DelaySBFull"]),
+]
+
+
+@pytest.mark.parametrize("settings,frame,expected", [c[1:] for c in UPGRADES], ids=[c[0] for c in UPGRADES])
+def test_upgrade_warnings(settings, frame, expected):
+    # Both check boxes on frame-based input warn of nothing about the initial conditions; on
+    # sample-based input they warn once. The link names the model.
+    assert upgrade_warnings(parameters(**settings), np.ones((8, 2)), frame) == expected
