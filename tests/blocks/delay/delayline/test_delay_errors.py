@@ -66,10 +66,7 @@ with open(CATALOG) as f:
 def upgrade_warnings(params, x, frame):
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
-        try:
-            run(params, x, frame=frame)
-        except orvane.HostError:
-            pass  # the warnings come first, whatever the later checks find
+        run(params, x, frame=frame)
     texts = [str(w.message) for w in caught if issubclass(w.category, orvane.HostWarning)]
     assert all("orvane:ts('trasvettool','model')" in t for t in texts)
     return [key for t in texts for key, lead in LEADS.items() if lead in t]
@@ -77,7 +74,7 @@ def upgrade_warnings(params, x, frame):
 
 UPGRADES = [
     ("scalar delay, one value", dict(delays=2), 4, []),
-    ("delays in frames with both boxes", dict(units=FRAMES, delays=[1, 2], per_channel=1, per_element=1,
+    ("delays in frames with both boxes", dict(units=FRAMES, delays=[2, 2], per_channel=1, per_element=1,
                                               ic=np.ones((8, 2))), 4, ["NonScalarDelay", "DelayFrameUnits"]),
     ("frame based, per channel", dict(delays=2, per_channel=1, ic=[1.0, 2.0]), 4, ["DelayFBDiffICEachChan"]),
     ("frame based, along the line", dict(delays=2, per_element=1, ic=[1.0, 2.0]), 4, ["DelayFBDiffICAlongPipeline"]),
