@@ -12,8 +12,10 @@ def rows(a):
     return [[round(float(v), 6) for v in r] for r in np.asarray(a).reshape(len(a), -1)]
 
 
-def model(name, x, params, frame=4, reset=None, reset_period=None, x_extra=None, tasking=None, steps=None):
-    data = {"name": "x", "source": "signal", "value": rows(x)}
+def model(name, x, params, frame=4, reset=None, reset_period=None, x_extra=None, tasking=None, steps=None,
+          reset_class=None):
+    value = {"real": rows(x.real), "imag": rows(x.imag)} if np.iscomplexobj(x) else rows(x)
+    data = {"name": "x", "source": "signal", "value": value}
     if frame:
         data.update(samples_per_frame=frame, frame=True)
     data.update(x_extra or {})
@@ -23,6 +25,8 @@ def model(name, x, params, frame=4, reset=None, reset_period=None, x_extra=None,
         r = {"name": "r", "source": "signal", "value": [[float(v)] for v in reset]}
         if reset_period:
             r["period"] = reset_period
+        if reset_class:
+            r["value"] = {"class": reset_class, "value": r["value"]}
         blocks.append(r)
         lines.append({"from": "r", "to": "d:2"})
     m = {"steps": steps or (len(x) // (frame or 1)), "blocks": blocks, "lines": lines}
@@ -52,3 +56,5 @@ model("fixed_point_ring", x2 / 4, p(delays=6.0, ic=0.25, reset=1), reset=RESET,
 model("multitasking_slow_reset", x2, p(delays=[2.0, 6.0], ic=-1.0, reset=1), reset=RESET[:4], reset_period=3,
       tasking="multi")
 model("all_zero_multitasking_reset", x2, p(delays=0.0, reset=1), reset=RESET[:4], reset_period=3, tasking="multi")
+model("complex_int8_either_reset", x2 + 1j * RNG.standard_normal(x2.shape), p(delays=[5.0, 2.0], pc=1, ic=[1.0, -1.0],
+      reset=3), reset=RESET, reset_class="int8")
