@@ -4,6 +4,7 @@
 // overflow wrap. Int is int64_t when every length fits 64 bits, else __int128.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -70,10 +71,17 @@ public:
         combF_.assign(s_.sections.begin() + co, s_.sections.begin() + co + N);
         temps_.assign(N, 0);
         combOut_.assign(N, 0);
+        uniform_ = s_.decimator;
+        for (const NumFormat& f : s_.sections)
+            uniform_ = uniform_ && f.W == s_.sections[0].W && f.F == s_.input.F;
+        if (uniform_) {
+            lanesState_.assign(static_cast<std::size_t>(N), 0);
+        }
     }
 
     // Single-rate frame: frameCount outputs (decimator) or inputs (interpolator) per channel.
     void frame(const Int* in, Int* out) {
+        if (uniform_) return decimateUniform(in, out);
         const int L = s_.lanes, R = s_.R, K = s_.frameCount;
         for (int c = 0; c < s_.C; ++c)
             for (int lane = 0; lane < L; ++lane) {
@@ -120,6 +128,70 @@ public:
     }
 
 private:
+    using U = typename IntTraits<Int>::U;
+
+    // Single-rate decimator whose sections all share one format with the input's fraction
+    // length: the sections differ only in where they wrap, and wrapping commutes with addition
+    // and subtraction, so the cascade runs on unwrapped integers held in registers and wraps
+    // where values are stored. Channels are independent: each runs its whole frame in turn.
+    void decimateUniform(const Int* in, Int* out) {
+        switch (s_.N) {
+        case 1: return decimateUniformN<1>(in, out);
+        case 2: return decimateUniformN<2>(in, out);
+        case 3: return decimateUniformN<3>(in, out);
+        case 4: return decimateUniformN<4>(in, out);
+        case 5: return decimateUniformN<5>(in, out);
+        case 6: return decimateUniformN<6>(in, out);
+        case 7: return decimateUniformN<7>(in, out);
+        case 8: return decimateUniformN<8>(in, out);
+        default: return decimateUniformN<0>(in, out);
+        }
+    }
+
+    // NN is the stage count, or 0 for any count (states in a scratch array).
+    template <int NN> void decimateUniformN(const Int* in, Int* out) {
+        const int N = NN ? NN : s_.N, M = s_.M, R = s_.R, K = s_.frameCount, L = s_.lanes;
+        const int W = s_.sections[0].W;
+        U local[NN ? NN : 1] = {};
+        U* const st = NN ? local : lanesState_.data();
+        for (int c = 0; c < s_.C; ++c)
+            for (int lane = 0; lane < L; ++lane) {
+                Int* states = integ_ + static_cast<int64_t>(c) * N * L + lane;
+                Int* d = delays_ + static_cast<int64_t>(c) * N * M * L + lane;
+                const Int* x = in + static_cast<int64_t>(c) * K * R * L + lane;
+                Int* y = out + static_cast<int64_t>(c) * K * L + lane;
+                for (int k = 0; k < N; ++k) st[k] = static_cast<U>(states[k * L]);
+                int slot = slot_[c];
+                for (int n = 0; n < K; ++n) {
+                    // Stage k adds the previous value of stage k - 1: walk from the last stage.
+                    const U kept = st[N - 1];
+                    const Int* xn = x + static_cast<int64_t>(n) * R * L;
+                    for (int r = 0; r < R; ++r) {
+                        const U in0 = static_cast<U>(xn[static_cast<int64_t>(r) * L]);
+                        if constexpr (NN > 0) {
+#pragma GCC unroll 8
+                            for (int k = NN - 1; k > 0; --k) local[k] += local[k - 1];
+                            local[0] += in0;
+                        } else {
+                            for (int k = N - 1; k > 0; --k) st[k] += st[k - 1];
+                            st[0] += in0;
+                        }
+                    }
+                    Int v = wrapTo(static_cast<Int>(kept), W);
+                    for (int k = 0; k < N; ++k) {
+                        Int& slotValue = d[(static_cast<int64_t>(k) * M + slot) * L];
+                        const Int delayed = slotValue;
+                        slotValue = v;
+                        v = subWrap(v, delayed, W);
+                    }
+                    y[static_cast<int64_t>(n) * L] = toOutput(v);
+                    slot = slot + 1 >= M ? 0 : slot + 1;
+                }
+                for (int k = 0; k < N; ++k) states[k * L] = wrapTo(static_cast<Int>(st[k]), W);
+                if (lane == L - 1) slot_[c] = static_cast<int32_t>(slot);
+            }
+    }
+
     // The lanes of a complex channel share one slot counter: the real lane's advance is undone
     // before the imaginary lane runs the same slots.
     void rewindSlot(int c, int advances) {
@@ -167,6 +239,8 @@ private:
     int32_t* slot_;
     std::vector<NumFormat> integF_, combF_;
     std::vector<Int> temps_, combOut_;
+    bool uniform_ = false;
+    std::vector<U> lanesState_; // the states of one channel beyond 8 stages
 };
 
 } // namespace cic
