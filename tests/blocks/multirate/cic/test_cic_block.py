@@ -1,0 +1,83 @@
+"""blk_cicfilter in models: the filtered signal against exact integer convolution, and refusals."""
+import json
+import os
+import tempfile
+
+import numpy as np
+import pytest
+
+import orvane
+from cic_model import exact_decimator, exact_interpolator
+
+DECIM, INTERP = 1, 3
+
+
+def parameters(ftype=DECIM, R=4, M=1, N=3, mode=1, secw=(24,), secf=(15,), wout=24, fout=15, ic=0.0,
+               interp_rate=1, interp_processing=1, decim_processing=1, source=1, framing=0):
+    return [source, ftype, R, M, N, framing, mode, [float(v) for v in secw], [float(v) for v in secf],
+            wout, fout, ic, interp_rate, interp_processing, decim_processing, 16, 15]
+
+
+def run(params, x, frame, steps=None, tasking=None):
+    with tempfile.TemporaryDirectory() as folder:
+        np.save(os.path.join(folder, "x.npy"), x)
+        model = {"steps": steps if steps is not None else x.shape[0] // frame,
+                 "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame,
+                             "fixed_point": {"word_length": 16, "fraction_length": 15}},
+                            {"name": "f", "deliverable": "blk_cicfilter", "parameters": params},
+                            {"name": "y", "sink": "npy"}],
+                 "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
+        if tasking:
+            model["tasking"] = tasking
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        return orvane.run_model(path)["y"]
+
+
+def stored(y):
+    """The sink's stored integers of the output type."""
+    return np.asarray(y).astype(np.int64)
+
+
+def integers(seed, rows, channels):
+    rng = np.random.default_rng(seed)
+    return rng.integers(-2**15, 2**15, (rows, channels))
+
+
+@pytest.mark.parametrize("N, R, M", [(1, 2, 1), (3, 4, 2), (5, 8, 1), (2, 16, 2)])
+def test_single_rate_decimator_frames_equal_exact_filter(N, R, M):
+    xi = integers(N * R, 6 * R, 2)
+    y = run(parameters(DECIM, R, M, N), xi / 2**15, frame=2 * R)
+    got = stored(y)
+    for c in range(2):
+        assert got[:, c].tolist() == exact_decimator([int(v) for v in xi[:, c]], R, M, N)
+
+
+@pytest.mark.parametrize("N, R, M", [(1, 2, 1), (3, 4, 2), (4, 8, 1)])
+def test_single_rate_interpolator_frames_equal_exact_filter(N, R, M):
+    xi = integers(N + R, 12, 2)
+    y = run(parameters(INTERP, R, M, N), xi / 2**15, frame=3)
+    got = stored(y)
+    for c in range(2):
+        assert got[:, c].tolist() == exact_interpolator([int(v) for v in xi[:, c]], R, M, N)
+
+
+REFUSALS = [
+    ("filter type 2", dict(ftype=2), "dsp:block:zeroLatCICNotSupport1"),
+    ("filter type 4", dict(ftype=4), "dsp:block:zeroLatCICNotSupport"),
+    ("filter type 5", dict(ftype=5), "dsphost:param:invalidPopup"),
+    ("R = 0", dict(R=0), "dsphost:param:notGreaterThan"),
+    ("mode 5", dict(mode=5), "dsphost:param:invalidPopup"),
+    ("initial condition 1", dict(ic=1.0), "dsp:block:initCondNotZero"),
+    ("three section word lengths", dict(mode=3, secw=(20, 20, 20)), "dsp:block:wlParamNotMatchNumSections"),
+    ("section word length 129", dict(mode=3, secw=(129,)), "dsphost:param:outOfRange"),
+    ("rows not a multiple of R", dict(R=3), "dsp:block:inputNotMultDecFac"),
+]
+
+
+@pytest.mark.parametrize("settings, expected", [(s, e) for _, s, e in REFUSALS], ids=[n for n, _, _ in REFUSALS])
+def test_refusals(settings, expected):
+    with pytest.raises(orvane.HostError) as raised:
+        run(parameters(**settings), np.zeros((8, 1)), frame=4)
+    assert raised.value.id == expected
