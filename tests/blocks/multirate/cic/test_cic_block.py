@@ -18,12 +18,13 @@ def parameters(ftype=DECIM, R=4, M=1, N=3, mode=1, secw=(24,), secf=(15,), wout=
             wout, fout, ic, interp_rate, interp_processing, decim_processing, 16, 15]
 
 
-def run(params, x, frame, steps=None, tasking=None):
+def run(params, x, frame, steps=None, tasking=None, period=None):
     with tempfile.TemporaryDirectory() as folder:
         np.save(os.path.join(folder, "x.npy"), x)
         model = {"steps": steps if steps is not None else x.shape[0] // frame,
                  "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame,
-                             "fixed_point": {"word_length": 16, "fraction_length": 15}},
+                             "fixed_point": {"word_length": 16, "fraction_length": 15},
+                             **({"period": period} if period else {})},
                             {"name": "f", "deliverable": "blk_cicfilter", "parameters": params},
                             {"name": "y", "sink": "npy"}],
                  "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
@@ -81,3 +82,28 @@ def test_refusals(settings, expected):
     with pytest.raises(orvane.HostError) as raised:
         run(parameters(**settings), np.zeros((8, 1)), frame=4)
     assert raised.value.id == expected
+
+
+@pytest.mark.parametrize("tasking", ["single", "multi"])
+def test_multirate_decimator_equals_exact_filter(tasking):
+    N, R, M = 3, 4, 2
+    xi = integers(11, 8 * R, 3)
+    y = run(parameters(DECIM, R, M, N, decim_processing=2), xi / 2**15, frame=1, tasking=tasking)
+    got = stored(y)
+    for c in range(3):
+        assert got[:, c].tolist() == exact_decimator([int(v) for v in xi[:, c]], R, M, N)
+
+
+@pytest.mark.parametrize("tasking", ["single", "multi"])
+def test_multirate_interpolator_filters_every_element(tasking):
+    # A sample-based column of three elements: each element is a channel of its own. In a
+    # multitasking model the output task reads the input latched at the previous input step.
+    N, R, M = 2, 3, 1
+    xi = integers(12, 8, 3)
+    y = run(parameters(INTERP, R, M, N, interp_rate=2), xi / 2**15, frame=1, steps=8 * R, tasking=tasking,
+            period=R)
+    got = stored(y)
+    lag = R if tasking == "multi" else 0
+    for c in range(3):
+        exact = [0] * lag + exact_interpolator([int(v) for v in xi[:, c]], R, M, N)
+        assert got[:, c].tolist() == exact[:got.shape[0]]
