@@ -48,7 +48,6 @@ double rateFactor(TesStruct *S) {
 
 void mdlInitializeSizes(TesStruct *S) {
   if (!registerYFunctionParams(S, param::kCount)) return;
-  tqSetVELCG(S, true);
   tqSetTesStateCompliance(S, 1);
   for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
   tqSetNumSampleTimes(S, isCICSingleRate(S) ? 1 : -1);

@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import orvane
-from cic_model import exact_decimator, exact_interpolator
+from cic_model import exact_decimator, exact_interpolator, lengths, stepwise_model
 
 DECIM, INTERP = 1, 3
 
@@ -64,6 +64,22 @@ def test_single_rate_interpolator_frames_equal_exact_filter(N, R, M):
         assert got[:, c].tolist() == exact_interpolator([int(v) for v in xi[:, c]], R, M, N)
 
 
+@pytest.mark.parametrize("ftype, mode, kw", [
+    (DECIM, 2, dict(wout=12)),
+    (DECIM, 3, dict(secw=(30, 28, 26, 24, 22, 20), wout=14)),
+    (INTERP, 4, dict(secw=(18, 18, 19, 20, 21, 22), secf=(15, 14, 14, 13, 13, 12), wout=16, fout=10)),
+])
+def test_narrowed_sections_follow_the_stepwise_model(ftype, mode, kw):
+    N, R, M = 3, 4, 1
+    xi = integers(13, 8 * R, 1)
+    frame = 2 * R if ftype == DECIM else 2
+    y = run(parameters(ftype, R, M, N, mode, **kw), xi / 2**15, frame=frame)
+    W, F, wout, fout = lengths(ftype, R, M, N, mode, 16, 15, **{k: list(v) if isinstance(v, tuple) else v
+                                                                for k, v in kw.items()})
+    x = [int(v) for v in xi[:, 0]]
+    assert stored(y)[:, 0].tolist() == stepwise_model(x, ftype == DECIM, R, M, N, 16, 15, W, F, wout, fout)
+
+
 REFUSALS = [
     ("filter type 2", dict(ftype=2), "dsp:block:zeroLatCICNotSupport1"),
     ("filter type 4", dict(ftype=4), "dsp:block:zeroLatCICNotSupport"),
@@ -107,3 +123,4 @@ def test_multirate_interpolator_filters_every_element(tasking):
     for c in range(3):
         exact = [0] * lag + exact_interpolator([int(v) for v in xi[:, c]], R, M, N)
         assert got[:, c].tolist() == exact[:got.shape[0]]
+
