@@ -80,6 +80,18 @@ def test_narrowed_sections_follow_the_stepwise_model(ftype, mode, kw):
     assert stored(y)[:, 0].tolist() == stepwise_model(x, ftype == DECIM, R, M, N, 16, 15, W, F, wout, fout)
 
 
+def test_single_rate_interpolator_elements_as_channels():
+    # Each element of a sample-based vector becomes a column of R output samples.
+    N, R, M = 2, 4, 2
+    xi = integers(14, 6, 3)
+    y = run(parameters(INTERP, R, M, N, interp_processing=2), xi / 2**15, frame=1)
+    got = stored(y)  # steps by R by elements
+    assert got.shape == (6, R, 3)
+    for c in range(3):
+        exact = exact_interpolator([int(v) for v in xi[:, c]], R, M, N)
+        assert got[:, :, c].reshape(-1).tolist() == exact
+
+
 REFUSALS = [
     ("filter type 2", dict(ftype=2), "dsp:block:zeroLatCICNotSupport1"),
     ("filter type 4", dict(ftype=4), "dsp:block:zeroLatCICNotSupport"),
@@ -90,13 +102,19 @@ REFUSALS = [
     ("three section word lengths", dict(mode=3, secw=(20, 20, 20)), "dsp:block:wlParamNotMatchNumSections"),
     ("section word length 129", dict(mode=3, secw=(129,)), "dsphost:param:outOfRange"),
     ("rows not a multiple of R", dict(R=3), "dsp:block:inputNotMultDecFac"),
+    ("filter object input word length 12", dict(source=2, mode=4, secw=(30,), secf=(15,)),
+     None),
+    ("multirate interpolator, frame input", dict(ftype=INTERP, interp_rate=2), "dsp:block:inpNotMainInFrmSzSet"),
 ]
 
 
 @pytest.mark.parametrize("settings, expected", [(s, e) for _, s, e in REFUSALS], ids=[n for n, _, _ in REFUSALS])
 def test_refusals(settings, expected):
+    params = parameters(**settings)
+    if expected is None:  # the filter object's input word length differs from the port's 16
+        params[15], expected = 12, "dsp:block:inFltWdLenMismatch"
     with pytest.raises(orvane.HostError) as raised:
-        run(parameters(**settings), np.zeros((8, 1)), frame=4)
+        run(params, np.zeros((8, 1)), frame=4)
     assert raised.value.id == expected
 
 
