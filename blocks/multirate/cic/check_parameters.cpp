@@ -3,6 +3,7 @@
 #include <qy.h>
 
 #include "cic_block_methods.h"
+#include "cic_msgids.h"
 #include "cic_messages.h"
 #include "cic_params.h"
 
@@ -43,10 +44,15 @@ void mdlCheckParameters(TesStruct *S) {
   const int mode = paramInt(S, param::kLengthMode);
   if (mode != 1) {
     c.setValueCheck(PARAM_VALUE_INSIDE_RANGE, 2.0, 128.0, PARAM_CHECK_ALL_ELEMENTS);
-    if (!check(S, c, param::kOutputWordLength, "mapBlkOutputWordLength")) return;
+    BaseMsgID outputWordLength;
+    if (!c.check(S, param::kOutputWordLength, cic::mapBlkOutputWordLengthMsgID(outputWordLength), 0, 0) || hasError(S))
+      return;
     if (mode == 4) {
       c.setValueCheck(PARAM_VALUE_NONE, 0.0);
-      if (!check(S, c, param::kOutputFractionLength, "mapBlkOutputFractionLength")) return;
+      BaseMsgID outputFractionLength;
+      if (!c.check(S, param::kOutputFractionLength, cic::mapBlkOutputFractionLengthMsgID(outputFractionLength), 0, 0) ||
+          hasError(S))
+        return;
     }
     if (mode == 3 || mode == 4) {
       c.setDimensionsCheck(PARAM_DIMS_VECTOR);

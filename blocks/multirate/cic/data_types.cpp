@@ -3,6 +3,7 @@
 #include <DSPTesCommon.h>
 
 #include "cic_block_methods.h"
+#include "cic_msgids.h"
 #include "cic_messages.h"
 #include "cic_params.h"
 
@@ -46,7 +47,11 @@ bool lengthsFor(TesStruct *S, int win, int fin, cic::SectionLengths *l) {
 bool lengthsInRange(TesStruct *S, const cic::SectionLengths &l) {
   for (int w : l.W)
     if (w < 2 || w > 128) return raiseError(S, "secWdLenNotInRange"), false;
-  if (l.Wout < 2 || l.Wout > 128) return raiseError(S, "outWdLenNotInRange"), false;
+  if (l.Wout < 2 || l.Wout > 128) {
+    BaseMsgID id;
+    DSPTesCommon::dspError(S, cic::outWdLenNotInRangeMsgID(id, std::string_view(tqGetPath(S))));
+    return false;
+  }
   return true;
 }
 

@@ -101,6 +101,8 @@ REFUSALS = [
     ("initial condition 1", dict(ic=1.0), "dsp:block:initCondNotZero"),
     ("three section word lengths", dict(mode=3, secw=(20, 20, 20)), "dsp:block:wlParamNotMatchNumSections"),
     ("section word length 129", dict(mode=3, secw=(129,)), "dsphost:param:outOfRange"),
+    ("output word length 1", dict(mode=2, wout=1), "dsphost:param:outOfRange"),
+    ("growth past 128 bits", dict(R=4, N=60), "dsp:block:secWdLenNotInRange"),
     ("rows not a multiple of R", dict(R=3), "dsp:block:inputNotMultDecFac"),
     ("filter object input word length 12", dict(source=2, mode=4, secw=(30,), secf=(15,)),
      None),
