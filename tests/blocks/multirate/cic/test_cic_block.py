@@ -80,6 +80,18 @@ def test_narrowed_sections_follow_the_stepwise_model(ftype, mode, kw):
     assert stored(y)[:, 0].tolist() == stepwise_model(x, ftype == DECIM, R, M, N, 16, 15, W, F, wout, fout)
 
 
+@pytest.mark.parametrize("ftype", [DECIM, INTERP])
+def test_complex_input_filters_both_parts(ftype):
+    N, R, M = 3, 4, 2
+    rows = 8 * R if ftype == DECIM else 8
+    a, b = integers(21, rows, 2), integers(22, rows, 2)
+    y = np.asarray(run(parameters(ftype, R, M, N), (a + 1j * b) / 2**15, frame=2 * R if ftype == DECIM else 2))
+    exact = exact_decimator if ftype == DECIM else exact_interpolator
+    for part, x in (("real", a), ("imag", b)):
+        for c in range(2):
+            assert y[part][:, c].astype(np.int64).tolist() == exact([int(v) for v in x[:, c]], R, M, N)
+
+
 def test_single_rate_interpolator_elements_as_channels():
     # Each element of a sample-based vector becomes a column of R output samples.
     N, R, M = 2, 4, 2
