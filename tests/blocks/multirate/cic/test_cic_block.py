@@ -104,6 +104,21 @@ def test_single_rate_interpolator_elements_as_channels():
         assert got[:, :, c].reshape(-1).tolist() == exact
 
 
+def wide_stored(y):
+    """Stored integers of a type wider than 64 bits: the sink gives each value's 16 bytes."""
+    y = np.asarray(y)
+    return [[int.from_bytes(bytes(y[r, c]), "little", signed=True) for c in range(y.shape[1])]
+            for r in range(y.shape[0])]
+
+
+def test_wide_sections_equal_exact_filter():
+    # 16 + 10 log2(64) = 76-bit sections and output.
+    N, R, M = 10, 32, 2
+    xi = integers(23, 6 * R, 1)
+    got = wide_stored(run(parameters(DECIM, R, M, N), xi / 2**15, frame=2 * R))
+    assert [row[0] for row in got] == exact_decimator([int(v) for v in xi[:, 0]], R, M, N)
+
+
 REFUSALS = [
     ("filter type 2", dict(ftype=2), "dsp:block:zeroLatCICNotSupport1"),
     ("filter type 4", dict(ftype=4), "dsp:block:zeroLatCICNotSupport"),
