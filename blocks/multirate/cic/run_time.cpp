@@ -1,6 +1,7 @@
-// Work vectors, start, outputs, initial conditions and termination. The states are held as
-// 64-bit stored integers when every length fits 64 bits, else as 128-bit ones, so that the
-// kernels run in place on the work vectors.
+// Work vectors, start, outputs, initial conditions and termination. The state work vectors hold
+// each section's stored integer in a container of the state type (32-bit integers up to 32 bits,
+// else the widest section's fixed-point type); the kernels run on 64-bit integers when every
+// length fits 64 bits, else on 128-bit ones, and move the states in and out at each call.
 #include <DSPTesCommon.h>
 #include <fixpt_storage.h>
 
@@ -33,22 +34,38 @@ public:
 template <class Int> class CicRunTimeT final : public CicRunTime {
 public:
   CicRunTimeT(const cic::CicShape &shape, bool singleRate, void *states, void *combs, int32_t *slots,
-              size_t inScalars, size_t outScalars)
-      : shape_(shape), singleRate_(singleRate), kernel_(shape, static_cast<Int *>(states), static_cast<Int *>(combs), slots),
-        in_(inScalars), out_(outScalars) {}
+              int stateWordLength, size_t inScalars, size_t outScalars)
+      : shape_(shape), singleRate_(singleRate), stateW_(stateWordLength), states_(states), combs_(combs),
+        integ_(static_cast<size_t>(shape.N) * shape.C * shape.lanes),
+        delays_(static_cast<size_t>(shape.N) * shape.C * shape.M * shape.lanes),
+        kernel_(shape, integ_.data(), delays_.data(), slots), in_(inScalars), out_(outScalars) {}
 
   void outputs(const void *in, void *out, bool sampleHit) override {
     for (size_t i = 0; i < in_.size(); ++i) in_[i] = static_cast<Int>(fxp_load_stored(in, static_cast<int64_t>(i), shape_.input.W, 1));
+    load(states_, integ_);
+    load(combs_, delays_);
     if (singleRate_) kernel_.frame(in_.data(), out_.data());
     else kernel_.sample(in_.data(), out_.data(), sampleHit);
+    save(integ_, states_);
+    save(delays_, combs_);
     // A multirate decimator without an output hit leaves the output as it was.
     if (!singleRate_ && shape_.decimator && !sampleHit) return;
     for (size_t i = 0; i < out_.size(); ++i) fxp_store_stored(out, static_cast<int64_t>(i), shape_.output.W, 1, static_cast<fxp_s128>(out_[i]));
   }
 
 private:
+  void load(const void *from, std::vector<Int> &to) const {
+    for (size_t i = 0; i < to.size(); ++i) to[i] = static_cast<Int>(fxp_load_stored(from, static_cast<int64_t>(i), stateW_, 1));
+  }
+  void save(const std::vector<Int> &from, void *to) const {
+    for (size_t i = 0; i < from.size(); ++i) fxp_store_stored(to, static_cast<int64_t>(i), stateW_, 1, static_cast<fxp_s128>(from[i]));
+  }
+
   cic::CicShape shape_;
   bool singleRate_;
+  int stateW_;
+  void *states_, *combs_;
+  std::vector<Int> integ_, delays_;
   cic::CicKernel<Int> kernel_;
   std::vector<Int> in_, out_;
 };
@@ -75,8 +92,21 @@ bool computeLengths(TesStruct *S, cic::SectionLengths *l) {
 }
 
 // 64 or 128: the stored-integer width the kernels run on.
-int stateBits(const cic::SectionLengths &l, int win) {
+int kernelBits(const cic::SectionLengths &l, int win) {
   return std::max({cic::largestSectionWordLength(l), l.Wout, win}) <= 64 ? 64 : 128;
+}
+
+// The state type: 32-bit integers when every section fits 32 bits, else the fixed-point type of
+// the widest section (with the fraction length of the first section that has it).
+int stateDataType(TesStruct *S, const cic::SectionLengths &l, int *wordLength) {
+  const int wmax = cic::largestSectionWordLength(l);
+  if (wmax <= 32) {
+    *wordLength = 32;
+    return 6;
+  }
+  *wordLength = wmax;
+  const size_t first = static_cast<size_t>(std::find(l.W.begin(), l.W.end(), wmax) - l.W.begin());
+  return dspGetFixPtDataTypeIDFromAttribs(S, isInputPortSigned(S, 0) ? 1 : 0, wmax, l.F[first], 2);
 }
 
 CICUserData *userData(TesStruct *S) { return static_cast<CICUserData *>(tqGetUserData(S)); }
@@ -111,8 +141,8 @@ void mdlSetWorkWidths(TesStruct *S) {
   if (!tqSetNumDWork(S, buffered ? 4 : 3)) return;
   cic::SectionLengths l;
   if (!computeLengths(S, &l)) return;
-  const int bits = stateBits(l, dspGetInputPortWordLength(S, 0));
-  const int stateType = dspGetFixPtDataTypeIDFromAttribs(S, 1, bits, 0, 2);
+  int stateW = 0;
+  const int stateType = stateDataType(S, l, &stateW);
   int K = 0, C = 0;
   getCICFrameAndChannels(S, &K, &C);
   const int complex = tqGetInputPortComplexSignal(S, 0) == 1 ? 1 : 0;
@@ -169,10 +199,12 @@ void mdlStart(TesStruct *S) {
   try {
     void *st = tqGetDWork(S, kStates), *cb = tqGetDWork(S, kCombStates);
     auto *slots = static_cast<int32_t *>(tqGetDWork(S, kSlots));
-    if (stateBits(l, shape.input.W) == 64)
-      u->cache = new CicRunTimeT<int64_t>(shape, singleRate, st, cb, slots, inScalars, outScalars);
+    int stateW = 0;
+    stateDataType(S, l, &stateW);
+    if (kernelBits(l, shape.input.W) == 64)
+      u->cache = new CicRunTimeT<int64_t>(shape, singleRate, st, cb, slots, stateW, inScalars, outScalars);
     else
-      u->cache = new CicRunTimeT<__int128>(shape, singleRate, st, cb, slots, inScalars, outScalars);
+      u->cache = new CicRunTimeT<__int128>(shape, singleRate, st, cb, slots, stateW, inScalars, outScalars);
   } catch (const std::bad_alloc &) {
     u->cache = nullptr;
   }
