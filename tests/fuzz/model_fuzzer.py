@@ -200,8 +200,11 @@ def make_case(models, seed, number):
     blocks = [b for b in model["blocks"] if isinstance(b, dict) and "deliverable" in b]
     block = rng.choice(blocks)
     params = block.setdefault("parameters", [])
+    # Mostly one parameter, so that the other checks pass and the hostile value goes deep; none
+    # at all in some cases, which then mutate the sources only.
+    count = rng.choice([0, 1, 1, 1, 2, 3, 5]) if params else 0
     if params:
-        for index in rng.sample(range(len(params)), min(len(params), rng.randint(1, 5))):
+        for index in rng.sample(range(len(params)), min(len(params), count)):
             others = params[:index] + params[index + 1:]
             params[index] = hostile_value(rng, params[index], others)
             notes.append(f"{block['name']} parameter {index + 1}")
@@ -217,7 +220,7 @@ def make_case(models, seed, number):
             notes.append(f"tuning of {tune.get('block')}")
     sources = [b for b in model["blocks"] if isinstance(b, dict) and "source" in b]
     for source in sources:
-        if rng.random() < 0.4:
+        if rng.random() < (0.4 if count else 0.8):
             mutate_source(rng, source)
             notes.append(f"source {source['name']}")
     if rng.random() < 0.1:
@@ -275,17 +278,28 @@ def verdict(command, status, output):
     return None
 
 
-def run_model(tessaryn, model_path, work, timeout):
-    """Runs a model file through simulation and code generation with its check.
+def first_error(output):
+    return next((line for line in output.splitlines() if line.startswith("error:")), None)
 
-    Returns (fault or None, output of the command, simulation refusal line or None)."""
+
+def run_model(tessaryn, model_path, work, timeout):
+    """Runs a model file through simulation and, when it runs, code generation with its check.
+
+    Returns (fault or None, output of the last command, outcome, simulation refusal line or None);
+    outcome is "sim refused", "codegen refused", "checked" or "differs"."""
     status, output = run([tessaryn, "sim", str(model_path), "--out", str(work / "sim")], timeout)
     fault = verdict("sim", status, output)
     if fault or status != 0:
-        refusal = next((line for line in output.splitlines() if line.startswith("error:")), None)
-        return fault, output, refusal
+        return fault, output, "sim refused", first_error(output)
     status, output = run([tessaryn, "codegen", str(model_path), "--out", str(work / "codegen"), "--check"], timeout)
-    return verdict("codegen --check", status, output), output, None
+    fault = verdict("codegen --check", status, output)
+    if status == 0:
+        outcome = "checked"
+    elif "generated code differs from the simulation" in output:
+        outcome = "differs"
+    else:
+        outcome = "codegen refused"
+    return fault, output, outcome, None
 
 
 def copy_signal_files(source_model, model, folder):
@@ -305,13 +319,13 @@ def run_case(args, models, number):
         case_path = work / "fuzz_case.json"
         case_path.write_text(json.dumps(model))
         copy_signal_files(source, model, work)
-        fault, output, _ = run_model(args.tessaryn, case_path, work, args.timeout)
+        fault, output, outcome, _ = run_model(args.tessaryn, case_path, work, args.timeout)
         if fault and args.keep:
             keep = Path(args.keep) / f"seed{args.seed}_case{number}"
             keep.mkdir(parents=True, exist_ok=True)
             (keep / "fuzz_case.json").write_text(json.dumps(model, indent=1))
             copy_signal_files(source, model, keep)
-    return number, notes, model, fault, output
+    return number, notes, model, fault, output, outcome
 
 
 def report_failure(number, seed, notes, model, fault, output):
@@ -333,6 +347,7 @@ def fuzz(args):
     deadline = time.monotonic() + 60 * args.minutes
     failures = 0
     done = 0
+    outcomes = {}
     next_number = 0
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         pending = set()
@@ -356,13 +371,21 @@ def fuzz(args):
             finished, _ = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
             for f in finished:
                 pending.discard(f)
-                number, notes, model, fault, output = f.result()
+                number, notes, model, fault, output, outcome = f.result()
                 done += 1
+                outcomes[outcome] = outcomes.get(outcome, 0) + 1
+                if outcome == "differs" and not fault:
+                    # Not a fault of its own (hostile values may differ within a known tolerance
+                    # the check does not know yet), but worth a look.
+                    detail = next((l.strip() for l in output.splitlines() if "DIFFERS" in l), "")
+                    print(f"note: case {number} (--seed {args.seed} --case {number}): generated code differs: "
+                          f"{detail}", flush=True)
                 if fault:
                     failures += 1
                     report_failure(number, args.seed, notes, model, fault, output)
             submit()
-    print(f"fuzz: seed {args.seed}: {done} cases, {failures} failing", flush=True)
+    counts = ", ".join(f"{outcomes.get(k, 0)} {k}" for k in ("sim refused", "codegen refused", "checked", "differs"))
+    print(f"fuzz: seed {args.seed}: {done} cases ({counts}), {failures} failing", flush=True)
     return 1 if failures else 0
 
 
@@ -372,7 +395,7 @@ def replay(args):
     bad = 0
     for path in args.replay:
         with tempfile.TemporaryDirectory(prefix="fuzz") as tmp:
-            fault, output, refusal = run_model(args.tessaryn, Path(path), Path(tmp), args.timeout)
+            fault, output, _, refusal = run_model(args.tessaryn, Path(path), Path(tmp), args.timeout)
         if not fault and args.expect and not (refusal and args.expect in refusal):
             fault = f"expected a refusal with {args.expect}, got {refusal or 'a result'}"
         print(f"{path}: {fault or refusal or 'ok'}")
