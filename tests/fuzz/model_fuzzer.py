@@ -165,6 +165,8 @@ def mutate_source(rng, block):
             block["frame"] = rng.random() < 0.5
     if block["source"] != "constant":
         block["samples_per_frame"] = frame
+    if rng.random() < 0.15:
+        block["period"] = rng.choice([0.5, 2, 3, 1e-9])
     if rng.random() < 0.3:
         wl = rng.choice(WORD_LENGTHS)
         block["fixed_point"] = {"signed": rng.random() < 0.7, "word_length": wl,
@@ -214,6 +216,13 @@ def make_case(models, seed, number):
         else:
             params.append(1)
         notes.append(f"{block['name']} has {len(params)} parameters")
+    if params and rng.random() < 0.1:  # a hostile value tuned in while the model runs
+        index = rng.randrange(len(params))
+        steps = model.get("steps") if isinstance(model.get("steps"), int) else 2
+        model.setdefault("tune", []).append({"step": rng.randint(0, max(steps - 1, 0)), "block": block["name"],
+                                             "parameter": index + 1,
+                                             "value": hostile_value(rng, params[index], params[:index])})
+        notes.append(f"{block['name']} parameter {index + 1} tuned")
     for tune in model.get("tune", []):
         if isinstance(tune, dict) and rng.random() < 0.5:
             tune["value"] = hostile_value(rng, tune.get("value"), [])
@@ -223,6 +232,9 @@ def make_case(models, seed, number):
         if rng.random() < (0.4 if count else 0.8):
             mutate_source(rng, source)
             notes.append(f"source {source['name']}")
+    if model.get("lines") and rng.random() < 0.03:  # an input or output left unconnected
+        del model["lines"][rng.randrange(len(model["lines"]))]
+        notes.append("a line removed")
     if rng.random() < 0.1:
         model.setdefault("settings", {})["data_type_override"] = rng.choice(["double", "single", "scaled_doubles"])
         notes.append("data type override")
