@@ -10,7 +10,8 @@ when the simulation accepts it, `tessaryn codegen --check`.
 
 A refusal with a message id is the right answer to a bad model. A case fails on a crash, a
 sanitizer report, a run past the time limit, an internal-error id ("dsphost:internal:*"), or a
-generated program that does not compile or does not run. Every case is fixed by the seed and its
+generated program that does not compile or does not run (with --cc sanitizing_cc.sh, one that
+reads or writes outside its buffers). Every case is fixed by the seed and its
 number, so a failure is replayed with `--seed S --case N`; the failing model is printed and
 written to --keep DIR, ready to be kept as a fixture.
 
@@ -294,7 +295,7 @@ def first_error(output):
     return next((line for line in output.splitlines() if line.startswith("error:")), None)
 
 
-def run_model(tessaryn, model_path, work, timeout):
+def run_model(tessaryn, model_path, work, timeout, cc=None):
     """Runs a model file through simulation and, when it runs, code generation with its check.
 
     Returns (fault or None, output of the last command, outcome, simulation refusal line or None);
@@ -303,7 +304,8 @@ def run_model(tessaryn, model_path, work, timeout):
     fault = verdict("sim", status, output)
     if fault or status != 0:
         return fault, output, "sim refused", first_error(output)
-    status, output = run([tessaryn, "codegen", str(model_path), "--out", str(work / "codegen"), "--check"], timeout)
+    codegen = [tessaryn, "codegen", str(model_path), "--out", str(work / "codegen"), "--check"]
+    status, output = run(codegen + (["--cc", cc] if cc else []), timeout)
     fault = verdict("codegen --check", status, output)
     if status == 0:
         outcome = "checked"
@@ -331,7 +333,7 @@ def run_case(args, models, number):
         case_path = work / "fuzz_case.json"
         case_path.write_text(json.dumps(model))
         copy_signal_files(source, model, work)
-        fault, output, outcome, _ = run_model(args.tessaryn, case_path, work, args.timeout)
+        fault, output, outcome, _ = run_model(args.tessaryn, case_path, work, args.timeout, args.cc)
         if fault and args.keep:
             keep = Path(args.keep) / f"seed{args.seed}_case{number}"
             keep.mkdir(parents=True, exist_ok=True)
@@ -407,7 +409,7 @@ def replay(args):
     bad = 0
     for path in args.replay:
         with tempfile.TemporaryDirectory(prefix="fuzz") as tmp:
-            fault, output, _, refusal = run_model(args.tessaryn, Path(path), Path(tmp), args.timeout)
+            fault, output, _, refusal = run_model(args.tessaryn, Path(path), Path(tmp), args.timeout, args.cc)
         if not fault and args.expect and not (refusal and args.expect in refusal):
             fault = f"expected a refusal with {args.expect}, got {refusal or 'a result'}"
         print(f"{path}: {fault or refusal or 'ok'}")
@@ -427,6 +429,7 @@ def main():
     parser.add_argument("--case", type=int, help="run this one case only")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--timeout", type=float, default=120, help="time limit of one command, seconds")
+    parser.add_argument("--cc", help="C compiler for generated programs (e.g. sanitizing_cc.sh)")
     parser.add_argument("--keep", help="folder for the models of failing cases")
     parser.add_argument("--replay", nargs="+", help="model files to run unchanged")
     parser.add_argument("--expect", help="with --replay: the message id the simulation must refuse with")
