@@ -104,11 +104,18 @@ void fill(void *dst, const Grid &g) {
     for (int64_t c = 0; c < g.cols; ++c) {
       const double x = g.v[r * g.cols + c];
       if constexpr (std::is_integral_v<T>) {
-        // Saturating, rounding conversion; NaN gives 0.
-        double y = std::isnan(x) ? 0.0 : std::round(x);
-        y = std::min(std::max(y, static_cast<double>(std::numeric_limits<T>::lowest())),
-                     static_cast<double>(std::numeric_limits<T>::max()));
-        d[c * g.rows + r] = static_cast<T>(y);
+        // Saturating, rounding conversion; NaN gives 0. The bounds are compared as exact powers
+        // of two: the largest 64-bit integers have no double of their own.
+        const double y = std::isnan(x) ? 0.0 : std::round(x);
+        const double above = std::ldexp(1.0, std::numeric_limits<T>::digits);
+        T v;
+        if (y >= above)
+          v = std::numeric_limits<T>::max();
+        else if (y <= static_cast<double>(std::numeric_limits<T>::lowest()))
+          v = std::numeric_limits<T>::lowest();
+        else
+          v = static_cast<T>(y);
+        d[c * g.rows + r] = v;
       } else {
         d[c * g.rows + r] = static_cast<T>(x);
       }

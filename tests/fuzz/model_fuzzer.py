@@ -233,6 +233,15 @@ def make_case(models, seed, number):
         if rng.random() < (0.4 if count else 0.8):
             mutate_source(rng, source)
             notes.append(f"source {source['name']}")
+    if rng.random() < 0.08:  # a further input: coefficient ports, reset and enable ports
+        port = rng.randint(2, 4)
+        extra = {"name": "fuzz_extra", "source": "signal", "samples_per_frame": 1,
+                 "value": signal_data(rng, rng.choice([2, 8]), rng.choice([1, 2, 3, 6]), rng.random() < 0.3)}
+        if rng.random() < 0.5:
+            mutate_source(rng, extra)
+        model["blocks"].append(extra)
+        model.setdefault("lines", []).append({"from": "fuzz_extra", "to": f"{block['name']}:{port}"})
+        notes.append(f"{block['name']} input {port} fed")
     if model.get("lines") and rng.random() < 0.03:  # an input or output left unconnected
         del model["lines"][rng.randrange(len(model["lines"]))]
         notes.append("a line removed")
