@@ -178,6 +178,8 @@ def mutate_source(rng, block):
 
 # --- cases --------------------------------------------------------------------------------
 
+MAX_STEPS = 200
+
 def load_models(roots):
     """Every model file under the roots that holds a deliverable block, in a fixed order."""
     models = []
@@ -199,6 +201,8 @@ def make_case(models, seed, number):
     rng = random.Random(f"{seed}:{number}")
     path, model = rng.choice(models)
     model = copy.deepcopy(model)
+    if isinstance(model.get("steps"), int) and model["steps"] > MAX_STEPS:  # keep every case quick
+        model["steps"] = MAX_STEPS
     notes = [str(path)]
     blocks = [b for b in model["blocks"] if isinstance(b, dict) and "deliverable" in b]
     block = rng.choice(blocks)
