@@ -206,6 +206,7 @@ def make_case(models, seed, number):
     notes = [str(path)]
     blocks = [b for b in model["blocks"] if isinstance(b, dict) and "deliverable" in b]
     block = rng.choice(blocks)
+    notes.append(block["name"])
     params = block.setdefault("parameters", [])
     # Mostly one parameter, so that the other checks pass and the hostile value goes deep; none
     # at all in some cases, which then mutate the sources only.
@@ -347,6 +348,13 @@ def run_case(args, models, number):
         case_path.write_text(json.dumps(model))
         copy_signal_files(source, model, work)
         fault, output, outcome, _ = run_model(args.tessaryn, case_path, work, args.timeout, args.cc)
+        if not fault and number % 4 == 0:
+            # Every fourth case also calls the block as from the command line with its values.
+            block = next(b for b in model["blocks"] if isinstance(b, dict) and b.get("name") == notes_block(notes))
+            argv = [args.tessaryn, "info", block["deliverable"]] + [json.dumps(p) for p in block.get("parameters", [])]
+            status, info_output = run(argv, args.timeout)
+            if verdict("info", status, info_output):
+                fault, output = verdict("info", status, info_output), info_output
         if fault and args.keep:
             keep = Path(args.keep) / f"seed{args.seed}_case{number}"
             keep.mkdir(parents=True, exist_ok=True)
@@ -355,11 +363,16 @@ def run_case(args, models, number):
     return number, notes, model, fault, output, outcome
 
 
+def notes_block(notes):
+    """The block a case changed, from its notes (the second names it)."""
+    return notes[1]
+
+
 def report_failure(number, seed, notes, model, fault, output):
     lines = output.splitlines()
     excerpt = "\n".join(lines[:60])
     print(f"FAIL case {number} (replay: --seed {seed} --case {number}): {fault}\n"
-          f"  from {notes[0]}; changed: {', '.join(notes[1:]) or 'nothing'}\n"
+          f"  from {notes[0]}, block {notes[1]}; changed: {', '.join(notes[2:]) or 'nothing'}\n"
           f"--- model\n{json.dumps(model)}\n--- output\n{excerpt}\n---", flush=True)
 
 
