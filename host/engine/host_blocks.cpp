@@ -26,7 +26,18 @@ bool makeSourceData(TesStruct *S, const NumericArray &value, const ModelBlock::F
     out.bytes = value.data;
     return true;
   }
-  out.dataTypeId = tqRegisterFixPtDataType(S, fixedPoint.isSigned, fixedPoint.wordLength, fixedPoint.fractionLength, false);
+  // The model's data-type override applies to a source's fixed-point type as to any block's
+  // output: double, single or the type's scaled-double twin. Blocks read their inputs and size
+  // their work in the overridden types.
+  const int override = S->model->dataTypeOverride;
+  const bool overridden = override != 0 && S->model->dataTypeOverrideAppliesTo != 1;
+  if (overridden && override == 1)
+    out.dataTypeId = tes::kTypeDouble;
+  else if (overridden && override == 2)
+    out.dataTypeId = tes::kTypeSingle;
+  else
+    out.dataTypeId = tqRegisterFixPtDataType(S, fixedPoint.isSigned, fixedPoint.wordLength, fixedPoint.fractionLength,
+                                             overridden && override == 3);
   if (out.dataTypeId < 0) return false;
   const int size = tqGetDataTypeSize(S, out.dataTypeId);
   const int64_t n = value.numberOfElements();

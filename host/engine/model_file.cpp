@@ -104,11 +104,18 @@ void fill(void *dst, const Grid &g) {
     for (int64_t c = 0; c < g.cols; ++c) {
       const double x = g.v[r * g.cols + c];
       if constexpr (std::is_integral_v<T>) {
-        // Saturating, rounding conversion; NaN gives 0.
-        double y = std::isnan(x) ? 0.0 : std::round(x);
-        y = std::min(std::max(y, static_cast<double>(std::numeric_limits<T>::lowest())),
-                     static_cast<double>(std::numeric_limits<T>::max()));
-        d[c * g.rows + r] = static_cast<T>(y);
+        // Saturating, rounding conversion; NaN gives 0. The bounds are compared as exact powers
+        // of two: the largest 64-bit integers have no double of their own.
+        const double y = std::isnan(x) ? 0.0 : std::round(x);
+        const double above = std::ldexp(1.0, std::numeric_limits<T>::digits);
+        T v;
+        if (y >= above)
+          v = std::numeric_limits<T>::max();
+        else if (y <= static_cast<double>(std::numeric_limits<T>::lowest()))
+          v = std::numeric_limits<T>::lowest();
+        else
+          v = static_cast<T>(y);
+        d[c * g.rows + r] = v;
       } else {
         d[c * g.rows + r] = static_cast<T>(x);
       }
@@ -154,6 +161,28 @@ qy::ArrayPtr valueToArray(const json &j, const std::string &where) {
   if (j.is_boolean()) return qy::ArrayPtr(qyCreateLogicalScalar(j.get<bool>()));
   if (j.is_number() || j.is_array()) return numericArray(qyDOUBLE_CLASS, grid(j, where), nullptr, where);
   if (!j.is_object()) modelError("badValue", {where, brief(j)});
+  // Structs and cells: what a host-language caller can pass as a dialog parameter.
+  if (j.contains("struct")) {
+    const json &f = j["struct"];
+    if (!f.is_object()) modelError("badValue", {where, "\"struct\" takes an object of fields"});
+    std::vector<std::string> names;
+    for (auto &[key, v] : f.items()) names.push_back(key);
+    std::vector<const char *> cnames;
+    for (const auto &n : names) cnames.push_back(n.c_str());
+    qy::ArrayPtr a(qyCreateStructMatrix(1, 1, static_cast<int>(cnames.size()), cnames.data()));
+    if (!a) modelError("badValue", {where, "cannot create the struct"});
+    int k = 0;
+    for (auto &[key, v] : f.items()) qySetFieldByNumber(a.get(), 0, k++, valueToArray(v, where).release());
+    return a;
+  }
+  if (j.contains("cell")) {
+    const json &c = j["cell"];
+    if (!c.is_array()) modelError("badValue", {where, "\"cell\" takes a list of values"});
+    qy::ArrayPtr a(qyCreateCellMatrix(1, static_cast<qySize>(c.size())));
+    if (!a) modelError("badValue", {where, "cannot create the cell array"});
+    for (size_t i = 0; i < c.size(); ++i) qySetCell(a.get(), static_cast<qySize>(i), valueToArray(c[i], where).release());
+    return a;
+  }
   if (j.contains("empty")) {
     const json &e = j["empty"];
     if (!e.is_array() || e.size() != 2 || !e[0].is_number_unsigned() || !e[1].is_number_unsigned() ||

@@ -4,6 +4,7 @@
 #include "warning_text.h"
 
 #include <engine/signal_file.h>
+#include <fixpt_attributes.h>
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +26,8 @@ void Simulation::Impl::build() {
   TesModel &settings = *modelRecord->model;
   settings.multiTasking = model.multitasking;
   settings.dataTypeOverride = model.dataTypeOverride;
+  // Fixed-point values made by the blocks must be stored as the host registers their types.
+  DSPFixpt::ModelSettings::setDataTypeOverride(settings.dataTypeOverride, settings.dataTypeOverrideAppliesTo);
   settings.minMaxOverflowLogging = model.minMaxOverflowLogging;
   settings.simStatus = tes::kStatusEvaluating;
   if (options.updateDiagramOnly) settings.simMode = tes::kModeSizesOnly;

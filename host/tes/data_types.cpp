@@ -44,7 +44,7 @@ std::string fixedPointName(bool isSigned, int wl, int fl, bool scaledDouble) {
   std::string name = scaledDouble ? (isSigned ? "flts" : "fltu") : (isSigned ? "sfix" : "ufix");
   name += std::to_string(wl);
   if (fl > 0) name += "_En" + std::to_string(fl);
-  if (fl < 0) name += "_E" + std::to_string(-fl);
+  if (fl < 0) name += "_E" + std::to_string(-static_cast<long long>(fl));  // INT_MIN too
   return name;
 }
 

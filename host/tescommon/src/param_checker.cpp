@@ -1,6 +1,7 @@
 // Configurable checks of dialog parameters, their presets, and popup and check-box tests.
 #include <tescommon/params.h>
 
+#include <climits>
 #include <cmath>
 
 #include "array_values.h"
@@ -68,7 +69,9 @@ Failure firstFailure(const ParamCheckSettings &s, const qyArray *a) {
     for (qySize i = 0; i < n; ++i) {
       for (int part = 0; part < (complex ? 2 : 1); ++part) {
         double x = part ? detail::imagAt(a, i) : detail::realAt(a, i);
-        if (s.valueClass == PARAM_VALUE_CLASS_INTEGER && !(std::isfinite(x) && std::trunc(x) == x))
+        // A whole number is read as a host int later: one beyond its range is refused here.
+        if (s.valueClass == PARAM_VALUE_CLASS_INTEGER &&
+            !(std::trunc(x) == x && x >= static_cast<double>(INT_MIN) && x <= static_cast<double>(INT_MAX)))
           return {"param:notInteger", {}};
         if (s.valueClass == PARAM_VALUE_CLASS_REAL && std::isnan(x)) return {"param:isNaN", {}};
       }

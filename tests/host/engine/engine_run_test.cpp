@@ -2,6 +2,7 @@
 // both tasking modes, tuning.
 #include "engine_fixture.h"
 
+#include <fixpt_attributes.h>
 #include <tes.h>
 
 #include <algorithm>
@@ -221,6 +222,32 @@ TEST_F(EngineTest, InlineSignalsInFramesPassThroughToTheSink) {
   EXPECT_EQ(values(out), (std::vector<double>{1, 2, 3, 4, 0, 0, 10, 20, 30, 40, 0, 0}));
   EXPECT_EQ(tqGetMinMaxOverflowLogging(sim.record("t")), 1);
   EXPECT_EQ(sim.record("t")->model->dataTypeOverride, 2);
+}
+
+// The override reaches a fixed-point source's type and the fixed-point library alike: a block
+// whose values follow the override must find its input stored the same way.
+TEST_F(EngineTest, DataTypeOverrideAppliesToFixedPointSources) {
+  struct Case {
+    const char *override;
+    int fixptFlag;
+    const char *inputType;
+  };
+  for (const Case &c : {Case{"none", 0, "sfix33_En31"}, Case{"double", 1, "double"}, Case{"single", 2, "single"},
+                        Case{"scaled_doubles", 3, "flts33_En31"}}) {
+    Simulation sim(model(std::string(R"({"steps": 2, "settings": {"data_type_override": ")") + c.override + R"("},
+      "blocks": [
+        {"name": "s", "source": "signal", "value": [0.25, -0.5], "fixed_point": {"word_length": 33, "fraction_length": 31}},
+        {"name": "t", "deliverable": "tst_eng_passthrough"}],
+      "lines": [{"from": "s", "to": "t"}]})"),
+                   options());
+    sim.start();
+    const TesStruct *t = sim.record("t");
+    const tes::DataTypeInfo *type = tqGetDataTypeInfo(t, tqGetInputPortDataType(t, 0));
+    ASSERT_NE(type, nullptr) << c.override;
+    EXPECT_EQ(type->name, c.inputType) << c.override;
+    EXPECT_EQ(DSPFixpt::ModelSettings::dataTypeOverride(), c.fixptFlag) << c.override;
+    sim.terminate();
+  }
 }
 
 TEST_F(EngineTest, VariableSizeInputsFollowTheirSourceEveryStep) {

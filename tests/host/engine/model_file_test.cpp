@@ -33,6 +33,8 @@ std::vector<double> asDoubles(const qyArray *a, bool imag) {
     case qyDOUBLE_CLASS: return part<double>(p, n);
     case qyINT8_CLASS: return part<int8_t>(p, n);
     case qyUINT16_CLASS: return part<uint16_t>(p, n);
+    case qyINT64_CLASS: return part<int64_t>(p, n);
+    case qyUINT64_CLASS: return part<uint64_t>(p, n);
     case qyLOGICAL_CLASS: return part<unsigned char>(p, n);
     default: return {};
   }
@@ -50,6 +52,11 @@ TEST(ModelValues, BecomeHostArrays) {
       {R"({"class": "logical", "value": [1, 0, 2]})", qyLOGICAL_CLASS, 1, 3, false, {1, 0, 1}, {}},
       {R"({"class": "int8", "value": [300, -300, 2.5, -2.5]})", qyINT8_CLASS, 1, 4, false, {127, -128, 3, -3}, {}},
       {R"({"class": "uint16", "value": -4})", qyUINT16_CLASS, 1, 1, false, {0}, {}},
+      // The 64-bit classes saturate too, though their largest values have no double of their own.
+      {R"({"class": "int64", "value": [1e300, -1e300, 9223372036854775807]})", qyINT64_CLASS, 1, 3, false,
+       {0x1p63, -0x1p63, 0x1p63}, {}},
+      {R"({"class": "uint64", "value": [1e300, -1, 18446744073709551615]})", qyUINT64_CLASS, 1, 3, false,
+       {0x1p64, 0, 0x1p64}, {}},
       {R"({"empty": [0, 3]})", qyDOUBLE_CLASS, 0, 3, false, {}, {}},
       {"[]", qyDOUBLE_CLASS, 0, 0, false, {}, {}},
       {R"(["inf", "-inf"])", qyDOUBLE_CLASS, 1, 2, false, {inf, -inf}, {}},
@@ -75,10 +82,23 @@ TEST(ModelValues, BecomeHostArrays) {
   EXPECT_EQ(qy::toString(engine::arrayFromJson(R"("inf")").get()), "inf");
 }
 
+TEST(ModelValues, StructsAndCellsHoldTheirValues) {
+  qy::ArrayPtr s = engine::arrayFromJson(R"({"struct": {"a": 1, "b": {"cell": ["x", [1, 2]]}}})");
+  ASSERT_TRUE(qyIsStruct(s.get()));
+  ASSERT_EQ(qyGetNumberOfFields(s.get()), 2);
+  EXPECT_EQ(qyGetScalar(qyGetField(s.get(), 0, "a")), 1.0);
+  const qyArray *c = qyGetField(s.get(), 0, "b");
+  ASSERT_TRUE(c && qyIsCell(c));
+  ASSERT_EQ(qyGetNumberOfElements(c), 2u);
+  EXPECT_EQ(qy::toString(qyGetCell(c, 0)), "x");
+  EXPECT_EQ(qyGetNumberOfElements(qyGetCell(c, 1)), 2u);
+  EXPECT_EQ(qyGetNumberOfFields(engine::arrayFromJson(R"({"struct": {}})").get()), 0);
+}
+
 TEST(ModelValues, MalformedValuesAreRefused) {
   for (const char *json : {R"([[1, 2], [3]])", R"({"real": [1], "imag": [1, 2]})", R"({"class": "int7", "value": 1})",
                            R"({"empty": [2, 2]})", R"([1, "x"])", R"({"nothing": 1})", R"({"class": "logical", "real": 1, "imag": 1})",
-                           "nul"}) {
+                           R"({"struct": [1]})", R"({"cell": {"a": 1}})", R"({"cell": [[[1, 2], [3]]]})", "nul"}) {
     SCOPED_TRACE(json);
     try {
       engine::arrayFromJson(json);

@@ -228,6 +228,12 @@ TEST_F(Checkers, EachRuleRejectsWhatItsSettingRejects) {
       {"word length complex", wl, [] { return tctest::complexScalar(8, 1); }, "dsphost:param:notReal", {}},
       {"fraction length -5", fl, [] { return scalar(-5); }, "", {}},
       {"fraction length 0.5", fl, [] { return scalar(0.5); }, "dsphost:param:notInteger", {}},
+      // Whole numbers are read as host ints: the int range bounds them.
+      {"fraction length -2^31", fl, [] { return scalar(-2147483648.0); }, "", {}},
+      {"fraction length 2^31 - 1", fl, [] { return scalar(2147483647.0); }, "", {}},
+      {"fraction length -2^31 - 1", fl, [] { return scalar(-2147483649.0); }, "dsphost:param:notInteger", {}},
+      {"fraction length 2^31", fl, [] { return scalar(2147483648.0); }, "dsphost:param:notInteger", {}},
+      {"fraction length -1e308", fl, [] { return scalar(-1e308); }, "dsphost:param:notInteger", {}},
   };
   for (const CheckCase &c : cases) {
     SCOPED_TRACE(c.what);

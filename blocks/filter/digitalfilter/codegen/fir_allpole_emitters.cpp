@@ -30,14 +30,16 @@ void VELCG_POLES_OR_ZEROS::generateFirDF(const NumRef &input, const NumRef &outp
   if (coeffsPerFrame) append(cfIdx = int64_t(0), SRC);
   append(accum = input[ioIdx] * coeffs[cfIdx], SRC);
   append(++cfIdx, SRC);
-  beginCFor(j = idxN, j < M - 1, ++j, SRC);
-  append(accum += states[memIdx + j] * coeffs[cfIdx], SRC);
-  append(++cfIdx, SRC);
-  endCFor(SRC);
-  beginCFor(j = int64_t(0), j < idxN, ++j, SRC);
-  append(accum += states[memIdx + j] * coeffs[cfIdx], SRC);
-  append(++cfIdx, SRC);
-  endCFor(SRC);
+  if (M >= 2) {  // one tap: no delay line to read (the loops would index past the coefficients)
+    beginCFor(j = idxN, j < M - 1, ++j, SRC);
+    append(accum += states[memIdx + j] * coeffs[cfIdx], SRC);
+    append(++cfIdx, SRC);
+    endCFor(SRC);
+    beginCFor(j = int64_t(0), j < idxN, ++j, SRC);
+    append(accum += states[memIdx + j] * coeffs[cfIdx], SRC);
+    append(++cfIdx, SRC);
+    endCFor(SRC);
+  }
   if (M >= 2) {
     append(--idxN, SRC);
     beginIf(idxN < int64_t(0), SRC);

@@ -29,7 +29,8 @@
 //
 // A <value> is a number, true/false, a string, a list of numbers (row vector), a list of rows
 // (matrix), or an object {"real": v, "imag": v} (complex), {"class": "int16", "value": v}
-// (another numeric class) or {"empty": [m, n]}. Inside numeric values (lists, "real", "imag",
+// (another numeric class), {"empty": [m, n]}, {"struct": {"field": <value>, ...}} (a 1x1 struct)
+// or {"cell": [<value>, ...]} (a 1xN cell array). Inside numeric values (lists, "real", "imag",
 // "value") the strings "inf", "-inf" and "nan" stand for those numbers: ["inf"] is a scalar
 // infinity, while "inf" alone is the text "inf".
 #pragma once
