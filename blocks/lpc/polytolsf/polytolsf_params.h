@@ -19,6 +19,12 @@ inline constexpr int kFirstCoefficient = 7;
 inline constexpr int kCount = 8;
 }  // namespace param
 
+// Upper bounds of the tunable counts. A grid step of 2^-23 is single precision's resolution at 1:
+// finer grids stall a single-precision walk and in double only multiply the work per frame.
+// Halving a bracket of width at most 1 more than 1100 times cannot move a double any further.
+inline constexpr double kMaxSearchSteps = 16777216.0;
+inline constexpr double kMaxBisections = 1100.0;
+
 inline bool holds(const TesStruct *S) { return paramInt(S, param::kHold) != 0; }
 inline bool userHeld(const TesStruct *S) { return holds(S) && paramInt(S, param::kUserHeld) != 0; }
 inline bool hasStatus(const TesStruct *S) { return paramInt(S, param::kStatusOutput) != 0; }

@@ -96,11 +96,15 @@ void mdlCheckParameters(TesStruct *S) {
   checker.setPresetChecks(1, 6, 1);
   checker.setValueCheck(7, 2.0, 0);
   BaseMsgID steps, bisections;
-  if (!checker.check(S, param::kSearchSteps, fragment(steps, "mapBlkNumberOfSearchSteps"), PARAM_ERROR_MODE_REPORT, 0))
-    return;
+  fragment(steps, "mapBlkNumberOfSearchSteps");
+  fragment(bisections, "mapBlkNumberOfBisections");
+  if (!checker.check(S, param::kSearchSteps, steps, PARAM_ERROR_MODE_REPORT, 0)) return;
+  checker.setValueCheck(PARAM_VALUE_AT_MOST, kMaxSearchSteps, 0);
+  if (!checker.check(S, param::kSearchSteps, steps, PARAM_ERROR_MODE_REPORT, 0)) return;
   checker.setValueCheck(7, 0.0, 0);
-  if (!checker.check(S, param::kBisections, fragment(bisections, "mapBlkNumberOfBisections"), PARAM_ERROR_MODE_REPORT, 0))
-    return;
+  if (!checker.check(S, param::kBisections, bisections, PARAM_ERROR_MODE_REPORT, 0)) return;
+  checker.setValueCheck(PARAM_VALUE_AT_MOST, kMaxBisections, 0);
+  if (!checker.check(S, param::kBisections, bisections, PARAM_ERROR_MODE_REPORT, 0)) return;
   if (!dspIsPopupParamValid(S, param::kFirstCoefficient, 1, 4)) return;
   for (int i : {param::kStatusOutput, param::kHold, param::kUserHeld})
     if (!dspIsCheckboxParamValid(S, i)) return;

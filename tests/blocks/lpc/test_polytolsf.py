@@ -107,6 +107,9 @@ def test_normalizing_divides_by_the_first_coefficient():
 @pytest.mark.parametrize("settings, x, message", [
     (dict(steps=1), np.ones((1, 3, 1)), "dsphost:param:notAtLeast"),
     (dict(bisects=-1), np.ones((1, 3, 1)), "dsphost:param:notAtLeast"),
+    (dict(steps=2147483647), np.ones((1, 3, 1)), "dsphost:param:notAtMost"),  # ran for hours
+    (dict(steps=2.0 ** 24 + 1), np.ones((1, 3, 1)), "dsphost:param:notAtMost"),
+    (dict(bisects=2147483647), np.ones((1, 3, 1)), "dsphost:param:notAtMost"),
     (dict(kind=4), np.ones((1, 3, 1)), "dsphost:param:invalidPopup"),
     (dict(), np.ones((1, 1, 1)), "dsp:block:inChansTwoFewSamps"),
     (dict(hold=1, user=1, values=[0.1, 0.2]), np.ones((1, 4, 1)), "dsp:block:lsfLspWrongSize"),
@@ -129,4 +132,17 @@ def test_system_object_matches_block(settings):
         got_y, got_status = obj.step(a[s])
         np.testing.assert_array_equal(np.asarray(got_y).reshape(-1, 3), y[s])
         np.testing.assert_array_equal(np.asarray(got_status).reshape(-1, 3), status[s])
+    obj.release()
+
+
+def test_tuning_to_an_absurd_count_is_refused_and_the_object_keeps_its_counts():
+    a = step_up([0.5, -0.3, 0.2]).reshape(-1, 1)
+    obj = orvane.SystemObject("sob_polytolsf", *params())
+    before = obj.step(a)
+    for index in (1, 2):
+        with pytest.raises(orvane.HostError) as err:
+            obj.tune(index, 2147483647.0)
+        assert err.value.id == "dsphost:param:notAtMost"
+    for got, want in zip(obj.step(a), before):
+        np.testing.assert_array_equal(got, want)
     obj.release()
