@@ -330,7 +330,7 @@ MultiRateDSPYFcnCache *createFixptCache(TesStruct *S, const FIRDnInstanceData &r
   const CacheConfig cfg = cacheConfig(S, record);
   const WorkLayout w = workLayout(S);
   const bool cplxOut = tqGetOutputPortComplexSignal(S, 0) == 1;
-  if (DSPTesCommon::isInputPortFixpt(S, 0)) {
+  if (hasFixedPointInput(S)) {
     // The internal types are registered with the model (the transposed states take the
     // accumulator type once more).
     DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, prodW, prodF, kOverride);

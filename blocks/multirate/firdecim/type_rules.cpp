@@ -85,8 +85,10 @@ void getFirDecimAccumulatorWordFracLength(TesStruct *S, int *wl, int *fl) {
   }
 }
 
+bool hasFixedPointInput(TesStruct *S) { return !isInputFloat(S, 0); }
+
 int getAccumulatorDataTypeId(TesStruct *S) {
-  if (!isInputPortFixpt(S, 0)) return tqGetOutputPortDataType(S, 0);
+  if (!hasFixedPointInput(S)) return tqGetOutputPortDataType(S, 0);
   int wl = 0, fl = 0;
   getFirDecimAccumulatorWordFracLength(S, &wl, &fl);
   if (hasError(S)) return -1;
@@ -94,7 +96,7 @@ int getAccumulatorDataTypeId(TesStruct *S) {
 }
 
 int getCoefficientDataTypeId(TesStruct *S) {
-  if (!isInputPortFixpt(S, 0)) return tqGetOutputPortDataType(S, 0);
+  if (!hasFixedPointInput(S)) return tqGetOutputPortDataType(S, 0);
   int wl = 0, fl = 0;
   entry::getCoefficientWordFracLength(S, &wl, &fl, largestCoefficient(S), true, kSettings);
   if (hasError(S)) return -1;

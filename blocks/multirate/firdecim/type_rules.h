@@ -24,6 +24,9 @@ void getCoefficientLengths(TesStruct *S, int *wordLength, int *fracLength);
 void getFirDecimProductOutputWordFracLength(TesStruct *S, int *wordLength, int *fracLength);
 void getFirDecimAccumulatorWordFracLength(TesStruct *S, int *wordLength, int *fracLength);
 void getFirDecimAccumulatorInternalRule(TesStruct *S, int *wordLength, int *fracLength);
+// Any input that is not double or single (fixed point or a built-in integer) takes the
+// fixed-point types: the run-time cache binds its accumulator and states with them.
+bool hasFixedPointInput(TesStruct *S);
 // Floating-point input: the output's type; fixed-point input: the accumulator's.
 int getAccumulatorDataTypeId(TesStruct *S);
 // FILT's type: the output's for floating-point input, else the coefficient setting's.

@@ -130,7 +130,7 @@ void mdlSetWorkWidths(TesStruct *S) {
     if (direct)
       v[w.statesBuff] = {"StatesBuff", D * (m - 1) * nChans, inType, cplxIn};
     else
-      v[w.statesBuff] = {"StatesBuff", (m - 1) * nChans, isInputPortFixpt(S, 0) ? accType : outType, cplxOut};
+      v[w.statesBuff] = {"StatesBuff", (m - 1) * nChans, hasFixedPointInput(S) ? accType : outType, cplxOut};
   }
   if (w.tapDelayIndex >= 0) v[w.tapDelayIndex] = {"TapDelayIndex", 1, kInt32, 0};
   if (w.outIdx >= 0) v[w.outIdx] = {"OutIdx", 1, kInt32, 0};

@@ -274,7 +274,7 @@ void VELCGFirDn::generateUpdateFcn() {
 
 void mdlVELCG(TesStruct *S, void *velBlock) {
   int accumId = tqGetInputPortDataType(S, 0), prodId = accumId;
-  if (DSPTesCommon::isInputPortFixpt(S, 0)) {
+  if (hasFixedPointInput(S)) {
     int wl = 0, fl = 0;
     getFirDecimProductOutputWordFracLength(S, &wl, &fl);
     if (tqGetErrorStatus(S)) return;

@@ -72,3 +72,12 @@ model("tdf_samples_coefficient_port", parameters(D=2, rate=MULTIRATE, processing
 model("df_long_complex_frames", parameters(h=h(14, True), D=3, offset=2, structure=DF), sig(96, 2, True), 48, 2)
 model("df_frames_multirate_empty_initial_conditions",
       parameters(h=h(7), D=2, rate=MULTIRATE, structure=DF, ic={"empty": [0, 0]}), sig(32, 2), 4, 8)
+# Built-in integer input: the fixed-point run time with the accumulator and states in the
+# accumulator type.
+def isig(rows, cols, cls):
+    return {"value": rng.integers(-3000, 3000, (rows, cols)).tolist(), "class": cls}
+
+
+model("tdf_int16_samples_multirate",
+      parameters(h=h(9), D=3, rate=MULTIRATE, processing=SAMPLE, structure=TDF, **FIXED), isig(30, 2, "int16"), 1, 30)
+model("df_int32_frames", parameters(h=h(11), D=3, structure=DF, **FIXED), isig(36, 2, "int32"), 6, 6)
