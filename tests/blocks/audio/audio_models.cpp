@@ -1,3 +1,4 @@
+#include <process_temp_folder.h>
 #include "audio_models.h"
 
 #include <engine/diagnostic.h>
@@ -11,7 +12,7 @@ namespace audiotest {
 
 fs::path testFolder() {
   const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::temp_directory_path() / ("audio_blocks_" + std::to_string(getpid())) /
+  fs::path dir = testsupport::processTempFolder("audio_blocks_") /
                  (std::string(t->test_suite_name()) + "." + t->name());
   fs::create_directories(dir);
   return dir;

@@ -1,6 +1,7 @@
 // The sound-device path through PortAudio on ALSA's null device: the test writes an ALSA
 // configuration whose default device and "tramnull" device are null devices and points ALSA at
 // it, so the path runs on a machine without a sound card.
+#include <process_temp_folder.h>
 #include <gtest/gtest.h>
 #include <tramaudio/entries.h>
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 class SoundDevice : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path dir = fs::temp_directory_path() / ("tramaudio_alsa_" + std::to_string(getpid()));
+    const fs::path dir = testsupport::processTempFolder("tramaudio_alsa_");
     fs::create_directories(dir);
     const fs::path conf = dir / "asound.conf";
     std::ofstream(conf) << "pcm.!default { type null }\npcm.tramnull { type null }\n";

@@ -1,4 +1,5 @@
 // libtramaudio's file and null devices through the entry points the blocks call.
+#include <process_temp_folder.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <tramaudio/entries.h>
@@ -41,7 +42,7 @@ void finish(void *device, Buffers &b) {
 }
 
 fs::path tempFile(const std::string &name) {
-  fs::path dir = fs::temp_directory_path() / ("tramaudio_test_" + std::to_string(getpid()));
+  fs::path dir = testsupport::processTempFolder("tramaudio_test_");
   fs::create_directories(dir);
   return dir / name;
 }

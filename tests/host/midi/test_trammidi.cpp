@@ -1,5 +1,6 @@
 // libtrammidi through its entry points: control values from a script, step by step, in both
 // representations; refusals; the sequencer source where the machine has none.
+#include <process_temp_folder.h>
 #include <gtest/gtest.h>
 #include <trammidi/entries.h>
 
@@ -14,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string script(const std::string &name, const std::string &text) {
-  const fs::path dir = fs::temp_directory_path() / ("trammidi_test_" + std::to_string(getpid()));
+  const fs::path dir = testsupport::processTempFolder("trammidi_test_");
   fs::create_directories(dir);
   std::ofstream(dir / name) << text;
   return "script:" + (dir / name).string();
