@@ -13,6 +13,7 @@
 
 #ifndef LPC_SYSTEM_OBJECT
 #include <entry/data_attributes.h>
+#include <entry/fixpt_settings.h>
 #endif
 
 namespace lpc::levinson {
@@ -66,7 +67,25 @@ class LevDurbRealFixptYFcnCache final : public CacheBase {
 };
 #endif
 
+
+// AZero's type: A's fixed-point type, or the input's floating type when A inherits it from a
+// floating-point input (range logging).
+int aZeroTypeId(TesStruct *S) {
+  if (isInputFloat(S, 0) && aSetting(S).wordLength == 0 && !hasError(S)) return tqGetInputPortDataType(S, 0);
+  return aFixptTypeId(S);
+}
+
 }  // namespace
+
+bool usesFixptRunTime(TesStruct *S) {
+  if (!isInputFloat(S, 0)) return true;
+#ifdef LPC_SYSTEM_OBJECT
+  return false;
+#else
+  // The fixed-point recursion is real only: a complex input keeps the floating-point run time.
+  return !isInputComplex(S, 0) && !entry::useFloatingPointPath(S, 0);
+#endif
+}
 
 WordFrac aSetting(TesStruct *S) { return coefficientSetting(S, param::kAMode, "outKFixptTypeError"); }
 WordFrac kSetting(TesStruct *S) { return coefficientSetting(S, param::kKMode, "outKFixptTypeError"); }
@@ -127,7 +146,7 @@ bool declareAZero(TesStruct *S) {
   }
   const double one = 1.0;
   const int dims[] = {1};
-  return ConvertDTypeAndCreateRTP(S, &one, 1, dims, 0, 0, 0, "AZero", aFixptTypeId(S), 0, false, 0, nullptr);
+  return ConvertDTypeAndCreateRTP(S, &one, 1, dims, 0, 0, 0, "AZero", aZeroTypeId(S), 0, false, 0, nullptr);
 }
 
 void startFixpt(TesStruct *S, int n, int channels) {
@@ -143,14 +162,29 @@ void startFixpt(TesStruct *S, int n, int channels) {
   const WordFrac in = inputWordFrac(S);
   const WordFrac aw = aSetting(S), kw = kSetting(S), pw = pSetting(S);
   if (in.wordLength > 0 && pw.wordLength < in.wordLength) return raiseError(S, "outPWordLenError");
+  // A floating-point input (range logging): a quantity whose setting inherits the input's type
+  // is floating point of that type.
+  const bool floatInput = isInputFloat(S, 0);
+  const int inputType = tqGetInputPortDataType(S, 0);
   auto attrs = [&](WordFrac w, const char *label) {
-    return DSPDataAttributesHandle(static_cast<unsigned>(w.wordLength), w.fracLength,
-                                   static_cast<unsigned>(acc.wordLength), acc.fracLength,
-                                   static_cast<unsigned>(prod.wordLength), prod.fracLength, S, overflow, rounding,
-                                   false, true, label, "Product output", "Accumulator", kOverride, true);
+    DSPDataAttributesHandle h(static_cast<unsigned>(w.wordLength), w.fracLength, static_cast<unsigned>(acc.wordLength),
+                              acc.fracLength, static_cast<unsigned>(prod.wordLength), prod.fracLength, S, overflow,
+                              rounding, false, true, label, "Product output", "Accumulator", kOverride, true);
+    if (floatInput && w.wordLength == 0) h.setFloatingDataType(inputType);
+    return h;
   };
-  const DSPDataAttributesHandle inA = attrs(in, "Input"), aA = attrs(aw, "A"), kA = attrs(kw, "K"),
-                                accA = attrs(acc, "Accumulator"), pA = attrs(pw, "P");
+  const DSPDataAttributesHandle aA = attrs(aw, "A"), kA = attrs(kw, "K"), accA = attrs(acc, "Accumulator"),
+                                pA = attrs(pw, "P");
+  // Views over ports and the work vector read their buffers as they are: on a floating-point
+  // input every buffer holds the input's type, whatever the dialog's types.
+  auto view = [&](const DSPDataAttributesHandle &fixed, const char *label) {
+    if (!floatInput) return fixed;
+    DSPDataAttributesHandle h;
+    return entry::makeDataAttributesHandle(h, S, inputType, 0, label, 0, 0, 0, 0, "Product output", "Accumulator",
+                                           0, 3, kOverride);
+  };
+  const DSPDataAttributesHandle inA = view(attrs(in, "Input"), "Input"), aView = view(aA, "A"),
+                                kView = view(kA, "K"), pView = view(pA, "P");
   std::vector<Fixpt *> owned;
   auto own = [&](Fixpt *v) {
     owned.push_back(v);
@@ -158,10 +192,10 @@ void startFixpt(TesStruct *S, int n, int channels) {
   };
   kernels::LevinsonFixptViews v;
   v.in = own(FixptFactory::createFixpt(inA, tqGetInputPortSignal(S, 0), n * channels));
-  v.a = own(FixptFactory::createFixpt(aA, ap >= 0 ? tqGetOutputPortSignal(S, ap) : tqGetDWork(S, 0),
+  v.a = own(FixptFactory::createFixpt(aView, ap >= 0 ? tqGetOutputPortSignal(S, ap) : tqGetDWork(S, 0),
                                       ap >= 0 ? n * channels : n));
-  if (kp >= 0) v.k = own(FixptFactory::createFixpt(kA, tqGetOutputPortSignal(S, kp), (n - 1) * channels));
-  if (pp >= 0) v.p = own(FixptFactory::createFixpt(pA, tqGetOutputPortSignal(S, pp), channels));
+  if (kp >= 0) v.k = own(FixptFactory::createFixpt(kView, tqGetOutputPortSignal(S, kp), (n - 1) * channels));
+  if (pp >= 0) v.p = own(FixptFactory::createFixpt(pView, tqGetOutputPortSignal(S, pp), channels));
   v.acc = own(FixptFactory::createFixpt(accA, 1, 0));
   v.e = own(FixptFactory::createFixpt(pA, 1, 0));
   v.saved = own(FixptFactory::createFixpt(*v.a, 0));

@@ -21,6 +21,10 @@ WordFrac accumulatorSetting(TesStruct *S);
 int roundingCode(TesStruct *S);
 int overflowCode(TesStruct *S);
 
+// The fixed-point run time serves the block: a fixed-point input, or (block build) a real
+// floating-point input while the host's range logging asks for the fixed-point caches.
+bool usesFixptRunTime(TesStruct *S);
+
 // The outputs present take their fixed-point types.
 void setOutputFixptTypes(TesStruct *S);
 // The data-type id of A's fixed-point type.

@@ -86,7 +86,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   } else if (!tqSetNumDWork(S, 0)) {
     return;
   }
-  if (!isInputFloat(S, 0) && !declareAZero(S)) return;
+  if (usesFixptRunTime(S) && !declareAZero(S)) return;
   if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
 }
 
@@ -95,8 +95,7 @@ void mdlStart(TesStruct *S) {
   int n = 0, channels = 0;
   getInportSamplesAndChannels(S, 0, &n, &channels);
   if (!buffersFit(S, n, channels)) return raiseSharedError(S, "outputNot1D2D");
-  // Fixed-point input: the fixed-point recursion (floating-point inputs always run in floating point).
-  if (!isInputFloat(S, 0)) return startFixpt(S, n, channels);
+  if (usesFixptRunTime(S)) return startFixpt(S, n, channels);
   const int index = 2 * (isInputComplex(S, 0) ? 1 : 0) + (isInputSingle(S, 0) ? 1 : 0);
   CacheBase *cache = nullptr;
   switch (index) {
