@@ -67,12 +67,13 @@ class LevDurbRealFixptYFcnCache final : public CacheBase {
 };
 #endif
 
-
 // AZero's type: A's fixed-point type, or the input's floating type when A inherits it from a
 // floating-point input (range logging).
 int aZeroTypeId(TesStruct *S) {
-  if (isInputFloat(S, 0) && aSetting(S).wordLength == 0 && !hasError(S)) return tqGetInputPortDataType(S, 0);
-  return aFixptTypeId(S);
+  if (!isInputFloat(S, 0)) return aFixptTypeId(S);
+  const WordFrac w = aSetting(S);
+  if (w.wordLength == 0) return tqGetInputPortDataType(S, 0);
+  return dspGetFixPtDataTypeIDFromAttribs(S, 1, w.wordLength, w.fracLength, kOverride);
 }
 
 }  // namespace
