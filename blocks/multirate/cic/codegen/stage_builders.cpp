@@ -144,7 +144,8 @@ void DSPCGCICFilter::emitDecimatorMultiRate(const NumRef &in, const NumRef &out,
     store();
     append(++inputIdx, CIC_SRC);
   });
-  beginIf(isSpecialSampleHitIdxVal(outTID, inTID), CIC_SRC);
+  // The host's special hit (a, b): task b also hits at this step of task a.
+  beginIf(isSpecialSampleHitIdxVal(inTID, outTID), CIC_SRC);
   append(tmpCmbStage0 = integrated, CIC_SRC);
   emitCombStages(chanCount, tmpCmbStage0, accCmbStageN);
   append(out[outputIdx] = accCmbStageN, CIC_SRC);
@@ -190,13 +191,14 @@ void DSPCGCICFilter::emitInterpolatorMultiRate(const NumRef &in, const NumRef &o
   const NumRef accCmbStageN = localNumVar(combType(numSections - 1), "accCmbStageN", CIC_SRC);
   beginCFor(chanCount = int64_t(0), chanCount < int64_t(numChannels), ++chanCount, CIC_SRC);
   const IdxRef chIndexOffset = localIdxVar(sint32T(), "chIndexOffset", chanCount * int64_t(numSections), CIC_SRC);
-  beginIf(isSpecialSampleHitIdxVal(inTID, outTID), CIC_SRC);
+  // The host's special hit (a, b): task b also hits at this step of task a.
+  beginIf(isSpecialSampleHitIdxVal(outTID, inTID), CIC_SRC);
   append(tmpCmbStage0 = in[inputIdx], CIC_SRC);
   append(++inputIdx, CIC_SRC);
   emitCombStages(chanCount, tmpCmbStage0, accCmbStageN);
   endIf(CIC_SRC);
   const NumRef integrated = emitIntegratorPass(false, chIndexOffset, tmpIntStage, [&](const NumRef &state, auto store) {
-    beginIf(isSpecialSampleHitIdxVal(inTID, outTID), CIC_SRC);
+    beginIf(isSpecialSampleHitIdxVal(outTID, inTID), CIC_SRC);
     append(state += accCmbStageN, CIC_SRC);
     store();
     endIf(CIC_SRC);
