@@ -58,6 +58,7 @@ MODELS = {
     "interp_multirate_multi": model(parameters(INTERP, 3, 2, 3, interp_rate=2), signal(11, 8, 2), 1, 24,
                                     "multi", 3),
     "decim_complex": model(parameters(DECIM, 4, 1, 2), signal(12, 16, 2, True), 8, 2),
+    "interp_complex_one_section": model(parameters(INTERP, 5, 1, 1), signal(15, 6, 2, True), 2, 3),
     # Sections over 64 bits run in the simulation only: generation is refused.
     "refused_decim_wide": model(parameters(DECIM, 4, 1, 3, mode=3, secw=(100,), wout=100), signal(13, 16, 1), 8, 2),
     "refused_interp_wide_output": model(parameters(INTERP, 2, 1, 2, mode=3, secw=(40,), wout=70), signal(14, 4, 1),
