@@ -26,6 +26,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
        .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
+       .mdlVELCG = mdlVELCG,
       }};
   return block;
 }

@@ -24,5 +24,6 @@ void mdlStart(TesStruct *S);
 void mdlInitializeConditions(TesStruct *S);
 void mdlOutputs(TesStruct *S, int tid);
 void mdlTerminate(TesStruct *S);
+void mdlVELCG(TesStruct *S, void *velBlock);
 
 }  // namespace cicblock

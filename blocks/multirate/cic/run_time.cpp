@@ -15,6 +15,7 @@
 #include "cic_kernels.h"
 #include "cic_messages.h"
 #include "cic_params.h"
+#include "run_time_rules.h"
 
 namespace cicblock {
 
@@ -77,6 +78,8 @@ struct CICUserData {
   size_t inputBufBytes = 0;
 };
 
+}  // namespace
+
 bool inputBuffered(TesStruct *S) {
   return !isCICDecimator(S) && !isCICSingleRate(S) && isModelMultiTasking(S) && isBlockMultiRate(S, 0, 0);
 }
@@ -95,6 +98,8 @@ bool computeLengths(TesStruct *S, cic::SectionLengths *l) {
 int kernelBits(const cic::SectionLengths &l, int win) {
   return std::max({cic::largestSectionWordLength(l), l.Wout, win}) <= 64 ? 64 : 128;
 }
+
+namespace {
 
 // The state type: 32-bit integers when every section fits 32 bits, else the fixed-point type of
 // the widest section (with the fraction length of the first section that has it).

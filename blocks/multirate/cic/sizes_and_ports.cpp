@@ -68,6 +68,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortSampleTime(S, 0, -1.0);
   if (!tqSetNumDWork(S, -1)) return;
   dspEnableVEL33PlusCodeGen(S);
+  tqSetVELCG(S, true);
   tqSetUserData(S, nullptr);
   tqSetOptions(S, kOptions);
 }

@@ -1,0 +1,72 @@
+"""Writes the code-generation models of the CIC filter block (run by hand when they change)."""
+import json
+import os
+import random
+
+DECIM, INTERP = 1, 3
+
+
+def parameters(ftype, R, M, N, mode=1, secw=(24,), secf=(15,), wout=24, fout=15,
+               interp_rate=1, decim_processing=1):
+    return [1, ftype, R, M, N, 0, mode, [float(v) for v in secw], [float(v) for v in secf],
+            wout, fout, 0.0, interp_rate, 1, decim_processing, 16, 15]
+
+
+def signal(seed, rows, channels, complex_values=False):
+    rng = random.Random(seed)
+    def value():
+        return rng.randint(-2**15, 2**15 - 1) / 2**15
+    real = [[value() for _ in range(channels)] for _ in range(rows)]
+    if complex_values:
+        return {"real": real, "imag": [[value() for _ in range(channels)] for _ in range(rows)]}
+    return real
+
+
+def model(params, x, frame, steps, tasking=None, period=None):
+    source = {"name": "x", "source": "signal", "value": x, "samples_per_frame": frame,
+              "fixed_point": {"word_length": 16, "fraction_length": 15}}
+    if period:
+        source["period"] = period
+    m = {"steps": steps,
+         "blocks": [source, {"name": "f", "deliverable": "blk_cicfilter", "parameters": params},
+                    {"name": "y", "sink": "npy"}],
+         "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
+    if tasking:
+        m["tasking"] = tasking
+    return m
+
+
+MODELS = {
+    # Full precision: sections of 19 to 25 bits, int32 state work vectors.
+    "decim_full_frames": model(parameters(DECIM, 4, 1, 3), signal(1, 32, 2), 8, 4),
+    # Differential delay 2, five sections of up to 36 bits: wider fixed-point states.
+    "decim_full_m2_n5": model(parameters(DECIM, 8, 2, 5), signal(2, 64, 3), 16, 4),
+    # Minimum section word lengths (pruned, sections floor away low bits).
+    "decim_min_sections": model(parameters(DECIM, 5, 1, 4, mode=2, wout=12, fout=8), signal(3, 40, 2), 10, 4),
+    # Given word and fraction lengths: narrow sections that wrap.
+    "decim_given_wrap": model(parameters(DECIM, 4, 2, 3, mode=4, secw=(18, 17, 16, 15, 14, 13),
+                                         secf=(15, 14, 13, 12, 11, 10), wout=12, fout=8),
+                              signal(4, 32, 2), 8, 4),
+    "decim_one_section_r1": model(parameters(DECIM, 1, 1, 1), signal(5, 8, 2), 4, 2),
+    "decim_multirate_single": model(parameters(DECIM, 4, 2, 3, decim_processing=2), signal(6, 32, 3), 1, 32, "single"),
+    "decim_multirate_multi": model(parameters(DECIM, 4, 1, 2, decim_processing=2), signal(7, 32, 2), 1, 32, "multi"),
+    "interp_full_frames": model(parameters(INTERP, 4, 1, 3), signal(8, 12, 2), 3, 4),
+    "interp_given_lengths": model(parameters(INTERP, 3, 2, 4, mode=3, secw=(20, 20, 19, 18, 17, 16, 16, 15), wout=14,
+                                             fout=10), signal(9, 12, 2), 3, 4),
+    "interp_multirate_single": model(parameters(INTERP, 3, 1, 2, interp_rate=2), signal(10, 8, 3), 1, 24,
+                                     "single", 3),
+    "interp_multirate_multi": model(parameters(INTERP, 3, 2, 3, interp_rate=2), signal(11, 8, 2), 1, 24,
+                                    "multi", 3),
+    "decim_complex": model(parameters(DECIM, 4, 1, 2), signal(12, 16, 2, True), 8, 2),
+    "interp_complex_one_section": model(parameters(INTERP, 5, 1, 1), signal(15, 6, 2, True), 2, 3),
+    # Sections over 64 bits run in the simulation only: generation is refused.
+    "refused_decim_wide": model(parameters(DECIM, 4, 1, 3, mode=3, secw=(100,), wout=100), signal(13, 16, 1), 8, 2),
+    "refused_interp_wide_output": model(parameters(INTERP, 2, 1, 2, mode=3, secw=(40,), wout=70), signal(14, 4, 1),
+                                        2, 2),
+}
+
+if __name__ == "__main__":
+    folder = os.path.dirname(os.path.abspath(__file__))
+    for name, m in MODELS.items():
+        with open(os.path.join(folder, name + ".json"), "w") as f:
+            json.dump(m, f)
