@@ -1,6 +1,9 @@
 #include "linalg_build.h"
 
 #include <msgids/msg_id_build.h>
+#ifndef LINALG_SYSTEM_OBJECT
+#include <entry/fixpt_settings.h>
+#endif
 #include <qy.h>
 
 #include <cmath>
@@ -105,6 +108,23 @@ void copyInputUnlessShared(TesStruct *S, int in, int out, int elements, int elem
   void *dst = tqGetOutputPortSignal(S, out);
   if (src && dst && src != dst && elements > 0)
     std::memcpy(dst, src, static_cast<size_t>(elements) * static_cast<size_t>(elementSize));
+}
+
+bool isRangeLogging(TesStruct *S) {
+#ifdef LINALG_SYSTEM_OBJECT
+  (void)S;
+  return false;
+#else
+  return entry::isMinMaxOverflowLogging(S);
+#endif
+}
+
+bool useFloatingPointRunTime(TesStruct *S) {
+#ifdef LINALG_SYSTEM_OBJECT
+  return DSPTesCommon::isInputFloat(S, 0);
+#else
+  return entry::useFloatingPointPath(S, 0);
+#endif
 }
 
 }  // namespace linalg

@@ -57,4 +57,11 @@ int floatElementSize(bool single, bool complex);
 // Copies input `in` into output `out` unless the output already reuses the input's buffer.
 void copyInputUnlessShared(TesStruct *S, int in, int out, int elements, int elementSize);
 
+// The host's min/max-overflow range logging is on (block build; the system-object build never
+// logs).
+bool isRangeLogging(TesStruct *S);
+// Input 0 runs on the floating-point caches: a floating input, unless range logging sends it
+// down the fixed-point caches so that its ranges are logged.
+bool useFloatingPointRunTime(TesStruct *S);
+
 }  // namespace linalg

@@ -89,20 +89,25 @@ void startFixptCache(TesStruct *S) {
   if (isInputComplex(S, 0) && linalg::paramInt(S, param::kUnitDiagonal) != 1 &&
       linalg::paramInt(S, param::kRealDiagonal) != 1)
     return linalg::raiseError(S, "inputDiagonalNotReal");
+  // A floating input (here while ranges are logged) keeps every value floating: word length 0.
+  const int floatId = isInputFloat(S, 0) ? tqGetInputPortDataType(S, 0) : -1;
   int accWl = 0, accFl = 0, prodWl = 0, prodFl = 0;
-  getFBSubAccumulatorWordFracLength(S, &accWl, &accFl);
-  if (linalg::hasError(S)) return;
-  getFBSubProductOutputWordFracLength(S, &prodWl, &prodFl);
-  if (linalg::hasError(S)) return;
-  dspGetFixPtDataTypeIDFromAttribs(S, 1, accWl, accFl, 2);
-  dspGetFixPtDataTypeIDFromAttribs(S, 1, prodWl, prodFl, 2);
-  if (linalg::hasError(S)) return;
+  if (floatId < 0) {
+    getFBSubAccumulatorWordFracLength(S, &accWl, &accFl);
+    if (linalg::hasError(S)) return;
+    getFBSubProductOutputWordFracLength(S, &prodWl, &prodFl);
+    if (linalg::hasError(S)) return;
+    dspGetFixPtDataTypeIDFromAttribs(S, 1, accWl, accFl, 2);
+    dspGetFixPtDataTypeIDFromAttribs(S, 1, prodWl, prodFl, 2);
+    if (linalg::hasError(S)) return;
+  }
   const int rounding = linalg::roundingCode(linalg::paramInt(S, param::kRounding));
   const int overflow = linalg::paramInt(S, param::kOverflow) - 1;
   const bool aComplex = isInputComplex(S, 0), bComplex = isInputComplex(S, 1);
   DSPDataAttributesHandle accH(static_cast<unsigned>(accWl), accFl, static_cast<unsigned>(accWl), accFl,
                                static_cast<unsigned>(prodWl), prodFl, S, overflow, rounding, aComplex || bComplex, true,
                                "Accumulator", "Product output", "Accumulator", 2, true);
+  if (floatId >= 0) accH.setFloatingDataType(floatId);
   DSPDataAttributesHandle aH, bH, xH;
   correlation_services::createDataAttributesHandle(aH, S, tqGetInputPortDataType(S, 0), aComplex ? 1 : 0, "Input A",
                                                    prodWl, prodFl, accWl, accFl, "Product output", "Accumulator", 0, 3,

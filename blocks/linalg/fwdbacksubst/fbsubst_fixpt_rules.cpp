@@ -81,6 +81,6 @@ bool getFBSubOutputWordFracLength(TesStruct *S, int *wl, int *fl) {
   }
 }
 
-bool useFBSubFloatingPointPath(TesStruct *S) { return isInputFloat(S, 0); }
+bool useFBSubFloatingPointPath(TesStruct *S) { return linalg::useFloatingPointRunTime(S); }
 
 }  // namespace fwdbacksubst

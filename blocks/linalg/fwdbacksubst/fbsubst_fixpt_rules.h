@@ -13,7 +13,8 @@ void getFBSubProductOutputWordFracLength(TesStruct *S, int *wordLength, int *fra
 void getFBSubAccumulatorWordFracLength(TesStruct *S, int *wordLength, int *fracLength);
 // Output by mode (parameter 11): 0 the dialog, 2 input A's once it is typed; false otherwise.
 bool getFBSubOutputWordFracLength(TesStruct *S, int *wordLength, int *fracLength);
-// The floating-point run time serves the block: input A is double or single.
+// The floating-point run time serves the block: input A is double or single and the host does
+// not log ranges.
 bool useFBSubFloatingPointPath(TesStruct *S);
 
 }  // namespace fwdbacksubst

@@ -101,7 +101,7 @@ constexpr unsigned kAcceptedTypes = 8791;
 
 bool isFloatId(int id) { return id == 0 || id == 1; }
 
-bool useLDLFloatingPointPath(TesStruct *S) { return isInputFloat(S, 0); }
+bool useLDLFloatingPointPath(TesStruct *S) { return useFloatingPointRunTime(S); }
 
 }  // namespace
 
@@ -152,8 +152,9 @@ void mdlSetWorkWidths(TesStruct *S) {
   if (!tqSetNumDWork(S, 2)) return;
   tqSetDWorkName(S, kVmx, "VMX");
   tqSetDWorkWidth(S, kVmx, tqGetOutputPortDimensions(S, 0)[0]);
+  // A floating input keeps its intermediate values floating, on either cache.
   int vmxType = tqGetOutputPortDataType(S, 0);
-  if (!useLDLFloatingPointPath(S)) {
+  if (!isInputFloat(S, 0)) {
     int wl = 0, fl = 0;
     getLDLIntermediateProductWordFracLength(S, &wl, &fl);
     vmxType = dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);

@@ -104,24 +104,31 @@ const correlation_services::BlockFixptRules kRules{param::kRounding, param::kOve
 }  // namespace
 
 void createLDLFixptCache(TesStruct *S) {
+  // A floating input (here while ranges are logged) keeps every value floating: word length 0.
+  const int floatId = isInputFloat(S, 0) ? tqGetInputPortDataType(S, 0) : -1;
   int ipWl = 0, ipFl = 0, accWl = 0, accFl = 0, prodWl = 0, prodFl = 0;
-  getLDLIntermediateProductWordFracLength(S, &ipWl, &ipFl);
-  if (linalg::hasError(S)) return;
-  getLDLAccumulatorWordFracLength(S, &accWl, &accFl);
-  if (linalg::hasError(S)) return;
-  getLDLProductOutputWordFracLength(S, &prodWl, &prodFl);
-  if (linalg::hasError(S)) return;
-  for (auto [wl, fl] : {std::pair{ipWl, ipFl}, std::pair{accWl, accFl}, std::pair{prodWl, prodFl}})
-    dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-  if (linalg::hasError(S)) return;
+  if (floatId < 0) {
+    getLDLIntermediateProductWordFracLength(S, &ipWl, &ipFl);
+    if (linalg::hasError(S)) return;
+    getLDLAccumulatorWordFracLength(S, &accWl, &accFl);
+    if (linalg::hasError(S)) return;
+    getLDLProductOutputWordFracLength(S, &prodWl, &prodFl);
+    if (linalg::hasError(S)) return;
+    for (auto [wl, fl] : {std::pair{ipWl, ipFl}, std::pair{accWl, accFl}, std::pair{prodWl, prodFl}})
+      dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
+    if (linalg::hasError(S)) return;
+  }
   const int overflow = linalg::paramInt(S, param::kOverflow) - 1;
   const int rounding = linalg::roundingCode(linalg::paramInt(S, param::kRounding));
   const bool complex = isInputComplex(S, 0);
-  const int outWl = dspGetOutputPortWordLength(S, 0), outFl = dspGetOutputPortFracLength(S, 0);
+  const int outWl = floatId < 0 ? dspGetOutputPortWordLength(S, 0) : 0;
+  const int outFl = floatId < 0 ? dspGetOutputPortFracLength(S, 0) : 0;
   const auto u = [](int x) { return static_cast<unsigned>(x); };
   const auto handle = [&](int wl, int fl, int pwl, int pfl, bool cplx, const char *label) {
-    return DSPDataAttributesHandle(u(wl), fl, u(accWl), accFl, u(pwl), pfl, S, overflow, rounding, cplx, true, label,
-                                   "Product output", "Accumulator", 2, true);
+    DSPDataAttributesHandle h(u(wl), fl, u(accWl), accFl, u(pwl), pfl, S, overflow, rounding, cplx, true, label,
+                              "Product output", "Accumulator", 2, true);
+    if (floatId >= 0) h.setFloatingDataType(floatId);
+    return h;
   };
   DSPDataAttributesHandle inH, outH;
   correlation_services::createDataAttributesHandle(inH, S, tqGetInputPortDataType(S, 0), complex ? 1 : 0, "Input A",

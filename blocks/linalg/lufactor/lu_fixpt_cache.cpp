@@ -138,19 +138,24 @@ linalg::CacheBase *make(TesStruct *S, const LUFixptValues &v, bool copy) {
 void createLUFixptCache(TesStruct *S) {
   const int overflow = linalg::paramInt(S, param::kOverflow) - 1;
   const int rounding = linalg::roundingCode(linalg::paramInt(S, param::kRounding));
+  // A floating input (here while ranges are logged) keeps every value floating: word length 0.
+  const int floatId = isInputFloat(S, 0) ? tqGetInputPortDataType(S, 0) : -1;
   int wlA = 0, flA = 0, wlP = 0, flP = 0;
-  getLUAccumulatorWordFracLength(S, &wlA, &flA);
-  if (linalg::hasError(S)) return;
-  getLUProductOutputWordFracLength(S, &wlP, &flP);
-  if (linalg::hasError(S)) return;
-  dspGetFixPtDataTypeIDFromAttribs(S, 1, wlA, flA, 2);
-  dspGetFixPtDataTypeIDFromAttribs(S, 1, wlP, flP, 2);
-  if (linalg::hasError(S)) return;
+  if (floatId < 0) {
+    getLUAccumulatorWordFracLength(S, &wlA, &flA);
+    if (linalg::hasError(S)) return;
+    getLUProductOutputWordFracLength(S, &wlP, &flP);
+    if (linalg::hasError(S)) return;
+    dspGetFixPtDataTypeIDFromAttribs(S, 1, wlA, flA, 2);
+    dspGetFixPtDataTypeIDFromAttribs(S, 1, wlP, flP, 2);
+    if (linalg::hasError(S)) return;
+  }
   const bool complex = isInputComplex(S, 0);
   const auto u = [](int v) { return static_cast<unsigned>(v); };
   LUFixptValues v;
   DSPDataAttributesHandle accH(u(wlA), flA, u(wlA), flA, u(wlP), flP, S, overflow, rounding, complex, true,
                                "Accumulator", "Product output", "Accumulator", 2, true);
+  if (floatId >= 0) accH.setFloatingDataType(floatId);
   v.acc = FixptFactory::createFixpt(accH, 1, 0);
   DSPDataAttributesHandle inH, outH;
   correlation_services::createDataAttributesHandle(inH, S, tqGetInputPortDataType(S, 0), complex ? 1 : 0, "Input A",
@@ -162,7 +167,8 @@ void createLUFixptCache(TesStruct *S) {
   v.output = FixptFactory::createFixpt(outH, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));
   v.temp1 = FixptFactory::createFixpt(outH, 1, 0);
   v.temp2 = FixptFactory::createFixpt(outH, 1, 0);
-  if (linalg::paramDouble(S, param::kLowerScaling) != 1.0) {
+  // A floating output has no fraction-only format: the multipliers share it.
+  if (floatId < 0 && linalg::paramDouble(S, param::kLowerScaling) != 1.0) {
     const int wlO = dspGetOutputPortWordLength(S, 0);
     DSPDataAttributesHandle lowH(u(wlO), wlO - 1, u(wlA), flA, u(wlP), flP, S, overflow, rounding, complex, true,
                                  "output L", "Product output", "Accumulator", 2, true);

@@ -92,6 +92,9 @@ bool luOutputTypeMatchesSettings(TesStruct *S, int port) {
   return dspGetOutputPortWordLength(S, port) == wl && dspGetOutputPortFracLength(S, port) == fl;
 }
 
-bool useLUFloatingPointPath(TesStruct *S) { return isInputFloat(S, 0); }
+// A complex floating input stays on the floating-point caches even while ranges are logged.
+bool useLUFloatingPointPath(TesStruct *S) {
+  return linalg::useFloatingPointRunTime(S) || (isInputFloat(S, 0) && isInputComplex(S, 0));
+}
 
 }  // namespace lufactor

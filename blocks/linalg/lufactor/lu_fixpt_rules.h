@@ -15,7 +15,8 @@ void getLUAccumulatorWordFracLength(TesStruct *S, int *wordLength, int *fracLeng
 bool getLUOutputWordFracLength(TesStruct *S, int *wordLength, int *fracLength);
 // False only when output `port` is fixed point and differs from a resolved output setting.
 bool luOutputTypeMatchesSettings(TesStruct *S, int port);
-// The floating-point run time serves the block: the input is double or single.
+// The floating-point run time serves the block: a double or single input, except a real one
+// while the host logs ranges.
 bool useLUFloatingPointPath(TesStruct *S);
 
 }  // namespace lufactor

@@ -56,7 +56,10 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetInputPortRequiredContiguous(S, 0, true);
   tqSetInputPortOptimOpts(S, 0, 1);
   tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortOverWritable(S, 0, true);
+  // A real input that range logging sends down the fixed-point cache in a normal run keeps its
+  // own buffer.
+  tqSetInputPortOverWritable(
+      S, 0, !(linalg::isRangeLogging(S) && tqGetInputPortComplexSignal(S, 0) == 0 && tqGetTesMode(S) == 0));
 
   const int outputs = singularOutput(S) ? 3 : 2;
   if (!tqSetNumOutputPorts(S, outputs)) return;

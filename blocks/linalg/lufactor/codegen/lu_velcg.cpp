@@ -391,8 +391,9 @@ class CGLUFactor : public DSPCG::CoreCtx {
     t.acc = t.prod = t.lower = b->getType(inId, 1, 0);
     t.input = b->getType(inId, 1, real ? 0 : 1);
     t.accElement = t.prodElement = t.input;
+    // A floating input keeps floating intermediate types; the copy follows the run time's path.
     const bool floating = useLUFloatingPointPath(S_);
-    if (!floating) {
+    if (!isInputFloat(S_, 0)) {
       int wl = 0, fl = 0;
       getLUAccumulatorWordFracLength(S_, &wl, &fl);
       if (linalg::hasError(S_)) return;
