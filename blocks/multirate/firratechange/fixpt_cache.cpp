@@ -37,7 +37,7 @@ struct Views {
 
 class UpFIRDnFixptCache final : public CommonYFcnCache {
  public:
-  UpFIRDnFixptCache(std::vector<std::unique_ptr<Fixpt>> owned, const Views &v, const UpFIRDnCacheSpec &s)
+  UpFIRDnFixptCache(std::vector<std::unique_ptr<Fixpt>> owned, const Views &v, const UpFIRDnCacheConfig &s)
       : owned_(std::move(owned)), v_(v), s_(s) {
     outFrameLength_ = static_cast<int>((static_cast<long long>(s.frameLength) * s.interpFactor + s.decimFactor - 1) /
                                        s.decimFactor);
@@ -113,7 +113,7 @@ class UpFIRDnFixptCache final : public CommonYFcnCache {
  private:
   std::vector<std::unique_ptr<Fixpt>> owned_;
   Views v_;
-  UpFIRDnCacheSpec s_;
+  UpFIRDnCacheConfig s_;
   int outFrameLength_ = 0, outCount_ = 0;
   const int32_t *selector_ = nullptr, *startIdx_ = nullptr, *stopIdx_ = nullptr;
   int32_t *inBufIdx_ = nullptr, *moduloIdx_ = nullptr;
@@ -121,7 +121,7 @@ class UpFIRDnFixptCache final : public CommonYFcnCache {
 
 }  // namespace
 
-CommonYFcnCache *createFixptUpFIRDnCache(TesStruct *S, const UpFIRDnCacheSpec &spec) {
+CommonYFcnCache *createFixptUpFIRDnCache(TesStruct *S, const UpFIRDnCacheConfig &config) {
   int prodW = 0, prodF = 0, accW = 0, accF = 0;
   getProductOutputWordFracLength(S, &prodW, &prodF);
   if (hasError(S)) return nullptr;
@@ -166,7 +166,7 @@ CommonYFcnCache *createFixptUpFIRDnCache(TesStruct *S, const UpFIRDnCacheSpec &s
   if (hasError(S)) return nullptr;
   const DSPDataAttributesHandle *handles[4] = {&coefH, &prodH, &accH, &outputH};
   multirate::registerCompiledTypes(S, handles);
-  return new UpFIRDnFixptCache(std::move(owned), v, spec);
+  return new UpFIRDnFixptCache(std::move(owned), v, config);
 }
 
 }  // namespace firsrc

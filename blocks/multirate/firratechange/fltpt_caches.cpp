@@ -28,7 +28,7 @@ namespace {
 template <class In, class Coef, class Out>
 class UpFIRDnYFcnCache final : public CommonYFcnCache {
  public:
-  explicit UpFIRDnYFcnCache(const UpFIRDnCacheSpec &s) : s_(s) {
+  explicit UpFIRDnYFcnCache(const UpFIRDnCacheConfig &s) : s_(s) {
     outFrameLength_ = static_cast<int>((static_cast<long long>(s.frameLength) * s.interpFactor + s.decimFactor - 1) /
                                        s.decimFactor);
     outCount_ = outFrameLength_;
@@ -131,7 +131,7 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
   }
 
-  UpFIRDnCacheSpec s_;
+  UpFIRDnCacheConfig s_;
   int outFrameLength_ = 0, outCount_ = 0, grainSize_ = 0;
   DotProductKernel<In, Coef, Out> dot_ = nullptr;
   const In *input_ = nullptr;
@@ -150,21 +150,21 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
 };
 
 template <int Index>
-CommonYFcnCache *create(const UpFIRDnCacheSpec &s) {
+CommonYFcnCache *create(const UpFIRDnCacheConfig &s) {
   using T = firdecim::FIRDnTypeSet<Index>;
   return new (std::nothrow) UpFIRDnYFcnCache<typename T::In, typename T::Coef, typename T::Out>(s);
 }
 
 // Creation table in the order of the dot-product index's low three bits: complex coefficients,
 // complex input, single precision (the decimator's type-set order).
-using Creator = CommonYFcnCache *(*)(const UpFIRDnCacheSpec &);
+using Creator = CommonYFcnCache *(*)(const UpFIRDnCacheConfig &);
 constexpr Creator kCreators[8] = {create<0>, create<1>, create<2>, create<3>,
                                   create<4>, create<5>, create<6>, create<7>};
 
 }  // namespace
 
-CommonYFcnCache *createFltptUpFIRDnCache(const UpFIRDnCacheSpec &spec) {
-  return kCreators[spec.dotProductIndex & 7](spec);
+CommonYFcnCache *createFltptUpFIRDnCache(const UpFIRDnCacheConfig &config) {
+  return kCreators[config.dotProductIndex & 7](config);
 }
 
 int channelsPerTask(long long channels) {

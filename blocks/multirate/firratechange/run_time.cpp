@@ -48,25 +48,25 @@ void mdlStart(TesStruct *S) {
   const bool cplxIn = tqGetInputPortComplexSignal(S, 0) == 1, cplxCoef = areCoefficientsComplex(S);
   if ((tqGetOutputPortComplexSignal(S, 0) == 1) != (cplxIn || cplxCoef)) return raiseError(S, "outNotCmpxWhenInFiltCmpx");
   const int C = numChannels(S), Lp = getPhaseLength(S);
-  UpFIRDnCacheSpec spec{};
-  spec.numChans = C;
-  spec.frameLength = F;
-  spec.interpFactor = L;
-  spec.decimFactor = M;
-  spec.phaseLength = Lp;
+  UpFIRDnCacheConfig config{};
+  config.numChans = C;
+  config.frameLength = F;
+  config.interpFactor = L;
+  config.decimFactor = M;
+  config.phaseLength = Lp;
   const bool big = Lp != 1 && static_cast<unsigned long long>(F) * static_cast<unsigned long long>(C) * Lp > 5000;
-  spec.dotProductIndex = (cplxCoef ? 1 : 0) + 2 * (cplxIn ? 1 : 0) + 4 * (tqGetInputPortDataType(S, 0) == 1 ? 1 : 0) +
+  config.dotProductIndex = (cplxCoef ? 1 : 0) + 2 * (cplxIn ? 1 : 0) + 4 * (tqGetInputPortDataType(S, 0) == 1 ? 1 : 0) +
                          8 * (big ? 1 : 0);
-  spec.parallel = big && C > 1;
-  spec.arbitraryFrameLength = isArbitraryFrameLength(S);
-  spec.block = S;
+  config.parallel = big && C > 1;
+  config.arbitraryFrameLength = isArbitraryFrameLength(S);
+  config.block = S;
   CommonYFcnCache *cache = nullptr;
   if (entry::useFloatingPointPath(S, 0)) {
-    cache = createFltptUpFIRDnCache(spec);
+    cache = createFltptUpFIRDnCache(config);
   } else {
-    spec.dotProductIndex = 0;
-    spec.parallel = false;
-    cache = createFixptUpFIRDnCache(S, spec);
+    config.dotProductIndex = 0;
+    config.parallel = false;
+    cache = createFixptUpFIRDnCache(S, config);
     if (!cache && hasError(S)) return;
   }
   if (!cache) return raiseSharedError(S, "memoryAllocationFailed");

@@ -20,19 +20,19 @@ class CommonYFcnCache {
   virtual bool updateOutputSize(TesStruct *S) = 0;
 };
 
-struct UpFIRDnCacheSpec {
+struct UpFIRDnCacheConfig {
   int numChans, frameLength, interpFactor, decimFactor, phaseLength, dotProductIndex;
   bool parallel;
   bool arbitraryFrameLength;
   TesStruct *block;
 };
 
-// The floating-point cache of the spec's type set (dotProductIndex mod 8), bound to the buffers.
-CommonYFcnCache *createFltptUpFIRDnCache(const UpFIRDnCacheSpec &spec);
+// The floating-point cache of the configuration's type set (dotProductIndex mod 8), bound to the buffers.
+CommonYFcnCache *createFltptUpFIRDnCache(const UpFIRDnCacheConfig &config);
 
 // The fixed-point cache (inputs that do not take the floating-point path); null with the error
 // status set when its types cannot be formed.
-CommonYFcnCache *createFixptUpFIRDnCache(TesStruct *S, const UpFIRDnCacheSpec &spec);
+CommonYFcnCache *createFixptUpFIRDnCache(TesStruct *S, const UpFIRDnCacheConfig &config);
 
 // Channels per worker task for C channels: ceil(C / processors); 0 below two channels.
 int channelsPerTask(long long channels);
