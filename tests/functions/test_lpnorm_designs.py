@@ -13,8 +13,8 @@ LOWPASS = dict(edges=np.array([0, 0.4, 0.5, 1.0]), f=np.array([0, 0.4, 0.5, 1.0]
                a=np.array([1, 1, 0, 0.0]), w=np.array([1, 1, 4, 4.0]))
 
 
-def fir(N, p, density=16, initial=EMPTY, minphase=0, spec=LOWPASS):
-    return orvane.call("fn_firlpnorm", float(N), spec["edges"], spec["f"], spec["a"], spec["w"],
+def fir(N, p, density=16, initial=EMPTY, minphase=0, design=LOWPASS):
+    return orvane.call("fn_firlpnorm", float(N), design["edges"], design["f"], design["a"], design["w"],
                        np.array(p, float), float(density), initial, float(minphase), nargout=2)
 
 
@@ -27,8 +27,8 @@ def factored_to_poly(gain, coeffs):
     return poly
 
 
-def fir_grid(N, spec, density):
-    bands = spec["edges"].reshape(-1, 2)
+def fir_grid(N, design, density):
+    bands = design["edges"].reshape(-1, 2)
     widths = bands[:, 1] - bands[:, 0]
     M = density * (N + 1)
     counts = [int(np.floor(w / widths.sum() * M + 0.5)) for w in widths[:-1]]
@@ -95,8 +95,8 @@ def test_fir_starting_designs_and_reflection():
 
 
 def test_fir_target_met_exactly_reports_zero():
-    spec = dict(edges=np.array([0, 1.0]), f=np.array([0, 1.0]), a=np.array([1, 1.0]), w=np.ones(2))
-    h, err = fir(2, [2, 8], initial=np.array([1.0, 0, 0]), spec=spec)
+    design = dict(edges=np.array([0, 1.0]), f=np.array([0, 1.0]), a=np.array([1, 1.0]), w=np.ones(2))
+    h, err = fir(2, [2, 8], initial=np.array([1.0, 0, 0]), design=design)
     assert err[0, 0] == 0
     np.testing.assert_array_equal(h, [[1, 0, 0]])
 
@@ -106,9 +106,9 @@ DELAY = dict(edges=np.array([0, 0.6]), f=F, D=5 * np.exp(-((F - 0.3) / 0.15) ** 
 EQUALIZER = dict(edges=np.array([0, 0.6]), f=F, D=8 - 6 * (F / 0.6) ** 2)
 
 
-def iir(N, p, R=0.99, density=20, offset=0.0, initial=EMPTY, spec=DELAY, w=None):
-    w = np.ones_like(spec["f"]) if w is None else w
-    return orvane.call("fn_iirgroupdelay", float(N), spec["edges"], spec["f"], spec["D"], w, R,
+def iir(N, p, R=0.99, density=20, offset=0.0, initial=EMPTY, design=DELAY, w=None):
+    w = np.ones_like(design["f"]) if w is None else w
+    return orvane.call("fn_iirgroupdelay", float(N), design["edges"], design["f"], design["D"], w, R,
                        np.array(p, float), float(density), offset, initial, nargout=2)
 
 
@@ -117,13 +117,13 @@ def allpass_delay(coeffs, omega):
     return group_delay((A[::-1], A), omega)[1], np.abs(np.roots(A)) if len(A) > 1 else np.zeros(0)
 
 
-@pytest.mark.parametrize("spec,N,R,tol", [(EQUALIZER, 8, 0.99, 0.02), (DELAY, 10, 0.6, 0.05),
+@pytest.mark.parametrize("design,N,R,tol", [(EQUALIZER, 8, 0.99, 0.02), (DELAY, 10, 0.6, 0.05),
                                          (DELAY, 6, 0.99, 0.05)])
-def test_iir_group_delay_follows_the_target(spec, N, R, tol):
+def test_iir_group_delay_follows_the_target(design, N, R, tol):
     omega = np.pi * np.linspace(0, 0.6, 400)
-    target = np.interp(omega, np.pi * spec["f"], spec["D"])
-    a0, off0 = iir(N, [4, 2], R, spec=spec)
-    a, off = iir(N, [2, 128], R, spec=spec)
+    target = np.interp(omega, np.pi * design["f"], design["D"])
+    a0, off0 = iir(N, [4, 2], R, design=design)
+    a, off = iir(N, [2, 128], R, design=design)
     gd0, _ = allpass_delay(a0, omega)
     gd, radii = allpass_delay(a, omega)
     err0 = np.abs(gd0 - (target + off0[0, 0])).max()

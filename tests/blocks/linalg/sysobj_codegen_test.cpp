@@ -80,8 +80,8 @@ TEST_P(LinalgSysObjCodegen, GeneratedCodeGivesTheObjectsOutputs) {
   CG::ProgramSignal sink;
   sink.name = "y";
   sink.storage = ctx.outputVar(0);
-  CG::ProgramSpec spec(std::vector<CG::BlockCodeContext *>{&ctx}, inputs, {sink});
-  CG::ProgramRun run = CG::compileAndRunProgram(unit, spec, data, 1);
+  CG::ProgramSpec program(std::vector<CG::BlockCodeContext *>{&ctx}, inputs, {sink});
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, program, data, 1);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
   const CG::SignalComparison cmp =
       CG::compareSignals(run.sinks["y"], bytes(y[0].get()), CG::TypeFactory::doubleType(), c.tolerance);
@@ -136,8 +136,8 @@ TEST_P(LinalgRowMajorLU, TransposedStorageGivesTheSameFactors) {
   CG::ProgramSignal source;
   source.name = "a";
   source.storage = ctx.inputVar(0);
-  CG::ProgramSpec spec(std::vector<CG::BlockCodeContext *>{&ctx}, {source}, sinks);
-  CG::ProgramRun run = CG::compileAndRunProgram(unit, spec, {{"a", {bytesIn, bytesIn + 16 * sizeof(double)}}}, 1);
+  CG::ProgramSpec program(std::vector<CG::BlockCodeContext *>{&ctx}, {source}, sinks);
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, program, {{"a", {bytesIn, bytesIn + 16 * sizeof(double)}}}, 1);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
   const std::vector<double> expected = transposed(lu, 4);
   const auto *e = reinterpret_cast<const uint8_t *>(expected.data());

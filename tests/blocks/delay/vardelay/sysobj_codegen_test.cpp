@@ -73,8 +73,8 @@ TEST_P(SysObjCodegen, GeneratedCodeComputesWhatTheObjectComputes) {
   bool generated = false;
   ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
   ASSERT_TRUE(generated);
-  CG::ProgramSpec spec({&ctx}, {{"x", ctx.inputVar(0)}, {"d", ctx.inputVar(1)}}, {{"y", ctx.outputVar(0)}});
-  CG::ProgramRun run = CG::compileAndRunProgram(unit, spec, {{"x", xBytes}, {"d", dBytes}}, kSteps);
+  CG::ProgramSpec program({&ctx}, {{"x", ctx.inputVar(0)}, {"d", ctx.inputVar(1)}}, {{"y", ctx.outputVar(0)}});
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, program, {{"x", xBytes}, {"d", dBytes}}, kSteps);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
   // The object's output reads the current frame from its input (the frame's own samples).
   EXPECT_NE(run.source.find("inBase"), std::string::npos) << run.source;
