@@ -1,0 +1,24 @@
+// The uniform encoder block's methods on the host record. uniformenc_block.cpp lists them in the
+// block build's method table; uniformenc_sysobj.cpp exports them in the system-object build.
+#pragma once
+
+#include <tes.h>
+
+namespace codec::uniformenc {
+
+// Dialog parameters: 0 Peak, 1 Bits, 2 code signedness (1 unsigned, 2 signed).
+inline constexpr int kNumParams = 3;
+
+// The code type for Bits and the signedness: uint8/int8 up to 8 bits, 16-bit types up to 16,
+// 32-bit types above.
+int codeTypeId(int bits, bool signedCodes);
+
+void mdlInitializeSizes(TesStruct *S);
+void mdlCheckParameters(TesStruct *S);
+void mdlSetInputPortDataType(TesStruct *S, int port, int type);
+void mdlSetOutputPortDataType(TesStruct *S, int port, int type);
+void mdlSetWorkWidths(TesStruct *S);
+void mdlOutputs(TesStruct *S, int tid);
+void mdlVEL(TesStruct *S);
+
+}  // namespace codec::uniformenc
