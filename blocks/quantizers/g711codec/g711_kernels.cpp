@@ -1,26 +1,38 @@
 #include "g711_kernels.h"
 
+#include <array>
+
 namespace codec::g711 {
 
 namespace {
 
-bool anyOutside(const int16_t *x, size_t n, int lo, int hi) {
-  for (size_t i = 0; i < n; ++i)
-    if (x[i] < lo || x[i] > hi) return true;
-  return false;
+// The code of every sample lo..hi; samples beyond saturate to the codes of the range ends.
+template <int lo, int hi, uint8_t (*encode)(int16_t)>
+constexpr std::array<uint8_t, hi - lo + 1> encodeTable() {
+  std::array<uint8_t, hi - lo + 1> t{};
+  for (int v = lo; v <= hi; ++v) t[static_cast<size_t>(v - lo)] = encode(static_cast<int16_t>(v));
+  return t;
+}
+constexpr auto kALawCodes = encodeTable<-4096, 4095, encodeALawSample>();
+constexpr auto kMuLawCodes = encodeTable<-8192, 8191, encodeMuLawSample>();
+
+template <int lo, int hi, size_t N>
+bool encodeByTable(const int16_t *x, uint8_t *y, size_t n, const std::array<uint8_t, N> &codes) {
+  bool outside = false;
+  for (size_t i = 0; i < n; ++i) {
+    const int v = x[i];
+    outside |= v < lo || v > hi;
+    const int clamped = v < lo ? lo : (v > hi ? hi : v);
+    y[i] = codes[static_cast<size_t>(clamped - lo)];
+  }
+  return outside;
 }
 
 }  // namespace
 
-bool encodeALaw(const int16_t *x, uint8_t *y, size_t n) {
-  for (size_t i = 0; i < n; ++i) y[i] = encodeALawSample(x[i]);
-  return anyOutside(x, n, -4096, 4095);
-}
+bool encodeALaw(const int16_t *x, uint8_t *y, size_t n) { return encodeByTable<-4096, 4095>(x, y, n, kALawCodes); }
 
-bool encodeMuLaw(const int16_t *x, uint8_t *y, size_t n) {
-  for (size_t i = 0; i < n; ++i) y[i] = encodeMuLawSample(x[i]);
-  return anyOutside(x, n, -8192, 8191);
-}
+bool encodeMuLaw(const int16_t *x, uint8_t *y, size_t n) { return encodeByTable<-8192, 8191>(x, y, n, kMuLawCodes); }
 
 void fillALawDecodeTable(int16_t (&table)[256]) {
   for (int c = 0; c < 256; ++c) table[c] = decodeALawCode(static_cast<uint8_t>(c));

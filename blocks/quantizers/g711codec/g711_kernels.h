@@ -15,13 +15,13 @@ inline constexpr int16_t kALawSegmentEnds[8] = {31, 63, 127, 255, 511, 1023, 204
 inline constexpr int16_t kMuLawSegmentEnds[8] = {63, 127, 255, 511, 1023, 2047, 4095, 8191};
 
 // The first segment whose end is at least m (m is at most the last end).
-inline int segmentOf(int m, const int16_t (&ends)[8]) {
+constexpr int segmentOf(int m, const int16_t (&ends)[8]) {
   int s = 0;
   while (s < 7 && m > ends[s]) ++s;
   return s;
 }
 
-inline uint8_t encodeALawSample(int16_t x) {
+constexpr uint8_t encodeALawSample(int16_t x) {
   if (x >= 4095) return 0xAA;
   if (x <= -4096) return 0x2A;
   // One's complement of negative values: -1 and 0 share magnitude 0.
@@ -31,7 +31,7 @@ inline uint8_t encodeALawSample(int16_t x) {
   return static_cast<uint8_t>(((s << 4) | q) ^ (x >= 0 ? 0xD5 : 0x55));
 }
 
-inline uint8_t encodeMuLawSample(int16_t x) {
+constexpr uint8_t encodeMuLawSample(int16_t x) {
   if (x >= 8191) return 0x80;
   if (x <= -8192) return 0x00;
   int m = x >= 0 ? x : -x;
@@ -56,8 +56,9 @@ inline int16_t decodeMuLawCode(uint8_t c) {
   return static_cast<int16_t>(c & 0x80 ? t - 33 : 33 - t);
 }
 
-// Encoders: every element is written (saturated beyond the range), then true at the first
-// element outside the word length's range.
+// Encoders: every element is written (saturated beyond the range); true when an element lies
+// outside the word length's range. The codes come from tables of every in-range sample, built at
+// compile time from the per-sample rules above.
 bool encodeALaw(const int16_t *x, uint8_t *y, size_t n);
 bool encodeMuLaw(const int16_t *x, uint8_t *y, size_t n);
 

@@ -1,0 +1,72 @@
+"""Runs one quantizer decoder, uniform codec or G.711 block in a small model through
+orvane.run_model: inline signal sources (numeric class kept), the block, one sink. Warnings the
+run raised are returned with the outputs."""
+
+import json
+import os
+import tempfile
+import warnings
+
+import numpy as np
+
+import orvane
+
+
+def _value(a):
+    a = np.asarray(a)
+    cls = {np.float64: "double", np.float32: "single", np.int8: "int8", np.uint8: "uint8", np.int16: "int16",
+           np.uint16: "uint16", np.int32: "int32", np.uint32: "uint32"}[a.dtype.type]
+    rows = a.reshape(a.shape[0], -1)
+    if np.iscomplexobj(a):
+        raise ValueError("inline complex signals are written as files")
+    return {"class": cls, "value": rows.tolist()}
+
+
+def param(p):
+    if isinstance(p, np.ndarray):
+        return p.tolist()
+    return p
+
+
+def model(deliverable, params, inputs, frame=1, steps=None, tune=None):
+    """inputs: arrays of (samples, channels); frame > 1 makes them frame based."""
+    blocks, lines = [], []
+    for k, x in enumerate(inputs):
+        name = "x%d" % k
+        src = {"name": name, "source": "signal", "value": _value(x), "samples_per_frame": frame}
+        blocks.append(src)
+        lines.append({"from": name, "to": "b:%d" % (k + 1)})
+    blocks.append({"name": "b", "deliverable": deliverable, "parameters": [param(p) for p in params]})
+    blocks.append({"name": "y", "sink": "npy"})
+    lines.append({"from": "b:1", "to": "y"})
+    m = {"steps": steps or np.asarray(inputs[0]).shape[0] // frame, "blocks": blocks, "lines": lines}
+    if tune:
+        m["tune"] = tune
+    return m
+
+
+def run(deliverable, params, inputs, frame=1, steps=None, tune=None, files=None):
+    """The sink's recording and the warnings raised. files: {name: array} saved beside the model
+    and used as file sources in place of inline signals (for complex data)."""
+    m = model(deliverable, params, inputs, frame, steps, tune)
+    with tempfile.TemporaryDirectory() as folder:
+        for k, x in enumerate(inputs):
+            if np.iscomplexobj(x):
+                np.save(os.path.join(folder, "x%d.npy" % k), x)
+                m["blocks"][k] = {"name": "x%d" % k, "source": "file", "file": "x%d.npy" % k, "samples_per_frame": frame}
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(m, f)
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            y = orvane.run_model(path)["y"]
+    return y, [str(w.message) for w in caught]
+
+
+def error_of(deliverable, params, inputs, **kw):
+    """The message id of the error a run raises (None when it runs)."""
+    try:
+        run(deliverable, params, inputs, **kw)
+    except orvane.HostError as e:
+        return e.id
+    return None
