@@ -17,8 +17,6 @@ def _value(a):
     cls = {np.float64: "double", np.float32: "single", np.int8: "int8", np.uint8: "uint8", np.int16: "int16",
            np.uint16: "uint16", np.int32: "int32", np.uint32: "uint32"}[a.dtype.type]
     rows = a.reshape(a.shape[0], -1)
-    if np.iscomplexobj(a):
-        raise ValueError("inline complex signals are written as files")
     return {"class": cls, "value": rows.tolist()}
 
 
@@ -28,32 +26,40 @@ def param(p):
     return p
 
 
-def model(deliverable, params, inputs, frame=1, steps=None, tune=None):
-    """inputs: arrays of (samples, channels); frame > 1 makes them frame based."""
+def model(deliverable, params, inputs, frame=1, steps=None, tune=None, frame_based=False):
+    """inputs: arrays of (samples, channels), at least two rows (a single row would be read as
+    one channel); frame > 1 or frame_based makes them frame based. A frame may be a list, one
+    per input."""
     blocks, lines = [], []
+    frames = frame if isinstance(frame, list) else [frame] * len(inputs)
     for k, x in enumerate(inputs):
         name = "x%d" % k
-        src = {"name": name, "source": "signal", "value": _value(x), "samples_per_frame": frame}
+        src = {"name": name, "samples_per_frame": frames[k]}
+        if np.iscomplexobj(x):
+            src.update({"source": "file", "file": name + ".npy"})
+        else:
+            src.update({"source": "signal", "value": _value(x)})
+        if frame_based:
+            src["frame"] = True
         blocks.append(src)
         lines.append({"from": name, "to": "b:%d" % (k + 1)})
     blocks.append({"name": "b", "deliverable": deliverable, "parameters": [param(p) for p in params]})
     blocks.append({"name": "y", "sink": "npy"})
     lines.append({"from": "b:1", "to": "y"})
-    m = {"steps": steps or np.asarray(inputs[0]).shape[0] // frame, "blocks": blocks, "lines": lines}
+    m = {"steps": steps or np.asarray(inputs[0]).shape[0] // frames[0], "blocks": blocks, "lines": lines}
     if tune:
         m["tune"] = tune
     return m
 
 
-def run(deliverable, params, inputs, frame=1, steps=None, tune=None, files=None):
-    """The sink's recording and the warnings raised. files: {name: array} saved beside the model
-    and used as file sources in place of inline signals (for complex data)."""
-    m = model(deliverable, params, inputs, frame, steps, tune)
+def run(deliverable, params, inputs, frame=1, steps=None, tune=None, frame_based=False):
+    """The sink's recording and the warnings raised. Complex inputs are saved beside the model
+    and read as file sources."""
+    m = model(deliverable, params, inputs, frame, steps, tune, frame_based)
     with tempfile.TemporaryDirectory() as folder:
         for k, x in enumerate(inputs):
             if np.iscomplexobj(x):
                 np.save(os.path.join(folder, "x%d.npy" % k), x)
-                m["blocks"][k] = {"name": "x%d" % k, "source": "file", "file": "x%d.npy" % k, "samples_per_frame": frame}
         path = os.path.join(folder, "model.json")
         with open(path, "w") as f:
             json.dump(m, f)
