@@ -2,8 +2,12 @@
 16-bit words: shifted by 3 and 2 bits) over every int16 input and every code, bit for bit; the
 code conversions against the published conversion tables; overflow reporting."""
 
+import glob
 import os
+import re
+import subprocess
 import sys
+import tempfile
 import warnings
 
 import numpy as np
@@ -146,3 +150,19 @@ def test_refused_parameters(params, expected):
 
 def test_encoder_refuses_a_double_input():
     assert error_of("blk_g711codec", [1, 1], [np.zeros((4, 1))]) is not None
+
+
+def test_one_library_function_per_law_shared_by_the_encoders():
+    # Two A-law encoders and one mu-law encoder: each law's function is generated once and called
+    # by every block of that law.
+    tool = os.path.join(os.environ["TESSARYN_BUILD_DIR"], "bin", "tessaryn")
+    model = os.path.join(os.path.dirname(__file__), "codegen_models", "g711_three_encoders.json")
+    with tempfile.TemporaryDirectory() as out:
+        subprocess.run([tool, "codegen", model, "--out", out], check=True, capture_output=True)
+        (source,) = glob.glob(os.path.join(out, "*.c"))
+        with open(source) as f:
+            code = f.read()
+    assert len(re.findall(r"^void VKDSPCG_G711EncASat\(.*\)$", code, re.M)) == 1
+    assert len(re.findall(r"^void VKDSPCG_G711EncMuSat\(.*\)$", code, re.M)) == 1
+    assert len(re.findall(r"^  VKDSPCG_G711EncASat\(", code, re.M)) == 2
+    assert len(re.findall(r"^  VKDSPCG_G711EncMuSat\(", code, re.M)) == 1

@@ -21,3 +21,13 @@ for conversion, name in NAMES.items():
         "lines": [{"from": "x", "to": "codec:1"}, {"from": "codec:1", "to": "y"}]}
     with open(name + ".json", "w") as f:
         json.dump(model, f)
+
+# Two A-law encoders and one mu-law encoder on one input: one library function per law.
+three = {"steps": 4, "blocks": [{"name": "x", "source": "file", "file": "all_int16.npy", "samples_per_frame": 256}]
+         + [{"name": n, "deliverable": "blk_g711codec", "parameters": p}
+            for n, p in (("a1", [1, 1]), ("a2", [1, 2]), ("mu", [2, 1]))]
+         + [{"name": "y" + n, "sink": "npy"} for n in ("a1", "a2", "mu")],
+         "lines": [{"from": "x", "to": n + ":1"} for n in ("a1", "a2", "mu")]
+         + [{"from": n + ":1", "to": "y" + n} for n in ("a1", "a2", "mu")]}
+with open("g711_three_encoders.json", "w") as f:
+    json.dump(three, f)
