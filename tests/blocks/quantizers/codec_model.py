@@ -29,10 +29,11 @@ def param(p):
     return p
 
 
-def model(deliverable, params, inputs, frame=1, steps=None, tune=None, frame_based=False):
+def model(deliverable, params, inputs, frame=1, steps=None, tune=None, frame_based=False, fixed_point=None):
     """inputs: arrays of (samples, channels), at least two rows (a single row would be read as
     one channel); frame > 1 or frame_based makes them frame based. A frame may be a list, one
-    per input."""
+    per input. fixed_point: per input, None or {"signed", "word_length", "fraction_length"} (the
+    values are then real-world numbers)."""
     blocks, lines = [], []
     frames = frame if isinstance(frame, list) else [frame] * len(inputs)
     for k, x in enumerate(inputs):
@@ -44,6 +45,8 @@ def model(deliverable, params, inputs, frame=1, steps=None, tune=None, frame_bas
             src.update({"source": "signal", "value": _value(x)})
         if frame_based:
             src["frame"] = True
+        if fixed_point and fixed_point[k]:
+            src["fixed_point"] = fixed_point[k]
         blocks.append(src)
         lines.append({"from": name, "to": "b:%d" % (k + 1)})
     blocks.append({"name": "b", "deliverable": deliverable, "parameters": [param(p) for p in params]})
@@ -55,10 +58,10 @@ def model(deliverable, params, inputs, frame=1, steps=None, tune=None, frame_bas
     return m
 
 
-def run(deliverable, params, inputs, frame=1, steps=None, tune=None, frame_based=False):
+def run(deliverable, params, inputs, frame=1, steps=None, tune=None, frame_based=False, fixed_point=None):
     """The sink's recording and the warnings raised. Complex inputs are saved beside the model
     and read as file sources."""
-    m = model(deliverable, params, inputs, frame, steps, tune, frame_based)
+    m = model(deliverable, params, inputs, frame, steps, tune, frame_based, fixed_point)
     with tempfile.TemporaryDirectory() as folder:
         for k, x in enumerate(inputs):
             if np.iscomplexobj(x):

@@ -83,6 +83,16 @@ def test_table_from_the_input_port():
     np.testing.assert_array_equal(y, want)
 
 
+def test_fixed_point_table_input():
+    idx = np.array([[0, 3, 9], [2, 1, -4]], np.int8)
+    tables = np.array([[0.5, -1.25, 3.75, 100.0], [-0.125, 2.0, -128.0, 7.5]])
+    fx = {"signed": True, "word_length": 16, "fraction_length": 8}
+    y, _ = run("blk_sqdecoder", params(table=[], source=2, out_type=-1), [idx, tables], fixed_point=[None, fx])
+    # The sink records the stored integers: value * 2^8.
+    want = np.stack([expected(tables[s] * 256, idx[s], np.int8) for s in range(2)])
+    np.testing.assert_array_equal(y, want)
+
+
 def test_integer_table_input_refused():
     idx = np.zeros((2, 2), np.int32)
     tables = np.ones((2, 4), np.int16)
