@@ -9,6 +9,8 @@
 #include <common/lpc_params.h>
 #include <entry/vel_records.h>
 
+#include <cmath>
+
 #include "uniform_decode.h"
 
 namespace codec::uniformdec {
