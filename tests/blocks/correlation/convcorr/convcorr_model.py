@@ -39,12 +39,14 @@ def constant(a):
 
 
 def source(i, x):
-    """A constant source; x may be (array, signed, word length, fraction length) for fixed point."""
+    """A constant source of a matrix (rows are samples, columns channels: frame-based, so that
+    a row or a column stays two-dimensional); x may be (array, signed, word length, fraction
+    length) for fixed point."""
     if isinstance(x, tuple):
         a, signed, wl, fl = x
-        return {"name": "u%d" % i, "source": "constant", "value": constant(a),
+        return {"name": "u%d" % i, "source": "constant", "value": constant(a), "frame": True,
                 "fixed_point": {"signed": signed, "word_length": wl, "fraction_length": fl}}
-    return {"name": "u%d" % i, "source": "constant", "value": constant(x)}
+    return {"name": "u%d" % i, "source": "constant", "value": constant(x), "frame": True}
 
 
 def model(params, inputs, steps=1, settings=None):
