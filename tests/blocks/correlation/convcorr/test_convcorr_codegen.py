@@ -61,3 +61,25 @@ def test_first_input_element_zero_still_computes():
     v = np.array([[2.0], [-1.0]])
     for correlation in (False, True):
         check(params(1, correlation), [u, v], exact=True)
+
+
+FIXED_CASES = [
+    # kinds, correlation, output word and fraction length, rounding popup, overflow popup
+    ("rr", False, 48, 7, 3, 1), ("rr", True, 10, 2, 4, 2), ("cc", True, 16, 4, 5, 2), ("cr", False, 20, 3, 1, 1),
+    ("rc", True, 48, 7, 7, 1),
+]
+
+
+@pytest.mark.parametrize("kinds,correlation,owl,ofl,rounding,overflow", FIXED_CASES)
+def test_fixed_point(kinds, correlation, owl, ofl, rounding, overflow):
+    rng = np.random.default_rng(owl)
+
+    def fx(n, ch, kind):
+        a = rng.integers(-2048, 2048, size=(n, ch)) / 16.0
+        if kind == "c":
+            a = a + 1j * rng.integers(-2048, 2048, size=(n, ch)) / 16.0
+        return (a, True, 12, 4)
+
+    p = params(1, correlation, p5=24, p6=6, p8=32, p9=5, p11=owl, p12=ofl, p13=rounding, p14=overflow)
+    for r1, c1, r2, c2 in SHAPES:
+        check(p, [fx(r1, c1, kinds[0]), fx(r2, c2, kinds[1])], exact=True)
