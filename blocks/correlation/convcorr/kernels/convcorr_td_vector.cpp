@@ -1,32 +1,19 @@
-// The vector builds of the full-overlap sums, one per vector unit, chosen once from the processor.
+// The vector builds of the real sums, one per vector unit, chosen once from the processor.
 #include "convcorr_td_kernels.h"
 
 namespace convcorr {
 
 namespace {
 
-template <class T>
-int scalarRun(const T *x, int offset, int step, const T *v, int n2, T *y, int k, int kEnd) {
-  for (; k < kEnd; ++k) {
-    const T *p = x + (k + offset);
-    T acc = T(0);
-    for (int j = 0; j < n2; ++j) acc += p[static_cast<std::ptrdiff_t>(j) * step] * v[j];
-    y[k] = acc;
-  }
-  return k;
+template <bool Correlation, class T>
+__attribute__((target("avx2"))) int run256(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
+  return detail::sumRun<Correlation, T, 32 / sizeof(T), 4>(u, n1, v, n2, y, k, kEnd);
 }
 
-template <class T>
-__attribute__((target("avx2"))) int run256(const T *x, int offset, int step, const T *v, int n2, T *y, int k,
-                                           int kEnd) {
-  return detail::fullOverlapRun<T, 32 / sizeof(T), 4>(x, offset, step, v, n2, y, k, kEnd);
-}
-
-template <class T>
-__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) int run512(const T *x, int offset, int step,
-                                                                         const T *v, int n2, T *y, int k,
-                                                                         int kEnd) {
-  return detail::fullOverlapRun<T, 64 / sizeof(T), 4>(x, offset, step, v, n2, y, k, kEnd);
+template <bool Correlation, class T>
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) int run512(const T *u, int n1, const T *v, int n2,
+                                                                         T *y, int k, int kEnd) {
+  return detail::sumRun<Correlation, T, 64 / sizeof(T), 8>(u, n1, v, n2, y, k, kEnd);
 }
 
 int processorUnit() {
@@ -36,15 +23,17 @@ int processorUnit() {
   return __builtin_cpu_supports("avx2") ? 1 : 0;
 }
 
+// What no whole vector covers is left to the caller's scalar loop.
 template <class T>
-int dispatch(const T *x, int offset, int step, const T *v, int n2, T *y, int k, int kEnd) {
+int dispatch(bool correlation, const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
   static const int have = processorUnit();
   const int want = vectorUnitChoice();
   const int unit = want < have ? want : have;
-  if (unit == 2) k = run512(x, offset, step, v, n2, y, k, kEnd);
-  if (unit == 1) k = run256(x, offset, step, v, n2, y, k, kEnd);
-  // What no whole vector covers.
-  return scalarRun(x, offset, step, v, n2, y, k, kEnd);
+  if (unit == 2)
+    return correlation ? run512<true>(u, n1, v, n2, y, k, kEnd) : run512<false>(u, n1, v, n2, y, k, kEnd);
+  if (unit == 1)
+    return correlation ? run256<true>(u, n1, v, n2, y, k, kEnd) : run256<false>(u, n1, v, n2, y, k, kEnd);
+  return k;
 }
 
 }  // namespace
@@ -54,12 +43,12 @@ int &vectorUnitChoice() {
   return choice;
 }
 
-int fullOverlapDouble(const double *x, int offset, int step, const double *v, int n2, double *y, int k, int kEnd) {
-  return dispatch(x, offset, step, v, n2, y, k, kEnd);
+int sumRealDouble(bool correlation, const double *u, int n1, const double *v, int n2, double *y, int k, int kEnd) {
+  return dispatch(correlation, u, n1, v, n2, y, k, kEnd);
 }
 
-int fullOverlapSingle(const float *x, int offset, int step, const float *v, int n2, float *y, int k, int kEnd) {
-  return dispatch(x, offset, step, v, n2, y, k, kEnd);
+int sumRealSingle(bool correlation, const float *u, int n1, const float *v, int n2, float *y, int k, int kEnd) {
+  return dispatch(correlation, u, n1, v, n2, y, k, kEnd);
 }
 
 }  // namespace convcorr
