@@ -83,3 +83,16 @@ def test_fixed_point(kinds, correlation, owl, ofl, rounding, overflow):
     p = params(1, correlation, p5=24, p6=6, p8=32, p9=5, p11=owl, p12=ofl, p13=rounding, p14=overflow)
     for r1, c1, r2, c2 in SHAPES:
         check(p, [fx(r1, c1, kinds[0]), fx(r2, c2, kinds[1])], exact=True)
+
+
+@pytest.mark.parametrize("name,exact", [("convcorr_fixed_time_domain", True),
+                                        ("convcorr_complex_frequency_domain", False)])
+def test_model_files(name, exact):
+    # The model files beside this test (also the fuzzer's seeds).
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "models", name + ".json")
+    with tempfile.TemporaryDirectory() as folder:
+        r = subprocess.run([TESSARYN, "codegen", path, "--out", os.path.join(folder, "out"), "--check"],
+                           capture_output=True, text=True, timeout=300)
+        assert r.returncode == 0, r.stdout + r.stderr
+        if exact:
+            assert "bit for bit" in r.stdout, r.stdout
