@@ -3,10 +3,15 @@ product-output, accumulator and output conversions, their rounding (floor) and o
 saturate) modes, complex correlation with and without conjugation, and the fixed-point run time
 that range logging gives floating inputs."""
 
+import json
+import os
+import subprocess
+import tempfile
+
 import numpy as np
 import pytest
 
-from convcorr_model import params, run_block
+from convcorr_model import model, params, run_block
 
 RNG = np.random.default_rng(21)
 
@@ -111,3 +116,31 @@ def test_range_logging_runs_floating_inputs_on_the_fixed_point_run_time(correlat
     plain = run_block(params(1, correlation), [u, v])
     logged = run_block(params(1, correlation), [u, v], settings={"min_max_overflow_logging": 1})
     np.testing.assert_allclose(logged, plain, rtol=0, atol=1e-14)
+
+
+def test_min_max_logs_saved_by_label():
+    # The inputs' own values are not logged; every product, partial sum and output is, once per
+    # label, with the merged minimum and maximum.
+    u, v = np.array([[0.5], [0.75], [-1.5]]), np.array([[1.5], [-0.25]])
+    m = model(params(1, False, p5=24, p6=8, p8=32, p9=8, p11=16, p12=6),
+              [(u, True, 12, 4), (v, True, 12, 4)], settings={"min_max_overflow_logging": 1})
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "m.json")
+        with open(path, "w") as f:
+            json.dump(m, f)
+        tessaryn = os.path.join(os.environ.get("TESSARYN_BUILD_DIR", "build"), "bin", "tessaryn")
+        r = subprocess.run([tessaryn, "sim", path, "--out", os.path.join(folder, "out")], capture_output=True,
+                           text=True, timeout=60)
+    assert r.returncode == 0, r.stdout + r.stderr
+    logs = {}
+    for line in r.stdout.splitlines():
+        if line.startswith("m/b: "):
+            _, label, rest = line.split(": ")
+            words = rest.split()
+            logs[label] = (float(words[1]), float(words[3]))
+    products = [a * b for a in u.ravel() for b in v.ravel()]
+    outputs = np.convolve(u.ravel(), v.ravel())
+    partial = list(products) + list(outputs)  # the first term of every output, then the sums
+    assert logs == {"Product output": (min(products), max(products)),
+                    "Accumulator": (min(partial), max(partial)),
+                    "Output": (outputs.min(), outputs.max())}
