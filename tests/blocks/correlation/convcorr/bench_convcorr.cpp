@@ -3,6 +3,7 @@
 // 4096 by 64 in the time domain against numpy.convolve. The counter "ns_per_output_tap" is the
 // time of one output sample divided by the taps (the second length).
 #include <benchmark/benchmark.h>
+#include <correlation_fft/fft_r2_kernels.h>
 #include <correlation_fft/twiddle_table.h>
 #include <pybind11/embed.h>
 #include <pybind11/numpy.h>
@@ -78,6 +79,21 @@ void BM_ConvFrequencyDomain(benchmark::State &state) {
 }
 BENCHMARK(BM_ConvFrequencyDomain<double>)->Args({4096, 4096})->Args({4096, 64});
 BENCHMARK(BM_ConvFrequencyDomain<float>)->Args({4096, 4096});
+
+// One forward transform of the length the 4096 by 4096 convolution uses (it takes three), for
+// the share of the shared radix-2 kernels in the frequency-domain time.
+void BM_ForwardFft8192(benchmark::State &state) {
+  constexpr int n = 8192;
+  const std::vector<double> table = correlation_fft::twiddleTableValues(false, true, n);
+  std::vector<double> data = randomData(2 * n, 3);
+  for (auto _ : state) {
+    correlation_fft::fftR2DifTblsDouble(reinterpret_cast<correlation_fft::creal_T *>(data.data()), 1, n, n,
+                                        table.data(), 1, 0);
+    benchmark::DoNotOptimize(data.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ForwardFft8192);
 
 void BM_Peer(benchmark::State &state, const char *module, const char *function) {
   // Never finalized: tearing the interpreter down with scipy loaded is not needed to measure.

@@ -41,7 +41,9 @@ def constant(a):
 def source(i, x):
     """A constant source of a matrix (rows are samples, columns channels: frame-based, so that
     a row or a column stays two-dimensional); x may be (array, signed, word length, fraction
-    length) for fixed point."""
+    length) for fixed point. A 1-D array is a sample-based vector: a one-dimensional signal."""
+    if isinstance(x, np.ndarray) and x.ndim == 1:
+        return {"name": "u%d" % i, "source": "constant", "value": constant(x)}
     if isinstance(x, tuple):
         a, signed, wl, fl = x
         return {"name": "u%d" % i, "source": "constant", "value": constant(a), "frame": True,

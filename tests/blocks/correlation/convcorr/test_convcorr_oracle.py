@@ -70,6 +70,13 @@ def test_small_cases_exact():
         assert run_block(params(domain, True), [one, j]).ravel()[0] == -1j
 
 
+def test_one_dimensional_inputs():
+    # Two vectors give a vector of rows1 + rows2 - 1; a scalar against a vector keeps its length.
+    u, v = np.arange(1.0, 6.0), np.array([1.0, -2.0, 0.5])
+    np.testing.assert_array_equal(run_block(params(1), [u, v]).ravel(), np.convolve(u, v))
+    np.testing.assert_array_equal(run_block(params(1, True), [np.array([2.0]), u]).ravel(), 2 * u[::-1])
+
+
 def test_long_convolution_matches_fftconvolve():
     rng = np.random.default_rng(5)
     u, v = rng.standard_normal((1000, 2)), rng.standard_normal((300, 2))
