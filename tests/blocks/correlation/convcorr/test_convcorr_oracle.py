@@ -123,6 +123,12 @@ REFUSALS = [
      [(np.ones((4, 1)), True, 16, 8), (np.ones((2, 1)), True, 16, 8)], "dsp:block:compDomainNotTime"),
     ("fixed point with the domain chosen by cost", dict(p0=3),
      [(np.ones((4, 1)), True, 16, 8), (np.ones((2, 1)), True, 16, 8)], "dsp:block:compDomainNotTime"),
+    ("complex unsigned fixed point", {},
+     [(np.ones((3, 1)) * (1 + 1j), False, 16, 8), (np.ones((2, 1)), False, 16, 8)], "dspshared:block:unsgnFixptNotReal"),
+    ("output setting without a rule", dict(p10=5),
+     [(np.ones((3, 1)), True, 16, 8), (np.ones((2, 1)), True, 16, 8)], "dspshared:block:failReadFixptSettings"),
+    ("full-precision product above 128 bits", dict(p4=5, p7=5, p10=4),
+     [(np.ones((3, 1)), True, 100, 8), (np.ones((2, 1)), True, 100, 8)], "dsphost:fixpt:prodOutWordLengthTooLarge"),
 ]
 
 
