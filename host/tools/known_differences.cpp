@@ -26,6 +26,10 @@ const std::vector<KnownDifference> &knownDifferences() {
       {"blk_ldlfactor", 1e-5,
        "generated code divides the column below a pivot by it where the simulation multiplies by its "
        "reciprocal, and forms conj(l) d as a complex-by-real product (last-bit and signed-zero differences)"},
+      {"blk_convcorr", 1e-5,
+       "in the frequency domain the generated radix-2 FFTs leave the first butterfly of each group without "
+       "the multiply by the table's factor (1, cos(pi/2)) that the run-time kernels apply (last-bit "
+       "differences, widest in single precision); the time domain matches bit for bit"},
   };
   return table;
 }
