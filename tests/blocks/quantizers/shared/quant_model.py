@@ -30,7 +30,7 @@ def value(v, cls=None):
         plain = {"empty": list(a.shape) if a.ndim == 2 else [1, 0]}
         return plain
     if a.ndim == 0:
-        plain = float(a)
+        plain = ["nan"] if np.isnan(a) else float(a)
     elif a.ndim == 1:
         plain = [float(x) for x in a]
     else:
@@ -51,7 +51,7 @@ def write_model(folder, deliverable, params, inputs, outputs, steps, fixed_point
                 blocks[-1]["fixed_point"] = fixed_point
         lines.append({"from": name, "to": "b:%d" % (i + 1)})
     blocks.append({"name": "b", "deliverable": deliverable,
-                   "parameters": [p if isinstance(p, (int, float)) else value(p) for p in params]})
+                   "parameters": [p if isinstance(p, int) else value(p) for p in params]})
     for j in range(outputs):
         blocks.append({"name": "y%d" % j, "sink": "npy"})
         lines.append({"from": "b:%d" % (j + 1), "to": "y%d" % j})
