@@ -1,0 +1,47 @@
+// The scalar quantizer encoder's searches on raw floating-point buffers, shared by the run-time
+// kernels and the benchmark. p holds the ascending boundary points; K is the number of cells.
+//   bounded:   cells 0 .. K-1 between p[0] .. p[K]; the outer points are never compared.
+//   unbounded: cells 0 .. N (K = N + 1); cell 0 below p[0], cell N above p[N-1].
+// Higher: an input equal to a boundary point takes the higher cell. A NaN input lands in the last
+// cell by binary search and in cell 0 by linear search.
+#pragma once
+
+namespace sqenc::search {
+
+// Binary: lo = 0, hi = K; halve while lo + 1 < hi, moving hi down when x < b (higher rule) or
+// x <= b (lower rule), with b = p[mid] (bounded) or p[mid - 1] (unbounded).
+template <bool Unbounded, bool Higher, class E>
+inline int binary(E x, const E *p, int K) {
+  int lo = 0, hi = K;
+  while (lo + 1 < hi) {
+    const int mid = (lo + hi) >> 1;
+    const E b = p[Unbounded ? mid - 1 : mid];
+    const bool below = Higher ? x < b : x <= b;
+    hi = below ? mid : hi;
+    lo = below ? lo : mid;
+  }
+  return lo;
+}
+
+// Linear: advance over the points while x >= p[j] (higher) or x > p[j] (lower), at most `limit`
+// of them (K bounded, N unbounded); bounded takes one less (0 when none was passed).
+template <bool Unbounded, bool Higher, class E>
+inline int linear(E x, const E *p, int limit) {
+  int j = 0;
+  while (j < limit && (Higher ? x >= p[j] : x > p[j])) ++j;
+  if constexpr (Unbounded) return j;
+  return j == 0 ? 0 : j - 1;
+}
+
+// The index of every element of x.
+template <bool Unbounded, bool Binary, bool Higher, class E, class I>
+inline void encode(const E *x, const E *p, I *index, int W, int N, int K) {
+  if (Binary) {
+    for (int i = 0; i < W; ++i) index[i] = static_cast<I>(binary<Unbounded, Higher>(x[i], p, K));
+  } else {
+    const int limit = Unbounded ? N : K;
+    for (int i = 0; i < W; ++i) index[i] = static_cast<I>(linear<Unbounded, Higher>(x[i], p, limit));
+  }
+}
+
+}  // namespace sqenc::search
