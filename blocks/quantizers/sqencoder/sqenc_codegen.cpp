@@ -114,7 +114,7 @@ void VELCGSQEnc::otherOutputs(Node *e) {
   Node *cell = index(index_, e);
   if (codeword_) castAssign(codeword_, v(e), getIndexedVar(codebook_, cell));
   if (error_) {
-    const Type t = getOutputType(errorPort(S_));
+    const Type t = getType(tqGetOutputPortDataType(S_, errorPort(S_)));
     castAssign(error_, v(e), index(u_, e));
     Node *diff = minus(index(error_, e), castNode(getIndexedVar(codebook_, index(index_, e)), t), t);
     castAssign(error_, v(e), diff);
