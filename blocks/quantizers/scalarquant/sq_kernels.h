@@ -29,22 +29,45 @@ inline int64_t indexValue(T v) {
 
 // Binary search: Bits halvings from Maxval; the element goes up unless u < B[k] (higher rule) or
 // u <= B[k] (lower rule), so NaN goes up; the result is clamped to N - 1.
+template <bool Higher, class In>
+inline int binaryIndex(In x, const In *B, int N, int maxval, int bits) {
+  const int last = N - 1;
+  int r = 0, b = maxval, c = maxval;
+  for (int s = 0; s < bits; ++s) {
+    const int d = c / 2;
+    const int k = b < N ? b : last;
+    const bool up = Higher ? !(x < B[k]) : !(x <= B[k]);
+    r += up ? c : 0;
+    b += up ? d : -d;
+    c = d;
+  }
+  return r > last ? last : r;
+}
+
+// The same search for eight elements in lockstep (they take the same number of steps), so that
+// their loads overlap.
 template <bool Higher, class In, class Out>
 inline void binarySearch(const In *u, const In *B, Out *index, int W, int N, int maxval, int bits) {
+  constexpr int kLanes = 8;
   const int last = N - 1;
-  for (int i = 0; i < W; ++i) {
-    const In x = u[i];
-    int r = 0, b = maxval, c = maxval;
+  int i = 0;
+  for (; i + kLanes <= W; i += kLanes) {
+    int r[kLanes] = {}, b[kLanes];
+    for (int l = 0; l < kLanes; ++l) b[l] = maxval;
+    int c = maxval;
     for (int s = 0; s < bits; ++s) {
       const int d = c / 2;
-      const int k = b < N ? b : last;
-      const bool up = Higher ? !(x < B[k]) : !(x <= B[k]);
-      r += up ? c : 0;
-      b += up ? d : -d;
+      for (int l = 0; l < kLanes; ++l) {
+        const int k = b[l] < N ? b[l] : last;
+        const bool up = Higher ? !(u[i + l] < B[k]) : !(u[i + l] <= B[k]);
+        r[l] += up ? c : 0;
+        b[l] += up ? d : -d;
+      }
       c = d;
     }
-    index[i] = static_cast<Out>(r > last ? last : r);
+    for (int l = 0; l < kLanes; ++l) index[i + l] = static_cast<Out>(r[l] > last ? last : r[l]);
   }
+  for (; i < W; ++i) index[i] = static_cast<Out>(binaryIndex<Higher>(u[i], B, N, maxval, bits));
 }
 
 // Linear scan from B[0]: advance while u >= B[k] (higher) or u > B[k] (lower), at most N points.

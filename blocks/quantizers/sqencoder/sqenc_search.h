@@ -33,11 +33,45 @@ inline int linear(E x, const E *p, int limit) {
   return j == 0 ? 0 : j - 1;
 }
 
+// Halvings the binary search needs at most for K cells: ceil(log2 K).
+inline int binarySteps(int K) {
+  int steps = 0;
+  while ((1LL << steps) < K) ++steps;
+  return steps;
+}
+
+// Binary search of kLanes elements in lockstep: each lane halves while its lo + 1 < hi and holds
+// still after, so every lane ends where `binary` ends; the lanes' loads overlap.
+inline constexpr int kLanes = 8;
+template <bool Unbounded, bool Higher, class E, class I>
+inline void binaryLanes(const E *x, const E *p, I *index, int K, int steps) {
+  int lo[kLanes] = {}, hi[kLanes];
+  for (int l = 0; l < kLanes; ++l) hi[l] = K;
+  for (int s = 0; s < steps; ++s) {
+    for (int l = 0; l < kLanes; ++l) {
+      const bool active = lo[l] + 1 < hi[l];
+      const int mid = (lo[l] + hi[l]) >> 1;
+      // A lane at rest still reads a point, inside the points.
+      const int at = Unbounded ? (mid > 0 ? mid - 1 : 0) : mid;
+      const E b = p[at];
+      const bool below = Higher ? x[l] < b : x[l] <= b;
+      // Masks in place of branches: the outcome of a comparison is not predictable.
+      const int down = -static_cast<int>(active & below), up = -static_cast<int>(active & !below);
+      hi[l] ^= (hi[l] ^ mid) & down;
+      lo[l] ^= (lo[l] ^ mid) & up;
+    }
+  }
+  for (int l = 0; l < kLanes; ++l) index[l] = static_cast<I>(lo[l]);
+}
+
 // The index of every element of x.
 template <bool Unbounded, bool Binary, bool Higher, class E, class I>
 inline void encode(const E *x, const E *p, I *index, int W, int N, int K) {
   if (Binary) {
-    for (int i = 0; i < W; ++i) index[i] = static_cast<I>(binary<Unbounded, Higher>(x[i], p, K));
+    const int steps = binarySteps(K);
+    int i = 0;
+    for (; i + kLanes <= W; i += kLanes) binaryLanes<Unbounded, Higher>(x + i, p, index + i, K, steps);
+    for (; i < W; ++i) index[i] = static_cast<I>(binary<Unbounded, Higher>(x[i], p, K));
   } else {
     const int limit = Unbounded ? N : K;
     for (int i = 0; i < W; ++i) index[i] = static_cast<I>(linear<Unbounded, Higher>(x[i], p, limit));

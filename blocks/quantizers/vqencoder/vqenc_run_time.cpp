@@ -341,6 +341,9 @@ void mdlStart(TesStruct *S) {
       p.inputWidth != p.codewordLength * p.numVectors)
     return raiseError(S, "inputUCodewdMismatch");
   if (weights != p.codewordLength) return raiseError(S, "codewdWhtLenDiffer");
+  if (tqGetOutputPortWidth(S, 0) != p.numVectors || (qPort(S) >= 0 && tqGetOutputPortWidth(S, 1) != p.inputWidth) ||
+      (p.distortionPort >= 0 && tqGetOutputPortWidth(S, p.distortionPort) != p.numVectors))
+    return raiseError(S, "outputDimsDiffer");
   createVqEncCache(p, indexType, quantizers::useFloatingPointPath(S, 0));
 }
 
