@@ -250,14 +250,19 @@ Fixpt *view(TesStruct *S, int typeId, const char *label, void *data, int count, 
 template <class I>
 void createFixpt(const VqEncCacheParams &p) {
   TesStruct *S = p.block;
+  // A floating input (range logging runs it here) keeps its own type for the products and sums;
+  // the fixed-point settings describe fixed-point inputs only.
+  const bool floatingInput = DSPTesCommon::isInputFloat(S, 0);
   int prodWl = 0, prodFl = 0, accWl = 0, accFl = 0;
-  productSetting(S, &prodWl, &prodFl);
-  if (quantizers::hasError(S)) return;
-  accumulatorSetting(S, &accWl, &accFl);
-  if (quantizers::hasError(S)) return;
-  DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, prodWl, prodFl, 2);
-  DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, accWl, accFl, 2);
-  if (quantizers::hasError(S)) return;
+  if (!floatingInput) {
+    productSetting(S, &prodWl, &prodFl);
+    if (quantizers::hasError(S)) return;
+    accumulatorSetting(S, &accWl, &accFl);
+    if (quantizers::hasError(S)) return;
+    DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, prodWl, prodFl, 2);
+    DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, accWl, accFl, 2);
+    if (quantizers::hasError(S)) return;
+  }
 
   auto *c = new VqEncFixptYFcnCache<I>;
   c->K = p.codewordLength;
@@ -279,9 +284,12 @@ void createFixpt(const VqEncCacheParams &p) {
                             outputSignal<void>(S, p.distortionPort), p.inputWidth / p.codewordLength);
   const int rounding = quantizers::roundingCodeOfPopup(paramInt(S, param::kRounding));
   const int overflow = paramInt(S, param::kOverflow) - 1;
-  const DSPFixpt::DSPDataAttributesHandle acc(static_cast<unsigned>(accWl), accFl, static_cast<unsigned>(accWl), accFl,
-                                              static_cast<unsigned>(prodWl), prodFl, S, overflow, rounding, false,
-                                              true, "Accumulator", "Product output", "Accumulator", 2, true);
+  const DSPFixpt::DSPDataAttributesHandle acc =
+      floatingInput ? attributes(S, tqGetInputPortDataType(S, 0), "Accumulator")
+                    : DSPFixpt::DSPDataAttributesHandle(static_cast<unsigned>(accWl), accFl, static_cast<unsigned>(accWl),
+                                                        accFl, static_cast<unsigned>(prodWl), prodFl, S, overflow,
+                                                        rounding, false, true, "Accumulator", "Product output",
+                                                        "Accumulator", 2, true);
   c->bestDist = DSPFixpt::FixptFactory::createFixpt(acc, 1, 0);
   c->candDist = DSPFixpt::FixptFactory::createFixpt(acc, 1, 0);
   c->diff = DSPFixpt::FixptFactory::createFixpt(c->input->getAttributes(), 1, 0);

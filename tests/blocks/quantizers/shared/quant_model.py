@@ -88,3 +88,27 @@ def host_error(deliverable, params, inputs, outputs=1, **kw):
     except orvane.HostError as e:
         return e
     raise AssertionError("the run did not fail")
+
+
+def run_logged(deliverable, params, inputs, outputs=1):
+    """run_block through `tessaryn sim` with the host's range logging on (floating inputs take
+    the fixed-point caches); also returns the labels of the block's saved min/max logs, in the
+    order they were saved."""
+    import subprocess
+    steps = next((x.shape[0] for x in inputs if not isinstance(x, Const)), 1)
+    with tempfile.TemporaryDirectory() as folder:
+        path = write_model(folder, deliverable, params, inputs, outputs, steps)
+        with open(path) as f:
+            model = json.load(f)
+        model["settings"] = {"min_max_overflow_logging": 1}
+        with open(path, "w") as f:
+            json.dump(model, f)
+        tool = os.path.join(os.environ["TESSARYN_BUILD_DIR"], "bin", "tessaryn")
+        printed = subprocess.run([tool, "sim", path, "--out", folder], capture_output=True, text=True,
+                                 check=True).stdout
+        out = []
+        for j in range(outputs):
+            y = np.load(os.path.join(folder, "y%d.npy" % j))
+            out.append(y.reshape(steps, -1, y.shape[-1] if y.ndim > 1 else 1))
+    labels = [line.split(": ")[1] for line in printed.splitlines() if line.startswith("model/b: ")]
+    return out, labels

@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "shared"))
-from quant_model import Const, host_error, run_block  # noqa: E402
+from quant_model import Const, host_error, run_block, run_logged  # noqa: E402
 
 import orvane  # noqa: E402
 
@@ -173,3 +173,16 @@ def test_system_object_matches_block():
     x = np.array([[1.0], [2.5], [0], [3], [4], [2]])
     assert list(np.asarray(obj.step(x)[0]).ravel()) == [0, 1, 0, 1, 2, 0]
     obj.release()
+
+
+@pytest.mark.parametrize("codeword, error, labels", [(1, 0, []), (1, 1, ["Output QERR"]), (0, 1, ["Output QERR"])])
+def test_range_logging_runs_the_fixed_point_cache(codeword, error, labels):
+    # A floating input under range logging takes the fixed-point cache: the same outputs, and the
+    # error output's range saved (never the codeword output's).
+    u = np.array([[[-5.0], [1], [3], [7], [0.5], [2]]])
+    p = params(codeword=codeword, error=error, codebook=[1, 2, 3], status=1, action=1)
+    n = outputs_of(codeword, error, 1)
+    logged, saved = run_logged(BLOCK, p, [u], n)
+    for a, b in zip(logged, run_block(BLOCK, p, [u], n)[0]):
+        np.testing.assert_array_equal(a.ravel(), b.ravel())
+    assert saved == labels

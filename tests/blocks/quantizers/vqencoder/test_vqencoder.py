@@ -11,7 +11,7 @@ import pytest
 from scipy.spatial.distance import cdist
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "shared"))
-from quant_model import Const, host_error, run_block  # noqa: E402
+from quant_model import Const, host_error, run_block, run_logged  # noqa: E402
 
 import orvane  # noqa: E402
 
@@ -128,6 +128,7 @@ def test_fixed_point_difference_overflows_before_squaring(overflow, nearest):
      "weightIdxQuantFullMat"),
     (params(np.zeros((2, 2))), [np.zeros((1, 2, 1), bool)], "boolInputNotAllowed"),
     (params(np.zeros((2, 2))), [np.zeros((1, 2, 1), np.uint8)], "inputUnsignedInt"),
+    (params(np.zeros((0, 3))), [np.zeros((1, 3, 1))], "inputUCodewdMismatch"),
 ])
 def test_refusals(p, inputs, key):
     assert host_error(BLOCK, p, inputs).id == "dsp:block:" + key
@@ -156,3 +157,21 @@ def test_system_object_matches_block():
         for j in range(3):
             np.testing.assert_array_equal(np.asarray(out[j]).ravel(), ref[j][s].ravel())
     obj.release()
+
+
+def test_range_logging_runs_the_fixed_point_cache():
+    # A double input under range logging takes the fixed-point cache with its own type for the
+    # products and sums: the same bits, and the ranges saved by label.
+    rng = np.random.default_rng(1)
+    codebook = rng.integers(-3, 4, (3, 10)).astype(float)
+    U = rng.standard_normal((2, 3, 7))
+    p = params(codebook, weights=[1.0, 0.5, 2], q=1, d=1, product=(2, 32, 30), accumulator=(2, 32, 30))
+    logged, labels = run_logged(BLOCK, p, [U], 3)
+    for a, b in zip(logged, run_block(BLOCK, p, [U], 3)[0]):
+        np.testing.assert_array_equal(a.ravel(), b.ravel())
+    assert labels == ["Accumulator", "Output D(QERR)", "Output Q(U)", "Product output"]
+
+
+def test_inherited_index_type_defaults_to_int32():
+    (idx,), _ = run_block(BLOCK, params([[0.0, 1.0]], index=None), [np.array([[[0.8]]])])
+    assert idx.dtype == np.int32 and idx.ravel()[0] == 1
