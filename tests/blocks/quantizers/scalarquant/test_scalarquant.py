@@ -209,3 +209,30 @@ def test_fixed_point_input_refused_before_start():
     e = host_error(BLOCK, params(), [np.zeros((1, 2, 1))], fixed_point={"signed": True, "word_length": 16,
                                                                         "fraction_length": 4})
     assert e.message.endswith("Input data port data type must be double, single or a built-in integer type.")
+
+
+SIGNAL_TYPES = [np.float64, np.float32, np.int8, np.uint8, np.int16, np.uint16, np.int32, np.uint32]
+INDEX_TYPES = [np.int8, np.uint8, np.int16, np.uint16, np.int32, np.uint32]
+
+
+@pytest.mark.parametrize("dtype", SIGNAL_TYPES)
+def test_every_type_pair(dtype):
+    # Every cache the block selects: encode and decode over each index type, decode of each
+    # index type into this codeword type.
+    boundary = np.array([0, 10, 20, 30, 40])
+    x = np.array([0, 5, 10, 15, 20, 30, 35, 40, 45, 39, 1, 11]).astype(dtype)
+    u = np.stack([x.reshape(4, 3)] * 2)
+    ref = expected_index(boundary, x, 1)
+    for index in INDEX_TYPES:
+        idx, cw = run_block(BLOCK, params(mode=3, boundary=boundary, codebook=[7, 17, 27, 37], tie=1, index=index),
+                            [u], outputs=2)[0]
+        assert idx.dtype == index and cw.dtype == dtype
+        np.testing.assert_array_equal(idx[1].ravel(), ref)
+        np.testing.assert_array_equal(cw[1].ravel(), np.array([7, 17, 27, 37], dtype)[ref])
+    if dtype in (np.float64, np.float32):
+        return
+    codebook = np.array([3, 1, 4, 1, 5])
+    for codeword in SIGNAL_TYPES:
+        (y,), _ = run_block(BLOCK, params(mode=2, codebook=codebook, codeword=codeword),
+                            [np.array([4, 0, 2, 9], dtype).reshape(1, 2, 2)])
+        assert y.dtype == codeword and list(y.ravel()) == [5, 3, 4, 5]
