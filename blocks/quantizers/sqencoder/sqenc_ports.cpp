@@ -44,6 +44,7 @@ bool setVectorDimsLike(TesStruct *S, int port, int refPort, int length) {
 bool checkParam(TesStruct *S, int index, const char *fragmentKey) {
   dspParamCheckerID checker(PRODUCT_PREFIX_DSP);
   checker.setTypeCheck(PARAM_TYPE_NUMERIC);
+  checker.setComplexityCheck(1);  // real values only: the run-time parameters are real
   msgids::BaseMsgID name;
   return checker.check(S, index, quantizers::fragment(name, fragmentKey), PARAM_ERROR_MODE_REPORT, 0) && !hasError(S);
 }

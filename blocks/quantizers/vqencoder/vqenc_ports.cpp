@@ -184,6 +184,7 @@ void mdlCheckParameters(TesStruct *S) {
   if (codebookFromDialog(S) && !(simSizes && quantizers::paramEmpty(S, param::kCodebook))) {
     dspParamCheckerID checker(PRODUCT_PREFIX_DSP);
     checker.setTypeCheck(PARAM_TYPE_NUMERIC);
+    checker.setComplexityCheck(1);  // real values only: the run-time parameter is real
     msgids::BaseMsgID name;
     if (!checker.check(S, param::kCodebook, quantizers::fragment(name, "mapBlkCodebook"), PARAM_ERROR_MODE_REPORT, 0) ||
         hasError(S))

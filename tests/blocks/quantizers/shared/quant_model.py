@@ -51,7 +51,7 @@ def write_model(folder, deliverable, params, inputs, outputs, steps, fixed_point
                 blocks[-1]["fixed_point"] = fixed_point
         lines.append({"from": name, "to": "b:%d" % (i + 1)})
     blocks.append({"name": "b", "deliverable": deliverable,
-                   "parameters": [p if isinstance(p, int) else value(p) for p in params]})
+                   "parameters": [p if isinstance(p, (int, dict)) else value(p) for p in params]})
     for j in range(outputs):
         blocks.append({"name": "y%d" % j, "sink": "npy"})
         lines.append({"from": "b:%d" % (j + 1), "to": "y%d" % j})

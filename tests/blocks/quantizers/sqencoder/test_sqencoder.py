@@ -186,3 +186,11 @@ def test_range_logging_runs_the_fixed_point_cache(codeword, error, labels):
     for a, b in zip(logged, run_block(BLOCK, p, [u], n)[0]):
         np.testing.assert_array_equal(a.ravel(), b.ravel())
     assert saved == labels
+
+
+@pytest.mark.parametrize("index", [2, 8])
+def test_complex_points_or_codebook_refused(index):
+    # The run-time parameters are real: a complex dialog value is refused by the check.
+    p = params(codeword=1)
+    p[index] = {"real": list(np.asarray(p[index], float)), "imag": [1.0] * len(p[index])}
+    assert host_error(BLOCK, p, [np.zeros((1, 2, 1))], outputs=2).id.startswith("dsphost:param:")

@@ -175,3 +175,9 @@ def test_range_logging_runs_the_fixed_point_cache():
 def test_inherited_index_type_defaults_to_int32():
     (idx,), _ = run_block(BLOCK, params([[0.0, 1.0]], index=None), [np.array([[[0.8]]])])
     assert idx.dtype == np.int32 and idx.ravel()[0] == 1
+
+
+def test_complex_codebook_refused():
+    p = params([[0.0, 1.0]])
+    p[1] = {"real": [[0.0, 1.0]], "imag": [[1.0, 0.0]]}
+    assert host_error(BLOCK, p, [np.zeros((1, 1, 1))]).id.startswith("dsphost:param:")
