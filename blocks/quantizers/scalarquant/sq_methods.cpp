@@ -100,10 +100,12 @@ void mdlInitializeSizes(TesStruct *S) {
   for (int port = 0; port < numInputPorts(S); ++port) declareInput(S, port);
 
   if (!tqSetNumOutputPorts(S, numOutputPorts(S))) return;
-  const int indexType = paramInt(S, param::kIndexType) + 1;
+  // Popups 1..6 give the index ids 2..7, 1..8 the codeword ids 0..7 (the check refuses others).
+  const int indexPopup = paramInt(S, param::kIndexType), codewordPopup = paramInt(S, param::kCodewordType);
+  const int indexType = indexPopup >= 1 && indexPopup <= 6 ? indexPopup + 1 : -1;
   if (mode != kDecode && !declareOutput(S, 0, indexType)) return;
   if (mode != kEncode) {
-    const int codewordType = mode == kDecode && dialog ? paramInt(S, param::kCodewordType) - 1 : -1;
+    const int codewordType = mode == kDecode && dialog && codewordPopup >= 1 && codewordPopup <= 8 ? codewordPopup - 1 : -1;
     if (!declareOutput(S, mode == kDecode ? 0 : 1, codewordType)) return;
   }
   if (mode == kEncodeDecode && errorOutputOn(S) && !declareOutput(S, 2, -1)) return;
