@@ -194,3 +194,15 @@ def test_complex_points_or_codebook_refused(index):
     p = params(codeword=1)
     p[index] = {"real": list(np.asarray(p[index], float)), "imag": [1.0] * len(p[index])}
     assert host_error(BLOCK, p, [np.zeros((1, 2, 1))], outputs=2).id.startswith("dsphost:param:")
+
+
+@pytest.mark.parametrize("index", list(INDEX_POPUP))
+def test_every_index_type(index):
+    # The 18 caches: each index type with double, single and fixed-point arithmetic.
+    x = np.array([-1.0, 0.5, 1, 2.5, 3, 9, 1.5, 0, 2])
+    ref = expected([0, 1, 2, 3], x, True, 2)
+    for dtype, fixed in [(np.float64, None), (np.float32, None),
+                         (np.float64, {"signed": True, "word_length": 12, "fraction_length": 4})]:
+        (idx,), _ = run_block(BLOCK, params(index=index), [x.astype(dtype).reshape(1, 3, 3)], fixed_point=fixed)
+        assert idx.dtype == index
+        np.testing.assert_array_equal(idx.ravel(), ref)

@@ -181,3 +181,16 @@ def test_complex_codebook_refused():
     p = params([[0.0, 1.0]])
     p[1] = {"real": [[0.0, 1.0]], "imag": [[1.0, 0.0]]}
     assert host_error(BLOCK, p, [np.zeros((1, 1, 1))]).id.startswith("dsphost:param:")
+
+
+@pytest.mark.parametrize("index", list(INDEX_POPUP))
+def test_every_index_type(index):
+    # The 18 caches: each index type with double, single and fixed-point arithmetic.
+    codebook = np.array([[0.0, 1, 2, 3], [0, -1, 2, -3]])
+    U = np.array([[[0.5, 2.5, 3, -1], [0.25, 2, -2.5, 0]]])
+    ref_idx, _ = reference(U[0], codebook, None, 1)
+    for dtype, fixed in [(np.float64, None), (np.float32, None),
+                         (np.float64, {"signed": True, "word_length": 12, "fraction_length": 4})]:
+        (idx,), _ = run_block(BLOCK, params(codebook, index=index), [U.astype(dtype)], fixed_point=fixed)
+        assert idx.dtype == index
+        np.testing.assert_array_equal(idx.ravel(), ref_idx)
