@@ -10,10 +10,9 @@
 
 namespace vqenc::distance {
 
-// Codewords per block of the vector loop (two 256-bit vectors of float or of double hold fewer;
-// the loop is written for any count that is a multiple of the lane count).
+// Codewords per block of the vector loops: two 512-bit vectors (four 256-bit vectors' worth).
 template <class E>
-inline constexpr int kBlock = 64 / sizeof(E);
+inline constexpr int kBlock = 128 / sizeof(E);
 
 template <class E, bool Weighted>
 inline void scalarDistances(const E *x, const E *cbT, int stride, const E *w, int K, int count, E *dist) {
@@ -30,48 +29,68 @@ inline void scalarDistances(const E *x, const E *cbT, int stride, const E *w, in
   }
 }
 
+// One vector unit's loop: two vectors of Bytes bytes per step, `stride` codewords in all.
+#define VQENC_DISTANCE_UNIT(Bytes)                                                        \
+  template <class E, bool Weighted>                                                       \
+  void distances(const E *x, const E *cbT, int stride, const E *w, int K, E *dist) {      \
+    typedef E Vec __attribute__((vector_size(Bytes)));                                    \
+    constexpr int V = Bytes / sizeof(E);                                                  \
+    for (int j = 0; j < stride; j += 2 * V) {                                             \
+      Vec a0 = {}, a1 = {};                                                               \
+      for (int k = 0; k < K; ++k) {                                                       \
+        Vec c0, c1;                                                                       \
+        std::memcpy(&c0, cbT + k * stride + j, sizeof(Vec));                              \
+        std::memcpy(&c1, cbT + k * stride + j + V, sizeof(Vec));                          \
+        const E xk = x[k];                                                                \
+        Vec d0 = xk - c0, d1 = xk - c1;                                                   \
+        Vec t0 = d0 * d0, t1 = d1 * d1;                                                   \
+        if (Weighted) {                                                                   \
+          t0 = t0 * w[k];                                                                 \
+          t1 = t1 * w[k];                                                                 \
+        }                                                                                 \
+        a0 = t0 + a0;                                                                     \
+        a1 = t1 + a1;                                                                     \
+      }                                                                                   \
+      std::memcpy(dist + j, &a0, sizeof(Vec));                                            \
+      std::memcpy(dist + j + V, &a1, sizeof(Vec));                                        \
+    }                                                                                     \
+  }
+
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace bits256 {
-template <class E, bool Weighted>
-void distances(const E *x, const E *cbT, int stride, const E *w, int K, E *dist) {
-  typedef E Vec __attribute__((vector_size(32)));
-  constexpr int V = 32 / sizeof(E);
-  for (int j = 0; j < stride; j += 2 * V) {
-    Vec a0 = {}, a1 = {};
-    for (int k = 0; k < K; ++k) {
-      Vec c0, c1;
-      std::memcpy(&c0, cbT + k * stride + j, sizeof(Vec));
-      std::memcpy(&c1, cbT + k * stride + j + V, sizeof(Vec));
-      const E xk = x[k];
-      Vec d0 = xk - c0, d1 = xk - c1;
-      Vec t0 = d0 * d0, t1 = d1 * d1;
-      if (Weighted) {
-        t0 = t0 * w[k];
-        t1 = t1 * w[k];
-      }
-      a0 = t0 + a0;
-      a1 = t1 + a1;
-    }
-    std::memcpy(dist + j, &a0, sizeof(Vec));
-    std::memcpy(dist + j + V, &a1, sizeof(Vec));
-  }
-}
+VQENC_DISTANCE_UNIT(32)
 }  // namespace bits256
 #pragma GCC pop_options
 
-inline bool hasBits256() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512vl,avx512dq,avx512bw")
+namespace bits512 {
+VQENC_DISTANCE_UNIT(64)
+}  // namespace bits512
+#pragma GCC pop_options
+
+#undef VQENC_DISTANCE_UNIT
+
+enum class Unit { Base, Bits256, Bits512 };
+inline Unit vectorUnit() {
+  static const Unit unit = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                                   __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw")
+                               ? Unit::Bits512
+                           : __builtin_cpu_supports("avx2") ? Unit::Bits256
+                                                            : Unit::Base;
+  return unit;
 }
 
-// dist[j] for every j < stride (stride a multiple of kBlock<E>; codewords past N are padding).
+// dist[j] for every j < stride (stride a multiple of kBlock<E>; codewords past N are padding),
+// on the widest vector unit the processor has.
 template <class E, bool Weighted>
 inline void distances(const E *x, const E *cbT, int stride, const E *w, int K, E *dist) {
-  if (hasBits256())
-    bits256::distances<E, Weighted>(x, cbT, stride, w, K, dist);
-  else
-    scalarDistances<E, Weighted>(x, cbT, stride, w, K, stride, dist);
+  switch (vectorUnit()) {
+    case Unit::Bits512: return bits512::distances<E, Weighted>(x, cbT, stride, w, K, dist);
+    case Unit::Bits256: return bits256::distances<E, Weighted>(x, cbT, stride, w, K, dist);
+    default: return scalarDistances<E, Weighted>(x, cbT, stride, w, K, stride, dist);
+  }
 }
 
 // cbT[k * stride + j] = codebook[j * K + k] for j < N; the padding codewords are 0.
