@@ -6,6 +6,8 @@
 // cell by binary search and in cell 0 by linear search.
 #pragma once
 
+#include <cstdint>
+
 namespace sqenc::search {
 
 // Binary: lo = 0, hi = K; halve while lo + 1 < hi, moving hi down when x < b (higher rule) or
@@ -77,5 +79,23 @@ inline void encode(const E *x, const E *p, I *index, int W, int N, int K) {
     for (int i = 0; i < W; ++i) index[i] = static_cast<I>(linear<Unbounded, Higher>(x[i], p, limit));
   }
 }
+
+// Every member the caches use, instantiated once in sqenc_search.cpp (object library
+// sqenc_search) for the block build, the system-object build and the benchmark:
+// X(Unbounded, Binary, Higher, E, I).
+#define SQENC_SEARCH_RULES(X, E, I)                                                            \
+  X(false, false, false, E, I) X(false, false, true, E, I) X(false, true, false, E, I)         \
+  X(false, true, true, E, I) X(true, false, false, E, I) X(true, false, true, E, I)            \
+  X(true, true, false, E, I) X(true, true, true, E, I)
+#define SQENC_SEARCH_INDEX_TYPES(X, E)                                                         \
+  SQENC_SEARCH_RULES(X, E, int8_t) SQENC_SEARCH_RULES(X, E, uint8_t)                           \
+  SQENC_SEARCH_RULES(X, E, int16_t) SQENC_SEARCH_RULES(X, E, uint16_t)                         \
+  SQENC_SEARCH_RULES(X, E, int32_t) SQENC_SEARCH_RULES(X, E, uint32_t)
+#define SQENC_SEARCH_MEMBERS(X) SQENC_SEARCH_INDEX_TYPES(X, float) SQENC_SEARCH_INDEX_TYPES(X, double)
+
+#define SQENC_SEARCH_DECLARE(U, B, H, E, I) \
+  extern template void encode<U, B, H, E, I>(const E *, const E *, I *, int, int, int);
+SQENC_SEARCH_MEMBERS(SQENC_SEARCH_DECLARE)
+#undef SQENC_SEARCH_DECLARE
 
 }  // namespace sqenc::search

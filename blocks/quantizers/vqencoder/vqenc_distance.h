@@ -123,4 +123,16 @@ inline int nearest(const E *dist, int N, E *best) {
   return b;
 }
 
+// The members the caches use, instantiated once in vqenc_distance.cpp (object library
+// vqenc_distance) for the block build, the system-object build, the tests and the benchmark.
+#define VQENC_DISTANCE_DECLARE(E)                                                               \
+  extern template void distances<E, false>(const E *, const E *, int, const E *, int, E *);    \
+  extern template void distances<E, true>(const E *, const E *, int, const E *, int, E *);     \
+  extern template int nearest<false, E>(const E *, int, E *);                                  \
+  extern template int nearest<true, E>(const E *, int, E *);                                   \
+  extern template void transpose<E>(const E *, int, int, int, E *);
+VQENC_DISTANCE_DECLARE(float)
+VQENC_DISTANCE_DECLARE(double)
+#undef VQENC_DISTANCE_DECLARE
+
 }  // namespace vqenc::distance
