@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <tes.h>
-#include <tes_engine.h>
-#include <zeb.h>
+#include "engine_calls.h"
 
 namespace {
 
@@ -26,48 +24,29 @@ int pairWriter(void *ctx, int type, const char *name, const void *value, int dty
   return 1;
 }
 
-qyArray *row(int n, double start) {
-  qyArray *a = qyCreateDoubleMatrix(1, n, qyREAL);
-  for (int i = 0; i < n; ++i) qyGetPr(a)[i] = start + i;
-  return a;
-}
-
-// Calls the block as the engine does: the set-up call with the record's version record, then
-// method codes with their arguments.
-zeb::CallOutcome call(zeb::Deliverable &lib, TesStruct *S, double code, tes::CallArgs args = {}) {
-  tes::setCallArgs(S, args);
-  qy::ArrayPtr e(qyCreateDoubleMatrix(0, 0, qyREAL)), c(qyCreateDoubleScalar(code));
-  qyArray *prhs[4] = {e.get(), e.get(), e.get(), c.get()};
-  qyArray *plhs[2] = {nullptr, reinterpret_cast<qyArray *>(S)};
-  return lib.call(-1, plhs, 4, prhs);
+std::vector<double> ramp(int n) {
+  std::vector<double> v(n);
+  for (int i = 0; i < n; ++i) v[i] = i;
+  return v;
 }
 
 // The record of a block from the dialog with `points` boundary points (0, 1, ...).
 Log settingsRecord(int mode, int points, int search, double errorOutput) {
-  auto lib = zeb::Deliverable::open("blk_scalarquant");
-  tes::RecordPtr model(tes::createModelRecord("vel_model"));
-  tes::BlockRecordSpec spec;
-  spec.pluginName = "blk_scalarquant";
-  spec.blockPath = "vel_model/q";
   const double scalars[13] = {double(mode), 1, 0, 0, double(search), 2, errorOutput, 1, 0, 5, 1, 1, 1};
+  std::vector<qyArray *> params;
   for (int i = 0; i < 13; ++i)
-    spec.dialogParams.emplace_back(i == 2 ? row(points, 0) : i == 3 ? row(points - 1, 0) : qyCreateDoubleScalar(scalars[i]));
-  tes::RecordPtr block(tes::createBlockRecord(model.get(), std::move(spec)));
-  TesStruct *S = block.get();
+    params.push_back(i == 2 ? quant_test::row(ramp(points)) : i == 3 ? quant_test::row(ramp(points - 1))
+                                                                     : qyCreateDoubleScalar(scalars[i]));
+  quant_test::EngineCalls block("blk_scalarquant", params);
   Log written;
-  TesCallInfo *ci = tqGetCallInfo(S);
+  TesCallInfo *ci = tqGetCallInfo(block.record());
   ci->writeText = textWriter;
   ci->writePair = pairWriter;
   ci->writerContext = &written;
-  qy::ArrayPtr version = tes::makeVersionRecord(S), e(qyCreateDoubleMatrix(0, 0, qyREAL)), zero(qyCreateDoubleScalar(0));
-  qyArray *prhs[4] = {e.get(), version.get(), e.get(), zero.get()};
-  qyArray *plhs[2] = {nullptr, nullptr};
-  EXPECT_TRUE(lib->call(1, plhs, 4, prhs).ok);
-  if (plhs[0]) qyDestroyArray(plhs[0]);
-  EXPECT_TRUE(call(*lib, S, 113, {.callIndex = 0, .intArg = 0}).ok);  // input 0 double
-  EXPECT_TRUE(call(*lib, S, 111).ok);                                  // run-time parameters
-  EXPECT_TRUE(call(*lib, S, 119).ok);
-  block.reset();
+  EXPECT_TRUE(block.setUp());
+  EXPECT_TRUE(block.call(113, {.callIndex = 0, .intArg = 0}));  // input 0 double
+  EXPECT_TRUE(block.call(111));                                  // run-time parameters
+  EXPECT_TRUE(block.call(119));
   return written;
 }
 
