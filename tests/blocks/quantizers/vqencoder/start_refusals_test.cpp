@@ -20,7 +20,9 @@ std::string startError(int rows, int cols, int index, bool resolveIndexType) {
   DimsInfo input{rows, 2, dims, nullptr};
   EXPECT_TRUE(block.call(126, {.callIndex = 0, .ptrArg = &input}));
   EXPECT_TRUE(block.call(113, {.callIndex = 0, .intArg = 0}));
-  if (resolveIndexType) EXPECT_TRUE(block.call(114, {.callIndex = 0, .intArg = 6}));
+  if (resolveIndexType) {
+    EXPECT_TRUE(block.call(114, {.callIndex = 0, .intArg = 6}));
+  }
   EXPECT_TRUE(block.call(111));
   if (!block.errorId().empty()) return "work widths: " + block.errorId();
   EXPECT_TRUE(block.call(117));
