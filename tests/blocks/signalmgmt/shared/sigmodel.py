@@ -31,8 +31,12 @@ def value(v):
 
 
 class Source:
-    def __init__(self, data, frame=None, period=None):
-        self.data, self.frame, self.period = np.asarray(data), frame, period
+    """frame: samples per frame of a frame-based source; rows: rows of a sample-based matrix per
+    step (the frames of a source made sample based by blk_frameconvert); period: the source's
+    sample period."""
+
+    def __init__(self, data, frame=None, period=None, rows=None):
+        self.data, self.frame, self.period, self.rows = np.asarray(data), frame, period, rows
 
 
 def run(deliverable, params, inputs, steps, outputs=1, tasking=None, tune=None, extra_blocks=(), extra_lines=()):
@@ -50,9 +54,16 @@ def run(deliverable, params, inputs, steps, outputs=1, tasking=None, tune=None, 
             if s.frame is not None:
                 b["samples_per_frame"] = s.frame
                 b["frame"] = True
+            if s.rows is not None:
+                b["samples_per_frame"] = s.rows
+                b["frame"] = True
             if s.period is not None:
                 b["period"] = s.period
             blocks.append(b)
+            if s.rows is not None:
+                blocks.append({"name": name + "s", "deliverable": "blk_frameconvert", "parameters": [0.0, 2.0]})
+                lines.append({"from": name, "to": name + "s"})
+                name += "s"
             lines.append({"from": name, "to": "b:%d" % (i + 1)})
         for k in range(outputs):
             blocks.append({"name": "y%d" % k, "sink": "npy"})

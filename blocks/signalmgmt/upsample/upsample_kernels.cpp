@@ -1,0 +1,143 @@
+#include "upsample_kernels.h"
+
+#include <cstring>
+
+namespace upsample {
+
+namespace {
+
+using Bytes = unsigned char;
+
+inline void putElement(Bytes *dst, const Bytes *src, size_t e) { std::memcpy(dst, src, e); }
+
+// The zero of the type: twice the real zero for a complex element.
+inline void putZero(const UpsampleBlockData &d, Bytes *dst) {
+  const size_t e = static_cast<size_t>(d.elementSize);
+  if (d.isComplex) {
+    std::memcpy(dst, d.zero, e / 2);
+    std::memcpy(dst + e / 2, d.zero, e / 2);
+  } else {
+    std::memcpy(dst, d.zero, e);
+  }
+}
+
+// Repetition over the half of Buffer at `src`: each channel continues from Count and InputIdx.
+void repeatFromBuffer(UpsampleBlockData &d, const Bytes *src) {
+  const size_t e = static_cast<size_t>(d.elementSize);
+  const int32_t N = d.factor, L = d.outFrameLength;
+  auto *y = static_cast<Bytes *>(d.outputSignal);
+  int32_t cnt = *d.count, idx = *d.inputIdx;
+  for (int32_t c = 0; c < d.numChans; ++c) {
+    cnt = *d.count;
+    idx = *d.inputIdx;
+    const Bytes *bc = src + static_cast<size_t>(c) * L * e;
+    for (int32_t i = 0; i < L; ++i) {
+      putElement(y, bc + static_cast<size_t>(idx) * e, e);
+      y += e;
+      if (++cnt == N) {
+        cnt = 0;
+        if (++idx == L) idx = 0;
+      }
+    }
+  }
+  *d.count = cnt;
+  *d.inputIdx = idx;
+}
+
+// Zero insertion over the half of Buffer at `src`; `hold` keeps InputIdx at the frame's last
+// sample (single-tasking), else it is stored back as 0 once it reached the frame length.
+void insertFromBuffer(UpsampleBlockData &d, const Bytes *src, bool hold) {
+  const size_t e = static_cast<size_t>(d.elementSize);
+  const int32_t N = d.factor, L = d.outFrameLength;
+  auto *y = static_cast<Bytes *>(d.outputSignal);
+  int32_t cnt = *d.count, idx = *d.inputIdx;
+  for (int32_t c = 0; c < d.numChans; ++c) {
+    cnt = *d.count;
+    idx = *d.inputIdx;
+    const Bytes *bc = src + static_cast<size_t>(c) * L * e;
+    for (int32_t i = 0; i < L; ++i) {
+      if (cnt == 0) {
+        if (idx >= L) idx = 0;  // never read past the channel's frame
+        putElement(y, bc + static_cast<size_t>(idx) * e, e);
+        ++idx;
+        if (hold && idx >= L) idx = L - 1;
+      } else {
+        putZero(d, y);
+      }
+      y += e;
+      if (++cnt == N) cnt = 0;
+    }
+  }
+  if (!hold && idx >= L) idx = 0;
+  *d.count = cnt;
+  *d.inputIdx = idx;
+}
+
+// Multitasking: the output task reads the half ReadBufIdx selects, inverted at the input rate's
+// special hit; the input task then writes the other half.
+const Bytes *readHalf(UpsampleBlockData &d, const UpsampleHits &hits) {
+  if (hits.special) *d.readBufIdx = !*d.readBufIdx;
+  return static_cast<const Bytes *>(d.buffer) + (*d.readBufIdx ? d.inputBytes : 0);
+}
+
+void writeHalf(UpsampleBlockData &d) {
+  auto *dst = static_cast<Bytes *>(d.buffer) + (*d.writeBufIdx ? d.inputBytes : 0);
+  std::memcpy(dst, d.inputSignal, static_cast<size_t>(d.inputBytes));
+  *d.writeBufIdx = !*d.writeBufIdx;
+}
+
+}  // namespace
+
+void repeatSingleRate(UpsampleBlockData &d, const UpsampleHits &) {
+  const size_t e = static_cast<size_t>(d.elementSize);
+  const auto *u = static_cast<const Bytes *>(d.inputSignal);
+  auto *y = static_cast<Bytes *>(d.outputSignal);
+  const int64_t n = static_cast<int64_t>(d.numChans) * d.inFrameLength;
+  for (int64_t i = 0; i < n; ++i, u += e)
+    for (int32_t k = 0; k < d.factor; ++k, y += e) putElement(y, u, e);
+}
+
+void upsampleSingleRate(UpsampleBlockData &d, const UpsampleHits &) {
+  const size_t e = static_cast<size_t>(d.elementSize);
+  const auto *u = static_cast<const Bytes *>(d.inputSignal);
+  auto *y = static_cast<Bytes *>(d.outputSignal);
+  const int64_t n = static_cast<int64_t>(d.numChans) * d.inFrameLength;
+  for (int64_t i = 0; i < n; ++i, u += e)
+    for (int32_t k = 0; k < d.factor; ++k, y += e) {
+      if (k == d.phase) putElement(y, u, e);
+      else putZero(d, y);
+    }
+}
+
+void repeatMultirateSingleTasking(UpsampleBlockData &d, const UpsampleHits &hits) {
+  if (hits.input) std::memcpy(d.buffer, d.inputSignal, static_cast<size_t>(d.inputBytes));
+  if (hits.output) repeatFromBuffer(d, static_cast<const Bytes *>(d.buffer));
+}
+
+void upsampleMultirateSingleTasking(UpsampleBlockData &d, const UpsampleHits &hits) {
+  if (hits.input) {
+    std::memcpy(d.buffer, d.inputSignal, static_cast<size_t>(d.inputBytes));
+    *d.count = d.phase;
+    *d.inputIdx = 0;
+  }
+  if (hits.output) insertFromBuffer(d, static_cast<const Bytes *>(d.buffer), true);
+}
+
+void repeatMultirateMultitasking(UpsampleBlockData &d, const UpsampleHits &hits) {
+  if (hits.output) repeatFromBuffer(d, readHalf(d, hits));
+  if (hits.input) writeHalf(d);
+}
+
+void upsampleMultirateMultitasking(UpsampleBlockData &d, const UpsampleHits &hits) {
+  if (hits.output) insertFromBuffer(d, readHalf(d, hits), false);
+  if (hits.input) writeHalf(d);
+}
+
+UpsampleKernel selectKernel(bool repetition, bool multirate, bool multitasking) {
+  static const UpsampleKernel table[6] = {upsampleSingleRate, upsampleMultirateSingleTasking,
+                                          upsampleMultirateMultitasking, repeatSingleRate,
+                                          repeatMultirateSingleTasking, repeatMultirateMultitasking};
+  return table[(repetition ? 3 : 0) + (multirate ? 1 : 0) + (multirate && multitasking ? 1 : 0)];
+}
+
+}  // namespace upsample
