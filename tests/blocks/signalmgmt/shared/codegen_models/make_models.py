@@ -67,3 +67,18 @@ model("inheritcplx_complex_to_real", "blk_inheritcplx", [], [signal("u", c2, 2),
 bits = (RNG.standard_normal((12, 3)) > 0).astype(float)
 model("logicconvert_double_to_boolean", "blk_logicconvert", [], [signal("u", bits), signal("r", bits[:, :1], cls="single")], 12)
 model("logicconvert_boolean_to_double", "blk_logicconvert", [], [signal("u", bits, cls="logical"), signal("r", bits[:, :1])], 12)
+
+# Upsample: [N, D, IC, rate option, mode, channel layout]; multirate inputs are one 1-D frame per
+# input period (a sample-based vector is one channel).
+x4 = RNG.standard_normal((24, 4))
+model("upsample_single_rate_zeros", "blk_upsample", [3, 1, 0.0, 1, 1, 1], [signal("x", x2, 4)], 6)
+model("upsample_single_rate_repeat", "blk_upsample", [2, 0, 0.0, 1, 0, 1], [signal("x", x3, 3)], 8)
+model("upsample_single_rate_complex", "blk_upsample", [3, 2, 0.0, 1, 1, 1], [signal("x", c2, 2)], 12)
+model("upsample_factor_one", "blk_upsample", [1, 0, 0.0, 2, 1, 1], [signal("x", x2, 4)], 6)
+for tasking in ("single", "multi"):
+    model("upsample_multirate_zeros_%s" % tasking, "blk_upsample", [2, 1, 0.5, 2, 1, 1],
+          [signal("x", x4[:8], period=2)], 16, tasking=tasking)
+    model("upsample_multirate_repeat_%s" % tasking, "blk_upsample", [3, 0, list(np.arange(4.0)), 2, 0, 1],
+          [signal("x", x4[:8], period=3)], 24, tasking=tasking)
+    model("upsample_multirate_elements_%s" % tasking, "blk_upsample", [3, 2, 0.0, 2, 1, 2],
+          [signal("x", x4[:8], period=3)], 24, tasking=tasking)
