@@ -82,3 +82,14 @@ for tasking in ("single", "multi"):
           [signal("x", x4[:8], period=3)], 24, tasking=tasking)
     model("upsample_multirate_elements_%s" % tasking, "blk_upsample", [3, 2, 0.0, 2, 1, 2],
           [signal("x", x4[:8], period=3)], 24, tasking=tasking)
+
+# Overwrite values: [cols x5, rows x5, target, values, diagonal x5, source].
+ALL = [1, 1, 0, 1, 0]
+x44 = RNG.standard_normal((12, 4))
+model("overwrite_submatrix_dialog", "blk_overwrite", [3, 2, 2, 2, 1] + [3, 2, 2, 1, 3] + [1, rows(np.arange(4.0).reshape(2, 2))] + ALL + [1],
+      [signal("x", x44, 4)], 3)
+model("overwrite_diagonal_scalar", "blk_overwrite", ALL + ALL + [2, 5.0] + ALL + [1], [signal("x", x44, 4)], 3)
+model("overwrite_diagonal_port", "blk_overwrite", ALL + ALL + [2, 0.0] + [3, 2, 2, 1, 4] + [2],
+      [signal("x", x44, 4), signal("v", RNG.standard_normal((9, 1)), 3)], 3)
+model("overwrite_rows_port_complex_data", "blk_overwrite", ALL + [3, 2, 2, 1, 3] + [1, 0.0] + ALL + [2],
+      [signal("x", x44 + 1j * RNG.standard_normal(x44.shape), 4), signal("v", RNG.standard_normal((6, 4)), 2)], 3)
