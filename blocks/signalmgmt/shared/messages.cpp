@@ -36,7 +36,7 @@ void raiseSettingNotInRange(TesStruct *S, int64_t index, int64_t lo, int64_t hi)
 
 void setErrorText(TesStruct *S, const char *text) { tqSetErrorStatus(S, text); }
 
-void setErrorTextf(TesStruct *S, const char *format, long long value) {
+void setErrorTextf(TesStruct *S, const char *format, size_t value) {
   char *buffer = tqGetMessageBuffer(S);
   std::snprintf(buffer, 1024, format, value);
   tqSetErrorStatus(S, buffer);

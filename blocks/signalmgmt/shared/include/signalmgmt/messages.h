@@ -4,6 +4,7 @@
 
 #include <tes.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,8 +17,8 @@ void warnBlock(TesStruct *S, std::string_view key);         // "dsp:block:<key>"
 void raiseSettingNotInRange(TesStruct *S, int64_t index, int64_t lo, int64_t hi);
 // A fixed text that outlives the call (a literal), set as the error status.
 void setErrorText(TesStruct *S, const char *text);
-// A formatted text, kept in the record's message buffer.
-void setErrorTextf(TesStruct *S, const char *format, long long value);
+// A fixed format with one size (%zu), kept in the record's message buffer.
+void setErrorTextf(TesStruct *S, const char *format, size_t value);
 inline bool hasError(const TesStruct *S) { return tqGetErrorStatus(S) != nullptr; }
 
 }  // namespace signalmgmt
