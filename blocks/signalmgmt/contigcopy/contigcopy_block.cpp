@@ -42,7 +42,10 @@ void mdlOutputs(TesStruct *S, int) {
   const int size = tqGetDataTypeSize(S, tqGetOutputPortDataType(S, 0));
   const int width = tqGetOutputPortWidth(S, 0);
   if (size <= 0 || width <= 0) return;
-  const size_t bytes = static_cast<size_t>(size) * width * (tqGetOutputPortComplexSignal(S, 0) == 1 ? 2 : 1);
+  size_t bytes = static_cast<size_t>(size) * width * (tqGetOutputPortComplexSignal(S, 0) == 1 ? 2 : 1);
+  // Never more than the input holds.
+  const long long in = DSPTesCommon::getInputPortBufferSize(S, 0);
+  if (in >= 0 && static_cast<size_t>(in) < bytes) bytes = static_cast<size_t>(in);
   std::memcpy(tqGetOutputPortSignal(S, 0), tqGetInputPortSignal(S, 0), bytes);
 }
 

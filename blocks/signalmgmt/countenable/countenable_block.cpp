@@ -220,9 +220,10 @@ void mdlOutputs(TesStruct *S, int) {
   if (!d || !d->kernel) return;
   auto *count = static_cast<uint32_t *>(tqGetDWork(S, kCounterDWork));
   if (d->resetPort && d->resetPort->eventPortHasEvent()) *count = 0;
-  const uint32_t N = *static_cast<const uint32_t *>(GetRTPDataPtr(S, 0));
-  const uint32_t L = *static_cast<const uint32_t *>(GetRTPDataPtr(S, 1));
-  d->kernel(d->output, count, N, L);
+  const auto *N = static_cast<const uint32_t *>(GetRTPDataPtr(S, 0));
+  const auto *L = static_cast<const uint32_t *>(GetRTPDataPtr(S, 1));
+  if (!N || !L) return;
+  d->kernel(d->output, count, *N, *L);
 }
 
 void mdlProcessParameters(TesStruct *S) {

@@ -98,6 +98,8 @@ void mdlOutputs(TesStruct *S, int) {
       n *= d;
     }
   }
+  // Never more elements than the output holds.
+  if (!isInputVariableSize(S, 0) && tqGetOutputPortWidth(S, 0) < n) n = tqGetOutputPortWidth(S, 0);
   if (n <= 0) return;
   const bool uComplex = tqGetInputPortComplexSignal(S, 0) == 1;
   const bool rComplex = tqGetInputPortComplexSignal(S, 1) == 1;

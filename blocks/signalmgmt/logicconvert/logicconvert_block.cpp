@@ -92,7 +92,11 @@ void mdlSetInputPortFrameData(TesStruct *S, int port, int frame) {
   if (port == 0) tqSetOutputPortFrameData(S, 0, frame);
 }
 
-void mdlSetWorkWidths(TesStruct *S) { tqSupportsMultipleExecInstances(S, true); }
+void mdlSetWorkWidths(TesStruct *S) {
+  // The conversions run over the input: an output of another size would be overrun.
+  if (tqGetInputPortWidth(S, 0) != tqGetOutputPortWidth(S, 0)) return signalmgmt::raiseError(S, "inOutWidthsDiffer");
+  tqSupportsMultipleExecInstances(S, true);
+}
 
 void mdlOutputs(TesStruct *S, int) {
   if (tqGetInputPortBufferDstPort(S, 0) == 0) return;

@@ -107,8 +107,9 @@ struct DelaySet {
 DelaySet delaysOf(TesStruct *S, const Layout &l) {
   DelaySet d;
   const qyArray *a = tqGetYFcnParam(S, param::kDelays);
-  const int n = signalmgmt::paramNumElements(S, param::kDelays);
+  const int n = a && qyIsDouble(a) && !qyIsComplex(a) ? signalmgmt::paramNumElements(S, param::kDelays) : 0;
   for (int i = 0; i < n; ++i) d.values.push_back(static_cast<int32_t>(qyGetPr(a)[i]));
+  if (d.values.empty()) d.values.push_back(0);  // an empty delay (editing only) delays nothing
   const bool row = qyGetNumberOfDimensions(a) == 2 && qyGetM(a) == 1 && n >= 2;
   if (n > 1) {
     d.perSample = l.frameBased && !row;

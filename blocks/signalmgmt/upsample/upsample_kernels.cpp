@@ -88,26 +88,70 @@ void writeHalf(UpsampleBlockData &d) {
 
 }  // namespace
 
-void repeatSingleRate(UpsampleBlockData &d, const UpsampleHits &) {
-  const size_t e = static_cast<size_t>(d.elementSize);
+namespace {
+
+// The single-rate loops for an element of E bytes (E 0: the record's element size). A fixed size
+// lets every element copy become one move.
+template <size_t E>
+void repeatFrames(const UpsampleBlockData &d) {
+  const size_t e = E ? E : static_cast<size_t>(d.elementSize);
   const auto *u = static_cast<const Bytes *>(d.inputSignal);
   auto *y = static_cast<Bytes *>(d.outputSignal);
   const int64_t n = static_cast<int64_t>(d.numChans) * d.inFrameLength;
   for (int64_t i = 0; i < n; ++i, u += e)
-    for (int32_t k = 0; k < d.factor; ++k, y += e) putElement(y, u, e);
+    for (int32_t k = 0; k < d.factor; ++k, y += e) std::memcpy(y, u, e);
 }
 
-void upsampleSingleRate(UpsampleBlockData &d, const UpsampleHits &) {
-  const size_t e = static_cast<size_t>(d.elementSize);
+template <size_t E>
+void insertZeros(const UpsampleBlockData &d) {
+  const size_t e = E ? E : static_cast<size_t>(d.elementSize);
   const auto *u = static_cast<const Bytes *>(d.inputSignal);
   auto *y = static_cast<Bytes *>(d.outputSignal);
   const int64_t n = static_cast<int64_t>(d.numChans) * d.inFrameLength;
+  // One element of the type's zero (both parts for complex data).
+  Bytes zero[32] = {};
+  if (e <= sizeof zero) {
+    if (d.isComplex) {
+      std::memcpy(zero, d.zero, e / 2);
+      std::memcpy(zero + e / 2, d.zero, e / 2);
+    } else {
+      std::memcpy(zero, d.zero, e);
+    }
+  }
   for (int64_t i = 0; i < n; ++i, u += e)
     for (int32_t k = 0; k < d.factor; ++k, y += e) {
-      if (k == d.phase) putElement(y, u, e);
+      if (k == d.phase) std::memcpy(y, u, e);
+      else if (E) std::memcpy(y, zero, e);
       else putZero(d, y);
     }
 }
+
+template <template <size_t> class Loop>
+void bySize(const UpsampleBlockData &d) {
+  switch (d.elementSize) {
+    case 1: return Loop<1>::run(d);
+    case 2: return Loop<2>::run(d);
+    case 4: return Loop<4>::run(d);
+    case 8: return Loop<8>::run(d);
+    case 16: return Loop<16>::run(d);
+    default: return Loop<0>::run(d);
+  }
+}
+
+template <size_t E>
+struct RepeatLoop {
+  static void run(const UpsampleBlockData &d) { repeatFrames<E>(d); }
+};
+template <size_t E>
+struct InsertLoop {
+  static void run(const UpsampleBlockData &d) { insertZeros<E>(d); }
+};
+
+}  // namespace
+
+void repeatSingleRate(UpsampleBlockData &d, const UpsampleHits &) { bySize<RepeatLoop>(d); }
+
+void upsampleSingleRate(UpsampleBlockData &d, const UpsampleHits &) { bySize<InsertLoop>(d); }
 
 void repeatMultirateSingleTasking(UpsampleBlockData &d, const UpsampleHits &hits) {
   if (hits.input) std::memcpy(d.buffer, d.inputSignal, static_cast<size_t>(d.inputBytes));
