@@ -1,5 +1,6 @@
 #include "upsample_kernels.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace upsample {
@@ -91,39 +92,105 @@ void writeHalf(UpsampleBlockData &d) {
 namespace {
 
 // The single-rate loops for an element of E bytes (E 0: the record's element size). A fixed size
-// lets every element copy become one move.
+// moves every element as one word, and common factors get a constant run length, so the runs of
+// N equal words become vector stores.
+template <size_t E>
+struct WordOf {
+  struct type {
+    uint64_t lo, hi;
+  };
+};
+template <>
+struct WordOf<1> {
+  using type = uint8_t;
+};
+template <>
+struct WordOf<2> {
+  using type = uint16_t;
+};
+template <>
+struct WordOf<4> {
+  using type = uint32_t;
+};
+template <>
+struct WordOf<8> {
+  using type = uint64_t;
+};
+
+// out[k] = v for k < N; with N fixed at compile time for the usual factors.
+template <class W, int N>
+void runOf(W *o, W v) {
+  for (int k = 0; k < N; ++k) o[k] = v;
+}
+
+template <class W>
+void run(W *o, W v, int32_t N) {
+  switch (N) {
+    case 2: return runOf<W, 2>(o, v);
+    case 3: return runOf<W, 3>(o, v);
+    case 4: return runOf<W, 4>(o, v);
+    case 8: return runOf<W, 8>(o, v);
+    case 16: return runOf<W, 16>(o, v);
+    default:
+      for (int32_t k = 0; k < N; ++k) o[k] = v;
+  }
+}
+
 template <size_t E>
 void repeatFrames(const UpsampleBlockData &d) {
-  const size_t e = E ? E : static_cast<size_t>(d.elementSize);
-  const auto *u = static_cast<const Bytes *>(d.inputSignal);
-  auto *y = static_cast<Bytes *>(d.outputSignal);
   const int64_t n = static_cast<int64_t>(d.numChans) * d.inFrameLength;
-  for (int64_t i = 0; i < n; ++i, u += e)
-    for (int32_t k = 0; k < d.factor; ++k, y += e) std::memcpy(y, u, e);
+  const int32_t N = d.factor;
+  if constexpr (E == 0) {
+    const size_t e = static_cast<size_t>(d.elementSize);
+    const auto *u = static_cast<const Bytes *>(d.inputSignal);
+    auto *y = static_cast<Bytes *>(d.outputSignal);
+    for (int64_t i = 0; i < n; ++i, u += e)
+      for (int32_t k = 0; k < N; ++k, y += e) std::memcpy(y, u, e);
+  } else {
+    using W = typename WordOf<E>::type;
+    const auto *u = static_cast<const Bytes *>(d.inputSignal);
+    auto *y = static_cast<W *>(d.outputSignal);
+    for (int64_t i = 0; i < n; ++i) {
+      W v;
+      std::memcpy(&v, u + i * E, E);
+      run(y + i * N, v, N);
+    }
+  }
 }
 
 template <size_t E>
 void insertZeros(const UpsampleBlockData &d) {
-  const size_t e = E ? E : static_cast<size_t>(d.elementSize);
-  const auto *u = static_cast<const Bytes *>(d.inputSignal);
-  auto *y = static_cast<Bytes *>(d.outputSignal);
   const int64_t n = static_cast<int64_t>(d.numChans) * d.inFrameLength;
-  // One element of the type's zero (both parts for complex data).
-  Bytes zero[32] = {};
-  if (e <= sizeof zero) {
+  const int32_t N = d.factor, D = d.phase;
+  if constexpr (E == 0) {
+    const size_t e = static_cast<size_t>(d.elementSize);
+    const auto *u = static_cast<const Bytes *>(d.inputSignal);
+    auto *y = static_cast<Bytes *>(d.outputSignal);
+    for (int64_t i = 0; i < n; ++i, u += e)
+      for (int32_t k = 0; k < N; ++k, y += e) {
+        if (k == D) std::memcpy(y, u, e);
+        else putZero(d, y);
+      }
+  } else {
+    // One element of the type's zero (both parts for complex data).
+    using W = typename WordOf<E>::type;
+    unsigned char zeroBytes[E] = {};
     if (d.isComplex) {
-      std::memcpy(zero, d.zero, e / 2);
-      std::memcpy(zero + e / 2, d.zero, e / 2);
+      std::memcpy(zeroBytes, d.zero, E / 2);
+      std::memcpy(zeroBytes + E / 2, d.zero, E / 2);
     } else {
-      std::memcpy(zero, d.zero, e);
+      std::memcpy(zeroBytes, d.zero, E);
+    }
+    W zero;
+    std::memcpy(&zero, zeroBytes, E);
+    const auto *u = static_cast<const Bytes *>(d.inputSignal);
+    auto *y = static_cast<W *>(d.outputSignal);
+    for (int64_t i = 0; i < n; ++i) {
+      W *o = y + i * N;
+      run(o, zero, N);
+      std::memcpy(o + D, u + i * E, E);
     }
   }
-  for (int64_t i = 0; i < n; ++i, u += e)
-    for (int32_t k = 0; k < d.factor; ++k, y += e) {
-      if (k == d.phase) std::memcpy(y, u, e);
-      else if (E) std::memcpy(y, zero, e);
-      else putZero(d, y);
-    }
 }
 
 template <template <size_t> class Loop>
