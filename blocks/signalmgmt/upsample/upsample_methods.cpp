@@ -208,7 +208,8 @@ void mdlSetOutputPortDataType(TesStruct *S, int, int id) {
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {
   if (!tqSetInputPortDimensionInfo(S, port, info)) return;
   if (!isInput1or2D(S, 0)) return raiseSharedError(S, "inputNot1D2D");
-  if (!tqGetInputPortConnected(S, 0) || !tqGetOutputPortConnected(S, 0)) return;
+  // An unconnected output still takes its size from the input (the kernels write that much).
+  if (!tqGetInputPortConnected(S, 0)) return;
   const int width = tqGetInputPortWidth(S, 0);
   int rows = tqGetInputPortDimensions(S, 0)[0];
   if (rows <= 0 || width < 0) return;
@@ -239,6 +240,11 @@ void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info)
 
 void mdlSetWorkWidths(TesStruct *S) {
   const bool single = isSingleRateMode(S);
+  // The kernels write N samples per input sample in frame-based single-rate processing and one
+  // per input sample otherwise: ports of any other sizes would be overrun.
+  const long long expected = static_cast<long long>(tqGetInputPortWidth(S, 0)) *
+                             (isFrameBasedSingleRate(S) ? getUpsampleFactor(S) : 1);
+  if (tqGetOutputPortWidth(S, 0) != expected) return raiseError(S, "inOutWidthsDiffer");
   const bool multitasking = !single && isModelMultiTasking(S);
   const int width = tqGetInputPortWidth(S, 0);
   const int type = tqGetInputPortDataType(S, 0);
