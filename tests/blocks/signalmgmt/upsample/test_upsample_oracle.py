@@ -129,3 +129,10 @@ REFUSALS = [
 def test_refusals(p, expected):
     source = Source(np.zeros((8, 3)), frame=2) if p[3] == SINGLE_RATE else Source(np.zeros((8, 3)), period=2, rows=2)
     assert error_of("blk_upsample", p, [source], 4) == expected
+
+
+def test_unconnected_output_takes_its_size_from_the_input():
+    # Found by the model fuzzer: the kernels wrote N samples per input sample into an output the
+    # host had sized by default.
+    x = RNG.standard_normal((9, 3))
+    run("blk_upsample", params(2, 0, 0.0, SINGLE_RATE, REPETITION), [Source(x, frame=3)], 3, outputs=0)
