@@ -93,3 +93,19 @@ model("overwrite_diagonal_port", "blk_overwrite", ALL + ALL + [2, 0.0] + [3, 2, 
       [signal("x", x44, 4), signal("v", RNG.standard_normal((9, 1)), 3)], 3)
 model("overwrite_rows_port_complex_data", "blk_overwrite", ALL + [3, 2, 2, 1, 3] + [1, 0.0] + ALL + [2],
       [signal("x", x44 + 1j * RNG.standard_normal(x44.shape), 4), signal("v", RNG.standard_normal((6, 4)), 2)], 3)
+
+# Simulation models of the blocks without a code generator of their own (for the model fuzzer).
+import os  # noqa: E402
+
+os.makedirs("../models", exist_ok=True)
+os.chdir("../models")
+model("multidelay_channels_reset", "blk_multidelay", [[[1, 4]], 2.0, 1],
+      [signal("x", x2, 3), signal("r", np.array([0, 0, 1, 0, 0, 1, 0, 0.0]))], 8)
+model("multidelay_samples_vector", "blk_multidelay", [[[0], [1], [2]], [1.0, 2.0, 3.0], 0], [signal("x", x2, 3)], 8)
+model("countenable_source", "blk_countenable", [0, 3, 1.0, 1, 1, 0], [], 10)
+model("countenable_reset", "blk_countenable", [4, 2, -1.0, 2, 2, 1], [signal("r", np.array([0, 0, 0, 1, 0, 0, 0, 0.0]))], 8)
+model("signalprops_mode1", "blk_signalprops", [1, 2, 2, 2, 10, 2, 3, 2, 1, 1, 2], [signal("x", x2, 4)], 6, outputs=0)
+model("signalprops_mode2", "blk_signalprops", [2, 3, 3, 3, 3, 3, 6, 1, 1, 4, 1], [signal("x", x2, 4)], 6, outputs=0)
+model("frameconvert_to_samples", "blk_frameconvert", [0, 2], [signal("x", x3, 4)], 6)
+model("frameconvert_reference", "blk_frameconvert", [1, 1], [signal("x", x3, 4), signal("r", x2[:, :1], 1)], 6)
+model("contigcopy_complex", "blk_contigcopy", [], [signal("x", c2, 2)], 12)
