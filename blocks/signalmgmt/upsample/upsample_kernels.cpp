@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace upsample {
 
 namespace {
@@ -125,6 +129,16 @@ void runOf(W *o, W v) {
 
 template <class W>
 void run(W *o, W v, int32_t N) {
+#if defined(__SSE2__)
+  // Eight-byte words in pairs: one 16-byte store per two output samples.
+  if constexpr (sizeof(W) == 8) {
+    if (N % 2 == 0) {
+      const __m128i pair = _mm_set1_epi64x(static_cast<long long>(v));
+      for (int32_t k = 0; k < N; k += 2) _mm_storeu_si128(reinterpret_cast<__m128i *>(o + k), pair);
+      return;
+    }
+  }
+#endif
   switch (N) {
     case 2: return runOf<W, 2>(o, v);
     case 3: return runOf<W, 3>(o, v);
