@@ -1,0 +1,2 @@
+#include "../acf_methods.h"
+namespace autocorr { void mdlVELCG(TesStruct *, void *) {} }
