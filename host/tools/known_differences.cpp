@@ -26,6 +26,11 @@ const std::vector<KnownDifference> &knownDifferences() {
       {"blk_ldlfactor", 1e-5,
        "generated code divides the column below a pivot by it where the simulation multiplies by its "
        "reciprocal, and forms conj(l) d as a complex-by-real product (last-bit and signed-zero differences)"},
+      {"blk_autocorr", 1e-5,
+       "the simulation's radix-2 kernels multiply the first butterfly of every group by the table's factor "
+       "(1, cos(pi/2)) where generated code leaves it unmultiplied, and unity-at-zero-lag scaling in the time "
+       "domain divides by the lag-0 sum in generated code where the simulation multiplies by its reciprocal "
+       "(last-bit differences; single precision gives the widest)"},
   };
   return table;
 }
