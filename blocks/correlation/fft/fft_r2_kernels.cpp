@@ -1,7 +1,13 @@
 // The radix-2 table FFTs. Each stage's butterflies are independent of one another, so they are
-// visited group by group (contiguous memory); every butterfly's arithmetic is the one fixed
-// formula, so the result does not depend on the visiting order.
+// visited group by group over contiguous memory; every butterfly's arithmetic is the one fixed
+// formula (no fused operations), so neither the visiting order nor the vector unit changes a bit
+// of the result. On processors with 256-bit vectors the butterflies of a stage run two (double)
+// or four (single) at a time.
 #include "correlation_fft/fft_r2_kernels.h"
+
+#include <immintrin.h>
+
+#include <atomic>
 
 namespace correlation_fft {
 
@@ -18,6 +24,16 @@ struct RealOf<creal32_T> {
   using type = float;
 };
 
+std::atomic<bool> &vectorEnabled() {
+  static std::atomic<bool> enabled{true};
+  return enabled;
+}
+
+bool useVector() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have && vectorEnabled().load(std::memory_order_relaxed);
+}
+
 // The two-point stage of both directions: (a, b) -> (a + b, a - b) on neighbours.
 template <class C>
 inline void twoPointStage(C *x, int32_t n) {
@@ -29,54 +45,217 @@ inline void twoPointStage(C *x, int32_t n) {
   }
 }
 
+// One DIF butterfly: top = a + b, bottom = (a - b) W with W = (c, d).
+template <class C, class T>
+inline void difButterfly(C &top, C &bottom, T c, T d) {
+  const C a = top;
+  const C b = bottom;
+  top = {a.re + b.re, a.im + b.im};
+  const T tr = a.re - b.re;
+  const T ti = a.im - b.im;
+  bottom = {tr * c - ti * d, ti * c + tr * d};
+}
+
+// One DIT butterfly: v = bottom W, then bottom = top - v, top = top + v.
+template <class C, class T>
+inline void ditButterfly(C &top, C &bottom, T c, T d) {
+  const C b = bottom;
+  const T vr = b.re * c - b.im * d;
+  const T vi = b.im * c + b.re * d;
+  const C a = top;
+  bottom = {a.re - vr, a.im - vi};
+  top = {a.re + vr, a.im + vi};
+}
+
+// Butterflies k0 .. h-1 of one DIF group (table stride f) and of one DIT group (stride s).
+template <class C, class T>
+inline void difGroupScalar(C *top, C *bottom, int32_t k0, int32_t h, const T *table, int32_t f, int32_t quarter,
+                           bool inverse) {
+  for (int32_t k = k0; k < h; ++k)
+    difButterfly(top[k], bottom[k], table[k * f], inverse ? -table[k * f + quarter] : table[k * f + quarter]);
+}
+template <class C, class T>
+inline void ditGroupScalar(C *top, C *bottom, int32_t k0, int32_t h, const T *table, int32_t s, int32_t quarter,
+                           bool inverse) {
+  for (int32_t k = k0; k < h; ++k)
+    ditButterfly(top[k], bottom[k], table[k * s], inverse ? -table[k * s + quarter] : table[k * s + quarter]);
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+// (r c - i d, i c + r d) for every complex lane: the products, then one subtraction (even lanes)
+// or addition (odd lanes), as the scalar formula.
+inline __m256d rotate(__m256d t, __m256d c, __m256d d) {
+  return _mm256_addsub_pd(_mm256_mul_pd(t, c), _mm256_mul_pd(_mm256_permute_pd(t, 0x5), d));
+}
+inline __m256 rotate(__m256 t, __m256 c, __m256 d) {
+  return _mm256_addsub_ps(_mm256_mul_ps(t, c), _mm256_mul_ps(_mm256_permute_ps(t, 0xB1), d));
+}
+
+struct TwiddlesD {
+  __m256d c, d;
+};
+inline TwiddlesD twiddles(const double *table, int32_t k, int32_t f, int32_t quarter, bool inverse) {
+  const double c0 = table[k * f], c1 = table[(k + 1) * f];
+  double d0 = table[k * f + quarter], d1 = table[(k + 1) * f + quarter];
+  if (inverse) d0 = -d0, d1 = -d1;
+  return {_mm256_set_pd(c1, c1, c0, c0), _mm256_set_pd(d1, d1, d0, d0)};
+}
+struct TwiddlesS {
+  __m256 c, d;
+};
+inline TwiddlesS twiddles(const float *table, int32_t k, int32_t f, int32_t quarter, bool inverse) {
+  float c[4], d[4];
+  for (int j = 0; j < 4; ++j) {
+    c[j] = table[(k + j) * f];
+    d[j] = inverse ? -table[(k + j) * f + quarter] : table[(k + j) * f + quarter];
+  }
+  return {_mm256_set_ps(c[3], c[3], c[2], c[2], c[1], c[1], c[0], c[0]),
+          _mm256_set_ps(d[3], d[3], d[2], d[2], d[1], d[1], d[0], d[0])};
+}
+
+void difGroupAvx2(creal_T *top, creal_T *bottom, int32_t h, const double *table, int32_t f, int32_t quarter,
+                  bool inverse) {
+  int32_t k = 0;
+  for (; k + 2 <= h; k += 2) {
+    const TwiddlesD w = twiddles(table, k, f, quarter, inverse);
+    double *pt = &top[k].re, *pb = &bottom[k].re;
+    const __m256d a = _mm256_loadu_pd(pt), b = _mm256_loadu_pd(pb);
+    _mm256_storeu_pd(pt, _mm256_add_pd(a, b));
+    _mm256_storeu_pd(pb, rotate(_mm256_sub_pd(a, b), w.c, w.d));
+  }
+  difGroupScalar(top, bottom, k, h, table, f, quarter, inverse);
+}
+void difGroupAvx2(creal32_T *top, creal32_T *bottom, int32_t h, const float *table, int32_t f, int32_t quarter,
+                  bool inverse) {
+  int32_t k = 0;
+  for (; k + 4 <= h; k += 4) {
+    const TwiddlesS w = twiddles(table, k, f, quarter, inverse);
+    float *pt = &top[k].re, *pb = &bottom[k].re;
+    const __m256 a = _mm256_loadu_ps(pt), b = _mm256_loadu_ps(pb);
+    _mm256_storeu_ps(pt, _mm256_add_ps(a, b));
+    _mm256_storeu_ps(pb, rotate(_mm256_sub_ps(a, b), w.c, w.d));
+  }
+  difGroupScalar(top, bottom, k, h, table, f, quarter, inverse);
+}
+void ditGroupAvx2(creal_T *top, creal_T *bottom, int32_t h, const double *table, int32_t s, int32_t quarter,
+                  bool inverse) {
+  int32_t k = 0;
+  for (; k + 2 <= h; k += 2) {
+    const TwiddlesD w = twiddles(table, k, s, quarter, inverse);
+    double *pt = &top[k].re, *pb = &bottom[k].re;
+    const __m256d v = rotate(_mm256_loadu_pd(pb), w.c, w.d);
+    const __m256d a = _mm256_loadu_pd(pt);
+    _mm256_storeu_pd(pb, _mm256_sub_pd(a, v));
+    _mm256_storeu_pd(pt, _mm256_add_pd(a, v));
+  }
+  ditGroupScalar(top, bottom, k, h, table, s, quarter, inverse);
+}
+void ditGroupAvx2(creal32_T *top, creal32_T *bottom, int32_t h, const float *table, int32_t s, int32_t quarter,
+                  bool inverse) {
+  int32_t k = 0;
+  for (; k + 4 <= h; k += 4) {
+    const TwiddlesS w = twiddles(table, k, s, quarter, inverse);
+    float *pt = &top[k].re, *pb = &bottom[k].re;
+    const __m256 v = rotate(_mm256_loadu_ps(pb), w.c, w.d);
+    const __m256 a = _mm256_loadu_ps(pt);
+    _mm256_storeu_ps(pb, _mm256_sub_ps(a, v));
+    _mm256_storeu_ps(pt, _mm256_add_ps(a, v));
+  }
+  ditGroupScalar(top, bottom, k, h, table, s, quarter, inverse);
+}
+
+// A whole stage. Where the groups outnumber the butterflies of a group, the twiddle vector of a
+// position serves every group before moving on; otherwise the groups are visited in turn.
+template <class C, class T>
+void difStageAvx2(C *x, int32_t n, int32_t span, const T *table, int32_t f, int32_t quarter, bool inverse) {
+  constexpr int32_t lanes = 32 / sizeof(C);
+  const int32_t h = span / 2;
+  if (h < lanes || n / span < h) {
+    for (int32_t g = 0; g < n; g += span) difGroupAvx2(x + g, x + g + h, h, table, f, quarter, inverse);
+    return;
+  }
+  for (int32_t k = 0; k < h; k += lanes) {
+    const auto w = twiddles(table, k, f, quarter, inverse);
+    for (int32_t g = 0; g < n; g += span) {
+      T *pt = &x[g + k].re, *pb = &x[g + k + h].re;
+      if constexpr (lanes == 2) {
+        const __m256d a = _mm256_loadu_pd(pt), b = _mm256_loadu_pd(pb);
+        _mm256_storeu_pd(pt, _mm256_add_pd(a, b));
+        _mm256_storeu_pd(pb, rotate(_mm256_sub_pd(a, b), w.c, w.d));
+      } else {
+        const __m256 a = _mm256_loadu_ps(pt), b = _mm256_loadu_ps(pb);
+        _mm256_storeu_ps(pt, _mm256_add_ps(a, b));
+        _mm256_storeu_ps(pb, rotate(_mm256_sub_ps(a, b), w.c, w.d));
+      }
+    }
+  }
+}
+
+template <class C, class T>
+void ditStageAvx2(C *x, int32_t groups, int32_t f, const T *table, int32_t s, int32_t quarter, bool inverse) {
+  constexpr int32_t lanes = 32 / sizeof(C);
+  if (f < lanes || groups < f) {
+    for (int32_t q = 0; q < groups; ++q) {
+      C *top = x + 2 * f * q;
+      ditGroupAvx2(top, top + f, f, table, s, quarter, inverse);
+    }
+    return;
+  }
+  for (int32_t k = 0; k < f; k += lanes) {
+    const auto w = twiddles(table, k, s, quarter, inverse);
+    for (int32_t q = 0; q < groups; ++q) {
+      T *pt = &x[2 * f * q + k].re, *pb = &x[2 * f * q + k + f].re;
+      if constexpr (lanes == 2) {
+        const __m256d v = rotate(_mm256_loadu_pd(pb), w.c, w.d);
+        const __m256d a = _mm256_loadu_pd(pt);
+        _mm256_storeu_pd(pb, _mm256_sub_pd(a, v));
+        _mm256_storeu_pd(pt, _mm256_add_pd(a, v));
+      } else {
+        const __m256 v = rotate(_mm256_loadu_ps(pb), w.c, w.d);
+        const __m256 a = _mm256_loadu_ps(pt);
+        _mm256_storeu_ps(pb, _mm256_sub_ps(a, v));
+        _mm256_storeu_ps(pt, _mm256_add_ps(a, v));
+      }
+    }
+  }
+}
+
+#pragma GCC pop_options
+
 template <class C>
-void difChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t step, bool inverse) {
-  using T = typename RealOf<C>::type;
+void difChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t step, bool inverse, bool vector) {
   const int32_t half = step * (n / 2);  // table index of half a period
   const int32_t quarter = half / 2;
   int32_t span = n;
   for (int32_t f = step; f < half; f *= 2, span /= 2) {
     const int32_t h = span / 2;
-    for (int32_t g = 0; g < n; g += span) {
-      C *top = x + g;
-      C *bottom = top + h;
-      for (int32_t k = 0; k < h; ++k) {
-        const T c = table[k * f];
-        const T d = inverse ? -table[k * f + quarter] : table[k * f + quarter];
-        const C a = top[k];
-        const C b = bottom[k];
-        top[k] = {a.re + b.re, a.im + b.im};
-        const T tr = a.re - b.re;
-        const T ti = a.im - b.im;
-        bottom[k] = {tr * c - ti * d, ti * c + tr * d};
-      }
+    if (vector) {
+      difStageAvx2(x, n, span, table, f, quarter, inverse);
+      continue;
     }
+    for (int32_t g = 0; g < n; g += span) difGroupScalar(x + g, x + g + h, 0, h, table, f, quarter, inverse);
   }
   if (n > 1) twoPointStage(x, n);
 }
 
 template <class C>
-void ditChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t step, bool inverse) {
-  using T = typename RealOf<C>::type;
+void ditChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t step, bool inverse, bool vector) {
   if (n >= 2) twoPointStage(x, n);
   if (n <= 3) return;
   const int32_t half = step * (n / 2);
   const int32_t quarter = half / 2;
   int32_t groups = n / 4;
   int32_t stride = step * groups;
+  // f, the distance of a butterfly's two inputs, equals half / stride: k runs while k * stride < half.
   for (int32_t f = 2;; f *= 2) {
-    for (int32_t q = 0; q < groups; ++q) {
-      C *top = x + 2 * f * q;
-      C *bottom = top + f;
-      for (int32_t k = 0; k * stride < half; ++k) {
-        const T c = table[k * stride];
-        const T d = inverse ? -table[k * stride + quarter] : table[k * stride + quarter];
-        const C b = bottom[k];
-        const T vr = b.re * c - b.im * d;
-        const T vi = b.im * c + b.re * d;
-        const C a = top[k];
-        bottom[k] = {a.re - vr, a.im - vi};
-        top[k] = {a.re + vr, a.im + vi};
+    if (vector) {
+      ditStageAvx2(x, groups, f, table, stride, quarter, inverse);
+    } else {
+      for (int32_t q = 0; q < groups; ++q) {
+        C *top = x + 2 * f * q;
+        ditGroupScalar(top, top + f, 0, f, table, stride, quarter, inverse);
       }
     }
     if (groups < 2) break;
@@ -87,12 +266,16 @@ void ditChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t 
 
 template <class C, class T>
 void difAll(C *y, int32_t nChans, int32_t stride, int32_t n, const T *table, int32_t step, int32_t inverse) {
-  for (int32_t c = 0; c < nChans; ++c) difChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0);
+  const bool vector = useVector();
+  for (int32_t c = 0; c < nChans; ++c)
+    difChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0, vector);
 }
 
 template <class C, class T>
 void ditAll(C *y, int32_t nChans, int32_t stride, int32_t n, const T *table, int32_t step, int32_t inverse) {
-  for (int32_t c = 0; c < nChans; ++c) ditChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0);
+  const bool vector = useVector();
+  for (int32_t c = 0; c < nChans; ++c)
+    ditChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0, vector);
 }
 
 }  // namespace
@@ -113,5 +296,7 @@ void fftR2DitTblsSingle(creal32_T *y, int32_t nChans, int32_t stride, int32_t n,
                         int32_t twiddleStep, int32_t isInverse) {
   ditAll(y, nChans, stride, n, table, twiddleStep, isInverse);
 }
+
+void fftR2SetVectorUnitEnabled(bool enabled) { vectorEnabled().store(enabled, std::memory_order_relaxed); }
 
 }  // namespace correlation_fft
