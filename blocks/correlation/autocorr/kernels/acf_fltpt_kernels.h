@@ -13,6 +13,7 @@
 
 #include <correlation_fft/fft_r2_kernels.h>
 
+#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -136,23 +137,37 @@ void timeDomain(const X *in, X *out, int32_t numSamps, int32_t numLags, int32_t 
   applyScaling(scalingMode, out, numSamps, numLags, numChans);
 }
 
-// Reorders count channels (stride elements apart) of n elements into bit-reversed order.
+// i with its lowest `bits` bits in reverse order.
+inline uint32_t reverseBits(uint32_t i, int bits) {
+  static const auto table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+      int r = 0;
+      for (int b = 0; b < 8; ++b) r |= ((v >> b) & 1) << (7 - b);
+      t[v] = static_cast<uint8_t>(r);
+    }
+    return t;
+  }();
+  const uint32_t r = (uint32_t(table[i & 0xff]) << 24) | (uint32_t(table[(i >> 8) & 0xff]) << 16) |
+                     (uint32_t(table[(i >> 16) & 0xff]) << 8) | uint32_t(table[i >> 24]);
+  return bits == 0 ? 0 : r >> (32 - bits);
+}
+
+// Reorders count channels (stride elements apart) of n elements (a power of two) into
+// bit-reversed order: every pair i < bitrev(i) is swapped once.
 template <class C>
 void bitReverseReorder(C *buffer, int32_t count, int32_t stride, int32_t n) {
+  int bits = 0;
+  while ((int32_t(1) << bits) < n) ++bits;
   for (int32_t c = 0; c < count; ++c) {
     C *y = buffer + static_cast<int64_t>(c) * stride;
-    int32_t j = n / 2;
-    for (int32_t i = 1; i < n - 2; ++i) {
+    for (int32_t i = 1; i < n - 1; ++i) {
+      const int32_t j = static_cast<int32_t>(reverseBits(static_cast<uint32_t>(i), bits));
       if (i < j) {
         const C t = y[j];
         y[j] = y[i];
         y[i] = t;
       }
-      int32_t bit = n;
-      do {
-        bit >>= 1;
-        j ^= bit;
-      } while (!(j & bit));
     }
   }
 }
