@@ -96,23 +96,34 @@ inline __m256 rotate(__m256 t, __m256 c, __m256 d) {
 struct TwiddlesD {
   __m256d c, d;
 };
+// Entries k*f and (k+1)*f from `at`, each twice: (t0, t0, t1, t1). Strides 1 and 2 load whole
+// vectors; others read the two entries.
+inline __m256d pairOf(const double *at, int32_t k, int32_t f) {
+  if (f == 1) return _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(at + k)), 0x50);
+  if (f == 2) return _mm256_permute4x64_pd(_mm256_loadu_pd(at + 2 * k), 0xA0);
+  const double t0 = at[k * f], t1 = at[(k + 1) * f];
+  return _mm256_set_pd(t1, t1, t0, t0);
+}
 inline TwiddlesD twiddles(const double *table, int32_t k, int32_t f, int32_t quarter, bool inverse) {
-  const double c0 = table[k * f], c1 = table[(k + 1) * f];
-  double d0 = table[k * f + quarter], d1 = table[(k + 1) * f + quarter];
-  if (inverse) d0 = -d0, d1 = -d1;
-  return {_mm256_set_pd(c1, c1, c0, c0), _mm256_set_pd(d1, d1, d0, d0)};
+  const __m256d c = pairOf(table, k, f);
+  const __m256d d = pairOf(table + quarter, k, f);
+  return {c, inverse ? _mm256_xor_pd(d, _mm256_set1_pd(-0.0)) : d};
 }
 struct TwiddlesS {
   __m256 c, d;
 };
+// Entries k*f .. (k+3)*f from `at`, each twice.
+inline __m256 quadOf(const float *at, int32_t k, int32_t f) {
+  if (f == 1)
+    return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm_loadu_ps(at + k)), _mm256_set_epi32(3, 3, 2, 2, 1, 1, 0, 0));
+  if (f == 2) return _mm256_permutevar8x32_ps(_mm256_loadu_ps(at + 2 * k), _mm256_set_epi32(6, 6, 4, 4, 2, 2, 0, 0));
+  const float t0 = at[k * f], t1 = at[(k + 1) * f], t2 = at[(k + 2) * f], t3 = at[(k + 3) * f];
+  return _mm256_set_ps(t3, t3, t2, t2, t1, t1, t0, t0);
+}
 inline TwiddlesS twiddles(const float *table, int32_t k, int32_t f, int32_t quarter, bool inverse) {
-  float c[4], d[4];
-  for (int j = 0; j < 4; ++j) {
-    c[j] = table[(k + j) * f];
-    d[j] = inverse ? -table[(k + j) * f + quarter] : table[(k + j) * f + quarter];
-  }
-  return {_mm256_set_ps(c[3], c[3], c[2], c[2], c[1], c[1], c[0], c[0]),
-          _mm256_set_ps(d[3], d[3], d[2], d[2], d[1], d[1], d[0], d[0])};
+  const __m256 c = quadOf(table, k, f);
+  const __m256 d = quadOf(table + quarter, k, f);
+  return {c, inverse ? _mm256_xor_ps(d, _mm256_set1_ps(-0.0f)) : d};
 }
 
 void difGroupAvx2(creal_T *top, creal_T *bottom, int32_t h, const double *table, int32_t f, int32_t quarter,
@@ -224,44 +235,60 @@ void ditStageAvx2(C *x, int32_t groups, int32_t f, const T *table, int32_t s, in
 
 #pragma GCC pop_options
 
+// Stages whose butterflies stay within blocks of this many elements run block by block, so that a
+// block passes through all of them while it sits in the first-level cache.
+constexpr int32_t kBlockElements = 1024;
+
+// One DIF stage of butterfly span `span` over len elements; f is its table stride.
+template <class C, class T>
+void difStage(C *x, int32_t len, int32_t span, const T *table, int32_t f, int32_t quarter, bool inverse,
+              bool vector) {
+  if (vector) return difStageAvx2(x, len, span, table, f, quarter, inverse);
+  const int32_t h = span / 2;
+  for (int32_t g = 0; g < len; g += span) difGroupScalar(x + g, x + g + h, 0, h, table, f, quarter, inverse);
+}
+
+// One DIT stage of groups groups of 2f elements; s is its table stride.
+template <class C, class T>
+void ditStage(C *x, int32_t groups, int32_t f, const T *table, int32_t s, int32_t quarter, bool inverse,
+              bool vector) {
+  if (vector) return ditStageAvx2(x, groups, f, table, s, quarter, inverse);
+  for (int32_t q = 0; q < groups; ++q) {
+    C *top = x + 2 * f * q;
+    ditGroupScalar(top, top + f, 0, f, table, s, quarter, inverse);
+  }
+}
+
+// Stages of span n, n/2, ..., 4 (table stride step, 2 step, ...), then the two-point stage.
 template <class C>
 void difChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t step, bool inverse, bool vector) {
   const int32_t half = step * (n / 2);  // table index of half a period
   const int32_t quarter = half / 2;
-  int32_t span = n;
-  for (int32_t f = step; f < half; f *= 2, span /= 2) {
-    const int32_t h = span / 2;
-    if (vector) {
-      difStageAvx2(x, n, span, table, f, quarter, inverse);
-      continue;
-    }
-    for (int32_t g = 0; g < n; g += span) difGroupScalar(x + g, x + g + h, 0, h, table, f, quarter, inverse);
+  const int32_t block = n < kBlockElements ? n : kBlockElements;
+  int32_t span = n, f = step;
+  for (; f < half && span > block; f *= 2, span /= 2) difStage(x, n, span, table, f, quarter, inverse, vector);
+  for (int32_t b = 0; b < n; b += block) {
+    int32_t bs = span, bf = f;
+    for (; bf < half; bf *= 2, bs /= 2) difStage(x + b, block, bs, table, bf, quarter, inverse, vector);
+    if (n > 1) twoPointStage(x + b, block);
   }
-  if (n > 1) twoPointStage(x, n);
 }
 
+// The two-point stage, then stages of 2f = 4, 8, ..., n elements per group (table stride
+// step n / 2f).
 template <class C>
 void ditChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t step, bool inverse, bool vector) {
-  if (n >= 2) twoPointStage(x, n);
-  if (n <= 3) return;
   const int32_t half = step * (n / 2);
   const int32_t quarter = half / 2;
-  int32_t groups = n / 4;
-  int32_t stride = step * groups;
-  // f, the distance of a butterfly's two inputs, equals half / stride: k runs while k * stride < half.
-  for (int32_t f = 2;; f *= 2) {
-    if (vector) {
-      ditStageAvx2(x, groups, f, table, stride, quarter, inverse);
-    } else {
-      for (int32_t q = 0; q < groups; ++q) {
-        C *top = x + 2 * f * q;
-        ditGroupScalar(top, top + f, 0, f, table, stride, quarter, inverse);
-      }
-    }
-    if (groups < 2) break;
-    groups /= 2;
-    stride /= 2;
+  const int32_t block = n < kBlockElements ? n : kBlockElements;
+  int32_t f = 2;
+  for (int32_t b = 0; b < n; b += block) {
+    if (n >= 2) twoPointStage(x + b, block);
+    for (int32_t bf = 2; 2 * bf <= block && n > 3; bf *= 2)
+      ditStage(x + b, block / (2 * bf), bf, table, step * (n / (2 * bf)), quarter, inverse, vector);
   }
+  while (2 * f <= block) f *= 2;
+  for (; 2 * f <= n && n > 3; f *= 2) ditStage(x, n / (2 * f), f, table, step * (n / (2 * f)), quarter, inverse, vector);
 }
 
 template <class C, class T>
