@@ -154,19 +154,45 @@ inline uint32_t reverseBits(uint32_t i, int bits) {
 }
 
 // Reorders count channels (stride elements apart) of n elements (a power of two) into
-// bit-reversed order: every pair i < bitrev(i) is swapped once.
+// bit-reversed order. Long channels move in tiles: with i = (a, m, c) of 4, bits - 8 and 4 bits,
+// bitrev(i) = (rev c, rev m, rev a), so the 256 elements of middle bits m are read into a tile and
+// written to the places of middle bits rev m (and those of rev m to m's), over contiguous runs.
 template <class C>
 void bitReverseReorder(C *buffer, int32_t count, int32_t stride, int32_t n) {
   int bits = 0;
   while ((int32_t(1) << bits) < n) ++bits;
-  for (int32_t c = 0; c < count; ++c) {
-    C *y = buffer + static_cast<int64_t>(c) * stride;
-    for (int32_t i = 1; i < n - 1; ++i) {
-      const int32_t j = static_cast<int32_t>(reverseBits(static_cast<uint32_t>(i), bits));
-      if (i < j) {
-        const C t = y[j];
-        y[j] = y[i];
-        y[i] = t;
+  constexpr int t = 4, side = 1 << t;
+  for (int32_t ch = 0; ch < count; ++ch) {
+    C *y = buffer + static_cast<int64_t>(ch) * stride;
+    if (bits < 2 * t) {
+      for (int32_t i = 1; i < n - 1; ++i) {
+        const int32_t j = static_cast<int32_t>(reverseBits(static_cast<uint32_t>(i), bits));
+        if (i < j) {
+          const C tmp = y[j];
+          y[j] = y[i];
+          y[i] = tmp;
+        }
+      }
+      continue;
+    }
+    const int mb = bits - 2 * t;
+    const int hiShift = mb + t;
+    C tileM[side * side], tileR[side * side];
+    for (uint32_t m = 0; m < (1u << mb); ++m) {
+      const uint32_t mr = reverseBits(m, mb);
+      if (mr < m) continue;
+      for (uint32_t a = 0; a < side; ++a)
+        for (uint32_t c = 0; c < side; ++c) {
+          tileM[a * side + c] = y[(a << hiShift) | (m << t) | c];
+          tileR[a * side + c] = y[(a << hiShift) | (mr << t) | c];
+        }
+      for (uint32_t c = 0; c < side; ++c) {
+        const uint32_t rc = reverseBits(c, t);
+        for (uint32_t a = 0; a < side; ++a) {
+          const uint32_t ra = reverseBits(a, t);
+          y[(rc << hiShift) | (mr << t) | ra] = tileM[a * side + c];
+          y[(rc << hiShift) | (m << t) | ra] = tileR[a * side + c];
+        }
       }
     }
   }

@@ -61,7 +61,7 @@ def test_against_numpy_correlate(dtype, domain, scaling):
     # Lengths 1, 2, a power of two and others; one to three channels (the FFT path pairs real
     # channels and sends an odd last one through a half-length transform).
     for n, channels, max_lag, all_lags in [(1, 1, 0, 0), (2, 1, 1, 0), (5, 3, 3, 0), (8, 2, 0, 1), (13, 1, 12, 0),
-                                           (16, 4, 9, 0), (33, 3, 0, 1)]:
+                                           (16, 4, 9, 0), (33, 3, 0, 1), (300, 3, 0, 1)]:
         x = signal(rng, 2, n, channels, dtype)
         lags = n if all_lags else max_lag + 1
         (y,) = run_block("blk_autocorr", params(all_lags, max_lag, scaling, domain), [x])
