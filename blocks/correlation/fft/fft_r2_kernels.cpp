@@ -233,6 +233,69 @@ void ditStageAvx2(C *x, int32_t groups, int32_t f, const T *table, int32_t s, in
   }
 }
 
+// Vector loads, stores, sums and differences of either precision.
+inline __m256d vload(const double *p) { return _mm256_loadu_pd(p); }
+inline __m256 vload(const float *p) { return _mm256_loadu_ps(p); }
+inline void vstore(double *p, __m256d v) { _mm256_storeu_pd(p, v); }
+inline void vstore(float *p, __m256 v) { _mm256_storeu_ps(p, v); }
+inline __m256d vadd(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+inline __m256 vadd(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+inline __m256d vsub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
+inline __m256 vsub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+
+// Two DIT stages in one pass: f (table stride s) and 2f (stride s / 2), over blocks of 4f
+// elements. Each element passes through both butterflies while in registers; every butterfly is
+// the one of its stage, in the stage order.
+template <class C, class T>
+void ditStagePairAvx2(C *x, int32_t len, int32_t f, const T *table, int32_t s, int32_t quarter, bool inverse) {
+  constexpr int32_t lanes = 32 / sizeof(C);
+  for (int32_t k = 0; k < f; k += lanes) {
+    const auto w1 = twiddles(table, k, s, quarter, inverse);
+    const auto w2a = twiddles(table, k, s / 2, quarter, inverse);
+    const auto w2b = twiddles(table, k + f, s / 2, quarter, inverse);
+    for (int32_t base = 0; base < len; base += 4 * f) {
+      T *p0 = &x[base + k].re, *p1 = &x[base + k + f].re, *p2 = &x[base + k + 2 * f].re,
+        *p3 = &x[base + k + 3 * f].re;
+      auto a0 = vload(p0), a1 = vload(p1), a2 = vload(p2), a3 = vload(p3);
+      auto v = rotate(a1, w1.c, w1.d);
+      a1 = vsub(a0, v);
+      a0 = vadd(a0, v);
+      v = rotate(a3, w1.c, w1.d);
+      a3 = vsub(a2, v);
+      a2 = vadd(a2, v);
+      v = rotate(a2, w2a.c, w2a.d);
+      vstore(p2, vsub(a0, v));
+      vstore(p0, vadd(a0, v));
+      v = rotate(a3, w2b.c, w2b.d);
+      vstore(p3, vsub(a1, v));
+      vstore(p1, vadd(a1, v));
+    }
+  }
+}
+
+// Two DIF stages in one pass: span S (table stride f) and S / 2 (stride 2 f), over blocks of S.
+template <class C, class T>
+void difStagePairAvx2(C *x, int32_t len, int32_t span, const T *table, int32_t f, int32_t quarter, bool inverse) {
+  constexpr int32_t lanes = 32 / sizeof(C);
+  const int32_t q = span / 4;
+  for (int32_t k = 0; k < q; k += lanes) {
+    const auto w1a = twiddles(table, k, f, quarter, inverse);
+    const auto w1b = twiddles(table, k + q, f, quarter, inverse);
+    const auto w2 = twiddles(table, k, 2 * f, quarter, inverse);
+    for (int32_t base = 0; base < len; base += span) {
+      T *p0 = &x[base + k].re, *p1 = &x[base + k + q].re, *p2 = &x[base + k + 2 * q].re,
+        *p3 = &x[base + k + 3 * q].re;
+      const auto a0 = vload(p0), a1 = vload(p1), a2 = vload(p2), a3 = vload(p3);
+      const auto s0 = vadd(a0, a2), d0 = rotate(vsub(a0, a2), w1a.c, w1a.d);
+      const auto s1 = vadd(a1, a3), d1 = rotate(vsub(a1, a3), w1b.c, w1b.d);
+      vstore(p0, vadd(s0, s1));
+      vstore(p1, rotate(vsub(s0, s1), w2.c, w2.d));
+      vstore(p2, vadd(d0, d1));
+      vstore(p3, rotate(vsub(d0, d1), w2.c, w2.d));
+    }
+  }
+}
+
 #pragma GCC pop_options
 
 // Stages whose butterflies stay within blocks of this many elements run block by block, so that a
@@ -260,35 +323,67 @@ void ditStage(C *x, int32_t groups, int32_t f, const T *table, int32_t s, int32_
 }
 
 // Stages of span n, n/2, ..., 4 (table stride step, 2 step, ...), then the two-point stage.
+// Stages of span `span` (table stride f) down to 4 over len elements; on the vector unit two at a
+// time where a quarter span holds a whole vector.
+template <class C, class T>
+void difStages(C *x, int32_t len, int32_t span, int32_t f, int32_t half, const T *table, int32_t quarter,
+               bool inverse, bool vector, int32_t lastSpan) {
+  constexpr int32_t lanes = 32 / sizeof(C);
+  while (f < half && span >= lastSpan) {
+    if (vector && span / 4 >= lanes && 2 * f < half && span / 2 >= lastSpan) {
+      difStagePairAvx2(x, len, span, table, f, quarter, inverse);
+      span /= 4, f *= 4;
+    } else {
+      difStage(x, len, span, table, f, quarter, inverse, vector);
+      span /= 2, f *= 2;
+    }
+  }
+}
+
+// Stages of span n, n/2, ..., 4 (table stride step, 2 step, ...), then the two-point stage.
 template <class C>
 void difChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t step, bool inverse, bool vector) {
   const int32_t half = step * (n / 2);  // table index of half a period
   const int32_t quarter = half / 2;
   const int32_t block = n < kBlockElements ? n : kBlockElements;
   int32_t span = n, f = step;
-  for (; f < half && span > block; f *= 2, span /= 2) difStage(x, n, span, table, f, quarter, inverse, vector);
+  // The spans beyond a block over the whole channel, the rest block by block.
+  for (int32_t s = n, g = step; s > block && g < half; s /= 2, g *= 2) span = s / 2, f = g * 2;
+  if (span < n) difStages(x, n, n, step, half, table, quarter, inverse, vector, 2 * span);
   for (int32_t b = 0; b < n; b += block) {
-    int32_t bs = span, bf = f;
-    for (; bf < half; bf *= 2, bs /= 2) difStage(x + b, block, bs, table, bf, quarter, inverse, vector);
+    difStages(x + b, block, span, f, half, table, quarter, inverse, vector, 4);
     if (n > 1) twoPointStage(x + b, block);
   }
 }
 
-// The two-point stage, then stages of 2f = 4, 8, ..., n elements per group (table stride
-// step n / 2f).
+// Stages of 2f = 4 f0 ... up to 2 fEnd elements per group (table stride step n / 2f) over len
+// elements; on the vector unit two at a time where f holds a whole vector.
+template <class C, class T>
+void ditStages(C *x, int32_t len, int32_t f, int32_t fEnd, int32_t n, int32_t step, const T *table, int32_t quarter,
+               bool inverse, bool vector) {
+  constexpr int32_t lanes = 32 / sizeof(C);
+  while (f <= fEnd) {
+    if (vector && f >= lanes && 2 * f <= fEnd) {
+      ditStagePairAvx2(x, len, f, table, step * (n / (2 * f)), quarter, inverse);
+      f *= 4;
+    } else {
+      ditStage(x, len / (2 * f), f, table, step * (n / (2 * f)), quarter, inverse, vector);
+      f *= 2;
+    }
+  }
+}
+
+// The two-point stage, then stages of 2f = 4, 8, ..., n elements per group.
 template <class C>
 void ditChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t step, bool inverse, bool vector) {
   const int32_t half = step * (n / 2);
   const int32_t quarter = half / 2;
   const int32_t block = n < kBlockElements ? n : kBlockElements;
-  int32_t f = 2;
   for (int32_t b = 0; b < n; b += block) {
     if (n >= 2) twoPointStage(x + b, block);
-    for (int32_t bf = 2; 2 * bf <= block && n > 3; bf *= 2)
-      ditStage(x + b, block / (2 * bf), bf, table, step * (n / (2 * bf)), quarter, inverse, vector);
+    if (n > 3) ditStages(x + b, block, 2, block / 2, n, step, table, quarter, inverse, vector);
   }
-  while (2 * f <= block) f *= 2;
-  for (; 2 * f <= n && n > 3; f *= 2) ditStage(x, n / (2 * f), f, table, step * (n / (2 * f)), quarter, inverse, vector);
+  if (n > block) ditStages(x, n, block, n / 2, n, step, table, quarter, inverse, vector);
 }
 
 template <class C, class T>
