@@ -143,13 +143,14 @@ def test_refusals(p, x, message):
     assert err.value.id == message
 
 
-@pytest.mark.parametrize("p, message", [
-    (params(domain=2), "dsp:block:compDomainNotTime"),
-    (params(out=(1, 16, 0)), "dspshared:block:fixptOutTypeError"),
+@pytest.mark.parametrize("p, x, fixed, message", [
+    (params(domain=2), np.ones((1, 3, 1)), Q8, "dsp:block:compDomainNotTime"),
+    (params(out=(1, 16, 0)), np.ones((1, 3, 1)), Q8, "dspshared:block:fixptOutTypeError"),
+    (params(), np.ones((1, 3, 1)) * (1 + 1j), dict(Q8, signed=False), "dspshared:block:unsgnFixptNotReal"),
 ])
-def test_fixed_point_refusals(p, message):
+def test_fixed_point_refusals(p, x, fixed, message):
     with pytest.raises(orvane.HostError) as err:
-        run_block("blk_autocorr", p, [np.ones((1, 3, 1))], fixed_point=Q8)
+        run_block("blk_autocorr", p, [x], fixed_point=fixed)
     assert err.value.id == message
 
 
