@@ -35,6 +35,9 @@ void mdlStart(TesStruct *S) {
     return createAcfFloatCache(S, tqGetInputPortSignal(S, 0), tqGetOutputPortSignal(S, 0), z.numSamps, z.numLags,
                                z.numChans);
   if (paramInt(S, param::kDomain) == 2) return raiseError(S, "compDomainNotTime");
+  // The conjugate of an unsigned value has no representation: complex unsigned integers are
+  // refused like complex unsigned fixed point.
+  if (isInputComplex(S, 0) && isInputPortUnsigned(S, 0)) return raiseSharedError(S, "unsgnFixptNotReal");
   createAcfFixptCache(S, z.numSamps, z.numLags, z.numChans);
 }
 

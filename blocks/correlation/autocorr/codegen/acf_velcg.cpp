@@ -20,7 +20,9 @@ void mdlVELCG(TesStruct *S, void *cgHandle) {
     return raiseError(S, "compDomainNotTime");
   const int scalingMode = paramInt(S, param::kScaling);
   int accId = tqGetInputPortDataType(S, 0), prodId = accId, countId = accId;
-  if (isInputPortFixpt(S, 0)) {
+  // Integer inputs run on the fixed-point path too: their products and sums take the resolved
+  // product output and accumulator types, as in the simulation.
+  if (!isInputFloat(S, 0)) {
     int wp = 0, fp = 0, wa = 0, fa = 0;
     getAcfProductOutputWordFracLength(S, &wp, &fp);
     if (hasError(S)) return;

@@ -2,6 +2,7 @@
 domains, real and complex, single and double; the exact small cases; the fixed-point path
 against an exact integer model; the refused settings; the system object against the block."""
 
+import json
 import os
 import sys
 
@@ -165,3 +166,22 @@ def test_system_object_matches_block(dtype, domain):
     for s in range(2):
         np.testing.assert_array_equal(np.asarray(obj.step(x[s])).reshape(5, 3), block[s].reshape(5, 3))
     obj.release()
+
+
+def test_integer_input_runs_the_fixed_point_path(tmp_path):
+    """Integers are products and sums of the resolved types; complex unsigned integers are refused
+    (their conjugate has no value)."""
+    x = np.array([3, -2, 5, 1], dtype=np.int16).reshape(1, 4, 1)
+    (y,) = run_block("blk_autocorr", params(max_lag=2), [x])
+    assert list(y[0, :, 0]) == [39, -11, 13]
+    model = {"steps": 1,
+             "blocks": [{"name": "x", "source": "signal", "samples_per_frame": 3,
+                         "value": {"class": "uint8", "real": [[1], [2], [3]], "imag": [[1], [0], [2]]}},
+                        {"name": "b", "deliverable": "blk_autocorr", "parameters": params()},
+                        {"name": "y", "sink": "npy"}],
+             "lines": [{"from": "x", "to": "b:1"}, {"from": "b:1", "to": "y"}]}
+    path = tmp_path / "model.json"
+    path.write_text(json.dumps(model))
+    with pytest.raises(orvane.HostError) as err:
+        orvane.run_model(str(path))
+    assert err.value.id == "dspshared:block:unsgnFixptNotReal"
