@@ -17,6 +17,8 @@ def model(name, rows, channels, p, cls="double", cplx=False, fixed=None, zero_ch
     steps = 3
     re = np.round(rng.standard_normal((steps * rows, channels)), 6)
     im = np.round(rng.standard_normal((steps * rows, channels)), 6)
+    if cls.startswith("int"):
+        re = np.round(re * 20)
     if fixed:
         re = np.round(re * 64) / 256
         im = np.round(im * 64) / 256
@@ -51,3 +53,4 @@ model("acf_fixed_time_biased", 6, 2, params(3, 2, 1, prod=(0, 32, 16), acc=(0, 4
       fixed=Q8, seed=10)
 model("acf_fixed_time_unity_zero_channel", 5, 2, params(3, 4, 1, out=(0, 16, 14)), fixed=Q8, zero_channel=1,
       seed=11)
+model("acf_int16_time_internal_rules", 6, 3, params(4, 1, 1), cls="int16", seed=12)
