@@ -8,6 +8,8 @@
 #include <immintrin.h>
 
 #include <atomic>
+#include <climits>
+#include <type_traits>
 
 namespace correlation_fft {
 
@@ -29,9 +31,12 @@ std::atomic<bool> &vectorEnabled() {
   return enabled;
 }
 
-bool useVector() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have && vectorEnabled().load(std::memory_order_relaxed);
+// 0 the base instruction set, 1 256-bit vectors, 2 also 512-bit vectors (double precision).
+int vectorUnit() {
+  static const int have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") ? 2
+                          : __builtin_cpu_supports("avx2")                                        ? 1
+                                                                                                  : 0;
+  return vectorEnabled().load(std::memory_order_relaxed) ? have : 0;
 }
 
 // The two-point stage of both directions: (a, b) -> (a + b, a - b) on neighbours.
@@ -298,6 +303,87 @@ void difStagePairAvx2(C *x, int32_t len, int32_t span, const T *table, int32_t f
 
 #pragma GCC pop_options
 
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512dq")
+
+// The double-precision stage pairs on 512-bit vectors, four complex values at a time. There is
+// no alternating subtract-add: the products' even lanes are negated and added (x - y is x + (-y)
+// bit for bit).
+namespace w512 {
+
+inline __m512d rotate(__m512d t, __m512d c, __m512d d) {
+  const __m512d sign = _mm512_castsi512_pd(_mm512_set_epi64(0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN));
+  return _mm512_add_pd(_mm512_mul_pd(t, c), _mm512_xor_pd(_mm512_mul_pd(_mm512_maskz_permute_pd(0xFF, t, 0x55), d), sign));
+}
+
+inline __m512d quadOf(const double *at, int32_t k, int32_t f) {
+  if (f == 1)
+    return _mm512_maskz_permutexvar_pd(0xFF, _mm512_set_epi64(3, 3, 2, 2, 1, 1, 0, 0), _mm512_maskz_loadu_pd(0x0F, at + k));
+  if (f == 2) return _mm512_maskz_permutexvar_pd(0xFF, _mm512_set_epi64(6, 6, 4, 4, 2, 2, 0, 0), _mm512_loadu_pd(at + 2 * k));
+  const double t0 = at[k * f], t1 = at[(k + 1) * f], t2 = at[(k + 2) * f], t3 = at[(k + 3) * f];
+  return _mm512_set_pd(t3, t3, t2, t2, t1, t1, t0, t0);
+}
+
+struct Twiddles {
+  __m512d c, d;
+};
+inline Twiddles twiddles(const double *table, int32_t k, int32_t f, int32_t quarter, bool inverse) {
+  const __m512d d = quadOf(table + quarter, k, f);
+  return {quadOf(table, k, f), inverse ? _mm512_xor_pd(d, _mm512_set1_pd(-0.0)) : d};
+}
+
+void ditStagePair(creal_T *x, int32_t len, int32_t f, const double *table, int32_t s, int32_t quarter, bool inverse) {
+  for (int32_t k = 0; k < f; k += 4) {
+    const Twiddles w1 = twiddles(table, k, s, quarter, inverse);
+    const Twiddles w2a = twiddles(table, k, s / 2, quarter, inverse);
+    const Twiddles w2b = twiddles(table, k + f, s / 2, quarter, inverse);
+    for (int32_t base = 0; base < len; base += 4 * f) {
+      double *p0 = &x[base + k].re, *p1 = &x[base + k + f].re, *p2 = &x[base + k + 2 * f].re,
+             *p3 = &x[base + k + 3 * f].re;
+      __m512d a0 = _mm512_loadu_pd(p0), a1 = _mm512_loadu_pd(p1), a2 = _mm512_loadu_pd(p2),
+              a3 = _mm512_loadu_pd(p3);
+      __m512d v = rotate(a1, w1.c, w1.d);
+      a1 = _mm512_sub_pd(a0, v);
+      a0 = _mm512_add_pd(a0, v);
+      v = rotate(a3, w1.c, w1.d);
+      a3 = _mm512_sub_pd(a2, v);
+      a2 = _mm512_add_pd(a2, v);
+      v = rotate(a2, w2a.c, w2a.d);
+      _mm512_storeu_pd(p2, _mm512_sub_pd(a0, v));
+      _mm512_storeu_pd(p0, _mm512_add_pd(a0, v));
+      v = rotate(a3, w2b.c, w2b.d);
+      _mm512_storeu_pd(p3, _mm512_sub_pd(a1, v));
+      _mm512_storeu_pd(p1, _mm512_add_pd(a1, v));
+    }
+  }
+}
+
+void difStagePair(creal_T *x, int32_t len, int32_t span, const double *table, int32_t f, int32_t quarter,
+                  bool inverse) {
+  const int32_t q = span / 4;
+  for (int32_t k = 0; k < q; k += 4) {
+    const Twiddles w1a = twiddles(table, k, f, quarter, inverse);
+    const Twiddles w1b = twiddles(table, k + q, f, quarter, inverse);
+    const Twiddles w2 = twiddles(table, k, 2 * f, quarter, inverse);
+    for (int32_t base = 0; base < len; base += span) {
+      double *p0 = &x[base + k].re, *p1 = &x[base + k + q].re, *p2 = &x[base + k + 2 * q].re,
+             *p3 = &x[base + k + 3 * q].re;
+      const __m512d a0 = _mm512_loadu_pd(p0), a1 = _mm512_loadu_pd(p1), a2 = _mm512_loadu_pd(p2),
+                    a3 = _mm512_loadu_pd(p3);
+      const __m512d s0 = _mm512_add_pd(a0, a2), d0 = rotate(_mm512_sub_pd(a0, a2), w1a.c, w1a.d);
+      const __m512d s1 = _mm512_add_pd(a1, a3), d1 = rotate(_mm512_sub_pd(a1, a3), w1b.c, w1b.d);
+      _mm512_storeu_pd(p0, _mm512_add_pd(s0, s1));
+      _mm512_storeu_pd(p1, rotate(_mm512_sub_pd(s0, s1), w2.c, w2.d));
+      _mm512_storeu_pd(p2, _mm512_add_pd(d0, d1));
+      _mm512_storeu_pd(p3, rotate(_mm512_sub_pd(d0, d1), w2.c, w2.d));
+    }
+  }
+}
+
+}  // namespace w512
+
+#pragma GCC pop_options
+
 // Stages whose butterflies stay within blocks of this many elements run block by block, so that a
 // block passes through all of them while it sits in the first-level cache.
 constexpr int32_t kBlockElements = 1024;
@@ -327,9 +413,17 @@ void ditStage(C *x, int32_t groups, int32_t f, const T *table, int32_t s, int32_
 // time where a quarter span holds a whole vector.
 template <class C, class T>
 void difStages(C *x, int32_t len, int32_t span, int32_t f, int32_t half, const T *table, int32_t quarter,
-               bool inverse, bool vector, int32_t lastSpan) {
+               bool inverse, int unit, int32_t lastSpan) {
   constexpr int32_t lanes = 32 / sizeof(C);
+  const bool vector = unit > 0;
   while (f < half && span >= lastSpan) {
+    if constexpr (std::is_same_v<C, creal_T>) {
+      if (unit == 2 && span / 4 >= 4 && 2 * f < half && span / 2 >= lastSpan) {
+        w512::difStagePair(x, len, span, table, f, quarter, inverse);
+        span /= 4, f *= 4;
+        continue;
+      }
+    }
     if (vector && span / 4 >= lanes && 2 * f < half && span / 2 >= lastSpan) {
       difStagePairAvx2(x, len, span, table, f, quarter, inverse);
       span /= 4, f *= 4;
@@ -342,16 +436,16 @@ void difStages(C *x, int32_t len, int32_t span, int32_t f, int32_t half, const T
 
 // Stages of span n, n/2, ..., 4 (table stride step, 2 step, ...), then the two-point stage.
 template <class C>
-void difChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t step, bool inverse, bool vector) {
+void difChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t step, bool inverse, int unit) {
   const int32_t half = step * (n / 2);  // table index of half a period
   const int32_t quarter = half / 2;
   const int32_t block = n < kBlockElements ? n : kBlockElements;
   int32_t span = n, f = step;
   // The spans beyond a block over the whole channel, the rest block by block.
   for (int32_t s = n, g = step; s > block && g < half; s /= 2, g *= 2) span = s / 2, f = g * 2;
-  if (span < n) difStages(x, n, n, step, half, table, quarter, inverse, vector, 2 * span);
+  if (span < n) difStages(x, n, n, step, half, table, quarter, inverse, unit, 2 * span);
   for (int32_t b = 0; b < n; b += block) {
-    difStages(x + b, block, span, f, half, table, quarter, inverse, vector, 4);
+    difStages(x + b, block, span, f, half, table, quarter, inverse, unit, 4);
     if (n > 1) twoPointStage(x + b, block);
   }
 }
@@ -360,9 +454,17 @@ void difChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t 
 // elements; on the vector unit two at a time where f holds a whole vector.
 template <class C, class T>
 void ditStages(C *x, int32_t len, int32_t f, int32_t fEnd, int32_t n, int32_t step, const T *table, int32_t quarter,
-               bool inverse, bool vector) {
+               bool inverse, int unit) {
   constexpr int32_t lanes = 32 / sizeof(C);
+  const bool vector = unit > 0;
   while (f <= fEnd) {
+    if constexpr (std::is_same_v<C, creal_T>) {
+      if (unit == 2 && f >= 4 && 2 * f <= fEnd) {
+        w512::ditStagePair(x, len, f, table, step * (n / (2 * f)), quarter, inverse);
+        f *= 4;
+        continue;
+      }
+    }
     if (vector && f >= lanes && 2 * f <= fEnd) {
       ditStagePairAvx2(x, len, f, table, step * (n / (2 * f)), quarter, inverse);
       f *= 4;
@@ -375,29 +477,29 @@ void ditStages(C *x, int32_t len, int32_t f, int32_t fEnd, int32_t n, int32_t st
 
 // The two-point stage, then stages of 2f = 4, 8, ..., n elements per group.
 template <class C>
-void ditChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t step, bool inverse, bool vector) {
+void ditChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t step, bool inverse, int unit) {
   const int32_t half = step * (n / 2);
   const int32_t quarter = half / 2;
   const int32_t block = n < kBlockElements ? n : kBlockElements;
   for (int32_t b = 0; b < n; b += block) {
     if (n >= 2) twoPointStage(x + b, block);
-    if (n > 3) ditStages(x + b, block, 2, block / 2, n, step, table, quarter, inverse, vector);
+    if (n > 3) ditStages(x + b, block, 2, block / 2, n, step, table, quarter, inverse, unit);
   }
-  if (n > block) ditStages(x, n, block, n / 2, n, step, table, quarter, inverse, vector);
+  if (n > block) ditStages(x, n, block, n / 2, n, step, table, quarter, inverse, unit);
 }
 
 template <class C, class T>
 void difAll(C *y, int32_t nChans, int32_t stride, int32_t n, const T *table, int32_t step, int32_t inverse) {
-  const bool vector = useVector();
+  const int unit = vectorUnit();
   for (int32_t c = 0; c < nChans; ++c)
-    difChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0, vector);
+    difChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0, unit);
 }
 
 template <class C, class T>
 void ditAll(C *y, int32_t nChans, int32_t stride, int32_t n, const T *table, int32_t step, int32_t inverse) {
-  const bool vector = useVector();
+  const int unit = vectorUnit();
   for (int32_t c = 0; c < nChans; ++c)
-    ditChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0, vector);
+    ditChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0, unit);
 }
 
 }  // namespace
