@@ -177,6 +177,7 @@ void bitReverseReorder(C *buffer, int32_t count, int32_t stride, int32_t n) {
     }
     const int mb = bits - 2 * t;
     const int hiShift = mb + t;
+    static constexpr uint8_t rev4[side] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
     C tileM[side * side], tileR[side * side];
     for (uint32_t m = 0; m < (1u << mb); ++m) {
       const uint32_t mr = reverseBits(m, mb);
@@ -184,14 +185,14 @@ void bitReverseReorder(C *buffer, int32_t count, int32_t stride, int32_t n) {
       for (uint32_t a = 0; a < side; ++a)
         for (uint32_t c = 0; c < side; ++c) {
           tileM[a * side + c] = y[(a << hiShift) | (m << t) | c];
-          tileR[a * side + c] = y[(a << hiShift) | (mr << t) | c];
+          if (mr != m) tileR[a * side + c] = y[(a << hiShift) | (mr << t) | c];
         }
       for (uint32_t c = 0; c < side; ++c) {
-        const uint32_t rc = reverseBits(c, t);
+        C *toR = y + ((uint32_t(rev4[c]) << hiShift) | (mr << t));
+        C *toM = y + ((uint32_t(rev4[c]) << hiShift) | (m << t));
         for (uint32_t a = 0; a < side; ++a) {
-          const uint32_t ra = reverseBits(a, t);
-          y[(rc << hiShift) | (mr << t) | ra] = tileM[a * side + c];
-          y[(rc << hiShift) | (m << t) | ra] = tileR[a * side + c];
+          toR[rev4[a]] = tileM[a * side + c];
+          if (mr != m) toM[rev4[a]] = tileR[a * side + c];
         }
       }
     }
@@ -214,10 +215,10 @@ void recoverDoubleLength(C *y, int32_t n, const T *table, int32_t step) {
   for (int32_t ix = 1; ix < n4; ++ix, k += step) {
     C &a = y[ix];
     C &b = y[n2 - ix];
-    const T evenRe = (a.re + b.re) / T(2);
-    const T evenIm = (a.im - b.im) / T(2);
-    const T oddRe = (a.im + b.im) / T(2);
-    const T oddIm = (b.re - a.re) / T(2);
+    const T evenRe = (a.re + b.re) * T(0.5);
+    const T evenIm = (a.im - b.im) * T(0.5);
+    const T oddRe = (a.im + b.im) * T(0.5);
+    const T oddIm = (b.re - a.re) * T(0.5);
     // W = cos(2 pi ix/n) - j sin(2 pi ix/n), times the odd part.
     const T wr = table[k], wi = -table[w4 - k];
     const T pr = wr * oddRe - wi * oddIm;
@@ -252,10 +253,10 @@ void splitDoubleSignal(C *buffer, int32_t pairs, int32_t L) {
         brNj ^= bit;
       } while (brNj & bit);
       const C z0 = y[brJ], z1 = y[brNj];
-      const T out0Re = (z0.re + z1.re) / T(2);
-      const T out0Im = (z0.im - z1.im) / T(2);
-      const T out1Re = (z0.im + z1.im) / T(2);
-      const T out1Im = (z0.re - z1.re) / T(2);
+      const T out0Re = (z0.re + z1.re) * T(0.5);
+      const T out0Im = (z0.im - z1.im) * T(0.5);
+      const T out1Re = (z0.im + z1.im) * T(0.5);
+      const T out1Im = (z0.re - z1.re) * T(0.5);
       y[brJ] = {out0Re, out0Im};
       y[brNj] = {out0Re, -out0Im};
       y[L + brNj] = {out1Re, out1Im};
