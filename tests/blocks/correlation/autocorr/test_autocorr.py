@@ -185,3 +185,19 @@ def test_integer_input_runs_the_fixed_point_path(tmp_path):
     with pytest.raises(orvane.HostError) as err:
         orvane.run_model(str(path))
     assert err.value.id == "dspshared:block:unsgnFixptNotReal"
+
+
+def test_scaled_doubles_are_refused(tmp_path):
+    """Under the scaled-doubles override the fixed-point path would treat the ports' doubles as
+    stored integers: refused with an id, nothing written."""
+    model = {"steps": 1, "settings": {"data_type_override": "scaled_doubles"},
+             "blocks": [{"name": "x", "source": "signal", "samples_per_frame": 4, "value": [[1.0], [0.5], [0.25], [2.0]],
+                         "fixed_point": {"word_length": 33, "fraction_length": 20}},
+                        {"name": "b", "deliverable": "blk_autocorr", "parameters": params(max_lag=3, scaling=4)},
+                        {"name": "y", "sink": "npy"}],
+             "lines": [{"from": "x", "to": "b:1"}, {"from": "b:1", "to": "y"}]}
+    path = tmp_path / "model.json"
+    path.write_text(json.dumps(model))
+    with pytest.raises(orvane.HostError) as err:
+        orvane.run_model(str(path))
+    assert err.value.id == "dspshared:block:scaledDoublesNotSupported"
