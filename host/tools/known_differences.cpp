@@ -30,6 +30,11 @@ const std::vector<KnownDifference> &knownDifferences() {
        "in the frequency domain the generated radix-2 FFTs leave the first butterfly of each group without "
        "the multiply by the table's factor (1, cos(pi/2)) that the run-time kernels apply (last-bit "
        "differences, widest in single precision); the time domain matches bit for bit"},
+      {"blk_autocorr", 1e-5,
+       "the simulation's radix-2 kernels multiply the first butterfly of every group by the table's factor "
+       "(1, cos(pi/2)) where generated code leaves it unmultiplied, and unity-at-zero-lag scaling in the time "
+       "domain divides by the lag-0 sum in generated code where the simulation multiplies by its reciprocal "
+       "(last-bit differences; single precision gives the widest)"},
   };
   return table;
 }

@@ -326,4 +326,93 @@ TEST(FftGenerators, StageFunctionsGiveTheirTransforms) {
   }
 }
 
+
+// The fixed-point forms, compiled and run on Q12 data with a Q14 sine table: the scaled radix-2
+// transforms give the DFT divided by the length, the normalised double-length recovery half the
+// transform, the double-signal split the transforms at true scale (to the rounding of their
+// fixed-point steps).
+TEST(FftGenerators, FixedPointFormsGiveTheirTransforms) {
+  const Type d = TF::fixptType(true, 16, 12), tw = TF::fixptType(true, 16, 14), acc = TF::fixptType(true, 32, 12);
+  const Type prod = TF::fixptType(true, 32, 26), c = TF::complexType(d);
+  CG::ModelCodeUnit unit("m");
+  std::string error, dif, dit, dblLen, dblSig;
+  ASSERT_TRUE(generate(unit, error, [&](GenHost &g) {
+    dif = define(new DifGen(g, c, tw, acc, prod, true, true, false));
+    dit = define(new DitGen(g, c, tw, acc, prod, true, true, false));
+    dblLen = define(new FftDblLenGen(g, c, tw, acc, prod, false, true));
+    dblSig = define(new FftDblSigGen(g, c, acc, 1, false));
+  })) << error;
+  EXPECT_NE(dblLen.find("_Nrm_Y"), std::string::npos) << dblLen;
+
+  constexpr int n = 16;
+  const auto q = [](double v, int frac) { return static_cast<int>(std::lround(v * (1 << frac))); };
+  const auto intArray = [](const char *name, const std::vector<int> &v) {
+    std::ostringstream s;
+    s << "static int16_t " << name << "[] = {";
+    for (int x : v) s << x << ",";
+    s << "};\n";
+    return s.str();
+  };
+  std::vector<int> sines;
+  for (int i = 0; i < n; ++i) sines.push_back(std::min(q(std::sin(6.283185307179586 * i / n), 14), 32767));
+  std::vector<int> sines2;  // the table of a 2n-point transform, for the half-length recovery
+  for (int i = 0; i < 2 * n; ++i) sines2.push_back(std::min(q(std::sin(6.283185307179586 * i / (2 * n)), 14), 32767));
+  const std::vector<double> r = randomData(4 * n, 77);
+  std::vector<cplx> x(n), a(n), b(n);
+  std::vector<int> xi, xbr(2 * n), pair, half(4 * n, 0);
+  for (int k = 0; k < n; ++k) {
+    x[k] = cplx(std::round(r[k] * 1024) / 4096, std::round(r[n + k] * 1024) / 4096);
+    xi.push_back(q(x[k].real(), 12));
+    xi.push_back(q(x[k].imag(), 12));
+  }
+  for (int k = 0; k < n; ++k) {
+    xbr[2 * bitrev(k, n)] = xi[2 * k];
+    xbr[2 * bitrev(k, n) + 1] = xi[2 * k + 1];
+  }
+  // Two real channels a, b transformed together, for the split; one real channel of 2n samples
+  // as n complex values and their transform, for the recovery.
+  std::vector<cplx> ab(n), z(n), real2n(2 * n);
+  for (int k = 0; k < n; ++k) {
+    a[k] = std::round(r[2 * n + k] * 1024) / 4096;
+    b[k] = std::round(r[3 * n + k] * 1024) / 4096;
+    ab[k] = cplx(a[k].real(), b[k].real());
+  }
+  const std::vector<cplx> AB = dft(ab), A = dft(a), B = dft(b), X = dft(x);
+  for (int k = 0; k < n; ++k) pair.push_back(q(AB[k].real() / 8, 12)), pair.push_back(q(AB[k].imag() / 8, 12));
+  pair.resize(4 * n, 0);
+  for (int k = 0; k < n; ++k) real2n[2 * k] = a[k], real2n[2 * k + 1] = b[k];
+  const std::vector<cplx> Z = dft(ab), R = dft(real2n);
+  for (int k = 0; k < n; ++k) half[2 * k] = q(Z[k].real() / 8, 12), half[2 * k + 1] = q(Z[k].imag() / 8, 12);
+
+  std::ostringstream main;
+  main << intArray("fx", xi) << intArray("fxbr", xbr) << intArray("sines", sines) << intArray("sines2", sines2)
+       << intArray("fpair", pair) << intArray("fhalf", half);
+  main << "static void show(const int16_t *v, int count) {\n  int i;\n"
+          "  for (i = 0; i < count; ++i) printf(\"%d\\n\", v[i]);\n}\n";
+  main << "int main(void) {\n";
+  main << "  " << dif << "((void *)fx, 1, " << n << ", " << n << ", 0, (void *)sines, 1, 0);\n  show(fx, " << 2 * n
+       << ");\n";
+  main << "  " << dit << "((void *)fxbr, 1, " << n << ", " << n << ", 0, (void *)sines, 1, 0);\n  show(fxbr, "
+       << 2 * n << ");\n";
+  main << "  " << dblSig << "((void *)fpair, 2, " << n << ");\n  show(fpair, " << 4 * n << ");\n";
+  main << "  " << dblLen << "((void *)fhalf, 1, " << 2 * n << ", (void *)sines2, 1);\n  show(fhalf, " << 4 * n
+       << ");\n";
+  main << "  return 0;\n}\n";
+  auto run = cgtest::compileAndRun(unit.ctx(), main.str());
+  EXPECT_RUNS(run);
+  std::vector<double> v;
+  std::istringstream in(run.run.out);
+  for (int w; in >> w;) v.push_back(w / 4096.0);
+  ASSERT_EQ(v.size(), static_cast<size_t>(2 * n + 2 * n + 4 * n + 4 * n));
+  const auto at = [&](size_t i) { return cplx(v[2 * i], v[2 * i + 1]); };
+  const double tol = 0.004;
+  for (int k = 0; k < n; ++k) {
+    EXPECT_LE(std::abs(at(bitrev(k, n)) - X[k] / double(n)), tol) << "DIF bin " << k;
+    EXPECT_LE(std::abs(at(n + k) - X[k] / double(n)), tol) << "DIT bin " << k;
+    EXPECT_LE(std::abs(at(2 * n + k) - A[k] / 8.0), tol) << "split a bin " << k;
+    EXPECT_LE(std::abs(at(3 * n + k) - B[k] / 8.0), tol) << "split b bin " << k;
+  }
+  for (int k = 0; k < 2 * n; ++k) EXPECT_LE(std::abs(at(4 * n + k) - R[k] / 16.0), tol) << "recovery bin " << k;
+}
+
 }  // namespace

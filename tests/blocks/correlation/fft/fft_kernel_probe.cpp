@@ -3,6 +3,8 @@
 //   fft_kernel_probe fft <d|s> <dif|dit> nChans stride n step inverse
 //       reads nChans*stride complex values (pairs of doubles) from stdin, transforms them with
 //       the table of length n*step, writes them back as doubles to stdout.
+//       With the environment variable FFT_PROBE_BASE_UNIT set, the kernels keep to the base
+//       instruction set.
 //   fft_kernel_probe table <fixpt 0|1> <full 0|1> n
 //       writes the table's doubles to stdout.
 #include <correlation_fft/fft_r2_kernels.h>
@@ -41,6 +43,7 @@ int main(int argc, char **argv) {
   std::vector<double> data = readAll();
   if (data.size() != static_cast<size_t>(2 * nChans * stride)) return 3;
   const std::vector<double> table = twiddleTableValues(false, true, n * step);
+  if (std::getenv("FFT_PROBE_BASE_UNIT")) fftR2SetVectorUnitEnabled(false);
   if (single) {
     std::vector<float> t(table.begin(), table.end());
     std::vector<creal32_T> y(nChans * stride);

@@ -16,13 +16,17 @@ def bitrev(n):
     return np.array([int(format(i, "0%db" % bits)[::-1], 2) if bits else 0 for i in range(n)])
 
 
-def run(data, kind, single, n, stride, step=1, inverse=False):
+def run(data, kind, single, n, stride, step=1, inverse=False, base_unit=False):
     """data: complex array (channels, stride); returns the transformed array."""
+    env = dict(os.environ)
+    if base_unit:
+        env["FFT_PROBE_BASE_UNIT"] = "1"
     flat = np.empty(data.size * 2)
     flat[0::2] = data.real.ravel()
     flat[1::2] = data.imag.ravel()
     out = subprocess.run([PROBE, "fft", "s" if single else "d", kind, str(data.shape[0]), str(stride), str(n),
-                          str(step), str(int(inverse))], input=flat.tobytes(), capture_output=True, check=True).stdout
+                          str(step), str(int(inverse))], input=flat.tobytes(), capture_output=True, check=True,
+                         env=env).stdout
     y = np.frombuffer(out, dtype=np.float64)
     return (y[0::2] + 1j * y[1::2]).reshape(data.shape)
 
@@ -105,3 +109,13 @@ def test_twiddle_tables_bit_for_bit(n):
     assert list(table(False, True, n)) == [math.cos(angle(i)) for i in range(3 * n // 4)]
     assert list(table(False, False, n)) == [math.cos(angle(i)) for i in range(n // 4 + 1)]
     assert list(table(True, True, n)) == [math.sin(angle(i)) for i in range(n)]
+
+
+@pytest.mark.parametrize("single", [False, True])
+@pytest.mark.parametrize("kind", ["dif", "dit"])
+def test_vector_unit_gives_the_base_units_bits(single, kind):
+    rng = np.random.default_rng(11)
+    for n, channels, step, inverse in [(8, 3, 1, False), (64, 2, 2, True), (2048, 1, 1, False), (4096, 2, 1, True)]:
+        x = signal(rng, channels, n, single)
+        assert np.array_equal(run(x, kind, single, n, n, step, inverse),
+                              run(x, kind, single, n, n, step, inverse, base_unit=True))

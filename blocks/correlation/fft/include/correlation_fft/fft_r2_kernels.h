@@ -25,3 +25,11 @@ void fftR2DitTblsSingle(creal32_T *y, int32_t nChans, int32_t stride, int32_t n,
                         int32_t twiddleStep, int32_t isInverse);
 
 }  // namespace correlation_fft
+
+namespace correlation_fft {
+
+// The kernels run their butterflies on the processor's 256-bit vector unit where it has one;
+// false keeps them on the base instruction set (tests compare the two: the bits are the same).
+void fftR2SetVectorUnitEnabled(bool enabled);
+
+}  // namespace correlation_fft
