@@ -1,15 +1,12 @@
-// The cumulative sum and product block's message ids: the block path first.
+// The cumulative sum and product block raises its messages with the shared raisers.
 #pragma once
 
-#include <tes.h>
-
-#include <string_view>
+#include <mathshared/messages.h>
 
 namespace cumsumprod {
 
-void raiseError(TesStruct *S, std::string_view key);                              // "dsp:block:<key>"
-void raiseSharedError(TesStruct *S, std::string_view key);                        // "dspshared:block:<key>"
-void raiseSharedError(TesStruct *S, std::string_view key, std::string_view text);  // with a setting name
-inline bool hasError(const TesStruct *S) { return tqGetErrorStatus(S) != nullptr; }
+using mathshared::hasError;
+using mathshared::raiseError;
+using mathshared::raiseSharedError;
 
 }  // namespace cumsumprod
