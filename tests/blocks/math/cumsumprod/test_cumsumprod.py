@@ -238,3 +238,45 @@ def test_refused_ports():
         with pytest.raises(orvane.HostError) as err:
             run("blk_cumsumprod", p, inputs, 2)
         assert err.value.id == message, message
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.complex64])
+@pytest.mark.parametrize("settings, reset", [
+    (dict(direction=COLUMNS, op=PROD), None),
+    (dict(direction=ROWS), None),
+    (dict(direction=RUNNING, layout=1, op=PROD), None),
+    (dict(direction=RUNNING, layout=1, reset=3), [0, 1, 1, -1, 0]),
+])
+def test_system_object_matches_block(dtype, settings, reset):
+    rng = np.random.default_rng(8)
+    steps = 5
+    x = data(rng, (steps, 3, 4), dtype)
+    inputs = [frames(x)] + ([samples(np.array(reset, float))] if reset else [])
+    block = run("blk_cumsumprod", params(**settings), inputs, steps, out_rows=3)
+    obj = orvane.SystemObject("sob_cumsumprod", *params(**settings))
+    for s in range(steps):
+        got = obj.step(x[s], np.array([float(reset[s])])) if reset else obj.step(x[s])
+        np.testing.assert_array_equal(np.asarray(got).reshape(3, 4), block[s])
+    obj.release()
+
+
+def test_system_object_refuses_fixed_point():
+    obj = orvane.SystemObject("sob_cumsumprod", *params(acc=(0, 24, 8), out=(0, 24, 8)))
+    with pytest.raises(orvane.HostError) as err:
+        obj.step(np.array([1, 2], dtype=np.int16))
+    assert err.value.id in ("dsp:system:sumProdFixptNotAvailable", "dsp:block:sumProdFixptNotAvailable")
+
+
+def test_reset_at_a_slower_rate_in_a_multitasking_model():
+    """A reset sampled every second step, in a multitasking model, is latched when its rate hits:
+    the data task sees the value of the slow task's previous hit, so the running sum restarts
+    where the same reset, held and delayed by one slow period, restarts it at the data rate."""
+    rng = np.random.default_rng(9)
+    x = rng.integers(1, 5, (12, 2)).astype(float)
+    slow = np.array([0.0, 1, 0, 0, 1, 1])
+    held = np.concatenate([[0.0, 0.0], np.repeat(slow, 2)[:-2]])
+    p = params(RUNNING, 2, reset=1)
+    multi = run("blk_cumsumprod", p, [samples(x, period=1), samples(slow, period=2)], 12, tasking="multi")
+    single = run("blk_cumsumprod", p, [samples(x), samples(held)], 12)
+    np.testing.assert_array_equal(multi, single)
+    assert not np.array_equal(single, np.cumsum(x, axis=0))
