@@ -1,8 +1,9 @@
 // Cumulative sum and product kernels on raw column-major buffers (element (i, j) at j * rows + i),
 // for real and complex single and double elements. Every result is the sequential running sum or
 // product of its channel, one IEEE operation per element in the element type; complex products
-// are (ac - bd, ad + bc). Channels are independent, so the column kernels interleave a group of
-// channels to overlap their dependency chains; no channel's order of operations changes.
+// are (ac - bd, ad + bc). Channels are independent, so the column kernels run two channels side by
+// side to overlap their dependency chains (more streams than two collide in the caches, columns
+// being a power of two apart); no channel's order of operations changes.
 // A sum may run in place (y == x): every element is read before its output is written.
 #pragma once
 
@@ -43,7 +44,7 @@ struct Mul {
   }
 };
 
-inline constexpr int kGroup = 8;
+inline constexpr int kGroup = 2;
 
 // Down each of `cols` columns of `rows` samples, starting at sample `start` from the running
 // values acc[j] (start 0), or from the first sample itself (start 1, which then outputs it).
