@@ -151,3 +151,25 @@ def test_internal_rules():
     q = np.array([[[-32768, 32767]]])
     y = run("blk_rowcolsumprod", params(PER_ROW, PROD, prod=(5, 0, 0), out=(3, 0, 0)), [frames(q / 256.0, fixed_point=Q8)], 1)
     assert y.reshape(-1)[0] == -32768 * 32767
+
+
+@pytest.mark.parametrize("op, direction", [(PROD, WHOLE), (SUM, PER_COLUMN), (PROD, PER_ROW)])
+def test_variable_size_input_reduces_its_current_elements(op, direction):
+    """A variable-size vector (at most 4 elements, holding 1, 2, ..., n at its n-th hit) reduces
+    the elements it holds at each step, not the stale ones beyond."""
+    import json
+    import tempfile
+    steps = 6
+    with tempfile.TemporaryDirectory() as folder:
+        model = {"steps": steps, "blocks": [{"name": "v", "deliverable": "tst_eng_varsize"},
+                                            {"name": "b", "deliverable": "blk_rowcolsumprod",
+                                             "parameters": params(direction, op)},
+                                            {"name": "y", "sink": "npy"}],
+                 "lines": [{"from": "v", "to": "b:1"}, {"from": "b:1", "to": "y"}]}
+        path = os.path.join(folder, "m.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        y = np.asarray(orvane.run_model(path)["y"]).reshape(-1)
+    sizes = [k % 4 + 1 for k in range(steps)]
+    want = [np.prod(np.arange(1.0, n + 1)) if op == PROD else np.sum(np.arange(1.0, n + 1)) for n in sizes]
+    np.testing.assert_array_equal(y, want)
