@@ -51,6 +51,7 @@ TEST(CumSumProdWorkWidths, WorkVectorsOfEachConfiguration) {
     b.workWidths();
     EXPECT_EQ(b.errorId(), "");
     EXPECT_EQ(workVectors(b.record()), c.vectors) << c.direction << " " << c.layout << " " << c.reset;
+    b.call(107);  // terminate frees the block data
   }
 }
 
