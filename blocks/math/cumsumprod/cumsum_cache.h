@@ -49,6 +49,7 @@ struct CacheSetup {
   const void *input = nullptr;
   void *output = nullptr;
   void *runningValue = nullptr;  // RunningCumVal, or null outside running mode
+  int runningValueType = -1;     // its data type id
   void *inputCache = nullptr;    // InputCache, or null
   int8_t *useCacheFlag = nullptr;  // UseCacheFlag, or null
   DSPTesCommon::EventPort *reset = nullptr;  // owned by the cache

@@ -231,23 +231,33 @@ ResettableDSPYFcnCache *makeFixptCache(TesStruct *S, const CacheSetup &setup) {
     if (floatInput && w.wordLength == 0) h.setFloatingDataType(inputType);
     return h;
   };
-  // Views over port buffers carry the port's own type (a floating type under range logging).
+  // Views over the ports take the ports' types as the host registers them (scaled doubles and
+  // wide types included), with the block's settings where a port type leaves them open.
+  static const entry::FixptSettingsLayout layout{{6, 7, 8, "intermediate product"}, {9, 10, 11, "product output"},
+                                                 {12, 13, 14, "accumulator"}, {6, 7, 8, "intermediate product"},
+                                                 {15, 16, 17, "output"}, param::kRounding, param::kOverflow,
+                                                 param::kChannelLayout};
   auto portHandle = [&](int type, const char *label) {
-    const WordFrac w{dspGetDataTypeWordLength(S, type), dspGetDataTypeFracLength(S, type)};
-    const bool fixed = isDataTypeFixpt(S, type);
-    DSPDataAttributesHandle h(static_cast<unsigned>(w.wordLength), w.fracLength, static_cast<unsigned>(acc.wordLength),
-                              acc.fracLength, static_cast<unsigned>(prod.wordLength), prod.fracLength, S,
-                              fixed ? overflow : 0, fixed ? rounding : 3, complex,
-                              dspGetDataTypeSignedStatus(S, type) == 1, label, "Product output", "Accumulator",
-                              kOverride, true);
-    if (!fixed) h.setFloatingDataType(type);
+    DSPDataAttributesHandle h;
+    const bool floating = type == 0 || type == 1;
+    entry::makeDataAttributesHandle(h, S, type, complex ? 1 : 0, label, floating ? 0 : prod.wordLength,
+                                    prod.fracLength, floating ? 0 : acc.wordLength, acc.fracLength, "Product output",
+                                    "Accumulator", 0, 3, kOverride, layout);
+    // A scaled-double port holds doubles; a view with its fixed type would read the fixed type's
+    // (wider) containers, so it is viewed as double.
+    if (isDataTypeScaledDouble(S, type))
+      entry::makeDataAttributesHandle(h, S, 0, complex ? 1 : 0, label, 0, 0, 0, 0, "Product output", "Accumulator", 0,
+                                      3, kOverride, layout);
     return h;
   };
   const DSPDataAttributesHandle inA = portHandle(inputType, "Input data");
   const DSPDataAttributesHandle outA = portHandle(tqGetOutputPortDataType(S, 0), "Output");
+  // RunningCumVal holds the input's floating type, or the running value's fixed type (a scaled
+  // double under the model's override).
+  const char *runLabel = product ? "Intermediate product" : "Accumulator";
+  const bool runFloating = setup.runningValue && (floatInput || isDataTypeScaledDouble(S, setup.runningValueType));
   const DSPDataAttributesHandle runA =
-      floatInput && setup.runningValue ? portHandle(inputType, product ? "Intermediate product" : "Accumulator")
-                                       : handle(product ? inter : acc, product ? "Intermediate product" : "Accumulator");
+      runFloating ? portHandle(floatInput ? inputType : 0, runLabel) : handle(product ? inter : acc, runLabel);
   std::vector<std::unique_ptr<Fixpt>> owned;
   auto own = [&](Fixpt *f) {
     owned.emplace_back(f);

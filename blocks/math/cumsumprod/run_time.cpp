@@ -75,6 +75,7 @@ void mdlStart(TesStruct *S) {
   setup.output = tqGetOutputPortSignal(S, 0);
   if (isRunningMode(S)) {
     setup.runningValue = tqGetDWork(S, d->runningCumVal);
+    setup.runningValueType = tqGetDWorkDataType(S, d->runningCumVal);
     if (d->inputCache >= 0) setup.inputCache = tqGetDWork(S, d->inputCache);
     if (d->useCacheFlag >= 0) setup.useCacheFlag = static_cast<int8_t *>(tqGetDWork(S, d->useCacheFlag));
   }

@@ -24,6 +24,10 @@ using kernels::MSumProdKernelKind;
 
 constexpr int kOverride = 2;
 
+// A scaled-double port holds doubles; a view with its fixed type would read the fixed type's
+// (wider) containers, so it is viewed as double.
+bool viewAsDouble(TesStruct *S, int type) { return isDataTypeScaledDouble(S, type); }
+
 class MSumProdFixptYFcnCache final : public mathshared::DynDimYFcnCache {
  public:
   MSumProdFixptYFcnCache(TesStruct *S, const CacheGeometry &g, std::unique_ptr<Fixpt> input,
@@ -139,16 +143,20 @@ DSPYFcnCache *makeFixptCache(TesStruct *S, const CacheGeometry &g) {
   if (mathshared::hasError(S)) return nullptr;
   const bool isSigned = dspGetInputPortSignedStatus(S, 0) == 1;
   const int rounding = roundingCode(S), overflow = overflowCode(S);
+  // Views over the ports take the ports' types as the host registers them (scaled doubles and
+  // wide types included), with the block's settings where a port type leaves them open.
+  static const entry::FixptSettingsLayout layout{{4, 5, 6, "intermediate product"}, {7, 8, 9, "product output"},
+                                                 {10, 11, 12, "accumulator"}, {4, 5, 6, "intermediate product"},
+                                                 {13, 14, 15, "output"}, param::kRounding, param::kOverflow, 0};
   auto portHandle = [&](int type, int cx, const char *label) {
-    if (type == -10) return DSPDataAttributesHandle();
-    const bool fixed = isDataTypeFixpt(S, type), floating = type == 0 || type == 1;
-    WordFrac a = floating ? WordFrac{} : A, p = floating ? WordFrac{} : P;
-    DSPDataAttributesHandle h(static_cast<unsigned>(dspGetDataTypeWordLength(S, type)), dspGetDataTypeFracLength(S, type),
-                              static_cast<unsigned>(a.wordLength), a.fracLength, static_cast<unsigned>(p.wordLength),
-                              p.fracLength, S, fixed ? overflow : 0, fixed ? rounding : 3, cx == 1,
-                              dspGetDataTypeSignedStatus(S, type) == 1, label, "Product output", "Accumulator",
-                              kOverride, true);
-    if (floating) h.setFloatingDataType(type);
+    DSPDataAttributesHandle h;
+    const bool floating = type == 0 || type == 1;
+    entry::makeDataAttributesHandle(h, S, type, cx, label, floating ? 0 : P.wordLength, P.fracLength,
+                                    floating ? 0 : A.wordLength, A.fracLength, "Product output", "Accumulator", 0, 3,
+                                    kOverride, layout);
+    if (viewAsDouble(S, type))
+      entry::makeDataAttributesHandle(h, S, 0, cx, label, 0, 0, 0, 0, "Product output", "Accumulator", 0, 3, kOverride,
+                                      layout);
     return h;
   };
   const int inType = tqGetInputPortDataType(S, 0);

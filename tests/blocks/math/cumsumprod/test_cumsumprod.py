@@ -280,3 +280,16 @@ def test_reset_at_a_slower_rate_in_a_multitasking_model():
     single = run("blk_cumsumprod", p, [samples(x), samples(held)], 12)
     np.testing.assert_array_equal(multi, single)
     assert not np.array_equal(single, np.cumsum(x, axis=0))
+
+
+@pytest.mark.parametrize("settings", [None, {"data_type_override": "scaled_doubles"}])
+@pytest.mark.parametrize("op", [SUM, PROD])
+def test_scaled_double_input_is_read_as_its_doubles(settings, op):
+    """A 100-bit input is carried as a scaled double (one double per element): the running
+    values and the input cache are read as the doubles they hold."""
+    q = np.array([[1.0, 2, -3], [2, 2, 2], [-1, 3, 1]])
+    wide = {"signed": True, "word_length": 100, "fraction_length": 8}
+    y = run("blk_cumsumprod", params(RUNNING, 2, op=op, inter=(0, 24, 8), prod=(0, 24, 8), acc=(0, 24, 8),
+                                     out=(0, 24, 8)), [samples(q, fixed_point=wide)], 3, settings=settings)
+    scale = 256.0 if settings is None else 1.0
+    np.testing.assert_array_equal(np.asarray(y, float) / scale, cum(q, op, 0))

@@ -173,3 +173,15 @@ def test_variable_size_input_reduces_its_current_elements(op, direction):
     sizes = [k % 4 + 1 for k in range(steps)]
     want = [np.prod(np.arange(1.0, n + 1)) if op == PROD else np.sum(np.arange(1.0, n + 1)) for n in sizes]
     np.testing.assert_array_equal(y, want)
+
+
+@pytest.mark.parametrize("settings", [None, {"data_type_override": "scaled_doubles"}])
+def test_scaled_double_input_is_read_as_its_doubles(settings):
+    """A 100-bit input is carried as a scaled double (one double per element): the block reads
+    its doubles, never the wider fixed-point containers; under the scaled-double override too."""
+    q = np.arange(-6, 6).reshape(1, 3, 4)
+    wide = {"signed": True, "word_length": 100, "fraction_length": 8}
+    y = run("blk_rowcolsumprod", params(PER_ROW, SUM, acc=(0, 24, 8), out=(0, 24, 8)),
+            [frames(q / 256.0, fixed_point=wide)], 1, settings=settings)
+    np.testing.assert_array_equal(np.asarray(y, float).reshape(-1) / (256.0 if settings is None else 1.0),
+                                  q[0].sum(axis=1) / 256.0)
