@@ -293,3 +293,14 @@ def test_scaled_double_input_is_read_as_its_doubles(settings, op):
                                      out=(0, 24, 8)), [samples(q, fixed_point=wide)], 3, settings=settings)
     scale = 256.0 if settings is None else 1.0
     np.testing.assert_array_equal(np.asarray(y, float) / scale, cum(q, op, 0))
+
+
+@pytest.mark.parametrize("rounding, rule", [(7, np.trunc), (3, np.floor)])
+def test_rounding_popup(rounding, rule):
+    """Popup 7 rounds toward zero, popup 3 to floor: each input enters the 4-bit-fraction
+    accumulator rounded, and the output (3-bit fraction) is rounded again."""
+    x = np.array([-0.6875, 0.59375, -0.28125, 0.8984375]).reshape(1, 4, 1)
+    p = params(COLUMNS, acc=(0, 16, 4), out=(0, 16, 3), rounding=rounding)
+    y = run("blk_cumsumprod", p, [frames(x, fixed_point=Q8)], 1, out_rows=4).reshape(-1)
+    acc = np.cumsum(rule(x.reshape(-1) * 16) / 16)
+    np.testing.assert_array_equal(y, rule(acc * 8))
