@@ -10,7 +10,7 @@ import pytest
 
 import orvane
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shared"))
 from sumprod_model import Source, frames, run, samples  # noqa: E402
 
 COLUMNS, ROWS, RUNNING = 1, 2, 3
