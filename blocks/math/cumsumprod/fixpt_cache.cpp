@@ -213,11 +213,11 @@ ResettableDSPYFcnCache *makeFixptCache(TesStruct *S, const CacheSetup &setup) {
   // A fixed-point input needs real types for the running value and the product temporary.
   if (!floatInput) {
     if (!product && acc.wordLength <= 0) {
-      raiseError(S, "fixedPtAccErr");
+      raiseError(S, "fixedPtAccErr", "the accumulator setting gives no word length");
       return nullptr;
     }
     if (product && (inter.wordLength <= 0 || (complex ? acc : prod).wordLength <= 0)) {
-      raiseError(S, "fixedPtIntermediateProdErr");
+      raiseError(S, "fixedPtIntermediateProdErr", "the product settings give no word length");
       return nullptr;
     }
   }

@@ -141,6 +141,17 @@ DSPYFcnCache *makeFixptCache(TesStruct *S, const CacheGeometry &g) {
     P = A;
   }
   if (mathshared::hasError(S)) return nullptr;
+  // A fixed-point input needs real types for the quantities the reduction forms.
+  if (!isInputFloat(S, 0)) {
+    if ((!product || complex) && A.wordLength <= 0) {
+      mathshared::raiseError(S, "fixedPtAccErr", "the accumulator setting gives no word length");
+      return nullptr;
+    }
+    if (product && (I.wordLength <= 0 || P.wordLength <= 0)) {
+      mathshared::raiseError(S, "fixedPtIntermediateProdErr", "the product settings give no word length");
+      return nullptr;
+    }
+  }
   const bool isSigned = dspGetInputPortSignedStatus(S, 0) == 1;
   const int rounding = roundingCode(S), overflow = overflowCode(S);
   // Views over the ports take the ports' types as the host registers them (scaled doubles and

@@ -44,11 +44,15 @@ class VELCGCumSumProd : public DSPCGCtx {
     auto id = [&](WordFrac w) {
       return DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, w.wordLength, w.fracLength, kOverride);
     };
-    accId_ = id(accumulatorSetting(S));
-    interId_ = accId_;
+    const WordFrac acc = accumulatorSetting(S);
     if (product_) {
-      prodType_ = getType(id(productOutputSetting(S)));
+      const int prodId = id(productOutputSetting(S));
+      prodType_ = getType(prodId);
       interId_ = id(intermediateProductSetting(S));
+      // A real product forms no sum: an accumulator setting without a type stands aside.
+      accId_ = acc.wordLength > 0 ? id(acc) : prodId;
+    } else {
+      accId_ = interId_ = id(acc);
     }
   }
 
@@ -78,6 +82,7 @@ class VELCGCumSumProd : public DSPCGCtx {
 
   void rateTransitionUpdate();
   Node *resetFlag();
+  void declareLocals();
   void body();
   void sumColumns();
   void sumRows();
@@ -132,6 +137,15 @@ Node *VELCGCumSumProd::resetFlag() {
 }
 
 void VELCGCumSumProd::output() {
+  if (!multirate_) return body();
+  // The body, its locals included, belongs to the input's task.
+  const int task = tqGetSampleTimeTaskID(block_, tqGetInputPortSampleTimeIndex(block_, 0));
+  startConstructCodeForTID(kOutputFcn, task);
+  body();
+  endConstructCodeForTID(kOutputFcn, task);
+}
+
+void VELCGCumSumProd::declareLocals() {
   u_ = getInputRef(0);
   y_ = getOutputVar(0);
   const int n = rows_ * cols_;
@@ -149,14 +163,10 @@ void VELCGCumSumProd::output() {
     if (d_.useCacheFlag >= 0) ucf_ = getDWorkRef(d_.useCacheFlag);
     if (d_.inputCache >= 0) ic_ = getDWorkRef(d_.inputCache);
   }
-  if (!multirate_) return body();
-  const int task = tqGetSampleTimeTaskID(block_, tqGetInputPortSampleTimeIndex(block_, 0));
-  startConstructCodeForTID(kOutputFcn, task);
-  body();
-  endConstructCodeForTID(kOutputFcn, task);
 }
 
 void VELCGCumSumProd::body() {
+  declareLocals();
   switch (chooseKernel(block_)) {
     case kSumColumns: return sumColumns();
     case kSumRows: return sumRows();

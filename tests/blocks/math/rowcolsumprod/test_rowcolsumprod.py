@@ -185,3 +185,16 @@ def test_scaled_double_input_is_read_as_its_doubles(settings):
             [frames(q / 256.0, fixed_point=wide)], 1, settings=settings)
     np.testing.assert_array_equal(np.asarray(y, float).reshape(-1) / (256.0 if settings is None else 1.0),
                                   q[0].sum(axis=1) / 256.0)
+
+
+@pytest.mark.parametrize("settings, message", [
+    (dict(op=SUM, acc=(-1, 16, 0)), "dsp:block:fixedPtAccErr"),
+    (dict(op=PROD, prod=(1, 16, 0), out=(0, 16, 4)), "dsp:block:fixedPtIntermediateProdErr"),
+])
+def test_fixed_point_quantities_need_a_word_length(settings, message):
+    """A fixed-point reduction whose accumulator or product settings give no type is refused at
+    start, not run in some other arithmetic."""
+    p = params(WHOLE, out=(0, 16, 4), **{k: v for k, v in settings.items() if k != "out"})
+    with pytest.raises(orvane.HostError) as err:
+        run("blk_rowcolsumprod", p, [frames(np.ones((1, 3, 3)), fixed_point=Q8)], 1)
+    assert err.value.id == message
