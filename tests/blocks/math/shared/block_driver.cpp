@@ -10,11 +10,11 @@ namespace math_test {
 BlockDriver::BlockDriver(const std::string &deliverable, const std::vector<std::string> &params)
     : lib_(zeb::Deliverable::open(deliverable)) {
   model_ = tes::createModelRecord("m");
-  tes::BlockRecordSpec spec;
-  spec.pluginName = deliverable;
-  spec.blockPath = "m/b";
-  for (const std::string &p : params) spec.dialogParams.push_back(engine::arrayFromJson(p));
-  record_ = tes::createBlockRecord(model_, std::move(spec));
+  tes::BlockRecordSpec recordSpec;
+  recordSpec.pluginName = deliverable;
+  recordSpec.blockPath = "m/b";
+  for (const std::string &p : params) recordSpec.dialogParams.push_back(engine::arrayFromJson(p));
+  record_ = tes::createBlockRecord(model_, std::move(recordSpec));
 }
 
 BlockDriver::~BlockDriver() {
