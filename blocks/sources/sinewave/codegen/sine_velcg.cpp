@@ -51,7 +51,7 @@ NumVal VELCGSine2Base::getIntrinsicFcnCall(int intrinsic, Type T, const NumVal &
 }
 
 NumVal VELCGSine2Base::getCurrentTimeExpr(int task) {
-  return NumVal(getTargetService("rtTaskTime", task), static_cast<CG::Builder *>(this));
+  return NumVal(getTargetService("taskTime", task), static_cast<CG::Builder *>(this));
 }
 
 NumVal VELCGSine2Base::twoPi(Type T) {
