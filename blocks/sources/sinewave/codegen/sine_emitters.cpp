@@ -164,10 +164,10 @@ void VELCGSine2TableLookup::generateOutputFcn() {
     IdxRef origOffset0 = localIdxVar(idxT, "origOffset0", idx[int64_t(0)], F, __LINE__);
     IdxRef origState0, origOffset1, origState1;
     if (quarter) {
-      origState0 = localIdxVar(stateT, "origState0", state[int64_t(0)], F, __LINE__);
+      origState0.rebind(localIdxVar(stateT, "origState0", state[int64_t(0)], F, __LINE__));
       if (outputIsComplex) {
-        origOffset1 = localIdxVar(idxT, "origOffset1", idx[int64_t(1)], F, __LINE__);
-        origState1 = localIdxVar(stateT, "origState1", state[int64_t(1)], F, __LINE__);
+        origOffset1.rebind(localIdxVar(idxT, "origOffset1", idx[int64_t(1)], F, __LINE__));
+        origState1.rebind(localIdxVar(stateT, "origState1", state[int64_t(1)], F, __LINE__));
       }
     }
     beginCFor(i = int64_t(0), i < N, ++i, F, __LINE__);
@@ -267,9 +267,12 @@ void VELCGSine2TableLookup::generateStateSetup(bool resetToTimeZero) {
   NumRef t = localNumVar(doubleT(), "currSampTime", getCurrentTimeExpr(0), F, __LINE__);
   IdxRef spp = getSamplesPerPeriodRef();
   beginCFor(i = int64_t(0), i < idxConst(numTables), ++i, F, __LINE__);
-  NumVal n = division(t, numConst(Tsamp, doubleT()), doubleT()) + numConst(0.5, doubleT());
-  const IdxVal samples(cast(n, CG::TypeFactory::intType(64, true)).node(), static_cast<CG::Builder *>(this));
-  const IdxVal count = cast(samples, uint32T());
+  // The sample count since time zero (rounded), its low 32 bits, modulo the table length.
+  const Type dT = doubleT();
+  NumVal n = division(t, numConst(Tsamp, dT), dT) + numConst(0.5, dT);
+  NumVal whole = callNumVal(CG::IntrinsicFcn::lookup(context(), 22, dT), {n});
+  NumVal low = callNumVal(CG::IntrinsicFcn::lookup(context(), 24, dT), {whole, numConst(4294967296.0, dT)});
+  const IdxVal count = cast(IdxVal(cast(low, uint32T()).node(), static_cast<CG::Builder *>(this)), uint32T());
   append(idx[i] = modulo(count, cast(spp[i], uint32T())), F, __LINE__);
   endCFor(F, __LINE__);
 }

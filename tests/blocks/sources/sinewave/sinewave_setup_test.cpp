@@ -1,0 +1,74 @@
+// The sine wave block's set-up paths that a model file cannot reach: a failed allocation of the
+// differential rotation factors, and the largest-frequency report with an empty frequency while
+// the diagram is only updated.
+#include <engine/diagnostic.h>
+#include <engine/model.h>
+#include <engine/simulation.h>
+#include <gtest/gtest.h>
+#include <tes.h>
+#include <tes_record.h>
+
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+// Allocations of `failCount` complex doubles fail while set (this definition takes the place of
+// the helper library's for the deliverables the test loads).
+namespace {
+size_t failCount = 0;
+}
+
+namespace DSPTesCommon {
+void *utCalloc(size_t count, size_t size) {
+  if (failCount != 0 && count == failCount && size == 2 * sizeof(double)) return nullptr;
+  if (count == 0 || size == 0) return std::calloc(1, 1);
+  if (count > std::numeric_limits<size_t>::max() / size) return nullptr;
+  return std::calloc(count, size);
+}
+}  // namespace DSPTesCommon
+
+namespace {
+
+std::string model(const std::string &frequency, int method) {
+  return R"({"steps": 2, "blocks": [
+      {"name": "s", "deliverable": "blk_sinewave", "parameters": [[1, 2, 3, 4, 5, 6, 7], )" + frequency +
+         R"(, 0, 1, 1, )" + std::to_string(method) + R"(, 0.001, 4, 1, 1, 1, 0, 1, 0, 16, 15]},
+      {"name": "y", "sink": "npy"}],
+    "lines": [{"from": "s", "to": "y"}]})";
+}
+
+struct Compiled {
+  std::string error;
+  double maxFrequency = 0;
+};
+
+Compiled compile(const std::string &frequency, int method, bool updateDiagramOnly) {
+  engine::SimulationOptions options;
+  options.updateDiagramOnly = updateDiagramOnly;
+  engine::Simulation sim(engine::parseModel(model(frequency, method), ".", "m"), options);
+  Compiled c;
+  try {
+    sim.compile();
+  } catch (const engine::EngineError &e) {
+    c.error = e.diagnostic().id;
+  }
+  if (TesStruct *S = sim.record("s")) c.maxFrequency = S->grBlkMaxFreqHz;
+  return c;
+}
+
+TEST(SineWaveSetUp, DifferentialRotationAllocationFailureIsAnError) {
+  failCount = 7;  // one rotation factor per channel
+  const Compiled c = compile("100", 3, false);
+  failCount = 0;
+  EXPECT_EQ(c.error, "dspshared:block:memoryAllocationFailed");
+  EXPECT_EQ(compile("100", 3, false).error, "");
+}
+
+TEST(SineWaveSetUp, LargestFrequencyIsSignedAndSkippedWhenEmpty) {
+  EXPECT_EQ(compile("[-500, 30, 30, 2, 1, 0, -1]", 1, false).maxFrequency, 30.0);
+  const Compiled empty = compile(R"({"empty": [0, 0]})", 1, true);
+  EXPECT_EQ(empty.error, "");
+  EXPECT_EQ(empty.maxFrequency, 0.0);
+}
+
+}  // namespace
