@@ -75,40 +75,15 @@ template <bool Complex>
 void tableFullRoutine(TesStruct *S) {
   const SineUserData &r = *userDataOf(S);
   TableView v = tableView(S, Complex);
-  const unsigned char *table = v.values;
-  unsigned char *out = v.out;
-  for (int32_t c = 0; c < r.numChannels; ++c) {
-    const uint16_t n = v.lengths[c];
-    uint16_t i = v.idx[c];
-    for (int32_t s = 0; s < r.samplesPerFrame; ++s) {
-      std::memcpy(out, table + i * v.e, v.e);
-      out += v.e;
-      if (++i >= n) i = 0;
-    }
-    v.idx[c] = i;
-    table += static_cast<size_t>(n) * v.e;
-  }
+  kernels::tableFullFrame(r.numChannels, r.samplesPerFrame, v.lengths, v.values, v.e, v.idx, v.out);
 }
 
 template <bool Complex>
 void tableQuarterRoutine(TesStruct *S) {
   const SineUserData &r = *userDataOf(S);
   TableView v = tableView(S, false);
-  const unsigned char *table = v.values;
-  unsigned char *out = v.out;
-  const int walkers = Complex ? 2 : 1;
-  for (int32_t c = 0; c < r.numChannels; ++c) {
-    const uint16_t n = v.lengths[c];
-    for (int32_t s = 0; s < r.samplesPerFrame; ++s) {
-      for (int w = walkers * c; w < walkers * (c + 1); ++w) {
-        std::memcpy(out, table + v.idx[w] * v.e, v.e);
-        if (v.state[w] & 2) negate_any_data_type(S, v.dt, out);
-        out += v.e;
-        kernels::quarterStep(v.idx[w], v.state[w], n);
-      }
-    }
-    table += static_cast<size_t>(n) * v.e;
-  }
+  kernels::tableQuarterFrame(r.numChannels, r.samplesPerFrame, Complex ? 2 : 1, v.lengths, v.values, v.e, v.idx,
+                             v.state, v.out, [&](void *element) { negate_any_data_type(S, v.dt, element); });
 }
 
 // One table for every channel, scaled by each channel's amplitude through double precision.

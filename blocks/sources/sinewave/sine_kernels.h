@@ -140,4 +140,89 @@ inline void quarterStep(uint16_t &idx, int8_t &state, uint16_t length) {
   }
 }
 
+// Full-period tables, back to back: channel c walks its own table from idx[c], wrapping at its
+// length; entries of e bytes are copied as they are, one run up to the table's end at a time.
+inline void tableFullFrame(int32_t channels, int32_t spf, const uint16_t *lengths, const unsigned char *table,
+                           size_t e, uint16_t *idx, unsigned char *out) {
+  for (int32_t c = 0; c < channels; ++c) {
+    const uint16_t n = lengths[c];
+    uint32_t i = idx[c];
+    for (int32_t left = spf; left > 0;) {
+      const int32_t run = static_cast<int32_t>(n - i) < left ? static_cast<int32_t>(n - i) : left;
+      std::memcpy(out, table + i * e, static_cast<size_t>(run) * e);
+      out += static_cast<size_t>(run) * e;
+      left -= run;
+      i += static_cast<uint32_t>(run);
+      if (i >= n) i = 0;
+    }
+    idx[c] = static_cast<uint16_t>(i);
+    table += static_cast<size_t>(n) * e;
+  }
+}
+
+namespace detail {
+// take entries from entry i, up or down, negated or not, for entries of E bytes.
+template <size_t E, class Negate>
+inline void copyRun(unsigned char *&out, const unsigned char *table, uint32_t i, int32_t take, bool down, bool neg,
+                    Negate negate) {
+  for (int32_t k = 0; k < take; ++k) {
+    std::memcpy(out, table + (down ? i - k : i + k) * E, E);
+    if (neg) negate(out);
+    out += E;
+  }
+}
+}  // namespace detail
+
+// Quarter-period tables: `walkers` walkers per channel (two for complex output, real part
+// first) step through table c, negating (negate(element)) on the second half period. A single
+// walker is advanced a quadrant run at a time: the same steps as quarterStep, in bulk.
+template <class Negate>
+void tableQuarterFrame(int32_t channels, int32_t spf, int walkers, const uint16_t *lengths, const unsigned char *table,
+                       size_t e, uint16_t *idx, int8_t *state, unsigned char *out, Negate negate) {
+  for (int32_t c = 0; c < channels; ++c) {
+    const uint16_t n = lengths[c];
+    if (walkers == 1 && n >= 3) {
+      uint32_t i = idx[c];
+      int8_t q = state[c];
+      for (int32_t left = spf; left > 0;) {
+        const bool down = q & 1;
+        // Samples left in this quadrant: up to entry n - 2, or down to entry 1.
+        const int32_t run = down ? static_cast<int32_t>(i) : static_cast<int32_t>(n - 1 - i);
+        const int32_t take = run < left ? run : left;
+        if (!down && !(q & 2)) {
+          std::memcpy(out, table + i * e, static_cast<size_t>(take) * e);
+          out += static_cast<size_t>(take) * e;
+        } else {
+          switch (e) {
+            case 8: detail::copyRun<8>(out, table, i, take, down, q & 2, negate); break;
+            case 4: detail::copyRun<4>(out, table, i, take, down, q & 2, negate); break;
+            case 2: detail::copyRun<2>(out, table, i, take, down, q & 2, negate); break;
+            default:
+              for (int32_t k = 0; k < take; ++k) {
+                std::memcpy(out, table + (down ? i - k : i + k) * e, e);
+                if (q & 2) negate(out);
+                out += e;
+              }
+          }
+        }
+        i = down ? i - static_cast<uint32_t>(take) : i + static_cast<uint32_t>(take);
+        if (take == run) ++q;
+        left -= take;
+      }
+      idx[c] = static_cast<uint16_t>(i);
+      state[c] = q;
+    } else {
+      for (int32_t s = 0; s < spf; ++s) {
+        for (int w = walkers * c; w < walkers * (c + 1); ++w) {
+          std::memcpy(out, table + static_cast<size_t>(idx[w]) * e, e);
+          if (state[w] & 2) negate(out);
+          out += e;
+          quarterStep(idx[w], state[w], n);
+        }
+      }
+    }
+    table += static_cast<size_t>(n) * e;
+  }
+}
+
 }  // namespace sinewave::kernels
