@@ -169,10 +169,13 @@ void mdlSetWorkWidths(TesStruct *S) {
   registerSineRunTimeParams(S, c);
   if (hasError(S)) return;
   if (tqIsHooked(S)) tqSupportsMultipleExecInstances(S, true);
-  // A record from an earlier compilation is replaced.
+  // A record from an earlier compilation is replaced. An update-only compile runs nothing (and
+  // terminates nothing), so it keeps no record.
   mdlTerminate(S);
-  createSineUserData(S, c);
-  if (hasError(S)) return;
+  if (tqGetTesMode(S) != tes::kModeSizesOnly) {
+    createSineUserData(S, c);
+    if (hasError(S)) return;
+  }
   reportMaxFrequency(S);
 }
 

@@ -49,6 +49,8 @@ Compiled compile(const std::string &frequency, int method, bool updateDiagramOnl
   Compiled c;
   try {
     sim.compile();
+    // Started blocks are terminated (and free their run-time records) with the simulation.
+    if (!updateDiagramOnly) sim.start();
   } catch (const engine::EngineError &e) {
     c.error = e.diagnostic().id;
   }
