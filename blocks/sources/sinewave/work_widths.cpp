@@ -174,7 +174,8 @@ void mdlSetWorkWidths(TesStruct *S) {
   mdlTerminate(S);
   if (tqGetTesMode(S) != tes::kModeSizesOnly) {
     createSineUserData(S, c);
-    if (hasError(S)) return;
+    // A refused model is not started, and so not terminated: its record goes now.
+    if (hasError(S)) return mdlTerminate(S);
   }
   reportMaxFrequency(S);
 }

@@ -91,11 +91,14 @@ void VELCGNCO::generateInitializeFcn() {
 
 void VELCGNCO::emitFloatWrap(const NumRef &x) {
   NumRef h = localNumVar(accT_, "acc1Tmp", std::ldexp(1.0, o_.W - 1), F, __LINE__);
+  // Two steps of H, as the simulation takes them (the same as one of 2H while exact).
   beginWhile(x >= h, F, __LINE__);
-  append(x = x - numConst(2.0, accT_) * h, F, __LINE__);
+  append(x = x - h, F, __LINE__);
+  append(x = x - h, F, __LINE__);
   endWhile(F, __LINE__);
   beginWhile(x < -h, F, __LINE__);
-  append(x = x + numConst(2.0, accT_) * h, F, __LINE__);
+  append(x = x + h, F, __LINE__);
+  append(x = x + h, F, __LINE__);
   endWhile(F, __LINE__);
 }
 
@@ -135,8 +138,10 @@ void VELCGNCO::emitDither(const NumRef &accTmp) {
   append(shiftRegTmp = cast(IdxVal(result), matrixBaseT(reg)), F, __LINE__);
   append(reg[int64_t(0)] = reg[int64_t(0)] + (shiftRegTmp << int64_t((o_.order - 1) & 31)), F, __LINE__);
   endCFor(F, __LINE__);
-  // The dither value is a signed 32-bit quantity.
-  append(accTmp = addAcc(accTmp, asNum(cast(IdxVal(ditherVal), sint32T()))), F, __LINE__);
+  // The dither value is a signed 32-bit quantity; a floating accumulator takes it through single
+  // precision, as the simulation does.
+  const NumVal d = asNum(cast(IdxVal(ditherVal), sint32T()));
+  append(accTmp = addAcc(accTmp, o_.floatOverride ? cast(cast(d, singleT()), accT_) : d), F, __LINE__);
 }
 
 void VELCGNCO::emitTableLookup(const IdxVal &e, const IdxRef &a) {

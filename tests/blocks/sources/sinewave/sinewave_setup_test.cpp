@@ -29,10 +29,11 @@ void *utCalloc(size_t count, size_t size) {
 
 namespace {
 
-std::string model(const std::string &frequency, int method) {
+std::string model(const std::string &frequency, int method, int dataType = 0) {
   return R"({"steps": 2, "blocks": [
       {"name": "s", "deliverable": "blk_sinewave", "parameters": [[1, 2, 3, 4, 5, 6, 7], )" + frequency +
-         R"(, 0, 1, 1, )" + std::to_string(method) + R"(, 0.001, 4, 1, 1, 1, 0, 1, 0, 16, 15]},
+         R"(, 0, 1, 1, )" + std::to_string(method) + R"(, 0.001, 4, 1, 1, 1, 0, 1, )" + std::to_string(dataType) +
+         R"(, 16, 15]},
       {"name": "y", "sink": "npy"}],
     "lines": [{"from": "s", "to": "y"}]})";
 }
@@ -40,12 +41,13 @@ std::string model(const std::string &frequency, int method) {
 struct Compiled {
   std::string error;
   double maxFrequency = 0;
+  bool hasRecord = false;
 };
 
-Compiled compile(const std::string &frequency, int method, bool updateDiagramOnly) {
+Compiled compile(const std::string &frequency, int method, bool updateDiagramOnly, int dataType = 0) {
   engine::SimulationOptions options;
   options.updateDiagramOnly = updateDiagramOnly;
-  engine::Simulation sim(engine::parseModel(model(frequency, method), ".", "m"), options);
+  engine::Simulation sim(engine::parseModel(model(frequency, method, dataType), ".", "m"), options);
   Compiled c;
   try {
     sim.compile();
@@ -54,7 +56,10 @@ Compiled compile(const std::string &frequency, int method, bool updateDiagramOnl
   } catch (const engine::EngineError &e) {
     c.error = e.diagnostic().id;
   }
-  if (TesStruct *S = sim.record("s")) c.maxFrequency = S->grBlkMaxFreqHz;
+  if (TesStruct *S = sim.record("s")) {
+    c.maxFrequency = S->grBlkMaxFreqHz;
+    c.hasRecord = tqGetUserData(S) != nullptr;
+  }
   return c;
 }
 
@@ -71,6 +76,15 @@ TEST(SineWaveSetUp, LargestFrequencyIsSignedAndSkippedWhenEmpty) {
   const Compiled empty = compile(R"({"empty": [0, 0]})", 1, true);
   EXPECT_EQ(empty.error, "");
   EXPECT_EQ(empty.maxFrequency, 0.0);
+}
+
+TEST(SineWaveSetUp, RefusedOutputRoutineLeavesNoRecord) {
+  // One shared table with an amplitude per channel needs a floating-point output; the refused
+  // model is never started (nor terminated), so the work widths free the record themselves.
+  const Compiled c = compile("125", 2, false, 4);
+  EXPECT_EQ(c.error, "dsp:block:freqPhsAmpLenMismatch");
+  EXPECT_FALSE(c.hasRecord);
+  EXPECT_FALSE(compile(R"({"empty": [0, 0]})", 1, true).hasRecord);
 }
 
 }  // namespace
