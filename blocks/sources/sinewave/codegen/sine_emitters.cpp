@@ -154,7 +154,14 @@ void VELCGSine2TableLookup::generateOutputFcn() {
   // value of walker w into target, negated on the second half period.
   auto quarterValue = [&](const NumRef &target, const IdxVal &w, const IdxVal &base) {
     beginIf((state[w] & int64_t(2)) != int64_t(0), F, __LINE__);
-    append(target = negEntry(base + idx[w]), F, __LINE__);
+    // The negation saturates, as the simulation's element negation does for the most negative
+    // integer or fixed-point value.
+    const int overflow = overflowMode();
+    setOverflowMode(1);
+    const NumVal negated = negEntry(base + idx[w]);
+    setOverflowMode(overflow);
+    append(CG::Statement(assignStmt(target.node(), negated.node(), roundingMode(), 1), static_cast<CG::Builder *>(this)),
+           F, __LINE__);
     beginElse(F, __LINE__);
     append(target = entry(base + idx[w]), F, __LINE__);
     endIf(F, __LINE__);

@@ -30,6 +30,9 @@ MODELS = {
                                         reenable=CATCH_UP), 5),
     "table_fixed_point_quarter": (parameters(TA, [125.0, 62.5], 0.0, method=TABLE, table=MEMORY, spf=4, dtype=-2, wl=18,
                                              fl=14), 5),
+    # Table entries that saturate to the most negative value: their negation saturates too.
+    "table_fixed_point_saturated_negation": (parameters(-305653.0, [125.0, 62.5], 0.0, method=TABLE, table=MEMORY,
+                                                        spf=4, dtype=-2, wl=18, fl=14), 5),
 }
 
 if __name__ == "__main__":
