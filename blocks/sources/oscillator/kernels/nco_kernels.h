@@ -89,14 +89,16 @@ struct TableIndex {
   int64_t index;
   bool negate;
 };
+// Branch-free forms of the quarter-wave folding, with u = |a|: the sine index is u, or N - u past
+// the quarter, negated for a < 0; the cosine index is |Q - u|, negated past the quarter.
 inline TableIndex sineIndex(int64_t a, int64_t N, int64_t Q) {
-  if (a >= 0) return {a > Q ? N - a : a, false};
-  return {a >= -Q ? -a : a + N, true};
+  const int64_t u = a < 0 ? -a : a;
+  return {u > Q ? N - u : u, a < 0};
 }
 inline TableIndex cosineIndex(int64_t a, int64_t N, int64_t Q) {
   (void)N;
-  if (a >= 0) return a > Q ? TableIndex{a - Q, true} : TableIndex{Q - a, false};
-  return a >= -Q ? TableIndex{a + Q, false} : TableIndex{-a - Q, true};
+  const int64_t u = a < 0 ? -a : a;
+  return {u > Q ? u - Q : Q - u, u > Q};
 }
 
 template <class E>
@@ -139,23 +141,27 @@ struct FixedAccumulator {
 
 // One run over all channels with an integer accumulator. inc: C increments already in
 // accumulator units (wrapped); offset: the offset input's reader, or null.
-template <class S, class E>
-void runFixed(const Layout &g, S *accum, const typename FixedAccumulator<S>::Wide *inc, const ElementReader *offset,
+template <class S, class E, int Mode>
+void runFixedMode(const Layout &g, S *accum, const typename FixedAccumulator<S>::Wide *inc, const ElementReader *offset,
               uint32_t *shiftRegister, uint32_t pattern, const ErrorWriter *qerr, const E *table, E *out0, E *out1) {
   using A = FixedAccumulator<S>;
   using UWide = typename A::UWide;
   const Lookup<E> lut{table, g.N, g.Q};
   const UWide lowMask = g.L >= A::kBits ? ~UWide{0} : ((UWide{1} << g.L) - 1);
+  // The accumulator is kept shifted to the top of the wide type, where plain unsigned addition
+  // wraps at W bits; an arithmetic shift back gives the W-bit value.
+  const int shift = A::kBits - g.W;
   for (int32_t i = 0; i < g.channels; ++i) {
-    const UWide step = static_cast<UWide>(inc[i]);
-    UWide acc = static_cast<UWide>(static_cast<typename A::Wide>(accum[i]));
+    const UWide step = static_cast<UWide>(inc[i]) << shift;
+    UWide acc = static_cast<UWide>(static_cast<typename A::Wide>(accum[i])) << shift;
     for (int32_t j = 0; j < g.samples; ++j) {
       const int64_t k = static_cast<int64_t>(i) * g.samples + j;
       UWide t = acc;
-      if (offset) t += static_cast<UWide>(offset->readInteger(k));
+      if (offset) t += static_cast<UWide>(offset->readInteger(k)) << shift;
       if (g.dither)
-        t += static_cast<UWide>(static_cast<typename A::Wide>(drawDither(*shiftRegister, pattern, g.order, g.ditherBits)));
-      const typename A::Wide tw = A::wrap(t, g.W);
+        t += static_cast<UWide>(static_cast<typename A::Wide>(drawDither(*shiftRegister, pattern, g.order, g.ditherBits)))
+             << shift;
+      const typename A::Wide tw = static_cast<typename A::Wide>(t) >> shift;
       int64_t a;
       if (g.quantize) {
         a = static_cast<int64_t>(tw >> g.L);
@@ -163,10 +169,31 @@ void runFixed(const Layout &g, S *accum, const typename FixedAccumulator<S>::Wid
       } else {
         a = static_cast<int64_t>(tw);
       }
-      writeOutputs(g, lut, k, a, out0, out1);
-      acc = static_cast<UWide>(A::wrap(acc + step, g.W));
+      if constexpr (Mode == 1) {
+        out0[k] = lut.sine(a);
+      } else if constexpr (Mode == 2) {
+        out0[k] = lut.cosine(a);
+      } else if constexpr (Mode == 3) {
+        out0[2 * k] = lut.cosine(a);
+        out0[2 * k + 1] = lut.sine(a);
+      } else {
+        out0[k] = lut.sine(a);
+        out1[k] = lut.cosine(a);
+      }
+      acc += step;
     }
-    accum[i] = static_cast<S>(static_cast<typename A::Wide>(acc));
+    accum[i] = static_cast<S>(static_cast<typename A::Wide>(acc) >> shift);
+  }
+}
+
+template <class S, class E>
+void runFixed(const Layout &g, S *accum, const typename FixedAccumulator<S>::Wide *inc, const ElementReader *offset,
+              uint32_t *shiftRegister, uint32_t pattern, const ErrorWriter *qerr, const E *table, E *out0, E *out1) {
+  switch (g.mode) {
+    case 1: return runFixedMode<S, E, 1>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, out0, out1);
+    case 2: return runFixedMode<S, E, 2>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, out0, out1);
+    case 3: return runFixedMode<S, E, 3>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, out0, out1);
+    default: return runFixedMode<S, E, 4>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, out0, out1);
   }
 }
 
