@@ -76,7 +76,8 @@ inline bool isOutputFixpt(const TesStruct *S) { return paramDouble(S, param::kOu
 inline int numOutputPorts(const TesStruct *S) { return 1 + (isSineAndCosine(S) ? 1 : 0) + (hasQuantErrorOutput(S) ? 1 : 0); }
 inline int quantErrorPort(const TesStruct *S) { return isSineAndCosine(S) ? 2 : 1; }
 inline bool isQuantizationEffective(const TesStruct *S) {
-  return isPhaseQuantized(S) && paramInt(S, param::kAccWordLength) - paramInt(S, param::kQuantBits) > 0;
+  return isPhaseQuantized(S) &&
+         int64_t{paramInt(S, param::kAccWordLength)} - int64_t{paramInt(S, param::kQuantBits)} > 0;
 }
 inline int sineTableRtpIndex(const TesStruct *S) {
   return (isPhaseIncFromPort(S) ? 0 : 1) + (isPhaseOffsetFromPort(S) ? 0 : 1);

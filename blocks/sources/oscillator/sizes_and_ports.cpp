@@ -142,9 +142,10 @@ void mdlInitializeSizes(TesStruct *S) {
     } else if (o == 3) {
       tqSetOutputPortDataType(S, port, tes::kTypeSingle);
     } else {
-      const int Q = paramIntOr(S, param::kQuantBits, 12);
-      if (W - Q + 1 <= 1) return raiseError(S, "phaseQuanErrWordLenNotIntGtOne");
-      dspSetOutputPortFixpt(S, port, W - Q + 1, 0, 1, 0, 0);
+      const int64_t errorBits = int64_t{W} - paramIntOr(S, param::kQuantBits, 12) + 1;
+      if (errorBits <= 1) return raiseError(S, "phaseQuanErrWordLenNotIntGtOne");
+      // Beyond 128 bits the host refuses the type itself.
+      dspSetOutputPortFixpt(S, port, errorBits > 128 ? 129 : static_cast<int>(errorBits), 0, 1, 0, 0);
       if (hasError(S)) return;
     }
   }

@@ -44,6 +44,8 @@ bool phasesAreMultiplesOfHalfPi(const dspParam &phase) {
 
 bool lengthsAgree(const dspParam &a, const dspParam &f, const dspParam &p) {
   const int nA = a.getNumberOfElements(), nF = f.getNumberOfElements(), nP = p.getNumberOfElements();
+  // Every channel needs an amplitude, a frequency and a phase offset.
+  if (nA < 1 || nF < 1 || nP < 1) return false;
   bool ok;
   if (nA == 1)
     ok = nF == 1 || nP == 1 || nF == nP;

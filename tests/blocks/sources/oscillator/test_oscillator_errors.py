@@ -81,3 +81,13 @@ def test_large_table_estimate_warns():
 def test_three_outputs_with_sine_cosine_and_error():
     ys = run(parameters(inc=[1000], W=16, quantize=1, Q=15, qerr=1, mode=BOTH, spf=2), 2, sinks=3)
     assert ys[2].dtype == np.int8  # 2 bits, signed, fraction 0
+
+
+def test_sizes_alone_with_a_quantized_word_length_far_below_zero():
+    # The command-line sizes call runs no parameter checks: the error output's word length
+    # W - Q + 1 is formed without overflow (the sanitizer build stops on one) and refused.
+    try:
+        sizes = orvane.sizes("blk_oscillator", *parameters(W=64, quantize=1, Q=-1e308, qerr=1))
+        assert len(sizes) == 40
+    except orvane.HostError as e:
+        assert "WordLength" in e.id or "wordLength" in e.id, e.id

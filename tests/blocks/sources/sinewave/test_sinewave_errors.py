@@ -27,6 +27,8 @@ CASES = [
                                                  phase=math.nextafter(HALF_PI, 0)), "dsp:block:phaseOffNotMultPi2"),
     ("lengths 2 and 3", dict(amplitude=[1, 2], frequency=[1, 2, 3]), "dsp:block:smpFreqOffMismatch"),
     ("row and column", dict(amplitude=[1, 2, 3], frequency=[[1], [2], [3]]), "dsp:block:smpFreqOffMismatch"),
+    ("empty amplitude", dict(amplitude={"empty": [1, 0]}, method=TABLE, frequency=125.0),
+     "dsp:block:smpFreqOffMismatch"),
     ("complexity popup 3", dict(complexity=3), "dsphost:param:invalidPopup"),
     ("method popup 4", dict(method=4), "dsphost:param:invalidPopup"),
     ("zero frequency, speed table", dict(method=TABLE, frequency=0.0), "dsp:block:wrongPerTblLutSpeed"),
