@@ -78,12 +78,29 @@ void tableFullRoutine(TesStruct *S) {
   kernels::tableFullFrame(r.numChannels, r.samplesPerFrame, v.lengths, v.values, v.e, v.idx, v.out);
 }
 
+template <class T>
+void negateInPlace(void *element) {
+  T x;
+  std::memcpy(&x, element, sizeof x);
+  x = -x;
+  std::memcpy(element, &x, sizeof x);
+}
+
 template <bool Complex>
 void tableQuarterRoutine(TesStruct *S) {
   const SineUserData &r = *userDataOf(S);
   TableView v = tableView(S, false);
-  kernels::tableQuarterFrame(r.numChannels, r.samplesPerFrame, Complex ? 2 : 1, v.lengths, v.values, v.e, v.idx,
-                             v.state, v.out, [&](void *element) { negate_any_data_type(S, v.dt, element); });
+  const int walkers = Complex ? 2 : 1;
+  // Floating entries are negated in place here; any other type by the helper library.
+  if (v.dt == tes::kTypeDouble)
+    kernels::tableQuarterFrame(r.numChannels, r.samplesPerFrame, walkers, v.lengths, v.values, v.e, v.idx, v.state,
+                               v.out, [](void *element) { negateInPlace<double>(element); });
+  else if (v.dt == tes::kTypeSingle)
+    kernels::tableQuarterFrame(r.numChannels, r.samplesPerFrame, walkers, v.lengths, v.values, v.e, v.idx, v.state,
+                               v.out, [](void *element) { negateInPlace<float>(element); });
+  else
+    kernels::tableQuarterFrame(r.numChannels, r.samplesPerFrame, walkers, v.lengths, v.values, v.e, v.idx, v.state,
+                               v.out, [&](void *element) { negate_any_data_type(S, v.dt, element); });
 }
 
 // One table for every channel, scaled by each channel's amplitude through double precision.

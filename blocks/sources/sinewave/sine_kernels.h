@@ -165,11 +165,15 @@ namespace detail {
 template <size_t E, class Negate>
 inline void copyRun(unsigned char *&out, const unsigned char *table, uint32_t i, int32_t take, bool down, bool neg,
                     Negate negate) {
-  for (int32_t k = 0; k < take; ++k) {
-    std::memcpy(out, table + (down ? i - k : i + k) * E, E);
-    if (neg) negate(out);
-    out += E;
+  // One loop per direction and sign, so that each stays a plain copy.
+  if (down) {
+    for (int32_t k = 0; k < take; ++k) std::memcpy(out + k * E, table + (i - k) * E, E);
+  } else {
+    std::memcpy(out, table + i * E, static_cast<size_t>(take) * E);
   }
+  if (neg)
+    for (int32_t k = 0; k < take; ++k) negate(out + k * E);
+  out += static_cast<size_t>(take) * E;
 }
 }  // namespace detail
 
