@@ -21,7 +21,7 @@ class FixedPoint:
         self.format = {"word_length": word_length, "fraction_length": fraction_length, "signed": signed}
 
 
-def write_model(folder, deliverable, params, inputs, outputs):
+def write_model(folder, deliverable, params, inputs, outputs, tune=None):
     blocks, lines = [], []
     steps = None
     for i, x in enumerate(inputs):
@@ -34,6 +34,7 @@ def write_model(folder, deliverable, params, inputs, outputs):
         if x.ndim == 3:
             np.save(os.path.join(folder, name + ".npy"), x.reshape(x.shape[0] * x.shape[1], x.shape[2]))
             block["samples_per_frame"] = x.shape[1]
+            block["frame"] = True
         else:
             np.save(os.path.join(folder, name + ".npy"), x.reshape(x.shape[0], -1))
         if fixed is not None:
@@ -46,16 +47,20 @@ def write_model(folder, deliverable, params, inputs, outputs):
         blocks.append({"name": "y%d" % j, "sink": "npy"})
         lines.append({"from": "b:%d" % (j + 1), "to": "y%d" % j})
     model = {"steps": steps, "blocks": blocks, "lines": lines}
+    if tune:
+        model["tune"] = [{"step": step, "block": "b", "parameter": index + 1, "value": value}
+                         for step, index, value in tune]
     path = os.path.join(folder, "model.json")
     with open(path, "w") as f:
         json.dump(model, f)
     return path
 
 
-def run_block(deliverable, params, inputs, outputs=1):
-    """Returns the list of outputs, each with the step axis first."""
+def run_block(deliverable, params, inputs, outputs=1, tune=None):
+    """Returns the list of outputs, each with the step axis first. tune: (step, zero-based
+    parameter index, model-file value) triples."""
     with tempfile.TemporaryDirectory() as folder:
-        result = orvane.run_model(write_model(folder, deliverable, params, inputs, outputs))
+        result = orvane.run_model(write_model(folder, deliverable, params, inputs, outputs, tune))
     return [np.asarray(result["y%d" % j]) for j in range(outputs)]
 
 
