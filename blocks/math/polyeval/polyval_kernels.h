@@ -7,14 +7,29 @@
 
 namespace polyeval {
 
-// Real x, real coefficients.
+// Real x, real coefficients. Elements are taken a block at a time so that the recurrence runs
+// across the block's elements together; each element keeps its own order of operations.
 template <class T>
 void hornerRealReal(const T *x, const T *c, T *y, int32_t n, int32_t m) {
   if (m < 1) {
     for (int32_t i = 0; i < n; ++i) y[i] = T(0);
     return;
   }
-  for (int32_t i = 0; i < n; ++i) {
+  constexpr int32_t kBlock = 16;
+  int32_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    T acc[kBlock];
+    for (int32_t e = 0; e < kBlock; ++e) acc[e] = c[0];
+    for (int32_t j = 1; j < m; ++j) {
+      const T cj = c[j];
+      for (int32_t e = 0; e < kBlock; ++e) {
+        acc[e] = acc[e] * x[i + e];
+        acc[e] = acc[e] + cj;
+      }
+    }
+    for (int32_t e = 0; e < kBlock; ++e) y[i + e] = acc[e];
+  }
+  for (; i < n; ++i) {
     const T xi = x[i];
     T acc = c[0];
     for (int32_t j = 1; j < m; ++j) {

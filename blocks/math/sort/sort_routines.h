@@ -65,7 +65,13 @@ template <class X>
 void quickSortRange(X &x, int32_t lo, int32_t hi) {
   for (;;) {
     int32_t p = 0;
-    if (lo >= hi || !findPivot(x, lo, hi, &p)) return;
+    if (lo >= hi) return;
+    // Two elements: the pivot search and partition reduce to one ordered swap.
+    if (hi - lo == 1) {
+      if (x.gt(lo, hi)) x.swap(lo, hi);
+      return;
+    }
+    if (!findPivot(x, lo, hi, &p)) return;
     x.holdPivot(p);
     const int32_t k = partitionRange(x, lo, hi);
     if (static_cast<int64_t>(k - 1) - lo < static_cast<int64_t>(hi) - k) {
