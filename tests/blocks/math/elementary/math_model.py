@@ -3,7 +3,7 @@
 Each input is an array of steps x rows x channels (one frame per step) written to a signal
 file; a 1-D input is given as steps x width with frame=False (one sample of `width` channels per
 step). An input may be a FixedPoint(...) wrapper for a signed or unsigned fixed-point signal.
-Each output comes back as an array of steps x (output shape).
+A dict is a source block written as it stands (its name is set here). Each output comes back as an array of steps x (output shape).
 """
 
 import json
@@ -25,6 +25,10 @@ def write_model(folder, deliverable, params, inputs, outputs, tune=None):
     blocks, lines = [], []
     steps = None
     for i, x in enumerate(inputs):
+        if isinstance(x, dict):  # a source block written as it stands (a constant, say)
+            blocks.append(dict(x, name="x%d" % i))
+            lines.append({"from": "x%d" % i, "to": "b:%d" % (i + 1)})
+            continue
         fixed = None
         if isinstance(x, FixedPoint):
             fixed, x = x.format, x.values
@@ -46,7 +50,7 @@ def write_model(folder, deliverable, params, inputs, outputs, tune=None):
     for j in range(outputs):
         blocks.append({"name": "y%d" % j, "sink": "npy"})
         lines.append({"from": "b:%d" % (j + 1), "to": "y%d" % j})
-    model = {"steps": steps, "blocks": blocks, "lines": lines}
+    model = {"steps": steps or 1, "blocks": blocks, "lines": lines}
     if tune:
         model["tune"] = [{"step": step, "block": "b", "parameter": index + 1, "value": value}
                          for step, index, value in tune]
