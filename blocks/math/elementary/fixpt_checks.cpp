@@ -1,7 +1,6 @@
 #include "fixpt_checks.h"
 
 #include <DSPTesCommon.h>
-#include <entry/fixpt_settings.h>
 
 #include "math_messages.h"
 
@@ -41,7 +40,11 @@ void settingLengths(const TesStruct *S, const Setting &s, int *wl, int *fl) {
   *fl = paramInt(S, s.fractionLength);
 }
 
-int roundingCode(const TesStruct *S, int param) { return entry::mapRoundingPopup(paramInt(S, param)); }
+int roundingCode(const TesStruct *S, int param) {
+  static constexpr int kCodes[7] = {2, 6, 3, 1, 5, 4, 0};
+  const int popup = paramInt(S, param);
+  return popup >= 1 && popup <= 7 ? kCodes[popup - 1] : 3;
+}
 int overflowCode(const TesStruct *S, int param) { return paramInt(S, param) - 1; }
 
 }  // namespace mathblk

@@ -2,6 +2,9 @@
 
 #include <DSPTesCommon.h>
 #include <msgids/msg_id_build.h>
+#ifndef MATH_SYSTEM_OBJECT
+#include <entry/fixpt_settings.h>
+#endif
 
 namespace mathblk {
 
@@ -44,6 +47,14 @@ void raiseSharedSettingError(TesStruct *S, std::string_view key, std::string_vie
   else
     msgids::buildMsgID(id, msgids::kCatalogSharedBlock, key, std::string_view(tqGetPath(S)), setting);
   DSPTesCommon::dspError(S, id);
+}
+
+bool useFloatingPointPath(TesStruct *S, int port) {
+#ifdef MATH_SYSTEM_OBJECT
+  return DSPTesCommon::isInputFloat(S, port);
+#else
+  return entry::useFloatingPointPath(S, port);
+#endif
 }
 
 BaseMsgID &fragment(BaseMsgID &id, std::string_view key) {

@@ -48,6 +48,10 @@ inline int paramInt(const TesStruct *S, int index) {
   return static_cast<int>(v);
 }
 
+// The floating-point run time serves the input port (in the block build unless range logging
+// asks for the fixed-point path; the system-object build runs floating point only).
+bool useFloatingPointPath(TesStruct *S, int port);
+
 // A system object's ports have no lines: they count as connected.
 inline bool inputConnected(TesStruct *S, int port) { return kSystemObject || tqGetInputPortConnected(S, port); }
 
