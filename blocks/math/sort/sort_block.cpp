@@ -12,6 +12,7 @@
 
 #include <complex>
 #include <memory>
+#include <vector>
 
 #include "elementary/math_messages.h"
 #include "sort_kernels.h"
@@ -56,20 +57,36 @@ struct Plan {
 template <class T>
 class FltSortCache : public DSPYFcnCache {
  public:
-  FltSortCache(const void *in, const Plan &p) : in_(static_cast<const T *>(in)), p_(p) {}
+  FltSortCache(const void *in, const Plan &p) : in_(static_cast<const T *>(in)), p_(p) {
+    if (p_.mode <= 1 && p_.n > 64) scratch_.resize(static_cast<size_t>(p_.n));
+    if constexpr (std::is_floating_point_v<T>) {
+      if (p_.indexed() && p_.n > 64) {
+        keys_.resize(2 * static_cast<size_t>(p_.n));
+        idx2_.resize(static_cast<size_t>(p_.n));
+        radix_ = {keys_.data(), keys_.data() + p_.n, idx2_.data()};
+      }
+    }
+  }
   void run() override {
     T *values = static_cast<T *>(p_.values);
     if (p_.mode >= 6)
       singleSampleKernel(in_, values, p_.indices, p_.channels, p_.inPlace);
     else if (p_.indexed())
-      indexSortKernel(in_, values, p_.indices, p_.n, p_.channels, p_.descending(), p_.quick);
+      indexSortKernel(in_, values, p_.indices, p_.n, p_.channels, p_.descending(), p_.quick,
+                      keys_.empty() ? nullptr : &radix_);
     else
-      valueSortKernel(in_, values, p_.n, p_.channels, p_.inPlace, p_.descending(), p_.quick);
+      valueSortKernel(in_, values, p_.n, p_.channels, p_.inPlace, p_.descending(), p_.quick,
+                      scratch_.empty() ? nullptr : scratch_.data());
   }
 
  private:
   const T *in_;
   Plan p_;
+  // Room for one channel, allocated once.
+  std::vector<T> scratch_;
+  std::vector<RadixKey<T>> keys_;
+  std::vector<int32_t> idx2_;
+  RadixIndexScratch<T> radix_;
 };
 
 class FixSortCache : public DSPYFcnCache {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "radix_values.h"
 #include "sort_access.h"
 #include "sort_routines.h"
 
@@ -23,29 +25,45 @@ void reverseRange(X &x, int32_t off, int32_t n) {
   for (int32_t a = off, b = off + n - 1; a < b; ++a, --b) x.swap(a, b);
 }
 
-// Floating point. values may equal in (sorting in place).
+// Floating point. values may equal in (sorting in place). With scratch space of n elements, a
+// real channel without NaN or negative zero is radix sorted: its values come out the same.
 template <class T>
 void valueSortKernel(const T *in, T *values, int32_t n, int32_t channels, bool inPlace, bool descending,
-                     bool quick) {
+                     bool quick, T *scratch = nullptr) {
   FltAccess<T, false> x{in, values, nullptr};
   for (int32_t c = 0; c < channels; ++c) {
     const int32_t off = c * n;
     if (!inPlace)
       for (int32_t j = 0; j < n; ++j) values[off + j] = in[off + j];
+    if constexpr (std::is_floating_point_v<T>) {
+      if (scratch && n > 64 && radixSortable(values + off, n)) {
+        radixSortValues(values + off, scratch, n);
+        if (descending && n >= 2) reverseRange(x, off, n);
+        continue;
+      }
+    }
     sortRange(x, off, n, quick);
     if (descending && n >= 2) reverseRange(x, off, n);
   }
 }
 
-// values may be null (indices only).
+// values may be null (indices only). With scratch, a real channel of distinct keys without NaN
+// is radix sorted: its ascending permutation is unique, so it is the quicksort's and the
+// insertion sort's alike.
 template <class T>
 void indexSortKernel(const T *in, T *values, int32_t *idx, int32_t n, int32_t channels, bool descending,
-                     bool quick) {
+                     bool quick, const RadixIndexScratch<T> *scratch = nullptr) {
   FltAccess<T, true> x{in, nullptr, idx};
   for (int32_t c = 0; c < channels; ++c) {
     const int32_t off = c * n;
-    for (int32_t j = 0; j < n; ++j) idx[off + j] = off + j;
-    sortRange(x, off, n, quick);
+    bool sorted = false;
+    if constexpr (std::is_floating_point_v<T>) {
+      if (scratch && n > 64) sorted = radixSortIndices(in, idx, off, n, *scratch);
+    }
+    if (!sorted) {
+      for (int32_t j = 0; j < n; ++j) idx[off + j] = off + j;
+      sortRange(x, off, n, quick);
+    }
     if (descending && n > 1) reverseRange(x, off, n);
     if (values)
       for (int32_t j = 0; j < n; ++j) values[off + j] = in[idx[off + j]];

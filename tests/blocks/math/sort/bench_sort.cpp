@@ -25,6 +25,21 @@ std::vector<double> samples() {
   return x;
 }
 
+// The block's values path: channels without NaN or negative zero are radix sorted (the values
+// equal the quicksort's), with the cache's scratch space.
+void BM_SortValues(benchmark::State &state) {
+  const std::vector<double> x = samples();
+  std::vector<double> y(kN), scratch(kN);
+  for (auto _ : state) {
+    sortblk::valueSortKernel(x.data(), y.data(), kN, 1, false, false, true, scratch.data());
+    benchmark::DoNotOptimize(y.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_SortValues);
+
+// The quicksort itself (the path of channels with NaN or negative zero).
 void BM_QuickSortValues(benchmark::State &state) {
   const std::vector<double> x = samples();
   std::vector<double> y(kN);
@@ -36,6 +51,22 @@ void BM_QuickSortValues(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kN);
 }
 BENCHMARK(BM_QuickSortValues);
+
+// The block's index path: channels of distinct keys are radix sorted (the permutation is unique).
+void BM_SortIndices(benchmark::State &state) {
+  const std::vector<double> x = samples();
+  std::vector<double> y(kN);
+  std::vector<int32_t> idx(kN), idx2(kN);
+  std::vector<uint64_t> keys(2 * kN);
+  const sortblk::RadixIndexScratch<double> scratch{keys.data(), keys.data() + kN, idx2.data()};
+  for (auto _ : state) {
+    sortblk::indexSortKernel(x.data(), y.data(), idx.data(), kN, 1, false, true, &scratch);
+    benchmark::DoNotOptimize(idx.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_SortIndices);
 
 void BM_QuickSortIndices(benchmark::State &state) {
   const std::vector<double> x = samples();

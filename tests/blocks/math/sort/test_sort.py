@@ -118,3 +118,36 @@ def test_fixed_point(sort):
 def test_refusals(settings, message):
     assert error_of("blk_sort", params(**settings), [np.ones((1, 3, 1))], outputs=2 if settings.get("output", 1) == 1 else 1) == message
 
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32])
+@pytest.mark.parametrize("direction", [1, 2])
+def test_long_channels_with_repeated_values(dtype, direction):
+    x = np.round(rng.standard_normal((2, 300, 2)) * 4).astype(dtype)  # many equal keys
+    x[0, 5, 0] = np.inf
+    x[1, 7, 1] = -np.inf
+    (values,) = run_block("blk_sort", params(direction, 2, QUICK), [x])
+    expected = np.sort(x, axis=1)
+    np.testing.assert_array_equal(values.reshape(x.shape), expected if direction == 1 else expected[:, ::-1])
+
+
+@pytest.mark.parametrize("sort", [QUICK, INSERTION])
+@pytest.mark.parametrize("direction", [1, 2])
+def test_long_channels_indices(sort, direction):
+    x = rng.standard_normal((2, 200, 2))  # distinct keys
+    x[1, :, 1] = np.round(x[1, :, 1] * 3)  # and a channel full of ties
+    idx, = run_block("blk_sort", params(direction, 3, sort), [x])
+    idx = idx.reshape(x.shape).astype(int) - 1
+    for s in range(2):
+        for c in range(2):
+            k = x[s, :, c]
+            i = idx[s, :, c]
+            if s == 1 and c == 1:
+                ordered = k[i] if direction == 1 else k[i][::-1]
+                assert sorted(i) == list(range(200)) and np.all(ordered[:-1] <= ordered[1:])
+                if sort == INSERTION:
+                    stable = np.argsort(k, kind="stable")
+                    np.testing.assert_array_equal(i, stable if direction == 1 else stable[::-1])
+            else:
+                a = np.argsort(k, kind="stable")
+                np.testing.assert_array_equal(i, a if direction == 1 else a[::-1])
