@@ -27,6 +27,35 @@ class VELCG2Norm : public DSPCGCtx {
  protected:
   virtual void finishDenominator(Node *acc) = 0;
   virtual Node *elementExpression(Node *acc, Node *index) = 0;
+  // |input[index]|^2: the floating norm, or in fixed point the products in the product type
+  // (complex: their sum in the accumulator type), as the simulation's value objects form it.
+  Node *squaredMagnitude(Node *index) {
+    if (!fixed_) return norm(getIndexedVar(input_, v(index)));
+    const Type prodT = getType(prodId_), accT = getType(accId_);
+    // An integer input's values keep the default modes (floor, wrap) for their products.
+    CG::Builder &builder = cgBuilder();
+    const int rounding = builder.roundingMode(), overflow = builder.overflowMode();
+    if (!DSPTesCommon::isInputPortFixpt(S_, 0)) {
+      builder.setRoundingMode(3);
+      builder.setOverflowMode(0);
+    }
+    struct Restore {
+      CG::Builder &b;
+      int r, o;
+      ~Restore() {
+        b.setRoundingMode(r);
+        b.setOverflowMode(o);
+      }
+    } restore{builder, rounding, overflow};
+    if (tqGetInputPortComplexSignal(S_, 0) != 1)
+      return multiply(getIndexedVar(input_, v(index)), getIndexedVar(input_, v(index)), prodT);
+    Node *re = multiply(appendUnaryNode(VELCG::kReal, getIndexedVar(input_, v(index))),
+                        appendUnaryNode(VELCG::kReal, getIndexedVar(input_, v(index))), prodT);
+    Node *im = multiply(appendUnaryNode(VELCG::kImag, getIndexedVar(input_, v(index))),
+                        appendUnaryNode(VELCG::kImag, getIndexedVar(input_, v(index))), prodT);
+    return plus(re, im, accT);
+  }
+  bool fixed_ = false;
   Node *c(int v) { return getVelBlock()->CreateConst(v); }
   Node *v(Node *var) { return appendValueNode(var); }
   void advance(Node *var, Node *by) {
@@ -62,7 +91,7 @@ void VELCG2Norm::output() {
   cgctx::beginWhileWithInit(*this, j, c(0), high, "<");
   assignNode(acc, getConst(0, getType(accId_)));
   cgctx::beginWhileWithInit(*this, k, c(0), len, "<");
-  plusEq(acc, norm(getIndexedVar(input_, v(idx1))));
+  plusEq(acc, squaredMagnitude(idx1));
   advance(idx1, low);
   increment(k);
   endWhile();
@@ -81,7 +110,9 @@ void VELCG2Norm::output() {
 
 class FixptSq2Norm : public VELCG2Norm {
  public:
-  using VELCG2Norm::VELCG2Norm;
+  FixptSq2Norm(void *host, TesStruct *S, const Split &z, int accId, int prodId) : VELCG2Norm(host, S, z, accId, prodId) {
+    fixed_ = true;
+  }
 
  private:
   void finishDenominator(Node *acc) override { plusEq(acc, getIndexedVar(bias_, c(0))); }
