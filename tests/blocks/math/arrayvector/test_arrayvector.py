@@ -135,3 +135,17 @@ def test_system_object_matches_the_block(op):
         out = o.step(a)
     np.testing.assert_array_equal(np.asarray(out).reshape(a.shape), block.reshape(a.shape))
     np.testing.assert_array_equal(block.reshape(a.shape), a * v[:, None] if op == MUL else a + v[:, None])
+
+
+def test_system_object_compiled_data_info():
+    p = [np.array(x, float) if isinstance(x, list) else x for x in params(op=ADD, source=2, v=[1.0, 2.0])]
+    with orvane.SystemObject("sob_arrayvector", *p) as o:
+        o.step(np.ones((2, 3)))
+        info = o.compiled_data_info()
+    assert set(info) == {"OutputDataType", "AccumulatorDataType", "VectorDataType"}
+    p[0] = MUL
+    with orvane.SystemObject("sob_arrayvector", *p) as o:
+        o.step(np.ones((2, 3)))
+        with pytest.raises(orvane.HostError) as err:
+            o.compiled_data_info()
+    assert err.value.id == "dsp:system:SystemObjectNotSupported"
