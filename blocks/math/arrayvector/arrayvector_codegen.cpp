@@ -43,6 +43,27 @@ void VELCGVectorOp::body(Node *A, Node *V, Node *Y, Node *idxS, Node *idxV, Node
   const Type prodT = getType(prodId_);
   switch (op_) {
     case kMultiply: {
+      // An integer A's values keep the default modes (floor, wrap) for their products.
+      CG::Builder &builder = cgBuilder();
+      const int rounding = builder.roundingMode(), overflow = builder.overflowMode();
+      const bool integerA = !DSPTesCommon::isInputFloat(S_, 0) && !DSPTesCommon::isInputPortFixpt(S_, 0);
+      if (integerA) {
+        builder.setRoundingMode(3);
+        builder.setOverflowMode(0);
+      }
+      struct Restore {
+        CG::Builder &b;
+        int r, o;
+        ~Restore() {
+          b.setRoundingMode(r);
+          b.setOverflowMode(o);
+        }
+      } restore{builder, rounding, overflow};
+      if (integerA && !aComplex && !vComplex) {
+        castAssign(Y, v(idxS), getVelBlock()->typedBinary(VELCG::kMul, getIndexedVar(A, v(idxS)),
+                                                           getIndexedVar(V, v(idxV)), Type(), prodT, 3, 0));
+        break;
+      }
       if (aComplex == vComplex) {
         castAssign(Y, v(idxS), cgctx::multiplyInProdType(*this, acc, prod, A, V, v(idxS), v(idxV)));
         break;
