@@ -193,16 +193,18 @@ CacheBase *makeFix(TesStruct *S, const Geometry &g, bool aComplex, bool vComplex
                                                operandsSigned(S), "Accumulator", "Product output", "Accumulator",
                                                kOverride, true);
   DSPFixpt::DSPDataAttributesHandle vH, aH, yH;
+  const int vType = fromPort ? tqGetInputPortDataType(S, 1) : 0, aType = tqGetInputPortDataType(S, 0);
+  const int yType = tqGetOutputPortDataType(S, 0);
   if (fromPort)
-    entry::makeInputPortDataAttributes(vH, S, 1, "Inport V", pw, pf, aw, af, "Product output", "Accumulator", 0, 3,
-                                       kLayout);
+    entry::makeDataAttributesHandle(vH, S, vType, tqGetInputPortComplexSignal(S, 1) == 1, "Inport V", pw, pf, aw, af,
+                                    "Product output", "Accumulator", 0, 3, mathblk::portOverride(vType), kLayout);
   else
     entry::makeRTPDataAttributes(vH, S, 0, "V Vector", pw, pf, aw, af, "Product output", "Accumulator", 0, 3,
                                  kOverride, kLayout);
-  entry::makeInputPortDataAttributes(aH, S, 0, "Inport A", pw, pf, aw, af, "Product output", "Accumulator", 0, 3,
-                                     kLayout);
-  entry::makeOutputPortDataAttributes(yH, S, 0, "Output", pw, pf, aw, af, "Product output", "Accumulator", 0, 3,
-                                      kOverride, kLayout);
+  entry::makeDataAttributesHandle(aH, S, aType, aComplex, "Inport A", pw, pf, aw, af, "Product output", "Accumulator",
+                                  0, 3, mathblk::portOverride(aType), kLayout);
+  entry::makeDataAttributesHandle(yH, S, yType, tqGetOutputPortComplexSignal(S, 0) == 1, "Output", pw, pf, aw, af,
+                                  "Product output", "Accumulator", 0, 3, mathblk::portOverride(yType), kLayout);
   if (hasError(S)) return nullptr;
   Fixpt *v = fromPort ? FixptFactory::createFixpt(vH, static_cast<const void *>(tqGetInputPortSignal(S, 1)),
                                                   tqGetInputPortWidth(S, 1))

@@ -404,10 +404,11 @@ DSPYFcnCache *makeFixCache(TesStruct *S, const Sizes &z) {
                                           {5, 6, 7, "accumulator"}, {8, 9, 10, "output"},      kRounding,
                                           kOverflow,                -1};
   DSPFixpt::DSPDataAttributesHandle inH, outH;
-  entry::makeDataAttributesHandle(inH, S, tqGetInputPortDataType(S, 0), complex, "Input", aw, af, aw, af,
-                                  "Product output", "Accumulator", 0, 3, kOverride, layout);
-  entry::makeDataAttributesHandle(outH, S, tqGetOutputPortDataType(S, 0), complex, "Output", aw, af, aw, af,
-                                  "Product output", "Accumulator", 0, 3, kOverride, layout);
+  const int inType = tqGetInputPortDataType(S, 0), outType = tqGetOutputPortDataType(S, 0);
+  entry::makeDataAttributesHandle(inH, S, inType, complex, "Input", aw, af, aw, af, "Product output", "Accumulator", 0,
+                                  3, mathblk::portOverride(inType), layout);
+  entry::makeDataAttributesHandle(outH, S, outType, complex, "Output", aw, af, aw, af, "Product output", "Accumulator",
+                                  0, 3, mathblk::portOverride(outType), layout);
   const DSPFixpt::DSPDataAttributesHandle accH(static_cast<unsigned>(aw), af, static_cast<unsigned>(aw), af,
                                                static_cast<unsigned>(aw), af, S, mathblk::overflowCode(S, kOverflow),
                                                mathblk::roundingCode(S, kRounding), complex, isInputPortSigned(S, 0),

@@ -28,6 +28,10 @@ bool checkSettings(TesStruct *S, std::initializer_list<Setting> settings, int mi
 // Mode 0: the setting's two parameters.
 void settingLengths(const TesStruct *S, const Setting &s, int *wl, int *fl);
 
+// The data-type override code of a port quantity's handle: a built-in integer port (ids 2 to 8)
+// keeps its integer storage whatever the model's override, so its handle is never overridden.
+inline int portOverride(int dataTypeId) { return dataTypeId >= 2 && dataTypeId <= 8 ? 1 : 2; }
+
 // Rounding popup 1..7 -> host rounding code by the table 2, 6, 3, 1, 5, 4, 0; overflow popup - 1.
 int roundingCode(const TesStruct *S, int param);
 int overflowCode(const TesStruct *S, int param);

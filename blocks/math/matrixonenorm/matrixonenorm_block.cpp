@@ -251,10 +251,11 @@ DSPYFcnCache *makeFixCache(TesStruct *S, int rows, int cols) {
   dspGetFixPtDataTypeIDFromAttribs(S, 1, aw, af, kOverride);
   const int overflow = mathblk::overflowCode(S, kOverflow), rounding = mathblk::roundingCode(S, kRounding);
   DSPFixpt::DSPDataAttributesHandle inH, outH;
-  entry::makeDataAttributesHandle(inH, S, tqGetInputPortDataType(S, 0), 0, "Input", aw, af, aw, af, "Product output",
-                                  "Accumulator", 0, 3, kOverride, kSettings);
-  entry::makeDataAttributesHandle(outH, S, tqGetOutputPortDataType(S, 0), 0, "Output", aw, af, aw, af,
-                                  "Product output", "Accumulator", 0, 3, kOverride, kSettings);
+  const int inType = tqGetInputPortDataType(S, 0), outType = tqGetOutputPortDataType(S, 0);
+  entry::makeDataAttributesHandle(inH, S, inType, 0, "Input", aw, af, aw, af, "Product output", "Accumulator", 0, 3,
+                                  mathblk::portOverride(inType), kSettings);
+  entry::makeDataAttributesHandle(outH, S, outType, 0, "Output", aw, af, aw, af, "Product output", "Accumulator", 0, 3,
+                                  mathblk::portOverride(outType), kSettings);
   const DSPFixpt::DSPDataAttributesHandle accH(static_cast<unsigned>(aw), af, static_cast<unsigned>(aw), af,
                                                static_cast<unsigned>(aw), af, S, overflow, rounding, false,
                                                isInputPortSigned(S, 0), "Accumulator", "Product output",

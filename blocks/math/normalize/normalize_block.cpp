@@ -311,10 +311,11 @@ NormCache *makeFixCache(TesStruct *S, const Split &z) {
                                                 mathblk::roundingCode(S, kRounding), false, isSigned, "Accumulator",
                                                 "Product output", "Accumulator", kOverride, true);
   DSPFixpt::DSPDataAttributesHandle inH, outH;
-  entry::makeDataAttributesHandle(inH, S, tqGetInputPortDataType(S, 0), complex, "Input", pw, pf, aw, af,
-                                  "Product output", "Accumulator", 0, 3, kOverride, layout);
-  entry::makeDataAttributesHandle(outH, S, tqGetOutputPortDataType(S, 0), complex, "Output", pw, pf, aw, af,
-                                  "Product output", "Accumulator", 0, 3, kOverride, layout);
+  const int inType = tqGetInputPortDataType(S, 0), outType = tqGetOutputPortDataType(S, 0);
+  entry::makeDataAttributesHandle(inH, S, inType, complex, "Input", pw, pf, aw, af, "Product output", "Accumulator", 0,
+                                  3, mathblk::portOverride(inType), layout);
+  entry::makeDataAttributesHandle(outH, S, outType, complex, "Output", pw, pf, aw, af, "Product output", "Accumulator",
+                                  0, 3, mathblk::portOverride(outType), layout);
   if (hasError(S)) return nullptr;
   Fixpt *u = FixptFactory::createFixpt(inH, static_cast<const void *>(tqGetInputPortSignal(S, 0)), tqGetInputPortWidth(S, 0));
   Fixpt *y = FixptFactory::createFixpt(outH, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "elementary/fixpt_checks.h"
 #include "elementary/math_messages.h"
 #include "sort_kernels.h"
 
@@ -236,9 +237,9 @@ DSPYFcnCache *makeFix(TesStruct *S, const Plan &p) {
   entry::getAccumulatorWordFracLength(S, &accWl, &accFl, kSettings);
   if (hasError(S)) return nullptr;
   DSPFixpt::DSPDataAttributesHandle h;
-  entry::makeDataAttributesHandle(h, S, tqGetInputPortDataType(S, 0), tqGetInputPortComplexSignal(S, 0) == 1,
-                                  "Input", prodWl, prodFl, accWl, accFl, "Product output", "Accumulator", 0, 3,
-                                  kOverride, kSettings);
+  const int inType = tqGetInputPortDataType(S, 0);
+  entry::makeDataAttributesHandle(h, S, inType, tqGetInputPortComplexSignal(S, 0) == 1, "Input", prodWl, prodFl, accWl,
+                                  accFl, "Product output", "Accumulator", 0, 3, mathblk::portOverride(inType), kSettings);
   if (hasError(S)) return nullptr;
   const int count = p.n * p.channels;
   std::unique_ptr<Fixpt> in(FixptFactory::createFixpt(h, static_cast<const void *>(tqGetInputPortSignal(S, 0)), count));

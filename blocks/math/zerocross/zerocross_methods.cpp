@@ -126,7 +126,8 @@ CacheBase *makeFix(TesStruct *S, int outType, int samples, int channels) {
   const DSPFixpt::DSPDataAttributesHandle handle(
       static_cast<unsigned>(dspGetInputPortWordLength(S, 0)), dspGetInputPortFracLength(S, 0), 0, 0, 0, 0, S,
       fixed ? mathblk::overflowCode(S, kOverflow) : 0, fixed ? mathblk::roundingCode(S, kRounding) : 3, false,
-      isInputPortSigned(S, 0), "Input", "Product output", "Accumulator", 2, true);
+      isInputPortSigned(S, 0), "Input", "Product output", "Accumulator",
+      mathblk::portOverride(tqGetInputPortDataType(S, 0)), true);
   if (hasError(S)) return nullptr;
   std::unique_ptr<Fixpt> x(FixptFactory::createFixpt(handle, static_cast<const void *>(tqGetInputPortSignal(S, 0)),
                                                      samples * channels));
