@@ -84,12 +84,22 @@ void runningDifferenceKernel(const T *u, T *prev, T *y, const Sizes &z) {
   }
 }
 
+// The cache of either arithmetic, whose sizes follow a variable-size input.
+class DiffCache : public DSPYFcnCache {
+ public:
+  explicit DiffCache(const Sizes &z) : z_(z) {}
+  void setSizes(const Sizes &z) { z_ = z; }
+
+ protected:
+  Sizes z_;
+};
+
 template <class T>
-class FltDiffCache : public DSPYFcnCache {
+class FltDiffCache : public DiffCache {
  public:
   FltDiffCache(TesStruct *S, const Sizes &z, bool running)
-      : u_(static_cast<const T *>(tqGetInputPortSignal(S, 0))), y_(static_cast<T *>(tqGetOutputPortSignal(S, 0))),
-        prev_(running ? static_cast<T *>(tqGetDWork(S, 1)) : nullptr), z_(z) {}
+      : DiffCache(z), u_(static_cast<const T *>(tqGetInputPortSignal(S, 0))),
+        y_(static_cast<T *>(tqGetOutputPortSignal(S, 0))), prev_(running ? static_cast<T *>(tqGetDWork(S, 1)) : nullptr) {}
   void run() override {
     if (prev_)
       runningDifferenceKernel(u_, prev_, y_, z_);
@@ -100,13 +110,12 @@ class FltDiffCache : public DSPYFcnCache {
  private:
   const T *u_;
   T *y_, *prev_;
-  Sizes z_;
 };
 
-class FixDiffCache : public DSPYFcnCache {
+class FixDiffCache : public DiffCache {
  public:
   FixDiffCache(Fixpt *u, Fixpt *prev, Fixpt *acc, Fixpt *y, const Sizes &z, bool running)
-      : u_(u), prev_(prev), acc_(acc), y_(y), z_(z), running_(running) {}
+      : DiffCache(z), u_(u), prev_(prev), acc_(acc), y_(y), running_(running) {}
   ~FixDiffCache() override {
     entry::MinMaxLogMap logs;
     entry::logDataAttributesMinMax(u_.get(), logs, true);
@@ -125,7 +134,6 @@ class FixDiffCache : public DSPYFcnCache {
     (*y_)[out] = *acc_;
   }
   std::unique_ptr<Fixpt> u_, prev_, acc_, y_;
-  Sizes z_;
   bool running_;
 };
 
@@ -396,7 +404,7 @@ void mdlInitializeConditions(TesStruct *S) {
     std::memset(prev, 0, static_cast<size_t>(tqGetDWorkWidth(S, 1)) * size * (tqGetDWorkComplexSignal(S, 1) == 1 ? 2 : 1));
 }
 
-DSPYFcnCache *makeFixCache(TesStruct *S, const Sizes &z) {
+DiffCache *makeFixCache(TesStruct *S, const Sizes &z) {
   int aw = 0, af = 0;
   if (!accumulatorLengths(S, &aw, &af)) return nullptr;
   const bool complex = tqGetInputPortComplexSignal(S, 0) == 1;
@@ -427,19 +435,66 @@ void mdlStart(TesStruct *S) {
   Sizes z;
   diffSizes(S, &z.len, &z.stride, &z.outer);
   const bool running = runningMode(S);
-  DSPYFcnCache *cache = nullptr;
+  DiffCache *cache = nullptr;
   if (mathblk::useFloatingPointPath(S, 0)) {
     const bool complex = isInputComplex(S, 0);
     if (isInputDouble(S, 0))
-      cache = complex ? static_cast<DSPYFcnCache *>(new FltDiffCache<std::complex<double>>(S, z, running))
+      cache = complex ? static_cast<DiffCache *>(new FltDiffCache<std::complex<double>>(S, z, running))
                       : new FltDiffCache<double>(S, z, running);
     else
-      cache = complex ? static_cast<DSPYFcnCache *>(new FltDiffCache<std::complex<float>>(S, z, running))
+      cache = complex ? static_cast<DiffCache *>(new FltDiffCache<std::complex<float>>(S, z, running))
                       : new FltDiffCache<float>(S, z, running);
   } else {
     cache = makeFixCache(S, z);
   }
-  tqSetUserData(S, cache);
+  tqSetUserData(S, static_cast<DSPYFcnCache *>(cache));
+}
+
+// A variable-size input (never in running mode): the current output dimensions, and the sizes of
+// the run; false when the output is empty.
+bool updateDiffVarSizeOutputDims(TesStruct *S, Sizes *z) {
+  const int n = tqGetInputPortNumDimensions(S, 0), a = differenceDimensionIndex(S);
+  bool empty = false;
+  *z = Sizes{};
+  if (n < 2) {
+    const int c0 = tqGetCurrentInputPortDimensions(S, 0, 0);
+    empty = c0 <= 1;
+    tqSetCurrentOutputPortDimensions(S, 0, 0, empty ? 0 : c0 - 1);
+    z->len = c0;
+    return !empty;
+  }
+  z->len = 1;
+  for (int i = 0; i < n; ++i) {
+    const int c = tqGetCurrentInputPortDimensions(S, 0, i);
+    if (c == 0) {
+      tqSetCurrentOutputPortDimensions(S, 0, 0, 0);
+      empty = true;
+    } else if (i == a) {
+      if (c == 1) {
+        tqSetCurrentOutputPortDimensions(S, 0, i, 0);
+        empty = true;
+      } else {
+        tqSetCurrentOutputPortDimensions(S, 0, i, c - 1);
+        z->len = c;
+      }
+    } else {
+      tqSetCurrentOutputPortDimensions(S, 0, i, c);
+    }
+    if (i < a) z->stride *= c;
+    if (i > a) z->outer *= c;
+  }
+  return !empty;
+}
+
+void mdlOutputs(TesStruct *S, int) {
+  auto *cache = static_cast<DiffCache *>(entry::cacheOf(S));
+  if (!cache) return;
+  if (isInputVariableSize(S, 0)) {
+    Sizes z;
+    if (!updateDiffVarSizeOutputDims(S, &z)) return;
+    cache->setSizes(z);
+  }
+  cache->run();
 }
 
 }  // namespace
@@ -504,6 +559,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlInitializeConditions = mdlInitializeConditions,
        .mdlStart = mdlStart,
        .mdlCheckParameters = mdlCheckParameters,
+       .mdlOutputs = mdlOutputs,
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
        .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,

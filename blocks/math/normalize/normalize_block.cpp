@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <vector>
 
 #include "elementary/math_messages.h"
 #include "normalize_methods.h"
@@ -69,6 +70,8 @@ void normalizeKernel(const T *u, T *y, typename RealOf<T>::Type b, const Split &
 class NormCache : public TunableDSPYFcnCache {
  public:
   explicit NormCache(const Split &z) : z_(z) {}
+  // The split of the current dimensions of a variable-size input.
+  void setSplit(const Split &z) { z_ = z; }
 
  protected:
   Split z_;
@@ -341,6 +344,35 @@ void mdlStart(TesStruct *S) {
   tqSetUserData(S, static_cast<DSPYFcnCache *>(cache));
 }
 
+// A variable-size input: the output takes the input's current dimensions and the split follows
+// them before the run.
+void mdlOutputs(TesStruct *S, int) {
+  auto *cache = static_cast<NormCache *>(static_cast<TunableDSPYFcnCache *>(entry::cacheOf(S)));
+  if (!cache) return;
+  if (isInputVariableSize(S, 0)) {
+    const int n = tqGetInputPortNumDimensions(S, 0);
+    std::vector<int> dims(n > 0 ? n : 1);
+    for (int i = 0; i < n; ++i) {
+      dims[i] = tqGetCurrentInputPortDimensions(S, 0, i);
+      tqSetCurrentOutputPortDimensions(S, 0, i, dims[i]);
+    }
+    Split z;
+    if (!resolveSplit(S, &z)) return;
+    z.low = z.high = 1;
+    if (n < 2) {
+      z.len = dims[0];
+    } else {
+      z.len = dims[z.dim];
+      for (int i = 0; i < n; ++i) {
+        if (i < z.dim) z.low *= dims[i];
+        if (i > z.dim) z.high *= dims[i];
+      }
+    }
+    cache->setSplit(z);
+  }
+  cache->run();
+}
+
 void mdlProcessParameters(TesStruct *S) {
   if (auto *cache = static_cast<TunableDSPYFcnCache *>(entry::cacheOf(S))) cache->refresh(S);
 }
@@ -424,6 +456,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlStart = mdlStart,
        .mdlCheckParameters = mdlCheckParameters,
        .mdlProcessParameters = mdlProcessParameters,
+       .mdlOutputs = mdlOutputs,
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
        .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
