@@ -6,6 +6,7 @@
 
 #include <complex>
 #include <memory>
+#include <vector>
 
 #ifndef MATH_SYSTEM_OBJECT
 #include <entry/data_attributes.h>
@@ -84,6 +85,7 @@ class FltVectorOpCache : public CacheBase {
   }
   void run() override { (this->*kernel_)(); }
   void refreshV(TesStruct *S) { v_ = static_cast<const TV *>(GetRTPDataPtr(S, 0)); }
+  void setGeometryOf(const Geometry &g) { g_ = g; }
 
  private:
   template <int Op>
@@ -102,10 +104,12 @@ class FltVectorOpCache : public CacheBase {
   void (FltVectorOpCache::*kernel_)();
 };
 
-// The refresh after V is tuned, for whichever cache start created.
+// The refresh after V is tuned, and the geometry of a variable-size A, for whichever cache start
+// created.
 struct Refresher {
   virtual ~Refresher() = default;
   virtual void refresh(TesStruct *S) = 0;
+  virtual void setGeometry(const Geometry &g) = 0;
 };
 
 template <class TA, class TV, class TY>
@@ -116,6 +120,7 @@ class FltCache final : public FltVectorOpCache<TA, TV, TY>, public Refresher {
     tqUpdateDlgParamAsRunTimeParam(S, 0);
     this->refreshV(S);
   }
+  void setGeometry(const Geometry &g) override { this->setGeometryOf(g); }
 };
 
 template <class R>
@@ -172,6 +177,7 @@ class FixVectorOpCache final : public CacheBase, public Refresher {
     tqUpdateDlgParamAsRunTimeParam(S, 0);
     v_->setValPtr(GetRTPDataPtr(S, 0));
   }
+  void setGeometry(const Geometry &g) override { g_ = g; }
 
  private:
   std::unique_ptr<Fixpt> v_, a_, y_, acc_;
@@ -241,8 +247,44 @@ void mdlStart(TesStruct *S) {
   tqSetUserData(S, cache);
 }
 
+namespace {
+
+// A variable-size A: V's length must equal A's current length along d; then the output takes
+// A's current dimensions ([c0, 1] for a one-dimensional A) and the loops follow them.
+bool followCurrentDims(TesStruct *S, Refresher *cache) {
+  const int n = tqGetInputPortNumDimensions(S, 0), d = mathblk::paramInt(S, kDimension);
+  std::vector<int> c(n > 0 ? n : 1);
+  for (int i = 0; i < n; ++i) c[i] = tqGetCurrentInputPortDimensions(S, 0, i);
+  const int expected = n >= 2 ? (d <= n ? c[d - 1] : 1) : (d == 1 ? c[0] : 1);
+  if (vFromPort(S)) {
+    if (tqGetInputPortWidth(S, 1) != expected) {
+      mathblk::raiseError(S, "widthVInNotLenA");
+      return false;
+    }
+  } else if (GetRTPNumElements(S, 0) != expected) {
+    mathblk::raiseError(S, "widthVSetNotLenA");
+    return false;
+  }
+  if (n < 2) {
+    tqSetCurrentOutputPortDimensions(S, 0, 0, c[0]);
+    tqSetCurrentOutputPortDimensions(S, 0, 1, 1);
+  } else {
+    for (int i = 0; i < n; ++i) tqSetCurrentOutputPortDimensions(S, 0, i, c[i]);
+  }
+  cache->setGeometry(geometryOf(n, c.data(), c[0], d));
+  return true;
+}
+
+}  // namespace
+
 void mdlOutputs(TesStruct *S) {
-  if (auto *cache = static_cast<CacheBase *>(tqGetUserData(S))) cache->run();
+  auto *cache = static_cast<CacheBase *>(tqGetUserData(S));
+  if (!cache) return;
+  if (isInputVariableSize(S, 0)) {
+    auto *r = dynamic_cast<Refresher *>(cache);
+    if (!r || !followCurrentDims(S, r)) return;
+  }
+  cache->run();
 }
 
 void mdlProcessParameters(TesStruct *S) {

@@ -1,6 +1,7 @@
 // Variable-size inputs: a source whose vector grows 1, 2, 3, 4 elements and starts again. The
 // difference block's output is one element shorter (empty for one element); the normalization
 // block's output has the input's current size and normalizes only the current elements.
+#include <engine/diagnostic.h>
 #include <engine/model.h>
 #include <engine/simulation.h>
 #include <tes.h>
@@ -58,6 +59,38 @@ TEST(MathVariableSize, NormalizationFollowsTheCurrentLength) {
     for (int i = 1; i <= n; ++i) norm += i * i;
     for (int i = 1; i <= n; ++i) EXPECT_DOUBLE_EQ(out[k][i - 1], i / std::sqrt(norm));
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string arrayVectorParams(int d, const std::string &v) {
+  return "[3, " + std::to_string(d) + ", 2, " + v +
+         ", [], [], [], [], 0, 16, 14, 0, 32, 28, 0, 32, 28, 0, 16, 12, 1, 2]";
+}
+
+TEST(MathVariableSize, ArrayVectorFollowsTheCurrentLength) {
+  engine::Simulation sim = simulation("blk_arrayvector", arrayVectorParams(2, "[10]"));
+  const auto out = outputs(sim);
+  for (int k = 0; k < 6; ++k) {
+    std::vector<double> expected;
+    for (int i = 1; i <= k % 4 + 1; ++i) expected.push_back(i + 10.0);
+    EXPECT_EQ(out[k], expected);
+  }
+}
+
+TEST(MathVariableSize, ArrayVectorRefusesAVectorOfAnotherCurrentLength) {
+  engine::Simulation sim = simulation("blk_arrayvector", arrayVectorParams(1, "[1, 2, 3, 4]"));
+  sim.compile();
+  sim.start();
+  try {
+    sim.step();  // the first step has one element where the vector has four
+    ADD_FAILURE() << "a vector of another length was accepted";
+  } catch (const engine::EngineError &e) {
+    EXPECT_EQ(e.diagnostic().id, "dsp:block:widthVSetNotLenA");
+  }
+  sim.terminate();
 }
 
 }  // namespace
