@@ -10,6 +10,7 @@
 
 #ifndef MATH_SYSTEM_OBJECT
 #include <entry/data_attributes.h>
+#include "elementary/fixpt_views.h"
 #include <entry/fixpt_settings.h>
 #include <fixpt_value.h>
 #endif
@@ -218,6 +219,10 @@ CacheBase *makeFix(TesStruct *S, const Geometry &g, bool aComplex, bool vComplex
   Fixpt *a = FixptFactory::createFixpt(aH, static_cast<const void *>(tqGetInputPortSignal(S, 0)), tqGetInputPortWidth(S, 0));
   Fixpt *y = FixptFactory::createFixpt(yH, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));
   Fixpt *acc = FixptFactory::createFixpt(accH, 1, 0);
+  if (!mathblk::viewsFitBuffers(S, {{v, fromPort ? vType : GetRTPDTypeId(S, 0)}, {a, aType}, {y, yType}})) {
+    for (Fixpt *f : {v, a, y, acc}) delete f;
+    return nullptr;
+  }
   const int op = operation(S);
   const bool usesAccumulator = op == kAdd || op == kSubtract || (op == kMultiply && aComplex && vComplex);
   return new FixVectorOpCache(v, a, y, acc, g, op, usesAccumulator);

@@ -15,6 +15,7 @@
 
 #include "difference_methods.h"
 #include "elementary/fixpt_checks.h"
+#include "elementary/fixpt_views.h"
 #include "elementary/math_messages.h"
 
 namespace difference {
@@ -428,7 +429,12 @@ DiffCache *makeFixCache(TesStruct *S, const Sizes &z) {
                         : FixptFactory::createFixpt(inH, 1, 0);
   Fixpt *acc = FixptFactory::createFixpt(accH, 1, 0);
   Fixpt *y = FixptFactory::createFixpt(outH, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));
-  return new FixDiffCache(u, prev, acc, y, z, running);
+  auto *cache = new FixDiffCache(u, prev, acc, y, z, running);
+  if (!mathblk::viewsFitBuffers(S, {{u, inType}, {y, outType}, {running ? prev : u, inType}})) {
+    delete cache;
+    return nullptr;
+  }
+  return cache;
 }
 
 void mdlStart(TesStruct *S) {

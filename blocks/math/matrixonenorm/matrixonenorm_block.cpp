@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "elementary/fixpt_checks.h"
+#include "elementary/fixpt_views.h"
 #include "elementary/math_messages.h"
 
 namespace matrixonenorm {
@@ -266,6 +267,7 @@ DSPYFcnCache *makeFixCache(TesStruct *S, int rows, int cols) {
   std::unique_ptr<Fixpt> out(FixptFactory::createFixpt(outH, tqGetOutputPortSignal(S, 0), 1));
   std::unique_ptr<Fixpt> columnSum(FixptFactory::createFixpt(accH, 1, 0));
   std::unique_ptr<Fixpt> maxSum(FixptFactory::createFixpt(*columnSum, DSPFixpt::VALUE_COPY));
+  if (!mathblk::viewsFitBuffers(S, {{in.get(), inType}, {out.get(), outType}})) return nullptr;
   return new FixOneNormCache(in.release(), out.release(), columnSum.release(), maxSum.release(), rows, cols);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "elementary/fixpt_views.h"
 #include "elementary/math_messages.h"
 #include "normalize_methods.h"
 
@@ -323,6 +324,12 @@ NormCache *makeFixCache(TesStruct *S, const Split &z) {
   Fixpt *u = FixptFactory::createFixpt(inH, static_cast<const void *>(tqGetInputPortSignal(S, 0)), tqGetInputPortWidth(S, 0));
   Fixpt *y = FixptFactory::createFixpt(outH, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));
   Fixpt *bias = FixptFactory::createFixpt(biasH, GetRTPDataPtr(S, 0), GetRTPNumElements(S, 0));
+  if (!mathblk::viewsFitBuffers(S, {{u, inType}, {y, outType}, {bias, GetRTPDTypeId(S, 0)}})) {
+    delete u;
+    delete y;
+    delete bias;
+    return nullptr;
+  }
   return new FixNormCache(z, u, y, bias);
 }
 

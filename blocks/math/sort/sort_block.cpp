@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "elementary/fixpt_checks.h"
+#include "elementary/fixpt_views.h"
 #include "elementary/math_messages.h"
 #include "sort_kernels.h"
 
@@ -246,6 +247,7 @@ DSPYFcnCache *makeFix(TesStruct *S, const Plan &p) {
   std::unique_ptr<Fixpt> values(FixptFactory::createFixpt(h, p.values, p.values ? count : 0));
   std::unique_ptr<Fixpt> t[4];
   for (auto &v : t) v.reset(FixptFactory::createFixpt(h, 1, 0));
+  if (!mathblk::viewsFitBuffers(S, {{in.get(), inType}, {values.get(), inType}})) return nullptr;
   return new FixSortCache(std::move(in), std::move(values), t, p);
 }
 

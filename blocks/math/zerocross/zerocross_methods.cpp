@@ -13,6 +13,9 @@
 
 #include "elementary/fixpt_checks.h"
 #include "elementary/math_cache.h"
+#ifndef MATH_SYSTEM_OBJECT
+#include "elementary/fixpt_views.h"
+#endif
 #include "elementary/math_messages.h"
 #include "zerocross_methods.h"
 
@@ -133,6 +136,8 @@ CacheBase *makeFix(TesStruct *S, int outType, int samples, int channels) {
                                                      samples * channels));
   std::unique_ptr<Fixpt> prev(FixptFactory::createFixpt(handle, tqGetDWork(S, 0), tqGetDWorkWidth(S, 0)));
   std::unique_ptr<Fixpt> zero(FixptFactory::createFixpt(handle, 1, 0));
+  const int inType = tqGetInputPortDataType(S, 0);
+  if (!mathblk::viewsFitBuffers(S, {{x.get(), inType}, {prev.get(), tqGetDWorkDataType(S, 0)}})) return nullptr;
   void *y = tqGetOutputPortSignal(S, 0);
   const bool frame = frameMode(S);
   switch (outType) {
