@@ -155,6 +155,13 @@ void mdlStart(TesStruct *S) {
   tqSetUserData(S, u);
   setupICInfo(S, u);
   setupRunTime(S, u, true);
+  // Generated code of the system object needs channels and taps from the start.
+  if constexpr (kSystemObject) {
+    if (hasError(S) || tqGetSimMode(S) != tes::kModeGeneratedCode || tqGetInputPortDimensionsMode(S, 0) != 1) return;
+    const VFDlyArgs &a = u->args;
+    if (a.numChans < 1 || a.numDelayChans < 1) return raiseError(S, "varSizeChannelsNotSupported");
+    if (a.numTaps < 1) raiseError(S, "NumDelayPerChannelChanged");
+  }
 }
 
 VFDlyUserData describeRun(TesStruct *S) {

@@ -89,3 +89,29 @@ def test_several_taps_of_several_channels():
     assert y.shape == (frame * steps, 2, taps)
     for t in range(taps):
         np.testing.assert_array_equal(y[:, :, t], linear_reference(x, d[:, :, t], 0, M, np.zeros(M)))
+
+
+def test_guard_keeps_the_counts_of_the_first_step():
+    # The object compares with the previous step, not with the largest sizes: one channel of two
+    # possible runs as the one-channel block does, and a second channel later is refused.
+    settings = dict(p0=LINEAR, p1=M)
+    x = RNG.standard_normal((12, 1))
+    delay = np.array([[2.5]])
+    obj = orvane.SystemObject("sob_vardelay", *object_parameters(**settings), variable_size=True,
+                              max_shapes=[(8, 2), (1, 1)])
+    y = np.vstack([obj.step(x[a:b], delay) for a, b in ((0, 5), (5, 5), (5, 12))])
+    np.testing.assert_allclose(y, run(parameters(**settings), x, 2.5, frame=1), rtol=0, atol=1e-15)
+    with pytest.raises(orvane.HostError) as raised:
+        obj.step(np.ones((4, 2)), delay)
+    assert raised.value.id == "dsp:system:varSizeChannelsNotSupported"
+
+
+def test_guard_refuses_a_change_of_taps():
+    x = RNG.standard_normal((4, 2))
+    obj = orvane.SystemObject("sob_vardelay", *object_parameters(p0=LINEAR, p1=M), variable_size=True,
+                              max_shapes=[(4, 2), (4, 2, 3)])
+    first = np.asarray(obj.step(x, np.full((4, 2, 2), 1.5)))
+    assert first.shape == (4, 2, 2)
+    with pytest.raises(orvane.HostError) as raised:
+        obj.step(x, np.full((4, 2, 3), 1.5))
+    assert raised.value.id == "dsp:system:NumDelayPerChannelChanged"
