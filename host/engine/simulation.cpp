@@ -1,6 +1,7 @@
 // Building a model's instances, allocation, the time loop, tuning and termination.
 #include "simulation_impl.h"
 #include "minmax_logs.h"
+#include "storage_kinds.h"
 #include "warning_text.h"
 
 #include <engine/signal_file.h>
@@ -19,6 +20,11 @@ Simulation::Impl::Impl(Model m, SimulationOptions o) : model(std::move(m)), opti
   installCatalogWarningFormatter();
   installMinMaxLogPaths();
   emptyArray.reset(qyCreateDoubleMatrix(0, 0, qyREAL));
+}
+
+Simulation::Impl::~Impl() {
+  for (BlockInstance &b : blocks)
+    if (b.record) removeStorageRecord(b.record.get());
 }
 
 void Simulation::Impl::build() {
@@ -148,6 +154,8 @@ void Simulation::Impl::allocate() {
     std::string why;
     if (!tes::allocatePortBuffers(b.record.get(), &why) || !tes::allocateWorkVectors(b.record.get(), &why))
       fail(&b, "allocationFailed", {why});
+    removeStorageRecord(b.record.get());
+    addStorageRecord(b.record.get());
   }
   for (BlockInstance &b : blocks)
     for (size_t p = 0; p < b.inputs.size(); ++p) {

@@ -69,6 +69,7 @@ struct Simulation::Impl {
   qy::ArrayPtr emptyArray;
 
   Impl(Model m, SimulationOptions o);
+  ~Impl();
 
   // Collects the warnings of one public call of the simulation into `warnings`.
   class CollectWarnings {

@@ -250,6 +250,41 @@ TEST_F(EngineTest, DataTypeOverrideAppliesToFixedPointSources) {
   }
 }
 
+// Value objects viewing a port read it as the host stores its type: a scaled-double type as
+// doubles, a built-in integer type as integers whatever the override, and nothing is answered for
+// a buffer once its model has gone.
+TEST_F(EngineTest, StorageKindsFollowThePortTypes) {
+  using DSPFixpt::ValueKind;
+  struct Case {
+    const char *override;
+    const char *source;
+    ValueKind kind;
+  };
+  const char *fixed =
+      R"("value": [0.25, -0.5], "samples_per_frame": 2, "fixed_point": {"word_length": 33, "fraction_length": 31})";
+  const char *int32 = R"("value": {"real": [3, -2], "class": "int32"}, "samples_per_frame": 2)";
+  for (const Case &c : {Case{"none", fixed, ValueKind::Fixed}, Case{"double", fixed, ValueKind::Double},
+                        Case{"single", fixed, ValueKind::Single}, Case{"scaled_doubles", fixed, ValueKind::ScaledDouble},
+                        Case{"scaled_doubles", int32, ValueKind::Fixed}}) {
+    const void *buffer = nullptr;
+    {
+      Simulation sim(model(std::string(R"({"steps": 1, "settings": {"data_type_override": ")") + c.override +
+                           R"("}, "blocks": [{"name": "s", "source": "signal", )" + c.source + R"(},
+          {"name": "t", "deliverable": "tst_eng_passthrough"}], "lines": [{"from": "s", "to": "t"}]})"),
+                     options());
+      sim.start();
+      buffer = tqGetInputPortSignal(sim.record("t"), 0);
+      auto resolve = DSPFixpt::ModelSettings::storageKindResolver();
+      ASSERT_NE(resolve, nullptr);
+      EXPECT_EQ(resolve(buffer), static_cast<int>(c.kind)) << c.override << " " << c.source;
+      // Any address inside the two-sample frame belongs to it.
+      EXPECT_EQ(resolve(static_cast<const char *>(buffer) + 4), static_cast<int>(c.kind)) << c.override;
+      sim.terminate();
+    }
+    EXPECT_EQ(DSPFixpt::ModelSettings::storageKindResolver()(buffer), -1) << c.override;
+  }
+}
+
 TEST_F(EngineTest, VariableSizeInputsFollowTheirSourceEveryStep) {
   Simulation sim(model(R"({"steps": 6, "blocks": [
       {"name": "v", "deliverable": "tst_eng_varsize"},
