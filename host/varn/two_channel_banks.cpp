@@ -1,0 +1,178 @@
+// Two-channel filter banks of the wavelet blocks. Every filter holds 2K coefficients (K its
+// polyphase length); callers pad an odd-length filter with a trailing zero.
+//
+// Synthesis: each branch is upsampled by 2 (a zero after every sample) and filtered; the two
+// results are added. In polyphase form output 2n + p of a branch is sum_k h[2k + p] x[n - k].
+// A branch's state holds its last K - 1 inputs per channel (oldest first) in K elements.
+//
+// Analysis: each branch filters the input and keeps the outputs at even positions of the whole
+// stream. The delay line holds the last 2Kl - 1 inputs per channel (oldest first); the phase
+// index is 1 while the next input sits at an even position. The tap index and the partial sums
+// are not needed by this layout and stay as reset.
+//
+// Complex data and coefficients are interleaved (re, im). Sums run over k in ascending order.
+#include <dsp_varn.h>
+
+#include <cstring>
+
+namespace {
+
+template <class T, bool kDataComplex>
+struct Elem {
+  static constexpr int kWidth = kDataComplex ? 2 : 1;
+};
+
+// acc += h * x for one tap, with h real or complex and x real or complex (the data is complex
+// whenever the coefficients are).
+template <class T, bool kDataComplex, bool kCoeffComplex>
+inline void macc(T *acc, const T *h, const T *x) {
+  if constexpr (!kDataComplex) {
+    acc[0] += h[0] * x[0];
+  } else if constexpr (!kCoeffComplex) {
+    acc[0] += h[0] * x[0];
+    acc[1] += h[0] * x[1];
+  } else {
+    acc[0] += h[0] * x[0] - h[1] * x[1];
+    acc[1] += h[0] * x[1] + h[1] * x[0];
+  }
+}
+
+// Element m of a channel's stream: m < 0 from the history (hist[H + m]), else from the input.
+template <class T, int W>
+inline const T *at(const T *hist, int H, const T *x, int m) {
+  return m < 0 ? hist + static_cast<long>(H + m) * W : x + static_cast<long>(m) * W;
+}
+
+// The history of H elements after a frame of n inputs: the last H of (history, input).
+template <class T, int W>
+void advanceHistory(T *hist, int H, const T *x, int n) {
+  if (H <= 0) return;
+  if (n >= H) {
+    std::memcpy(hist, x + static_cast<long>(n - H) * W, sizeof(T) * W * H);
+    return;
+  }
+  std::memmove(hist, hist + static_cast<long>(n) * W, sizeof(T) * W * (H - n));
+  std::memcpy(hist + static_cast<long>(H - n) * W, x, sizeof(T) * W * n);
+}
+
+// One synthesis branch added into out (2n outputs): the history has K - 1 elements.
+template <class T, bool kDC, bool kCC>
+void synthesizeBranch(const T *x, T *out, const T *hist, const T *h, int n, int K) {
+  constexpr int W = Elem<T, kDC>::kWidth;
+  constexpr int HW = kCC ? 2 : 1;
+  const int H = K - 1;
+  for (int i = 0; i < n; ++i)
+    for (int p = 0; p < 2; ++p) {
+      T acc[2] = {0, 0};
+      for (int k = 0; k < K; ++k) macc<T, kDC, kCC>(acc, h + static_cast<long>(2 * k + p) * HW, at<T, W>(hist, H, x, i - k));
+      T *o = out + static_cast<long>(2 * i + p) * W;
+      for (int w = 0; w < W; ++w) o[w] += acc[w];
+    }
+}
+
+template <class T, bool kDC, bool kCC>
+void synthesisBank(const void *inLong, const void *inShort, void *out, void *longStates, void *shortStates,
+                   const void *longCoeffs, const void *shortCoeffs, int32_t *longIdx, int32_t *shortIdx,
+                   int32_t C, int32_t inLen, int32_t Kl, int32_t Ks) {
+  constexpr int W = Elem<T, kDC>::kWidth;
+  const T *xl = static_cast<const T *>(inLong), *xs = static_cast<const T *>(inShort);
+  T *y = static_cast<T *>(out);
+  T *sl = static_cast<T *>(longStates), *ss = static_cast<T *>(shortStates);
+  const T *hl = static_cast<const T *>(longCoeffs), *hs = static_cast<const T *>(shortCoeffs);
+  const long inStride = static_cast<long>(inLen) * W;
+  for (int c = 0; c < C; ++c) {
+    T *yc = y + 2 * inStride * c;
+    std::memset(yc, 0, sizeof(T) * 2 * inStride);
+    T *slc = sl + static_cast<long>(Kl) * W * c, *ssc = ss + static_cast<long>(Ks) * W * c;
+    if (Kl > 0) {
+      synthesizeBranch<T, kDC, kCC>(xl + inStride * c, yc, slc, hl, inLen, Kl);
+      advanceHistory<T, W>(slc, Kl - 1, xl + inStride * c, inLen);
+    }
+    if (Ks > 0) {
+      synthesizeBranch<T, kDC, kCC>(xs + inStride * c, yc, ssc, hs, inLen, Ks);
+      advanceHistory<T, W>(ssc, Ks - 1, xs + inStride * c, inLen);
+    }
+  }
+  *longIdx = 0;
+  *shortIdx = 0;
+}
+
+// One analysis branch: out[m] = sum_{k < 2K} h[k] x[first + 2m - k] over the channel's stream.
+template <class T, bool kDC, bool kCC>
+void analyzeBranch(const T *x, T *out, const T *hist, int H, const T *h, int first, int outLen, int K) {
+  constexpr int W = Elem<T, kDC>::kWidth;
+  constexpr int HW = kCC ? 2 : 1;
+  for (int m = 0; m < outLen; ++m) {
+    T acc[2] = {0, 0};
+    const int pos = first + 2 * m;
+    for (int k = 0; k < 2 * K; ++k) macc<T, kDC, kCC>(acc, h + static_cast<long>(k) * HW, at<T, W>(hist, H, x, pos - k));
+    for (int w = 0; w < W; ++w) out[static_cast<long>(m) * W + w] = acc[w];
+  }
+}
+
+template <class T, bool kDC, bool kCC>
+void analysisBank(const void *in, void *outLong, void *outShort, void *delayLine, void *sums,
+                  const void *longCoeffs, const void *shortCoeffs, int32_t *tapIdx, int32_t *phaseIdx,
+                  int32_t C, int32_t inLen, int32_t Kl, int32_t Ks) {
+  (void)sums;
+  constexpr int W = Elem<T, kDC>::kWidth;
+  const T *x = static_cast<const T *>(in);
+  T *yl = static_cast<T *>(outLong), *ys = static_cast<T *>(outShort);
+  T *d = static_cast<T *>(delayLine);
+  const T *hl = static_cast<const T *>(longCoeffs), *hs = static_cast<const T *>(shortCoeffs);
+  const int Lmax = 2 * Kl, H = Lmax - 1;
+  const int first = *phaseIdx == 1 ? 0 : 1;
+  const int outLen = inLen / 2;
+  const long inStride = static_cast<long>(inLen) * W, outStride = static_cast<long>(outLen) * W;
+  for (int c = 0; c < C; ++c) {
+    const T *xc = x + inStride * c;
+    T *dc = d + static_cast<long>(Lmax) * W * c;
+    analyzeBranch<T, kDC, kCC>(xc, yl + outStride * c, dc, H, hl, first, outLen, Kl);
+    analyzeBranch<T, kDC, kCC>(xc, ys + outStride * c, dc, H, hs, first, outLen, Ks);
+    advanceHistory<T, W>(dc, H, xc, inLen);
+  }
+  if (inLen % 2) *phaseIdx = *phaseIdx == 1 ? 0 : 1;
+  *tapIdx = 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+#define VARN_SYNTHESIS(suffix, T, dc, cc)                                                                   \
+  void VKDSP_2ChSBank_DF_##suffix(const void *inLong, const void *inShort, void *out, void *longStates,     \
+                                  void *shortStates, const void *longCoeffs, const void *shortCoeffs,       \
+                                  int32_t *longIdx, int32_t *shortIdx, int32_t C, int32_t inLen, int32_t Kl, \
+                                  int32_t Ks) {                                                             \
+    synthesisBank<T, dc, cc>(inLong, inShort, out, longStates, shortStates, longCoeffs, shortCoeffs,        \
+                             longIdx, shortIdx, C, inLen, Kl, Ks);                                          \
+  }
+#define VARN_ANALYSIS(suffix, T, dc, cc)                                                                     \
+  void VKDSP_2ChABank_Fr_DF_##suffix(const void *in, void *outLong, void *outShort, void *delayLine,         \
+                                     void *sums, const void *longCoeffs, const void *shortCoeffs,           \
+                                     int32_t *tapIdx, int32_t *phaseIdx, int32_t C, int32_t inLen,          \
+                                     int32_t Kl, int32_t Ks) {                                               \
+    analysisBank<T, dc, cc>(in, outLong, outShort, delayLine, sums, longCoeffs, shortCoeffs, tapIdx,        \
+                            phaseIdx, C, inLen, Kl, Ks);                                                     \
+  }
+
+VARN_SYNTHESIS(DD, double, false, false)
+VARN_SYNTHESIS(ZD, double, true, false)
+VARN_SYNTHESIS(ZZ, double, true, true)
+VARN_SYNTHESIS(RR, float, false, false)
+VARN_SYNTHESIS(CR, float, true, false)
+VARN_SYNTHESIS(CC, float, true, true)
+VARN_ANALYSIS(DD, double, false, false)
+VARN_ANALYSIS(ZD, double, true, false)
+VARN_ANALYSIS(ZZ, double, true, true)
+VARN_ANALYSIS(RR, float, false, false)
+VARN_ANALYSIS(CR, float, true, false)
+VARN_ANALYSIS(CC, float, true, true)
+
+void VKDSP_CopyScalarICs(void *destination, const void *source, int32_t count, int32_t elementSize) {
+  if (count <= 0 || elementSize <= 0 || !source) return;
+  char *d = static_cast<char *>(destination);
+  for (int32_t i = 0; i < count; ++i) std::memcpy(d + static_cast<long>(i) * elementSize, source, elementSize);
+}
+
+}  // extern "C"
