@@ -73,7 +73,8 @@ def test_refusals_name_the_block():
     real, cplx = np.ones((2, 1)), np.ones((2, 1)) + 1j
     # Input 0 real: the other subband takes its complexity, so a complex source no longer fits.
     assert error_of([LO, HI, 1, 1, 2, 1], [real, cplx], [2, 2]) == "dsphost:engine:portMismatch"
-    assert error_of([LO, [1.0, np.nan], 1, 1, 1, 1], [np.ones((4, 1))], [4]) == "dsp:block:hiPassFirCoeffNaN"
+    cfilt = {"class": "double", "real": [1.0, 1.0], "imag": [1.0, 0.0]}
+    assert error_of([cfilt, HI, 1, 1, 1, 1], [np.ones((4, 1))], [4]) == "dsp:block:firCoeffsCmplxtyDiffer"
     assert error_of([LO, HI, 31, 1, 1, 1], [np.ones((4, 1))], [4]).startswith("dsphost:param:")
     assert error_of([LO, HI, 2, 1, 1, 1], [np.ones((6, 1))], [6]) == "dsp:block:rowsInNot2PowLvls"
-    assert error_of([[1j, 1], [1j, 1], 1, 1, 1, 1], [np.ones((4, 1))], [4]) == "dsp:block:inputFilterComplexityDiffer"
+    assert error_of([cfilt, cfilt, 1, 1, 1, 1], [np.ones((4, 1))], [4]) == "dsp:block:inputFilterComplexityDiffer"
