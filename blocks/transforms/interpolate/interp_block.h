@@ -27,6 +27,7 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId);
 void mdlSetWorkWidths(TesStruct *S);
 void mdlStart(TesStruct *S);
 void mdlProcessParameters(TesStruct *S);
+void mdlVELCG(TesStruct *S, void *hostData);
 
 bool pointsFromDialog(const TesStruct *S);
 // The points' dimensions (empty while port points are unsized); points per channel is the

@@ -22,6 +22,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlTerminate = entry::terminateDeleteCache,
        .mdlSetInputPortFrameData = entry::propagateInputFrameData,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
+       .mdlVELCG = mdlVELCG,
       }};
   return block;
 }

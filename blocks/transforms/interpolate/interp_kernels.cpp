@@ -1,11 +1,21 @@
 #include "interp_kernels.h"
 
+#include <bit>
 #include <cmath>
-#include <limits>
+#include <cstdint>
 
 namespace interp {
 
 namespace {
+
+// The NaN a NaN point gives (sign set, quiet), as the generated code writes it.
+template <class T>
+T pointNaN() {
+  if constexpr (sizeof(T) == 8)
+    return std::bit_cast<T>(UINT64_C(0xFFF8000000000000));
+  else
+    return std::bit_cast<T>(UINT32_C(0xFFC00000));
+}
 
 // The sample at a clipped point x of one channel (ch: its first sample).
 template <class T>
@@ -29,7 +39,7 @@ void interpolate(T *out, const T *src, const T *pts, const InterpArgs &a, const 
     for (int32_t i = 0; i < a.nSampsI; ++i, ++p, ++out) {
       T x = *p;
       if (std::isnan(x)) {
-        *out = std::numeric_limits<T>::quiet_NaN();
+        *out = pointNaN<T>();
         continue;
       }
       const T last = static_cast<T>(a.nSamps);

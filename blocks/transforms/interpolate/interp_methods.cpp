@@ -120,6 +120,7 @@ void mdlInitializeSizes(TesStruct *S) {
   for (int i = 0; i < param::kCount; ++i)
     tqSetYFcnParamTunable(S, i, i == param::kPoints && pointsFromDialog(S) ? 1 : 0);
   tqSetNumSampleTimes(S, 1);
+  tqSetVELCG(S, true);
 
   const int inputs = pointsFromDialog(S) ? 1 : 2;
   if (!tqSetNumInputPorts(S, inputs)) return;

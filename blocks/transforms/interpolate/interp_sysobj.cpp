@@ -38,5 +38,6 @@ void mdlSetWorkWidths(SysObjAdaptorYFun *A) { interp::mdlSetWorkWidths(rec(A)); 
 void mdlStart(SysObjAdaptorYFun *A) { interp::mdlStart(rec(A)); }
 void mdlOutputs(SysObjAdaptorYFun *A, int) { glue::outputsRunCache(A); }
 void mdlTerminate(SysObjAdaptorYFun *A) { glue::terminateDeleteCache(A); }
+void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { interp::mdlVELCG(rec(A), cgHandle); }
 
 }  // extern "C"
