@@ -3,7 +3,8 @@
 //
 // Synthesis: each branch is upsampled by 2 (a zero after every sample) and filtered; the two
 // results are added. In polyphase form output 2n + p of a branch is sum_k h[2k + p] x[n - k].
-// A branch's state holds its last K - 1 inputs per channel (oldest first) in K elements.
+// A branch's state holds its last K - 1 inputs per channel (oldest first) in K elements. Each
+// output sums the long branch's terms, then the short branch's, tap by tap from 0.
 //
 // Analysis: each branch filters the input and keeps the outputs at even positions of the whole
 // stream. The delay line holds the last 2Kl - 1 inputs per channel (oldest first); the phase
@@ -37,12 +38,6 @@ inline void macc(T *acc, const T *h, const T *x) {
   }
 }
 
-// Element m of a channel's stream: m < 0 from the history (hist[H + m]), else from the input.
-template <class T, int W>
-inline const T *at(const T *hist, int H, const T *x, int m) {
-  return m < 0 ? hist + static_cast<long>(H + m) * W : x + static_cast<long>(m) * W;
-}
-
 // The history of H elements after a frame of n inputs: the last H of (history, input).
 template <class T, int W>
 void advanceHistory(T *hist, int H, const T *x, int n) {
@@ -55,18 +50,19 @@ void advanceHistory(T *hist, int H, const T *x, int n) {
   std::memcpy(hist + static_cast<long>(H - n) * W, x, sizeof(T) * W * n);
 }
 
-// One synthesis branch added into out (2n outputs): the history has K - 1 elements.
+// One synthesis branch added into out (2n outputs), tap by tap so that the loop over the outputs
+// vectorises: out[2i + p] += h[2k + p] x[i - k] for k ascending. The history has K - 1 elements.
 template <class T, bool kDC, bool kCC>
 void synthesizeBranch(const T *x, T *out, const T *hist, const T *h, int n, int K) {
   constexpr int W = Elem<T, kDC>::kWidth;
   constexpr int HW = kCC ? 2 : 1;
   const int H = K - 1;
-  for (int i = 0; i < n; ++i)
+  for (int k = 0; k < K; ++k)
     for (int p = 0; p < 2; ++p) {
-      T acc[2] = {0, 0};
-      for (int k = 0; k < K; ++k) macc<T, kDC, kCC>(acc, h + static_cast<long>(2 * k + p) * HW, at<T, W>(hist, H, x, i - k));
-      T *o = out + static_cast<long>(2 * i + p) * W;
-      for (int w = 0; w < W; ++w) o[w] += acc[w];
+      const T *hk = h + static_cast<long>(2 * k + p) * HW;
+      const int split = k < n ? k : n;  // outputs i < k read the history
+      for (int i = 0; i < split; ++i) macc<T, kDC, kCC>(out + static_cast<long>(2 * i + p) * W, hk, hist + static_cast<long>(H + i - k) * W);
+      for (int i = split; i < n; ++i) macc<T, kDC, kCC>(out + static_cast<long>(2 * i + p) * W, hk, x + static_cast<long>(i - k) * W);
     }
 }
 
@@ -97,16 +93,20 @@ void synthesisBank(const void *inLong, const void *inShort, void *out, void *lon
   *shortIdx = 0;
 }
 
-// One analysis branch: out[m] = sum_{k < 2K} h[k] x[first + 2m - k] over the channel's stream.
+// One analysis branch: out[m] = sum_{k < 2K} h[k] x[first + 2m - k] over the channel's stream,
+// summed tap by tap (k ascending) so that the loop over the outputs vectorises.
 template <class T, bool kDC, bool kCC>
 void analyzeBranch(const T *x, T *out, const T *hist, int H, const T *h, int first, int outLen, int K) {
   constexpr int W = Elem<T, kDC>::kWidth;
   constexpr int HW = kCC ? 2 : 1;
-  for (int m = 0; m < outLen; ++m) {
-    T acc[2] = {0, 0};
-    const int pos = first + 2 * m;
-    for (int k = 0; k < 2 * K; ++k) macc<T, kDC, kCC>(acc, h + static_cast<long>(k) * HW, at<T, W>(hist, H, x, pos - k));
-    for (int w = 0; w < W; ++w) out[static_cast<long>(m) * W + w] = acc[w];
+  std::memset(out, 0, sizeof(T) * W * outLen);
+  for (int k = 0; k < 2 * K; ++k) {
+    const T *hk = h + static_cast<long>(k) * HW;
+    // Outputs m with first + 2m - k < 0 read the history.
+    int split = k > first ? (k - first + 1) / 2 : 0;
+    if (split > outLen) split = outLen;
+    for (int m = 0; m < split; ++m) macc<T, kDC, kCC>(out + static_cast<long>(m) * W, hk, hist + static_cast<long>(H + first + 2 * m - k) * W);
+    for (int m = split; m < outLen; ++m) macc<T, kDC, kCC>(out + static_cast<long>(m) * W, hk, x + static_cast<long>(first + 2 * m - k) * W);
   }
 }
 
