@@ -51,23 +51,29 @@ void advanceHistory(T *hist, int H, const T *x, int n) {
 }
 
 // One synthesis branch added into out (2n outputs), tap by tap so that the loop over the outputs
-// vectorises: out[2i + p] += h[2k + p] x[i - k] for k ascending. The history has K - 1 elements.
+// vectorises: out[2i + p] += h[2k + p] x[i - k] for k ascending, in blocks of outputs that stay in
+// the first-level cache. The history has K - 1 elements.
 template <class T, bool kDC, bool kCC>
-void synthesizeBranch(const T *x, T *out, const T *hist, const T *h, int n, int K) {
+[[gnu::always_inline]] inline void synthesizeBranch(const T *x, T *out, const T *hist, const T *h, int n, int K) {
   constexpr int W = Elem<T, kDC>::kWidth;
   constexpr int HW = kCC ? 2 : 1;
+  constexpr int kBlock = 256;
   const int H = K - 1;
-  for (int k = 0; k < K; ++k)
-    for (int p = 0; p < 2; ++p) {
-      const T *hk = h + static_cast<long>(2 * k + p) * HW;
-      const int split = k < n ? k : n;  // outputs i < k read the history
-      for (int i = 0; i < split; ++i) macc<T, kDC, kCC>(out + static_cast<long>(2 * i + p) * W, hk, hist + static_cast<long>(H + i - k) * W);
-      for (int i = split; i < n; ++i) macc<T, kDC, kCC>(out + static_cast<long>(2 * i + p) * W, hk, x + static_cast<long>(i - k) * W);
-    }
+  for (int i0 = 0; i0 < n; i0 += kBlock) {
+    const int i1 = i0 + kBlock < n ? i0 + kBlock : n;
+    for (int k = 0; k < K; ++k)
+      for (int p = 0; p < 2; ++p) {
+        const T *hk = h + static_cast<long>(2 * k + p) * HW;
+        // Outputs i < k read the history.
+        const int split = k < i0 ? i0 : (k > i1 ? i1 : k);
+        for (int i = i0; i < split; ++i) macc<T, kDC, kCC>(out + static_cast<long>(2 * i + p) * W, hk, hist + static_cast<long>(H + i - k) * W);
+        for (int i = split; i < i1; ++i) macc<T, kDC, kCC>(out + static_cast<long>(2 * i + p) * W, hk, x + static_cast<long>(i - k) * W);
+      }
+  }
 }
 
 template <class T, bool kDC, bool kCC>
-void synthesisBank(const void *inLong, const void *inShort, void *out, void *longStates, void *shortStates,
+[[gnu::always_inline]] inline void synthesisBank(const void *inLong, const void *inShort, void *out, void *longStates, void *shortStates,
                    const void *longCoeffs, const void *shortCoeffs, int32_t *longIdx, int32_t *shortIdx,
                    int32_t C, int32_t inLen, int32_t Kl, int32_t Ks) {
   constexpr int W = Elem<T, kDC>::kWidth;
@@ -94,24 +100,29 @@ void synthesisBank(const void *inLong, const void *inShort, void *out, void *lon
 }
 
 // One analysis branch: out[m] = sum_{k < 2K} h[k] x[first + 2m - k] over the channel's stream,
-// summed tap by tap (k ascending) so that the loop over the outputs vectorises.
+// summed tap by tap (k ascending) so that the loop over the outputs vectorises; the outputs are
+// taken in blocks that stay in the first-level cache.
 template <class T, bool kDC, bool kCC>
-void analyzeBranch(const T *x, T *out, const T *hist, int H, const T *h, int first, int outLen, int K) {
+[[gnu::always_inline]] inline void analyzeBranch(const T *x, T *out, const T *hist, int H, const T *h, int first, int outLen, int K) {
   constexpr int W = Elem<T, kDC>::kWidth;
   constexpr int HW = kCC ? 2 : 1;
+  constexpr int kBlock = 512;
   std::memset(out, 0, sizeof(T) * W * outLen);
-  for (int k = 0; k < 2 * K; ++k) {
-    const T *hk = h + static_cast<long>(k) * HW;
-    // Outputs m with first + 2m - k < 0 read the history.
-    int split = k > first ? (k - first + 1) / 2 : 0;
-    if (split > outLen) split = outLen;
-    for (int m = 0; m < split; ++m) macc<T, kDC, kCC>(out + static_cast<long>(m) * W, hk, hist + static_cast<long>(H + first + 2 * m - k) * W);
-    for (int m = split; m < outLen; ++m) macc<T, kDC, kCC>(out + static_cast<long>(m) * W, hk, x + static_cast<long>(first + 2 * m - k) * W);
+  for (int m0 = 0; m0 < outLen; m0 += kBlock) {
+    const int m1 = m0 + kBlock < outLen ? m0 + kBlock : outLen;
+    for (int k = 0; k < 2 * K; ++k) {
+      const T *hk = h + static_cast<long>(k) * HW;
+      // Outputs m with first + 2m - k < 0 read the history.
+      int split = k > first ? (k - first + 1) / 2 : 0;
+      split = split < m0 ? m0 : (split > m1 ? m1 : split);
+      for (int m = m0; m < split; ++m) macc<T, kDC, kCC>(out + static_cast<long>(m) * W, hk, hist + static_cast<long>(H + first + 2 * m - k) * W);
+      for (int m = split; m < m1; ++m) macc<T, kDC, kCC>(out + static_cast<long>(m) * W, hk, x + static_cast<long>(first + 2 * m - k) * W);
+    }
   }
 }
 
 template <class T, bool kDC, bool kCC>
-void analysisBank(const void *in, void *outLong, void *outShort, void *delayLine, void *sums,
+[[gnu::always_inline]] inline void analysisBank(const void *in, void *outLong, void *outShort, void *delayLine, void *sums,
                   const void *longCoeffs, const void *shortCoeffs, int32_t *tapIdx, int32_t *phaseIdx,
                   int32_t C, int32_t inLen, int32_t Kl, int32_t Ks) {
   (void)sums;
@@ -139,8 +150,11 @@ void analysisBank(const void *in, void *outLong, void *outShort, void *delayLine
 
 extern "C" {
 
+// Each routine is built for the 256-bit vector unit as well, chosen once from the processor; the
+// order of every sum is the same in both builds.
+#define VARN_CLONES __attribute__((target_clones("avx2", "default")))
 #define VARN_SYNTHESIS(suffix, T, dc, cc)                                                                   \
-  void VKDSP_2ChSBank_DF_##suffix(const void *inLong, const void *inShort, void *out, void *longStates,     \
+  VARN_CLONES void VKDSP_2ChSBank_DF_##suffix(const void *inLong, const void *inShort, void *out, void *longStates,     \
                                   void *shortStates, const void *longCoeffs, const void *shortCoeffs,       \
                                   int32_t *longIdx, int32_t *shortIdx, int32_t C, int32_t inLen, int32_t Kl, \
                                   int32_t Ks) {                                                             \
@@ -148,7 +162,7 @@ extern "C" {
                              longIdx, shortIdx, C, inLen, Kl, Ks);                                          \
   }
 #define VARN_ANALYSIS(suffix, T, dc, cc)                                                                     \
-  void VKDSP_2ChABank_Fr_DF_##suffix(const void *in, void *outLong, void *outShort, void *delayLine,         \
+  VARN_CLONES void VKDSP_2ChABank_Fr_DF_##suffix(const void *in, void *outLong, void *outShort, void *delayLine,         \
                                      void *sums, const void *longCoeffs, const void *shortCoeffs,           \
                                      int32_t *tapIdx, int32_t *phaseIdx, int32_t C, int32_t inLen,          \
                                      int32_t Kl, int32_t Ks) {                                               \
