@@ -60,6 +60,7 @@ void mdlInitializeConditions(TesStruct *S);
 void mdlStart(TesStruct *S);
 void mdlOutputs(TesStruct *S);
 void mdlProcessParameters(TesStruct *S);
+void mdlVELCG(TesStruct *S, void *hostData);
 
 // New window data of the type (tsFree it), or null after raising "winFncCallInvalid".
 void *generateWindowValues(TesStruct *S, int n, int dataTypeId);

@@ -203,6 +203,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetUserData(S, nullptr);
   tqSetModelReferenceNormalModeSupport(S, 2);
   tqSetOptions(S, kOptions);
+  tqSetVELCG(S, true);
 }
 
 void mdlInitializeSampleTimes(TesStruct *S) {

@@ -45,5 +45,6 @@ void mdlInitializeConditions(SysObjAdaptorYFun *A) { window::mdlInitializeCondit
 void mdlStart(SysObjAdaptorYFun *A) { window::mdlStart(rec(A)); }
 void mdlOutputs(SysObjAdaptorYFun *A, int) { window::mdlOutputs(rec(A)); }
 void mdlTerminate(SysObjAdaptorYFun *A) { glue::terminateDeleteCache(A); }
+void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { window::mdlVELCG(rec(A), cgHandle); }
 
 }  // extern "C"
