@@ -61,6 +61,11 @@ void mdlStart(TesStruct *S);
 void mdlOutputs(TesStruct *S);
 void mdlProcessParameters(TesStruct *S);
 void mdlVELCG(TesStruct *S, void *hostData);
+// Input 0 and output 0 (and the window output of mode 3) take the proposed dimensions mode.
+void setInputPortDimensionsMode(TesStruct *S, int port, int mode);
+// Variable-size input is windowed through a decimated window: Hann/Hamming/Blackman types sampled
+// periodically only.
+bool windowTypeSupportsVarSize(const TesStruct *S);
 
 // New window data of the type (tsFree it), or null after raising "winFncCallInvalid".
 void *generateWindowValues(TesStruct *S, int n, int dataTypeId);

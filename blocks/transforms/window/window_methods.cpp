@@ -91,6 +91,16 @@ void setWindowPortRows(TesStruct *S, int rows) {
 
 }  // namespace
 
+bool windowTypeSupportsVarSize(const TesStruct *S) {
+  return paramInt(S, param::kSampling) == 2 && ownsSampling(paramInt(S, param::kType));
+}
+
+void setInputPortDimensionsMode(TesStruct *S, int port, int mode) {
+  tqSetInputPortDimensionsMode(S, port, mode);
+  tqSetOutputPortDimensionsMode(S, 0, mode);
+  if (operationMode(S) == kBoth) tqSetOutputPortDimensionsMode(S, 1, mode);
+}
+
 int operationMode(const TesStruct *S) { return paramInt(S, param::kMode); }
 int appliedPort(const TesStruct *S) { return operationMode(S) == kGenerate ? -1 : 0; }
 int windowPort(const TesStruct *S) {
@@ -199,6 +209,13 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortDataType(S, 0, -1);
     tqSetOutputPortOptimOpts(S, 0, 1);
   }
+  if (mode == kGenerate) {
+    tqSetOutputPortDimensionsMode(S, 0, 0);
+  } else {
+    for (int p = 0; p < (mode == kBoth ? 2 : 1); ++p) tqSetOutputPortDimensionsMode(S, p, -1);
+    tqSetInputPortDimensionsMode(S, 0, -1);
+    tqRegMdlSetInputPortDimensionsModeFcn(S, setInputPortDimensionsMode);
+  }
   tqSetNumSampleTimes(S, 1);
   tqSetUserData(S, nullptr);
   tqSetModelReferenceNormalModeSupport(S, 2);
@@ -210,6 +227,7 @@ void mdlInitializeSampleTimes(TesStruct *S) {
   if (operationMode(S) != kGenerate) {
     tqSetSampleTime(S, 0, -1.0);
     tqSetOffsetTime(S, 0, 0.0);
+    if (isInputVariableSize(S, 0) && !windowTypeSupportsVarSize(S)) raiseError(S, "winTypeNotSuppVarDim");
     return;
   }
   if (paramInt(S, param::kSampleMode) == 2) {

@@ -49,29 +49,43 @@ int windowDataType(TesStruct *S) {
   return tqGetOutputPortDataType(S, w >= 0 ? w : 0);
 }
 
-// Multiplies every channel by the window (complex data: both parts by the same real value).
+// Multiplies every channel by the window taken at every step-th value (complex data: both parts
+// by the same real value).
 template <class T, bool kComplex>
-void applyWindow(const T *in, T *out, const T *w, int rows, int channels) {
+void applyWindow(const T *in, T *out, const T *w, int rows, int channels, int step) {
   constexpr int W = kComplex ? 2 : 1;
   for (int c = 0; c < channels; ++c)
     for (int j = 0; j < rows; ++j)
       for (int k = 0; k < W; ++k) {
         const int64_t e = (static_cast<int64_t>(c) * rows + j) * W + k;
-        out[e] = w[j] * in[e];
+        out[e] = w[static_cast<int64_t>(j) * step] * in[e];
       }
 }
 
 class WindowYFcnCache final : public CacheBase {
  public:
-  using Kernel = void (*)(const void *, void *, const void *, int, int);
+  using Kernel = void (*)(const void *, void *, const void *, int, int, int, size_t);
   WindowYFcnCache(TesStruct *S, Kernel kernel) : S_(S), kernel_(kernel) {}
   void run() override {
-    if (kernel_) kernel_(input, output, GetRTPDataPtr(S_, 0), rows, channels);
+    if (!kernel_) return;
+    if (!variableSize) return kernel_(input, output, GetRTPDataPtr(S_, 0), rows, channels, 1, elementBytes);
+    // The window of the largest row count, decimated to the current one.
+    const int a = tqGetCurrentInputPortDimensions(S_, 0, 0);
+    if (a <= 0) return;
+    if (rows % a != 0) return raiseError(S_, "varRowDimNotFracMax");
+    int64_t count = 1;
+    for (int d = 1; d < tqGetInputPortNumDimensions(S_, 0); ++d) count *= tqGetCurrentInputPortDimensions(S_, 0, d);
+    if (count < 0 || count * a > static_cast<int64_t>(rows) * channels) return;
+    // A single row passes through unchanged.
+    if (a == 1) return static_cast<void>(std::memmove(output, input, static_cast<size_t>(count) * elementBytes));
+    kernel_(input, output, GetRTPDataPtr(S_, 0), a, static_cast<int>(count), rows / a, elementBytes);
   }
   const void *input = nullptr;
   void *output = nullptr;
   int rows = 0;
   int channels = 0;
+  bool variableSize = false;
+  size_t elementBytes = 0;
 
  private:
   TesStruct *S_;
@@ -79,8 +93,9 @@ class WindowYFcnCache final : public CacheBase {
 };
 
 template <class T, bool kComplex>
-void applyKernel(const void *in, void *out, const void *w, int rows, int channels) {
-  applyWindow<T, kComplex>(static_cast<const T *>(in), static_cast<T *>(out), static_cast<const T *>(w), rows, channels);
+void applyKernel(const void *in, void *out, const void *w, int rows, int channels, int step, size_t) {
+  applyWindow<T, kComplex>(static_cast<const T *>(in), static_cast<T *>(out), static_cast<const T *>(w), rows, channels,
+                           step);
 }
 
 void copyWindowToPort(TesStruct *S) {
@@ -151,6 +166,7 @@ void mdlSetWorkWidths(TesStruct *S) {
                                                     deps.data(), 0, "WindowSamples", type, 0);
   tsFree(data);
   if (!created) return raiseSharedError(S, "rtpAllocFailed");
+  if (appliedPort(S) >= 0 && isOutputVariableSize(S, 0)) tqSetInputPortDimsSameAsOutputPortDims(S, 0, 0);
   tqSupportsMultipleExecInstances(S, true);
 }
 
@@ -164,7 +180,9 @@ void mdlStart(TesStruct *S) {
     tqSetUserData(S, static_cast<CacheBase *>(empty));
     return;
   }
-  if (isInputVariableSize(S, 0)) return raiseError(S, operationMode(S) == kBoth ? "applyWindowNotSet" : "winTypeNotSuppVarDim");
+  const bool variableSize = isInputVariableSize(S, 0);
+  if (variableSize && operationMode(S) == kBoth) return raiseError(S, "applyWindowNotSet");
+  if (variableSize && !windowTypeSupportsVarSize(S)) return raiseError(S, "winTypeNotSuppVarDim");
   int rows = 0, channels = 0;
   getNDInputSamplesAndChannels(S, 0, &rows, &channels);
   const int type = tqGetInputPortDataType(S, 0);
@@ -183,6 +201,8 @@ void mdlStart(TesStruct *S) {
   cache->output = tqGetOutputPortSignal(S, 0);
   cache->rows = rows;
   cache->channels = channels;
+  cache->variableSize = variableSize;
+  cache->elementBytes = static_cast<size_t>(tqGetDataTypeSize(S, type)) * (complexIn ? 2 : 1);
   tqSetUserData(S, static_cast<CacheBase *>(cache));
 }
 

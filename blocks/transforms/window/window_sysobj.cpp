@@ -10,11 +10,16 @@ namespace glue = sysobj_entry;
 
 namespace {
 TesStruct *rec(const SysObjAdaptorYFun *A) { return sysobj::recordOf(A); }
+void dimsMode(SysObjAdaptorYFun *A, int port, int mode) { window::setInputPortDimensionsMode(rec(A), port, mode); }
 }  // namespace
 
 extern "C" {
 
-void mdlInitializeSizes(SysObjAdaptorYFun *A) { window::mdlInitializeSizes(rec(A)); }
+void mdlInitializeSizes(SysObjAdaptorYFun *A) {
+  window::mdlInitializeSizes(rec(A));
+  // The record form of the callback cannot reach the adaptor's; register the adaptor form.
+  if (window::operationMode(rec(A)) != window::kGenerate) sysobj::tqRegMdlSetInputPortDimensionsModeFcn(A, dimsMode);
+}
 void mdlCheckParameters(SysObjAdaptorYFun *A) { window::mdlCheckParameters(rec(A)); }
 void mdlProcessParameters(SysObjAdaptorYFun *A) { window::mdlProcessParameters(rec(A)); }
 void mdlInitializeSampleTimes(SysObjAdaptorYFun *A) { window::mdlInitializeSampleTimes(rec(A)); }

@@ -116,6 +116,9 @@ void mdlVELCG(TesStruct *S, void *hostData) {
   if (operationMode(S) == kGenerate) {
     rows = tqGetOutputPortWidth(S, 0);
   } else {
+    // Generated code windows fixed-size frames only; a variable-size input is refused, not
+    // windowed with the largest frame's sizes.
+    if (DSPTesCommon::isInputVariableSize(S, 0)) return wavelet::raiseError(S, "winVarDimCodeGenNotSupported");
     DSPTesCommon::getNDInputSamplesAndChannels(S, 0, &rows, &channels);
   }
   VELCGWindow generator(S, hostData, rows, channels);

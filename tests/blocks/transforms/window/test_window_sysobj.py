@@ -120,3 +120,25 @@ def test_mode_one_and_three_ignore_the_generation_parameters():
 
 def test_fixed_point_input_is_refused():
     assert error_of(np.ones((8, 1), dtype=np.int16)) is not None
+
+
+def test_variable_size_input_uses_the_decimated_window():
+    # Periodic Hann: a window computed for 64 rows serves every row count that divides 64.
+    obj = orvane.SystemObject("sob_window", *params(p5=2), variable_size=True, max_shapes=[(64, 2)])
+    w = host_window(6, 64, p5=2)
+    x = np.random.default_rng(5).standard_normal((64, 2))
+    np.testing.assert_array_equal(obj.step(x), w[:, None] * x)
+    np.testing.assert_array_equal(obj.step(x[:16]), w[::4, None] * x[:16])
+    np.testing.assert_array_equal(obj.step(x[:1]), x[:1])  # one row passes through
+    with pytest.raises(orvane.HostError) as raised:
+        obj.step(x[:24])
+    assert raised.value.id == "dsp:system:varRowDimNotFracMax"
+
+
+@pytest.mark.parametrize("kw,want", [({"p5": 1}, "dsp:system:winTypeNotSuppVarDim"),
+                                     ({"p4": 8}, "dsp:system:winTypeNotSuppVarDim"),
+                                     ({"p0": 3, "p5": 2}, "dsp:system:applyWindowNotSet")])
+def test_variable_size_refusals(kw, want):
+    with pytest.raises(orvane.HostError) as raised:
+        orvane.SystemObject("sob_window", *params(**kw), variable_size=True).step(np.ones((8, 1)))
+    assert raised.value.id == want
