@@ -129,8 +129,9 @@ def test_range_check():
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         interp_object(1, pts, 1, np.ones((2, 1)), 2).step(x)
-    ids = [getattr(w.message, "id", str(w.message)) for w in caught]
-    assert len(ids) == 2 and "interpPtTooSmallClip" in ids[0] and "interpPtTooBigClip" in ids[1]
+    # One warning of each kind, in the order the kinds first occur (the catalog's texts).
+    texts = [str(w.message) for w in caught if issubclass(w.category, orvane.HostWarning)]
+    assert len(texts) == 2 and "below 1" in texts[0] and "beyond" in texts[1], texts
     with pytest.raises(orvane.HostError) as raised:
         interp_object(1, np.array([[4.5]]), 1, np.ones((2, 1)), 3).step(x)
     assert raised.value.id == "dsp:system:interpPtTooBig"
