@@ -100,14 +100,52 @@ template <class T, bool kDC, bool kCC>
 }
 
 // One analysis branch: out[m] = sum_{k < 2K} h[k] x[first + 2m - k] over the channel's stream,
-// summed tap by tap (k ascending) so that the loop over the outputs vectorises; the outputs are
-// taken in blocks that stay in the first-level cache.
+// summed tap by tap (k ascending) so that the loop over the outputs vectorises. The outputs are
+// taken in blocks that stay in the first-level cache; for each block the stream is split into
+// its two phases (even taps read one, odd taps the other) so that every tap reads contiguously.
 template <class T, bool kDC, bool kCC>
 [[gnu::always_inline]] inline void analyzeBranch(const T *x, T *out, const T *hist, int H, const T *h, int first, int outLen, int K) {
   constexpr int W = Elem<T, kDC>::kWidth;
   constexpr int HW = kCC ? 2 : 1;
-  constexpr int kBlock = 512;
+  constexpr int kBlock = 512, kMaxPhaseTaps = 64;
   std::memset(out, 0, sizeof(T) * W * outLen);
+  const auto stream = [&](int p) { return p < 0 ? hist + static_cast<long>(H + p) * W : x + static_cast<long>(p) * W; };
+  if (K <= kMaxPhaseTaps) {
+    T even[(kBlock + kMaxPhaseTaps) * W], odd[(kBlock + kMaxPhaseTaps) * W];
+    for (int m0 = 0; m0 < outLen; m0 += kBlock) {
+      const int m1 = m0 + kBlock < outLen ? m0 + kBlock : outLen;
+      // even[i] is the stream at first + 2t, odd[i] at first + 2t - 1, t = m0 - (K - 1) + i.
+      const int span = m1 - m0 + K - 1;
+      for (int i = 0; i < span; ++i) {
+        const int p = first + 2 * (m0 - (K - 1) + i);
+        std::memcpy(even + static_cast<long>(i) * W, stream(p), sizeof(T) * W);
+        std::memcpy(odd + static_cast<long>(i) * W, stream(p - 1), sizeof(T) * W);
+      }
+      T *o = out + static_cast<long>(m0) * W;
+      const auto phaseOf = [&](int k) { return (k % 2 ? odd : even) + static_cast<long>(K - 1 - k / 2) * W; };
+      int k = 0;
+      // Four taps per pass, each output's sum kept in registers between them (same order).
+      for (; k + 4 <= 2 * K; k += 4) {
+        const T *p0 = phaseOf(k), *p1 = phaseOf(k + 1), *p2 = phaseOf(k + 2), *p3 = phaseOf(k + 3);
+        const T *h0 = h + static_cast<long>(k) * HW;
+        for (int m = 0; m < m1 - m0; ++m) {
+          const long e = static_cast<long>(m) * W;
+          T acc[W];
+          for (int w = 0; w < W; ++w) acc[w] = o[e + w];
+          macc<T, kDC, kCC>(acc, h0, p0 + e);
+          macc<T, kDC, kCC>(acc, h0 + HW, p1 + e);
+          macc<T, kDC, kCC>(acc, h0 + 2 * HW, p2 + e);
+          macc<T, kDC, kCC>(acc, h0 + 3 * HW, p3 + e);
+          for (int w = 0; w < W; ++w) o[e + w] = acc[w];
+        }
+      }
+      for (; k < 2 * K; ++k) {
+        const T *hk = h + static_cast<long>(k) * HW, *phase = phaseOf(k);
+        for (int m = 0; m < m1 - m0; ++m) macc<T, kDC, kCC>(o + static_cast<long>(m) * W, hk, phase + static_cast<long>(m) * W);
+      }
+    }
+    return;
+  }
   for (int m0 = 0; m0 < outLen; m0 += kBlock) {
     const int m1 = m0 + kBlock < outLen ? m0 + kBlock : outLen;
     for (int k = 0; k < 2 * K; ++k) {
