@@ -30,6 +30,9 @@ void mdlSetOutputPortDimensionInfo(SysObjAdaptorYFun *A, int port, const DimsInf
   window::mdlSetOutputPortDimensionInfo(rec(A), port, info);
 }
 void mdlSetDefaultPortDimensionInfo(SysObjAdaptorYFun *A) { window::mdlSetDefaultPortDimensionInfo(rec(A)); }
+// Dimensions arrive whole through the dimension methods; the count alone changes nothing (sizing
+// the window output 1 x 1 here would refuse its rows later).
+void mdlSetInputPortNumberOfDimensions(SysObjAdaptorYFun *, int, int) {}
 void mdlSetInputPortComplexSignal(SysObjAdaptorYFun *A, int port, int c) {
   window::mdlSetInputPortComplexSignal(rec(A), port, c);
 }
