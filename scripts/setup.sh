@@ -12,6 +12,7 @@ packages=(
   binutils ccache
   libliquid-dev
   python3-mpmath
+  python3-pywt
 )
 # Sound devices (the audio device library) and the MIDI sequencer (the MIDI library).
 packages+=(portaudio19-dev libasound2-dev)

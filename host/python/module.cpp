@@ -9,6 +9,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <kobrt/kobrt.h>
+#include <winfcn/window_functions.h>
 #include <zeb.h>
 
 #include "arrays.h"
@@ -41,6 +42,8 @@ PYBIND11_MODULE(_core, m) {
   orvane::registerModels(m);
   // "eps", "rcond", "eig" and "inv" for the design functions and call_function.
   kobrt::registerLinearAlgebraFunctions();
+  // "hollabwinfcn2get" for the window block.
+  winfcn::registerWindowFunctions();
   py::register_exception_translator(&translateHostErrors);
   // Unload hooks of deliverables run while the interpreter and the host libraries are whole.
   py::module_::import("atexit").attr("register")(

@@ -26,3 +26,30 @@ void VKDSP_CopyVectorICs(void *buffer, const void *ic, int32_t channels, int32_t
 void VKDSP_CopyMatrixICs(void *buffer, const void *ic, int32_t count, int32_t bytesPerElement);
 
 }
+
+// Two-channel filter banks (one routine per data/coefficient combination: DD real double, ZD
+// complex double data with real coefficients, ZZ complex both, RR, CR, CC the single twins).
+// Data blocks are channel-major; each filter holds 2K coefficients; states stream across calls.
+extern "C" {
+
+#define VKDSP_SBANK_DECL(suffix)                                                                             \
+  void VKDSP_2ChSBank_DF_##suffix(const void *inLong, const void *inShort, void *out, void *longStates,     \
+                                  void *shortStates, const void *longCoeffs, const void *shortCoeffs,       \
+                                  int32_t *longIdx, int32_t *shortIdx, int32_t C, int32_t inLen, int32_t Kl, \
+                                  int32_t Ks);
+#define VKDSP_ABANK_DECL(suffix)                                                                          \
+  void VKDSP_2ChABank_Fr_DF_##suffix(const void *in, void *outLong, void *outShort, void *delayLine,      \
+                                     void *sums, const void *longCoeffs, const void *shortCoeffs,        \
+                                     int32_t *tapIdx, int32_t *phaseIdx, int32_t C, int32_t inLen,       \
+                                     int32_t Kl, int32_t Ks);
+VKDSP_SBANK_DECL(DD) VKDSP_SBANK_DECL(ZD) VKDSP_SBANK_DECL(ZZ)
+VKDSP_SBANK_DECL(RR) VKDSP_SBANK_DECL(CR) VKDSP_SBANK_DECL(CC)
+VKDSP_ABANK_DECL(DD) VKDSP_ABANK_DECL(ZD) VKDSP_ABANK_DECL(ZZ)
+VKDSP_ABANK_DECL(RR) VKDSP_ABANK_DECL(CR) VKDSP_ABANK_DECL(CC)
+#undef VKDSP_SBANK_DECL
+#undef VKDSP_ABANK_DECL
+
+// count copies of one element of elementSize bytes.
+void VKDSP_CopyScalarICs(void *destination, const void *source, int32_t count, int32_t elementSize);
+
+}

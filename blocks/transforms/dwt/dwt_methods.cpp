@@ -1,0 +1,212 @@
+// The forward DWT's shape, parameter checks, port propagation, work widths, initial conditions,
+// start and code-generation parameter records.
+#include <DSPTesCommon.h>
+#include <dsp_varn.h>
+#include <entry/vel_records.h>
+
+#include <cstdint>
+
+#include "dwt_block.h"
+#include "wavelet_build.h"
+#include "wavelet_params.h"
+
+namespace dwt {
+
+using namespace DSPTesCommon;
+using namespace wavelet;
+
+namespace {
+
+constexpr uint32_t kOptions = 0x21280022;
+constexpr int kInt32 = 6;
+
+bool inputOrFilterComplex(TesStruct *S) { return isInputComplex(S, 0) || coefficientsComplex(S, param::kLowpass); }
+
+// Sets every output (but skip) from a full frame of N x K.
+void setOutputsFromFrame(TesStruct *S, int N, int K, int skip) {
+  const int L = numLevels(S);
+  const bool sym = isSymmetricTree(S);
+  const int P = numSubbandPorts(S);
+  for (int i = 0; i < P; ++i) {
+    if (i == skip) continue;
+    if (!tqSetOutputPortMatrixDimensions(S, i, sym ? N / P : subbandRows(N, L, false, i), K)) return;
+  }
+}
+
+}  // namespace
+
+void mdlInitializeSizes(TesStruct *S) {
+  if (!registerYFunctionParams(S, param::kCount)) return;
+  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
+  tqSetTesStateCompliance(S, 1);
+  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
+
+  if (!tqSetNumInputPorts(S, 1)) return;
+  const DimsInfo dynamic = tqGetDefaultDimsInfo();
+  if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
+  tqSetInputPortFrameData(S, 0, -1);
+  tqSetInputPortComplexSignal(S, 0, -1);
+  tqSetInputPortSampleTime(S, 0, -1.0);
+  tqSetInputPortDataType(S, 0, -1);
+  tqSetInputPortDirectFeedThrough(S, 0, 1);
+  tqSetInputPortRequiredContiguous(S, 0, true);
+  tqSetInputPortOptimOpts(S, 0, 1);
+  tqSetInputPortOverWritable(S, 0, false);
+
+  const int P = numSubbandPorts(S);
+  if (!tqSetNumOutputPorts(S, P)) return;
+  for (int i = 0; i < P; ++i) {
+    if (!tqSetOutputPortDimensionInfo(S, i, &dynamic)) return;
+    tqSetOutputPortFrameData(S, i, P > 1 && paramDouble(S, param::kFrame) == 1.0 ? 1 : 0);
+    tqSetOutputPortComplexSignal(S, i, -1);
+    tqSetOutputPortDataType(S, i, -1);
+    tqSetOutputPortOptimOpts(S, i, 1);
+  }
+  tqSetNumDWork(S, -1);
+  tqSetNumSampleTimes(S, 1);
+  tqSetUserData(S, nullptr);
+  tqSetOptions(S, kOptions);
+  tqSetArrayLayoutForCodeGen(S, 1);
+}
+
+void mdlCheckParameters(TesStruct *S) { checkWaveletParameters(S); }
+
+void mdlSetInputPortComplexSignal(TesStruct *S, int port, int complexity) {
+  tqSetInputPortComplexSignal(S, port, complexity);
+  const bool filters = anyFilterComplex(S);
+  for (int i = 0; i < numSubbandPorts(S); ++i) {
+    const int out = tqGetOutputPortComplexSignal(S, i);
+    if (out == -1) {
+      tqSetOutputPortComplexSignal(S, i, filters ? 1 : complexity);
+    } else if ((filters || complexity == 1) && out == 0) {
+      return raiseSharedError(S, "outputNotComplex");
+    } else if (!filters && complexity == 0 && out == 1) {
+      return raiseSharedError(S, "outputNotReal");
+    }
+  }
+}
+
+void mdlSetOutputPortComplexSignal(TesStruct *S, int, int complexity) {
+  const bool filters = anyFilterComplex(S);
+  if (complexity == 0 && filters) return raiseError(S, "coefsOutCmplxMismatch");
+  for (int i = 0; i < numSubbandPorts(S); ++i) tqSetOutputPortComplexSignal(S, i, complexity);
+  if (tqGetInputPortComplexSignal(S, 0) == -1 && (complexity == 0 || !filters))
+    tqSetInputPortComplexSignal(S, 0, complexity);
+}
+
+void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {
+  if (!tqSetInputPortDimensionInfo(S, port, info)) return;
+  int R = 0, K = 0;
+  if (!twoDims(info, &R, &K)) return raiseSharedError(S, "inNotTwoDim");
+  const int L = numLevels(S);
+  if (R % (1 << L) != 0) return raiseError(S, "rowsInNot2PowLvls");
+  if (numSubbandPorts(S) == 1) {
+    tqSetOutputPortMatrixDimensions(S, 0, R, K);
+    return;
+  }
+  if (!portConnected(isInputConnected(S, 0))) return;
+  setOutputsFromFrame(S, R, K, -1);
+}
+
+void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {
+  if (!tqSetOutputPortDimensionInfo(S, port, info)) return;
+  int R = 0, K = 0;
+  if (!twoDims(info, &R, &K)) return raiseError(S, "outNotTwoDim");
+  const int L = numLevels(S);
+  const int P = numSubbandPorts(S);
+  if (P == 1) {
+    if (R % (1 << L) != 0) return raiseError(S, "rowsOutNot2PowLvls", port, L - 1 - port);
+    tqSetInputPortMatrixDimensions(S, 0, R, K);
+    return;
+  }
+  if (!portConnected(isOutputConnected(S, port))) return;
+  int64_t N = 0;
+  if (!isSymmetricTree(S)) {
+    int r = R;
+    for (int level = port + 1; level < L; ++level) {
+      if (r % 2 != 0) return raiseError(S, "rowsOutNot2PowLvls", port, L - 1 - port);
+      r /= 2;
+    }
+    N = port < L ? static_cast<int64_t>(R) << (port + 1) : static_cast<int64_t>(R) << L;
+  } else {
+    N = static_cast<int64_t>(R) * P;
+  }
+  if (N > INT32_MAX) return raiseError(S, "rowsOutNot2PowLvls", port, L - 1 - port);
+  if (!tqSetInputPortMatrixDimensions(S, 0, static_cast<int>(N), K)) return;
+  setOutputsFromFrame(S, static_cast<int>(N), K, port);
+}
+
+void mdlSetInputPortDataType(TesStruct *S, int, int dataTypeId) { checkAndSetAllPortsToDblOrSngl(S, dataTypeId); }
+void mdlSetOutputPortDataType(TesStruct *S, int, int dataTypeId) { checkAndSetAllPortsToDblOrSngl(S, dataTypeId); }
+
+void mdlSetWorkWidths(TesStruct *S) {
+  int N = 0, C = 0;
+  getInportSampsAndChans(S, 0, &N, &C);
+  if (isBlockContinuous(S, 0)) return raiseSharedError(S, "sampleTimeNotDiscrete");
+  const int nL = numCoefficients(S, param::kLowpass), nH = numCoefficients(S, param::kHighpass);
+  const int Lmax = 2 * halfLength(nL > nH ? nL : nH);
+  const int type = tqGetOutputPortDataType(S, 0);
+  const int B = numBanks(numLevels(S), isSymmetricTree(S));
+  const bool inport = !isInputComplex(S, 0) && coefficientsComplex(S, param::kLowpass);
+  const int complexity = inputOrFilterComplex(S) ? 1 : 0;
+  if (!tqSetNumDWork(S, inport ? 6 : 5)) return;
+  struct Work {
+    const char *name;
+    int64_t width;
+    int type;
+    int complexity;
+    int usage;
+  };
+  const int64_t C64 = C;
+  const Work works[6] = {
+      {"PhaseIdx", B, kInt32, 0, 0},
+      {"TapDelayIndex", B, kInt32, 0, 0},
+      {"Sums", 2 * B * C64, type, complexity, 0},
+      {"TapDelayBuff", Lmax * B * C64, type, complexity, 0},
+      {"WorkBuff", 2 * static_cast<int64_t>(tqGetInputPortWidth(S, 0)), type, complexity, 2},
+      {"InportBuff", C64 * N, type, 1, 2},
+  };
+  for (int w = (inport ? 5 : 4); w >= 0; --w) {
+    if (works[w].width > INT32_MAX) return raiseSharedError(S, "memoryAllocationFailed");
+    tqSetDWorkName(S, w, works[w].name);
+    tqSetDWorkWidth(S, w, static_cast<int>(works[w].width));
+    tqSetDWorkDataType(S, w, works[w].type);
+    tqSetDWorkComplexSignal(S, w, works[w].complexity);
+    tqSetDWorkUsageType(S, w, works[w].usage);
+  }
+  if (!tqSetNumRunTimeParams(S, 2)) return raiseSharedError(S, "rtpAllocFailed");
+  if (!registerFilterParams(S, type)) return;
+  tqSupportsMultipleExecInstances(S, true);
+}
+
+void mdlInitializeConditions(TesStruct *S) {
+  int N = 0, C = 0;
+  getInportSampsAndChans(S, 0, &N, &C);
+  const int f = inputOrFilterComplex(S) ? 2 : 1;
+  const int type = tqGetInputPortDataType(S, 0);
+  const void *zero = tqGetDataTypeZero(S, type);
+  const int size = tqGetDataTypeSize(S, type);
+  if (!zero || size < 1) return;
+  const int nL = numCoefficients(S, param::kLowpass), nH = numCoefficients(S, param::kHighpass);
+  const int Lmax = 2 * halfLength(nL > nH ? nL : nH);
+  const int B = numBanks(numLevels(S), isSymmetricTree(S));
+  VKDSP_CopyScalarICs(tqGetDWork(S, work::kSums), zero, f * 2 * B * C, size);
+  VKDSP_CopyScalarICs(tqGetDWork(S, work::kTapDelayBuff), zero, f * Lmax * B * C, size);
+  auto *phase = static_cast<int32_t *>(tqGetDWork(S, work::kPhaseIdx));
+  auto *tap = static_cast<int32_t *>(tqGetDWork(S, work::kTapDelayIndex));
+  for (int b = 0; b < B; ++b) {
+    phase[b] = 1;
+    tap[b] = 0;
+  }
+}
+
+void mdlStart(TesStruct *S) { createDwtRunInfo(S); }
+
+void mdlVEL(TesStruct *S) {
+  const int32_t L = numLevels(S), tree = paramInt(S, param::kTree), output = paramInt(S, param::kPortMode);
+  if (hasError(S)) return;
+  entry::tqWriteVELParamSettings(S, {entry::vel::scalar("LEVELS", &L, kInt32), entry::vel::scalar("TREE", &tree, kInt32),
+                                     entry::vel::scalar("OUTPUT", &output, kInt32)});
+}
+
+}  // namespace dwt

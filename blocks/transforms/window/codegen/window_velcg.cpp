@@ -1,0 +1,128 @@
+// Code generation of the window block: the generated code reads the window from "WindowSamples"
+// and never computes one. Apply: every channel times the window. Generate: the window copied to
+// its port on the first step only (FLAG), so a window tuned in generated code is not copied again.
+#include <DSPTesCommon.h>
+#include <cg/dspcg.h>
+
+#include "../window_block.h"
+#include "wavelet_build.h"
+#include "wavelet_params.h"
+
+namespace window {
+
+namespace {
+
+using DSPCG::IdxRef;
+using DSPCG::NumRef;
+using DSPCG::NumVal;
+
+#define AT __FILE__, __LINE__
+
+int roundingCode(int popup) {
+  static constexpr int kCodes[7] = {2, 6, 3, 1, 5, 4, 0};
+  return popup >= 1 && popup <= 7 ? kCodes[popup - 1] : 3;
+}
+
+class VELCGWindow : public DSPCG::CoreCtx {
+ public:
+  VELCGWindow(TesStruct *S, void *handle, int rows, int channels)
+      : CoreCtx(handle, roundingCode(wavelet::paramInt(S, param::kRounding)),
+                wavelet::paramInt(S, param::kOverflow) == 2 ? 1 : 0),
+        S_(S), rows_(rows), channels_(channels) {
+    declareKnob("CustomProductDataType");
+    declareKnob("CustomOutputDataType");
+  }
+
+  void config() override {
+    hasOutputFcn(true);
+    hasInitializeFcn(true);
+  }
+
+  void generateInitializeFcn() override { append(getDWorkIdxRef(0) = int64_t(0), AT); }
+
+  void generateOutputFcn() override {
+    switch (operationMode(S_)) {
+      case kApply: return emitApplyWindow();
+      case kGenerate: return emitGenerateWindow();
+      case kBoth: return emitGenerateAndApplyWindow();
+      default: return;
+    }
+  }
+
+ private:
+  NumRef y() { return toStaticSingletonMatrix(getOutputNumRef(0), 1); }
+  NumRef u() { return toStaticSingletonMatrix(getInputNumRef(0), 1); }
+  NumRef w() { return toStaticSingletonMatrix(getParamNumRef(0), 1); }
+
+  NumVal product(const NumRef &out, const NumVal &in, const NumVal &win) {
+    return cast(win * in, matrixBaseT(out));
+  }
+
+  void emitApplyWindow() {
+    const NumRef Y = y(), U = u(), W = w();
+    const IdxRef iT = localIdxVar(sint32T(), "iT", AT), jT = localIdxVar(sint32T(), "jT", AT);
+    const IdxRef jr = localIdxVar(sint32T(), "jr", AT);
+    beginCFor(jT = int64_t(0), jT < idxConst(channels_), ++jT, AT);
+    append(jr = jT * int64_t(rows_), AT);
+    beginCFor(iT = int64_t(0), iT < idxConst(rows_), ++iT, AT);
+    append(Y[iT + jr] = product(Y, U[iT + jr], W[iT]), AT);
+    endCFor(AT);
+    endCFor(AT);
+  }
+
+  void emitGenerateAndApplyWindow() {
+    const NumRef Y = y(), U = u(), W = w();
+    const NumRef V = toStaticSingletonMatrix(getOutputNumRef(1), 1);
+    const IdxRef iT = localIdxVar(sint32T(), "iT", AT), jT = localIdxVar(sint32T(), "jT", AT);
+    const IdxRef idxY1 = localIdxVar(sint32T(), "idxY1", 0, AT), idxW = localIdxVar(sint32T(), "idxW", AT);
+    beginCFor(jT = int64_t(0), jT < idxConst(channels_), ++jT, AT);
+    append(idxW = int64_t(0), AT);
+    beginCFor(iT = int64_t(0), iT < idxConst(rows_), ++iT, AT);
+    append(Y[idxY1] = product(Y, U[idxY1], W[idxW]), AT);
+    append(++idxY1, AT);
+    append(++idxW, AT);
+    endCFor(AT);
+    endCFor(AT);
+    emitWindowCopyOnce(V, W, iT, idxW);
+  }
+
+  void emitGenerateWindow() {
+    const NumRef Y = y(), W = w();
+    const IdxRef iT = localIdxVar(sint32T(), "iT", AT), idx = localIdxVar(sint32T(), "idxW", AT);
+    emitWindowCopyOnce(Y, W, iT, idx);
+  }
+
+  void emitWindowCopyOnce(const NumRef &V, const NumRef &W, const IdxRef &iT, const IdxRef &idxW) {
+    const IdxRef flag = getDWorkIdxRef(0);
+    beginIf(flag == int64_t(0), AT);
+    append(flag = int64_t(1), AT);
+    append(idxW = int64_t(0), AT);
+    beginCFor(iT = int64_t(0), iT < idxConst(rows_), ++iT, AT);
+    append(V[idxW] = NumVal(W[idxW]), AT);
+    append(++idxW, AT);
+    endCFor(AT);
+    endIf(AT);
+  }
+
+  TesStruct *S_;
+  int rows_;
+  int channels_;
+};
+
+}  // namespace
+
+void mdlVELCG(TesStruct *S, void *hostData) {
+  int rows = 0, channels = 1;
+  if (operationMode(S) == kGenerate) {
+    rows = tqGetOutputPortWidth(S, 0);
+  } else {
+    // Generated code windows fixed-size frames only; a variable-size input is refused, not
+    // windowed with the largest frame's sizes.
+    if (DSPTesCommon::isInputVariableSize(S, 0)) return wavelet::raiseError(S, "winVarDimCodeGenNotSupported");
+    DSPTesCommon::getNDInputSamplesAndChannels(S, 0, &rows, &channels);
+  }
+  VELCGWindow generator(S, hostData, rows, channels);
+  generator.constructCode();
+}
+
+}  // namespace window

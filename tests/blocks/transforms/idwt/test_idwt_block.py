@@ -1,0 +1,80 @@
+"""blk_idwt in models: the same results as sob_idwt over frames fed by signal sources (one port
+and one port per subband, both trees), and the block build's refusals with the block path."""
+
+import json
+import os
+import tempfile
+
+import numpy as np
+import pytest
+import pywt
+
+import orvane
+
+W = pywt.Wavelet("db4")
+LO, HI = list(W.rec_lo), list(W.rec_hi)
+
+
+def value(a):
+    grid = lambda v: [[float(x) for x in row] for row in v]  # noqa: E731
+    if np.iscomplexobj(a):
+        return {"class": "double", "real": grid(a.real), "imag": grid(a.imag)}
+    return {"class": "double", "real": grid(a)}
+
+
+def run(params, streams, frame_rows, steps):
+    blocks = [{"name": "u%d" % i, "source": "signal", "value": value(s), "samples_per_frame": r}
+              for i, (s, r) in enumerate(zip(streams, frame_rows))]
+    blocks += [{"name": "b", "deliverable": "blk_idwt", "parameters": params}, {"name": "y", "sink": "npy"}]
+    lines = [{"from": "u%d" % i, "to": "b:%d" % (i + 1)} for i in range(len(streams))]
+    lines.append({"from": "b:1", "to": "y"})
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump({"steps": steps, "blocks": blocks, "lines": lines}, f)
+        return orvane.run_model(path)["y"]
+
+
+@pytest.mark.parametrize("symmetric", [False, True], ids=["asym", "sym"])
+@pytest.mark.parametrize("multiport", [False, True], ids=["column", "ports"])
+@pytest.mark.parametrize("is_complex", [False, True], ids=["real", "complex"])
+def test_block_matches_the_system_object(symmetric, multiport, is_complex):
+    levels, N, C, steps = 2, 8, 2, 4
+    params = [LO, HI, levels, 2 if symmetric else 1, 2 if multiport else 1, 1]
+    rows = [N >> levels] * 4 if symmetric else [N // 2, N // 4, N // 4]
+    rng = np.random.default_rng(9)
+    bands = [rng.standard_normal((r * steps, C)) for r in rows]
+    if is_complex:
+        bands = [b + 1j * rng.standard_normal(b.shape) for b in bands]
+    obj = orvane.SystemObject("sob_idwt", np.array(LO), np.array(HI), *map(float, params[2:]))
+    want = []
+    for s in range(steps):
+        frame = [b[s * r:(s + 1) * r] for b, r in zip(bands, rows)]
+        want.append(obj.step(*frame) if multiport else obj.step(np.concatenate(frame)))
+    if multiport:
+        got = run(params, bands, rows, steps)
+    else:
+        # One stacked signal per frame: the bands of each frame one above the other.
+        stacked = np.concatenate([np.concatenate([b[s * r:(s + 1) * r] for b, r in zip(bands, rows)])
+                                  for s in range(steps)])
+        got = run(params, [stacked], [N], steps)
+    np.testing.assert_array_equal(np.reshape(got, (steps, N, C)), np.array(want))
+
+
+def error_of(params, streams, rows):
+    try:
+        run(params, streams, rows, 1)
+    except orvane.HostError as e:
+        return e.id
+    return None
+
+
+def test_refusals_name_the_block():
+    real, cplx = np.ones((2, 1)), np.ones((2, 1)) + 1j
+    # Input 0 real: the other subband takes its complexity, so a complex source no longer fits.
+    assert error_of([LO, HI, 1, 1, 2, 1], [real, cplx], [2, 2]) == "dsphost:engine:portMismatch"
+    cfilt = {"class": "double", "real": [1.0, 1.0], "imag": [1.0, 0.0]}
+    assert error_of([cfilt, HI, 1, 1, 1, 1], [np.ones((4, 1))], [4]) == "dsp:block:firCoeffsCmplxtyDiffer"
+    assert error_of([LO, HI, 31, 1, 1, 1], [np.ones((4, 1))], [4]).startswith("dsphost:param:")
+    assert error_of([LO, HI, 2, 1, 1, 1], [np.ones((6, 1))], [6]) == "dsp:block:rowsInNot2PowLvls"
+    assert error_of([cfilt, cfilt, 1, 1, 1, 1], [np.ones((4, 1))], [4]) == "dsp:block:inputFilterComplexityDiffer"
