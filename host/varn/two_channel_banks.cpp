@@ -221,10 +221,4 @@ VARN_ANALYSIS(RR, float, false, false)
 VARN_ANALYSIS(CR, float, true, false)
 VARN_ANALYSIS(CC, float, true, true)
 
-void VKDSP_CopyScalarICs(void *destination, const void *source, int32_t count, int32_t elementSize) {
-  if (count <= 0 || elementSize <= 0 || !source) return;
-  char *d = static_cast<char *>(destination);
-  for (int32_t i = 0; i < count; ++i) std::memcpy(d + static_cast<long>(i) * elementSize, source, elementSize);
-}
-
 }  // extern "C"

@@ -49,7 +49,4 @@ VKDSP_ABANK_DECL(RR) VKDSP_ABANK_DECL(CR) VKDSP_ABANK_DECL(CC)
 #undef VKDSP_SBANK_DECL
 #undef VKDSP_ABANK_DECL
 
-// count copies of one element of elementSize bytes.
-void VKDSP_CopyScalarICs(void *destination, const void *source, int32_t count, int32_t elementSize);
-
 }
