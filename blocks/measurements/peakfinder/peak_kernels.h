@@ -62,14 +62,37 @@ struct PeakJob {
   const E *threshold = nullptr;  // 1 or numChannels values; null: no threshold
 };
 
+// One channel's scan from candidate `first` (a sample index, at least 2) while fewer than
+// `capacity` more peaks can be found: every candidate is tested and written at the next output
+// slot without a branch, and the slot advances only on a find. The caller keeps the written slots
+// inside the channel's output by bounding the candidates by the room left.
+template <class A, class I, int Kind, bool UseDiff>
+inline size_t scanChannel(const PeakJob<typename A::Elem, I> &j, const A &a, const typename A::Elem *x, int first,
+                          int last, size_t p, typename A::Value t, typename A::Value minusT, int offset) {
+  using V = typename A::Value;
+  for (int i = first; i < last; ++i) {
+    const V prev = a.load(x[i - 2]), cur = a.load(x[i - 1]), next = a.load(x[i]);
+    bool isMax = false, isMin = false;
+    if constexpr (UseDiff) {
+      const V d0 = a.sub(cur, prev), d1 = a.sub(cur, next);
+      if (Kind != kMinima) isMax = (d0 > t) & (d1 > t);
+      if (Kind != kMaxima) isMin = (d0 < minusT) & (d1 < minusT) & !isMax;
+    } else {
+      if (Kind != kMinima) isMax = (cur > prev) & (cur > next);
+      if (Kind != kMaxima) isMin = (cur < prev) & (cur < next) & !isMax;
+    }
+    if (j.index) j.index[p] = static_cast<I>(static_cast<int32_t>(offset + i - 1));
+    if (j.value) j.value[p] = x[i - 1];
+    if (Kind == kExtrema && j.peakType) j.peakType[p] = isMax ? 1 : 0;
+    p += static_cast<size_t>(isMax | isMin);
+  }
+  return p;
+}
+
 template <class A, class I, int Kind, bool PerChannel>
 void findPeaks(const PeakJob<typename A::Elem, I> &j, const A &a) {
   using E = typename A::Elem;
   using V = typename A::Value;
-  const size_t total = static_cast<size_t>(j.maxPeaks) * static_cast<size_t>(j.numChannels);
-  if (j.index) std::fill(j.index, j.index + total, I(0));
-  if (j.value) std::fill(j.value, j.value + total, E(0));
-  if (Kind == kExtrema && j.peakType) std::memset(j.peakType, 0, total);
   const int F = j.frameLength;
   bool useDiff = !PerChannel && j.threshold && a.load(j.threshold[0]) != V(0);
   for (int c = 0; c < j.numChannels; ++c) {
@@ -78,27 +101,21 @@ void findPeaks(const PeakJob<typename A::Elem, I> &j, const A &a) {
     if (PerChannel) useDiff = t != V(0);
     const V minusT = useDiff ? a.neg(t) : V(0);
     const E *x = j.input + static_cast<size_t>(c) * F;
-    size_t p = static_cast<size_t>(c) * j.maxPeaks;
-    int found = 0;
-    for (int i = 2; i < F && found < j.maxPeaks; ++i) {
-      const V prev = a.load(x[i - 2]), cur = a.load(x[i - 1]), next = a.load(x[i]);
-      bool isMax = false, isMin = false;
-      if (useDiff) {
-        const V d0 = a.sub(cur, prev), d1 = a.sub(cur, next);
-        if (Kind != kMinima) isMax = d0 > t && d1 > t;
-        if (Kind != kMaxima && !isMax) isMin = d0 < minusT && d1 < minusT;
-      } else {
-        if (Kind != kMinima) isMax = cur > prev && cur > next;
-        if (Kind != kMaxima && !isMax) isMin = cur < prev && cur < next;
-      }
-      if (!isMax && !isMin) continue;
-      if (j.index) j.index[p] = static_cast<I>(static_cast<int32_t>(j.indexBase + i - 1));
-      if (j.value) j.value[p] = x[i - 1];
-      if (Kind == kExtrema && j.peakType) j.peakType[p] = isMax ? 1 : 0;
-      ++p;
-      ++found;
+    const size_t begin = static_cast<size_t>(c) * j.maxPeaks, end = begin + static_cast<size_t>(j.maxPeaks);
+    size_t p = begin;
+    // Each candidate adds at most one peak: a stretch of as many candidates as slots are left
+    // cannot overrun the channel's output.
+    for (int i = 2; i < F && p < end;) {
+      const int last = static_cast<int>(std::min<long long>(F, i + static_cast<long long>(end - p)));
+      p = useDiff ? scanChannel<A, I, Kind, true>(j, a, x, i, last, p, t, minusT, j.indexBase)
+                  : scanChannel<A, I, Kind, false>(j, a, x, i, last, p, t, minusT, j.indexBase);
+      i = last;
     }
-    j.count[c] = static_cast<I>(static_cast<int32_t>(found));
+    // Slots past the count hold 0 (the scan may have written one of them).
+    if (j.index) std::fill(j.index + p, j.index + end, I(0));
+    if (j.value) std::fill(j.value + p, j.value + end, E(0));
+    if (Kind == kExtrema && j.peakType) std::fill(j.peakType + p, j.peakType + end, uint8_t(0));
+    j.count[c] = static_cast<I>(static_cast<int32_t>(p - begin));
   }
 }
 
