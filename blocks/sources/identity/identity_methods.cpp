@@ -3,6 +3,7 @@
 #include "identity_methods.h"
 
 #include <DSPTesCommon.h>
+#include <msgids/msg_id_build.h>
 #include <srccommon/output_type.h>
 #include <srccommon/source_messages.h>
 #include <srccommon/source_params.h>
@@ -65,7 +66,12 @@ void mdlInitializeSizes(TesStruct *S) {
       R = r >= 0.0 && r < 2147483648.0 ? static_cast<int>(r) : 0;
       C = c >= 0.0 && c < 2147483648.0 ? static_cast<int>(c) : 0;
     }
-    if (static_cast<long long>(R) * C > 2147483647LL) return raiseError(S, "outputWidthOverHWSizeLimit");
+    if (static_cast<long long>(R) * C > 2147483647LL) {
+      resource_core::BaseMsgID id;
+      msgids::buildMsgID(id, msgids::kCatalogBlock, "outputWidthOverHWSizeLimit", std::string_view(tqGetPath(S)),
+                         std::string_view("1"), std::string_view("2147483647"));
+      return dspError(S, id);
+    }
     if (!tqSetOutputPortMatrixDimensions(S, 0, R, C)) return;
     srccommon::setSourceOutputDataType(S, 0, kTypeParams);
     if (hasError(S)) return;
