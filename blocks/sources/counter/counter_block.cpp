@@ -3,6 +3,9 @@
 #include <entry/block_definition.h>
 
 #include "counter_methods.h"
+#ifdef COUNTER_HAS_CODEGEN
+#include "codegen/counter_velcg.h"
+#endif
 
 const entry::BlockDefinition &entry::thisBlock() {
   using namespace counter;
@@ -21,6 +24,10 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlOutputs = mdlOutputs,
        .mdlTerminate = mdlTerminate,
        .mdlSetInputPortFrameData = correlation_services::mdlSetInputPortFrameData,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes}};
+       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
+#ifdef COUNTER_HAS_CODEGEN
+       .mdlVELCG = mdlVELCG,
+#endif
+      }};
   return block;
 }
