@@ -182,7 +182,7 @@ def test_tuned_maximum_below_the_count():
 
 def test_hit_value_above_the_maximum_warns():
     _, warned = run("blk_counter", params(UP, FREE, 1, 0, 0, BOTH, [3, 300]), outputs=2)
-    assert any("hitValueNotBeReached" in w for w in warned)
+    assert any("never reached" in w for w in warned)
 
 
 @pytest.mark.parametrize("p,message", [
