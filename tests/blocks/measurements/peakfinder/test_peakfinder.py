@@ -164,3 +164,16 @@ def test_refusals(args, x, message):
 def test_negative_threshold_is_not_checked_when_off():
     obj = orvane.SystemObject("sob_peakfinder", 2, MAXIMA, 0, -1.0, 1, 1, 0, 1, 1)
     assert step(obj, np.array([[0.0], [1], [0]]))[0].ravel()[0] == 1
+
+
+def test_release_clears_the_cache_and_a_failed_start_leaves_nothing():
+    # Terminate deletes the cache and empties the slot: a second release, or a start that fails
+    # after a release, finds no freed cache (run under the address checker in the asan preset).
+    obj = peak_finder(2, MAXIMA, [1.0, 2.0])
+    assert step(obj, np.array([[0.0, 0], [3, 3], [0, 0]]))[0].ravel().tolist() == [1, 1]
+    obj.release()
+    obj.release()
+    with pytest.raises(orvane.HostError) as e:
+        step(obj, np.zeros((4, 3)))
+    assert e.value.id == "dsp:system:threshLenWrong"
+    obj.release()
