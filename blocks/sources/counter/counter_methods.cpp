@@ -86,6 +86,7 @@ bool setInputPort(TesStruct *S, int port, bool clock) {
 // Initial count and hit values against the counter's range; gives the maximum count (or -1).
 void checkCountsInRange(TesStruct *S) {
   dspParamCheckerID checker(PRODUCT_PREFIX_DSP);
+  checker.setComplexityCheck(1);
   checker.setIntegerValuedCheck(1);
   checker.setValueCheck(PARAM_VALUE_AT_LEAST, 0.0);
   if (!checker.check(S, param::kInitialCount, fragment("mapBlkInitialCount"), 0, 0)) return;
@@ -113,6 +114,7 @@ void checkCountsInRange(TesStruct *S) {
   if (!dspIsPopupParamValid(S, param::kOutput, 1, 3)) return;
   if (outputMode(S) == kOutputCount) return;
   dspParamCheckerID hitChecker(PRODUCT_PREFIX_DSP);
+  hitChecker.setComplexityCheck(1);
   hitChecker.setIntegerValuedCheck(1);
   hitChecker.setDimensionsCheck(PARAM_DIMS_VECTOR);
   if (!hitChecker.check(S, param::kHitValues, fragment("mapBlkHitValues"), 0, 0)) return;

@@ -85,6 +85,10 @@ void mdlInitializeSizes(TesStruct *S) {
 
 void mdlCheckParameters(TesStruct *S) {
   if (!dspIsCheckboxParamValid(S, param::kInherit)) return;
+  // The one value becomes a real run-time parameter: a complex value is refused here.
+  dspParamCheckerID oneValue(PRODUCT_PREFIX_DSP);
+  oneValue.setComplexityCheck(1);
+  if (!oneValue.check(S, 8, "One value", 0, 0)) return;
   if (inherits(S)) return;
   dspParamCheckerID size(PRODUCT_PREFIX_DSP);
   size.setTypeCheck(PARAM_TYPE_DOUBLE);

@@ -101,7 +101,11 @@ void mdlCheckParameters(TesStruct *S) {
     if (!ts.isGreaterThan(0.0, 0) && !ts.isEqualTo(-1.0, 0))
       return srccommon::raiseSharedError(S, "sampleTimeNotDiscrete");
   }
-  srccommon::checkTypeParams(S, kTypeParams);
+  if (!srccommon::checkTypeParams(S, kTypeParams)) return;
+  // The zero and one values become a real run-time parameter: complex values are refused here.
+  dspParamCheckerID values(PRODUCT_PREFIX_DSP);
+  values.setComplexityCheck(1);
+  values.check(S, param::kZeroOne, "Zero and one values", 0, 0);
 }
 
 void mdlInitializeSampleTimes(TesStruct *S) {

@@ -24,6 +24,7 @@ class EyeCoreCtx : public DSPCG::CoreCtx {
     const int64_t R = d ? d[0] : 1;
     const int64_t C = tqGetOutputPortNumDimensions(S_, 0) >= 2 ? d[1] : 1;
     const int64_t E = R * C;
+    if (E <= 0) return;  // an empty matrix has nothing to write
     NumRef out = toStaticSingletonMatrix(getOutputNumRef(0), 1);
     NumRef one = toStaticSingletonMatrix(getParamNumRef(0), 1);
     IdxRef i = localIdxVar(sint32T(), "i", kFile, __LINE__);

@@ -40,6 +40,7 @@ def test_inherit_takes_input_dimensions_and_type():
     (params(size=(0,)), "dsphost:param:notGreaterThan"),
     (params(code=-4), "dspshared:block:dataTypeUnknown"),
     (params(inherit=2), "dsphost:param:invalidCheckbox"),
+    (params(one={"real": [1], "imag": [1]}), "dsphost:param:notReal"),
 ])
 def test_refusals(p, message):
     assert error_of("blk_identity", p) == message

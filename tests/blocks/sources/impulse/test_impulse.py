@@ -58,3 +58,9 @@ def test_empty_delay_gives_no_channel():
 ])
 def test_refusals(p, message):
     assert error_of("blk_impulse", p) == message
+
+
+def test_complex_values_are_refused():
+    p = params([[0, 2]])
+    p[9] = {"real": [0, 1], "imag": [1, 1]}
+    assert error_of("blk_impulse", p) == "dsphost:param:notReal"
