@@ -15,6 +15,8 @@ packages=(
 )
 # Sound devices (the audio device library) and the MIDI sequencer (the MIDI library).
 packages+=(portaudio19-dev libasound2-dev)
+# Benchmark peer of the FFT-domain correlation (linked by the benchmark only).
+packages+=(libfftw3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

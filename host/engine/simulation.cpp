@@ -173,7 +173,7 @@ void Simulation::Impl::runStep() {
   for (TuneEvent &e : model.tuning)
     if (e.step == step && e.value) applyTuning(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
   TesModel &settings = *modelRecord->model;
-  tes::setStepHits(settings, step, taskRatios, static_cast<double>(step) * basePeriod, basePeriod);
+  tes::setStepHits(settings, step, taskRatios, settings.startTime, basePeriod);
   // Host allocations blocks leave behind during the step are reclaimed when it ends.
   qy::AllocationScope scope;
   auto prepare = [&](BlockInstance &b) {

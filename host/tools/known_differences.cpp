@@ -26,6 +26,15 @@ const std::vector<KnownDifference> &knownDifferences() {
       {"blk_ldlfactor", 1e-5,
        "generated code divides the column below a pivot by it where the simulation multiplies by its "
        "reciprocal, and forms conj(l) d as a complex-by-real product (last-bit and signed-zero differences)"},
+      {"blk_convcorr", 1e-5,
+       "in the frequency domain the generated radix-2 FFTs leave the first butterfly of each group without "
+       "the multiply by the table's factor (1, cos(pi/2)) that the run-time kernels apply (last-bit "
+       "differences, widest in single precision); the time domain matches bit for bit"},
+      {"blk_autocorr", 1e-5,
+       "the simulation's radix-2 kernels multiply the first butterfly of every group by the table's factor "
+       "(1, cos(pi/2)) where generated code leaves it unmultiplied, and unity-at-zero-lag scaling in the time "
+       "domain divides by the lag-0 sum in generated code where the simulation multiplies by its reciprocal "
+       "(last-bit differences; single precision gives the widest)"},
   };
   return table;
 }

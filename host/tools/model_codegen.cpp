@@ -266,6 +266,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   const std::vector<int64_t> periods = taskPeriods(gen, model);
   result.numTasks = static_cast<int>(periods.size());
   if (periods.size() > 1) programSpec.taskPeriods = periods;
+  programSpec.basePeriod = gen.basePeriod();
   for (const std::string &b : gen.executionOrder()) {
     if (!isDeliverable(b)) continue;
     if (!asked.count(b))

@@ -48,3 +48,22 @@ void VKDSP_DelayCopy3DFrameMatrixICs(void *buffer, const void *ic, int32_t chann
 }
 
 }
+
+extern "C" {
+
+void VKDSP_CopyScalarICs(void *buffer, const void *ic, int32_t count, int32_t bytesPerElement) {
+  VKDSP_DelayCopyScalarICs(buffer, ic, count, bytesPerElement);
+}
+
+void VKDSP_CopyVectorICs(void *buffer, const void *ic, int32_t channels, int32_t bytesPerChannel) {
+  if (!usable(buffer, ic, channels, 1, bytesPerChannel)) return;
+  auto *dst = static_cast<unsigned char *>(buffer);
+  for (int32_t c = 0; c < channels; ++c) std::memcpy(dst + static_cast<size_t>(c) * bytesPerChannel, ic, bytesPerChannel);
+}
+
+void VKDSP_CopyMatrixICs(void *buffer, const void *ic, int32_t count, int32_t bytesPerElement) {
+  if (!usable(buffer, ic, count, 1, bytesPerElement)) return;
+  std::memcpy(buffer, ic, static_cast<size_t>(count) * bytesPerElement);
+}
+
+}

@@ -3,6 +3,7 @@
 
 #include <DSPTesCommon.h>
 #include <tes_services.h>
+#include <signalmgmt/dims_mode.h>
 
 #include "audioout_settings.h"
 
@@ -89,8 +90,6 @@ void mdlCheckParameters(TesStruct *S) {
     checkNumberOfBuffersFlavour(S);
 }
 
-void acceptInputPortDimensionsMode(TesStruct *S, int port, int mode) { tqSetInputPortDimensionsMode(S, port, mode); }
-
 void mdlInitializeSizes(TesStruct *S) {
   if (!registerYFunctionParams(S, param::kCount)) return;
   if constexpr (kQueueDuration) {
@@ -118,7 +117,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetInputPortDirectFeedThrough(S, 0, 1);
   tqSetInputPortOptimOpts(S, 0, 0);
   tqSetInputPortDimensionsMode(S, 0, -1);
-  tqRegMdlSetInputPortDimensionsModeFcn(S, acceptInputPortDimensionsMode);
+  tqRegMdlSetInputPortDimensionsModeFcn(S, signalmgmt::acceptInputPortDimensionsMode);
 
   if (countPort) {
     if (!tqSetOutputPortMatrixDimensions(S, 0, 1, 1)) return;

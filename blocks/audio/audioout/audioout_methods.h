@@ -12,7 +12,6 @@ void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId);
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);
 void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);
 void mdlSetWorkWidths(TesStruct *S);
-void acceptInputPortDimensionsMode(TesStruct *S, int port, int mode);
 
 void mdlStart(TesStruct *S);
 void mdlOutputs(TesStruct *S, int tid);

@@ -2,6 +2,7 @@
 // exported methods take the adaptor and run the block's methods on its record.
 #include <sysobj_entry/exports.h>
 #include <sysobj_entry/method_glue.h>
+#include <signalmgmt/dims_mode.h>
 
 #include "audioout_methods.h"
 #include "velcg_audio_devices.h"
@@ -12,7 +13,7 @@ namespace {
 
 TesStruct *rec(const SysObjAdaptorYFun *A) { return sysobj::recordOf(A); }
 
-void dimsMode(SysObjAdaptorYFun *A, int port, int mode) { audio::out::acceptInputPortDimensionsMode(rec(A), port, mode); }
+void dimsMode(SysObjAdaptorYFun *A, int port, int mode) { signalmgmt::acceptInputPortDimensionsMode(rec(A), port, mode); }
 
 }  // namespace
 

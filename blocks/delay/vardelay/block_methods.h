@@ -21,6 +21,10 @@ void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId);
 void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId);
 
 void mdlSetWorkWidths(TesStruct *S);
+// The block build's linearization (the system-object build has none).
+void declareJacobianSize(TesStruct *S);
+void mdlJacobianIrJc(TesStruct *S);
+void mdlJacobian(TesStruct *S);
 
 void mdlStart(TesStruct *S);
 void mdlInitializeConditions(TesStruct *S);

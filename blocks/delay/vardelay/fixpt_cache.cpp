@@ -43,7 +43,8 @@ class VFDlyFixptCache final : public ProgramableVFDlyYFcnCache {
  public:
   VFDlyFixptCache(std::vector<std::unique_ptr<Fixpt>> owned, const Views &v, const VFDlyArgs &a, TesStruct *S)
       : owned_(std::move(owned)), v_(v), a_(a), mode_(a.cacheMode), option2_(usesModeOption2(S)),
-        fractionFromDifference_(DSPTesCommon::isInputFloat(S, 0) || DSPTesCommon::isInputPortScaledDouble(S, 0)) {
+        fractionFromDifference_(DSPTesCommon::isInputFloat(S, 0) || DSPTesCommon::isInputPortScaledDouble(S, 0)),
+        direct_(kSystemObject && a.directFeed && isFrameBased(S)) {
     list_.assign(a.numTaps > 0 ? a.numTaps : 1, 0);
     stride_ = a.numTaps > 0 ? a.numDelayElems / a.numTaps : 0;
   }
@@ -63,7 +64,12 @@ class VFDlyFixptCache final : public ProgramableVFDlyYFcnCache {
     return stride_;
   }
   void outputs() override;
-  void update() override {}
+  // The system-object build's output stores the frame in place but leaves the write position to
+  // the update, so that an output step without update does not move the history.
+  void update() override {
+    if (!direct_ || a_.buffLen <= 0) return;
+    *a_.buffOffset = (*a_.buffOffset + a_.frameLen) % a_.buffLen;
+  }
 
  private:
   uint16_t clipDelay(int idx, int t);
@@ -77,7 +83,7 @@ class VFDlyFixptCache final : public ProgramableVFDlyYFcnCache {
   Views v_;
   VFDlyArgs a_;
   int mode_;
-  bool option2_, fractionFromDifference_;
+  bool option2_, fractionFromDifference_, direct_;
   int stride_;
   std::vector<uint16_t> list_;
 };
@@ -216,7 +222,7 @@ void VFDlyFixptCache::outputs() {
     }
     if (a_.delayPerSample && stride_ == F) r -= F;
   }
-  if (a_.directFeed && L > 0) {
+  if (a_.directFeed && !direct_ && L > 0) {
     int p = *a_.buffOffset + F;
     while (p >= L) p -= L;
     *a_.buffOffset = p;
@@ -249,17 +255,14 @@ VFDlyFixptCache::~VFDlyFixptCache() {
   entry::saveMinMaxLogs(logs);
 }
 
-void registerCompiledTypes(TesStruct *S, const DSPDataAttributesHandle *const handles[7]) {
+void registerCompiledTypes(TesStruct *S, const CompiledFixptType (&types)[7]) {
   if (!zeb::hasOrvaneFunction("registerCompiledFixedPointInfo")) return;
-  const char *fields[] = {"CoefficientsDataType", "ProductPolynomialValueDataType",
-                          "AccumulatorPolynomialValueDataType", "MultiplicandPolynomialValueDataType",
-                          "ProductDataType", "AccumulatorDataType", "OutputDataType"};
-  qyArray *info = qyCreateStructMatrix(1, 1, 7, fields);
+  qyArray *info = qyCreateStructMatrix(1, 1, 7, const_cast<const char **>(kCompiledTypeNames));
   for (int i = 0; i < 7; ++i) {
     qyArray *row = qyCreateDoubleMatrix(1, 3, qyREAL);
-    qyGetPr(row)[0] = handles[i]->isSigned() ? 1.0 : 0.0;
-    qyGetPr(row)[1] = static_cast<double>(handles[i]->getWordLength());
-    qyGetPr(row)[2] = static_cast<double>(handles[i]->getFracLength());
+    qyGetPr(row)[0] = types[i].isSigned ? 1.0 : 0.0;
+    qyGetPr(row)[1] = static_cast<double>(types[i].wordLength);
+    qyGetPr(row)[2] = static_cast<double>(types[i].fracLength);
     qySetFieldByNumber(info, 0, i, row);
   }
   qyArray *path = qyCreateString(tqGetPath(S));
@@ -372,7 +375,13 @@ ProgramableVFDlyYFcnCache *createFixptCache(const VFDlyArgs &a, TesStruct *S) {
   if (hasError(S)) return nullptr;
 
   const DSPDataAttributesHandle *const handles[7] = {&fracH, &polyProdH, &polyValH, &multH, &prodH, &accH, &outputH};
-  if constexpr (!kSystemObject) registerCompiledTypes(S, handles);
+  if (VFDlyUserData *u = userDataOf(S)) {
+    for (int i = 0; i < 7; ++i)
+      u->compiledTypes[i] = {handles[i]->isSigned(), static_cast<int>(handles[i]->getWordLength()),
+                             handles[i]->getFracLength()};
+    u->hasCompiledTypes = true;
+    if constexpr (!kSystemObject) registerCompiledTypes(S, u->compiledTypes);
+  }
   return new VFDlyFixptCache(std::move(owned), v, a, S);
 }
 

@@ -1,5 +1,8 @@
 #include "runtime_dims.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "delay_layout.h"
 #include "vfd_cache.h"
 #include "vfd_messages.h"
@@ -17,8 +20,29 @@ int compiledColumns(const TesStruct *S, int port) {
   return tqGetInputPortNumDimensions(S, port) >= 2 ? tqGetInputPortDimensions(S, port)[1] : 1;
 }
 
+// The system-object build compares with the counts of the previous step, kept in "PrevNumChan"
+// (the last work vector) and "PrevNumTaps" (the one before it); -1 stands for none seen yet.
+void checkAgainstPrevious(TesStruct *S, int dworkIndex, int count, std::string_view key) {
+  auto *prev = static_cast<int32_t *>(tqGetDWork(S, dworkIndex));
+  if (*prev == -1) *prev = count;
+  else if (*prev != count) raiseError(S, key);
+}
+
+void checkRunTimeChannelsAgainstPrevious(TesStruct *S) {
+  const int last = tqGetNumDWork(S) - 1;
+  if (tqGetInputPortNumDimensions(S, 0) >= 2) {
+    const int c = current(S, 0, 1);
+    if (c != 0 || current(S, 0, 0) != 0) checkAgainstPrevious(S, last, c, "varSizeChannelsNotSupported");
+  }
+  if (isMultiTapDelay(S)) {
+    const int taps = current(S, 1, tqGetInputPortNumDimensions(S, 1) - 1);
+    checkAgainstPrevious(S, last - 1, taps, "NumDelayPerChannelChanged");
+  }
+}
+
 // The channel count may not change (an empty step passes); nor may the taps of a multi-tap delay.
 void checkRunTimeChannels(TesStruct *S) {
+  if constexpr (kSystemObject) return checkRunTimeChannelsAgainstPrevious(S);
   if (tqGetInputPortNumDimensions(S, 0) >= 2) {
     const int c = current(S, 0, 1);
     if (c != compiledColumns(S, 0) && c != 0) raiseError(S, "varSizeChannelsNotSupported");
@@ -66,7 +90,9 @@ bool refreshRunTimeDims(TesStruct *S, VFDlyArgs &a) {
   const int v = current(S, 1, 0);
   const int k = tqGetInputPortNumDimensions(S, 1) >= 2 ? current(S, 1, 1) : 1;
   const int delayWidth = tqGetInputPortWidth(S, 1);
-  const int taps = isMultiTapDelay(S) ? getNumTapsPerChannel(S) : 1;
+  // The taps of the step: the compiled count in the block build (the guard holds it there), the
+  // count first seen in the system-object build.
+  const int taps = isMultiTapDelay(S) ? current(S, 1, tqGetInputPortNumDimensions(S, 1) - 1) : 1;
   if (u == 0 || c == 0 || v == 0 || k == 0 || taps < 1) return false;
   if (taps == 1 && !checkCurrentDelay(S, u, c, v, k, delayWidth)) return false;
   a.frameLen = u;
@@ -75,7 +101,7 @@ bool refreshRunTimeDims(TesStruct *S, VFDlyArgs &a) {
   a.delayFrameLen = v;
   a.numDelayChans = k;
   a.numDelayElems = delayWidth;
-  // The channel count is that of the compile, so the segment length stays.
+  a.buffLen = tqGetDWorkWidth(S, 1) / c;
   if (delayWidth == 1) {
     a.delayPerSample = a.delayPerChan = false;
   } else if (tqGetInputPortNumDimensions(S, 1) == 1) {

@@ -75,6 +75,16 @@ int elementBytes(TesStruct *S, int type, bool cplx) {
   return cplx ? 2 * size : size;
 }
 
+// Floating-point data takes the fixed-point cache only while minimum and maximum values are
+// logged, outside a run of generated code. The system-object build asks its own logging setting.
+bool useFloatingPath(TesStruct *S) {
+  if constexpr (!kSystemObject) return entry::useFloatingPointPath(S, 0);
+  if (!DSPTesCommon::isInputFloat(S, 0)) return false;
+  if (tqGetMinMaxOverflowLogging(S) != 1) return true;
+  const int mode = tqGetTesMode(S);
+  return (mode == tes::kModeGeneratedCode || mode == tes::kModeOtherTarget) && !DSPTesCommon::isYfunInTesCG(S);
+}
+
 void setupRunTime(TesStruct *S, VFDlyUserData *u, bool withCache) {
   VFDlyArgs &a = u->args;
   a.block = S;
@@ -124,15 +134,12 @@ void setupRunTime(TesStruct *S, VFDlyUserData *u, bool withCache) {
   a.unshiftedDelay = false;
   if (a.numTaps < 1) return raiseError(S, "multiTapDelayInputNChanWrongDims");
   if (!withCache) return;
-  bool floating = true;
-  // The system-object build runs the floating-point caches only.
-  if constexpr (!kSystemObject) floating = entry::useFloatingPointPath(S, 0);
-  if (floating) {
+  if (useFloatingPath(S)) {
     a.cache = createFltptCache(a, S);
     if (!a.cache) raiseSharedError(S, "invalidDataTp");
     return;
   }
-  if constexpr (!kSystemObject) a.cache = createFixptCache(a, S);
+  a.cache = createFixptCache(a, S);
 }
 
 }  // namespace
@@ -155,6 +162,13 @@ void mdlStart(TesStruct *S) {
   tqSetUserData(S, u);
   setupICInfo(S, u);
   setupRunTime(S, u, true);
+  // Generated code of the system object needs channels and taps from the start.
+  if constexpr (kSystemObject) {
+    if (hasError(S) || tqGetSimMode(S) != tes::kModeGeneratedCode || tqGetInputPortDimensionsMode(S, 0) != 1) return;
+    const VFDlyArgs &a = u->args;
+    if (a.numChans < 1 || a.numDelayChans < 1) return raiseError(S, "varSizeChannelsNotSupported");
+    if (a.numTaps < 1) raiseError(S, "NumDelayPerChannelChanged");
+  }
 }
 
 VFDlyUserData describeRun(TesStruct *S) {

@@ -26,10 +26,12 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlTerminate = mdlTerminate,
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
+       .mdlJacobian = mdlJacobian,
        .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
 #ifdef VARDELAY_HAS_CODEGEN
        .mdlVELCG = mdlVELCG,
 #endif
+       .mdlJacobianIrJc = mdlJacobianIrJc,
       }};
   return block;
 }

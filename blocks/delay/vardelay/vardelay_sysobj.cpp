@@ -90,6 +90,13 @@ void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { vardelay::mdlVELCGSystemOb
 }  // extern "C"
 
 extern "C" qyArray *mdlGetCompiledDataInfo(SysObjAdaptorYFun *A) {
-  // Floating-point objects have no compiled fixed-point settings to report.
-  return glue::compiledInfoResult(A, {});
+  // The settings a fixed-point start resolved; floating-point objects and the whole-sample mode
+  // have none.
+  glue::CompiledInfoMap info;
+  const vardelay::VFDlyUserData *u = vardelay::userDataOf(rec(A));
+  if (u && u->hasCompiledTypes && vardelay::interpolationMode(rec(A)) != vardelay::kWholeSample)
+    for (int i = 0; i < 7; ++i)
+      info[vardelay::kCompiledTypeNames[i]] =
+          glue::compiledFixptId(A, u->compiledTypes[i].wordLength, u->compiledTypes[i].fracLength);
+  return glue::compiledInfoResult(A, info);
 }

@@ -45,6 +45,13 @@ struct VFDlyArgs {
   bool varSize = false;    // a port carries a variable-size signal (never the interleaved layout)
 };
 
+// Signed status, word and fraction length of one compiled fixed-point setting.
+struct CompiledFixptType {
+  bool isSigned = true;
+  int wordLength = 0;
+  int fracLength = 0;
+};
+
 struct VFDlyUserData {
   const void *icData = nullptr;
   void *icBuff = nullptr;
@@ -54,7 +61,15 @@ struct VFDlyUserData {
   int32_t icElemBytes = 0;
   int32_t icMode = 0;
   VFDlyArgs args;
+  // The seven compiled settings of a fixed-point run, in the order of kCompiledTypeNames (the
+  // system-object build answers them when asked; the block build registers them at start).
+  bool hasCompiledTypes = false;
+  CompiledFixptType compiledTypes[7];
 };
+
+inline constexpr const char *kCompiledTypeNames[7] = {
+    "CoefficientsDataType", "ProductPolynomialValueDataType", "AccumulatorPolynomialValueDataType",
+    "MultiplicandPolynomialValueDataType", "ProductDataType", "AccumulatorDataType", "OutputDataType"};
 
 // The record as start fills it, without a cache (for code generation before or after a run).
 VFDlyUserData describeRun(TesStruct *S);

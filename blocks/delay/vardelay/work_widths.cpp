@@ -138,6 +138,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   }
   registerRunTimeParams(S);
   if (hasError(S)) return;
+  if constexpr (!kSystemObject) declareJacobianSize(S);
   if (kSystemObject || !tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
   if (isVariableSize(S, 0)) {
     tqSetSignalSizesComputeType(S, 0);

@@ -1,6 +1,7 @@
 #include "cg/program.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,19 @@ namespace CG {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Statements that set every task's time at base step k (nothing without a base period).
+std::string taskTimeUpdates(const ProgramSpec &programSpec, size_t nt, const std::string &ind) {
+  if (programSpec.basePeriod == 0.0) return std::string();
+  char base[64];
+  std::snprintf(base, sizeof base, "%a", programSpec.basePeriod);
+  std::string s;
+  for (size_t t = 0; t < nt; ++t) {
+    const long long p = programSpec.taskPeriods.empty() ? 1 : programSpec.taskPeriods[t];
+    s += ind + "cg_rt_task_time[" + std::to_string(t) + "] = (double)(k - k % " + std::to_string(p) + "LL) * " + base + ";\n";
+  }
+  return s;
+}
 
 // The step loop in the engine's order (see ProgramSpec::engineSchedule), after the initialize
 // functions: constant-rate sources, blocks and sinks once, then the base steps.
@@ -82,7 +96,7 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
 
   std::string m = "  cg_prog_step = 0;\n";
   m += signals(true, -1, "  ") + inTask("output", -1, "  ") + signals(false, -1, "  ");
-  m += "  for (k = 0; k < steps; ++k) {\n    cg_prog_step = k;\n";
+  m += "  for (k = 0; k < steps; ++k) {\n    cg_prog_step = k;\n" + taskTimeUpdates(programSpec, nt, "    ");
   if (programSpec.multitasking) {
     for (size_t t = 0; t < nt; ++t) {
       const int task = static_cast<int>(t);
@@ -192,7 +206,7 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
       }
       return s;
     };
-    m << "    cg_prog_step = k;\n" << taskCalls("output");
+    m << "    cg_prog_step = k;\n" << taskTimeUpdates(programSpec, nt, "    ") << taskCalls("output");
     for (size_t i = 0; i < nk; ++i) {
       const std::string n = programSpec.sinks[i].storage->name;
       m << "    if (fwrite(&" << n << ", 1, sizeof " << n << ", snk[" << i << "]) != sizeof " << n << ") return 5;\n";

@@ -821,6 +821,9 @@ ValueKind viewKind(const DSPDataAttributesHandle &attrs, const void *storage)
     if (answer == static_cast<int>(ValueKind::Double) || answer == static_cast<int>(ValueKind::Single))
         return static_cast<ValueKind>(answer);
     if (!floatingHandle && answer == static_cast<int>(ValueKind::ScaledDouble)) return ValueKind::ScaledDouble;
+    // Without an answer for the buffer, a handle made under the scaled-double override views
+    // storage of its type, which the host keeps as doubles.
+    if (!floatingHandle && answer < 0 && attrs.getValueKind() == ValueKind::ScaledDouble) return ValueKind::ScaledDouble;
     if (!floatingHandle) return ValueKind::Fixed;
     return attrs.getValueKind() == ValueKind::Single ? ValueKind::Single : ValueKind::Double;
 }

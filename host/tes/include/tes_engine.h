@@ -111,6 +111,11 @@ bool connectInput(TesStruct *S, int port, const void *sourceBuffer);
 bool allocatePortBuffers(TesStruct *S, std::string *error);
 // Allocates the declared work vectors the same way.
 bool allocateWorkVectors(TesStruct *S, std::string *error);
+// Sizes the Jacobian storage of a block that declared a positive maximum of non-zero entries:
+// that many row indices and values, and the column starts of its columns (the elements of the
+// work vectors used as discrete states, then of the inputs) and one more. False, leaving no
+// storage, for a block without one.
+bool allocateJacobianStorage(TesStruct *S);
 // After terminate: the engine clears the user-data slot itself.
 void clearUserData(TesStruct *S);
 

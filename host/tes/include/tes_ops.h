@@ -138,6 +138,16 @@ bool tqIsSpecialSampleHit(const TesStruct *S, int stA, int stB, int tid);
 double tqGetTaskTime(const TesStruct *S, int sampleTimeIndex);  // task 0 when out of range
 double tqGetStartTime(const TesStruct *S);
 
+// ---- Linearisation ----------------------------------------------------------------------------
+
+// Maximum non-zero entries of the block's Jacobian (set in mdlSetWorkWidths; -1 = none).
+void tqSetJacobianNzMax(TesStruct *S, int nzmax);
+int tqGetJacobianNzMax(const TesStruct *S);
+// The storage the host allocated for it; null while there is none.
+int32_t *tqGetJacobianIr(TesStruct *S);
+double *tqGetJacobianPr(TesStruct *S);
+int32_t *tqGetJacobianJc(TesStruct *S);
+
 // ---- Work vectors -----------------------------------------------------------------------------
 
 int tqGetNumDWork(const TesStruct *S);

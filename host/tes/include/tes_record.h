@@ -298,6 +298,10 @@ struct TesStruct_tag {
   // Linearisation and solver.
   int jacobianMaxNonZeros = -1;
   bool noAnalyticJacobian = false;
+  // Compressed sparse columns of the block's Jacobian, allocated by the host when it linearizes.
+  std::vector<int32_t> jacobianRowIndices;
+  std::vector<double> jacobianValues;
+  std::vector<int32_t> jacobianColumnStarts;
   std::vector<double> absTolerances;
   std::vector<unsigned char> absToleranceSet;
 

@@ -17,4 +17,12 @@ void VKDSP_DelayCopy3DSampMatrixICs(void *buffer, const void *ic, int32_t channe
 void VKDSP_DelayCopy3DFrameMatrixICs(void *buffer, const void *ic, int32_t channels, int32_t L,
                                      int32_t bytesPerElement);
 
+// Plain initial-condition copies (no segment layout). Every one of the count elements of buffer
+// takes the one element ic.
+void VKDSP_CopyScalarICs(void *buffer, const void *ic, int32_t count, int32_t bytesPerElement);
+// Each of the channels segments of bytesPerChannel bytes takes the same bytesPerChannel bytes of ic.
+void VKDSP_CopyVectorICs(void *buffer, const void *ic, int32_t channels, int32_t bytesPerChannel);
+// The count elements of ic, in order.
+void VKDSP_CopyMatrixICs(void *buffer, const void *ic, int32_t count, int32_t bytesPerElement);
+
 }

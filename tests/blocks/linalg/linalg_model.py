@@ -46,8 +46,9 @@ def model(deliverable, params, inputs, outputs):
     return {"steps": 1, "blocks": blocks, "lines": lines}
 
 
-def run_block(deliverable, params, inputs, outputs=1):
-    """Returns the list of outputs of one step (the step axis removed)."""
+def run_block(deliverable, params, inputs, outputs=1, settings=None):
+    """Returns the list of outputs of one step (the step axis removed); settings are the model's
+    (such as a data-type override)."""
     with tempfile.TemporaryDirectory() as folder:
         blocks = [source(i, x) for i, x in enumerate(inputs)]
         blocks.append({"name": "b", "deliverable": deliverable, "parameters": params})
@@ -57,7 +58,7 @@ def run_block(deliverable, params, inputs, outputs=1):
             lines.append({"from": "b:%d" % (k + 1), "to": "y%d" % k})
         path = os.path.join(folder, "model.json")
         with open(path, "w") as f:
-            json.dump({"steps": 1, "blocks": blocks, "lines": lines}, f)
+            json.dump({"steps": 1, "settings": settings or {}, "blocks": blocks, "lines": lines}, f)
         result = orvane.run_model(path)
     return [result["y%d" % k][0] for k in range(outputs)]
 

@@ -41,6 +41,19 @@ def test_hand_checked(settings, fl, a, raw, piv, singular):
     assert bool(np.ravel(s)[0]) == singular
 
 
+@pytest.mark.parametrize("a", [[[1, 2], [3, 4]], [[2, 1], [1, 3]], [[0, 1], [0, 2]]])
+def test_scaled_doubles_compute_in_double(a):
+    # Under the scaled-double override fixed-point ports hold doubles and the factorization runs in
+    # double: the result equals the floating-point block's on the same values.
+    a = np.array(a, dtype=float)
+    y, p, s = run_block("blk_lufactor", PARAMS, [(a, 16, 8)], 3, settings={"data_type_override": "scaled_doubles"})
+    yd, pd, sd = run_block("blk_lufactor", PARAMS, [a], 3)
+    assert y.dtype == np.float64
+    np.testing.assert_array_equal(y, yd)
+    np.testing.assert_array_equal(p, pd)
+    assert bool(np.ravel(s)[0]) == bool(np.ravel(sd)[0])
+
+
 def test_most_negative_value_wraps_when_negated():
     # -128 is the most negative 16/8 value: its negation wraps to -128 (overflow popup 1), so 1.5
     # below it becomes the pivot.

@@ -53,6 +53,9 @@ struct ProgramSpec {
   //    updates in the same way.
   bool engineSchedule = false;
   bool multitasking = false;  // with engineSchedule
+  // The base period in seconds: at every base step each task's time (rtTaskTime) becomes the
+  // time of its latest hit, (k - k % period) * basePeriod, as in the engine. 0: times stay 0.
+  double basePeriod = 0.0;
 };
 
 // The C text of the whole program.

@@ -89,3 +89,67 @@ def test_several_taps_of_several_channels():
     assert y.shape == (frame * steps, 2, taps)
     for t in range(taps):
         np.testing.assert_array_equal(y[:, :, t], linear_reference(x, d[:, :, t], 0, M, np.zeros(M)))
+
+
+def test_guard_keeps_the_counts_of_the_first_step():
+    # The object compares with the previous step, not with the largest sizes: one channel of two
+    # possible runs as the one-channel block does, and a second channel later is refused.
+    settings = dict(p0=LINEAR, p1=M)
+    x = RNG.standard_normal((12, 1))
+    delay = np.array([[2.5]])
+    obj = orvane.SystemObject("sob_vardelay", *object_parameters(**settings), variable_size=True,
+                              max_shapes=[(8, 2), (1, 1)])
+    y = np.vstack([obj.step(x[a:b], delay) for a, b in ((0, 5), (5, 5), (5, 12))])
+    np.testing.assert_allclose(y, run(parameters(**settings), x, 2.5, frame=1), rtol=0, atol=1e-15)
+    with pytest.raises(orvane.HostError) as raised:
+        obj.step(np.ones((4, 2)), delay)
+    assert raised.value.id == "dsp:system:varSizeChannelsNotSupported"
+
+
+def test_guard_refuses_a_change_of_taps():
+    x = RNG.standard_normal((4, 2))
+    obj = orvane.SystemObject("sob_vardelay", *object_parameters(p0=LINEAR, p1=M), variable_size=True,
+                              max_shapes=[(4, 2), (4, 2, 3)])
+    first = np.asarray(obj.step(x, np.full((4, 2, 2), 1.5)))
+    assert first.shape == (4, 2, 2)
+    with pytest.raises(orvane.HostError) as raised:
+        obj.step(x, np.full((4, 2, 3), 1.5))
+    assert raised.value.id == "dsp:system:NumDelayPerChannelChanged"
+
+
+# A polyphase bank whose whole-delay phase picks the centred sample; the other phases are not
+# used by whole delays (and differ, so that a wrong phase shows).
+IMPULSE_BANK = np.vstack([np.eye(8)[3], np.ones((7, 8))]).T
+WHOLE_DELAY_EXACT = [m for m in MODES if m[1]["p0"] in (LINEAR, FARROW)] + [
+    ("FIR", dict(p0=FIR, p1=M, p3=IMPULSE_BANK, p7=8)),
+    ("FIR, small-delay action 2", dict(p0=FIR, p1=M, p3=IMPULSE_BANK, p7=8, p9=2))]
+
+
+@pytest.mark.parametrize("settings", [m[1] for m in WHOLE_DELAY_EXACT], ids=[m[0] for m in WHOLE_DELAY_EXACT])
+def test_fixed_point_object_on_whole_delays(settings):
+    # Integer data take the fixed-point cache. Whole delays within the limits give the delayed
+    # samples exactly (the coefficients used stay exact in the data's integer type), frame after frame (the output stores the frame, the update moves
+    # the write position), and the object reports the settings it resolved.
+    frame, steps = 4, 6
+    x = RNG.integers(-100, 100, (frame * steps, 2)).astype(np.int16)
+    d = RNG.integers(3, M + 1, (frame * steps, 1)).astype(np.int16)
+    lengths = dict(p21=0, p22=32, p23=16, p24=0, p25=32, p26=16, p15=0, p16=32, p17=16, p18=0, p19=32, p20=16,
+                   p27=0, p28=32, p29=16, p30=2)
+    obj = orvane.SystemObject("sob_vardelay", *object_parameters(**settings, **lengths))
+    y = np.asarray(step_frames(obj, x, d, frame))
+    assert y.dtype == np.int16
+    history = np.vstack([np.zeros((M, 2), dtype=np.int16), x])
+    n = np.arange(frame * steps)
+    np.testing.assert_array_equal(y, history[M + n - d[:, 0]])
+    info = obj.compiled_data_info()
+    assert sorted(info) == sorted(["CoefficientsDataType", "ProductPolynomialValueDataType",
+                                   "AccumulatorPolynomialValueDataType", "MultiplicandPolynomialValueDataType",
+                                   "ProductDataType", "AccumulatorDataType", "OutputDataType"])
+    np.testing.assert_array_equal(info["AccumulatorDataType"], [[1, 32, 16]])
+    np.testing.assert_array_equal(info["OutputDataType"], [[1, 16, 0]])
+
+
+def test_floating_object_reports_no_fixed_point_settings():
+    obj = orvane.SystemObject("sob_vardelay", *object_parameters(p0=LINEAR, p1=M))
+    obj.step(np.ones((4, 1)), np.ones((1, 1)))
+    assert obj.compiled_data_info() == {}

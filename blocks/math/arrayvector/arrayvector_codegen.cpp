@@ -1,0 +1,151 @@
+// Generated code of the array-vector block: the run time's three loops (high, len, low) with
+// the operation between A[idxS] and V[idxV], in the fixed-point types of the block's settings.
+#include <DSPTesCommon.h>
+#include <cg/dspcgctx.h>
+#include <cgctx/dspcgctx_helpers.h>
+
+#include "arrayvector_methods.h"
+#include "elementary/math_messages.h"
+
+namespace arrayvector {
+
+namespace {
+
+using CG::Node;
+using CG::Type;
+
+class VELCGVectorOp : public DSPCGCtx {
+ public:
+  VELCGVectorOp(void *host, TesStruct *S, int op, const Geometry &g, int accId, int prodId)
+      : DSPCGCtx(host, mathblk::roundingCode(S, kRounding), mathblk::overflowCode(S, kOverflow)), S_(S), op_(op),
+        g_(g), accId_(accId), prodId_(prodId) {
+    declareKnob("CustomAccumulatorDataType");
+    declareKnob("CustomProductOutputDataType");
+    declareKnob("CustomOutputDataType");
+  }
+  void config() override { hasOutputFcn(true); }
+  void output() override;
+
+ private:
+  Node *c(int v) { return getVelBlock()->CreateConst(v); }
+  Node *v(Node *var) { return appendValueNode(var); }
+  void body(Node *A, Node *V, Node *Y, Node *idxS, Node *idxV, Node *acc, Node *prod);
+
+  TesStruct *S_;
+  int op_;
+  Geometry g_;
+  int accId_, prodId_;
+};
+
+void VELCGVectorOp::body(Node *A, Node *V, Node *Y, Node *idxS, Node *idxV, Node *acc, Node *prod) {
+  const bool aComplex = tqGetInputPortComplexSignal(S_, 0) == 1;
+  const bool vComplex = vFromPort(S_) ? tqGetInputPortComplexSignal(S_, 1) == 1 : DSPTesCommon::GetRTPIsComplex(S_, 0);
+  const Type prodT = getType(prodId_);
+  switch (op_) {
+    case kMultiply: {
+      // An integer A's values keep the default modes (floor, wrap) for their products.
+      CG::Builder &builder = cgBuilder();
+      const int rounding = builder.roundingMode(), overflow = builder.overflowMode();
+      const bool integerA = !DSPTesCommon::isInputFloat(S_, 0) && !DSPTesCommon::isInputPortFixpt(S_, 0);
+      if (integerA) {
+        builder.setRoundingMode(3);
+        builder.setOverflowMode(0);
+      }
+      struct Restore {
+        CG::Builder &b;
+        int r, o;
+        ~Restore() {
+          b.setRoundingMode(r);
+          b.setOverflowMode(o);
+        }
+      } restore{builder, rounding, overflow};
+      if (integerA && !aComplex && !vComplex) {
+        castAssign(Y, v(idxS), getVelBlock()->typedBinary(VELCG::kMul, getIndexedVar(A, v(idxS)),
+                                                           getIndexedVar(V, v(idxV)), Type(), prodT, 3, 0));
+        break;
+      }
+      if (aComplex == vComplex) {
+        castAssign(Y, v(idxS), cgctx::multiplyInProdType(*this, acc, prod, A, V, v(idxS), v(idxV)));
+        break;
+      }
+      Node *a = getIndexedVar(A, v(idxS)), *b = getIndexedVar(V, v(idxV));
+      Node *re = nullptr, *im = nullptr;
+      if (!aComplex) {
+        re = multiply(a, appendUnaryNode(VELCG::kReal, b), prodT);
+        im = multiply(getIndexedVar(A, v(idxS)), appendUnaryNode(VELCG::kImag, getIndexedVar(V, v(idxV))), prodT);
+      } else {
+        re = multiply(appendUnaryNode(VELCG::kReal, a), b, prodT);
+        im = multiply(appendUnaryNode(VELCG::kImag, getIndexedVar(A, v(idxS))), getIndexedVar(V, v(idxV)), prodT);
+      }
+      castAssign(Y, v(idxS), getVelBlock()->complexJoin(re, im, getType(prodId_, 1, 1)));
+      break;
+    }
+    case kDivide: {
+      Node *quot = createLocal("quot", getType(accId_, 1, aComplex ? 1 : 0), 1);
+      divide(quot, getIndexedVar(A, v(idxS)), getIndexedVar(V, v(idxV)));
+      castAssign(Y, v(idxS), v(quot));
+      break;
+    }
+    case kAdd:
+      assignNode(acc, getIndexedVar(A, v(idxS)));
+      plusEq(acc, castNode(getIndexedVar(V, v(idxV)), getType(accId_, 1, vComplex ? 1 : 0)));
+      castAssign(Y, v(idxS), v(acc));
+      break;
+    default:
+      assignNode(acc, getIndexedVar(A, v(idxS)));
+      minusEq(acc, getIndexedVar(V, v(idxV)));
+      castAssign(Y, v(idxS), v(acc));
+      break;
+  }
+}
+
+void VELCGVectorOp::output() {
+  const bool yComplex = tqGetOutputPortComplexSignal(S_, 0) == 1;
+  Node *idxS = createLocal("idxS", 6, 1), *idxV = createLocal("idxV", 6, 1);
+  Node *i = createLocal("i", 6, 1), *j = createLocal("j", 6, 1), *k = createLocal("k", 6, 1);
+  Node *acc = createLocal("acc", getType(accId_, 1, yComplex ? 1 : 0), 1);
+  Node *prod = createLocal("prod", getType(prodId_), 1);
+  Node *low = createLocal("low", 6, 1), *high = createLocal("high", 6, 1), *len = createLocal("len", 6, 1);
+  assignNode(low, c(g_.low));
+  assignNode(high, c(g_.high));
+  assignNode(len, c(g_.len));
+  Node *A = getInputRef(0), *Y = getOutputVar(0);
+  Node *V = vFromPort(S_) ? getInputRef(1) : getParamRef(0);
+  assignNode(idxS, c(0));
+  castAssign(acc, nullptr, c(0));
+  beginFor(i, c(0), high);
+  assignNode(idxV, c(0));
+  beginFor(k, c(0), len);
+  beginFor(j, c(0), low);
+  body(A, V, Y, idxS, idxV, acc, prod);
+  increment(idxS);
+  endFor();
+  increment(idxV);
+  endFor();
+  endFor();
+}
+
+}  // namespace
+
+void mdlVELCG(TesStruct *S, void *hostData) {
+  const Geometry g = inputGeometry(S);
+  int accId = tqGetOutputPortDataType(S, 0), prodId = accId;
+  if (DSPTesCommon::isInputPortFixpt(S, 0)) {
+    int productId = 0, accumulatorId = 0;
+    if (!productAndAccumulatorIds(S, &productId, &accumulatorId)) return;
+    int pw = 0, pf = 0, aw = 0, af = 0;
+    lengthsOfId(S, productId, &pw, &pf);
+    lengthsOfId(S, accumulatorId, &aw, &af);
+    if (operation(S) == kDivide) {
+      aw = DSPTesCommon::dspGetOutputPortWordLength(S, 0);
+      af = DSPTesCommon::dspGetOutputPortFracLength(S, 0);
+    }
+    const int isSigned = DSPTesCommon::dspGetOutputPortSignedStatus(S, 0);
+    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, pw, pf, 2);
+    accId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, aw, af, 2);
+  }
+  VELCGVectorOp generator(hostData, S, operation(S), g, accId, prodId);
+  generator.constructCode();
+}
+
+}  // namespace arrayvector

@@ -1,0 +1,107 @@
+#include "cumsum_params.h"
+
+#include <DSPTesCommon.h>
+#include <mathshared/dialog_helpers.h>
+
+namespace cumsumprod {
+
+int paramInt(const TesStruct *S, int index) { return mathshared::paramInt(S, index); }
+
+bool isRunningMode(const TesStruct *S) { return paramInt(S, param::kDirection) == kDirRunning; }
+int resetMode(const TesStruct *S) { return paramInt(S, param::kResetMode); }
+bool hasResetPort(const TesStruct *S) { return isRunningMode(S) && resetMode(S) != 0; }
+bool isEdgeResetMode(const TesStruct *S) {
+  const int m = resetMode(S);
+  return hasResetPort(S) && m >= 1 && m <= 3;
+}
+bool isProductMode(const TesStruct *S) { return paramInt(S, param::kOperation) == 1; }
+bool isSumMode(const TesStruct *S) { return paramInt(S, param::kOperation) == 0; }
+
+bool isInput1D(const TesStruct *S) { return tqGetInputPortNumDimensions(S, 0) < 2; }
+
+int inputRows(const TesStruct *S) {
+  if (isInput1D(S)) return tqGetInputPortWidth(S, 0);
+  return tqGetInputPortDimensions(S, 0)[0];
+}
+
+int inputCols(const TesStruct *S) {
+  if (isInput1D(S)) return 1;
+  return tqGetInputPortDimensions(S, 0)[1];
+}
+
+bool cumulatesDownColumns(const TesStruct *S) {
+  const int d = paramInt(S, param::kDirection);
+  if (d == kDirColumns) return true;
+  if (d == kDirRows) return isInput1D(S);
+  return d == kDirRunning && paramInt(S, param::kChannelLayout) == 1;
+}
+
+bool usesInputCache(const TesStruct *S) {
+  return isRunningMode(S) && isProductMode(S) && (paramInt(S, param::kChannelLayout) != 1 || inputRows(S) == 1);
+}
+
+int frameLength(const TesStruct *S) { return paramInt(S, param::kChannelLayout) == 1 ? inputRows(S) : 1; }
+
+int numChannels(const TesStruct *S) {
+  return paramInt(S, param::kChannelLayout) == 1 ? inputCols(S) : inputRows(S) * inputCols(S);
+}
+
+bool isMultiTaskingMultiRate(const TesStruct *S) {
+  return tqGetNumSampleTimes(S) > 1 && DSPTesCommon::isModelMultiTasking(const_cast<TesStruct *>(S));
+}
+
+bool needsPortData(const TesStruct *S) { return hasResetPort(S) && isMultiTaskingMultiRate(S); }
+
+namespace {
+WordFrac given(TesStruct *S, int mode) { return {paramInt(S, mode + 1), paramInt(S, mode + 2)}; }
+WordFrac inputLengths(TesStruct *S) {
+  return {DSPTesCommon::dspGetInputPortWordLength(S, 0), DSPTesCommon::dspGetInputPortFracLength(S, 0)};
+}
+}  // namespace
+
+WordFrac intermediateProductSetting(TesStruct *S) {
+  unsigned wl = 0, fl = 0;
+  mathshared::getFixptSettingWordFrac(S, &wl, &fl, param::kInterProdMode);
+  return {static_cast<int>(wl), static_cast<int>(fl)};
+}
+
+WordFrac productOutputSetting(TesStruct *S) {
+  switch (paramInt(S, param::kProdOutMode)) {
+    case 0: return given(S, param::kProdOutMode);
+    case 2: return inputLengths(S);
+    default: return {};
+  }
+}
+
+WordFrac accumulatorSetting(TesStruct *S) {
+  switch (paramInt(S, param::kAccumMode)) {
+    case 0: return given(S, param::kAccumMode);
+    case 2: return inputLengths(S);
+    case 3: return productOutputSetting(S);
+    default: return {};
+  }
+}
+
+WordFrac outputSetting(TesStruct *S, bool *resolved) {
+  *resolved = true;
+  switch (paramInt(S, param::kOutputMode)) {
+    case 0: return given(S, param::kOutputMode);
+    case 2: return inputLengths(S);
+    case 3: return productOutputSetting(S);
+    case 4: return accumulatorSetting(S);
+    default: *resolved = false; return {};
+  }
+}
+
+int roundingCode(const TesStruct *S) {
+  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
+  const int v = paramInt(S, param::kRounding);
+  return v >= 1 && v <= 7 ? table[v - 1] : 3;
+}
+
+int overflowCode(const TesStruct *S) {
+  const int v = paramInt(S, param::kOverflow) - 1;
+  return v == 1 ? 1 : 0;
+}
+
+}  // namespace cumsumprod

@@ -1,0 +1,144 @@
+#include "rowcol_params.h"
+
+#include <DSPTesCommon.h>
+#include <mathshared/dialog_helpers.h>
+#include <mathshared/messages.h>
+
+namespace rowcolsumprod {
+
+namespace {
+
+using namespace DSPTesCommon;
+
+WordFrac given(TesStruct *S, int mode) { return {paramInt(S, mode + 1), paramInt(S, mode + 2)}; }
+WordFrac inputLengths(TesStruct *S) { return {dspGetInputPortWordLength(S, 0), dspGetInputPortFracLength(S, 0)}; }
+
+// The rules read the compiled shape: rows = dimension 0, cols = width / rows.
+void ruleShape(const TesStruct *S, int *rows, int *cols) {
+  const int width = tqGetInputPortWidth(S, 0);
+  const int *dims = tqGetInputPortDimensions(S, 0);
+  *rows = dims && tqGetInputPortNumDimensions(S, 0) >= 1 ? dims[0] : width;
+  *cols = *rows > 0 ? width / *rows : 0;
+}
+
+int ruleReductionLength(const TesStruct *S) {
+  int rows = 0, cols = 0;
+  ruleShape(S, &rows, &cols);
+  if (isWhole(S)) return rows * cols;
+  return isPerRow(S) ? cols : rows;
+}
+
+// Product output by the internal rule: the input type for one element, else the full product of
+// the input and the intermediate product.
+WordFrac productOutputRule(TesStruct *S) {
+  if (!isProduct(S)) {
+    mathshared::raiseError(S, "matSumNoOutAttributes");
+    return {};
+  }
+  const WordFrac in = inputLengths(S);
+  if (ruleReductionLength(S) == 1) return in;
+  const WordFrac inter = intermediateProductSetting(S);
+  WordFrac w;
+  dspComputeProdOutWordAndFracLength(S, in.wordLength, in.fracLength, inter.wordLength, inter.fracLength,
+                                     &w.wordLength, &w.fracLength, dspGetInputPortSignedStatus(S, 0) == 1, true);
+  if (tqGetErrorStatus(S)) dspSetProdOutInternalRuleErr(S, PRODUCT_PREFIX_DSP, w.wordLength);
+  return w;
+}
+
+WordFrac accumulatorRule(TesStruct *S) {
+  int rows = 0, cols = 0;
+  ruleShape(S, &rows, &cols);
+  WordFrac w;
+  if (!isProduct(S)) {
+    const WordFrac in = inputLengths(S);
+    const int n = isWhole(S) ? rows * cols - 1 : isPerRow(S) ? cols - 1 : rows - 1;
+    dspComputeAccumWordAndFracLength(S, in.wordLength, in.fracLength, &w.wordLength, &w.fracLength, n, true);
+  } else {
+    WordFrac p = productOutputSetting(S);
+    if (tqGetErrorStatus(S)) return {};
+    if (tqGetInputPortComplexSignal(S, 0) != 1) return p;
+    if (paramInt(S, param::kProdOutMode) == 5) {
+      const WordFrac in = inputLengths(S);
+      if (ruleReductionLength(S) == 1) {
+        p = in;
+      } else {
+        const WordFrac inter = intermediateProductSetting(S);
+        dspComputeProdOutWordAndFracLength(S, in.wordLength, in.fracLength, inter.wordLength, inter.fracLength,
+                                           &p.wordLength, &p.fracLength, dspGetInputPortSignedStatus(S, 0) == 1,
+                                           false);
+      }
+    }
+    dspComputeAccumWordAndFracLength(S, p.wordLength, p.fracLength, &w.wordLength, &w.fracLength, 1, true);
+  }
+  if (tqGetErrorStatus(S)) dspSetAccumInternalRuleErr(S, PRODUCT_PREFIX_DSP, w.wordLength);
+  return w;
+}
+
+}  // namespace
+
+int paramInt(const TesStruct *S, int index) { return mathshared::paramInt(S, index); }
+bool isProduct(const TesStruct *S) { return paramInt(S, param::kOperation) == 2; }
+bool isInput1D(const TesStruct *S) { return tqGetInputPortNumDimensions(S, 0) < 2; }
+
+int inputRows(const TesStruct *S) {
+  if (isInput1D(S)) return tqGetInputPortWidth(S, 0);
+  return tqGetInputPortDimensions(S, 0)[0];
+}
+
+int inputCols(const TesStruct *S) { return isInput1D(S) ? 1 : tqGetInputPortDimensions(S, 0)[1]; }
+
+bool isWhole(const TesStruct *S) { return paramInt(S, param::kDirection) == kWhole; }
+bool isPerRow(const TesStruct *S) { return paramInt(S, param::kDirection) == kPerRow && !isInput1D(S); }
+bool isPerColumn(const TesStruct *S) { return !isWhole(S) && !isPerRow(S); }
+
+int reductionLength(const TesStruct *S) {
+  if (isWhole(S)) return inputRows(S) * inputCols(S);
+  return isPerRow(S) ? inputCols(S) : inputRows(S);
+}
+
+WordFrac intermediateProductSetting(TesStruct *S) {
+  // A reduction of exactly two factors forms no intermediate product: the input's type stands.
+  if (isProduct(S) && !isWhole(S) && reductionLength(S) == 2) return inputLengths(S);
+  if (paramInt(S, param::kInterProdMode) == 0) return given(S, param::kInterProdMode);
+  return inputLengths(S);
+}
+
+WordFrac productOutputSetting(TesStruct *S) {
+  switch (paramInt(S, param::kProdOutMode)) {
+    case 0: return given(S, param::kProdOutMode);
+    case 2: return inputLengths(S);
+    case 5: return productOutputRule(S);
+    default: return {};
+  }
+}
+
+WordFrac accumulatorSetting(TesStruct *S) {
+  switch (paramInt(S, param::kAccumMode)) {
+    case 0: return given(S, param::kAccumMode);
+    case 2: return inputLengths(S);
+    case 3: return productOutputSetting(S);
+    case 5: return accumulatorRule(S);
+    default: return {};
+  }
+}
+
+WordFrac outputSetting(TesStruct *S, bool *resolved) {
+  *resolved = true;
+  switch (paramInt(S, param::kOutputMode)) {
+    case 0: return given(S, param::kOutputMode);
+    case 2: return inputLengths(S);
+    case 3: return productOutputSetting(S);
+    case 4: return accumulatorSetting(S);
+    default: *resolved = false; return {};
+  }
+}
+
+int roundingCode(const TesStruct *S) {
+  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
+  const int v = paramInt(S, param::kRounding);
+  return v >= 1 && v <= 7 ? table[v - 1] : 3;
+}
+
+int overflowCode(const TesStruct *S) { return paramInt(S, param::kOverflow) == 2 ? 1 : 0; }
+
+}  // namespace rowcolsumprod

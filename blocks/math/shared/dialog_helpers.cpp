@@ -1,0 +1,56 @@
+#include "mathshared/dialog_helpers.h"
+
+#include <DSPTesCommon.h>
+#include <msgids/msg_id_build.h>
+#include <qy.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace mathshared {
+
+int paramInt(const TesStruct *S, int index) {
+  const qyArray *p = S ? tqGetYFcnParam(S, index) : nullptr;
+  if (!p || qyGetNumberOfElements(p) == 0) return 0;
+  const double v = qyGetScalar(p);
+  if (std::isnan(v)) return 0;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(v);
+}
+
+int getFixptSettingWordFrac(TesStruct *S, unsigned *wordLength, unsigned *fracLength, int modeIndex) {
+  int wl = 0, fl = 0;
+  switch (paramInt(S, modeIndex)) {
+    case 0:
+      wl = paramInt(S, modeIndex + 1);
+      fl = paramInt(S, modeIndex + 2);
+      break;
+    case 2:
+      wl = DSPTesCommon::dspGetInputPortWordLength(S, 0);
+      fl = DSPTesCommon::dspGetInputPortFracLength(S, 0);
+      break;
+    default:
+      break;
+  }
+  *wordLength = static_cast<unsigned>(wl);
+  *fracLength = static_cast<unsigned>(fl);
+  return fl;
+}
+
+int checkSignedSettingWordLength(TesStruct *S, int port, const SignedSetting &setting) {
+  if (!DSPTesCommon::isInputPortSignedFixpt(S, port) || paramInt(S, setting.modeIndex) != 0) return 0;
+  // Compared as unsigned: a negative length counts as large (the word-length check refuses it).
+  const auto wl = static_cast<unsigned>(paramInt(S, setting.wordLengthIndex));
+  if (wl >= 2) return 0;
+  resource_core::BaseMsgID id;
+  msgids::buildMsgID(id, msgids::kCatalogSharedBlock, "sgnFixptWdLenWrong1", std::string_view(tqGetPath(S)),
+                     std::string_view(setting.name));
+  DSPTesCommon::dspError(S, id);
+  return 0;
+}
+
+int inputProcessingParam(const TesStruct *S) { return paramInt(S, 1); }
+
+}  // namespace mathshared

@@ -1,0 +1,16 @@
+// Small code-generation helpers of the older context that the math generators share. The loop,
+// product and indexed-update builders live in cgctx/dspcgctx_helpers.h.
+#pragma once
+
+#include <cg/dspcgctx.h>
+#include <cgctx/dspcgctx_helpers.h>
+
+namespace mathshared {
+
+// The one-operand node of `opcode` (1101 real part, 1102 imaginary part) on `operand`.
+CG::Node *blockUnaryNode(VELCG::VELCGCtx &ctx, int opcode, CG::Node *operand);
+
+// The configuration of generators that fill an initialize and an output function only.
+void configOutputAndInitialize(VELCG::VELCGCtx &ctx);
+
+}  // namespace mathshared

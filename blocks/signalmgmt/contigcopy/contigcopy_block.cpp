@@ -1,0 +1,70 @@
+// The contiguous copy block: no dialog parameters and no state; the output takes the input's
+// dimensions, frame status, data type and complexity and receives a copy of it at every step.
+#include <DSPTesCommon.h>
+#include <entry/block_definition.h>
+#include <entry/stock_methods.h>
+#include <signalmgmt/passthrough.h>
+
+#include "control_port.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kOptions = 0x23080002;
+
+void mdlInitializeSizes(TesStruct *S) {
+  if (!DSPTesCommon::registerYFunctionParams(S, 0)) return;
+  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
+  tqSetTesStateCompliance(S, 1);
+  if (!tqSetNumInputPorts(S, 1)) return;
+  DimsInfo dynamic = tqGetDefaultDimsInfo();
+  if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
+  tqSetInputPortFrameData(S, 0, -1);
+  tqSetInputPortDataType(S, 0, -1);
+  tqSetInputPortComplexSignal(S, 0, -1);
+  tqSetInputPortRequiredContiguous(S, 0, true);
+  tqSetInputPortDirectFeedThrough(S, 0, 1);
+  tqSetInputPortOverWritable(S, 0, true);
+  tqSetInputPortOptimOpts(S, 0, 1);
+  if (!tqSetNumOutputPorts(S, 1)) return;
+  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
+  tqSetOutputPortFrameData(S, 0, -1);
+  tqSetOutputPortDataType(S, 0, -1);
+  tqSetOutputPortComplexSignal(S, 0, -1);
+  tqSetOutputPortOptimOpts(S, 0, 1);
+  tqSetNumSampleTimes(S, 1);
+  tqSetOptions(S, kOptions);
+}
+
+void mdlOutputs(TesStruct *S, int) {
+  if (tqGetInputPortBufferDstPort(S, 0) == 0) return;
+  const int size = tqGetDataTypeSize(S, tqGetOutputPortDataType(S, 0));
+  const int width = tqGetOutputPortWidth(S, 0);
+  if (size <= 0 || width <= 0) return;
+  size_t bytes = static_cast<size_t>(size) * width * (tqGetOutputPortComplexSignal(S, 0) == 1 ? 2 : 1);
+  // Never more than the input holds.
+  const long long in = DSPTesCommon::getInputPortBufferSize(S, 0);
+  if (in >= 0 && static_cast<size_t>(in) < bytes) bytes = static_cast<size_t>(in);
+  std::memcpy(tqGetOutputPortSignal(S, 0), tqGetInputPortSignal(S, 0), bytes);
+}
+
+void mdlTerminate(TesStruct *) {}
+
+}  // namespace
+
+const entry::BlockDefinition &entry::thisBlock() {
+  static const BlockDefinition block{"blk_contigcopy",
+                                     {.mdlInitializeSizes = mdlInitializeSizes,
+                                      .mdlSetInputPortDimensionInfo = controlport::setInputAndOutputDims,
+                                      .mdlSetOutputPortDimensionInfo = controlport::setOutputAndInputDims,
+                                      .mdlSetInputPortDataType = signalmgmt::setInputAndOutputDataType,
+                                      .mdlSetOutputPortDataType = signalmgmt::setOutputAndInputDataType,
+                                      .mdlInitializeSampleTimes = entry::initializeSampleTimesInherited,
+                                      .mdlOutputs = mdlOutputs,
+                                      .mdlTerminate = mdlTerminate,
+                                      .mdlSetInputPortComplexSignal = entry::propagateInputComplexSignal,
+                                      .mdlSetOutputPortComplexSignal = entry::propagateOutputComplexSignal,
+                                      .mdlSetInputPortFrameData = entry::propagateInputFrameData}};
+  return block;
+}

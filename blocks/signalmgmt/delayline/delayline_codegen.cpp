@@ -1,0 +1,146 @@
+// The delay line's generated initialize, output and update functions: the buffer layout, the
+// channel order and the circular-buffer arithmetic of the simulation steps (delayline_layout.cpp),
+// with the sizes as constants.
+#include "delayline_codegen.h"
+
+#include <DSPTesCommon.h>
+#include <signalmgmt/cg_helpers.h>
+
+#include "delayline_block_data.h"
+
+namespace sigdelayline {
+
+namespace {
+
+using CG::Node;
+
+class VELCGDelayLine : public signalmgmt::IndexCG {
+ public:
+  VELCGDelayLine(void *handle, TesStruct *S, const DelayLineLayout &l)
+      : IndexCG(handle, 3, 0), S_(S), F_(l.frameLength), M_(l.delayLineSize), C_(l.numChans),
+        L_(l.bufferLength), include_(l.includeCurrent) {
+    circular_ = L_ > 0 && isCircular(include_, M_, F_);
+    enable_ = hasEnablePort(S);
+    icCount_ = DSPTesCommon::GetRTPNumElements(S, 0);
+  }
+
+  void config() override {
+    hasInitializeFcn(true);
+    hasOutputFcn(true);
+    hasUpdateFcn(true);
+  }
+
+  void initialize() override {
+    if (L_ == 0) return;
+    Node *B = getDWorkRef(kBuffDWork), *ic = getParam(0);
+    if (icCount_ == 1) {
+      Node *i = local("i");
+      beginFor(i, c(0), c(L_ * C_));
+      castAssign(B, v(i), v(at(ic, c(0))));
+      endFor();
+    } else if (icCount_ == M_ || icCount_ == M_ * C_) {
+      // One column of M values for every channel, or a column per channel; the current frame
+      // pushes out the oldest F values when it is included.
+      const int skip = include_ ? F_ : 0;
+      const int step = icCount_ == M_ ? 0 : M_;
+      Node *idxIn = local("idxIn"), *idxIC = local("idxIC"), *j = local("j");
+      set(idxIn, c(0));
+      set(idxIC, c(skip));
+      beginFor(j, c(0), c(C_));
+      copyLoop(ic, v(idxIC), B, v(idxIn), c(L_));
+      set(idxIn, add(idxIn, c(L_)));
+      if (step) set(idxIC, add(idxIC, c(step)));
+      endFor();
+    }
+    if (circular_) set(getDWorkRef(kOffsetDWork), c(0));
+  }
+
+  void output() override {
+    Node *u = getInputRef(0), *y = getOutputVar(0);
+    if (enable_) getVelBlock()->ifBegin(v(at(getInputRef(1), c(0))));
+    if (include_ && F_ >= M_) {
+      if (F_ == M_) {
+        copyLoop(u, c(0), y, c(0), c(M_ * C_));
+      } else {
+        forChannels([&](Node *yIndx, Node *uIndx, Node *) { copyLoop(u, add(uIndx, c(F_ - M_)), y, v(yIndx), c(M_)); });
+      }
+    } else if (!include_ && F_ == M_) {
+      copyLoop(getDWorkRef(kBuffDWork), c(0), y, c(0), c(M_ * C_));
+    } else {
+      Node *B = getDWorkRef(kBuffDWork);
+      Node *atBottom = circular_ ? local("nSampsAtBot") : nullptr;
+      if (circular_) set(atBottom, sub(c(L_), read(getDWorkRef(kOffsetDWork))));
+      forChannels([&](Node *yIndx, Node *uIndx, Node *bIndx) {
+        if (circular_) {
+          Node *off = read(getDWorkRef(kOffsetDWork));
+          copyLoop(B, add(bIndx, off), y, v(yIndx), v(atBottom));
+          copyLoop(B, v(bIndx), y, add(yIndx, atBottom), sub(c(L_), atBottom));
+        } else {
+          copyLoop(B, v(bIndx), y, v(yIndx), c(L_));
+        }
+        if (include_) copyLoop(u, v(uIndx), y, add(yIndx, c(L_)), c(F_));
+      });
+    }
+    if (enable_) EndIf();
+  }
+
+  void update() override {
+    if (L_ == 0) return;
+    Node *u = getInputRef(0), *B = getDWorkRef(kBuffDWork);
+    if (!circular_) {
+      if (F_ == M_ && !include_) return copyLoop(u, c(0), B, c(0), c(M_ * C_));
+      forChannels([&](Node *, Node *uIndx, Node *bIndx) { copyLoop(u, add(uIndx, c(F_ - L_)), B, v(bIndx), c(L_)); });
+      return;
+    }
+    Node *offVar = getDWorkRef(kOffsetDWork);
+    Node *atBottom = local("nSampsAtBot");
+    set(atBottom, sub(c(L_), read(offVar)));
+    forChannels([&](Node *, Node *uIndx, Node *bIndx) {
+      Node *idx1 = add(read(offVar), bIndx);
+      if (F_ < 2) return copyLoop(u, v(uIndx), B, idx1, c(F_));
+      getVelBlock()->ifBegin(appendBinaryOp(">", c(F_), v(atBottom)));
+      copyLoop(u, v(uIndx), B, add(read(offVar), bIndx), v(atBottom));
+      copyLoop(u, add(uIndx, atBottom), B, v(bIndx), sub(c(F_), atBottom));
+      Else();
+      copyLoop(u, v(uIndx), B, add(read(offVar), bIndx), c(F_));
+      EndIf();
+    });
+    set(offVar, add(read(offVar), c(F_)));
+    getVelBlock()->ifBegin(appendBinaryOp(">=", read(offVar), c(L_)));
+    set(offVar, sub(read(offVar), c(L_)));
+    EndIf();
+  }
+
+ private:
+  // for (i = 0; i < numChans; i++) { body(yIndx, uIndx, bIndx); advance the three indices }.
+  template <class Body>
+  void forChannels(Body body) {
+    Node *i = local("i"), *yIndx = local("yIndx"), *uIndx = local("uIndx"), *bIndx = local("bIndx");
+    set(yIndx, c(0));
+    set(uIndx, c(0));
+    set(bIndx, c(0));
+    beginFor(i, c(0), c(C_));
+    body(yIndx, uIndx, bIndx);
+    set(yIndx, add(yIndx, c(M_)));
+    set(uIndx, add(uIndx, c(F_)));
+    set(bIndx, add(bIndx, c(L_)));
+    endFor();
+  }
+
+  TesStruct *S_;
+  int F_, M_, C_, L_;
+  bool include_;
+  bool circular_ = false, enable_ = false;
+  int icCount_ = 0;
+};
+
+}  // namespace
+
+void mdlVELCG(TesStruct *S, void *cgHandle) {
+  const auto *d = static_cast<const DelayLineBlockData *>(tqGetUserData(S));
+  if (!d) return;
+  VELCGDelayLine g(cgHandle, S, d->layout);
+  g.constructCode();
+}
+
+}  // namespace sigdelayline

@@ -1,0 +1,37 @@
+// Index arithmetic and element copies on the older code-generation context, for the generators
+// of the signal management blocks: int32 locals, constants, sums and products that wrap like C
+// whatever the block's overflow mode, and the element-by-element copy loop.
+#pragma once
+
+#include <cg/dspcgctx.h>
+
+#include <string>
+
+namespace signalmgmt {
+
+class IndexCG : public DSPCGCtx {
+ public:
+  using DSPCGCtx::DSPCGCtx;
+
+ protected:
+  CG::Node *c(int v) { return getVelBlock()->CreateConst(v); }
+  CG::Node *v(CG::Node *var) { return CG::cg_obj_is_var(var) ? appendValueNode(var) : var; }
+  CG::Node *local(const std::string &name) { return createLocal(name, 6, 1); }
+  CG::Node *indexOp(const char *op, CG::Node *a, CG::Node *b);
+  CG::Node *add(CG::Node *a, CG::Node *b) { return indexOp("+", a, b); }
+  CG::Node *sub(CG::Node *a, CG::Node *b) { return indexOp("-", a, b); }
+  CG::Node *mul(CG::Node *a, CG::Node *b) { return indexOp("*", a, b); }
+  // An int32 variable (a local or a one-element work vector) = value, as plain C.
+  void set(CG::Node *var, CG::Node *value);
+  // A one-element work vector or local read as a value.
+  CG::Node *read(CG::Node *var) { return v(getIndexedVar(var, c(0))); }
+  // for (k = 0; k < n; k++) dst[d + k] = src[s + k]; k is a fresh local each time.
+  void copyLoop(CG::Node *src, CG::Node *s, CG::Node *dst, CG::Node *d, CG::Node *n);
+  // Element access of a variable whatever its shape (a scalar serves every index).
+  CG::Node *at(CG::Node *var, CG::Node *index) { return getIndexedVar(var, index); }
+
+ private:
+  int copies_ = 0;
+};
+
+}  // namespace signalmgmt

@@ -1,0 +1,151 @@
+"""blk_arrayvector: Y = A op V along dimension d, against numpy broadcasting (bit for bit: one
+operation per element; complex by real by parts), V from the dialog (tuned) or a port, fixed
+point against an exact model, the refusals, and sob_arrayvector against the block."""
+
+import os
+import sys
+
+import numpy as np
+import pytest
+
+import orvane
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
+from math_model import FixedPoint, error_of, run_block  # noqa: E402
+
+rng = np.random.default_rng(41)
+MUL, DIV, ADD, SUB = 1, 2, 3, 4
+
+
+def params(op=MUL, d=1, source=1, v=0.0, vset=(0, 16, 14), prod=(0, 32, 28), acc=(0, 32, 28), out=(0, 16, 12),
+           rounding=1, overflow=2):
+    return [op, d, source, v, [], [], [], [], *vset, *prod, *acc, *out, rounding, overflow]
+
+
+def expected(op, a, v, d):
+    shape = [1, 1]
+    shape[d - 1] = -1
+    vb = v.reshape(shape)
+    if op == DIV and np.iscomplexobj(a) and not np.iscomplexobj(v):
+        return (a.real / vb) + 1j * (a.imag / vb)
+    return {MUL: a * vb, DIV: a / vb, ADD: a + vb, SUB: a - vb}[op]
+
+
+def data(dtype, shape, complex_):
+    x = rng.standard_normal(shape)
+    if complex_:
+        x = x + 1j * rng.standard_normal(shape)
+        return x.astype(np.result_type(dtype, np.complex64))
+    return x.astype(dtype)
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32])
+@pytest.mark.parametrize("op", [MUL, DIV, ADD, SUB])
+@pytest.mark.parametrize("a_complex, v_complex", [(0, 0), (1, 0), (0, 1), (1, 1)])
+@pytest.mark.parametrize("d", [1, 2])
+def test_port_v_against_broadcasting(dtype, op, a_complex, v_complex, d):
+    if op == DIV and v_complex:
+        return  # refused: see test_division_by_a_complex_v
+    a = data(dtype, (2, 3, 4), a_complex)
+    v = data(dtype, (2, (3, 4)[d - 1]), v_complex)
+    (y,) = run_block("blk_arrayvector", params(op=op, d=d), [a, v])
+    for s in range(2):
+        e = expected(op, a[s], v[s], d)
+        np.testing.assert_array_equal(y.reshape(a.shape)[s], e.astype(y.dtype))
+
+
+def test_dialog_v_and_tuning():
+    a = rng.standard_normal((3, 2, 3))
+    (y,) = run_block("blk_arrayvector", params(op=ADD, d=2, source=2, v=[1.0, 2.0, 3.0]), [a],
+                     tune=[(1, 3, [10.0, 20.0, 30.0])])
+    y = y.reshape(a.shape)
+    np.testing.assert_array_equal(y[0], a[0] + [1.0, 2.0, 3.0])
+    np.testing.assert_array_equal(y[1:], a[1:] + [10.0, 20.0, 30.0])
+
+
+def test_one_dimensional_input_along_dimension_two_uses_one_v():
+    a = rng.standard_normal((2, 5))
+    (y,) = run_block("blk_arrayvector", params(op=SUB, d=2, source=2, v=[0.5]), [a])
+    np.testing.assert_array_equal(y.ravel(), (a - 0.5).ravel())
+
+
+def test_real_times_complex_with_infinite_imaginary_part():
+    v = {"real": [[2.0]], "imag": [["inf"]]}
+    (y,) = run_block("blk_arrayvector", params(op=MUL, d=2, source=2, v=v), [np.array([[3.0]])])
+    assert np.isnan(y.ravel()[0].real) and np.isinf(y.ravel()[0].imag)
+
+
+def test_division_by_zero_gives_infinities():
+    (y,) = run_block("blk_arrayvector", params(op=DIV, source=2, v=[0.0, 2.0]), [np.array([[[1.0], [4.0]]])])
+    assert y.ravel().tolist() == [np.inf, 2.0]
+
+
+@pytest.mark.parametrize("op", [MUL, ADD, SUB, DIV])
+def test_fixed_point(op):
+    qa = np.round(rng.uniform(-1, 1, (2, 3, 2)) * 2 ** 12)  # A: 16 bits, fraction 12
+    qv = np.round(rng.uniform(0.25, 1, (2, 3)) * 2 ** 12)
+    if op == DIV:
+        qv[0, 1] = 0  # a zero divisor: the output type's largest magnitude, no trap
+    (y,) = run_block("blk_arrayvector", params(op=op, out=(0, 32, 20)),
+                     [FixedPoint(qa / 2 ** 12, 16, 12), FixedPoint(qv / 2 ** 12, 16, 12)])
+    y = y.reshape(qa.shape)
+    a, v = qa.astype(object), qv.astype(object)[:, :, None]
+    if op == MUL:
+        exact = a * v * 2 ** (20 - 24)  # the 32-bit product of fraction 28 holds it exactly
+        e = np.vectorize(lambda x: -((-x) // 1))(exact)  # popup 1: ceiling
+    elif op in (ADD, SUB):
+        e = (a + v if op == ADD else a - v) * 2 ** (20 - 12)
+    else:
+        def quotient(n, dd):
+            if dd == 0:
+                return 2 ** 31 - 1 if n > 0 else (-2 ** 31 if n < 0 else 0)
+            return -((-(n * 2 ** 20)) // dd)
+        e = np.vectorize(quotient)(a, v)
+    np.testing.assert_array_equal(y, np.asarray(e, float))
+
+
+@pytest.mark.parametrize("settings, inputs, message", [
+    (dict(d=3), [np.ones((1, 2, 3)), np.ones((1, 1))], "dsp:block:multiplyAlongDimWrong"),
+    (dict(op=ADD, d=3), [np.ones((1, 4)), np.ones((1, 1))], "dsp:block:addAlongDimWrong"),
+    (dict(d=2, source=2, v=[1.0, 2, 3, 4]), [np.ones((1, 4, 3))], "dsp:block:widthVSetNotLenA"),
+    (dict(d=2), [np.ones((1, 4, 3)), np.ones((1, 4))], "dsp:block:widthVInNotLenA"),
+    (dict(op=DIV, source=2, v={"real": [[1.0]], "imag": [[1.0]]}), [np.ones((1, 1))], "dsp:block:vecVNotReal"),
+    (dict(d=1), [np.ones((1, 2, 2)), np.ones((1, 2, 2))], "dspshared:block:inputFullMatrix"),
+    (dict(op=5), [np.ones((1, 2)), np.ones((1, 2))], "dsphost:param:invalidPopup"),
+    (dict(vset=(0, 1, 0)), [np.ones((1, 2)), np.ones((1, 2))], "dspshared:block:sgnFixptWdLenWrong1"),
+    (dict(rounding=8), [np.ones((1, 2)), np.ones((1, 2))], "dsphost:param:invalidPopup"),
+])
+def test_refusals(settings, inputs, message):
+    assert error_of("blk_arrayvector", params(**settings), inputs) == message
+
+
+def test_division_by_a_complex_v():
+    v = (np.ones((1, 2)) + 1j).astype(complex)
+    assert error_of("blk_arrayvector", params(op=DIV), [np.ones((1, 2)), v]) == "dsp:block:vecVNotReal"
+
+
+@pytest.mark.parametrize("op", [MUL, ADD])
+def test_system_object_matches_the_block(op):
+    a = rng.standard_normal((3, 4))
+    v = rng.standard_normal(3)
+    p = params(op=op, source=2, v=list(v))
+    (block,) = run_block("blk_arrayvector", p, [a[None]])
+    p_object = [np.array(x, float) if isinstance(x, list) else x for x in p]
+    with orvane.SystemObject("sob_arrayvector", *p_object) as o:
+        out = o.step(a)
+    np.testing.assert_array_equal(np.asarray(out).reshape(a.shape), block.reshape(a.shape))
+    np.testing.assert_array_equal(block.reshape(a.shape), a * v[:, None] if op == MUL else a + v[:, None])
+
+
+def test_system_object_compiled_data_info():
+    p = [np.array(x, float) if isinstance(x, list) else x for x in params(op=ADD, source=2, v=[1.0, 2.0])]
+    with orvane.SystemObject("sob_arrayvector", *p) as o:
+        o.step(np.ones((2, 3)))
+        info = o.compiled_data_info()
+    assert set(info) == {"OutputDataType", "AccumulatorDataType", "VectorDataType"}
+    p[0] = MUL
+    with orvane.SystemObject("sob_arrayvector", *p) as o:
+        o.step(np.ones((2, 3)))
+        with pytest.raises(orvane.HostError) as err:
+            o.compiled_data_info()
+    assert err.value.id == "dsp:system:SystemObjectNotSupported"

@@ -1,0 +1,77 @@
+"""Runs one elementary math block in a small model through orvane.run_model.
+
+Each input is an array of steps x rows x channels (one frame per step) written to a signal
+file; a 1-D input is given as steps x width with frame=False (one sample of `width` channels per
+step). An input may be a FixedPoint(...) wrapper for a signed or unsigned fixed-point signal.
+A dict is a source block written as it stands (its name is set here). Each output comes back as an array of steps x (output shape).
+"""
+
+import json
+import os
+import tempfile
+
+import numpy as np
+
+import orvane
+
+
+class FixedPoint:
+    def __init__(self, values, word_length, fraction_length, signed=True):
+        self.values = np.asarray(values, dtype=float)
+        self.format = {"word_length": word_length, "fraction_length": fraction_length, "signed": signed}
+
+
+def write_model(folder, deliverable, params, inputs, outputs, tune=None):
+    blocks, lines = [], []
+    steps = None
+    for i, x in enumerate(inputs):
+        if isinstance(x, dict):  # a source block written as it stands (a constant, say)
+            blocks.append(dict(x, name="x%d" % i))
+            lines.append({"from": "x%d" % i, "to": "b:%d" % (i + 1)})
+            continue
+        fixed = None
+        if isinstance(x, FixedPoint):
+            fixed, x = x.format, x.values
+        x = np.asarray(x)
+        name = "x%d" % i
+        block = {"name": name, "source": "file", "file": name + ".npy"}
+        if x.ndim == 3:
+            np.save(os.path.join(folder, name + ".npy"), x.reshape(x.shape[0] * x.shape[1], x.shape[2]))
+            block["samples_per_frame"] = x.shape[1]
+            block["frame"] = True
+        else:
+            np.save(os.path.join(folder, name + ".npy"), x.reshape(x.shape[0], -1))
+        if fixed is not None:
+            block["fixed_point"] = fixed
+        steps = x.shape[0]
+        blocks.append(block)
+        lines.append({"from": name, "to": "b:%d" % (i + 1)})
+    blocks.append({"name": "b", "deliverable": deliverable, "parameters": params})
+    for j in range(outputs):
+        blocks.append({"name": "y%d" % j, "sink": "npy"})
+        lines.append({"from": "b:%d" % (j + 1), "to": "y%d" % j})
+    model = {"steps": steps or 1, "blocks": blocks, "lines": lines}
+    if tune:
+        model["tune"] = [{"step": step, "block": "b", "parameter": index + 1, "value": value}
+                         for step, index, value in tune]
+    path = os.path.join(folder, "model.json")
+    with open(path, "w") as f:
+        json.dump(model, f)
+    return path
+
+
+def run_block(deliverable, params, inputs, outputs=1, tune=None):
+    """Returns the list of outputs, each with the step axis first. tune: (step, zero-based
+    parameter index, model-file value) triples."""
+    with tempfile.TemporaryDirectory() as folder:
+        result = orvane.run_model(write_model(folder, deliverable, params, inputs, outputs, tune))
+    return [np.asarray(result["y%d" % j]) for j in range(outputs)]
+
+
+def error_of(deliverable, params, inputs, outputs=1):
+    """The message id the run raises (None when it runs)."""
+    try:
+        run_block(deliverable, params, inputs, outputs)
+    except orvane.HostError as e:
+        return e.id
+    return None

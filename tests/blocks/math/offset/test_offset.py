@@ -1,0 +1,111 @@
+"""blk_offset against slicing and zero fill: the four modes, rounding of floating offsets,
+offsets out of range with each action (a warning no longer skips the later pairs), integer
+offset types, a fixed output length, and the refusals."""
+
+import os
+import sys
+
+import numpy as np
+import pytest
+
+import orvane
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
+from math_model import error_of, run_block  # noqa: E402
+
+U = np.array([1.0, 2, 3, 4, 5])
+
+
+def params(mode=1, pairs=1, length_choice=1, length=5, action=1):
+    return [mode, pairs, length_choice, length, action]
+
+
+def model(u, k, L):
+    """The reference: per mode, the slice of u the offset k keeps, zero filled to L."""
+    W = len(u)
+    out = {}
+    for mode in (1, 2, 3, 4):
+        y = np.zeros(L, u.dtype)
+        if 0 <= k <= W:
+            kk = int(np.floor(k + 0.5))
+            part = {1: u[kk:], 2: u[:W - kk], 3: u[:kk], 4: u[W - kk:]}[mode]
+        else:
+            part = u if ((k < 0) == (mode <= 2)) else u[:0]
+        part = part[:L]
+        y[:len(part)] = part
+        out[mode] = y
+    return out
+
+
+def run(mode, u, k, k_dtype=np.float64, **kw):
+    x = np.tile(u, (1, 1))  # one step, a 1-D vector of W elements
+    (y,) = run_block("blk_offset", params(mode=mode, **kw), [x, np.array([[k]], k_dtype)])
+    return y.ravel()
+
+
+@pytest.mark.parametrize("k", [0, 2, 5, 1.49, 1.5, 4.5, -1, 6, 5.2])
+@pytest.mark.parametrize("mode", [1, 2, 3, 4])
+def test_modes_against_slicing(mode, k):
+    np.testing.assert_array_equal(run(mode, U, k), model(U, k, 5)[mode])
+
+
+@pytest.mark.parametrize("mode, expected", [(1, [3, 4, 5, 0, 0]), (2, [1, 2, 3, 0, 0]), (3, [1, 2, 0, 0, 0]),
+                                            (4, [4, 5, 0, 0, 0])])
+def test_documented_cases(mode, expected):
+    assert run(mode, U, 2).tolist() == expected
+
+
+def test_nan_offset_gives_zeros():
+    assert run(1, U, np.nan).tolist() == [0, 0, 0, 0, 0]
+
+
+@pytest.mark.parametrize("k_dtype", [np.int8, np.uint8, np.int16, np.uint16, np.int32, np.uint32, np.float32])
+def test_offset_types(k_dtype):
+    np.testing.assert_array_equal(run(4, U, 3, k_dtype), model(U, 3, 5)[4])
+
+
+def test_int8_offset_of_100_with_300_elements():
+    u = np.arange(1.0, 301)
+    (y,) = run_block("blk_offset", params(mode=1, length=300), [u.reshape(1, -1), np.array([[100]], np.int8)])
+    np.testing.assert_array_equal(y.ravel(), model(u, 100, 300)[1])
+
+
+def test_fixed_output_length():
+    x = U.reshape(1, 1, 5)  # a 1 x 5 row
+    (y,) = run_block("blk_offset", params(mode=1, length_choice=2, length=3), [x, np.array([[1.0]])])
+    assert y.ravel().tolist() == [2, 3, 4]
+
+
+def test_complex_data():
+    u = U + 1j * U[::-1]
+    (y,) = run_block("blk_offset", params(mode=2), [u.reshape(1, -1), np.array([[2.0]])])
+    np.testing.assert_array_equal(y.ravel(), model(u, 2, 5)[2])
+
+
+def test_warning_goes_on_with_the_next_pair():
+    u0, u1 = U, U * 10
+    with pytest.warns(orvane.HostWarning):
+        y0, y1 = run_block("blk_offset", params(mode=1, pairs=2, action=2),
+                           [u0.reshape(1, -1), np.array([[-1.0]]), u1.reshape(1, -1), np.array([[2.0]])], outputs=2)
+    np.testing.assert_array_equal(y0.ravel(), u0)
+    np.testing.assert_array_equal(y1.ravel(), model(u1, 2, 5)[1])
+
+
+def test_error_action():
+    assert error_of("blk_offset", params(action=3), [U.reshape(1, -1), np.array([[7.0]])]) == \
+        "dsp:block:offsetNegOrGTInputLen"
+
+
+@pytest.mark.parametrize("settings, inputs, message", [
+    (dict(mode=5), None, "dsphost:param:invalidPopup"),
+    (dict(pairs=0), None, "dsp:block:inputDataOffsetNumberWrong"),
+    (dict(length_choice=2, length=0), None, "dsp:block:outLengthNotGTZero"),
+    (dict(action=4), None, "dsphost:param:invalidPopup"),
+    (dict(), [np.ones((1, 2, 2)), np.array([[1.0]])], "dspshared:block:inputFullMatrix"),
+    (dict(pairs=2, length=3), [np.ones((1, 5)), np.array([[1.0]]), np.ones((1, 4)), np.array([[1.0]])],
+     "dsp:block:inportsWidthDiffer"),
+])
+def test_refusals(settings, inputs, message):
+    inputs = inputs or [U.reshape(1, -1), np.array([[1.0]])]
+    outputs = settings.get("pairs", 1) if settings.get("pairs", 1) >= 1 else 1
+    assert error_of("blk_offset", params(**settings), inputs, outputs=outputs) == message

@@ -1,0 +1,28 @@
+"""blk_inheritcplx: input 1's complexity on input 0's data, against NumPy, and the refusal of
+conflicting complexities."""
+
+import os
+import sys
+
+import numpy as np
+import pytest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "shared"))
+from sigmodel import Source, run  # noqa: E402
+
+RNG = np.random.default_rng(5)
+REAL = RNG.standard_normal((8, 4))
+CPLX = RNG.standard_normal((8, 4)) + 1j * RNG.standard_normal((8, 4))
+
+
+@pytest.mark.parametrize("u,r,expected", [
+    (REAL, CPLX, REAL.astype(complex)),
+    (CPLX, REAL, CPLX.real),
+    (REAL, REAL, REAL),
+    (CPLX, CPLX, CPLX),
+    (REAL.astype(np.float32), CPLX[:, :1], REAL.astype(np.float32).astype(np.complex64)),
+], ids=["real to complex", "complex to real", "real kept", "complex kept", "single, scalar reference"])
+def test_complexity_of_the_reference(u, r, expected):
+    y, = run("blk_inheritcplx", [], [Source(u, frame=2), Source(r, frame=2)], 4)
+    np.testing.assert_array_equal(y, expected)
+    assert y.dtype == expected.dtype

@@ -1,0 +1,114 @@
+// Table-lookup sine and the oscillator, 8 channels of 1024 samples per frame, against numpy.sin
+// of a precomputed phase (an embedded interpreter, in the same run). The counter "ns_per_sample"
+// is the time of one output sample.
+#include <benchmark/benchmark.h>
+#include <pybind11/embed.h>
+#include <pybind11/numpy.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "kernels/nco_kernels.h"
+#include "sine_kernels.h"
+
+namespace {
+
+namespace py = pybind11;
+
+constexpr int kChannels = 8, kFrame = 1024;
+
+void setCounters(benchmark::State &state) {
+  state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kChannels * kFrame,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Full-period tables of 100 to 800 samples per channel, double output.
+void BM_SineTableLookupFull(benchmark::State &state) {
+  std::vector<uint16_t> lengths, idx(kChannels, 0);
+  std::vector<double> table;
+  for (int c = 0; c < kChannels; ++c) {
+    const int n = 100 * (c + 1);
+    lengths.push_back(static_cast<uint16_t>(n));
+    for (int i = 0; i < n; ++i) table.push_back(std::sin(i * 6.283185307179586 / n));
+  }
+  std::vector<double> out(kChannels * kFrame);
+  for (auto _ : state) {
+    sinewave::kernels::tableFullFrame(kChannels, kFrame, lengths.data(),
+                                      reinterpret_cast<const unsigned char *>(table.data()), sizeof(double), idx.data(),
+                                      reinterpret_cast<unsigned char *>(out.data()));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setCounters(state);
+}
+BENCHMARK(BM_SineTableLookupFull);
+
+// Quarter-period tables (double output, negation by sign flip).
+void BM_SineTableLookupQuarter(benchmark::State &state) {
+  std::vector<uint16_t> lengths, idx(kChannels, 0);
+  std::vector<int8_t> st(kChannels, 0);
+  std::vector<double> table;
+  for (int c = 0; c < kChannels; ++c) {
+    const int n = 25 * (c + 1) + 1;
+    lengths.push_back(static_cast<uint16_t>(n));
+    for (int i = 0; i < n; ++i) table.push_back(std::sin(i * 1.5707963267948966 / (n - 1)));
+  }
+  std::vector<double> out(kChannels * kFrame);
+  for (auto _ : state) {
+    sinewave::kernels::tableQuarterFrame(kChannels, kFrame, 1, lengths.data(),
+                                         reinterpret_cast<const unsigned char *>(table.data()), sizeof(double),
+                                         idx.data(), st.data(), reinterpret_cast<unsigned char *>(out.data()),
+                                         [](void *e) { *static_cast<double *>(e) = -*static_cast<double *>(e); });
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setCounters(state);
+}
+BENCHMARK(BM_SineTableLookupQuarter);
+
+// The oscillator: a W-bit accumulator, P = 12 quantized bits, double sine output.
+template <class Acc>
+void BM_Oscillator(benchmark::State &state) {
+  nco::kernels::Layout g;
+  g.channels = kChannels;
+  g.samples = kFrame;
+  g.mode = 1;
+  g.W = static_cast<int>(state.range(0));
+  g.quantize = true;
+  g.L = g.W - 12;
+  g.N = 2048;
+  g.Q = 1024;
+  std::vector<double> table(g.Q + 1);
+  for (int64_t i = 0; i <= g.Q; ++i) table[i] = std::sin(((i * 6.283185307179586) * 0.25) / g.Q);
+  std::vector<Acc> accum(kChannels, 0);
+  std::vector<typename nco::kernels::FixedAccumulator<Acc>::Wide> inc;
+  for (int c = 0; c < kChannels; ++c) inc.push_back(static_cast<int64_t>(12345 + 1000 * c) << (g.W - 24));
+  std::vector<double> out(kChannels * kFrame);
+  for (auto _ : state) {
+    nco::kernels::runFixed<Acc, double>(g, accum.data(), inc.data(), nullptr, nullptr, 0, nullptr, table.data(),
+                                        out.data(), nullptr);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setCounters(state);
+}
+BENCHMARK(BM_Oscillator<int32_t>)->Arg(32);
+BENCHMARK(BM_Oscillator<nco::kernels::s128>)->Arg(128);
+
+// The peer: numpy.sin of a precomputed phase, the same 8 x 1024 samples.
+void BM_NumpySin(benchmark::State &state) {
+  static py::scoped_interpreter interpreter;
+  py::object sin = py::module_::import("numpy").attr("sin");
+  py::array_t<double> phase(kChannels * kFrame);
+  auto p = phase.mutable_unchecked<1>();
+  for (int k = 0; k < kChannels * kFrame; ++k) p(k) = 0.001 * k;
+  py::array_t<double> out(kChannels * kFrame);
+  py::dict kwargs;
+  kwargs["out"] = out;
+  for (auto _ : state) sin(phase, **kwargs);
+  setCounters(state);
+}
+BENCHMARK(BM_NumpySin);
+
+}  // namespace
