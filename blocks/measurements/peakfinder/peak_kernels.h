@@ -1,0 +1,122 @@
+// The peak search on raw buffers, shared by the system object, its tests and the benchmark.
+// Per channel, the candidates are the samples 1 .. frameLength-2 of that channel, each compared
+// with its two neighbours in the same channel (strict comparisons: a plateau is no peak). With a
+// non-zero threshold t a maximum needs both differences above t, a minimum both below -t; the
+// differences are formed in the input's own type. The first maxPeaks finds of a channel are
+// reported; every other output slot holds 0.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace peakfinder {
+
+enum PeakKind : int { kMaxima = 0, kMinima = 1, kExtrema = 2 };
+
+// Floating-point values: compared and subtracted in their own precision.
+template <class E>
+struct FloatArith {
+  using Elem = E;
+  using Value = E;
+  Value load(E e) const { return e; }
+  Value sub(Value a, Value b) const { return a - b; }
+  Value neg(Value a) const { return -a; }
+};
+
+// Integer and fixed-point stored integers (containers of at most 64 bits): a difference or a
+// negation is brought back into the input's word length by wrapping or saturating.
+template <class E>
+struct FixArith {
+  using Elem = E;
+  using Value = __int128;
+  int wordLength = 8 * sizeof(E);
+  bool isSigned = true;
+  bool saturate = false;
+  Value load(E e) const { return static_cast<Value>(e); }
+  Value fit(Value r) const {
+    const Value one = 1;
+    const Value lo = isSigned ? -(one << (wordLength - 1)) : 0;
+    const Value hi = isSigned ? (one << (wordLength - 1)) - 1 : (one << wordLength) - 1;
+    if (r >= lo && r <= hi) return r;
+    if (saturate) return r < lo ? lo : hi;
+    const unsigned __int128 mask = (static_cast<unsigned __int128>(1) << wordLength) - 1;
+    const Value low = static_cast<Value>(static_cast<unsigned __int128>(r) & mask);
+    return isSigned && low > hi ? low - (one << wordLength) : low;
+  }
+  Value sub(Value a, Value b) const { return fit(a - b); }
+  Value neg(Value a) const { return fit(-a); }
+};
+
+template <class E, class I>
+struct PeakJob {
+  const E *input = nullptr;  // frameLength x numChannels, channel after channel
+  int frameLength = 0;
+  int numChannels = 0;
+  int maxPeaks = 1;
+  int indexBase = 0;
+  I *count = nullptr;            // numChannels
+  I *index = nullptr;            // maxPeaks x numChannels, or null
+  E *value = nullptr;            // maxPeaks x numChannels, or null
+  uint8_t *peakType = nullptr;   // maxPeaks x numChannels (1 maximum, 0 minimum), or null
+  const E *threshold = nullptr;  // 1 or numChannels values; null: no threshold
+};
+
+// One channel's scan from candidate `first` (a sample index, at least 2) while fewer than
+// `capacity` more peaks can be found: every candidate is tested and written at the next output
+// slot without a branch, and the slot advances only on a find. The caller keeps the written slots
+// inside the channel's output by bounding the candidates by the room left.
+template <class A, class I, int Kind, bool UseDiff>
+inline size_t scanChannel(const PeakJob<typename A::Elem, I> &j, const A &a, const typename A::Elem *x, int first,
+                          int last, size_t p, typename A::Value t, typename A::Value minusT, int offset) {
+  using V = typename A::Value;
+  for (int i = first; i < last; ++i) {
+    const V prev = a.load(x[i - 2]), cur = a.load(x[i - 1]), next = a.load(x[i]);
+    bool isMax = false, isMin = false;
+    if constexpr (UseDiff) {
+      const V d0 = a.sub(cur, prev), d1 = a.sub(cur, next);
+      if (Kind != kMinima) isMax = (d0 > t) & (d1 > t);
+      if (Kind != kMaxima) isMin = (d0 < minusT) & (d1 < minusT) & !isMax;
+    } else {
+      if (Kind != kMinima) isMax = (cur > prev) & (cur > next);
+      if (Kind != kMaxima) isMin = (cur < prev) & (cur < next) & !isMax;
+    }
+    if (j.index) j.index[p] = static_cast<I>(static_cast<int32_t>(offset + i - 1));
+    if (j.value) j.value[p] = x[i - 1];
+    if (Kind == kExtrema && j.peakType) j.peakType[p] = isMax ? 1 : 0;
+    p += static_cast<size_t>(isMax | isMin);
+  }
+  return p;
+}
+
+template <class A, class I, int Kind, bool PerChannel>
+void findPeaks(const PeakJob<typename A::Elem, I> &j, const A &a) {
+  using E = typename A::Elem;
+  using V = typename A::Value;
+  const int F = j.frameLength;
+  bool useDiff = !PerChannel && j.threshold && a.load(j.threshold[0]) != V(0);
+  for (int c = 0; c < j.numChannels; ++c) {
+    V t = 0;
+    if (j.threshold) t = a.load(j.threshold[PerChannel ? c : 0]);
+    if (PerChannel) useDiff = t != V(0);
+    const V minusT = useDiff ? a.neg(t) : V(0);
+    const E *x = j.input + static_cast<size_t>(c) * F;
+    const size_t begin = static_cast<size_t>(c) * j.maxPeaks, end = begin + static_cast<size_t>(j.maxPeaks);
+    size_t p = begin;
+    // Each candidate adds at most one peak: a stretch of as many candidates as slots are left
+    // cannot overrun the channel's output.
+    for (int i = 2; i < F && p < end;) {
+      const int last = static_cast<int>(std::min<long long>(F, i + static_cast<long long>(end - p)));
+      p = useDiff ? scanChannel<A, I, Kind, true>(j, a, x, i, last, p, t, minusT, j.indexBase)
+                  : scanChannel<A, I, Kind, false>(j, a, x, i, last, p, t, minusT, j.indexBase);
+      i = last;
+    }
+    // Slots past the count hold 0 (the scan may have written one of them).
+    if (j.index) std::fill(j.index + p, j.index + end, I(0));
+    if (j.value) std::fill(j.value + p, j.value + end, E(0));
+    if (Kind == kExtrema && j.peakType) std::fill(j.peakType + p, j.peakType + end, uint8_t(0));
+    j.count[c] = static_cast<I>(static_cast<int32_t>(p - begin));
+  }
+}
+
+}  // namespace peakfinder
