@@ -54,6 +54,12 @@ KernelPtr makeFirDirectForm(const Fixpt &input, const Fixpt &coeffs, const Fixpt
 KernelPtr makeFirTransposed(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                             const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                             Shape shape);
+// Symmetric or antisymmetric folded FIR of coeffCount taps (circular line of coeffCount - 1
+// inputs, shared position); a gain when coeffCount is 1.
+KernelPtr makeFirSymmetric(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                           const Fixpt &output, const Fixpt &tapSum, const Fixpt &accumulator,
+                           int frameLength, int numChannels, int coeffCount, int32_t *circBuffIdx,
+                           bool antisymmetric);
 // All-pole direct form (circular line of N - 1 outputs, shared position) or, with transposed,
 // direct form transposed (N partial sums; circBuffIdx unused).
 KernelPtr makeAllPole(bool transposed, const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,

@@ -201,6 +201,8 @@ FilterFixptFIRDFSymYFcnCache::FilterFixptFIRDFSymYFcnCache(
     kind_ = odd ? Kernel::SymmetricOdd : Kernel::SymmetricEven;
     kernel_ = odd ? firSymFoldedKernel<false, true> : firSymFoldedKernel<false, false>;
   }
+  setFastKernel(fast::makeFirSymmetric(input_, coeffs_, states_, output_, tapSum_, accumulator_,
+                                       frameLength, numChannels, coeffCount, circBuffIdx, anti));
 }
 
 template <bool Antisymmetric, bool Odd>
