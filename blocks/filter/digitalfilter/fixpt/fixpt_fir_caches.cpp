@@ -261,7 +261,11 @@ FilterFixptLatticeYFcnCache::FilterFixptLatticeYFcnCache(FixptPtr input, FixptPt
       shape_{frameLength, numChannels, singleCoeffSet},
       coeffCount_(coeffCount),
       isAllPole_(isAllPole ? 1 : 0),
-      kernel_(isAllPole ? allPoleLatticeFixptKernel : firLatticeFixptKernel) {}
+      kernel_(isAllPole ? allPoleLatticeFixptKernel : firLatticeFixptKernel) {
+  setFastKernel(fast::makeLattice({&input_, &coeffs_, &states_, &stateScratch_, &output_,
+                                   &accumulators_, &accumulatorScratch_},
+                                  fastShape(shape_), coeffCount, isAllPole));
+}
 
 // Backward value B in accumulators[0], forward value F in accumulators[1]; s[i - 1] holds the
 // backward value of stage i - 1 from the previous sample.
