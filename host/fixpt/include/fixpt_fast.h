@@ -1,5 +1,5 @@
 // Integer-speed kernels of fixed-point caches: quantizers made once per operation when the types
-// are fixed, applied to stored integers held in int64, with range logs kept as running extremes.
+// are fixed, applied to stored integers held in machine words, with range logs kept as running extremes.
 //
 // A Quantizer takes an exact integer x on the grid 2^-srcFl, known to lie in a Bound, into a
 // target type with its rounding and overflow modes, giving the results of fixpt_core.h bit for
@@ -8,9 +8,11 @@
 // counts an overflow. What the bound makes unnecessary is left out: a plan of class Exact is one
 // left shift (often by 0), Checked adds the range check, General rounds and checks.
 //
-// Plans exist only where every value stays within +-2^62: target types of at most 62 bits and
-// source bounds within +-2^62 after a left shift. Anything else is invalid, and the caller runs
-// the exact core instead.
+// Plans hold their values in a machine word W: int64_t, or __int128 for intermediates of 63 to
+// 126 bits (a 32-bit product and its guard-bit accumulator). Plans exist only where every value
+// stays within +-2^(bits of W - 2): target types of at most that many bits and source bounds
+// within that limit after a left shift, so that one sum of two values never leaves W. Anything
+// else is invalid, and the caller takes the wider word or runs the exact core instead.
 #pragma once
 
 #include <fixpt_core.h>
@@ -18,72 +20,113 @@
 
 #include <atomic>
 #include <cstdint>
-#include <limits>
 
 namespace DSPFixpt::fast {
 
-// Largest magnitude of any value held by a kernel.
-constexpr int64_t kLimit = int64_t{1} << 62;
+using Wide = __int128;
+
+// What a plan needs to know of its word.
+template <class W> struct Word;
+template <> struct Word<int64_t> {
+    using Unsigned = uint64_t;
+    static constexpr int kBits = 64;
+    static constexpr int64_t kMin = INT64_MIN, kMax = INT64_MAX;
+};
+template <> struct Word<Wide> {
+    using Unsigned = unsigned __int128;
+    static constexpr int kBits = 128;
+    static constexpr Wide kMax = static_cast<Wide>(~static_cast<unsigned __int128>(0) >> 1);
+    static constexpr Wide kMin = -kMax - 1;
+};
+
+// Largest magnitude of any value held by a kernel, and the widest type a plan can target.
+template <class W> constexpr W kLimitOf = W{1} << (Word<W>::kBits - 2);
+template <class W> constexpr int kMaxWordLength = Word<W>::kBits - 2;
+constexpr int64_t kLimit = kLimitOf<int64_t>;
 
 // Whether caches may run their integer kernels (tests switch them off to run the exact core).
 std::atomic<bool> &kernelsEnabled();
 
-// Closed interval of exact integers (both ends within +-kLimit when valid).
-struct Bound {
-    int64_t lo = 0, hi = 0;
+// Closed interval of exact integers (both ends within +-kLimitOf<W> when valid).
+template <class W> struct BasicBound {
+    W lo = 0, hi = 0;
     bool valid = false;
 };
+using Bound = BasicBound<int64_t>;
+using WideBound = BasicBound<Wide>;
 
-// The stored integers of t (valid for word lengths 1..62).
+// The stored integers of t (valid for word lengths 1..62, or 1..126 in the wide word).
 Bound typeBound(fxp_type t);
-// Exact product and sum (or difference) of values in two bounds; invalid beyond +-kLimit.
+WideBound wideTypeBound(fxp_type t);
+// The same interval in the wide word.
+WideBound widen(Bound b);
+// Exact product and sum (or difference) of values in two bounds; invalid beyond the limit.
 Bound productBound(Bound a, Bound b);
 Bound sumBound(Bound a, Bound b);
 Bound differenceBound(Bound a, Bound b);
+WideBound productBound(WideBound a, WideBound b);
+WideBound sumBound(WideBound a, WideBound b);
+WideBound differenceBound(WideBound a, WideBound b);
 
 enum class PlanClass : uint8_t { Exact, Checked, General };
 
-struct Quantizer {
+template <class W> struct BasicQuantizer {
     PlanClass cls = PlanClass::General;
     uint8_t left = 0, right = 0, wrapShift = 0;
     bool isSigned = true, saturate = true, valid = false;
-    int64_t biasPos = 0, biasNeg = 0, convergentMask = 0;
-    int64_t lo = 0, hi = 0;  // target range
-    Bound out;               // bound of the results
+    W biasPos = 0, biasNeg = 0, convergentMask = 0;
+    W lo = 0, hi = 0;      // target range
+    BasicBound<W> out;     // bound of the results
 };
+using Quantizer = BasicQuantizer<int64_t>;
+using WideQuantizer = BasicQuantizer<Wide>;
 
 // x in src on grid 2^-srcFl into t with rounding rnd and overflow ovf (codes of fixpt_core.h).
 Quantizer makeQuantizer(Bound src, int64_t srcFl, fxp_type t, int rnd, int ovf);
+WideQuantizer makeQuantizer(WideBound src, int64_t srcFl, fxp_type t, int rnd, int ovf);
 
 // Running extremes and overflow count of one logged quantity over a call.
-struct RangeLog {
-    int64_t lo = std::numeric_limits<int64_t>::max();
-    int64_t hi = std::numeric_limits<int64_t>::min();
+template <class W> struct BasicRangeLog {
+    W lo = Word<W>::kMax;
+    W hi = Word<W>::kMin;
     int64_t overflows = 0;
 
-    [[gnu::always_inline]] void add(int64_t v)
+    [[gnu::always_inline]] void add(W v)
     {
         lo = v < lo ? v : lo;
         hi = v > hi ? v : hi;
     }
     bool empty() const { return lo > hi && overflows == 0; }
-    void merge(const RangeLog &o)
+    void merge(const BasicRangeLog &o)
     {
         lo = o.lo < lo ? o.lo : lo;
         hi = o.hi > hi ? o.hi : hi;
         overflows += o.overflows;
     }
     // Records the extremes (stored integers of t) and the overflows into p, then starts over.
-    void flushTo(fxpBlockProperties *p, fxp_type t);
+    void flushTo(fxpBlockProperties *p, fxp_type t)
+    {
+        if (p) {
+            if (lo <= hi) {
+                p->recordStored(lo, t);
+                p->recordStored(hi, t);
+            }
+            if (overflows) p->recordOverflows(overflows);
+        }
+        *this = BasicRangeLog{};
+    }
 };
+using RangeLog = BasicRangeLog<int64_t>;
+using WideRangeLog = BasicRangeLog<Wide>;
 
-template <PlanClass C>
-[[gnu::always_inline]] inline int64_t quantize(int64_t x, const Quantizer &q, int64_t &overflow)
+template <PlanClass C, class W>
+[[gnu::always_inline]] inline W quantize(W x, const BasicQuantizer<W> &q, W &overflow)
 {
+    using U = typename Word<W>::Unsigned;
     if constexpr (C == PlanClass::General) {
         x = (x + (x < 0 ? q.biasNeg : q.biasPos) + ((x >> q.right) & q.convergentMask)) >> q.right;
     } else {
-        x = static_cast<int64_t>(static_cast<uint64_t>(x) << q.left);
+        x = static_cast<W>(static_cast<U>(x) << q.left);
     }
     if constexpr (C != PlanClass::Exact) {
         const bool out = x < q.lo || x > q.hi;
@@ -92,9 +135,8 @@ template <PlanClass C>
             if (q.saturate) {
                 x = x < q.lo ? q.lo : q.hi;
             } else {
-                const uint64_t up = static_cast<uint64_t>(x) << q.wrapShift;
-                x = q.isSigned ? static_cast<int64_t>(up) >> q.wrapShift
-                               : static_cast<int64_t>(up >> q.wrapShift);
+                const U up = static_cast<U>(x) << q.wrapShift;
+                x = q.isSigned ? static_cast<W>(up) >> q.wrapShift : static_cast<W>(up >> q.wrapShift);
             }
         }
     }
@@ -102,7 +144,8 @@ template <PlanClass C>
 }
 
 // The class chosen at run time (scalar kernels, where the branch is predicted).
-[[gnu::always_inline]] inline int64_t quantize(int64_t x, const Quantizer &q, int64_t &overflow)
+template <class W>
+[[gnu::always_inline]] inline W quantize(W x, const BasicQuantizer<W> &q, W &overflow)
 {
     switch (q.cls) {
     case PlanClass::Exact: return quantize<PlanClass::Exact>(x, q, overflow);

@@ -5,91 +5,101 @@
 namespace DSPFixpt::fast {
 namespace {
 
-Bound checked(__int128 lo, __int128 hi)
+template <class W> bool withinLimit(W lo, W hi)
 {
-    Bound b;
-    if (lo < -static_cast<__int128>(kLimit) || hi > static_cast<__int128>(kLimit)) return b;
-    b.lo = static_cast<int64_t>(lo);
-    b.hi = static_cast<int64_t>(hi);
+    return lo >= -kLimitOf<W> && hi <= kLimitOf<W>;
+}
+
+// [lo, hi] from candidate extremes, invalid when one overflowed the word or leaves the limit.
+template <class W> BasicBound<W> checked(W lo, W hi, bool overflowed)
+{
+    BasicBound<W> b;
+    if (overflowed || !withinLimit(lo, hi)) return b;
+    b.lo = lo;
+    b.hi = hi;
     b.valid = true;
     return b;
 }
 
+template <class W> BasicBound<W> boundOf(fxp_type t)
+{
+    BasicBound<W> b;
+    if (t.wl < 1 || t.wl > kMaxWordLength<W>) return b;
+    b.lo = static_cast<W>(fxp_min_stored(t));
+    b.hi = static_cast<W>(fxp_max_stored(t));
+    b.valid = true;
+    return b;
+}
+
+template <class W> BasicBound<W> productOf(BasicBound<W> a, BasicBound<W> b)
+{
+    if (!a.valid || !b.valid) return {};
+    const W l[4] = {a.lo, a.lo, a.hi, a.hi}, r[4] = {b.lo, b.hi, b.lo, b.hi};
+    W c[4];
+    bool overflowed = false;
+    for (int i = 0; i < 4; ++i)
+        overflowed |= __builtin_mul_overflow(l[i], r[i], &c[i]);
+    if (overflowed) return {};
+    W lo = c[0], hi = c[0];
+    for (W v : c) {
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    return checked(lo, hi, false);
+}
+
+template <class W> BasicBound<W> sumOf(BasicBound<W> a, BasicBound<W> b)
+{
+    if (!a.valid || !b.valid) return {};
+    W lo, hi;
+    const bool o = __builtin_add_overflow(a.lo, b.lo, &lo) | __builtin_add_overflow(a.hi, b.hi, &hi);
+    return checked(lo, hi, o);
+}
+
+template <class W> BasicBound<W> differenceOf(BasicBound<W> a, BasicBound<W> b)
+{
+    if (!a.valid || !b.valid) return {};
+    W lo, hi;
+    const bool o = __builtin_sub_overflow(a.lo, b.hi, &lo) | __builtin_sub_overflow(a.hi, b.lo, &hi);
+    return checked(lo, hi, o);
+}
+
 // Floor of x / 2^r with the bias of mode rnd, as quantize<General> computes it.
-int64_t roundedShift(int64_t x, const Quantizer &q)
+template <class W> W roundedShift(W x, const BasicQuantizer<W> &q)
 {
     return (x + (x < 0 ? q.biasNeg : q.biasPos) + ((x >> q.right) & q.convergentMask)) >> q.right;
 }
 
-}  // namespace
-
-std::atomic<bool> &kernelsEnabled()
+template <class W>
+BasicQuantizer<W> quantizerOf(BasicBound<W> src, int64_t srcFl, fxp_type t, int rnd, int ovf)
 {
-    static std::atomic<bool> enabled{true};
-    return enabled;
-}
-
-Bound typeBound(fxp_type t)
-{
-    Bound b;
-    if (t.wl < 1 || t.wl > 62) return b;
-    b.lo = static_cast<int64_t>(fxp_min_stored(t));
-    b.hi = static_cast<int64_t>(fxp_max_stored(t));
-    b.valid = true;
-    return b;
-}
-
-Bound productBound(Bound a, Bound b)
-{
-    if (!a.valid || !b.valid) return {};
-    const __int128 c[4] = {static_cast<__int128>(a.lo) * b.lo, static_cast<__int128>(a.lo) * b.hi,
-                           static_cast<__int128>(a.hi) * b.lo, static_cast<__int128>(a.hi) * b.hi};
-    __int128 lo = c[0], hi = c[0];
-    for (__int128 v : c) {
-        lo = v < lo ? v : lo;
-        hi = v > hi ? v : hi;
-    }
-    return checked(lo, hi);
-}
-
-Bound sumBound(Bound a, Bound b)
-{
-    if (!a.valid || !b.valid) return {};
-    return checked(static_cast<__int128>(a.lo) + b.lo, static_cast<__int128>(a.hi) + b.hi);
-}
-
-Bound differenceBound(Bound a, Bound b)
-{
-    if (!a.valid || !b.valid) return {};
-    return checked(static_cast<__int128>(a.lo) - b.hi, static_cast<__int128>(a.hi) - b.lo);
-}
-
-Quantizer makeQuantizer(Bound src, int64_t srcFl, fxp_type t, int rnd, int ovf)
-{
-    Quantizer q;
-    const Bound range = typeBound(t);
+    using U = typename Word<W>::Unsigned;
+    constexpr int maxShift = kMaxWordLength<W>;
+    BasicQuantizer<W> q;
+    const BasicBound<W> range = boundOf<W>(t);
     if (!src.valid || !range.valid) return q;
     q.lo = range.lo;
     q.hi = range.hi;
     q.isSigned = t.is_signed != 0;
     q.saturate = ovf != FXP_OVERFLOW_WRAP;
-    q.wrapShift = static_cast<uint8_t>(64 - t.wl);
+    q.wrapShift = static_cast<uint8_t>(Word<W>::kBits - t.wl);
     const int64_t s = static_cast<int64_t>(t.fl) - srcFl;
-    int64_t lo, hi;  // bound of the shifted, rounded values
+    W lo, hi;  // bound of the shifted, rounded values
     if (s >= 0) {
-        if (s > 62) {
+        if (s > maxShift) {
             if (src.lo != 0 || src.hi != 0) return q;
         } else {
-            const __int128 l = static_cast<__int128>(src.lo) << s, h = static_cast<__int128>(src.hi) << s;
-            if (l < -static_cast<__int128>(kLimit) || h > static_cast<__int128>(kLimit)) return q;
+            // src << s stays within the limit (a power of two) exactly when src is within limit >> s.
+            const W reach = kLimitOf<W> >> s;
+            if (!withinLimit(src.lo, src.hi) || src.lo < -reach || src.hi > reach) return q;
         }
-        q.left = static_cast<uint8_t>(s > 62 ? 0 : s);
-        lo = static_cast<int64_t>(static_cast<uint64_t>(src.lo) << q.left);
-        hi = static_cast<int64_t>(static_cast<uint64_t>(src.hi) << q.left);
+        q.left = static_cast<uint8_t>(s > maxShift ? 0 : s);
+        lo = static_cast<W>(static_cast<U>(src.lo) << q.left);
+        hi = static_cast<W>(static_cast<U>(src.hi) << q.left);
     } else {
-        if (s < -62) return q;
+        if (s < -maxShift) return q;
         q.right = static_cast<uint8_t>(-s);
-        const int64_t one = int64_t{1} << q.right, half = one >> 1;
+        const W one = W{1} << q.right, half = one >> 1;
         switch (rnd) {
         case FXP_ROUND_ZERO: q.biasNeg = one - 1; break;
         case FXP_ROUND_NEAREST: q.biasPos = q.biasNeg = half; break;
@@ -111,16 +121,32 @@ Quantizer makeQuantizer(Bound src, int64_t srcFl, fxp_type t, int rnd, int ovf)
     return q;
 }
 
-void RangeLog::flushTo(fxpBlockProperties *p, fxp_type t)
+}  // namespace
+
+std::atomic<bool> &kernelsEnabled()
 {
-    if (p) {
-        if (lo <= hi) {
-            p->recordStored(lo, t);
-            p->recordStored(hi, t);
-        }
-        if (overflows) p->recordOverflows(overflows);
-    }
-    *this = RangeLog{};
+    static std::atomic<bool> enabled{true};
+    return enabled;
+}
+
+Bound typeBound(fxp_type t) { return boundOf<int64_t>(t); }
+WideBound wideTypeBound(fxp_type t) { return boundOf<Wide>(t); }
+WideBound widen(Bound b) { return {b.lo, b.hi, b.valid}; }
+Bound productBound(Bound a, Bound b) { return productOf(a, b); }
+Bound sumBound(Bound a, Bound b) { return sumOf(a, b); }
+Bound differenceBound(Bound a, Bound b) { return differenceOf(a, b); }
+WideBound productBound(WideBound a, WideBound b) { return productOf(a, b); }
+WideBound sumBound(WideBound a, WideBound b) { return sumOf(a, b); }
+WideBound differenceBound(WideBound a, WideBound b) { return differenceOf(a, b); }
+
+Quantizer makeQuantizer(Bound src, int64_t srcFl, fxp_type t, int rnd, int ovf)
+{
+    return quantizerOf(src, srcFl, t, rnd, ovf);
+}
+
+WideQuantizer makeQuantizer(WideBound src, int64_t srcFl, fxp_type t, int rnd, int ovf)
+{
+    return quantizerOf(src, srcFl, t, rnd, ovf);
 }
 
 namespace {

@@ -109,16 +109,31 @@ class IirDF2T final : public IirKernel {
       mergeLanes(count, numX_, denY_, prodToNum_, stateToNum_, stateToDen_, numToOut_, numToDen_,
                  denToState_, numToState_, addState_, addNumX_, subDenY_);
     }
-    for (; c < C; ++c) {
-      int64_t *s = s_.data.data() + static_cast<size_t>(c) * W_;
-      for (int j = 0; j < L; ++j) y_[int64_t{c} * L + j] = sample(j, x_[int64_t{c} * L + j], s);
-    }
+    for (; c < C; ++c) channelAlone(c);
     y_.store();
     s_.store();
     flushOps(numX_, denY_, prodToNum_, stateToNum_, stateToDen_, numToOut_, numToDen_, denToState_,
              numToState_, addState_, addNumX_, subDenY_);
     planner_.flush();
     return true;
+  }
+
+  // One channel sample by sample. The partial sums stay in a local array while the frame runs:
+  // stores into the channel's own buffer could alias the operations' logs and would force
+  // them back to memory after every state update.
+  void channelAlone(int c) {
+    const int L = shape_.frameLength;
+    int64_t *states = s_.data.data() + static_cast<size_t>(c) * W_;
+    const int64_t *x = x_.data.data() + static_cast<size_t>(c) * L;
+    int64_t *y = y_.data.data() + static_cast<size_t>(c) * L;
+    if (W_ > kMaxLaneStates) {
+      for (int j = 0; j < L; ++j) y[j] = sample(j, x[j], states);
+      return;
+    }
+    int64_t s[kMaxLaneStates];
+    std::copy(states, states + W_, s);
+    for (int j = 0; j < L; ++j) y[j] = sample(j, x[j], s);
+    std::copy(s, s + W_, states);
   }
 
   // The lane loop (the targets' entry points call it): every sample of eight channels.

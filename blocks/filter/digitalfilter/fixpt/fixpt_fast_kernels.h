@@ -54,6 +54,19 @@ KernelPtr makeFirDirectForm(const Fixpt &input, const Fixpt &coeffs, const Fixpt
 KernelPtr makeFirTransposed(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                             const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                             Shape shape);
+// Symmetric or antisymmetric folded FIR of coeffCount taps (circular line of coeffCount - 1
+// inputs, shared position); a gain when coeffCount is 1.
+KernelPtr makeFirSymmetric(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                           const Fixpt &output, const Fixpt &tapSum, const Fixpt &accumulator,
+                           int frameLength, int numChannels, int coeffCount, int32_t *circBuffIdx,
+                           bool antisymmetric);
+// Moving-average or autoregressive lattice of coeffCount real reflection coefficients (per
+// channel coeffCount states), with the cache's scratch values.
+struct LatticeValues {
+  const Fixpt *input, *coeffs, *states, *stateScratch, *output, *accumulators,
+      *accumulatorScratch;
+};
+KernelPtr makeLattice(const LatticeValues &v, Shape shape, int coeffCount, bool allPole);
 // All-pole direct form (circular line of N - 1 outputs, shared position) or, with transposed,
 // direct form transposed (N partial sums; circBuffIdx unused).
 KernelPtr makeAllPole(bool transposed, const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,

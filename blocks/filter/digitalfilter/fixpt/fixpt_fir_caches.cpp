@@ -201,6 +201,8 @@ FilterFixptFIRDFSymYFcnCache::FilterFixptFIRDFSymYFcnCache(
     kind_ = odd ? Kernel::SymmetricOdd : Kernel::SymmetricEven;
     kernel_ = odd ? firSymFoldedKernel<false, true> : firSymFoldedKernel<false, false>;
   }
+  setFastKernel(fast::makeFirSymmetric(input_, coeffs_, states_, output_, tapSum_, accumulator_,
+                                       frameLength, numChannels, coeffCount, circBuffIdx, anti));
 }
 
 template <bool Antisymmetric, bool Odd>
@@ -259,7 +261,11 @@ FilterFixptLatticeYFcnCache::FilterFixptLatticeYFcnCache(FixptPtr input, FixptPt
       shape_{frameLength, numChannels, singleCoeffSet},
       coeffCount_(coeffCount),
       isAllPole_(isAllPole ? 1 : 0),
-      kernel_(isAllPole ? allPoleLatticeFixptKernel : firLatticeFixptKernel) {}
+      kernel_(isAllPole ? allPoleLatticeFixptKernel : firLatticeFixptKernel) {
+  setFastKernel(fast::makeLattice({&input_, &coeffs_, &states_, &stateScratch_, &output_,
+                                   &accumulators_, &accumulatorScratch_},
+                                  fastShape(shape_), coeffCount, isAllPole));
+}
 
 // Backward value B in accumulators[0], forward value F in accumulators[1]; s[i - 1] holds the
 // backward value of stage i - 1 from the previous sample.

@@ -102,7 +102,9 @@ class FilterFixptFIRDFSymYFcnCache : public FixptFilterCache {
                                FixptPtr tapSum, FixptPtr accumulator, int frameLength,
                                int numChannels, int coeffCount, int32_t *circBuffIdx,
                                int structure);
-  void run() override { kernel_(*this); }
+  void run() override {
+    if (!runFast()) kernel_(*this);
+  }
   void refresh(TesStruct *S) override { refreshCoefficients(S, coeffs_, 1); }
   Kernel kernelKind() const { return kind_; }
 
@@ -126,7 +128,9 @@ class FilterFixptLatticeYFcnCache : public FixptFilterCache {
   FilterFixptLatticeYFcnCache(FixptPtr input, FixptPtr coeffs, FixptPtr states, FixptPtr output,
                               FixptPtr accumulators, int frameLength, int numChannels,
                               int coeffCount, bool isAllPole, bool singleCoeffSet);
-  void run() override { kernel_(*this); }
+  void run() override {
+    if (!runFast()) kernel_(*this);
+  }
   void refresh(TesStruct *S) override { refreshCoefficients(S, coeffs_, 1); }
   bool isAllPole() const { return isAllPole_ != 0; }
 

@@ -1,6 +1,6 @@
 // Multiply-accumulate through the fixed-point core, through DSPFixpt values and through the
-// integer kernels' plans (fixpt_fast.h, made once from run-time types), in 16-, 32-, 64- and
-// 100-bit types, against a plain int64 multiply-accumulate loop.
+// integer kernels' plans (fixpt_fast.h, made once from run-time types, in int64 or 128-bit words),
+// in 16-, 32-, 64- and 100-bit types, against a plain int64 multiply-accumulate loop.
 //
 // Types for word length w: x s{w}n{w-1}, coefficients s{w}n{w-2}; product the full-precision
 // product (capped at 128 bits, then quantized); accumulator 8 guard bits above the product
@@ -248,6 +248,71 @@ void BM_PlannedMac(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kN);
 }
 BENCHMARK(BM_PlannedMac)->Arg(16)->Arg(32);
+
+// The same accumulation planned in the 128-bit word, for intermediates beyond 62 bits (the 32-bit
+// case: 64-bit product, 72-bit accumulator). Stored inputs stay int64.
+struct WideMacPlans {
+    DSPFixpt::fast::WideQuantizer product, toAccumulator, sum;
+};
+
+WideMacPlans wideMacPlans(const MacTypes &t)
+{
+    using namespace DSPFixpt::fast;
+    WideMacPlans p;
+    p.product = makeQuantizer(productBound(wideTypeBound(t.x), wideTypeBound(t.c)), int64_t{t.x.fl} + t.c.fl,
+                              t.p, FXP_ROUND_FLOOR, FXP_OVERFLOW_SATURATE);
+    p.toAccumulator = makeQuantizer(p.product.out, t.p.fl, t.a, FXP_ROUND_FLOOR, FXP_OVERFLOW_SATURATE);
+    p.sum = makeQuantizer(sumBound(wideTypeBound(t.a), p.toAccumulator.out), t.a.fl, t.a, FXP_ROUND_FLOOR,
+                          FXP_OVERFLOW_SATURATE);
+    return p;
+}
+
+// Specialised by the plans' classes outside the loop, as the caches' kernels are.
+template <DSPFixpt::fast::PlanClass P, DSPFixpt::fast::PlanClass A, DSPFixpt::fast::PlanClass S>
+__attribute__((noinline)) DSPFixpt::fast::Wide plannedWideMac(const int64_t *x, const int64_t *c,
+                                                              const WideMacPlans &p,
+                                                              DSPFixpt::fast::WideRangeLog &products,
+                                                              DSPFixpt::fast::WideRangeLog &sums)
+{
+    using DSPFixpt::fast::quantize;
+    using DSPFixpt::fast::Wide;
+    Wide acc = 0;
+    DSPFixpt::fast::WideRangeLog lp = products, ls = sums;
+    for (int i = 0; i < kN; ++i) {
+        Wide o = 0;
+        const Wide prod = quantize<P>(static_cast<Wide>(x[i]) * c[i], p.product, o);
+        lp.add(prod);
+        lp.overflows += static_cast<int64_t>(o);
+        o = 0;
+        acc = quantize<S>(acc + quantize<A>(prod, p.toAccumulator, o), p.sum, o);
+        ls.add(acc);
+        ls.overflows += static_cast<int64_t>(o);
+    }
+    products = lp;
+    sums = ls;
+    return acc;
+}
+
+void BM_PlannedWideMac(benchmark::State &state)
+{
+    const MacTypes t = typesFor(static_cast<int>(state.range(0)));
+    const WideMacPlans p = wideMacPlans(t);
+    using DSPFixpt::fast::PlanClass;
+    if (!p.product.valid || p.product.cls != PlanClass::Exact || p.toAccumulator.cls != PlanClass::Exact ||
+        p.sum.cls != PlanClass::Checked) {
+        state.SkipWithError("types outside the plans this loop is made for");
+        return;
+    }
+    std::vector<fxp_s128> xs = randomStored(t.x, 2), cs = randomStored(t.c, 3);
+    std::vector<int64_t> x(xs.begin(), xs.end()), c(cs.begin(), cs.end());
+    DSPFixpt::fast::WideRangeLog products, sums;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plannedWideMac<PlanClass::Exact, PlanClass::Exact, PlanClass::Checked>(
+            x.data(), c.data(), p, products, sums));
+    benchmark::DoNotOptimize(products);
+    state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_PlannedWideMac)->Arg(16)->Arg(32)->Arg(48);
 
 // Eight accumulations side by side: element i of lane l is x[8 i + l] c[8 i + l]. Lanes cross
 // the call only through memory (the vector calling convention differs between the units).

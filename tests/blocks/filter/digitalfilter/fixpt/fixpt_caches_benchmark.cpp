@@ -1,4 +1,5 @@
-// Fixed-point run operations: FIR direct form (64 taps), IIR direct form II transposed (order 2)
+// Fixed-point run operations: FIR direct form and symmetric FIR (64 taps), FIR lattice (16
+// stages), IIR direct form II transposed (order 2)
 // and sections in direct form II transposed (4), 16-bit data and coefficients, 40-bit
 // accumulators, frames of 256 samples, min/max logging on. Reported per sample of each channel
 // and tap (or section). First argument: 0 runs the DSPFixpt::Fixpt operators (the exact path), 1
@@ -80,6 +81,46 @@ void BM_FixptFirDirectForm(benchmark::State &state) {
   perItem(state, "ns/sample/tap", static_cast<double>(kFrame) * taps * channels);
 }
 BENCHMARK(BM_FixptFirDirectForm)
+    ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
+    ->Unit(benchmark::kMicrosecond);
+
+// Symmetric FIR of 64 taps: 32 folded pairs, tap sums in 17 bits.
+void BM_FixptFirSymmetric(benchmark::State &state) {
+  const Path path(state);
+  const int taps = 64, channels = static_cast<int>(state.range(1));
+  constexpr Ty kTapSum{17, 15};
+  Buffer in = filled(kIn, kFrame * channels, 1), out(kOut, kFrame * channels),
+         h = filled(kCoef, taps, 2), s(kIn, (taps - 1) * channels);
+  int32_t position = 0;
+  FilterFixptFIRDFSymYFcnCache cache(in.view(attrs(kIn, kProd, kAcc, "Input")),
+                                     h.view(attrs(kCoef, kProd, kAcc, "Numerator coefficients")),
+                                     s.view(attrs(kIn, kProd, kAcc, "State")),
+                                     out.view(attrs(kOut, kProd, kAcc, "Output")),
+                                     scalar(attrs(kTapSum, kProd, kAcc, "Tap sum")), acc(),
+                                     kFrame, channels, taps, &position, 7);
+  for (auto _ : state) cache.run();
+  perItem(state, "ns/sample/tap", static_cast<double>(kFrame) * taps * channels);
+}
+BENCHMARK(BM_FixptFirSymmetric)
+    ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
+    ->Unit(benchmark::kMicrosecond);
+
+// FIR lattice of 16 reflection coefficients.
+void BM_FixptFirLattice(benchmark::State &state) {
+  const Path path(state);
+  const int K = 16, channels = static_cast<int>(state.range(1));
+  Buffer in = filled(kIn, kFrame * channels, 1), out(kOut, kFrame * channels),
+         k = filled(kCoef, K, 2), s(kIn, K * channels);
+  FilterFixptLatticeYFcnCache cache(
+      in.view(attrs(kIn, kProd, kAcc, "Input")),
+      k.view(attrs(kCoef, kProd, kAcc, "Numerator coefficients")),
+      s.view(attrs(kIn, kProd, kAcc, "State")), out.view(attrs(kOut, kProd, kAcc, "Output")),
+      FixptPtr(DSPFixpt::FixptFactory::createFixpt(attrs(kAcc, kProd, kAcc, "Accumulator"), 2, 0)),
+      kFrame, channels, K, false, true);
+  for (auto _ : state) cache.run();
+  perItem(state, "ns/sample/stage", static_cast<double>(kFrame) * K * channels);
+}
+BENCHMARK(BM_FixptFirLattice)
     ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
     ->Unit(benchmark::kMicrosecond);
 

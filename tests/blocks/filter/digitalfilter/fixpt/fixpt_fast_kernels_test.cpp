@@ -156,6 +156,39 @@ std::vector<Structure> structures() {
                      std::move(in), std::move(h), std::move(s), std::move(out),
                      g.scratch(t.acc, "Accumulator", t.acc), N, shape(d));
                }});
+  // Symmetric (7) and antisymmetric (8) folded FIR, odd and even tap counts, a single tap as gain.
+  for (int structure : {7, 8}) {
+    v.push_back({structure == 7 ? "symmetric FIR" : "antisymmetric FIR",
+                 [=](Rig &g, Random &r, const Dims &d) {
+                   const Types &t = g.t;
+                   const int N = d.taps, C = d.channels, L = d.frame, order = N - 1;
+                   auto in = g.view(t.in, C * L, "Input", r, t.acc);
+                   auto h = g.view(t.coef, N, "Numerator coefficients", r, t.acc);
+                   auto s = g.view(t.in, std::max(C * order, 1), "State", r, t.acc);
+                   auto out = g.view(t.out, C * L, "Output", r, t.acc);
+                   g.position[0] = r.uniform(0, std::max(order - 1, 0));
+                   return std::make_unique<FilterFixptFIRDFSymYFcnCache>(
+                       std::move(in), std::move(h), std::move(s), std::move(out),
+                       g.scratch(t.state, "Tap sum", t.acc), g.scratch(t.acc, "Accumulator", t.acc),
+                       L, C, N, g.position, structure);
+                 }});
+  }
+  for (bool allPole : {false, true}) {
+    v.push_back({allPole ? "all-pole lattice" : "FIR lattice", [=](Rig &g, Random &r, const Dims &d) {
+                   const Types &t = g.t;
+                   const int K = d.taps, C = d.channels, L = d.frame;
+                   auto in = g.view(t.in, C * L, "Input", r, t.acc);
+                   auto k = g.view(t.coef, d.singleSet ? K : K * L, "Numerator coefficients", r,
+                                   t.acc);
+                   auto s = g.view(t.state, C * K, "State", r, t.acc);
+                   auto out = g.view(t.out, C * L, "Output", r, t.acc);
+                   FixptPtr accs(
+                       FixptFactory::createFixpt(attrs(t.acc, t.prod, t.acc, "Accumulator", t), 2, 0));
+                   return std::make_unique<FilterFixptLatticeYFcnCache>(
+                       std::move(in), std::move(k), std::move(s), std::move(out), std::move(accs), L,
+                       C, K, allPole, d.singleSet);
+                 }});
+  }
   for (bool transposed : {false, true}) {
     v.push_back({transposed ? "all-pole transposed" : "all-pole direct form",
                  [=](Rig &g, Random &r, const Dims &d) -> std::unique_ptr<FixptFilterCache> {
