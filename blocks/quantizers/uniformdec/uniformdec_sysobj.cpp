@@ -1,6 +1,7 @@
 // The system-object build of the uniform decoder (sob_uniformdec): the exported methods run the
 // block's methods on the adaptor's record.
 #include <sysobj_entry/exports.h>
+#include <sysobj_entry/forward.h>
 #include <sysobj_entry/method_glue.h>
 
 #include "uniformdec_methods.h"

@@ -4,81 +4,70 @@
 #pragma once
 
 // The method set, declared inside a decoder's namespace (tes.h).
-#define CODEC_DECODER_METHODS                                                  \
-  void mdlInitializeSizes(TesStruct *S);                                       \
-  void mdlCheckParameters(TesStruct *S);                                       \
+#define CODEC_DECODER_METHODS                                                       \
+  void mdlInitializeSizes(TesStruct *S);                                            \
+  void mdlCheckParameters(TesStruct *S);                                            \
   void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);  \
   void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info); \
-  void mdlSetDefaultPortDimensionInfo(TesStruct *S);                           \
-  void mdlSetInputPortDataType(TesStruct *S, int port, int type);              \
-  void mdlSetOutputPortDataType(TesStruct *S, int port, int type);             \
-  void mdlSetDefaultPortDataTypes(TesStruct *S);                               \
-  void mdlSetWorkWidths(TesStruct *S);                                         \
-  void mdlStart(TesStruct *S);                                                 \
-  void mdlOutputs(TesStruct *S, int tid);                                      \
-  void mdlProcessParameters(TesStruct *S);                                     \
-  void mdlTerminate(TesStruct *S);                                             \
+  void mdlSetDefaultPortDimensionInfo(TesStruct *S);                                \
+  void mdlSetInputPortDataType(TesStruct *S, int port, int type);                   \
+  void mdlSetOutputPortDataType(TesStruct *S, int port, int type);                  \
+  void mdlSetDefaultPortDataTypes(TesStruct *S);                                    \
+  void mdlSetWorkWidths(TesStruct *S);                                              \
+  void mdlStart(TesStruct *S);                                                      \
+  void mdlOutputs(TesStruct *S, int tid);                                           \
+  void mdlProcessParameters(TesStruct *S);                                          \
+  void mdlTerminate(TesStruct *S);                                                  \
   void mdlVELCG(TesStruct *S, void *codeGenHandle);
 
 // The block build's method table (entry/block_definition.h, entry/stock_methods.h).
-#define CODEC_DECODER_BLOCK(LIBRARY, NS)                                        \
-  const entry::BlockDefinition &entry::thisBlock() {                            \
-    using namespace NS;                                                         \
-    static const BlockDefinition block{                                         \
-        LIBRARY,                                                                \
-        {.mdlInitializeSizes = mdlInitializeSizes,                              \
-         .mdlSetInputPortDimensionInfo = mdlSetInputPortDimensionInfo,          \
-         .mdlSetOutputPortDimensionInfo = mdlSetOutputPortDimensionInfo,        \
-         .mdlSetInputPortDataType = mdlSetInputPortDataType,                    \
-         .mdlSetOutputPortDataType = mdlSetOutputPortDataType,                  \
-         .mdlInitializeSampleTimes = entry::initializeSampleTimesInherited,     \
-         .mdlSetWorkWidths = mdlSetWorkWidths,                                  \
-         .mdlStart = mdlStart,                                                  \
-         .mdlCheckParameters = mdlCheckParameters,                              \
-         .mdlProcessParameters = mdlProcessParameters,                          \
-         .mdlOutputs = mdlOutputs,                                              \
-         .mdlTerminate = mdlTerminate,                                          \
-         .mdlSetInputPortFrameData = entry::propagateInputFrameData,            \
-         .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,      \
-         .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,              \
-         .mdlVELCG = mdlVELCG}};                                                \
-    return block;                                                               \
+#define CODEC_DECODER_BLOCK(LIBRARY, NS)                                    \
+  const entry::BlockDefinition &entry::thisBlock() {                        \
+    using namespace NS;                                                     \
+    static const BlockDefinition block{                                     \
+        LIBRARY,                                                            \
+        {.mdlInitializeSizes = mdlInitializeSizes,                          \
+         .mdlSetInputPortDimensionInfo = mdlSetInputPortDimensionInfo,      \
+         .mdlSetOutputPortDimensionInfo = mdlSetOutputPortDimensionInfo,    \
+         .mdlSetInputPortDataType = mdlSetInputPortDataType,                \
+         .mdlSetOutputPortDataType = mdlSetOutputPortDataType,              \
+         .mdlInitializeSampleTimes = entry::initializeSampleTimesInherited, \
+         .mdlSetWorkWidths = mdlSetWorkWidths,                              \
+         .mdlStart = mdlStart,                                              \
+         .mdlCheckParameters = mdlCheckParameters,                          \
+         .mdlProcessParameters = mdlProcessParameters,                      \
+         .mdlOutputs = mdlOutputs,                                          \
+         .mdlTerminate = mdlTerminate,                                      \
+         .mdlSetInputPortFrameData = entry::propagateInputFrameData,        \
+         .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,  \
+         .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,          \
+         .mdlVELCG = mdlVELCG}};                                            \
+    return block;                                                           \
   }
 
-// The system-object build's exports (sysobj_entry/exports.h, sysobj_entry/method_glue.h): each
-// runs the method on the adaptor's record; terminate frees the run-time record.
-#define CODEC_DECODER_SYSOBJ_EXPORTS(NS)                                                                    \
-  extern "C" {                                                                                              \
-  void mdlInitializeSizes(sysobj::SysObjAdaptorYFun *A) { NS::mdlInitializeSizes(sysobj::recordOf(A)); }    \
-  void mdlCheckParameters(sysobj::SysObjAdaptorYFun *A) { NS::mdlCheckParameters(sysobj::recordOf(A)); }    \
-  void mdlInitializeSampleTimes(sysobj::SysObjAdaptorYFun *A) {                                             \
-    sysobj_entry::initializeSampleTimesInherited(A);                                                        \
-  }                                                                                                         \
-  void mdlSetInputPortDimensionInfo(sysobj::SysObjAdaptorYFun *A, int port, const DimsInfo *info) {         \
-    NS::mdlSetInputPortDimensionInfo(sysobj::recordOf(A), port, info);                                      \
-  }                                                                                                         \
-  void mdlSetOutputPortDimensionInfo(sysobj::SysObjAdaptorYFun *A, int port, const DimsInfo *info) {        \
-    NS::mdlSetOutputPortDimensionInfo(sysobj::recordOf(A), port, info);                                     \
-  }                                                                                                         \
-  void mdlSetDefaultPortDimensionInfo(sysobj::SysObjAdaptorYFun *A) {                                       \
-    NS::mdlSetDefaultPortDimensionInfo(sysobj::recordOf(A));                                                \
-  }                                                                                                         \
-  void mdlSetInputPortDataType(sysobj::SysObjAdaptorYFun *A, int port, int id) {                            \
-    NS::mdlSetInputPortDataType(sysobj::recordOf(A), port, id);                                             \
-  }                                                                                                         \
-  void mdlSetOutputPortDataType(sysobj::SysObjAdaptorYFun *A, int port, int id) {                           \
-    NS::mdlSetOutputPortDataType(sysobj::recordOf(A), port, id);                                            \
-  }                                                                                                         \
-  void mdlSetDefaultPortDataTypes(sysobj::SysObjAdaptorYFun *A) {                                           \
-    NS::mdlSetDefaultPortDataTypes(sysobj::recordOf(A));                                                    \
-  }                                                                                                         \
-  bool mdlSetInputPortFrameData(sysobj::SysObjAdaptorYFun *A, int port, int frame) {                        \
-    return sysobj_entry::setInputPortFrameDataFormA(A, port, frame);                                        \
-  }                                                                                                         \
-  void mdlSetWorkWidths(sysobj::SysObjAdaptorYFun *A) { NS::mdlSetWorkWidths(sysobj::recordOf(A)); }        \
-  void mdlStart(sysobj::SysObjAdaptorYFun *A) { NS::mdlStart(sysobj::recordOf(A)); }                        \
-  void mdlOutputs(sysobj::SysObjAdaptorYFun *A, int tid) { NS::mdlOutputs(sysobj::recordOf(A), tid); }      \
-  void mdlProcessParameters(sysobj::SysObjAdaptorYFun *A) { NS::mdlProcessParameters(sysobj::recordOf(A)); } \
-  void mdlTerminate(sysobj::SysObjAdaptorYFun *A) { sysobj_entry::terminateFreeState(A); }                  \
-  void mdlVELCG(sysobj::SysObjAdaptorYFun *A, void *cgHandle) { NS::mdlVELCG(sysobj::recordOf(A), cgHandle); } \
+// The system-object build's exports (sysobj_entry/exports.h, sysobj_entry/forward.h,
+// sysobj_entry/method_glue.h): each runs the method on the adaptor's record; terminate frees the
+// run-time record.
+#define CODEC_DECODER_SYSOBJ_EXPORTS(NS)                                                   \
+  extern "C" {                                                                             \
+  SYSOBJ_FORWARD(NS, mdlInitializeSizes)                                                   \
+  SYSOBJ_FORWARD(NS, mdlCheckParameters)                                                   \
+  void mdlInitializeSampleTimes(sysobj::SysObjAdaptorYFun *A) {                            \
+    sysobj_entry::initializeSampleTimesInherited(A);                                       \
+  }                                                                                        \
+  SYSOBJ_FORWARD(NS, mdlSetInputPortDimensionInfo)                                         \
+  SYSOBJ_FORWARD(NS, mdlSetOutputPortDimensionInfo)                                        \
+  SYSOBJ_FORWARD(NS, mdlSetDefaultPortDimensionInfo)                                       \
+  SYSOBJ_FORWARD(NS, mdlSetInputPortDataType)                                              \
+  SYSOBJ_FORWARD(NS, mdlSetOutputPortDataType)                                             \
+  SYSOBJ_FORWARD(NS, mdlSetDefaultPortDataTypes)                                           \
+  bool mdlSetInputPortFrameData(sysobj::SysObjAdaptorYFun *A, int port, int frame) {       \
+    return sysobj_entry::setInputPortFrameDataFormA(A, port, frame);                       \
+  }                                                                                        \
+  SYSOBJ_FORWARD(NS, mdlSetWorkWidths)                                                     \
+  SYSOBJ_FORWARD(NS, mdlStart)                                                             \
+  SYSOBJ_FORWARD(NS, mdlOutputs)                                                           \
+  SYSOBJ_FORWARD(NS, mdlProcessParameters)                                                 \
+  void mdlTerminate(sysobj::SysObjAdaptorYFun *A) { sysobj_entry::terminateFreeState(A); } \
+  SYSOBJ_FORWARD(NS, mdlVELCG)                                                             \
   }

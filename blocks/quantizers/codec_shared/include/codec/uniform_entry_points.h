@@ -4,13 +4,13 @@
 #pragma once
 
 // The method set, declared inside the block's namespace (tes.h).
-#define CODEC_UNIFORM_METHODS                                       \
-  void mdlInitializeSizes(TesStruct *S);                            \
-  void mdlCheckParameters(TesStruct *S);                            \
-  void mdlSetInputPortDataType(TesStruct *S, int port, int type);   \
-  void mdlSetOutputPortDataType(TesStruct *S, int port, int type);  \
-  void mdlSetWorkWidths(TesStruct *S);                              \
-  void mdlOutputs(TesStruct *S, int tid);                           \
+#define CODEC_UNIFORM_METHODS                                      \
+  void mdlInitializeSizes(TesStruct *S);                           \
+  void mdlCheckParameters(TesStruct *S);                           \
+  void mdlSetInputPortDataType(TesStruct *S, int port, int type);  \
+  void mdlSetOutputPortDataType(TesStruct *S, int port, int type); \
+  void mdlSetWorkWidths(TesStruct *S);                             \
+  void mdlOutputs(TesStruct *S, int tid);                          \
   void mdlVEL(TesStruct *S);
 
 // The block build's method table (codec/codec_messages.h, entry/block_definition.h,
@@ -37,24 +37,20 @@
     return block;                                                           \
   }
 
-// The system-object build's exports (sysobj_entry/exports.h, sysobj_entry/method_glue.h): each
-// runs the method on the adaptor's record. The runtime gives the output the input's dimensions
-// and complexity.
-#define CODEC_UNIFORM_SYSOBJ_EXPORTS(NS)                                                                \
-  extern "C" {                                                                                          \
-  void mdlInitializeSizes(sysobj::SysObjAdaptorYFun *A) { NS::mdlInitializeSizes(sysobj::recordOf(A)); } \
-  void mdlCheckParameters(sysobj::SysObjAdaptorYFun *A) { NS::mdlCheckParameters(sysobj::recordOf(A)); } \
-  void mdlInitializeSampleTimes(sysobj::SysObjAdaptorYFun *A) {                                         \
-    sysobj_entry::initializeSampleTimesInherited(A);                                                    \
-  }                                                                                                     \
-  void mdlSetInputPortDataType(sysobj::SysObjAdaptorYFun *A, int port, int id) {                        \
-    NS::mdlSetInputPortDataType(sysobj::recordOf(A), port, id);                                         \
-  }                                                                                                     \
-  void mdlSetOutputPortDataType(sysobj::SysObjAdaptorYFun *A, int port, int id) {                       \
-    NS::mdlSetOutputPortDataType(sysobj::recordOf(A), port, id);                                        \
-  }                                                                                                     \
-  void mdlSetWorkWidths(sysobj::SysObjAdaptorYFun *A) { NS::mdlSetWorkWidths(sysobj::recordOf(A)); }    \
-  void mdlOutputs(sysobj::SysObjAdaptorYFun *A, int tid) { NS::mdlOutputs(sysobj::recordOf(A), tid); }  \
-  void mdlTerminate(sysobj::SysObjAdaptorYFun *A) { sysobj_entry::terminateNothing(A); }                \
-  void mdlVEL(sysobj::SysObjAdaptorYFun *A) { NS::mdlVEL(sysobj::recordOf(A)); }                        \
+// The system-object build's exports (sysobj_entry/exports.h, sysobj_entry/forward.h,
+// sysobj_entry/method_glue.h): each runs the method on the adaptor's record. The runtime gives
+// the output the input's dimensions and complexity.
+#define CODEC_UNIFORM_SYSOBJ_EXPORTS(NS)                                                 \
+  extern "C" {                                                                           \
+  SYSOBJ_FORWARD(NS, mdlInitializeSizes)                                                 \
+  SYSOBJ_FORWARD(NS, mdlCheckParameters)                                                 \
+  void mdlInitializeSampleTimes(sysobj::SysObjAdaptorYFun *A) {                          \
+    sysobj_entry::initializeSampleTimesInherited(A);                                     \
+  }                                                                                      \
+  SYSOBJ_FORWARD(NS, mdlSetInputPortDataType)                                            \
+  SYSOBJ_FORWARD(NS, mdlSetOutputPortDataType)                                           \
+  SYSOBJ_FORWARD(NS, mdlSetWorkWidths)                                                   \
+  SYSOBJ_FORWARD(NS, mdlOutputs)                                                         \
+  void mdlTerminate(sysobj::SysObjAdaptorYFun *A) { sysobj_entry::terminateNothing(A); } \
+  SYSOBJ_FORWARD(NS, mdlVEL)                                                             \
   }

@@ -20,65 +20,53 @@
   void mdlVELCG(TesStruct *S, void *cgHandle);
 
 // The block build's method table (entry/block_definition.h, entry/stock_methods.h).
-#define QUANTIZER_ENCODER_BLOCK(LIBRARY, NS)                                   \
-  const entry::BlockDefinition &entry::thisBlock() {                           \
-    using namespace NS;                                                        \
-    static const BlockDefinition block{                                        \
-        LIBRARY,                                                               \
-        {.mdlInitializeSizes = mdlInitializeSizes,                             \
-         .mdlSetInputPortDimensionInfo = mdlSetInputPortDimensionInfo,         \
-         .mdlSetOutputPortDimensionInfo = mdlSetOutputPortDimensionInfo,       \
-         .mdlSetInputPortDataType = mdlSetInputPortDataType,                   \
-         .mdlSetOutputPortDataType = mdlSetOutputPortDataType,                 \
-         .mdlInitializeSampleTimes = entry::initializeSampleTimesInherited,    \
-         .mdlSetWorkWidths = mdlSetWorkWidths,                                 \
-         .mdlStart = mdlStart,                                                 \
-         .mdlCheckParameters = mdlCheckParameters,                             \
-         .mdlProcessParameters = quantizers::forwardProcessParameters,         \
-         .mdlSetInputPortFrameData = mdlSetInputPortFrameData,                 \
-         .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,     \
-         .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,             \
-         .mdlVELCG = mdlVELCG}};                                               \
-    return block;                                                              \
+#define QUANTIZER_ENCODER_BLOCK(LIBRARY, NS)                                \
+  const entry::BlockDefinition &entry::thisBlock() {                        \
+    using namespace NS;                                                     \
+    static const BlockDefinition block{                                     \
+        LIBRARY,                                                            \
+        {.mdlInitializeSizes = mdlInitializeSizes,                          \
+         .mdlSetInputPortDimensionInfo = mdlSetInputPortDimensionInfo,      \
+         .mdlSetOutputPortDimensionInfo = mdlSetOutputPortDimensionInfo,    \
+         .mdlSetInputPortDataType = mdlSetInputPortDataType,                \
+         .mdlSetOutputPortDataType = mdlSetOutputPortDataType,              \
+         .mdlInitializeSampleTimes = entry::initializeSampleTimesInherited, \
+         .mdlSetWorkWidths = mdlSetWorkWidths,                              \
+         .mdlStart = mdlStart,                                              \
+         .mdlCheckParameters = mdlCheckParameters,                          \
+         .mdlProcessParameters = quantizers::forwardProcessParameters,      \
+         .mdlSetInputPortFrameData = mdlSetInputPortFrameData,              \
+         .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,  \
+         .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,          \
+         .mdlVELCG = mdlVELCG}};                                            \
+    return block;                                                           \
   }
 
-// The system-object build's exports (sysobj_entry/exports.h, sysobj_entry/method_glue.h): each
-// runs the method on the adaptor's record.
-#define QUANTIZER_ENCODER_SYSOBJ_EXPORTS(NS)                                                                  \
-  extern "C" {                                                                                                \
-  void mdlInitializeSizes(sysobj::SysObjAdaptorYFun *A) { NS::mdlInitializeSizes(sysobj::recordOf(A)); }      \
-  void mdlCheckParameters(sysobj::SysObjAdaptorYFun *A) { NS::mdlCheckParameters(sysobj::recordOf(A)); }      \
-  void mdlInitializeSampleTimes(sysobj::SysObjAdaptorYFun *A) {                                               \
-    sysobj_entry::initializeSampleTimesInherited(A);                                                          \
-  }                                                                                                           \
-  void mdlSetInputPortDimensionInfo(sysobj::SysObjAdaptorYFun *A, int port, const DimsInfo *info) {           \
-    NS::mdlSetInputPortDimensionInfo(sysobj::recordOf(A), port, info);                                        \
-  }                                                                                                           \
-  void mdlSetOutputPortDimensionInfo(sysobj::SysObjAdaptorYFun *A, int port, const DimsInfo *info) {          \
-    NS::mdlSetOutputPortDimensionInfo(sysobj::recordOf(A), port, info);                                       \
-  }                                                                                                           \
-  void mdlSetDefaultPortDimensionInfo(sysobj::SysObjAdaptorYFun *A) {                                         \
-    NS::mdlSetDefaultPortDimensionInfo(sysobj::recordOf(A));                                                  \
-  }                                                                                                           \
-  void mdlSetInputPortDataType(sysobj::SysObjAdaptorYFun *A, int port, int id) {                              \
-    NS::mdlSetInputPortDataType(sysobj::recordOf(A), port, id);                                               \
-  }                                                                                                           \
-  void mdlSetOutputPortDataType(sysobj::SysObjAdaptorYFun *A, int port, int id) {                             \
-    NS::mdlSetOutputPortDataType(sysobj::recordOf(A), port, id);                                              \
-  }                                                                                                           \
-  void mdlSetDefaultPortDataTypes(sysobj::SysObjAdaptorYFun *A) {                                             \
-    NS::mdlSetDefaultPortDataTypes(sysobj::recordOf(A));                                                      \
-  }                                                                                                           \
-  bool mdlSetInputPortFrameData(sysobj::SysObjAdaptorYFun *A, int port, int frame) {                          \
-    NS::mdlSetInputPortFrameData(sysobj::recordOf(A), port, frame);                                           \
-    return true;                                                                                              \
-  }                                                                                                           \
-  void mdlSetWorkWidths(sysobj::SysObjAdaptorYFun *A) { NS::mdlSetWorkWidths(sysobj::recordOf(A)); }          \
-  void mdlStart(sysobj::SysObjAdaptorYFun *A) { NS::mdlStart(sysobj::recordOf(A)); }                          \
-  void mdlOutputs(sysobj::SysObjAdaptorYFun *A, int /*tid*/) { sysobj_entry::outputsRunCache(A); }            \
-  void mdlProcessParameters(sysobj::SysObjAdaptorYFun *A) {                                                   \
-    quantizers::forwardProcessParameters(sysobj::recordOf(A));                                                \
-  }                                                                                                           \
-  void mdlTerminate(sysobj::SysObjAdaptorYFun *A) { sysobj_entry::terminateDeleteCache(A); }                  \
-  void mdlVELCG(sysobj::SysObjAdaptorYFun *A, void *cgHandle) { NS::mdlVELCG(sysobj::recordOf(A), cgHandle); } \
+// The system-object build's exports (sysobj_entry/exports.h, sysobj_entry/forward.h,
+// sysobj_entry/method_glue.h): each runs the method on the adaptor's record.
+#define QUANTIZER_ENCODER_SYSOBJ_EXPORTS(NS)                                                       \
+  extern "C" {                                                                                     \
+  SYSOBJ_FORWARD(NS, mdlInitializeSizes)                                                           \
+  SYSOBJ_FORWARD(NS, mdlCheckParameters)                                                           \
+  void mdlInitializeSampleTimes(sysobj::SysObjAdaptorYFun *A) {                                    \
+    sysobj_entry::initializeSampleTimesInherited(A);                                               \
+  }                                                                                                \
+  SYSOBJ_FORWARD(NS, mdlSetInputPortDimensionInfo)                                                 \
+  SYSOBJ_FORWARD(NS, mdlSetOutputPortDimensionInfo)                                                \
+  SYSOBJ_FORWARD(NS, mdlSetDefaultPortDimensionInfo)                                               \
+  SYSOBJ_FORWARD(NS, mdlSetInputPortDataType)                                                      \
+  SYSOBJ_FORWARD(NS, mdlSetOutputPortDataType)                                                     \
+  SYSOBJ_FORWARD(NS, mdlSetDefaultPortDataTypes)                                                   \
+  bool mdlSetInputPortFrameData(sysobj::SysObjAdaptorYFun *A, int port, int frame) {               \
+    NS::mdlSetInputPortFrameData(sysobj::recordOf(A), port, frame);                                \
+    return true;                                                                                   \
+  }                                                                                                \
+  SYSOBJ_FORWARD(NS, mdlSetWorkWidths)                                                             \
+  SYSOBJ_FORWARD(NS, mdlStart)                                                                     \
+  void mdlOutputs(sysobj::SysObjAdaptorYFun *A, int /*tid*/) { sysobj_entry::outputsRunCache(A); } \
+  void mdlProcessParameters(sysobj::SysObjAdaptorYFun *A) {                                        \
+    quantizers::forwardProcessParameters(sysobj::recordOf(A));                                     \
+  }                                                                                                \
+  void mdlTerminate(sysobj::SysObjAdaptorYFun *A) { sysobj_entry::terminateDeleteCache(A); }       \
+  SYSOBJ_FORWARD(NS, mdlVELCG)                                                                     \
   }
