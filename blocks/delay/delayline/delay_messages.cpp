@@ -1,30 +1,15 @@
 #include "delay_messages.h"
 
-#include <DSPTesCommon.h>
-#include <msgids/msg_id_build.h>
+#include <block_messages/block_messages.h>
 
 namespace delayline {
 
-namespace {
-std::string_view path(TesStruct *S) { return std::string_view(tqGetPath(S)); }
-}  // namespace
+void raiseError(TesStruct *S, std::string_view key) { block_messages::raiseError(S, false, key); }
 
-void raiseError(TesStruct *S, std::string_view key) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogBlock, key, path(S));
-  DSPTesCommon::dspError(S, id);
-}
-
-void raiseSharedError(TesStruct *S, std::string_view key) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogSharedBlock, key, path(S));
-  DSPTesCommon::dspError(S, id);
-}
+void raiseSharedError(TesStruct *S, std::string_view key) { block_messages::raiseSharedError(S, false, key); }
 
 void warn(TesStruct *S, std::string_view key, std::string_view hint) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogBlock, key, path(S), hint);
-  DSPTesCommon::dspWarning(S, id);
+  block_messages::raiseWarning(S, false, key, hint);
 }
 
 }  // namespace delayline

@@ -2,6 +2,7 @@
 // and run the block's methods on its record.
 #include <correlation_services/frame_data.h>
 #include <sysobj_entry/exports.h>
+#include <sysobj_entry/forward.h>
 #include <sysobj_entry/method_glue.h>
 
 #include "lu_block.h"
@@ -15,34 +16,24 @@ TesStruct *rec(const SysObjAdaptorYFun *A) { return sysobj::recordOf(A); }
 
 extern "C" {
 
-void mdlInitializeSizes(SysObjAdaptorYFun *A) { lufactor::mdlInitializeSizes(rec(A)); }
-void mdlCheckParameters(SysObjAdaptorYFun *A) { lufactor::mdlCheckParameters(rec(A)); }
+SYSOBJ_FORWARD(lufactor, mdlInitializeSizes)
+SYSOBJ_FORWARD(lufactor, mdlCheckParameters)
 void mdlInitializeSampleTimes(SysObjAdaptorYFun *A) { glue::initializeSampleTimesInherited(A); }
-void mdlSetInputPortDimensionInfo(SysObjAdaptorYFun *A, int port, const DimsInfo *info) {
-  lufactor::mdlSetInputPortDimensionInfo(rec(A), port, info);
-}
-void mdlSetOutputPortDimensionInfo(SysObjAdaptorYFun *A, int port, const DimsInfo *info) {
-  lufactor::mdlSetOutputPortDimensionInfo(rec(A), port, info);
-}
-void mdlSetInputPortDataType(SysObjAdaptorYFun *A, int port, int id) { lufactor::mdlSetInputPortDataType(rec(A), port, id); }
-void mdlSetOutputPortDataType(SysObjAdaptorYFun *A, int port, int id) {
-  lufactor::mdlSetOutputPortDataType(rec(A), port, id);
-}
-void mdlSetDefaultPortDataTypes(SysObjAdaptorYFun *A) { lufactor::mdlSetDefaultPortDataTypes(rec(A)); }
-void mdlSetInputPortComplexSignal(SysObjAdaptorYFun *A, int port, int c) {
-  lufactor::mdlSetInputPortComplexSignal(rec(A), port, c);
-}
-void mdlSetOutputPortComplexSignal(SysObjAdaptorYFun *A, int port, int c) {
-  lufactor::mdlSetOutputPortComplexSignal(rec(A), port, c);
-}
+SYSOBJ_FORWARD(lufactor, mdlSetInputPortDimensionInfo)
+SYSOBJ_FORWARD(lufactor, mdlSetOutputPortDimensionInfo)
+SYSOBJ_FORWARD(lufactor, mdlSetInputPortDataType)
+SYSOBJ_FORWARD(lufactor, mdlSetOutputPortDataType)
+SYSOBJ_FORWARD(lufactor, mdlSetDefaultPortDataTypes)
+SYSOBJ_FORWARD(lufactor, mdlSetInputPortComplexSignal)
+SYSOBJ_FORWARD(lufactor, mdlSetOutputPortComplexSignal)
 bool mdlSetInputPortFrameData(SysObjAdaptorYFun *A, int port, int frame) {
   correlation_services::mdlSetInputPortFrameData(rec(A), port, frame);
   return true;
 }
-void mdlSetWorkWidths(SysObjAdaptorYFun *A) { lufactor::mdlSetWorkWidths(rec(A)); }
-void mdlStart(SysObjAdaptorYFun *A) { lufactor::mdlStart(rec(A)); }
-void mdlOutputs(SysObjAdaptorYFun *A, int tid) { lufactor::mdlOutputs(rec(A), tid); }
-void mdlTerminate(SysObjAdaptorYFun *A) { lufactor::mdlTerminate(rec(A)); }
-void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { lufactor::mdlVELCG(rec(A), cgHandle); }
+SYSOBJ_FORWARD(lufactor, mdlSetWorkWidths)
+SYSOBJ_FORWARD(lufactor, mdlStart)
+SYSOBJ_FORWARD(lufactor, mdlOutputs)
+SYSOBJ_FORWARD(lufactor, mdlTerminate)
+SYSOBJ_FORWARD(lufactor, mdlVELCG)
 
 }  // extern "C"

@@ -53,10 +53,8 @@ bool isMultiTaskingMultiRate(const TesStruct *S) {
 bool needsPortData(const TesStruct *S) { return hasResetPort(S) && isMultiTaskingMultiRate(S); }
 
 namespace {
-WordFrac given(TesStruct *S, int mode) { return {paramInt(S, mode + 1), paramInt(S, mode + 2)}; }
-WordFrac inputLengths(TesStruct *S) {
-  return {DSPTesCommon::dspGetInputPortWordLength(S, 0), DSPTesCommon::dspGetInputPortFracLength(S, 0)};
-}
+WordFrac given(TesStruct *S, int mode) { return mathshared::givenSetting(S, mode); }
+WordFrac inputLengths(TesStruct *S) { return mathshared::inputLengths(S); }
 }  // namespace
 
 WordFrac intermediateProductSetting(TesStruct *S) {
@@ -93,15 +91,8 @@ WordFrac outputSetting(TesStruct *S, bool *resolved) {
   }
 }
 
-int roundingCode(const TesStruct *S) {
-  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
-  const int v = paramInt(S, param::kRounding);
-  return v >= 1 && v <= 7 ? table[v - 1] : 3;
-}
+int roundingCode(const TesStruct *S) { return mathshared::roundingCode(S, param::kRounding); }
 
-int overflowCode(const TesStruct *S) {
-  const int v = paramInt(S, param::kOverflow) - 1;
-  return v == 1 ? 1 : 0;
-}
+int overflowCode(const TesStruct *S) { return mathshared::overflowCode(S, param::kOverflow); }
 
 }  // namespace cumsumprod

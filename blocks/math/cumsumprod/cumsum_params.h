@@ -2,6 +2,7 @@
 // Nothing is cached: every reader looks at the record.
 #pragma once
 
+#include <mathshared/fixpt_settings.h>
 #include <tes.h>
 
 namespace cumsumprod {
@@ -49,10 +50,7 @@ bool isMultiTaskingMultiRate(const TesStruct *S);
 bool needsPortData(const TesStruct *S);
 
 // Fixed-point settings: word and fraction length by mode.
-struct WordFrac {
-  int wordLength = 0;
-  int fracLength = 0;
-};
+using WordFrac = mathshared::WordFrac;
 WordFrac intermediateProductSetting(TesStruct *S);
 WordFrac productOutputSetting(TesStruct *S);
 WordFrac accumulatorSetting(TesStruct *S);

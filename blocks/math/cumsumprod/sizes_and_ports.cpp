@@ -2,6 +2,7 @@
 // propagation of dimensions, frame status, complexity and data types.
 #include <DSPTesCommon.h>
 #include <control_port.h>
+#include <mathshared/fixpt_settings.h>
 #include <msgids/msg_id_build.h>
 #include <qy.h>
 
@@ -29,31 +30,6 @@ bool isIntegerScalarIn(const TesStruct *S, int index, int lo, int hi) {
   if (!p || !qyIsDouble(p) || qyIsComplex(p) || qyGetNumberOfElements(p) != 1) return false;
   const double v = qyGetScalar(p);
   return std::isfinite(v) && v == std::floor(v) && v >= lo && v <= hi;
-}
-
-resource_core::BaseMsgID &fragment(resource_core::BaseMsgID &id, const char *key) {
-  return msgids::buildMsgID(id, msgids::kCatalogBlockFragment, key);
-}
-
-struct SettingCheck {
-  int mode;
-  const char *name;
-};
-
-// Mode popup -2..5; modes 0 and 1 check the word length, mode 0 also the fraction length.
-bool checkSetting(TesStruct *S, const SettingCheck &s, const dspParamCheckerID &wl, const dspParamCheckerID &fl) {
-  if (!dspIsPopupParamValid(S, s.mode, -2, 5)) return false;
-  const int mode = paramInt(S, s.mode);
-  resource_core::BaseMsgID name;
-  if (mode >= 0 && mode <= 1 && !wl.check(S, s.mode + 1, fragment(name, "mapBlkWordLength"), 1, 0)) {
-    raiseSharedError(S, "fixptWdLenWrong", s.name);
-    return false;
-  }
-  if (mode == 0 && !fl.check(S, s.mode + 2, fragment(name, "mapBlkFractionLength"), 1, 0)) {
-    raiseSharedError(S, "fixptFracLenNotInt1", s.name);
-    return false;
-  }
-  return !hasError(S);
 }
 
 void setDataInputPort(TesStruct *S) {
@@ -159,15 +135,8 @@ void mdlCheckParameters(TesStruct *S) {
   if (!isIntegerScalarIn(S, param::kDirection, 1, 3)) return raiseError(S, "sumInputSettingWrongVal");
   if (!isIntegerScalarIn(S, param::kResetMode, 0, 4)) return raiseError(S, "restSettingwrongVal");
   if (!isIntegerScalarIn(S, param::kOperation, 0, 1)) return raiseError(S, "functionWrongVal");
-  const dspParamCheckerID wl = dspGetWordLengthChecker(PRODUCT_PREFIX_DSP, 1, 128);
-  const dspParamCheckerID fl = dspGetFracLengthChecker(PRODUCT_PREFIX_DSP);
-  for (const SettingCheck &s : {SettingCheck{param::kInterProdMode, "intermediate product"},
-                                SettingCheck{param::kProdOutMode, "product output"},
-                                SettingCheck{param::kAccumMode, "accumulator"},
-                                SettingCheck{param::kOutputMode, "output"}})
-    if (!checkSetting(S, s, wl, fl)) return;
-  if (!dspIsPopupParamValid(S, param::kRounding, 1, 7)) return;
-  dspIsPopupParamValid(S, param::kOverflow, 1, 2);
+  mathshared::checkFixptSettings(S, {param::kInterProdMode, param::kProdOutMode, param::kAccumMode,
+                                     param::kOutputMode, param::kRounding, param::kOverflow});
 }
 
 void mdlInitializeSampleTimes(TesStruct *S) {

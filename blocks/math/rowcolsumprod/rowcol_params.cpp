@@ -10,8 +10,8 @@ namespace {
 
 using namespace DSPTesCommon;
 
-WordFrac given(TesStruct *S, int mode) { return {paramInt(S, mode + 1), paramInt(S, mode + 2)}; }
-WordFrac inputLengths(TesStruct *S) { return {dspGetInputPortWordLength(S, 0), dspGetInputPortFracLength(S, 0)}; }
+WordFrac given(TesStruct *S, int mode) { return mathshared::givenSetting(S, mode); }
+WordFrac inputLengths(TesStruct *S) { return mathshared::inputLengths(S); }
 
 // The rules read the compiled shape: rows = dimension 0, cols = width / rows.
 void ruleShape(const TesStruct *S, int *rows, int *cols) {
@@ -133,12 +133,8 @@ WordFrac outputSetting(TesStruct *S, bool *resolved) {
   }
 }
 
-int roundingCode(const TesStruct *S) {
-  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
-  const int v = paramInt(S, param::kRounding);
-  return v >= 1 && v <= 7 ? table[v - 1] : 3;
-}
+int roundingCode(const TesStruct *S) { return mathshared::roundingCode(S, param::kRounding); }
 
-int overflowCode(const TesStruct *S) { return paramInt(S, param::kOverflow) == 2 ? 1 : 0; }
+int overflowCode(const TesStruct *S) { return mathshared::overflowCode(S, param::kOverflow); }
 
 }  // namespace rowcolsumprod

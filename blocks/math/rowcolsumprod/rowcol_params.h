@@ -2,6 +2,7 @@
 // readers with their two internal rules. Nothing is cached: every reader looks at the record.
 #pragma once
 
+#include <mathshared/fixpt_settings.h>
 #include <tes.h>
 
 namespace rowcolsumprod {
@@ -35,10 +36,7 @@ bool isPerColumn(const TesStruct *S);
 // Elements combined into one output: cols per row, rows per column, all for the whole input.
 int reductionLength(const TesStruct *S);
 
-struct WordFrac {
-  int wordLength = 0;
-  int fracLength = 0;
-};
+using WordFrac = mathshared::WordFrac;
 WordFrac intermediateProductSetting(TesStruct *S);
 WordFrac productOutputSetting(TesStruct *S);
 WordFrac accumulatorSetting(TesStruct *S);

@@ -1,6 +1,7 @@
 // The block's shape, parameter checks and the propagation of dimensions, complexity and data
 // types.
 #include <DSPTesCommon.h>
+#include <mathshared/fixpt_settings.h>
 #include <mathshared/dialog_helpers.h>
 #include <mathshared/messages.h>
 #include <msgids/msg_id_build.h>
@@ -25,30 +26,6 @@ constexpr int kOverride = 2;
 constexpr int kVariable = 0x7FFFFFFE;
 
 bool isMinMaxOverflowLogging(TesStruct *S) { return tqGetMinMaxOverflowLogging(S) == 1; }
-
-resource_core::BaseMsgID &fragment(resource_core::BaseMsgID &id, const char *key) {
-  return msgids::buildMsgID(id, msgids::kCatalogBlockFragment, key);
-}
-
-struct SettingCheck {
-  int mode;
-  const char *name;
-};
-
-bool checkSetting(TesStruct *S, const SettingCheck &s, const dspParamCheckerID &wl, const dspParamCheckerID &fl) {
-  if (!dspIsPopupParamValid(S, s.mode, -2, 5)) return false;
-  const int mode = paramInt(S, s.mode);
-  resource_core::BaseMsgID name;
-  if (mode >= 0 && mode <= 1 && !wl.check(S, s.mode + 1, fragment(name, "mapBlkWordLength"), 1, 0)) {
-    raiseSharedError(S, "fixptWdLenWrong", s.name);
-    return false;
-  }
-  if (mode == 0 && !fl.check(S, s.mode + 2, fragment(name, "mapBlkFractionLength"), 1, 0)) {
-    raiseSharedError(S, "fixptFracLenNotInt1", s.name);
-    return false;
-  }
-  return !hasError(S);
-}
 
 bool sameLengths(TesStruct *S, int dataTypeId, const WordFrac &w) {
   return dspGetDataTypeWordLength(S, dataTypeId) == w.wordLength &&
@@ -96,15 +73,8 @@ void mdlInitializeSampleTimes(TesStruct *S) {
 void mdlCheckParameters(TesStruct *S) {
   if (!dspIsPopupParamValid(S, param::kDirection, 1, 3)) return;
   if (!dspIsPopupParamValid(S, param::kOperation, 1, 2)) return;
-  const dspParamCheckerID wl = dspGetWordLengthChecker(PRODUCT_PREFIX_DSP, 1, 128);
-  const dspParamCheckerID fl = dspGetFracLengthChecker(PRODUCT_PREFIX_DSP);
-  for (const SettingCheck &s : {SettingCheck{param::kInterProdMode, "intermediate product"},
-                                SettingCheck{param::kProdOutMode, "product output"},
-                                SettingCheck{param::kAccumMode, "accumulator"},
-                                SettingCheck{param::kOutputMode, "output"}})
-    if (!checkSetting(S, s, wl, fl)) return;
-  if (!dspIsPopupParamValid(S, param::kRounding, 1, 7)) return;
-  dspIsPopupParamValid(S, param::kOverflow, 1, 2);
+  mathshared::checkFixptSettings(S, {param::kInterProdMode, param::kProdOutMode, param::kAccumMode,
+                                     param::kOutputMode, param::kRounding, param::kOverflow});
 }
 
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {

@@ -1,63 +1,28 @@
+#include <block_messages/block_messages.h>
 #include <codec/codec_messages.h>
-
-#include <DSPTesCommon.h>
-#include <msgids/msg_id_build.h>
 
 namespace codec {
 
-using msgids::BaseMsgID;
+void raiseError(TesStruct *S, std::string_view key) { block_messages::raiseError(S, kSystemObject, key); }
 
-namespace {
+void raiseWarning(TesStruct *S, std::string_view key) { block_messages::raiseWarning(S, kSystemObject, key); }
 
-template <class... Args>
-void build(BaseMsgID &id, TesStruct *S, std::string_view blockCatalog, std::string_view systemCatalog,
-           std::string_view key, Args... args) {
-  if constexpr (kSystemObject)
-    msgids::buildMsgID(id, systemCatalog, key, args...);
-  else
-    msgids::buildMsgID(id, blockCatalog, key, std::string_view(tqGetPath(S)), args...);
-}
-
-}  // namespace
-
-void raiseError(TesStruct *S, std::string_view key) {
-  BaseMsgID id;
-  build(id, S, msgids::kCatalogBlock, msgids::kCatalogSystem, key);
-  DSPTesCommon::dspError(S, id);
-}
-
-void raiseWarning(TesStruct *S, std::string_view key) {
-  BaseMsgID id;
-  build(id, S, msgids::kCatalogBlock, msgids::kCatalogSystem, key);
-  DSPTesCommon::dspWarning(S, id);
-}
-
-void raiseSharedError(TesStruct *S, std::string_view key) {
-  BaseMsgID id;
-  build(id, S, msgids::kCatalogSharedBlock, msgids::kCatalogSharedSystem, key);
-  DSPTesCommon::dspError(S, id);
-}
+void raiseSharedError(TesStruct *S, std::string_view key) { block_messages::raiseSharedError(S, kSystemObject, key); }
 
 void raiseSharedTextError(TesStruct *S, std::string_view key, std::string_view text) {
-  BaseMsgID id;
-  build(id, S, msgids::kCatalogSharedBlock, msgids::kCatalogSharedSystem, key, text);
-  DSPTesCommon::dspError(S, id);
+  block_messages::raiseSharedError(S, kSystemObject, key, text);
 }
 
 void raiseErrorWithInt(TesStruct *S, std::string_view key, int64_t value) {
-  BaseMsgID id;
-  build(id, S, msgids::kCatalogBlock, msgids::kCatalogSystem, key, value);
-  DSPTesCommon::dspError(S, id);
+  block_messages::raiseError(S, kSystemObject, key, value);
 }
 
 void raiseWarningWithInt(TesStruct *S, std::string_view key, int64_t value) {
-  BaseMsgID id;
-  build(id, S, msgids::kCatalogBlock, msgids::kCatalogSystem, key, value);
-  DSPTesCommon::dspWarning(S, id);
+  block_messages::raiseWarning(S, kSystemObject, key, value);
 }
 
-BaseMsgID &fragment(BaseMsgID &id, std::string_view key) {
-  return msgids::buildMsgID(id, kSystemObject ? msgids::kCatalogSystemFragment : msgids::kCatalogBlockFragment, key);
+resource_core::BaseMsgID &fragment(resource_core::BaseMsgID &id, std::string_view key) {
+  return block_messages::fragment(id, kSystemObject, key);
 }
 
 }  // namespace codec

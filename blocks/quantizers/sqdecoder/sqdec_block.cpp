@@ -4,25 +4,4 @@
 
 #include "sqdec_methods.h"
 
-const entry::BlockDefinition &entry::thisBlock() {
-  using namespace codec::sqdecoder;
-  static const BlockDefinition block{
-      "blk_sqdecoder",
-      {.mdlInitializeSizes = mdlInitializeSizes,
-       .mdlSetInputPortDimensionInfo = mdlSetInputPortDimensionInfo,
-       .mdlSetOutputPortDimensionInfo = mdlSetOutputPortDimensionInfo,
-       .mdlSetInputPortDataType = mdlSetInputPortDataType,
-       .mdlSetOutputPortDataType = mdlSetOutputPortDataType,
-       .mdlInitializeSampleTimes = entry::initializeSampleTimesInherited,
-       .mdlSetWorkWidths = mdlSetWorkWidths,
-       .mdlStart = mdlStart,
-       .mdlCheckParameters = mdlCheckParameters,
-       .mdlProcessParameters = mdlProcessParameters,
-       .mdlOutputs = mdlOutputs,
-       .mdlTerminate = mdlTerminate,
-       .mdlSetInputPortFrameData = entry::propagateInputFrameData,
-       .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
-       .mdlVELCG = mdlVELCG}};
-  return block;
-}
+CODEC_DECODER_BLOCK("blk_sqdecoder", codec::sqdecoder)

@@ -2,8 +2,7 @@
 // the upper bound for unsigned index types) and assign the table value it selects to the output
 // element. The generated code always clips, whatever the dialog's action for invalid indices.
 // M comes from the block's geometry, so code can be generated without a run-time record.
-#include <DSPTesCommon.h>
-#include <cg/dspcgctx.h>
+#include <codec/decoder_codegen.h>
 #include <codec/decoder_common.h>
 
 #include "sqdec_methods.h"
@@ -15,18 +14,12 @@ namespace {
 using CG::Node;
 namespace dec = codec::decoder;
 
-class VELCGSQDec : public DSPCGCtx {
+class VELCGSQDec : public dec::DecoderCodegen {
  public:
-  VELCGSQDec(TesStruct *S, void *handle) : DSPCGCtx(handle, 3, 0), cgHandle_(handle), block_(S) {}
-  void config() override { hasOutputFcn(true); }
+  using DecoderCodegen::DecoderCodegen;
   void output() override;
 
  private:
-  Node *c(int v) { return getVelBlock()->CreateConst(v); }
-  Node *v(Node *var) { return appendValueNode(var); }
-
-  void *cgHandle_;
-  TesStruct *block_;
   Node *indexInput_ = nullptr, *table_ = nullptr, *output_ = nullptr;
   int32_t largestValidIndex_ = 0, indexCount_ = 0;
 };
@@ -41,21 +34,7 @@ void VELCGSQDec::output() {
 
   Node *i = createLocal("i", 6, 1);
   beginFor(i, c(indexCount_));
-  Node *validIdx = createLocal("validIdx", tqGetInputPortDataType(S, 0), 1);
-  assignNode(validIdx, getIndexedVar(indexInput_, v(i)));
-  const int M = largestValidIndex_;
-  if (DSPTesCommon::isInputPortUnsigned(S, 0)) {
-    getVelBlock()->ifBegin(appendBinaryOp(">", v(validIdx), c(M)));
-    assignNode(validIdx, c(M));
-  } else {
-    getVelBlock()->ifBegin(appendBinaryOp("<", v(validIdx), c(0)));
-    assignNode(validIdx, c(0));
-    Else();
-    getVelBlock()->ifBegin(appendBinaryOp(">", v(validIdx), c(M)));
-    assignNode(validIdx, c(M));
-    EndIf();
-  }
-  EndIf();
+  Node *validIdx = clippedIndex(indexInput_, i, largestValidIndex_);
   castAssign(output_, v(i), getIndexedVar(table_, v(validIdx)));
   endFor();
 }

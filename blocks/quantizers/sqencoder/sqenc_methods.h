@@ -2,21 +2,11 @@
 // the block build's method table; sqencoder_sysobj.cpp exports them in the system-object build.
 #pragma once
 
+#include <quantizers/encoder_entry_points.h>
 #include <tes.h>
 
 namespace sqenc {
 
-void mdlInitializeSizes(TesStruct *S);
-void mdlCheckParameters(TesStruct *S);
-void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);
-void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);
-void mdlSetDefaultPortDimensionInfo(TesStruct *S);
-void mdlSetInputPortDataType(TesStruct *S, int port, int type);
-void mdlSetOutputPortDataType(TesStruct *S, int port, int type);
-void mdlSetDefaultPortDataTypes(TesStruct *S);
-void mdlSetInputPortFrameData(TesStruct *S, int port, int frame);
-void mdlSetWorkWidths(TesStruct *S);
-void mdlStart(TesStruct *S);
-void mdlVELCG(TesStruct *S, void *cgHandle);
+QUANTIZER_ENCODER_METHODS
 
 }  // namespace sqenc

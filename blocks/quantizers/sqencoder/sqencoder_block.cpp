@@ -6,23 +6,4 @@
 
 #include "sqenc_methods.h"
 
-const entry::BlockDefinition &entry::thisBlock() {
-  using namespace sqenc;
-  static const BlockDefinition block{
-      "blk_sqencoder",
-      {.mdlInitializeSizes = mdlInitializeSizes,
-       .mdlSetInputPortDimensionInfo = mdlSetInputPortDimensionInfo,
-       .mdlSetOutputPortDimensionInfo = mdlSetOutputPortDimensionInfo,
-       .mdlSetInputPortDataType = mdlSetInputPortDataType,
-       .mdlSetOutputPortDataType = mdlSetOutputPortDataType,
-       .mdlInitializeSampleTimes = entry::initializeSampleTimesInherited,
-       .mdlSetWorkWidths = mdlSetWorkWidths,
-       .mdlStart = mdlStart,
-       .mdlCheckParameters = mdlCheckParameters,
-       .mdlProcessParameters = quantizers::forwardProcessParameters,
-       .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
-       .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
-       .mdlVELCG = mdlVELCG}};
-  return block;
-}
+QUANTIZER_ENCODER_BLOCK("blk_sqencoder", sqenc)

@@ -1,27 +1,8 @@
-// The uniform decoder's block build: its method table. The host has no rule that gives an output
-// the input's dimensions and complexity, so the block build proposes them itself.
+// The uniform decoder's block build: its method table.
 #include <codec/codec_messages.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 
 #include "uniformdec_methods.h"
 
-const entry::BlockDefinition &entry::thisBlock() {
-  using namespace codec::uniformdec;
-  static const BlockDefinition block{
-      "blk_uniformdec",
-      {.mdlInitializeSizes = mdlInitializeSizes,
-       .mdlSetInputPortDimensionInfo = codec::mirrorInputDims,
-       .mdlSetOutputPortDimensionInfo = codec::mirrorOutputDims,
-       .mdlSetInputPortDataType = mdlSetInputPortDataType,
-       .mdlSetOutputPortDataType = mdlSetOutputPortDataType,
-       .mdlInitializeSampleTimes = entry::initializeSampleTimesInherited,
-       .mdlSetWorkWidths = mdlSetWorkWidths,
-       .mdlVEL = mdlVEL,
-       .mdlCheckParameters = mdlCheckParameters,
-       .mdlOutputs = mdlOutputs,
-       .mdlTerminate = [](TesStruct *) {},
-       .mdlSetInputPortComplexSignal = codec::mirrorInputComplexity,
-       .mdlSetOutputPortComplexSignal = codec::mirrorOutputComplexity}};
-  return block;
-}
+CODEC_UNIFORM_BLOCK("blk_uniformdec", codec::uniformdec)

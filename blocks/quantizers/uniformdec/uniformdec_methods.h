@@ -2,6 +2,7 @@
 // block build's method table; uniformdec_sysobj.cpp exports them in the system-object build.
 #pragma once
 
+#include <codec/uniform_entry_points.h>
 #include <tes.h>
 
 namespace codec::uniformdec {
@@ -10,12 +11,6 @@ namespace codec::uniformdec {
 // (1 saturate, 2 wrap).
 inline constexpr int kNumParams = 4;
 
-void mdlInitializeSizes(TesStruct *S);
-void mdlCheckParameters(TesStruct *S);
-void mdlSetInputPortDataType(TesStruct *S, int port, int type);
-void mdlSetOutputPortDataType(TesStruct *S, int port, int type);
-void mdlSetWorkWidths(TesStruct *S);
-void mdlOutputs(TesStruct *S, int tid);
-void mdlVEL(TesStruct *S);
+CODEC_UNIFORM_METHODS
 
 }  // namespace codec::uniformdec

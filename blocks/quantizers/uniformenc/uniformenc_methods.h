@@ -2,6 +2,7 @@
 // block build's method table; uniformenc_sysobj.cpp exports them in the system-object build.
 #pragma once
 
+#include <codec/uniform_entry_points.h>
 #include <tes.h>
 
 namespace codec::uniformenc {
@@ -13,12 +14,6 @@ inline constexpr int kNumParams = 3;
 // 32-bit types above.
 int codeTypeId(int bits, bool signedCodes);
 
-void mdlInitializeSizes(TesStruct *S);
-void mdlCheckParameters(TesStruct *S);
-void mdlSetInputPortDataType(TesStruct *S, int port, int type);
-void mdlSetOutputPortDataType(TesStruct *S, int port, int type);
-void mdlSetWorkWidths(TesStruct *S);
-void mdlOutputs(TesStruct *S, int tid);
-void mdlVEL(TesStruct *S);
+CODEC_UNIFORM_METHODS
 
 }  // namespace codec::uniformenc

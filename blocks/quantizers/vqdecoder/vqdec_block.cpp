@@ -4,25 +4,4 @@
 
 #include "vqdec_methods.h"
 
-const entry::BlockDefinition &entry::thisBlock() {
-  using namespace codec::vqdecoder;
-  static const BlockDefinition block{
-      "blk_vqdecoder",
-      {.mdlInitializeSizes = mdlInitializeSizes,
-       .mdlSetInputPortDimensionInfo = mdlSetInputPortDimensionInfo,
-       .mdlSetOutputPortDimensionInfo = mdlSetOutputPortDimensionInfo,
-       .mdlSetInputPortDataType = mdlSetInputPortDataType,
-       .mdlSetOutputPortDataType = mdlSetOutputPortDataType,
-       .mdlInitializeSampleTimes = entry::initializeSampleTimesInherited,
-       .mdlSetWorkWidths = mdlSetWorkWidths,
-       .mdlStart = mdlStart,
-       .mdlCheckParameters = mdlCheckParameters,
-       .mdlProcessParameters = mdlProcessParameters,
-       .mdlOutputs = mdlOutputs,
-       .mdlTerminate = mdlTerminate,
-       .mdlSetInputPortFrameData = entry::propagateInputFrameData,
-       .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
-       .mdlVELCG = mdlVELCG}};
-  return block;
-}
+CODEC_DECODER_BLOCK("blk_vqdecoder", codec::vqdecoder)

@@ -3,8 +3,7 @@
 // columns. The generated code always clips, whatever the dialog's action for invalid indices.
 // The codeword length and M come from the block's geometry, so code can be generated without a
 // run-time record.
-#include <DSPTesCommon.h>
-#include <cg/dspcgctx.h>
+#include <codec/decoder_codegen.h>
 #include <codec/decoder_common.h>
 
 #include "vqdec_methods.h"
@@ -16,20 +15,15 @@ namespace {
 using CG::Node;
 namespace dec = codec::decoder;
 
-class VELCGVQDec : public DSPCGCtx {
+class VELCGVQDec : public dec::DecoderCodegen {
  public:
-  VELCGVQDec(TesStruct *S, void *handle) : DSPCGCtx(handle, 3, 0), cgHandle_(handle), block_(S) {}
-  void config() override { hasOutputFcn(true); }
+  using DecoderCodegen::DecoderCodegen;
   void output() override;
 
  private:
-  Node *c(int v) { return getVelBlock()->CreateConst(v); }
-  Node *v(Node *var) { return appendValueNode(var); }
   // Appends dst[dstStart + j] = src[srcStart + j] for j = 0 .. count - 1.
   void dspCopy(Node *dst, Node *dstStart, Node *src, Node *srcStart, int count);
 
-  void *cgHandle_;
-  TesStruct *block_;
   Node *indexInput_ = nullptr, *codebook_ = nullptr, *output_ = nullptr;
   int32_t codewordLength_ = 0, largestValidIndex_ = 0, indexCount_ = 0;
 };
@@ -54,21 +48,7 @@ void VELCGVQDec::output() {
   Node *chStride = createLocal("chStride", 6, 1);
   assignNode(chStride, c(0));
   beginFor(i, c(indexCount_));
-  Node *validIdx = createLocal("validIdx", tqGetInputPortDataType(S, 0), 1);
-  assignNode(validIdx, getIndexedVar(indexInput_, v(i)));
-  const int M = largestValidIndex_;
-  if (DSPTesCommon::isInputPortUnsigned(S, 0)) {
-    getVelBlock()->ifBegin(appendBinaryOp(">", v(validIdx), c(M)));
-    assignNode(validIdx, c(M));
-  } else {
-    getVelBlock()->ifBegin(appendBinaryOp("<", v(validIdx), c(0)));
-    assignNode(validIdx, c(0));
-    Else();
-    getVelBlock()->ifBegin(appendBinaryOp(">", v(validIdx), c(M)));
-    assignNode(validIdx, c(M));
-    EndIf();
-  }
-  EndIf();
+  Node *validIdx = clippedIndex(indexInput_, i, largestValidIndex_);
   Node *startInIdx = createLocal("startInIdx", 6, 1);
   assignNode(startInIdx, appendBinaryOp("*", v(validIdx), c(codewordLength_)));
   dspCopy(output_, chStride, codebook_, startInIdx, codewordLength_);

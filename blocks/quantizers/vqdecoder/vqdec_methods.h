@@ -2,23 +2,11 @@
 // the block build's method table; vqdec_sysobj.cpp exports them in the system-object build.
 #pragma once
 
+#include <codec/decoder_entry_points.h>
 #include <tes.h>
 
 namespace codec::vqdecoder {
 
-void mdlInitializeSizes(TesStruct *S);
-void mdlCheckParameters(TesStruct *S);
-void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);
-void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);
-void mdlSetDefaultPortDimensionInfo(TesStruct *S);
-void mdlSetInputPortDataType(TesStruct *S, int port, int type);
-void mdlSetOutputPortDataType(TesStruct *S, int port, int type);
-void mdlSetDefaultPortDataTypes(TesStruct *S);
-void mdlSetWorkWidths(TesStruct *S);
-void mdlStart(TesStruct *S);
-void mdlOutputs(TesStruct *S, int tid);
-void mdlProcessParameters(TesStruct *S);
-void mdlTerminate(TesStruct *S);
-void mdlVELCG(TesStruct *S, void *codeGenHandle);
+CODEC_DECODER_METHODS
 
 }  // namespace codec::vqdecoder

@@ -1,4 +1,5 @@
 #include <DSPTesCommon.h>
+#include <block_messages/block_messages.h>
 #include <correlation_services/shared_methods.h>
 #include <msgids/msg_id_build.h>
 #include <qy.h>
@@ -14,39 +15,20 @@ int popup(const TesStruct *S, int index) {
   return p && qyGetNumberOfElements(p) > 0 ? static_cast<int>(qyGetScalar(p)) : 0;
 }
 
-BaseMsgID &fragment(BaseMsgID &id, bool systemObject, std::string_view key) {
-  return msgids::buildMsgID(id, systemObject ? msgids::kCatalogSystemFragment : msgids::kCatalogBlockFragment, key);
-}
-
 constexpr unsigned kAcceptedTypes = 0x66FF;
 
 }  // namespace
 
 void raiseSharedError(TesStruct *S, bool systemObject, std::string_view key) {
-  BaseMsgID id;
-  if (systemObject)
-    msgids::buildMsgID(id, msgids::kCatalogSharedSystem, key);
-  else
-    msgids::buildMsgID(id, msgids::kCatalogSharedBlock, key, std::string_view(tqGetPath(S)));
-  DSPTesCommon::dspError(S, id);
+  block_messages::raiseSharedError(S, systemObject, key);
 }
 
 void raiseSharedSettingError(TesStruct *S, bool systemObject, std::string_view key, std::string_view setting) {
-  BaseMsgID id;
-  if (systemObject)
-    msgids::buildMsgID(id, msgids::kCatalogSharedSystem, key, setting);
-  else
-    msgids::buildMsgID(id, msgids::kCatalogSharedBlock, key, std::string_view(tqGetPath(S)), setting);
-  DSPTesCommon::dspError(S, id);
+  block_messages::raiseSharedError(S, systemObject, key, setting);
 }
 
 void raiseBlockError(TesStruct *S, bool systemObject, std::string_view key) {
-  BaseMsgID id;
-  if (systemObject)
-    msgids::buildMsgID(id, msgids::kCatalogSystem, key);
-  else
-    msgids::buildMsgID(id, msgids::kCatalogBlock, key, std::string_view(tqGetPath(S)));
-  DSPTesCommon::dspError(S, id);
+  block_messages::raiseError(S, systemObject, key);
 }
 
 bool checkProductOutputFixptParams(TesStruct *S, const FixptSettingParams &setting,
@@ -57,15 +39,15 @@ bool checkProductOutputFixptParams(TesStruct *S, const FixptSettingParams &setti
   const int mode = popup(S, setting.mode);
   if (mode < 0 || mode > 1) return true;
   BaseMsgID wordFragment;
-  if (!wordLengthChecker.check(S, setting.wordLength, fragment(wordFragment, systemObject, "mapBlkWordLength"),
-                               PARAM_ERROR_MODE_SILENT, 0)) {
+  block_messages::fragment(wordFragment, systemObject, "mapBlkWordLength");
+  if (!wordLengthChecker.check(S, setting.wordLength, wordFragment, PARAM_ERROR_MODE_SILENT, 0)) {
     raiseSharedSettingError(S, systemObject, "fixptWdLenWrong", setting.name);
     return false;
   }
   if (mode != 0) return true;
   BaseMsgID fracFragment;
-  if (!fracLengthChecker.check(S, setting.fracLength, fragment(fracFragment, systemObject, "mapBlkFractionLength"),
-                               PARAM_ERROR_MODE_SILENT, 0)) {
+  block_messages::fragment(fracFragment, systemObject, "mapBlkFractionLength");
+  if (!fracLengthChecker.check(S, setting.fracLength, fracFragment, PARAM_ERROR_MODE_SILENT, 0)) {
     raiseSharedSettingError(S, systemObject, "fixptFracLenNotInt1", setting.name);
     return false;
   }

@@ -1,37 +1,18 @@
-#include <DSPTesCommon.h>
-#include <msgids/msg_id_build.h>
+#include <block_messages/block_messages.h>
 #include <signalmgmt/messages.h>
 
 #include <cstdio>
 
 namespace signalmgmt {
 
-namespace {
-std::string_view path(TesStruct *S) { return std::string_view(tqGetPath(S)); }
-}  // namespace
+void raiseError(TesStruct *S, std::string_view key) { block_messages::raiseError(S, false, key); }
 
-void raiseError(TesStruct *S, std::string_view key) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogBlock, key, path(S));
-  DSPTesCommon::dspError(S, id);
-}
+void raiseSharedError(TesStruct *S, std::string_view key) { block_messages::raiseSharedError(S, false, key); }
 
-void raiseSharedError(TesStruct *S, std::string_view key) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogSharedBlock, key, path(S));
-  DSPTesCommon::dspError(S, id);
-}
-
-void warnBlock(TesStruct *S, std::string_view key) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogBlock, key, path(S));
-  DSPTesCommon::dspWarning(S, id);
-}
+void warnBlock(TesStruct *S, std::string_view key) { block_messages::raiseWarning(S, false, key); }
 
 void raiseSettingNotInRange(TesStruct *S, int64_t index, int64_t lo, int64_t hi) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogSharedBlock, "settingNotInRange", path(S), index, lo, hi);
-  DSPTesCommon::dspError(S, id);
+  block_messages::raiseSharedError(S, false, "settingNotInRange", index, lo, hi);
 }
 
 void setErrorText(TesStruct *S, const char *text) { tqSetErrorStatus(S, text); }

@@ -1,53 +1,21 @@
 #include "nco_messages.h"
 
-#include <DSPTesCommon.h>
-#include <msgids/msg_id_build.h>
+#include <block_messages/block_messages.h>
 
 namespace nco {
 
-using msgids::BaseMsgID;
+void raiseError(TesStruct *S, std::string_view key) { block_messages::raiseError(S, kSystemObject, key); }
 
-namespace {
+void raiseWarning(TesStruct *S, std::string_view key) { block_messages::raiseWarning(S, kSystemObject, key); }
 
-void build(BaseMsgID &id, TesStruct *S, std::string_view blockCatalog, std::string_view systemCatalog,
-           std::string_view key) {
-  if constexpr (kSystemObject)
-    msgids::buildMsgID(id, systemCatalog, key);
-  else
-    msgids::buildMsgID(id, blockCatalog, key, std::string_view(tqGetPath(S)));
-}
-
-}  // namespace
-
-void raiseError(TesStruct *S, std::string_view key) {
-  BaseMsgID id;
-  build(id, S, msgids::kCatalogBlock, msgids::kCatalogSystem, key);
-  DSPTesCommon::dspError(S, id);
-}
-
-void raiseWarning(TesStruct *S, std::string_view key) {
-  BaseMsgID id;
-  build(id, S, msgids::kCatalogBlock, msgids::kCatalogSystem, key);
-  DSPTesCommon::dspWarning(S, id);
-}
-
-void raiseSharedError(TesStruct *S, std::string_view key) {
-  BaseMsgID id;
-  build(id, S, msgids::kCatalogSharedBlock, msgids::kCatalogSharedSystem, key);
-  DSPTesCommon::dspError(S, id);
-}
+void raiseSharedError(TesStruct *S, std::string_view key) { block_messages::raiseSharedError(S, kSystemObject, key); }
 
 void raiseOutDimNotValid(TesStruct *S, int output) {
-  BaseMsgID id;
-  if constexpr (kSystemObject)
-    msgids::buildMsgID(id, msgids::kCatalogSystem, "outNcoDimNotValid", int64_t{output});
-  else
-    msgids::buildMsgID(id, msgids::kCatalogBlock, "outNcoDimNotValid", std::string_view(tqGetPath(S)), int64_t{output});
-  DSPTesCommon::dspError(S, id);
+  block_messages::raiseError(S, kSystemObject, "outNcoDimNotValid", int64_t{output});
 }
 
-BaseMsgID &fragment(BaseMsgID &id, std::string_view key) {
-  return msgids::buildMsgID(id, kSystemObject ? msgids::kCatalogSystemFragment : msgids::kCatalogBlockFragment, key);
+resource_core::BaseMsgID &fragment(resource_core::BaseMsgID &id, std::string_view key) {
+  return block_messages::fragment(id, kSystemObject, key);
 }
 
 }  // namespace nco

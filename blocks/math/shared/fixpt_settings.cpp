@@ -1,0 +1,67 @@
+#include "mathshared/fixpt_settings.h"
+
+#include <DSPTesCommon.h>
+#include <msgids/msg_id_build.h>
+
+#include "mathshared/dialog_helpers.h"
+#include "mathshared/messages.h"
+
+namespace mathshared {
+
+using namespace DSPTesCommon;
+
+namespace {
+
+struct SettingCheck {
+  int mode;
+  const char *name;
+};
+
+resource_core::BaseMsgID &fragment(resource_core::BaseMsgID &id, const char *key) {
+  return msgids::buildMsgID(id, msgids::kCatalogBlockFragment, key);
+}
+
+// Mode popup -2..5; modes 0 and 1 check the word length, mode 0 also the fraction length.
+bool checkSetting(TesStruct *S, const SettingCheck &s, const dspParamCheckerID &wl, const dspParamCheckerID &fl) {
+  if (!dspIsPopupParamValid(S, s.mode, -2, 5)) return false;
+  const int mode = paramInt(S, s.mode);
+  resource_core::BaseMsgID name;
+  if (mode >= 0 && mode <= 1 && !wl.check(S, s.mode + 1, fragment(name, "mapBlkWordLength"), 1, 0)) {
+    raiseSharedError(S, "fixptWdLenWrong", s.name);
+    return false;
+  }
+  if (mode == 0 && !fl.check(S, s.mode + 2, fragment(name, "mapBlkFractionLength"), 1, 0)) {
+    raiseSharedError(S, "fixptFracLenNotInt1", s.name);
+    return false;
+  }
+  return !hasError(S);
+}
+
+}  // namespace
+
+WordFrac givenSetting(const TesStruct *S, int modeIndex) {
+  return {paramInt(S, modeIndex + 1), paramInt(S, modeIndex + 2)};
+}
+
+WordFrac inputLengths(TesStruct *S) { return {dspGetInputPortWordLength(S, 0), dspGetInputPortFracLength(S, 0)}; }
+
+void checkFixptSettings(TesStruct *S, const FixptSettingParams &p) {
+  const dspParamCheckerID wl = dspGetWordLengthChecker(PRODUCT_PREFIX_DSP, 1, 128);
+  const dspParamCheckerID fl = dspGetFracLengthChecker(PRODUCT_PREFIX_DSP);
+  for (const SettingCheck &s : {SettingCheck{p.interProdMode, "intermediate product"},
+                                SettingCheck{p.prodOutMode, "product output"}, SettingCheck{p.accumMode, "accumulator"},
+                                SettingCheck{p.outputMode, "output"}})
+    if (!checkSetting(S, s, wl, fl)) return;
+  if (!dspIsPopupParamValid(S, p.rounding, 1, 7)) return;
+  dspIsPopupParamValid(S, p.overflow, 1, 2);
+}
+
+int roundingCode(const TesStruct *S, int roundingIndex) {
+  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
+  const int v = paramInt(S, roundingIndex);
+  return v >= 1 && v <= 7 ? table[v - 1] : 3;
+}
+
+int overflowCode(const TesStruct *S, int overflowIndex) { return paramInt(S, overflowIndex) == 2 ? 1 : 0; }
+
+}  // namespace mathshared

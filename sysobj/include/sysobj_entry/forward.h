@@ -1,0 +1,41 @@
+// Exports that only run the block's method of the same name on the adaptor's record. Inside a
+// build's extern "C" block, SYSOBJ_FORWARD(ns, mdlStart) defines mdlStart(A) as
+// ns::mdlStart(sysobj::recordOf(A)); each name keeps its one signature from exports.h.
+#pragma once
+
+#include <sysobj/methods.h>
+
+#define SYSOBJ_FORWARD(NS, NAME) SYSOBJ_FORWARD_##NAME(NS)
+
+#define SYSOBJ_FORWARD_RECORD_(NS, NAME) \
+  void NAME(sysobj::SysObjAdaptorYFun *A) { NS::NAME(sysobj::recordOf(A)); }
+#define SYSOBJ_FORWARD_PORT_DIMS_(NS, NAME)                                   \
+  void NAME(sysobj::SysObjAdaptorYFun *A, int port, const DimsInfo *info) { \
+    NS::NAME(sysobj::recordOf(A), port, info);                              \
+  }
+#define SYSOBJ_FORWARD_PORT_INT_(NS, NAME) \
+  void NAME(sysobj::SysObjAdaptorYFun *A, int port, int value) { NS::NAME(sysobj::recordOf(A), port, value); }
+#define SYSOBJ_FORWARD_TID_(NS, NAME) \
+  void NAME(sysobj::SysObjAdaptorYFun *A, int tid) { NS::NAME(sysobj::recordOf(A), tid); }
+
+#define SYSOBJ_FORWARD_mdlInitializeSizes(NS) SYSOBJ_FORWARD_RECORD_(NS, mdlInitializeSizes)
+#define SYSOBJ_FORWARD_mdlCheckParameters(NS) SYSOBJ_FORWARD_RECORD_(NS, mdlCheckParameters)
+#define SYSOBJ_FORWARD_mdlProcessParameters(NS) SYSOBJ_FORWARD_RECORD_(NS, mdlProcessParameters)
+#define SYSOBJ_FORWARD_mdlSetInputPortDimensionInfo(NS) SYSOBJ_FORWARD_PORT_DIMS_(NS, mdlSetInputPortDimensionInfo)
+#define SYSOBJ_FORWARD_mdlSetOutputPortDimensionInfo(NS) SYSOBJ_FORWARD_PORT_DIMS_(NS, mdlSetOutputPortDimensionInfo)
+#define SYSOBJ_FORWARD_mdlSetDefaultPortDimensionInfo(NS) SYSOBJ_FORWARD_RECORD_(NS, mdlSetDefaultPortDimensionInfo)
+#define SYSOBJ_FORWARD_mdlSetInputPortDataType(NS) SYSOBJ_FORWARD_PORT_INT_(NS, mdlSetInputPortDataType)
+#define SYSOBJ_FORWARD_mdlSetOutputPortDataType(NS) SYSOBJ_FORWARD_PORT_INT_(NS, mdlSetOutputPortDataType)
+#define SYSOBJ_FORWARD_mdlSetDefaultPortDataTypes(NS) SYSOBJ_FORWARD_RECORD_(NS, mdlSetDefaultPortDataTypes)
+#define SYSOBJ_FORWARD_mdlSetInputPortComplexSignal(NS) SYSOBJ_FORWARD_PORT_INT_(NS, mdlSetInputPortComplexSignal)
+#define SYSOBJ_FORWARD_mdlSetOutputPortComplexSignal(NS) SYSOBJ_FORWARD_PORT_INT_(NS, mdlSetOutputPortComplexSignal)
+#define SYSOBJ_FORWARD_mdlInitializeSampleTimes(NS) SYSOBJ_FORWARD_RECORD_(NS, mdlInitializeSampleTimes)
+#define SYSOBJ_FORWARD_mdlSetWorkWidths(NS) SYSOBJ_FORWARD_RECORD_(NS, mdlSetWorkWidths)
+#define SYSOBJ_FORWARD_mdlStart(NS) SYSOBJ_FORWARD_RECORD_(NS, mdlStart)
+#define SYSOBJ_FORWARD_mdlInitializeConditions(NS) SYSOBJ_FORWARD_RECORD_(NS, mdlInitializeConditions)
+#define SYSOBJ_FORWARD_mdlOutputs(NS) SYSOBJ_FORWARD_TID_(NS, mdlOutputs)
+#define SYSOBJ_FORWARD_mdlUpdate(NS) SYSOBJ_FORWARD_TID_(NS, mdlUpdate)
+#define SYSOBJ_FORWARD_mdlTerminate(NS) SYSOBJ_FORWARD_RECORD_(NS, mdlTerminate)
+#define SYSOBJ_FORWARD_mdlVEL(NS) SYSOBJ_FORWARD_RECORD_(NS, mdlVEL)
+#define SYSOBJ_FORWARD_mdlVELCG(NS) \
+  void mdlVELCG(sysobj::SysObjAdaptorYFun *A, void *cgHandle) { NS::mdlVELCG(sysobj::recordOf(A), cgHandle); }
