@@ -37,7 +37,7 @@ bool lengthsFor(TesStruct *S, int win, int fin, cic::SectionLengths *l) {
   try {
     *l = cic::computeSectionLengths(lengthSettings(S), win, fin);
     return true;
-  } catch (const std::exception &) {
+  } catch (const std::invalid_argument &) {
     raiseError(S, "wlParamNotMatchNumSections");
     return false;
   }

@@ -88,7 +88,7 @@ bool computeLengths(TesStruct *S, cic::SectionLengths *l) {
   try {
     *l = cic::computeSectionLengths(lengthSettings(S), dspGetInputPortWordLength(S, 0), dspGetInputPortFracLength(S, 0));
     return true;
-  } catch (const std::exception &) {
+  } catch (const std::invalid_argument &) {
     raiseError(S, "secWrdLenNotVec2N");
     return false;
   }
@@ -171,8 +171,9 @@ void mdlSetWorkWidths(TesStruct *S) {
   tqSupportsMultipleExecInstances(S, true);
 }
 
-void mdlStart(TesStruct *S) {
-  tqSetUserData(S, nullptr);
+namespace {
+
+void start(TesStruct *S) {
   cic::SectionLengths l;
   if (!computeLengths(S, &l)) return;
   int K = 0, C = 0;
@@ -214,6 +215,17 @@ void mdlStart(TesStruct *S) {
     u->cache = nullptr;
   }
   if (!u->cache) raiseSharedError(S, "memoryAllocationFailed");
+}
+
+}  // namespace
+
+void mdlStart(TesStruct *S) {
+  tqSetUserData(S, nullptr);
+  try {
+    start(S);
+  } catch (const std::bad_alloc &) {
+    raiseSharedError(S, "memoryAllocationFailed");
+  }
 }
 
 void mdlInitializeConditions(TesStruct *S) {
