@@ -16,13 +16,16 @@ std::string stageComment(const char *format, int k) {
 }  // namespace
 
 // Work-vector bits into the container type, then into the section type (same fraction length).
+// Scaled-double states are real-world values: assigned as they are.
 void DSPCGCICFilter::emitLoadState(const NumRef &vec, const IdxRef &at, const NumRef &cast, const NumRef &state) {
+  if (scaledDoubleStates) return append(state = vec[at], CIC_SRC);
   append(cast = fxpReInterpretWithContainerChange(vec[at], cast.getValType()), CIC_SRC);
   append(state = cast, CIC_SRC);
 }
 
 // The section value widened to its container, then stored bit for bit in the work vector.
 void DSPCGCICFilter::emitStoreState(const NumRef &vec, const IdxRef &at, const NumRef &cast, const NumRef &state) {
+  if (scaledDoubleStates) return append(vec[at] = state, CIC_SRC);
   append(cast = state, CIC_SRC);
   const NumRef element = vec[at];
   append(element = fxpReInterpretWithContainerChange(cast, element.getValType()), CIC_SRC);

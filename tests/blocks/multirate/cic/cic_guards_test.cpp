@@ -40,12 +40,14 @@ namespace {
 
 class CicGuards : public tctest::RecordTest {
 protected:
-  // A frame-based decimator: R = 4, M = 1, N = 3, full precision, `rows` x 2 int16 input.
-  void makeDecimator(int rows) {
+  // A frame-based decimator: R = 4, M = 1, N = 3, `rows` x 2 int16 input; full precision, or
+  // the given section lengths.
+  void makeDecimator(int rows, std::vector<double> W = {}, std::vector<double> F = {}) {
     std::vector<qy::ArrayPtr> p;
-    for (double v : {1.0, 1.0, 4.0, 1.0, 3.0, 0.0, 1.0}) p.push_back(tctest::scalar(v));
-    p.push_back(tctest::doubles(1, 1, {24}));
-    p.push_back(tctest::doubles(1, 1, {15}));
+    const double mode = W.empty() ? 1.0 : 4.0;
+    for (double v : {1.0, 1.0, 4.0, 1.0, 3.0, 0.0, mode}) p.push_back(tctest::scalar(v));
+    p.push_back(W.empty() ? tctest::doubles(1, 1, {24}) : tctest::doubles(1, W.size(), W));
+    p.push_back(F.empty() ? tctest::doubles(1, 1, {15}) : tctest::doubles(1, F.size(), F));
     for (double v : {24.0, 15.0, 0.0, 1.0, 1.0, 1.0, 16.0, 15.0}) p.push_back(tctest::scalar(v));
     makeRecord(std::move(p));
     cicblock::mdlInitializeSizes(rec());
@@ -114,6 +116,23 @@ TEST_F(CicGuards, StatesOfATypeTheHostCannotSizeAreNotReset) {
   tqSetDWorkDataType(rec(), 0, 97);  // no type the host knows
   cicblock::mdlInitializeConditions(rec());
   EXPECT_EQ(errorId(), "dspshared:block:memoryAllocationFailed");
+  cicblock::mdlTerminate(rec());
+}
+
+TEST_F(CicGuards, StartRegistersEverySectionType) {
+  const std::vector<double> W{30, 29, 28, 27, 26, 25}, F{3, 2, 1, 0, -1, -2};
+  makeDecimator(8, W, F);
+  resolve();
+  auto registered = [&](int w, int f) {
+    for (int id = 0; id < 4096; ++id)
+      if (const tes::DataTypeInfo *t = tes::dataTypeInfo(model(), id))
+        if (t->isFixedPoint && t->isSigned && t->wordLength == w && t->fractionLength == f) return true;
+    return false;
+  };
+  for (size_t i = 0; i < W.size(); ++i) EXPECT_FALSE(registered(int(W[i]), int(F[i]))) << "section " << i;
+  cicblock::mdlStart(rec());
+  ASSERT_EQ(errorId(), "");
+  for (size_t i = 0; i < W.size(); ++i) EXPECT_TRUE(registered(int(W[i]), int(F[i]))) << "section " << i;
   cicblock::mdlTerminate(rec());
 }
 

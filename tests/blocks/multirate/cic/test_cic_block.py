@@ -18,7 +18,7 @@ def parameters(ftype=DECIM, R=4, M=1, N=3, mode=1, secw=(24,), secf=(15,), wout=
             wout, fout, ic, interp_rate, interp_processing, decim_processing, 16, 15]
 
 
-def run(params, x, frame, steps=None, tasking=None, period=None):
+def run(params, x, frame, steps=None, tasking=None, period=None, override=None):
     with tempfile.TemporaryDirectory() as folder:
         np.save(os.path.join(folder, "x.npy"), x)
         model = {"steps": steps if steps is not None else x.shape[0] // frame,
@@ -30,6 +30,8 @@ def run(params, x, frame, steps=None, tasking=None, period=None):
                  "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
         if tasking:
             model["tasking"] = tasking
+        if override:
+            model["settings"] = {"data_type_override": override}
         path = os.path.join(folder, "model.json")
         with open(path, "w") as f:
             json.dump(model, f)
@@ -171,3 +173,27 @@ def test_multirate_interpolator_filters_every_element(tasking):
         exact = [0] * lag + exact_interpolator([int(v) for v in xi[:, c]], R, M, N)
         assert got[:, c].tolist() == exact[:got.shape[0]]
 
+
+
+@pytest.mark.parametrize("ftype, kw, frame, tasking", [
+    (DECIM, dict(), 8, None),
+    (DECIM, dict(mode=3, secw=(30, 28, 26, 24, 22, 20), wout=14), 8, None),
+    (INTERP, dict(), 2, None),
+    (INTERP, dict(interp_rate=2, interp_processing=2), 1, "multi"),
+])
+def test_scaled_doubles_compute_the_exact_filter(ftype, kw, frame, tasking):
+    # Under the scaled-double override nothing rounds or wraps: every mode gives the exact
+    # filter on the real-world values, whatever the section lengths.
+    N, R, M = 3, 4, 2
+    xi = integers(31, 8 * R, 2 if tasking is None else 1)
+    multirate = tasking is not None
+    y = run(parameters(ftype, R, M, N, **kw), xi / 2**15, frame=frame, tasking=tasking,
+            steps=8 * R * R if multirate else None, period=R if multirate else None,
+            override="scaled_doubles")
+    got = np.asarray(y, dtype=np.float64) * 2**15
+    lag = R if multirate else 0
+    for c in range(xi.shape[1]):
+        x = [int(v) for v in xi[:, c]]
+        exact = exact_decimator(x, R, M, N) if ftype == DECIM else exact_interpolator(x, R, M, N)
+        exact = [0] * lag + exact
+        assert got[:, c].tolist() == [float(v) for v in exact[:got.shape[0]]]

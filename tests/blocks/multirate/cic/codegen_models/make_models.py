@@ -22,7 +22,7 @@ def signal(seed, rows, channels, complex_values=False):
     return real
 
 
-def model(params, x, frame, steps, tasking=None, period=None):
+def model(params, x, frame, steps, tasking=None, period=None, override=None):
     source = {"name": "x", "source": "signal", "value": x, "samples_per_frame": frame,
               "fixed_point": {"word_length": 16, "fraction_length": 15}}
     if period:
@@ -33,6 +33,8 @@ def model(params, x, frame, steps, tasking=None, period=None):
          "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
     if tasking:
         m["tasking"] = tasking
+    if override:
+        m["settings"] = {"data_type_override": override}
     return m
 
 
@@ -59,6 +61,14 @@ MODELS = {
                                     "multi", 3),
     "decim_complex": model(parameters(DECIM, 4, 1, 2), signal(12, 16, 2, True), 8, 2),
     "interp_complex_one_section": model(parameters(INTERP, 5, 1, 1), signal(15, 6, 2, True), 2, 3),
+    # Scaled doubles: double states, nothing rounds or wraps.
+    "scaled_decim_given_wrap": model(parameters(DECIM, 4, 2, 3, mode=4, secw=(18, 17, 16, 15, 14, 13),
+                                                secf=(15, 14, 13, 12, 11, 10), wout=12, fout=8),
+                                     signal(4, 32, 2), 8, 4, override="scaled_doubles"),
+    "scaled_decim_complex_multirate": model(parameters(DECIM, 4, 2, 3, decim_processing=2), signal(16, 32, 2, True),
+                                            1, 32, "multi", override="scaled_doubles"),
+    "scaled_interp_multirate_multi": model(parameters(INTERP, 3, 2, 3, interp_rate=2), signal(11, 8, 2), 1, 24,
+                                           "multi", 3, override="scaled_doubles"),
     # Sections over 64 bits run in the simulation only: generation is refused.
     "refused_decim_wide": model(parameters(DECIM, 4, 1, 3, mode=3, secw=(100,), wout=100), signal(13, 16, 1), 8, 2),
     "refused_interp_wide_output": model(parameters(INTERP, 2, 1, 2, mode=3, secw=(40,), wout=70), signal(14, 4, 1),
