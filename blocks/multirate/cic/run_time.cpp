@@ -126,12 +126,12 @@ bool computeLengths(TesStruct *S, cic::SectionLengths *l) {
   }
 }
 
+namespace {
+
 // 64 or 128: the stored-integer width the kernels run on.
 int kernelBits(const cic::SectionLengths &l, int win) {
   return std::max({cic::largestSectionWordLength(l), l.Wout, win}) <= 64 ? 64 : 128;
 }
-
-namespace {
 
 // The state type: double for a scaled-double input; 32-bit integers when every section fits 32
 // bits, else the fixed-point type of the widest section (with the fraction length of the first

@@ -93,10 +93,6 @@ void DSPCGCICFilter::generateOutputFcn() {
 void mdlVELCG(TesStruct *S, void *velBlock) {
   cic::SectionLengths l;
   if (!computeLengths(S, &l)) return;
-  // The generated code holds states in plain integers of at most 64 bits and cannot
-  // reinterpret wider ones; the simulation alone runs such filters.
-  if (kernelBits(l, DSPTesCommon::dspGetInputPortWordLength(S, 0)) > 64)
-    return raiseError(S, "CICCodeGenWordLengthAbove64");
   int K = 0, C = 0;
   getCICFrameAndChannels(S, &K, &C);
   CicGenSettings s;

@@ -22,9 +22,9 @@ def signal(seed, rows, channels, complex_values=False):
     return real
 
 
-def model(params, x, frame, steps, tasking=None, period=None, override=None):
+def model(params, x, frame, steps, tasking=None, period=None, override=None, input_bits=(16, 15)):
     source = {"name": "x", "source": "signal", "value": x, "samples_per_frame": frame,
-              "fixed_point": {"word_length": 16, "fraction_length": 15}}
+              "fixed_point": {"word_length": input_bits[0], "fraction_length": input_bits[1]}}
     if period:
         source["period"] = period
     m = {"steps": steps,
@@ -69,10 +69,18 @@ MODELS = {
                                             1, 32, "multi", override="scaled_doubles"),
     "scaled_interp_multirate_multi": model(parameters(INTERP, 3, 2, 3, interp_rate=2), signal(11, 8, 2), 1, 24,
                                            "multi", 3, override="scaled_doubles"),
-    # Sections over 64 bits run in the simulation only: generation is refused.
-    "refused_decim_wide": model(parameters(DECIM, 4, 1, 3, mode=3, secw=(100,), wout=100), signal(13, 16, 1), 8, 2),
-    "refused_interp_wide_output": model(parameters(INTERP, 2, 1, 2, mode=3, secw=(40,), wout=70), signal(14, 4, 1),
-                                        2, 2),
+    # Sections, states and outputs over 64 bits: 128-bit containers in the generated code.
+    "wide_decim_100": model(parameters(DECIM, 4, 1, 3, mode=3, secw=(100,), wout=100), signal(13, 16, 1), 8, 2),
+    "wide_interp_output_70": model(parameters(INTERP, 2, 1, 2, mode=3, secw=(40,), wout=70), signal(14, 4, 1), 2, 2),
+    "wide_decim_full_n10": model(parameters(DECIM, 32, 2, 10), signal(17, 128, 2), 64, 2),
+    "wide_decim_given_mixed_complex_multirate": model(
+        parameters(DECIM, 3, 2, 3, mode=4, secw=(128, 90, 70, 64, 50, 33), secf=(15, 14, 13, 40, 11, 10), wout=80,
+                   fout=12, decim_processing=2),
+        signal(18, 24, 2, True), 1, 24, "multi"),
+    "wide_interp_complex_multirate_multi": model(
+        parameters(INTERP, 4, 1, 3, mode=3, secw=(66, 70, 75, 90, 100, 110), wout=120, interp_rate=2),
+        signal(19, 6, 2, True), 1, 24, "multi", 4),
+    "wide_input_decim": model(parameters(DECIM, 2, 1, 2), signal(20, 8, 1), 4, 2, input_bits=(80, 70)),
 }
 
 if __name__ == "__main__":
