@@ -1,8 +1,8 @@
 // Work vectors, start, outputs, initial conditions and termination. The state work vectors hold
 // each section's stored integer in a container of the state type (32-bit integers up to 32 bits,
-// else the widest section's fixed-point type), or doubles for a scaled-double input; the kernels
-// run on 64-bit integers when every length fits 64 bits, else on 128-bit ones (on doubles for
-// scaled doubles), and move the states in and out at each call.
+// else the widest section's fixed-point type), or doubles under the scaled-double override; the
+// kernels run on 64-bit integers when every length fits 64 bits, else on 128-bit ones (on
+// doubles for scaled doubles), and move the states in and out at each call.
 #include <DSPTesCommon.h>
 #include <fixpt_attributes.h>
 #include <fixpt_storage.h>
@@ -50,8 +50,10 @@ struct Storage {
 };
 
 template <class Int> Int loadScalar(const void *from, size_t i, const Storage &s) {
-  if constexpr (std::is_same_v<Int, double>) return static_cast<const double *>(from)[i];
-  else return static_cast<Int>(fxp_load_stored(from, static_cast<int64_t>(i), s.wordLength, 1));
+  if (s.doubles) return static_cast<Int>(static_cast<const double *>(from)[i]);
+  const fxp_s128 v = fxp_load_stored(from, static_cast<int64_t>(i), s.wordLength, 1);
+  if constexpr (std::is_same_v<Int, double>) return std::ldexp(static_cast<double>(v), -s.fractionLength);
+  else return static_cast<Int>(v);
 }
 
 template <class Int> void storeScalar(void *to, size_t i, const Storage &s, Int v) {
@@ -133,11 +135,18 @@ int kernelBits(const cic::SectionLengths &l, int win) {
   return std::max({cic::largestSectionWordLength(l), l.Wout, win}) <= 64 ? 64 : 128;
 }
 
-// The state type: double for a scaled-double input; 32-bit integers when every section fits 32
+// Under the scaled-double override the sections are scaled doubles (as a scaled-double input
+// implies): the filter then computes in double.
+bool scaledDoubleSections(TesStruct *S, const cic::SectionLengths &l) {
+  return isInputPortScaledDouble(S, 0) ||
+         isDataTypeScaledDouble(S, dspGetFixPtDataTypeIDFromAttribs(S, 1, l.W[0], l.F[0], 2));
+}
+
+// The state type: double for scaled-double sections; 32-bit integers when every section fits 32
 // bits, else the fixed-point type of the widest section (with the fraction length of the first
 // section that has it).
 int stateDataType(TesStruct *S, const cic::SectionLengths &l, int *wordLength) {
-  if (isInputPortScaledDouble(S, 0)) {
+  if (scaledDoubleSections(S, l)) {
     *wordLength = 0;
     return 0;
   }
@@ -178,15 +187,15 @@ void mdlSetWorkWidths(TesStruct *S) {
     if (dspGetInputPortFracLength(S, 0) != fl)
       return raiseErrorNumbers(S, "inFltFraLenMismatch", wl, fl, dspGetInputPortFracLength(S, 0));
   }
-  // Scaled doubles hold real-world values: the output must hold them too.
-  if (isInputPortScaledDouble(S, 0) && !isDataTypeScaledDouble(S, tqGetOutputPortDataType(S, 0)))
-    return raiseSharedError(S, "outputAndSettingTypeMismatch");
   const bool buffered = inputBuffered(S);
   if (!tqSetNumDWork(S, buffered ? 4 : 3)) return;
   cic::SectionLengths l;
   if (!computeLengths(S, &l)) return;
   int stateW = 0;
   const int stateType = stateDataType(S, l, &stateW);
+  // Scaled doubles compute real-world values: the output must hold them too.
+  if (stateType == 0 && !isDataTypeScaledDouble(S, tqGetOutputPortDataType(S, 0)))
+    return raiseSharedError(S, "outputAndSettingTypeMismatch");
   int K = 0, C = 0;
   getCICFrameAndChannels(S, &K, &C);
   const int complex = tqGetInputPortComplexSignal(S, 0) == 1 ? 1 : 0;
@@ -276,9 +285,9 @@ void start(TesStruct *S) {
     u->inputBufBytes = inScalars * static_cast<size_t>(size);
   }
   // Scaled doubles (input, states and output in double) or stored integers.
-  const bool scaled = isInputPortScaledDouble(S, 0);
-  Storage inS{shape.input.W, shape.input.F, scaled}, stateS{0, 0, scaled};
-  stateDataType(S, l, &stateS.wordLength);
+  Storage inS{shape.input.W, shape.input.F, isInputPortScaledDouble(S, 0)}, stateS;
+  const bool scaled = stateDataType(S, l, &stateS.wordLength) == 0;
+  stateS.doubles = scaled;
   Storage outS{shape.output.W, shape.output.F, isDataTypeScaledDouble(S, tqGetOutputPortDataType(S, 0))};
   try {
     if (scaled)

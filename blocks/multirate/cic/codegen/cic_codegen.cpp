@@ -28,7 +28,7 @@ DSPCGCICFilter::DSPCGCICFilter(TesStruct *S, void *velBlock, const CicGenSetting
       isDecimator(s.isDecimator),
       isSingleRate(s.isSingleRate),
       isInputBuffered(s.isInputBuffered),
-      scaledDoubleStates(DSPTesCommon::isInputPortScaledDouble(S, 0)) {
+      scaledDoubleStates(tqGetDWorkDataType(S, kStates) == 0) {
   // States move to and from the work vectors in a container as wide as the widest section
   // (at least the 32-bit integer the work vectors then hold), with each section's fraction length.
   int container = 32;

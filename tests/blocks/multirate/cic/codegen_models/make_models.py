@@ -22,9 +22,12 @@ def signal(seed, rows, channels, complex_values=False):
     return real
 
 
-def model(params, x, frame, steps, tasking=None, period=None, override=None, input_bits=(16, 15)):
+def model(params, x, frame, steps, tasking=None, period=None, override=None, input_bits=(16, 15), int16=False):
     source = {"name": "x", "source": "signal", "value": x, "samples_per_frame": frame,
               "fixed_point": {"word_length": input_bits[0], "fraction_length": input_bits[1]}}
+    if int16:  # the built-in integer type: stored integers the override leaves as they are
+        del source["fixed_point"]
+        source["value"] = {"class": "int16", "value": [[round(v * 2**15) for v in row] for row in x]}
     if period:
         source["period"] = period
     m = {"steps": steps,
@@ -67,6 +70,8 @@ MODELS = {
                                      signal(4, 32, 2), 8, 4, override="scaled_doubles"),
     "scaled_decim_complex_multirate": model(parameters(DECIM, 4, 2, 3, decim_processing=2), signal(16, 32, 2, True),
                                             1, 32, "multi", override="scaled_doubles"),
+    "scaled_int16_input_given_wrap": model(parameters(DECIM, 4, 2, 3, mode=3, secw=(18, 17, 16, 15, 14, 13), wout=12),
+                                           signal(21, 32, 2), 8, 4, override="scaled_doubles", int16=True),
     "scaled_interp_multirate_multi": model(parameters(INTERP, 3, 2, 3, interp_rate=2), signal(11, 8, 2), 1, 24,
                                            "multi", 3, override="scaled_doubles"),
     # Sections, states and outputs over 64 bits: 128-bit containers in the generated code.
