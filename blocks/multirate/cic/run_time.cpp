@@ -137,16 +137,16 @@ int kernelBits(const cic::SectionLengths &l, int win) {
 
 // Under the scaled-double override the sections are scaled doubles (as a scaled-double input
 // implies): the filter then computes in double.
-bool scaledDoubleSections(TesStruct *S, const cic::SectionLengths &l) {
-  return isInputPortScaledDouble(S, 0) ||
-         isDataTypeScaledDouble(S, dspGetFixPtDataTypeIDFromAttribs(S, 1, l.W[0], l.F[0], 2));
+bool scaledDoubleSections(TesStruct *S) {
+  return isInputPortScaledDouble(S, 0) || (getDTOverrideFlag(S) == DSP_DT_OVERRIDE_SCALED_DOUBLE &&
+                                           getDTOverrideAppliesToFlag(S) != DSP_DT_OVERRIDE_APPLIES_TO_FLOATING_POINT);
 }
 
 // The state type: double for scaled-double sections; 32-bit integers when every section fits 32
 // bits, else the fixed-point type of the widest section (with the fraction length of the first
 // section that has it).
 int stateDataType(TesStruct *S, const cic::SectionLengths &l, int *wordLength) {
-  if (scaledDoubleSections(S, l)) {
+  if (scaledDoubleSections(S)) {
     *wordLength = 0;
     return 0;
   }

@@ -18,12 +18,12 @@ def parameters(ftype=DECIM, R=4, M=1, N=3, mode=1, secw=(24,), secf=(15,), wout=
             wout, fout, ic, interp_rate, interp_processing, decim_processing, 16, 15]
 
 
-def run(params, x, frame, steps=None, tasking=None, period=None, override=None):
+def run(params, x, frame, steps=None, tasking=None, period=None, override=None, fixed=True):
     with tempfile.TemporaryDirectory() as folder:
         np.save(os.path.join(folder, "x.npy"), x)
         model = {"steps": steps if steps is not None else x.shape[0] // frame,
                  "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame,
-                             "fixed_point": {"word_length": 16, "fraction_length": 15},
+                             **({"fixed_point": {"word_length": 16, "fraction_length": 15}} if fixed else {}),
                              **({"period": period} if period else {})},
                             {"name": "f", "deliverable": "blk_cicfilter", "parameters": params},
                             {"name": "y", "sink": "npy"}],
@@ -197,3 +197,23 @@ def test_scaled_doubles_compute_the_exact_filter(ftype, kw, frame, tasking):
         exact = exact_decimator(x, R, M, N) if ftype == DECIM else exact_interpolator(x, R, M, N)
         exact = [0] * lag + exact
         assert got[:, c].tolist() == [float(v) for v in exact[:got.shape[0]]]
+
+
+@pytest.mark.parametrize("override, expected", [
+    ("scaled_doubles", None),
+    ("double", "dsphost:dataType:unsupported"),
+    ("single", "dsphost:dataType:unsupported"),
+])
+def test_overrides_on_integer_input(override, expected):
+    # An int16 input keeps its type under every override; the sections and output follow it:
+    # scaled doubles compute the exact filter, a floating output is refused.
+    N, R, M = 3, 4, 2
+    xi = integers(41, 8 * R, 1).astype(np.int16)
+    params = parameters(DECIM, R, M, N, mode=3, secw=(18, 17, 16, 15, 14, 13), wout=12)
+    if expected:
+        with pytest.raises(orvane.HostError) as raised:
+            run(params, xi, frame=8, override=override, fixed=False)
+        assert raised.value.id == expected
+        return
+    y = run(params, xi, frame=8, override=override, fixed=False)
+    assert np.asarray(y)[:, 0].tolist() == [float(v) for v in exact_decimator([int(v) for v in xi[:, 0]], R, M, N)]
