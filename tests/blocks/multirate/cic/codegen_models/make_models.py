@@ -72,6 +72,8 @@ MODELS = {
                                             1, 32, "multi", override="scaled_doubles"),
     "scaled_int16_input_given_wrap": model(parameters(DECIM, 4, 2, 3, mode=3, secw=(18, 17, 16, 15, 14, 13), wout=12),
                                            signal(21, 32, 2), 8, 4, override="scaled_doubles", int16=True),
+    # One channel, M = 1: the comb lines' indexes stay visibly within bounds.
+    "scaled_decim_one_channel_m1": model(parameters(DECIM, 2, 1, 2), signal(22, 8, 1), 4, 2, override="scaled_doubles"),
     "scaled_interp_multirate_multi": model(parameters(INTERP, 3, 2, 3, interp_rate=2), signal(11, 8, 2), 1, 24,
                                            "multi", 3, override="scaled_doubles"),
     # Sections, states and outputs over 64 bits: 128-bit containers in the generated code.
