@@ -126,6 +126,7 @@ REFUSALS = [
     ("filter type 4", dict(ftype=4), "dsp:block:zeroLatCICNotSupport"),
     ("filter type 5", dict(ftype=5), "dsphost:param:invalidPopup"),
     ("R = 0", dict(R=0), "dsphost:param:notGreaterThan"),
+    ("N = 2^31 - 1", dict(N=2**31 - 1), "dsphost:param:notAtMost"),
     ("mode 5", dict(mode=5), "dsphost:param:invalidPopup"),
     ("initial condition 1", dict(ic=1.0), "dsp:block:initCondNotZero"),
     ("three section word lengths", dict(mode=3, secw=(20, 20, 20)), "dsp:block:wlParamNotMatchNumSections"),
