@@ -34,7 +34,7 @@ template <class Int> inline Int wrapTo(Int v, int W) {
 template <class Int> inline Int convertTo(Int v, int fFrom, NumFormat to) {
     using U = typename IntTraits<Int>::U;
     constexpr int bits = IntTraits<Int>::bits;
-    const int s = to.F - fFrom;
+    const long long s = static_cast<long long>(to.F) - fFrom; // fraction lengths span the int range
     if (s > 0) v = s >= bits ? Int(0) : static_cast<Int>(static_cast<U>(v) << s);
     else if (s < 0) v = -s >= bits ? (v < 0 ? Int(-1) : Int(0)) : (v >> -s);
     return wrapTo(v, to.W);

@@ -8,6 +8,7 @@
 #include <fixpt_storage.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -49,10 +50,15 @@ struct Storage {
   bool doubles = false;
 };
 
+// The real-world value of a stored integer (fraction lengths span the int range).
+double realWorld(fxp_s128 stored, int fractionLength) {
+  return std::ldexp(static_cast<double>(stored), fractionLength == INT_MIN ? INT_MAX : -fractionLength);
+}
+
 template <class Int> Int loadScalar(const void *from, size_t i, const Storage &s) {
   if (s.doubles) return static_cast<Int>(static_cast<const double *>(from)[i]);
   const fxp_s128 v = fxp_load_stored(from, static_cast<int64_t>(i), s.wordLength, 1);
-  if constexpr (std::is_same_v<Int, double>) return std::ldexp(static_cast<double>(v), -s.fractionLength);
+  if constexpr (std::is_same_v<Int, double>) return realWorld(v, s.fractionLength);
   else return static_cast<Int>(v);
 }
 
@@ -60,7 +66,7 @@ template <class Int> void storeScalar(void *to, size_t i, const Storage &s, Int 
   if constexpr (std::is_same_v<Int, double>) {
     static_cast<double *>(to)[i] = v;
   } else if (s.doubles) {
-    static_cast<double *>(to)[i] = std::ldexp(static_cast<double>(v), -s.fractionLength);
+    static_cast<double *>(to)[i] = realWorld(static_cast<fxp_s128>(v), s.fractionLength);
   } else {
     fxp_store_stored(to, static_cast<int64_t>(i), s.wordLength, 1, static_cast<fxp_s128>(v));
   }

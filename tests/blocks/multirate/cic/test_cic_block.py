@@ -218,3 +218,15 @@ def test_overrides_on_integer_input(override, expected):
         return
     y = run(params, xi, frame=8, override=override, fixed=False)
     assert np.asarray(y)[:, 0].tolist() == [float(v) for v in exact_decimator([int(v) for v in xi[:, 0]], R, M, N)]
+
+
+def test_extreme_fraction_lengths_run():
+    # Given fraction lengths at the ends of the int range: each conversion shifts everything out
+    # (floor to 0 or -1) or in (wrap to 0) without overflowing a shift count.
+    N, R, M = 3, 3, 2
+    xi = integers(51, 6 * R, 1)
+    params = parameters(DECIM, R, M, N, mode=4, secw=(40, 40, 40, 40, 40, 40),
+                        secf=(15, 14, -2**31, 2**31 - 1, 11, 10), wout=24, fout=-2**31)
+    y = stored(run(params, xi / 2**15, frame=2 * R))
+    assert y.shape == (6, 1)
+    assert set(y[:, 0].tolist()) <= {0, -1}
