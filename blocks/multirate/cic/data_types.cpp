@@ -91,7 +91,10 @@ void mdlSetDefaultPortDataTypes(TesStruct *S) {
   cic::SectionLengths l;
   if (!lengthsFor(S, 8, 0, &l)) return;
   if (isOutputDynamicallyTyped(S, 0)) {
-    if (lengthsInRange(S, l)) tqSetOutputPortDataType(S, 0, fixptType(S, l.Wout, l.Fout));
+    if (!lengthsInRange(S, l)) return;
+    const int out = fixptType(S, l.Wout, l.Fout);
+    tqSetOutputPortDataType(S, 0, out);
+    dspIsDataTypeSupported(S, out, PRODUCT_PREFIX_DSP, PORT_DIRECTION_OUTPUT, nullptr, kSupportedTypes, 0);
     return;
   }
   const int out = tqGetOutputPortDataType(S, 0);

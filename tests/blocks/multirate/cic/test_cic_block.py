@@ -230,3 +230,18 @@ def test_extreme_fraction_lengths_run():
     y = stored(run(params, xi / 2**15, frame=2 * R))
     assert y.shape == (6, 1)
     assert set(y[:, 0].tolist()) <= {0, -1}
+
+
+def test_unconnected_input_under_double_override_is_refused():
+    # The default int8 input gives a floating output type under the double override.
+    model = {"steps": 2, "settings": {"data_type_override": "double"},
+             "blocks": [{"name": "f", "deliverable": "blk_cicfilter", "parameters": parameters()},
+                        {"name": "y", "sink": "npy"}],
+             "lines": [{"from": "f", "to": "y"}]}
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        with pytest.raises(orvane.HostError) as raised:
+            orvane.run_model(path)
+    assert raised.value.id == "dsphost:dataType:unsupported"
