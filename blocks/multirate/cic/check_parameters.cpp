@@ -13,6 +13,8 @@ namespace {
 
 using namespace DSPTesCommon;
 
+constexpr int kMaxSections = 1024;
+
 bool check(TesStruct *S, dspParamCheckerID &c, int index, const char *fragmentKey) {
   BaseMsgID name;
   return c.check(S, index, fragment(name, fragmentKey), 0, 0) && !hasError(S);
@@ -34,6 +36,10 @@ void mdlCheckParameters(TesStruct *S) {
   c.setValueCheck(PARAM_VALUE_GREATER, 0.0);
   if (!check(S, c, param::kResampleFactor, "mapBlkResampleFactorR")) return;
   if (!check(S, c, param::kDifferentialDelay, "mapBlkDifferentialDelayM")) return;
+  if (!check(S, c, param::kNumSections, "mapBlkNumberOfSectionsN")) return;
+  // 2N sections are counted in int and each has its own state and generated code: a bound far
+  // beyond any useful filter keeps those counts and the length rules' work small.
+  c.setValueCheck(PARAM_VALUE_AT_MOST, static_cast<double>(kMaxSections));
   if (!check(S, c, param::kNumSections, "mapBlkNumberOfSectionsN")) return;
   if (!(tqGetTesStatus(S) == 1 && paramEmpty(S, param::kInitialCondition))) {
     const qyArray *ic = tqGetYFcnParam(S, param::kInitialCondition);

@@ -1,7 +1,8 @@
 // Integrator and comb kernels of the CIC filter on plain integers. Every section computes in its
 // own word and fraction length: values round toward minus infinity and wrap into the type of the
 // value they are assigned to, as the host's fixed-point values do with rounding floor and
-// overflow wrap. Int is int64_t when every length fits 64 bits, else __int128.
+// overflow wrap. Int is int64_t when every length fits 64 bits, else __int128; double for scaled
+// doubles.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +34,7 @@ template <class Int> inline Int wrapTo(Int v, int W) {
 template <class Int> inline Int convertTo(Int v, int fFrom, NumFormat to) {
     using U = typename IntTraits<Int>::U;
     constexpr int bits = IntTraits<Int>::bits;
-    const int s = to.F - fFrom;
+    const long long s = static_cast<long long>(to.F) - fFrom; // fraction lengths span the int range
     if (s > 0) v = s >= bits ? Int(0) : static_cast<Int>(static_cast<U>(v) << s);
     else if (s < 0) v = -s >= bits ? (v < 0 ? Int(-1) : Int(0)) : (v >> -s);
     return wrapTo(v, to.W);
@@ -48,6 +49,14 @@ template <class Int> inline Int subWrap(Int a, Int b, int W) {
     using U = typename IntTraits<Int>::U;
     return wrapTo(static_cast<Int>(static_cast<U>(a) - static_cast<U>(b)), W);
 }
+
+// Scaled doubles (the host's data-type override): real-world values in IEEE double, neither
+// rounded nor wrapped, so every section computes the exact sum as far as double holds it.
+template <> struct IntTraits<double> { using U = double; static constexpr int bits = 64; };
+inline double wrapTo(double v, int) { return v; }
+inline double convertTo(double v, int, NumFormat) { return v; }
+inline double addWrap(double a, double b, int) { return a + b; }
+inline double subWrap(double a, double b, int) { return a - b; }
 
 // The filter's fixed shape and formats; the states live in caller storage (the work vectors).
 struct CicShape {

@@ -37,7 +37,7 @@ bool lengthsFor(TesStruct *S, int win, int fin, cic::SectionLengths *l) {
   try {
     *l = cic::computeSectionLengths(lengthSettings(S), win, fin);
     return true;
-  } catch (const std::exception &) {
+  } catch (const std::invalid_argument &) {
     raiseError(S, "wlParamNotMatchNumSections");
     return false;
   }
@@ -66,7 +66,12 @@ void mdlSetInputPortDataType(TesStruct *S, int port, int id) {
   cic::SectionLengths l;
   if (!lengthsFor(S, dspGetDataTypeWordLength(S, id), dspGetDataTypeFracLength(S, id), &l)) return;
   if (isOutputDynamicallyTyped(S, 0)) {
-    if (l.Wout >= 2 && l.Wout <= 128) tqSetOutputPortDataType(S, 0, fixptType(S, l.Wout, l.Fout));
+    if (l.Wout >= 2 && l.Wout <= 128) {
+      // The double and single overrides turn the output type floating: no kernel computes it.
+      const int out = fixptType(S, l.Wout, l.Fout);
+      tqSetOutputPortDataType(S, 0, out);
+      if (!dspIsDataTypeSupported(S, out, PRODUCT_PREFIX_DSP, PORT_DIRECTION_OUTPUT, nullptr, kSupportedTypes, 0)) return;
+    }
     lengthsInRange(S, l);
     return;
   }
@@ -86,7 +91,10 @@ void mdlSetDefaultPortDataTypes(TesStruct *S) {
   cic::SectionLengths l;
   if (!lengthsFor(S, 8, 0, &l)) return;
   if (isOutputDynamicallyTyped(S, 0)) {
-    if (lengthsInRange(S, l)) tqSetOutputPortDataType(S, 0, fixptType(S, l.Wout, l.Fout));
+    if (!lengthsInRange(S, l)) return;
+    const int out = fixptType(S, l.Wout, l.Fout);
+    tqSetOutputPortDataType(S, 0, out);
+    dspIsDataTypeSupported(S, out, PRODUCT_PREFIX_DSP, PORT_DIRECTION_OUTPUT, nullptr, kSupportedTypes, 0);
     return;
   }
   const int out = tqGetOutputPortDataType(S, 0);

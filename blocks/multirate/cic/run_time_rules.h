@@ -11,7 +11,5 @@ namespace cicblock {
 bool inputBuffered(TesStruct *S);
 // The section lengths for input port 0; raises the block's error and returns false when refused.
 bool computeLengths(TesStruct *S, cic::SectionLengths *l);
-// 64 or 128: the stored-integer width the kernels run on.
-int kernelBits(const cic::SectionLengths &l, int win);
 
 }  // namespace cicblock

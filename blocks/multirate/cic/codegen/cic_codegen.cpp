@@ -27,7 +27,8 @@ DSPCGCICFilter::DSPCGCICFilter(TesStruct *S, void *velBlock, const CicGenSetting
       frameSize(s.frameSize),
       isDecimator(s.isDecimator),
       isSingleRate(s.isSingleRate),
-      isInputBuffered(s.isInputBuffered) {
+      isInputBuffered(s.isInputBuffered),
+      scaledDoubleStates(tqGetDWorkDataType(S, kStates) == 0) {
   // States move to and from the work vectors in a container as wide as the widest section
   // (at least the 32-bit integer the work vectors then hold), with each section's fraction length.
   int container = 32;
@@ -92,10 +93,6 @@ void DSPCGCICFilter::generateOutputFcn() {
 void mdlVELCG(TesStruct *S, void *velBlock) {
   cic::SectionLengths l;
   if (!computeLengths(S, &l)) return;
-  // The generated code holds states in plain integers of at most 64 bits and cannot
-  // reinterpret wider ones; the simulation alone runs such filters.
-  if (kernelBits(l, DSPTesCommon::dspGetInputPortWordLength(S, 0)) > 64)
-    return raiseError(S, "CICCodeGenWordLengthAbove64");
   int K = 0, C = 0;
   getCICFrameAndChannels(S, &K, &C);
   CicGenSettings s;

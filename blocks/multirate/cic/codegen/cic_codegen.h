@@ -70,6 +70,7 @@ class DSPCGCICFilter : public YUtil::VELCG_Base {
   TesStruct *block;
   int filterType, resampleFactor, numSections, diffDelay, numChannels, frameSize;
   bool isDecimator, isSingleRate, isInputBuffered;
+  bool scaledDoubleStates;  // the state work vectors hold doubles
   std::vector<Type> sectionTypes, containerTypes;
   int integratorOffset, combOffset;
 };

@@ -16,13 +16,16 @@ std::string stageComment(const char *format, int k) {
 }  // namespace
 
 // Work-vector bits into the container type, then into the section type (same fraction length).
+// Scaled-double states are real-world values: assigned as they are.
 void DSPCGCICFilter::emitLoadState(const NumRef &vec, const IdxRef &at, const NumRef &cast, const NumRef &state) {
+  if (scaledDoubleStates) return append(state = vec[at], CIC_SRC);
   append(cast = fxpReInterpretWithContainerChange(vec[at], cast.getValType()), CIC_SRC);
   append(state = cast, CIC_SRC);
 }
 
 // The section value widened to its container, then stored bit for bit in the work vector.
 void DSPCGCICFilter::emitStoreState(const NumRef &vec, const IdxRef &at, const NumRef &cast, const NumRef &state) {
+  if (scaledDoubleStates) return append(vec[at] = state, CIC_SRC);
   append(cast = state, CIC_SRC);
   const NumRef element = vec[at];
   append(element = fxpReInterpretWithContainerChange(cast, element.getValType()), CIC_SRC);
@@ -71,7 +74,10 @@ void DSPCGCICFilter::emitCombStages(const IdxRef &chanCount, const NumRef &combI
   const IdxRef slot = localIdxVar(sint32T(), "curCircBufIdx", CIC_SRC);
   append(slot = slots[chanCount], CIC_SRC);
   append(acc0 = combIn, CIC_SRC);
-  const IdxRef at0 = localIdxVar(sint32T(), "curDWorkIdx", chIndexOffset * M + slot, CIC_SRC);
+  // With M = 1 every line has one slot, always slot 0: the index needs no slot, which also keeps
+  // it within the line's bounds where a compiler cannot tell the slot's range.
+  auto lineIndex = [&](int64_t k) { return M == 1 ? IdxVal(chIndexOffset + k) : IdxVal((chIndexOffset + k) * M + slot); };
+  const IdxRef at0 = localIdxVar(sint32T(), "curDWorkIdx", lineIndex(0), CIC_SRC);
   emitLoadState(delays, at0, cast0, states0);
   append(combIn = states0, CIC_SRC);
   append(states0 = acc0, CIC_SRC);
@@ -86,7 +92,7 @@ void DSPCGCICFilter::emitCombStages(const IdxRef &chanCount, const NumRef &combI
     const NumRef acc = localNumVar(combType(k), "accCmbStateCurr", CIC_SRC);
     const NumRef line = localNumVar(combType(k), "cmbStatesCurr", CIC_SRC);
     append(acc = previous, CIC_SRC);
-    const IdxRef at = localIdxVar(sint32T(), "curDWorkIdx", (chIndexOffset + k) * M + slot, CIC_SRC);
+    const IdxRef at = localIdxVar(sint32T(), "curDWorkIdx", lineIndex(k), CIC_SRC);
     emitLoadState(delays, at, cast, line);
     append(delayed = line, CIC_SRC);
     append(line = acc, CIC_SRC);

@@ -18,18 +18,20 @@ def parameters(ftype=DECIM, R=4, M=1, N=3, mode=1, secw=(24,), secf=(15,), wout=
             wout, fout, ic, interp_rate, interp_processing, decim_processing, 16, 15]
 
 
-def run(params, x, frame, steps=None, tasking=None, period=None):
+def run(params, x, frame, steps=None, tasking=None, period=None, override=None, fixed=True):
     with tempfile.TemporaryDirectory() as folder:
         np.save(os.path.join(folder, "x.npy"), x)
         model = {"steps": steps if steps is not None else x.shape[0] // frame,
                  "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame,
-                             "fixed_point": {"word_length": 16, "fraction_length": 15},
+                             **({"fixed_point": {"word_length": 16, "fraction_length": 15}} if fixed else {}),
                              **({"period": period} if period else {})},
                             {"name": "f", "deliverable": "blk_cicfilter", "parameters": params},
                             {"name": "y", "sink": "npy"}],
                  "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
         if tasking:
             model["tasking"] = tasking
+        if override:
+            model["settings"] = {"data_type_override": override}
         path = os.path.join(folder, "model.json")
         with open(path, "w") as f:
             json.dump(model, f)
@@ -124,6 +126,7 @@ REFUSALS = [
     ("filter type 4", dict(ftype=4), "dsp:block:zeroLatCICNotSupport"),
     ("filter type 5", dict(ftype=5), "dsphost:param:invalidPopup"),
     ("R = 0", dict(R=0), "dsphost:param:notGreaterThan"),
+    ("N = 2^31 - 1", dict(N=2**31 - 1), "dsphost:param:notAtMost"),
     ("mode 5", dict(mode=5), "dsphost:param:invalidPopup"),
     ("initial condition 1", dict(ic=1.0), "dsp:block:initCondNotZero"),
     ("three section word lengths", dict(mode=3, secw=(20, 20, 20)), "dsp:block:wlParamNotMatchNumSections"),
@@ -171,3 +174,74 @@ def test_multirate_interpolator_filters_every_element(tasking):
         exact = [0] * lag + exact_interpolator([int(v) for v in xi[:, c]], R, M, N)
         assert got[:, c].tolist() == exact[:got.shape[0]]
 
+
+
+@pytest.mark.parametrize("ftype, kw, frame, tasking", [
+    (DECIM, dict(), 8, None),
+    (DECIM, dict(mode=3, secw=(30, 28, 26, 24, 22, 20), wout=14), 8, None),
+    (INTERP, dict(), 2, None),
+    (INTERP, dict(interp_rate=2, interp_processing=2), 1, "multi"),
+])
+def test_scaled_doubles_compute_the_exact_filter(ftype, kw, frame, tasking):
+    # Under the scaled-double override nothing rounds or wraps: every mode gives the exact
+    # filter on the real-world values, whatever the section lengths.
+    N, R, M = 3, 4, 2
+    xi = integers(31, 8 * R, 2 if tasking is None else 1)
+    multirate = tasking is not None
+    y = run(parameters(ftype, R, M, N, **kw), xi / 2**15, frame=frame, tasking=tasking,
+            steps=8 * R * R if multirate else None, period=R if multirate else None,
+            override="scaled_doubles")
+    got = np.asarray(y, dtype=np.float64) * 2**15
+    lag = R if multirate else 0
+    for c in range(xi.shape[1]):
+        x = [int(v) for v in xi[:, c]]
+        exact = exact_decimator(x, R, M, N) if ftype == DECIM else exact_interpolator(x, R, M, N)
+        exact = [0] * lag + exact
+        assert got[:, c].tolist() == [float(v) for v in exact[:got.shape[0]]]
+
+
+@pytest.mark.parametrize("override, expected", [
+    ("scaled_doubles", None),
+    ("double", "dsphost:dataType:unsupported"),
+    ("single", "dsphost:dataType:unsupported"),
+])
+def test_overrides_on_integer_input(override, expected):
+    # An int16 input keeps its type under every override; the sections and output follow it:
+    # scaled doubles compute the exact filter, a floating output is refused.
+    N, R, M = 3, 4, 2
+    xi = integers(41, 8 * R, 1).astype(np.int16)
+    params = parameters(DECIM, R, M, N, mode=3, secw=(18, 17, 16, 15, 14, 13), wout=12)
+    if expected:
+        with pytest.raises(orvane.HostError) as raised:
+            run(params, xi, frame=8, override=override, fixed=False)
+        assert raised.value.id == expected
+        return
+    y = run(params, xi, frame=8, override=override, fixed=False)
+    assert np.asarray(y)[:, 0].tolist() == [float(v) for v in exact_decimator([int(v) for v in xi[:, 0]], R, M, N)]
+
+
+def test_extreme_fraction_lengths_run():
+    # Given fraction lengths at the ends of the int range: each conversion shifts everything out
+    # (floor to 0 or -1) or in (wrap to 0) without overflowing a shift count.
+    N, R, M = 3, 3, 2
+    xi = integers(51, 6 * R, 1)
+    params = parameters(DECIM, R, M, N, mode=4, secw=(40, 40, 40, 40, 40, 40),
+                        secf=(15, 14, -2**31, 2**31 - 1, 11, 10), wout=24, fout=-2**31)
+    y = stored(run(params, xi / 2**15, frame=2 * R))
+    assert y.shape == (6, 1)
+    assert set(y[:, 0].tolist()) <= {0, -1}
+
+
+def test_unconnected_input_under_double_override_is_refused():
+    # The default int8 input gives a floating output type under the double override.
+    model = {"steps": 2, "settings": {"data_type_override": "double"},
+             "blocks": [{"name": "f", "deliverable": "blk_cicfilter", "parameters": parameters()},
+                        {"name": "y", "sink": "npy"}],
+             "lines": [{"from": "f", "to": "y"}]}
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        with pytest.raises(orvane.HostError) as raised:
+            orvane.run_model(path)
+    assert raised.value.id == "dsphost:dataType:unsupported"

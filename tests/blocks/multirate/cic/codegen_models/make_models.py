@@ -22,9 +22,12 @@ def signal(seed, rows, channels, complex_values=False):
     return real
 
 
-def model(params, x, frame, steps, tasking=None, period=None):
+def model(params, x, frame, steps, tasking=None, period=None, override=None, input_bits=(16, 15), int16=False):
     source = {"name": "x", "source": "signal", "value": x, "samples_per_frame": frame,
-              "fixed_point": {"word_length": 16, "fraction_length": 15}}
+              "fixed_point": {"word_length": input_bits[0], "fraction_length": input_bits[1]}}
+    if int16:  # the built-in integer type: stored integers the override leaves as they are
+        del source["fixed_point"]
+        source["value"] = {"class": "int16", "value": [[round(v * 2**15) for v in row] for row in x]}
     if period:
         source["period"] = period
     m = {"steps": steps,
@@ -33,6 +36,8 @@ def model(params, x, frame, steps, tasking=None, period=None):
          "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
     if tasking:
         m["tasking"] = tasking
+    if override:
+        m["settings"] = {"data_type_override": override}
     return m
 
 
@@ -59,10 +64,30 @@ MODELS = {
                                     "multi", 3),
     "decim_complex": model(parameters(DECIM, 4, 1, 2), signal(12, 16, 2, True), 8, 2),
     "interp_complex_one_section": model(parameters(INTERP, 5, 1, 1), signal(15, 6, 2, True), 2, 3),
-    # Sections over 64 bits run in the simulation only: generation is refused.
-    "refused_decim_wide": model(parameters(DECIM, 4, 1, 3, mode=3, secw=(100,), wout=100), signal(13, 16, 1), 8, 2),
-    "refused_interp_wide_output": model(parameters(INTERP, 2, 1, 2, mode=3, secw=(40,), wout=70), signal(14, 4, 1),
-                                        2, 2),
+    # Scaled doubles: double states, nothing rounds or wraps.
+    "scaled_decim_given_wrap": model(parameters(DECIM, 4, 2, 3, mode=4, secw=(18, 17, 16, 15, 14, 13),
+                                                secf=(15, 14, 13, 12, 11, 10), wout=12, fout=8),
+                                     signal(4, 32, 2), 8, 4, override="scaled_doubles"),
+    "scaled_decim_complex_multirate": model(parameters(DECIM, 4, 2, 3, decim_processing=2), signal(16, 32, 2, True),
+                                            1, 32, "multi", override="scaled_doubles"),
+    "scaled_int16_input_given_wrap": model(parameters(DECIM, 4, 2, 3, mode=3, secw=(18, 17, 16, 15, 14, 13), wout=12),
+                                           signal(21, 32, 2), 8, 4, override="scaled_doubles", int16=True),
+    # One channel, M = 1: the comb lines' indexes stay visibly within bounds.
+    "scaled_decim_one_channel_m1": model(parameters(DECIM, 2, 1, 2), signal(22, 8, 1), 4, 2, override="scaled_doubles"),
+    "scaled_interp_multirate_multi": model(parameters(INTERP, 3, 2, 3, interp_rate=2), signal(11, 8, 2), 1, 24,
+                                           "multi", 3, override="scaled_doubles"),
+    # Sections, states and outputs over 64 bits: 128-bit containers in the generated code.
+    "wide_decim_100": model(parameters(DECIM, 4, 1, 3, mode=3, secw=(100,), wout=100), signal(13, 16, 1), 8, 2),
+    "wide_interp_output_70": model(parameters(INTERP, 2, 1, 2, mode=3, secw=(40,), wout=70), signal(14, 4, 1), 2, 2),
+    "wide_decim_full_n10": model(parameters(DECIM, 32, 2, 10), signal(17, 128, 2), 64, 2),
+    "wide_decim_given_mixed_complex_multirate": model(
+        parameters(DECIM, 3, 2, 3, mode=4, secw=(128, 90, 70, 64, 50, 33), secf=(15, 14, 13, 40, 11, 10), wout=80,
+                   fout=12, decim_processing=2),
+        signal(18, 24, 2, True), 1, 24, "multi"),
+    "wide_interp_complex_multirate_multi": model(
+        parameters(INTERP, 4, 1, 3, mode=3, secw=(66, 70, 75, 90, 100, 110), wout=120, interp_rate=2),
+        signal(19, 6, 2, True), 1, 24, "multi", 4),
+    "wide_input_decim": model(parameters(DECIM, 2, 1, 2), signal(20, 8, 1), 4, 2, input_bits=(80, 70)),
 }
 
 if __name__ == "__main__":
