@@ -39,9 +39,9 @@ VELCGFirDn::VELCGFirDn(TesStruct *S_, void *block, const FIRDnInstanceData &r, i
   declareKnob("CustomProductDataType");
   declareKnob("CustomAccumulatorDataType");
   declareKnob("CustomOutputDataType");
-  // The accelerated decimator is a run-time path of the simulation; generated code keeps the
-  // block's own polyphase builders (bit-identical to it).
-  useHalide = false;
+  // Generated code for simulation calls the accelerated decimator; code that logs ranges (a
+  // location-logging context is offered) keeps the block's own builders.
+  useHalide = useHalideKernels(S) && getLocLogCtx() == nullptr;
   hasRuntimeOutputLength = r.param29Set || inputVarSize;
   layout = workLayout(S);
 }
@@ -177,7 +177,7 @@ void VELCGFirDn::emitFilterOutput(const Frame &f) {
   if (numChannels == 0) return;
   if (coeffsFromPort) emitCoefficientRebuild();
   if (frameBased) {
-    if (directForm) return emitDFFrameOutput(f);
+    if (directForm) return useHalide ? emitDFFrameAcceleratedOutput(f.F, f.C) : emitDFFrameOutput(f);
     return emitTDFFrameOutput(f);
   }
   if (directForm) return emitDFSampleOutput();
@@ -214,7 +214,6 @@ void VELCGFirDn::emitCoefficientRebuild() {
   endCFor(FIRDN_SRC);
 }
 
-void VELCGFirDn::generateStartFcn() {}
 
 void VELCGFirDn::generateInitializeFcn() {
   setDefaultAccumType(accumType);

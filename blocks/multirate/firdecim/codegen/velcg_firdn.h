@@ -62,6 +62,12 @@ class VELCGFirDn : public YUtil::VELCG_Base {
   void emitDFSampleUpdate();
   void emitTDFSampleUpdate();
   void emitRuntimeOutputLength(const IdxRef &inFrameSize, const IdxRef &outputLen);
+  // The accelerated output (generated code for simulation).
+  void emitDFFrameAcceleratedOutput(const IdxVal &inFrame, const IdxVal &channels);
+  void emitHalideDecimatorCall(const NumRef &u, const NumRef &h, const NumRef &hf, const IdxVal &inFrame,
+                               const IdxVal &channels, const NumRef &states, const NumRef &y, const NumRef &ctx,
+                               const NumRef &sums, const IdxRef &outBufIdx);
+  void updateBuildInfoForHostLibrary(VELCG::CGIR_Block_IF *block, const char *library, const char *header);
 
   // acc + product: on fixed-point data the product is first converted into the accumulator type,
   // as the run time's += does.
