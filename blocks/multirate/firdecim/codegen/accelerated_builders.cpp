@@ -2,9 +2,6 @@
 // accelerated multirate decimator library, one call for all channels, and the start function
 // adds that library and its header to the build.
 #include <DSPTesCommon.h>
-#include <qy.h>
-#include <tescommon/code_generation.h>
-#include <zeb.h>
 
 #include <string>
 
@@ -12,45 +9,7 @@
 #include "type_rules.h"
 #include "velcg_firdn.h"
 
-#ifndef FIRDECIM_HALIDE_INCLUDE_DIR
-#define FIRDECIM_HALIDE_INCLUDE_DIR ""
-#endif
-#ifndef FIRDECIM_HALIDE_LIBRARY
-#define FIRDECIM_HALIDE_LIBRARY "vkdsp_halidesim"
-#endif
-#ifndef FIRDECIM_PROGRAM_SANITIZER_LIBRARIES
-#define FIRDECIM_PROGRAM_SANITIZER_LIBRARIES
-#endif
-
 namespace firdecim::codegen {
-
-namespace {
-
-// The default registration: the header, the library and the library's include folder.
-bool addHalideBuildInfo(VELCG::CGIR_Block_IF *block, const char * /*libraryName*/, const char *header) {
-  const char *const headers[] = {header, nullptr};
-  const char *const libraries[] = {FIRDECIM_PROGRAM_SANITIZER_LIBRARIES FIRDECIM_HALIDE_LIBRARY, nullptr};
-  const char *const folders[] = {FIRDECIM_HALIDE_INCLUDE_DIR, nullptr};
-  const char *const none[] = {nullptr};
-  tscoretescg::ModifyBuildInfoForTesCG(block, headers, none, libraries, none, none, folders);
-  return true;
-}
-
-}  // namespace
-
-void VELCGFirDn::updateBuildInfoForHostLibrary(VELCG::CGIR_Block_IF *block, const char *library, const char *header) {
-  qyArray *args[3] = {qyCreateString(block->getVELContext()->text().c_str()), qyCreateString(library),
-                      qyCreateString(header)};
-  qyArray *result = nullptr;
-  const int status = zebCallOrvane(1, &result, 3, args, "dsp.enhancedsim.UpdateBuildInfo");
-  const double answer = status == 0 && result ? qyGetScalar(result) : 0.0;
-  if (answer != 0.0 || answer != answer)
-    block->addHeader(header);
-  else
-    addHalideBuildInfo(block, library, header);
-  if (result) qyDestroyArray(result);
-  for (qyArray *a : args) qyDestroyArray(a);
-}
 
 void VELCGFirDn::generateStartFcn() {
   if (useHalide) updateBuildInfoForHostLibrary(getVelBlock(), "libvkdsp_halidesim", "iHalideFIRDecimator.h");

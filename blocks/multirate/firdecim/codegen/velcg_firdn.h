@@ -67,7 +67,6 @@ class VELCGFirDn : public YUtil::VELCG_Base {
   void emitHalideDecimatorCall(const NumRef &u, const NumRef &h, const NumRef &hf, const IdxVal &inFrame,
                                const IdxVal &channels, const NumRef &states, const NumRef &y, const NumRef &ctx,
                                const NumRef &sums, const IdxRef &outBufIdx);
-  void updateBuildInfoForHostLibrary(VELCG::CGIR_Block_IF *block, const char *library, const char *header);
 
   // acc + product: on fixed-point data the product is first converted into the accumulator type,
   // as the run time's += does.
