@@ -235,6 +235,9 @@ void VELCGFirDn::generateInitializeFcn() {
   }
   if (coeffsFromPort) append(getDWorkNumRef(layout.polyphaseBuffer) = 0.0, FIRDN_SRC);
   append(getDWorkNumRef(layout.sums) = 0.0, FIRDN_SRC);
+  // The partial sums carry the accumulator's knob (a tag statement: no code).
+  append(logThis(NumVal(convert(work(layout.sums)[int64_t(0)].node(), accumType), this), "CustomAccumulatorDataType"),
+         FIRDN_SRC);
   if (layout.statesBuff >= 0) append(getDWorkNumRef(layout.statesBuff) = 0.0, FIRDN_SRC);
   if (layout.contextBuffer >= 0 && useHalideKernels(S)) {
     append(getDWorkNumRef(layout.contextBuffer) = 0.0, FIRDN_SRC);
