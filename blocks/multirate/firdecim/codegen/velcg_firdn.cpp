@@ -64,6 +64,13 @@ CG::Function *VELCGFirDn::getHostLibraryFcn(const std::string &name) {
 int VELCGFirDn::inputTask() const { return tqGetSampleTimeTaskID(S, tqGetInputPortSampleTimeIndex(S, 0)); }
 int VELCGFirDn::outputTask() const { return tqGetSampleTimeTaskID(S, tqGetOutputPortSampleTimeIndex(S, 0)); }
 
+int VELCGFirDn::dfDotProductThreshold() const {
+  const bool single = tqGetInputPortDataType(S, 0) == 1;
+  if (!complexIn && !complexCoef) return single ? 31 : 36;
+  if (complexIn && complexCoef) return 9;
+  return single ? 21 : 16;
+}
+
 NumRef VELCGFirDn::coefficients() {
   return coeffsFromPort ? work(layout.polyphaseBuffer) : toStaticSingletonMatrix(getParamNumRef(1), 1);
 }

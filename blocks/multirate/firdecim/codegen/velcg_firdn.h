@@ -77,6 +77,8 @@ class VELCGFirDn : public YUtil::VELCG_Base {
   NumVal dfSampleProduct(const NumVal &v, const NumVal &h);
   NumVal tdfSampleProduct(const NumVal &h, const NumVal &x);
   NumRef coefficients();
+  // The phase length from which the run time's direct-form frames take the dot-product kernel.
+  int dfDotProductThreshold() const;
   NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
   IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
   NumRef flatIn(int port) { return toStaticSingletonMatrix(getInputNumRef(port), 1); }
