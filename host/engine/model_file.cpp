@@ -440,6 +440,10 @@ Model parseModel(const std::string &text, const std::string &folder, const std::
       } else if (key == "min_max_overflow_logging") {
         if (!v.is_number_integer()) modelError("badField", {"settings", key, "an integer"});
         m.minMaxOverflowLogging = v.get<int>();
+      } else if (key == "code_for") {
+        if (v != "target" && v != "accelerated_simulation")
+          modelError("badField", {"settings", key, "\"target\" or \"accelerated_simulation\""});
+        m.acceleratedSimulationCode = v == "accelerated_simulation";
       } else {
         modelError("badField", {"settings", key, "a known setting"});
       }

@@ -36,6 +36,11 @@ void Simulation::Impl::build() {
   DSPFixpt::ModelSettings::setDataTypeOverride(settings.dataTypeOverride, settings.dataTypeOverrideAppliesTo);
   settings.minMaxOverflowLogging = model.minMaxOverflowLogging;
   settings.simStatus = tes::kStatusEvaluating;
+  if (model.acceleratedSimulationCode) {
+    settings.simMode = tes::kModeGeneratedCode;
+    settings.companionMode = 3;
+    settings.velGenIsAccelerator = true;
+  }
   if (options.updateDiagramOnly) settings.simMode = tes::kModeSizesOnly;
   const std::string folder = options.deliverableFolder.empty() ? zeb::deliverableFolder() : options.deliverableFolder;
 

@@ -89,13 +89,20 @@ void halideInit(int32_t *cpuFlag) {
 
 #define HALIDE_FIR_RATE_CONVERTER_BODY(suffix, In, Coef, Out)                                                     \
   void processHalide_firRateConverter##suffix(const void *input, const void *flippedCoeffs, uint32_t F,         \
-                                              uint32_t Lp, uint32_t, uint32_t L, uint32_t M,                   \
+                                              uint32_t Lp, uint32_t channels, uint32_t L, uint32_t M,          \
                                               const int32_t *indexSelector, const int32_t *polyphaseSelector,  \
                                               void *, void *output, void *context, int32_t, uint32_t Q,         \
                                               uint32_t *phaseIdx, uint32_t *, bool) {                            \
-    convert(static_cast<const In *>(input), static_cast<const Coef *>(flippedCoeffs), static_cast<int>(F),      \
-            static_cast<int>(Lp), static_cast<int>(L), static_cast<int>(M), indexSelector, polyphaseSelector,  \
-            static_cast<Out *>(output), static_cast<In *>(context), Q, phaseIdx);                                \
+    /* Consecutive channels from the same cycle position; the position after the frame is kept. */            \
+    const uint32_t start = *phaseIdx;                                                                           \
+    for (uint32_t c = 0; c < channels; ++c) {                                                                   \
+      *phaseIdx = start;                                                                                        \
+      convert(static_cast<const In *>(input) + static_cast<size_t>(c) * F,                                      \
+              static_cast<const Coef *>(flippedCoeffs), static_cast<int>(F), static_cast<int>(Lp),              \
+              static_cast<int>(L), static_cast<int>(M), indexSelector, polyphaseSelector,                       \
+              static_cast<Out *>(output) + static_cast<size_t>(c) * Q,                                          \
+              static_cast<In *>(context) + static_cast<size_t>(c) * (Lp - 1), Q, phaseIdx);                     \
+    }                                                                                                           \
   }
 HALIDE_FIR_RATE_CONVERTER_BODY(RRS, float, float, float)
 HALIDE_FIR_RATE_CONVERTER_BODY(RCS, float, Cx<float>, Cx<float>)

@@ -249,6 +249,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   CG::ModelCodeGenSession session(result.programName, lines, [&](const std::string &b) -> TesStruct_tag * {
     return isDeliverable(b) ? gen.record(b) : nullptr;
   });
+  session.unit().forAcceleratedSimulation = model.acceleratedSimulationCode;
   std::set<std::string> asked;
   gen.generateCode([&](TesStruct_tag *S, const std::string &b) {
     asked.insert(b);

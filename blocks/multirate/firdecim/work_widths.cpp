@@ -66,6 +66,33 @@ struct WorkVector {
 
 }  // namespace
 
+namespace {
+
+// A host service call; a host without the service function skips the hint.
+void hostHint(TesStruct *S, int code, int index, void *block = nullptr) {
+  if (TesCallInfo *ci = tqGetCallInfo(S); ci && ci->service) ci->service(S, code, index, block);
+}
+
+// Coefficient counts from which the library's vector kernels pay (index 4 single + 2 complex
+// input + complex coefficients).
+bool reachesThreshold(const int (&table)[8], bool single, bool cplxIn, bool cplxCoef, int count) {
+  return count >= table[4 * single + 2 * cplxIn + cplxCoef];
+}
+constexpr int kDFThreshold[8] = {35, 15, 15, 8, 30, 20, 20, 8};
+constexpr int kTDFThreshold[8] = {90, 10, 15, 10, 50, 15, 15, 15};
+
+void simulationThroughCodeHint(TesStruct *S, int N) {
+  if (tqIsYfunInTesCG(S)) return hostHint(S, tes::kSvcSimThroughCGHint, 2);
+  const int type = tqGetInputPortDataType(S, 0), A = filterStructure(S);
+  if (tqGetTesMode(S) != 2 || tqGetTesModeCompanion(S) != 2 || (type != 0 && type != 1) || !isFrameBased(S)) return;
+  const bool single = type == 1, cplxIn = tqGetInputPortComplexSignal(S, 0) == 1, cplxCoef = areCoefficientsComplex(S);
+  if ((A == 1 && reachesThreshold(kDFThreshold, single, cplxIn, cplxCoef, N)) ||
+      (A == 2 && reachesThreshold(kTDFThreshold, single, cplxIn, cplxCoef, N)))
+    hostHint(S, tes::kSvcSimThroughCGHint, 1);
+}
+
+}  // namespace
+
 void mdlSetWorkWidths(TesStruct *S) {
   if (!isSingleRate(S) && isInputVariableSize(S)) raiseSharedError(S, "varDimMultiRateNotSupported");
   if (paramInt(S, param::kCoefficientSource) == 5) warn(S, "FIRDecimMFILTWarning");
@@ -77,6 +104,10 @@ void mdlSetWorkWidths(TesStruct *S) {
   const int rows = inputRows(S), cols = inputCols(S);
   const int nChans = numChannels(S);
   const int inFrame = frame ? rows : 1;
+  if (S->hooked) {
+    unsigned char frameByte = frame ? 1 : 0;
+    hostHint(S, tes::kSvcFrameBasedHint, 0, &frameByte);
+  }
   if (paramInt(S, param::kRateOption) == 1 && rows >= 0 && D > 0 && !hasVariableFrameLength(S) &&
       rows != D * tqGetOutputPortDimensions(S, 0)[0])
     raiseError(S, "inFrameSizDecMltArbErr");
@@ -98,6 +129,10 @@ void mdlSetWorkWidths(TesStruct *S) {
   if (!fromPort && !registerFILT(S)) {
     if (!hasError(S)) raiseSharedError(S, "rtpAllocFailed");
     return;
+  }
+  if (!fromPort) {
+    int indices[3] = {2, 11, 12};  // the coefficients' design-range record
+    hostHint(S, tes::kSvcMinMaxPrmIndices, 1, indices);
   }
   {
     dspParam ic(S, param::kInitialConditions, "Initial condition");
@@ -150,7 +185,9 @@ void mdlSetWorkWidths(TesStruct *S) {
     tqSetDWorkUsageType(S, i, v[i].type < 9 ? 1 : 0);
   }
   if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
+  hostHint(S, tes::kSvcOutputSizeRuleMode, 1);
   if (S->delayField == -1 && frame && isSingleRate(S)) S->delayField = D * (m - 1);
+  simulationThroughCodeHint(S, N);
 }
 
 void mdlProcessParameters(TesStruct *S) {

@@ -15,6 +15,8 @@ namespace firinterp {
 // false: the plain loop serves this size (index 4*single + 2*complex input + complex coefficients,
 // n the tap-delay length, f the frame length).
 bool useHalideFrameKernel(int index, int n, int f);
+// true: the vector-primitive frame kernel serves this size (same index; n the phase length).
+bool useIppFrameKernel(int index, int n, int f);
 
 template <class In, class Coef>
 struct InterpolatorEntry;

@@ -70,8 +70,13 @@ class UpFIRFixptCache final : public TunableUpFIRYFcnCache {
     else
       coeffs_.reset(FixptFactory::createFixpt(coefH_, DSPTesCommon::GetRTPDataPtr(S, 1),
                                               DSPTesCommon::GetRTPNumElements(S, 1)));
-    if (w.tapDelayBuff >= 0)
+    if (w.tapDelayBuff >= 0) {
       tapDelay_.reset(FixptFactory::createFixpt(inputH_, tqGetDWork(S, w.tapDelayBuff), tqGetDWorkWidth(S, w.tapDelayBuff)));
+      // A value has one current element, so z[a] = z[b] on one value reads and writes element a:
+      // the shift of the delay line reads through a second view of the same storage.
+      tapDelayRead_.reset(
+          FixptFactory::createFixpt(inputH_, tqGetDWork(S, w.tapDelayBuff), tqGetDWorkWidth(S, w.tapDelayBuff)));
+    }
     if (w.polyphaseBuffer >= 0) {
       polyphase_.reset(
           FixptFactory::createFixpt(coefH_, tqGetDWork(S, w.polyphaseBuffer), tqGetDWorkWidth(S, w.polyphaseBuffer)));
@@ -144,7 +149,8 @@ class UpFIRFixptCache final : public TunableUpFIRYFcnCache {
       if (F > S) {
         for (int k = 0; k < S; ++k) z[zb + k] = x[xb + F - 1 - k];
       } else {
-        for (int k = S - F - 1; k >= 0; --k) z[zb + k + F] = z[zb + k];
+        Fixpt &older = *tapDelayRead_;
+        for (int k = S - F - 1; k >= 0; --k) z[zb + k + F] = older[zb + k];
         for (int k = 0; k < F; ++k) z[zb + k] = x[xb + F - 1 - k];
       }
     }
@@ -173,7 +179,7 @@ class UpFIRFixptCache final : public TunableUpFIRYFcnCache {
   UpFIRBlockData d_;
   bool fromPort_, elements_;
   DSPDataAttributesHandle inputH_, coefH_, outputH_;
-  std::unique_ptr<Fixpt> input_, coeffs_, tapDelay_, polyphase_, output_, accumulator_;
+  std::unique_ptr<Fixpt> input_, coeffs_, tapDelay_, tapDelayRead_, polyphase_, output_, accumulator_;
   bool *wrtBufIdx_ = nullptr;
   int32_t *tapDelayIndex_ = nullptr;
 };

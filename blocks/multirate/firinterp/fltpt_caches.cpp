@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "accelerated_kernel.h"
 #include "accelerated_path.h"
@@ -40,6 +41,10 @@ class UpFIRYFcnCache final : public TunableUpFIRYFcnCache {
                useHalideFrameKernel(typeIndex_, d.phaseLength - 1, d.frameSize)) {
       upFIRHalideStep(d.frameSize, d.numChans, d.interpFactor, d.phaseLength, input_, tapDelay_, h, flipped_, context_,
                       output_, static_cast<int>(outIdx), *grainSize_);
+    } else if (d.phaseLength > 1 && useIppFrameKernel(typeIndex_, d.phaseLength, d.frameSize) &&
+               ippScratch_.size() >= static_cast<size_t>(d.frameSize) + static_cast<size_t>(d.phaseLength - 1)) {
+      upFIRFrameIpp(d.frameSize, d.numChans, d.interpFactor, d.phaseLength, input_, tapDelay_, h, y,
+                    ippScratch_.data());
     } else {
       upFIRFrameLoop(d.frameSize, d.numChans, d.interpFactor, d.phaseLength, input_, tapDelay_, h, y);
     }
@@ -80,6 +85,11 @@ class UpFIRYFcnCache final : public TunableUpFIRYFcnCache {
       output_ = static_cast<Out *>(tqGetOutputPortSignal(S, 0));
     }
     tapDelayIndex_ = w.tapDelayIndex >= 0 ? static_cast<int32_t *>(tqGetDWork(S, w.tapDelayIndex)) : nullptr;
+    // The vector-primitive frame kernel's history: the longest frame and the tap delay line.
+    if (!elementsAsChannels_ && d_.numChans > 0 && d_.phaseLength > 1)
+      ippScratch_.assign(static_cast<size_t>(tqGetInputPortWidth(S, 0) / d_.numChans) +
+                             static_cast<size_t>(d_.phaseLength - 1),
+                         In{});
     return true;
   }
 
@@ -89,6 +99,7 @@ class UpFIRYFcnCache final : public TunableUpFIRYFcnCache {
   bool coeffsFromPort_, elementsAsChannels_;
   int multithreading_;
   bool accelerated_ = false;
+  std::vector<In> ippScratch_;
   const In *input_ = nullptr;
   const Coef *coeffs_ = nullptr;
   Coef *polyphase_ = nullptr;

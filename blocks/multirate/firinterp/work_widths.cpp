@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "accelerated_kernel.h"
 #include "block_methods.h"
 #include "firinterp_params.h"
 #include "type_rules.h"
@@ -96,6 +97,25 @@ UpFIRBlockData blockData(TesStruct *S) {
   return r;
 }
 
+namespace {
+
+// A host service call; a host without the service function skips the hint.
+void hostHint(TesStruct *S, int code, int index, void *block = nullptr) {
+  if (TesCallInfo *ci = tqGetCallInfo(S); ci && ci->service) ci->service(S, code, index, block);
+}
+
+void simulationThroughCodeHint(TesStruct *S, int N) {
+  if (tqIsYfunInTesCG(S)) return hostHint(S, tes::kSvcSimThroughCGHint, 2);
+  const int type = tqGetInputPortDataType(S, 0);
+  if (tqGetTesMode(S) != 2 || tqGetTesModeCompanion(S) != 2 || type > 1 || paramInt(S, param::kInputProcessing) != 1)
+    return;
+  const int index = 4 * (type == 1 ? 1 : 0) + 2 * (tqGetInputPortComplexSignal(S, 0) == 1 ? 1 : 0) +
+                    (areCoefficientsComplex(S) ? 1 : 0);
+  if (useIppFrameKernel(index, N, tqGetInputPortDimensions(S, 0)[0])) hostHint(S, tes::kSvcSimThroughCGHint, 1);
+}
+
+}  // namespace
+
 void mdlSetWorkWidths(TesStruct *S) {
   if (!isSingleRateFrameMode(S) && tqGetNumSampleTimes(S) > 1 && isInputVariableSize(S))
     raiseSharedError(S, "varDimMultiRateNotSupported");
@@ -105,6 +125,10 @@ void mdlSetWorkWidths(TesStruct *S) {
   // No coefficients (a zero-width port) leave no phase: nothing below could be sized.
   if (N < 1 || L < 1) return raiseError(S, "polyPhCoefWrongNum");
   const int P = phaseLength(N, L);
+  if (S->hooked) {
+    unsigned char columns = isElementsAsChannels(S) ? 0 : 1;
+    hostHint(S, tes::kSvcFrameBasedHint, 0, &columns);
+  }
   const int source = paramInt(S, param::kCoefficientSource);
   if (isInputPortFixpt(S, 0) && (source == 3 || source == 5) &&
       multirate::getFilterObjectArithmetic(S, param::kFilterObjectArithmetic) == 2) {
@@ -122,6 +146,10 @@ void mdlSetWorkWidths(TesStruct *S) {
   if (!fromPort && !registerCoefficients(S)) {
     if (!hasError(S)) raiseSharedError(S, "rtpAllocFailed");
     return;
+  }
+  if (!fromPort) {
+    int indices[3] = {2, 9, 10};  // the coefficients' design-range record
+    hostHint(S, tes::kSvcMinMaxPrmIndices, 1, indices);
   }
   {
     dspParam ic(S, param::kInitialConditions, "Initial condition");
@@ -185,6 +213,7 @@ void mdlSetWorkWidths(TesStruct *S) {
     }
   }
   if (S->delayField == -1 && !isElementsAsChannels(S) && (isSingleRateOption(S) || L == 1)) S->delayField = P - 1;
+  simulationThroughCodeHint(S, N);
 }
 
 void mdlProcessParameters(TesStruct *S) {

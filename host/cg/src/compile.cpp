@@ -123,6 +123,10 @@ CompileResult compileProgram(const std::string &source, const fs::path &dir, con
   for (const std::string &d : options.libraryDirs) cmd.push_back("-L" + d);
   for (const std::string &l : options.libraries)
     cmd.push_back(l.find('/') != std::string::npos ? l : "-l" + l);
+  // A shared library given by path is found at run time in the folder it was linked from.
+  for (const std::string &l : options.libraries)
+    if (l.find('/') != std::string::npos && fs::path(l).extension() == ".so")
+      cmd.push_back("-Wl,-rpath," + fs::path(l).parent_path().string());
   cmd.push_back("-lm");
   r.command = cmd;
   ProcessResult p = runProcess(cmd, dir, 300);

@@ -61,7 +61,9 @@ IdxVal CoreCtx::isSpecialSampleHitIdxVal(int taskA, int taskB) {
 
 GenericVal CoreCtx::callCRLReplacement(const std::string &, const std::vector<GenericVal> &) { return GenericVal(); }
 
-LOGGING::LocationLoggingCtx *CoreCtx::getLocLogCtx() { return &block_->unit().logging(); }
+LOGGING::LocationLoggingCtx *CoreCtx::getLocLogCtx() {
+  return block_->unit().forAcceleratedSimulation ? nullptr : &block_->unit().logging();
+}
 
 // ------------------------------------------------------------------ library functions
 

@@ -14,6 +14,27 @@
 // index, output index, context and sums are left ready for the next call.
 #pragma once
 
+#ifndef __cplusplus
+// C callers (generated code) see the entry points as their code declares them: buffers as
+// untyped pointers, sizes as unsigned words and the two flags as bytes (same calling convention).
+#include <stdint.h>
+
+#define HALIDE_FIR_DECIMATOR(suffix)                                                                           \
+  void processHalide_firDecimator##suffix(void *, void *, uint32_t, uint32_t, uint32_t, uint32_t, void *, void *, \
+                                          void *, void *, int32_t *, int32_t *, int32_t *, uint32_t *, uint8_t,  \
+                                          uint8_t);
+HALIDE_FIR_DECIMATOR(RRS)
+HALIDE_FIR_DECIMATOR(RCS)
+HALIDE_FIR_DECIMATOR(CRS)
+HALIDE_FIR_DECIMATOR(CCS)
+HALIDE_FIR_DECIMATOR(RRD)
+HALIDE_FIR_DECIMATOR(RCD)
+HALIDE_FIR_DECIMATOR(CRD)
+HALIDE_FIR_DECIMATOR(CCD)
+#undef HALIDE_FIR_DECIMATOR
+
+#else
+
 #include <cstdint>
 
 struct HalideComplex32 {
@@ -44,3 +65,5 @@ HALIDE_FIR_DECIMATOR(CCD, HalideComplex64, HalideComplex64, HalideComplex64)
 #undef HALIDE_FIR_DECIMATOR
 
 }  // extern "C"
+
+#endif  // __cplusplus

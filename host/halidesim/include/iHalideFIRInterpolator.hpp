@@ -11,9 +11,28 @@
 // thread), output index.
 #pragma once
 
-#include <cstdint>
-
 #include "iHalideFIRDecimator.h"
+
+#ifndef __cplusplus
+// C callers (generated code) see the entries as their code declares them: buffers as untyped
+// pointers and the multithreading switch as a byte (same calling convention).
+void halideTBBInit(int32_t *, int32_t, uint8_t);
+#define HALIDE_FIR_INTERPOLATOR(suffix)                                                                     \
+  void processHalide_firInterpolator##suffix(void *, void *, int32_t, int32_t, int32_t, int32_t, void *, void *, \
+                                             void *, int32_t, int32_t);
+HALIDE_FIR_INTERPOLATOR(RRS)
+HALIDE_FIR_INTERPOLATOR(RCS)
+HALIDE_FIR_INTERPOLATOR(CRS)
+HALIDE_FIR_INTERPOLATOR(CCS)
+HALIDE_FIR_INTERPOLATOR(RRD)
+HALIDE_FIR_INTERPOLATOR(RCD)
+HALIDE_FIR_INTERPOLATOR(CRD)
+HALIDE_FIR_INTERPOLATOR(CCD)
+#undef HALIDE_FIR_INTERPOLATOR
+
+#else
+
+#include <cstdint>
 
 extern "C" {
 
@@ -36,3 +55,5 @@ HALIDE_FIR_INTERPOLATOR(CCD, HalideComplex64, HalideComplex64, HalideComplex64)
 #undef HALIDE_FIR_INTERPOLATOR
 
 }  // extern "C"
+
+#endif  // __cplusplus

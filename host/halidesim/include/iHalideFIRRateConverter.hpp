@@ -3,15 +3,35 @@
 // added for t = 0 .. Lp-1 in increasing t, branch p and newest input n from the cycle tables.
 //
 // Arguments: input (F samples), the coefficients with every branch reversed (L branches of Lp),
-// F, Lp, channels (1), L, M, IndexSelector, PolyphaseSelector, (unused), output (Q samples),
+// F, Lp, channels (consecutive: input at c*F, output at c*Q, context at c*(Lp-1)), L, M, IndexSelector, PolyphaseSelector, (unused), output (Q samples),
 // context (the channel's Lp-1 past samples, oldest first; left holding the newest Lp-1), CPU
 // flag, Q, the cycle position of the next input (0 .. M-1, advanced by F), a second phase word
 // (kept), (unused).
 #pragma once
 
-#include <cstdint>
-
 #include "iHalideFIRDecimator.h"
+
+#ifndef __cplusplus
+// C callers (generated code) see the entries as their code declares them (same calling
+// convention): buffers as untyped pointers, the last flag as a byte.
+void halideInit(int32_t *);
+#define HALIDE_FIR_RATE_CONVERTER(suffix)                                                                      \
+  void processHalide_firRateConverter##suffix(void *, void *, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,  \
+                                              int32_t *, int32_t *, void *, void *, void *, int32_t, uint32_t,   \
+                                              uint32_t *, uint32_t *, uint8_t);
+HALIDE_FIR_RATE_CONVERTER(RRS)
+HALIDE_FIR_RATE_CONVERTER(RCS)
+HALIDE_FIR_RATE_CONVERTER(CRS)
+HALIDE_FIR_RATE_CONVERTER(CCS)
+HALIDE_FIR_RATE_CONVERTER(RRD)
+HALIDE_FIR_RATE_CONVERTER(RCD)
+HALIDE_FIR_RATE_CONVERTER(CRD)
+HALIDE_FIR_RATE_CONVERTER(CCD)
+#undef HALIDE_FIR_RATE_CONVERTER
+
+#else
+
+#include <cstdint>
 
 extern "C" {
 
@@ -35,3 +55,5 @@ HALIDE_FIR_RATE_CONVERTER(CCD)
 #undef HALIDE_FIR_RATE_CONVERTER
 
 }  // extern "C"
+
+#endif  // __cplusplus

@@ -39,3 +39,16 @@ void modifyBuildInfo(const char * /*modelName*/, const char *group, const char *
 }
 
 }  // namespace DSPTesCommon
+
+namespace tscoretescg {
+
+void ModifyBuildInfoForTesCG(VELCG::CGIR_Block_IF *block, const char *const *headers, const char *const *sources,
+                             const char *const *libraries, const char *const *linkObjects,
+                             const char *const *furtherSources, const char *const *includeFolders) {
+  if (!block) return;
+  const char *const none[] = {nullptr};
+  DSPTesCommon::modifyBuildInfo("", "", "", headers, sources, libraries, includeFolders, block);
+  DSPTesCommon::modifyBuildInfo("", "", "", none, furtherSources, linkObjects, none, block);
+}
+
+}  // namespace tscoretescg

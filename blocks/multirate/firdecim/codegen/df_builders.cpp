@@ -27,6 +27,14 @@ void VELCGFirDn::emitDFFrameOutput(const Frame &f) {
   const IdxRef e = idx("rowEnd"), c = idx("c"), n = idx("n"), xi = idx("inIdx"), zb = idx("stateBase");
   const IdxRef j = idx("j"), next = idx("nextCoeff");
   const NumRef acc = localNumVar(accumType, "acc");
+  // Floating phases from the run time's dot-product threshold on are summed as its dot-product
+  // kernel sums them.
+  const bool dotProducts = floating && L > 2 && L >= dfDotProductThreshold();
+  NumRef span1, span2;
+  if (dotProducts) {
+    span1.rebind(localNumVar(accumType, "span1"));
+    span2.rebind(localNumVar(accumType, "span2"));
+  }
   beginCFor(c = int64_t(0), c < f.C, ++c, FIRDN_SRC);
   append(p = p0, FIRDN_SRC);
   append(k = k0, FIRDN_SRC);
@@ -44,14 +52,30 @@ void VELCGFirDn::emitDFFrameOutput(const Frame &f) {
   } else if (L > 2) {
     append(zb = c * block, FIRDN_SRC);
     append(next = k + int64_t(1), FIRDN_SRC);
-    beginCFor(j = tap + int64_t(1), j < e, ++j, FIRDN_SRC);
-    append(acc = accumulate(acc, Z[zb + j] * h[next]), FIRDN_SRC);
-    append(++next, FIRDN_SRC);
-    endCFor(FIRDN_SRC);
-    beginCFor(j = e - S, j <= tap, ++j, FIRDN_SRC);
-    append(acc = accumulate(acc, Z[zb + j] * h[next]), FIRDN_SRC);
-    append(++next, FIRDN_SRC);
-    endCFor(FIRDN_SRC);
+    if (dotProducts) {
+      // The run time's dot-product kernel: each state span summed from zero, then
+      // (first span + sum) + second span.
+      append(span1 = 0.0, FIRDN_SRC);
+      beginCFor(j = tap + int64_t(1), j < e, ++j, FIRDN_SRC);
+      append(span1 = span1 + Z[zb + j] * h[next], FIRDN_SRC);
+      append(++next, FIRDN_SRC);
+      endCFor(FIRDN_SRC);
+      append(span2 = 0.0, FIRDN_SRC);
+      beginCFor(j = e - S, j <= tap, ++j, FIRDN_SRC);
+      append(span2 = span2 + Z[zb + j] * h[next], FIRDN_SRC);
+      append(++next, FIRDN_SRC);
+      endCFor(FIRDN_SRC);
+      append(acc = (span1 + acc) + span2, FIRDN_SRC);
+    } else {
+      beginCFor(j = tap + int64_t(1), j < e, ++j, FIRDN_SRC);
+      append(acc = accumulate(acc, Z[zb + j] * h[next]), FIRDN_SRC);
+      append(++next, FIRDN_SRC);
+      endCFor(FIRDN_SRC);
+      beginCFor(j = e - S, j <= tap, ++j, FIRDN_SRC);
+      append(acc = accumulate(acc, Z[zb + j] * h[next]), FIRDN_SRC);
+      append(++next, FIRDN_SRC);
+      endCFor(FIRDN_SRC);
+    }
     append(Z[zb + tap] = x[xi], FIRDN_SRC);
     append(tap += S, FIRDN_SRC);
     beginIf(tap >= block, FIRDN_SRC);

@@ -39,9 +39,9 @@ VELCGFirDn::VELCGFirDn(TesStruct *S_, void *block, const FIRDnInstanceData &r, i
   declareKnob("CustomProductDataType");
   declareKnob("CustomAccumulatorDataType");
   declareKnob("CustomOutputDataType");
-  // The accelerated decimator is a run-time path of the simulation; generated code keeps the
-  // block's own polyphase builders (bit-identical to it).
-  useHalide = false;
+  // Generated code for simulation calls the accelerated decimator; code that logs ranges (a
+  // location-logging context is offered) keeps the block's own builders.
+  useHalide = useHalideKernels(S) && getLocLogCtx() == nullptr;
   hasRuntimeOutputLength = r.param29Set || inputVarSize;
   layout = workLayout(S);
 }
@@ -63,6 +63,13 @@ CG::Function *VELCGFirDn::getHostLibraryFcn(const std::string &name) {
 
 int VELCGFirDn::inputTask() const { return tqGetSampleTimeTaskID(S, tqGetInputPortSampleTimeIndex(S, 0)); }
 int VELCGFirDn::outputTask() const { return tqGetSampleTimeTaskID(S, tqGetOutputPortSampleTimeIndex(S, 0)); }
+
+int VELCGFirDn::dfDotProductThreshold() const {
+  const bool single = tqGetInputPortDataType(S, 0) == 1;
+  if (!complexIn && !complexCoef) return single ? 31 : 36;
+  if (complexIn && complexCoef) return 9;
+  return single ? 21 : 16;
+}
 
 NumRef VELCGFirDn::coefficients() {
   return coeffsFromPort ? work(layout.polyphaseBuffer) : toStaticSingletonMatrix(getParamNumRef(1), 1);
@@ -177,7 +184,7 @@ void VELCGFirDn::emitFilterOutput(const Frame &f) {
   if (numChannels == 0) return;
   if (coeffsFromPort) emitCoefficientRebuild();
   if (frameBased) {
-    if (directForm) return emitDFFrameOutput(f);
+    if (directForm) return useHalide ? emitDFFrameAcceleratedOutput(f.F, f.C) : emitDFFrameOutput(f);
     return emitTDFFrameOutput(f);
   }
   if (directForm) return emitDFSampleOutput();
@@ -214,7 +221,6 @@ void VELCGFirDn::emitCoefficientRebuild() {
   endCFor(FIRDN_SRC);
 }
 
-void VELCGFirDn::generateStartFcn() {}
 
 void VELCGFirDn::generateInitializeFcn() {
   setDefaultAccumType(accumType);
@@ -236,6 +242,9 @@ void VELCGFirDn::generateInitializeFcn() {
   }
   if (coeffsFromPort) append(getDWorkNumRef(layout.polyphaseBuffer) = 0.0, FIRDN_SRC);
   append(getDWorkNumRef(layout.sums) = 0.0, FIRDN_SRC);
+  // The partial sums carry the accumulator's knob (a tag statement: no code).
+  append(logThis(NumVal(convert(work(layout.sums)[int64_t(0)].node(), accumType), this), "CustomAccumulatorDataType"),
+         FIRDN_SRC);
   if (layout.statesBuff >= 0) append(getDWorkNumRef(layout.statesBuff) = 0.0, FIRDN_SRC);
   if (layout.contextBuffer >= 0 && useHalideKernels(S)) {
     append(getDWorkNumRef(layout.contextBuffer) = 0.0, FIRDN_SRC);

@@ -62,6 +62,11 @@ class VELCGFirDn : public YUtil::VELCG_Base {
   void emitDFSampleUpdate();
   void emitTDFSampleUpdate();
   void emitRuntimeOutputLength(const IdxRef &inFrameSize, const IdxRef &outputLen);
+  // The accelerated output (generated code for simulation).
+  void emitDFFrameAcceleratedOutput(const IdxVal &inFrame, const IdxVal &channels);
+  void emitHalideDecimatorCall(const NumRef &u, const NumRef &h, const NumRef &hf, const IdxVal &inFrame,
+                               const IdxVal &channels, const NumRef &states, const NumRef &y, const NumRef &ctx,
+                               const NumRef &sums, const IdxRef &outBufIdx);
 
   // acc + product: on fixed-point data the product is first converted into the accumulator type,
   // as the run time's += does.
@@ -72,6 +77,8 @@ class VELCGFirDn : public YUtil::VELCG_Base {
   NumVal dfSampleProduct(const NumVal &v, const NumVal &h);
   NumVal tdfSampleProduct(const NumVal &h, const NumVal &x);
   NumRef coefficients();
+  // The phase length from which the run time's direct-form frames take the dot-product kernel.
+  int dfDotProductThreshold() const;
   NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
   IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
   NumRef flatIn(int port) { return toStaticSingletonMatrix(getInputNumRef(port), 1); }

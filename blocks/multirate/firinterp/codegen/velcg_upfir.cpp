@@ -2,6 +2,7 @@
 
 #include <DSPTesCommon.h>
 
+#include "accelerated_path.h"
 #include "firinterp_params.h"
 #include "type_rules.h"
 
@@ -20,6 +21,8 @@ VELCGUpFir::VELCGUpFir(TesStruct *S_, void *block, const UpFIRBlockData &data, i
   multirateOperation = d.isMultirate && !isSingleRateFrameMode(S) && tqGetNumSampleTimes(S) > 1;
   multitasking = DSPTesCommon::isBlockMultiRate(S, 0, 0) && DSPTesCommon::isModelMultiTasking(S);
   layout = workLayout(S);
+  // Code for simulation through generated code logs no ranges: no location-logging context.
+  emitsAcceleratedSimulation = useAcceleratedSimulation(S) && getLocLogCtx() == nullptr;
   declareKnob("CustomProductDataType");
   declareKnob("CustomAccumulatorDataType");
   declareKnob("CustomOutputDataType");
@@ -156,6 +159,7 @@ void VELCGUpFir::emitFilter() {
   if (!d.isMultirate) {
     const NumRef y = toStaticSingletonMatrix(getOutputNumRef(0), 1);
     if (elementsAsChannels) return emitSampleOutput(y, idxConst(0, t));
+    if (emitsAcceleratedSimulation) return emitAcceleratedOutputCall(y, idxConst(0, t));
     return emitFrameOutput(y, idxConst(0, t));
   }
   // The half named by wrtBufIdx, then the toggle.
@@ -168,6 +172,8 @@ void VELCGUpFir::emitFilter() {
   const NumRef buffer = work(layout.outBuff);
   if (elementsAsChannels)
     emitSampleOutput(buffer, base);
+  else if (emitsAcceleratedSimulation)
+    emitAcceleratedOutputCall(buffer, base);
   else
     emitFrameOutput(buffer, base);
   beginIf(w[int64_t(0)] != int64_t(0), UPFIR_SRC);

@@ -29,8 +29,13 @@ class VELCGUpFir : public YUtil::VELCG_Base {
   void generateOutputFcn() override;
   void generateInitializeFcn() override;
   void generateUpdateFcn() override;
-  void generateStartFcn() override {}
-  void generateTerminateFcn() override {}
+  void generateStartFcn() override {
+    if (emitsAcceleratedSimulation) emitAcceleratedStart();
+  }
+  void generateTerminateFcn() override {
+    if (emitsAcceleratedSimulation) emitAcceleratedTerminate();
+  }
+  CG::Function *getHostLibraryFcn(const std::string &name) override;
 
  protected:
   void output() override {
@@ -53,6 +58,12 @@ class VELCGUpFir : public YUtil::VELCG_Base {
   void emitFilter();
   void emitOutBuffRead();
   void emitTapPush();
+  // Simulation through generated code: the host kernel library's calls.
+  bool acceleratedFlag() const;
+  int coefficientsComplex() const;
+  void emitAcceleratedStart();
+  void emitAcceleratedTerminate();
+  void emitAcceleratedOutputCall(const NumRef &y, const IdxVal &outIdx);
   NumVal accumulate(const NumVal &acc, const NumVal &product);
   NumRef coefficients();
   NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
@@ -67,6 +78,7 @@ class VELCGUpFir : public YUtil::VELCG_Base {
   Type accumType, prodType, accumReal;
   bool floating = true, coeffsFromPort = false, elementsAsChannels = false, multirateOperation = false;
   bool multitasking = false;
+  bool emitsAcceleratedSimulation = false;
 };
 
 void mdlVELCG(TesStruct *S, void *velBlock);

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
+#include "kernels/df_frame_kernels.h"
 #include "kernels/element_ops.h"
 
 namespace firinterp {
@@ -53,6 +55,43 @@ void upFIRFrameLoop(int F, int C, int L, int P, const In *x, In *d, const Coef *
       for (int k = S - F - 1; k >= 0; --k) d[k + F] = d[k];
       for (int k = 0; k < F; ++k) d[k] = x[F - 1 - k];
     }
+    x += F;
+    d += S;
+    y += static_cast<long long>(F) * L;
+  }
+}
+
+template <class X>
+inline bool hasZeroPart(X v) {
+  if constexpr (std::is_floating_point_v<X>) return v == 0;
+  else return v.re == 0 || v.im == 0;
+}
+
+// Frame kernel on the vector primitives, with the plain loop's bits: per channel the history
+// newest first (w: the frame reversed, then the tap delay line), so that output m of phase j is
+// one dot product of h_j with w[F-1-m .. F-1-m+S] in the plain loop's order. A dot product starts
+// from +0 where the loop starts from its first product, which can only change the sign of a zero
+// result: such outputs are summed again as the loop sums them. w holds F + P - 1 elements.
+template <class In, class Coef, class Out>
+void upFIRFrameIpp(int F, int C, int L, int P, const In *x, In *d, const Coef *h, Out *y, In *w) {
+  const int S = P - 1;
+  for (int c = 0; c < C; ++c) {
+    for (int i = 0; i < F; ++i) w[i] = x[F - 1 - i];
+    for (int k = 0; k < S; ++k) w[F + k] = d[k];
+    for (int j = 0; j < L; ++j) {
+      const Coef *hj = h + static_cast<long long>(j) * P;
+      for (int m = 0; m < F; ++m) {
+        const In *seq = w + (F - 1 - m);
+        Out sum = firdecim::dotProd(seq, hj, P);
+        if (hasZeroPart(sum)) {
+          sum = mul(seq[0], hj[0]);
+          for (int t = 1; t <= S; ++t) sum = add(sum, mul(seq[t], hj[t]));
+        }
+        y[static_cast<long long>(m) * L + j] = sum;
+      }
+    }
+    // The newest S of history and frame, newest first.
+    for (int k = 0; k < S; ++k) d[k] = w[k];
     x += F;
     d += S;
     y += static_cast<long long>(F) * L;

@@ -2,6 +2,7 @@
 
 #include <DSPTesCommon.h>
 
+#include "accelerated_path.h"
 #include "block_methods.h"
 #include "firsrc_params.h"
 #include "type_rules.h"
@@ -24,6 +25,8 @@ VELCGUpFirDn::VELCGUpFirDn(TesStruct *S_, void *block, int accumTypeId, int prod
   // The run time's choice of the two-segment sums (large work), made on the compiled sizes.
   largeWork = floating && Lp != 1 && static_cast<unsigned long long>(F) * static_cast<unsigned long long>(C) * Lp > 5000;
   variableLength = isInputVariableSize(S) || isArbitraryFrameLength(S);
+  // Code for simulation through generated code logs no ranges: no location-logging context.
+  useHalideCodegen = useHalideKernelsInGeneratedCode(S) && getLocLogCtx() == nullptr;
   declareKnob("CustomProductDataType");
   declareKnob("CustomAccumulatorDataType");
   declareKnob("CustomOutputDataType");
@@ -78,9 +81,11 @@ void VELCGUpFirDn::generateOutputFcn() {
     append(getOutputDimSizeIdxRef(0, 0) = outCount, FIRSRC_SRC);
     if (tqGetInputPortNumDimensions(S, 0) >= 2)
       append(getOutputDimSizeIdxRef(0, 1) = getInputDimSizeIdxRef(0, 1), FIRSRC_SRC);
+    if (useHalideCodegen) append(A[int64_t(0)] = p, FIRSRC_SRC);
   } else {
     append(outCount = (frameLen * int64_t(L) + int64_t(M - 1)) / int64_t(M), FIRSRC_SRC);
   }
+  if (useHalideCodegen) return emitHalideRateConverterCall(x, y, frameLen, outCount);
   const int64_t P = Lp;
   beginCFor(c = int64_t(0), c < int64_t(C), ++c, FIRSRC_SRC);
   append(j = IdxVal(j0), FIRSRC_SRC);
@@ -130,6 +135,56 @@ void VELCGUpFirDn::generateInitializeFcn() {
   append(indexWork(work::kInBufIdx)[int64_t(0)] = int64_t(0), FIRSRC_SRC);
   append(indexWork(work::kModuloIdx)[int64_t(0)] = int64_t(0), FIRSRC_SRC);
   append(getDWorkNumRef(work::kInBuf) = 0.0, FIRSRC_SRC);
+  if (!useHalideCodegen) return;
+  append(getDWorkNumRef(work::kContextBuffer) = 0.0, FIRSRC_SRC);
+  append(indexWork(work::kPhaseIdx)[int64_t(0)] = int64_t(0), FIRSRC_SRC);
+  append(indexWork(work::kUtilizedPsIdx)[int64_t(0)] = int64_t(L), FIRSRC_SRC);
+  updateBuildInfoForHostLibrary(getVelBlock(), "libvkdsp_halidesim", "iHalideFIRRateConverter.hpp");
+  append(callStmtVal(getHostLibraryFcn("halideInit"), {addressOf(indexWork(work::kCPUFlag)[int64_t(0)])}),
+         FIRSRC_SRC);
+}
+
+CG::Function *VELCGUpFirDn::getHostLibraryFcn(const std::string &name) {
+  static const std::string prefix = "processHalide_firRateConverter";
+  const Type v = pointerT(voidT()), u = uint32T(), ip = pointerT(sint32T()), up = pointerT(uint32T());
+  if (name == "halideInit") return declareExternFcn(name, {ip});
+  if (name.compare(0, prefix.size(), prefix) == 0)
+    return declareExternFcn(name, {v, v, u, u, u, u, u, ip, ip, v, v, v, sint32T(), u, up, up, boolT()});
+  return VELCG_Base::getHostLibraryFcn(name);
+}
+
+void VELCGUpFirDn::emitHalideRateConverterCall(const NumRef &x, const NumRef &y, const IdxVal &frameLen,
+                                               const IdxVal &outCount) {
+  const Type u32 = uint32T();
+  const NumRef h = toStaticSingletonMatrix(getParamNumRef(rtp::kFilter), 1);
+  const NumRef flipped = work(work::kFlippedPolyphaseBuffer);
+  const IdxRef i = localIdxVar(u32, "i"), j = localIdxVar(u32, "j");
+  const IdxRef isMultiRate = localIdxVar(boolT(), "isMultiRate");
+  const IdxRef outputLength = localIdxVar(sint32T(), "outputLength");
+  append(outputLength = outCount, FIRSRC_SRC);
+  append(isMultiRate = int64_t(0), FIRSRC_SRC);
+  append("Flip the polyphase buffer", FIRSRC_SRC);
+  beginCFor(i = int64_t(0), i < int64_t(L), ++i, FIRSRC_SRC);
+  const IdxRef indx = localIdxVar(u32, "indx", i * int64_t(Lp), FIRSRC_SRC);
+  beginCFor(j = int64_t(0), j < int64_t(Lp), ++j, FIRSRC_SRC);
+  append(flipped[indx + j] = h[indx + int64_t(Lp) - j - int64_t(1)], FIRSRC_SRC);
+  endCFor(FIRSRC_SRC);
+  endCFor(FIRSRC_SRC);
+  static const char *const names[] = {"processHalide_firRateConverterRRS", "processHalide_firRateConverterRCS",
+                                      "processHalide_firRateConverterCRS", "processHalide_firRateConverterCCS",
+                                      "processHalide_firRateConverterRRD", "processHalide_firRateConverterRCD",
+                                      "processHalide_firRateConverterCRD", "processHalide_firRateConverterCCD"};
+  const int index = (tqGetInputPortComplexSignal(S, 0) == 1 ? 2 : 0) + (DSPTesCommon::GetRTPIsComplex(S, rtp::kFilter) ? 1 : 0) +
+                    (tqGetInputPortDataType(S, 0) == 0 ? 4 : 0);
+  const IdxRef idxSel = table(rtp::kIndexSelector), sel = table(rtp::kPolyphaseSelector);
+  append(callStmtVal(getHostLibraryFcn(names[index]),
+                     {addressOf(x[int64_t(0)]), addressOf(flipped[int64_t(0)]), frameLen, idxConst(Lp, u32),
+                      idxConst(C, u32), idxConst(L, u32), idxConst(M, u32), addressOf(idxSel[int64_t(0)]),
+                      addressOf(sel[int64_t(0)]), addressOf(work(work::kInBuf)[int64_t(0)]), addressOf(y[int64_t(0)]),
+                      addressOf(work(work::kContextBuffer)[int64_t(0)]), IdxVal(indexWork(work::kCPUFlag)[int64_t(0)]),
+                      IdxVal(outputLength), addressOf(indexWork(work::kPhaseIdx)[int64_t(0)]),
+                      addressOf(indexWork(work::kUtilizedPsIdx)[int64_t(0)]), IdxVal(isMultiRate)}),
+         FIRSRC_SRC);
 }
 
 void mdlVELCG(TesStruct *S, void *velBlock) {

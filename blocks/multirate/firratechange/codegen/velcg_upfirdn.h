@@ -26,6 +26,7 @@ class VELCGUpFirDn : public YUtil::VELCG_Base {
   void generateInitializeFcn() override;
   void generateStartFcn() override {}
   void generateTerminateFcn() override {}
+  CG::Function *getHostLibraryFcn(const std::string &name) override;
 
  protected:
   void output() override {
@@ -39,6 +40,9 @@ class VELCGUpFirDn : public YUtil::VELCG_Base {
 
  private:
   NumVal accumulate(const NumVal &acc, const NumVal &product);
+  // Simulation through generated code: one call of the accelerated rate converter for all
+  // channels, after the per-branch coefficient flip.
+  void emitHalideRateConverterCall(const NumRef &x, const NumRef &y, const IdxVal &frameLen, const IdxVal &outCount);
   NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
   IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
   IdxRef table(int index) { return toStaticSingletonMatrix(getParamIdxRef(index), 1); }
@@ -46,7 +50,7 @@ class VELCGUpFirDn : public YUtil::VELCG_Base {
 
   TesStruct *S;
   Type accumType, prodType, accumReal;
-  bool floating = true, largeWork = false, variableLength = false;
+  bool floating = true, largeWork = false, variableLength = false, useHalideCodegen = false;
   int L, M, Lp, C, F;
 };
 

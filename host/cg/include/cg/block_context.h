@@ -65,6 +65,9 @@ class ModelCodeUnit {
 
   // True while blocks build their code (knobs and logging take effect only then).
   bool inCodeGen = true;
+  // The code serves simulation through generated code: it logs no ranges, so generators are
+  // offered no location-logging context.
+  bool forAcceleratedSimulation = false;
 
   // The IR type of an element of data-type id `id` (0 double, 1 single, 2..7 integers,
   // 8 boolean, others through fixptTypeOfId), complex when asked.

@@ -24,7 +24,8 @@
 //   "lines": [{"from": "x", "to": "f:1"}, {"from": "f:1", "to": "out"}],   ports count from 1
 //   "tune": [{"step": 10, "block": "f", "parameter": 1, "value": <value>}]  parameters from 1
 //   "settings": {"data_type_override": "none" | "double" | "single" | "scaled_doubles",
-//                "min_max_overflow_logging": 3}
+//                "min_max_overflow_logging": 3,
+//                "code_for": "target" | "accelerated_simulation"}
 // }
 //
 // A <value> is a number, true/false, a string, a list of numbers (row vector), a list of rows
@@ -99,6 +100,9 @@ struct Model {
   std::vector<TuneEvent> tuning;
   int dataTypeOverride = 0;  // 0 none, 1 double, 2 single, 3 scaled doubles
   int minMaxOverflowLogging = 3;
+  // The run serves simulation through generated code: simulation mode 2 with companion value 3,
+  // code generation for the accelerator (no range logging in that code).
+  bool acceleratedSimulationCode = false;
 };
 
 // Reads and checks a model file. Throws EngineError ("dsphost:model:*") for a file that cannot

@@ -15,3 +15,15 @@ void modifyBuildInfo(const char *modelName, const char *group, const char *subFo
                      VELCG::CGIR_Block_IF *block);
 
 }  // namespace DSPTesCommon
+
+namespace tscoretescg {
+
+// The build information of generated code that uses an accelerated kernel library: six lists,
+// each ended by a null entry (a null list is empty): headers, sources, libraries, link objects,
+// further sources, include folders. Link objects are linked as libraries. A null block does
+// nothing.
+void ModifyBuildInfoForTesCG(VELCG::CGIR_Block_IF *block, const char *const *headers, const char *const *sources,
+                             const char *const *libraries, const char *const *linkObjects,
+                             const char *const *furtherSources, const char *const *includeFolders);
+
+}  // namespace tscoretescg

@@ -54,5 +54,52 @@ TEST(InterpolatorAcceleratedLibrary, EqualsThePlainFrameKernel) {
   }
 }
 
+// The vector-primitive frame kernel against the plain loop, outputs and tap delay lines bit for
+// bit; `zeros` feeds zero inputs to negative coefficients, whose products are all -0.
+template <class In, class Coef, class Out>
+void expectIppEqual(int F, int C, int L, int P, int steps, bool zeros) {
+  std::mt19937 g(F * 17 + P);
+  std::vector<Coef> h(static_cast<size_t>(L) * P);
+  for (auto &v : h) v = zeros ? Coef{} : value<Coef>(g);
+  if (zeros) {
+    for (auto &v : h) {
+      if constexpr (std::is_floating_point_v<Coef>) v = -0.5f;
+      else v = Coef{-0.5f, -0.25f};
+    }
+  }
+  std::vector<In> d1(static_cast<size_t>(C) * (P - 1)), d2(d1.size()), w(static_cast<size_t>(F + P - 1));
+  std::vector<Out> y1(static_cast<size_t>(C) * F * L), y2(y1.size());
+  for (int s = 0; s < steps; ++s) {
+    std::vector<In> x(static_cast<size_t>(C) * F);
+    for (auto &v : x) v = zeros ? In{} : value<In>(g);
+    upFIRFrameLoop(F, C, L, P, x.data(), d1.data(), h.data(), y1.data());
+    upFIRFrameIpp(F, C, L, P, x.data(), d2.data(), h.data(), y2.data(), w.data());
+    ASSERT_EQ(0, std::memcmp(y1.data(), y2.data(), y1.size() * sizeof(Out))) << "F " << F << " P " << P << " step " << s;
+    ASSERT_EQ(0, std::memcmp(d1.data(), d2.data(), d1.size() * sizeof(In)));
+  }
+}
+
+TEST(InterpolatorVectorPrimitiveKernel, EqualsThePlainFrameKernel) {
+  using firdecim::Complex;
+  // Frames longer and shorter than the tap delay line, one-sample frames, two-tap phases.
+  const int shapes[][4] = {{100, 2, 4, 18}, {5, 2, 3, 40}, {1, 3, 2, 26}, {64, 1, 3, 2}, {33, 2, 5, 33}};
+  for (const auto &s : shapes)
+    for (bool zeros : {false, true}) {
+      expectIppEqual<double, double, double>(s[0], s[1], s[2], s[3], 3, zeros);
+      expectIppEqual<float, float, float>(s[0], s[1], s[2], s[3], 2, zeros);
+      expectIppEqual<double, Complex<double>, Complex<double>>(s[0], s[1], s[2], s[3], 2, zeros);
+      expectIppEqual<Complex<float>, float, Complex<float>>(s[0], s[1], s[2], s[3], 2, zeros);
+      expectIppEqual<Complex<double>, Complex<double>, Complex<double>>(s[0], s[1], s[2], s[3], 2, zeros);
+    }
+}
+
+TEST(InterpolatorVectorPrimitiveKernel, SizeRule) {
+  EXPECT_FALSE(useIppFrameKernel(0, 17, 1000));
+  EXPECT_TRUE(useIppFrameKernel(0, 18, 100));
+  EXPECT_FALSE(useIppFrameKernel(0, 40, 5));
+  EXPECT_TRUE(useIppFrameKernel(3, 3, 4));
+  EXPECT_FALSE(useIppFrameKernel(3, 3, 3));
+}
+
 }  // namespace
 }  // namespace firinterp

@@ -42,6 +42,19 @@ void BM_InterpolatorFrameLoop(benchmark::State &state) {
   report(state, C);
 }
 
+// The vector-primitive frame kernel (same bits as the plain loop). P = 16 is below its size rule
+// for real double data (18), so this measures the kernel itself, not the block's choice.
+void BM_InterpolatorFrameIpp(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  std::vector<double> d(size_t(C) * (kP - 1)), w(size_t(kLength) + kP - 1), y(size_t(C) * kLength * kL);
+  for (auto _ : state) {
+    upFIRFrameIpp(kLength, C, kL, kP, x.data(), d.data(), h.data(), y.data(), w.data());
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
 // range(1): 0 serial on one thread, 1 channels in parallel.
 void BM_InterpolatorAccelerated(benchmark::State &state) {
   const int C = int(state.range(0));
@@ -59,6 +72,7 @@ void BM_InterpolatorAccelerated(benchmark::State &state) {
 }
 
 BENCHMARK(BM_InterpolatorFrameLoop)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InterpolatorFrameIpp)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InterpolatorAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

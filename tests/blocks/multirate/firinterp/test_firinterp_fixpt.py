@@ -47,17 +47,19 @@ def integer_interpolation(h_int, x_int, L):
     return np.stack([np.convolve(up[:, c], h_int.astype(np.int64))[:rows * L] for c in range(C)], axis=1)
 
 
-CASES = [(COLUMNS, SINGLE_RATE, 7), (COLUMNS, SINGLE_RATE, 13), (COLUMNS, MULTIRATE, 10), (ELEMENTS, MULTIRATE, 7),
-         (ELEMENTS, MULTIRATE, 5)]
+# (processing, rate, N, frame): frames of 2 are shorter than the delay line (N = 13, 10 and
+# L = 3 keep 4 and 3 past inputs), so the line shifts within itself.
+CASES = [(COLUMNS, SINGLE_RATE, 7, 4), (COLUMNS, SINGLE_RATE, 13, 4), (COLUMNS, MULTIRATE, 10, 4),
+         (COLUMNS, SINGLE_RATE, 13, 2), (COLUMNS, MULTIRATE, 10, 2), (ELEMENTS, MULTIRATE, 7, 1),
+         (ELEMENTS, MULTIRATE, 5, 1)]
 
 
-@pytest.mark.parametrize("processing,rate,N", CASES, ids=["%s-%s-N%d" % c for c in CASES])
-def test_exact_where_nothing_rounds(processing, rate, N):
+@pytest.mark.parametrize("processing,rate,N,frame", CASES, ids=["%s-%s-N%d-F%d" % c for c in CASES])
+def test_exact_where_nothing_rounds(processing, rate, N, frame):
     L = 3
     rng = np.random.default_rng(N)
     h_int = rng.integers(-2**15, 2**15, N)
     x_int = rng.integers(-2**15, 2**15, (12, 2))
-    frame = 4 if processing == COLUMNS else 1
     params = parameters(h=h_int / 2.0**COEF_FRAC, L=L, rate=rate, processing=processing, **settings(40, PROD_FRAC))
     y = run_fixpt(params, x_int / 2.0**IN_FRAC, frame, period=L if rate == MULTIRATE else None)
     np.testing.assert_array_equal(y, integer_interpolation(h_int, x_int, L))

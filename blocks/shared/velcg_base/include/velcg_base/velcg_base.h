@@ -21,6 +21,11 @@ class VELCG_Base : public DSPCG::CoreCtx {
   // not know (the caller then emits no call). The base knows the library life-cycle entries.
   virtual CG::Function *getHostLibraryFcn(const std::string &name);
 
+  // Registers a host library and its header with the build of the generated code: the host's
+  // "dsp.enhancedsim.UpdateBuildInfo" answers; when it declines (0), the default registration
+  // adds the header, the library and the library's include folder.
+  static void updateBuildInfoForHostLibrary(VELCG::CGIR_Block_IF *block, const char *library, const char *header);
+
  protected:
   CG::Function *declareExternFcn(const std::string &name, const std::vector<CG::Type> &argTypes,
                                  const std::vector<CG::Type> &resultTypes = {});

@@ -81,3 +81,16 @@ def isig(rows, cols, cls):
 model("tdf_int16_samples_multirate",
       parameters(h=h(9), D=3, rate=MULTIRATE, processing=SAMPLE, structure=TDF, **FIXED), isig(30, 2, "int16"), 1, 30)
 model("df_int32_frames", parameters(h=h(11), D=3, structure=DF, **FIXED), isig(36, 2, "int32"), 6, 6)
+
+
+# Phase lengths at the run time's dot-product threshold (double real 36, single real 31, mixed
+# double 16, complex single 9): generated code sums the state spans as that kernel does.
+def single(v):
+    return dict(v, **{"class": "single"}) if isinstance(v, dict) else {"value": v, "class": "single"}
+
+
+model("df_dot_products_double", parameters(h=h(72), D=2, structure=DF), sig(96, 2), 48, 2)
+model("df_dot_products_single", parameters(h=h(93), D=3, structure=DF), single(sig(96, 2)), 48, 2)
+model("df_dot_products_complex_input", parameters(h=h(48), D=3, offset=1, structure=DF), sig(96, 2, True), 24, 4)
+model("df_dot_products_complex_single_multirate",
+      parameters(h=h(36, True), D=4, rate=MULTIRATE, structure=DF), single(sig(96, 2, True)), 16, 6)

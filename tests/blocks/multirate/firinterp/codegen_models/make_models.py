@@ -67,3 +67,7 @@ def fixed_model(name, params, x, frame, steps, tasking=None, period=None):
 
 
 fixed_model("fixed_point_frames", parameters(h=h(11), L=3, **FIXED), sig(24, 2), 4, 6)
+fixed_model("fixed_point_samples_multirate", parameters(h=h(10), L=3, rate=MULTIRATE, processing=ELEMENTS, **FIXED),
+            sig(12, 2), 1, 36, period=3)
+# Frames of one sample: the delay line (four past inputs) shifts within itself.
+fixed_model("fixed_point_single_sample_frames", parameters(h=h(13), L=3, **FIXED), sig(12, 2), 1, 12)
