@@ -63,18 +63,18 @@ BENCHMARK(BM_BlockTimeDomain);
 void BM_Fftw(benchmark::State &state) {
   const std::vector<double> x = samples(1);
   double *in = fftw_alloc_real(kL);
-  fftw_complex *spec = fftw_alloc_complex(kL / 2 + 1);
+  fftw_complex *spectrum = fftw_alloc_complex(kL / 2 + 1);
   double *back = fftw_alloc_real(kL);
-  fftw_plan forward = fftw_plan_dft_r2c_1d(kL, in, spec, FFTW_MEASURE);
-  fftw_plan inverse = fftw_plan_dft_c2r_1d(kL, spec, back, FFTW_MEASURE);
+  fftw_plan forward = fftw_plan_dft_r2c_1d(kL, in, spectrum, FFTW_MEASURE);
+  fftw_plan inverse = fftw_plan_dft_c2r_1d(kL, spectrum, back, FFTW_MEASURE);
   std::vector<double> y(kLags);
   for (auto _ : state) {
     for (int n = 0; n < kN; ++n) in[n] = x[n];
     for (int n = kN; n < kL; ++n) in[n] = 0;
     fftw_execute(forward);
     for (int i = 0; i <= kL / 2; ++i) {
-      spec[i][0] = spec[i][0] * spec[i][0] + spec[i][1] * spec[i][1];
-      spec[i][1] = 0;
+      spectrum[i][0] = spectrum[i][0] * spectrum[i][0] + spectrum[i][1] * spectrum[i][1];
+      spectrum[i][1] = 0;
     }
     fftw_execute(inverse);
     for (int l = 0; l < kLags; ++l) y[l] = back[l] * (1.0 / kL);
@@ -84,7 +84,7 @@ void BM_Fftw(benchmark::State &state) {
   fftw_destroy_plan(forward);
   fftw_destroy_plan(inverse);
   fftw_free(in);
-  fftw_free(spec);
+  fftw_free(spectrum);
   fftw_free(back);
   state.counters["channels"] = 1;
 }

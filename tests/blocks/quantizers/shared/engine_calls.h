@@ -26,11 +26,11 @@ class EngineCalls {
   // params: the dialog values (the record takes them).
   EngineCalls(const std::string &deliverable, std::vector<qyArray *> params)
       : lib_(zeb::Deliverable::open(deliverable)), model_(tes::createModelRecord("test_model")) {
-    tes::BlockRecordSpec spec;
-    spec.pluginName = deliverable;
-    spec.blockPath = "test_model/b";
-    for (qyArray *p : params) spec.dialogParams.emplace_back(p);
-    block_.reset(tes::createBlockRecord(model_.get(), std::move(spec)));
+    tes::BlockRecordSpec recordInfo;
+    recordInfo.pluginName = deliverable;
+    recordInfo.blockPath = "test_model/b";
+    for (qyArray *p : params) recordInfo.dialogParams.emplace_back(p);
+    block_.reset(tes::createBlockRecord(model_.get(), std::move(recordInfo)));
   }
   ~EngineCalls() { block_.reset(); }
 
