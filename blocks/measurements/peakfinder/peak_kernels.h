@@ -6,9 +6,12 @@
 // reported; every other output slot holds 0.
 #pragma once
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace peakfinder {
 
@@ -89,11 +92,59 @@ inline size_t scanChannel(const PeakJob<typename A::Elem, I> &j, const A &a, con
   return p;
 }
 
-template <class A, class I, int Kind, bool PerChannel>
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512vl,avx512dq,avx512bw,bmi,bmi2,popcnt")
+namespace simd512 {
+// The comparisons without threshold on doubles, eight candidates at a time from candidate `i`
+// while eight more fit before `last`; `i` is left at the first candidate not tested. The finds of
+// a block are packed to the front of an eight-slot store at the next output slot, so the caller
+// must leave room for eight slots whenever eight candidates are left (as the stretches of
+// findPeaks do). A block without a find writes nothing.
+template <int Kind, class I>
+inline size_t scanDouble(const double *x, int &i, int last, size_t p, I *index, double *value, uint8_t *peakType,
+                         int offset) {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (; i + 8 <= last; i += 8) {
+    const __m512d prev = _mm512_loadu_pd(x + i - 2), cur = _mm512_loadu_pd(x + i - 1), next = _mm512_loadu_pd(x + i);
+    __mmask8 isMax = 0, isMin = 0;
+    if (Kind != kMinima)
+      isMax = _mm512_cmp_pd_mask(cur, prev, _CMP_GT_OQ) & _mm512_cmp_pd_mask(cur, next, _CMP_GT_OQ);
+    if (Kind != kMaxima)
+      isMin = _mm512_cmp_pd_mask(cur, prev, _CMP_LT_OQ) & _mm512_cmp_pd_mask(cur, next, _CMP_LT_OQ) & ~isMax;
+    const __mmask8 found = isMax | isMin;
+    if (!found) continue;
+    if (index) {
+      const __m256i idx = _mm256_add_epi32(_mm256_set1_epi32(offset + i - 1), lane);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(index + p), _mm256_maskz_compress_epi32(found, idx));
+    }
+    if (value) _mm512_storeu_pd(value + p, _mm512_maskz_compress_pd(found, cur));
+    if (Kind == kExtrema && peakType) {
+      const uint64_t bytes = _pdep_u64(_pext_u32(isMax, found), 0x0101010101010101ULL);
+      std::memcpy(peakType + p, &bytes, sizeof bytes);
+    }
+    p += static_cast<size_t>(__builtin_popcount(found));
+  }
+  return p;
+}
+}  // namespace simd512
+#pragma GCC pop_options
+
+inline bool haveSimd512() {
+  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  return have;
+}
+
+// AllowVector false keeps to the scalar scan (the reference the vector path is tested against).
+template <class A, class I, int Kind, bool PerChannel, bool AllowVector = true>
 void findPeaks(const PeakJob<typename A::Elem, I> &j, const A &a) {
   using E = typename A::Elem;
   using V = typename A::Value;
   const int F = j.frameLength;
+  constexpr bool kVector = AllowVector && std::is_same_v<A, FloatArith<double>> && std::is_integral_v<I> &&
+                           sizeof(I) == 4;
+  const bool vector = kVector && haveSimd512();
   bool useDiff = !PerChannel && j.threshold && a.load(j.threshold[0]) != V(0);
   for (int c = 0; c < j.numChannels; ++c) {
     V t = 0;
@@ -107,6 +158,8 @@ void findPeaks(const PeakJob<typename A::Elem, I> &j, const A &a) {
     // cannot overrun the channel's output.
     for (int i = 2; i < F && p < end;) {
       const int last = static_cast<int>(std::min<long long>(F, i + static_cast<long long>(end - p)));
+      if constexpr (kVector)
+        if (vector && !useDiff) p = simd512::scanDouble<Kind, I>(x, i, last, p, j.index, j.value, j.peakType, j.indexBase);
       p = useDiff ? scanChannel<A, I, Kind, true>(j, a, x, i, last, p, t, minusT, j.indexBase)
                   : scanChannel<A, I, Kind, false>(j, a, x, i, last, p, t, minusT, j.indexBase);
       i = last;
