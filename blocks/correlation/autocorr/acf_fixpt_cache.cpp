@@ -98,10 +98,6 @@ void AcfFxpYFcnCache::singleSampleKernel(AcfFxpYFcnCache *c) {
 }
 
 void createAcfFixptCache(TesStruct *S, int32_t numSamps, int32_t numLags, int32_t numChans) {
-  // The value objects would read and write a scaled-double port's doubles as stored integers
-  // (wider containers overrun the buffer): refused with the host's id.
-  if (isDataTypeScaledDouble(S, tqGetInputPortDataType(S, 0)) || isDataTypeScaledDouble(S, tqGetOutputPortDataType(S, 0)))
-    return raiseSharedError(S, "scaledDoublesNotSupported");
   int wa = 0, fa = 0, wp = 0, fp = 0;
   getAcfAccumulatorWordFracLength(S, &wa, &fa);
   if (hasError(S)) return;

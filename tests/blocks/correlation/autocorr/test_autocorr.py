@@ -187,17 +187,22 @@ def test_integer_input_runs_the_fixed_point_path(tmp_path):
     assert err.value.id == "dspshared:block:unsgnFixptNotReal"
 
 
-def test_scaled_doubles_are_refused(tmp_path):
-    """Under the scaled-doubles override the fixed-point path would treat the ports' doubles as
-    stored integers: refused with an id, nothing written."""
-    model = {"steps": 1, "settings": {"data_type_override": "scaled_doubles"},
-             "blocks": [{"name": "x", "source": "signal", "samples_per_frame": 4, "value": [[1.0], [0.5], [0.25], [2.0]],
-                         "fixed_point": {"word_length": 33, "fraction_length": 20}},
-                        {"name": "b", "deliverable": "blk_autocorr", "parameters": params(max_lag=3, scaling=4)},
-                        {"name": "y", "sink": "npy"}],
-             "lines": [{"from": "x", "to": "b:1"}, {"from": "b:1", "to": "y"}]}
-    path = tmp_path / "model.json"
-    path.write_text(json.dumps(model))
-    with pytest.raises(orvane.HostError) as err:
-        orvane.run_model(str(path))
-    assert err.value.id == "dspshared:block:scaledDoublesNotSupported"
+@pytest.mark.parametrize("word_length", [16, 33])
+def test_scaled_doubles_compute_in_double(tmp_path, word_length):
+    """Under the scaled-doubles override the fixed-point ports hold doubles: the lags equal the
+    floating-point block's on the same values."""
+    def run(override, fixed_point):
+        source = {"name": "x", "source": "signal", "samples_per_frame": 4, "value": [[1.0], [0.5], [0.25], [2.0]]}
+        if fixed_point:
+            source["fixed_point"] = {"word_length": word_length, "fraction_length": 8}
+        model = {"steps": 1, "settings": {"data_type_override": override},
+                 "blocks": [source, {"name": "b", "deliverable": "blk_autocorr", "parameters": params(max_lag=3, scaling=4)},
+                            {"name": "y", "sink": "npy"}],
+                 "lines": [{"from": "x", "to": "b:1"}, {"from": "b:1", "to": "y"}]}
+        path = tmp_path / ("%s.json" % override)
+        path.write_text(json.dumps(model))
+        return orvane.run_model(str(path))["y"]
+
+    y = run("scaled_doubles", True)
+    assert y.dtype == np.float64
+    np.testing.assert_array_equal(y, run("none", False))
