@@ -1,5 +1,6 @@
 #include "blms_params.h"
 
+#include <block_messages/block_messages.h>
 #include <DSPTesCommon.h>
 #include <msgids/msg_id_build.h>
 #include <qy.h>
@@ -52,20 +53,12 @@ bool hasResetPort(const TesStruct *S) {
 }
 bool hasEdgeResetPort(const TesStruct *S) { return hasResetPort(S) && resetMode(S) != 4; }
 
-void raiseError(TesStruct *S, std::string_view key) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogBlock, key, std::string_view(tqGetPath(S)));
-  DSPTesCommon::dspError(S, id);
-}
+void raiseError(TesStruct *S, std::string_view key) { block_messages::raiseError(S, false, key); }
 
-void raiseSharedError(TesStruct *S, std::string_view key) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogSharedBlock, key, std::string_view(tqGetPath(S)));
-  DSPTesCommon::dspError(S, id);
-}
+void raiseSharedError(TesStruct *S, std::string_view key) { block_messages::raiseSharedError(S, false, key); }
 
 resource_core::BaseMsgID &fragment(resource_core::BaseMsgID &id, std::string_view key) {
-  return msgids::buildMsgID(id, msgids::kCatalogBlockFragment, key);
+  return block_messages::fragment(id, false, key);
 }
 
 }  // namespace blms

@@ -1,5 +1,6 @@
 #include "lms_params.h"
 
+#include <block_messages/block_messages.h>
 #include <DSPTesCommon.h>
 #include <msgids/msg_id_build.h>
 #include <qy.h>
@@ -18,15 +19,6 @@ const qyArray *paramArray(const TesStruct *S, int index) {
 
 // Mode 1 with an empty parameter counts as off.
 bool emptyInMode1(const TesStruct *S, int index) { return tqGetTesMode(S) == 1 && paramIsEmpty(S, index); }
-
-void raise(TesStruct *S, std::string_view blockCatalog, std::string_view systemCatalog, std::string_view key) {
-  resource_core::BaseMsgID id;
-  if constexpr (kSystemObject)
-    msgids::buildMsgID(id, systemCatalog, key);
-  else
-    msgids::buildMsgID(id, blockCatalog, key, std::string_view(tqGetPath(S)));
-  DSPTesCommon::dspError(S, id);
-}
 
 }  // namespace
 
@@ -63,23 +55,16 @@ bool hasResetPort(const TesStruct *S) {
 
 bool hasEdgeResetPort(const TesStruct *S) { return hasResetPort(S) && resetMode(S) != 4; }
 
-void raiseError(TesStruct *S, std::string_view key) { raise(S, msgids::kCatalogBlock, msgids::kCatalogSystem, key); }
+void raiseError(TesStruct *S, std::string_view key) { block_messages::raiseError(S, kSystemObject, key); }
 
-void raiseSharedError(TesStruct *S, std::string_view key) {
-  raise(S, msgids::kCatalogSharedBlock, msgids::kCatalogSharedSystem, key);
-}
+void raiseSharedError(TesStruct *S, std::string_view key) { block_messages::raiseSharedError(S, kSystemObject, key); }
 
 void raiseSharedSettingError(TesStruct *S, std::string_view key, std::string_view setting) {
-  resource_core::BaseMsgID id;
-  if constexpr (kSystemObject)
-    msgids::buildMsgID(id, msgids::kCatalogSharedSystem, key, setting);
-  else
-    msgids::buildMsgID(id, msgids::kCatalogSharedBlock, key, std::string_view(tqGetPath(S)), setting);
-  DSPTesCommon::dspError(S, id);
+  block_messages::raiseSharedError(S, kSystemObject, key, setting);
 }
 
 resource_core::BaseMsgID &fragment(resource_core::BaseMsgID &id, std::string_view key) {
-  return msgids::buildMsgID(id, kSystemObject ? msgids::kCatalogSystemFragment : msgids::kCatalogBlockFragment, key);
+  return block_messages::fragment(id, kSystemObject, key);
 }
 
 }  // namespace lms

@@ -1,5 +1,6 @@
 #include "device_common.h"
 
+#include <block_messages/block_messages.h>
 #include <DSPTesCommon.h>
 #include <msgids/msg_id_build.h>
 #include <zeb.h>
@@ -91,45 +92,21 @@ bool hasRepeatedEntries(const std::vector<int32_t> &map) {
   return std::set<int32_t>(map.begin(), map.end()).size() < map.size();
 }
 
-namespace {
+void raiseError(TesStruct *S, std::string_view key) { block_messages::raiseError(S, kSystemObject, key); }
 
-void raise(TesStruct *S, std::string_view blockCatalog, std::string_view systemCatalog, std::string_view key) {
-  resource_core::BaseMsgID id;
-  if constexpr (kSystemObject)
-    msgids::buildMsgID(id, systemCatalog, key);
-  else
-    msgids::buildMsgID(id, blockCatalog, key, std::string_view(tqGetPath(S)));
-  DSPTesCommon::dspError(S, id);
-}
-
-resource_core::BaseMsgID withText(TesStruct *S, std::string_view key, const char *text) {
-  resource_core::BaseMsgID id;
-  if constexpr (kSystemObject)
-    msgids::buildMsgID(id, msgids::kCatalogSystem, key, std::string_view(text));
-  else
-    msgids::buildMsgID(id, msgids::kCatalogBlock, key, std::string_view(tqGetPath(S)), std::string_view(text));
-  return id;
-}
-
-}  // namespace
-
-void raiseError(TesStruct *S, std::string_view key) { raise(S, msgids::kCatalogBlock, msgids::kCatalogSystem, key); }
-
-void raiseSharedError(TesStruct *S, std::string_view key) {
-  raise(S, msgids::kCatalogSharedBlock, msgids::kCatalogSharedSystem, key);
-}
+void raiseSharedError(TesStruct *S, std::string_view key) { block_messages::raiseSharedError(S, kSystemObject, key); }
 
 void raiseErrorText(TesStruct *S, std::string_view key, const char *text) {
-  DSPTesCommon::dspError(S, withText(S, key, text));
+  block_messages::raiseError(S, kSystemObject, key, std::string_view(text));
 }
 
 void raiseWarningText(TesStruct *S, std::string_view key, const char *text) {
-  DSPTesCommon::dspWarning(S, withText(S, key, text));
+  block_messages::raiseWarning(S, kSystemObject, key, std::string_view(text));
 }
 
 resource_core::BaseMsgID fragment(std::string_view key) {
   resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, kSystemObject ? msgids::kCatalogSystemFragment : msgids::kCatalogBlockFragment, key);
+  block_messages::fragment(id, kSystemObject, key);
   return id;
 }
 

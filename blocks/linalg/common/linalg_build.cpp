@@ -1,5 +1,6 @@
 #include "linalg_build.h"
 
+#include <block_messages/block_messages.h>
 #include <msgids/msg_id_build.h>
 #ifndef LINALG_SYSTEM_OBJECT
 #include <entry/fixpt_settings.h>
@@ -14,45 +15,21 @@ namespace linalg {
 
 namespace {
 
-BaseMsgID build(TesStruct *S, std::string_view blockCatalog, std::string_view systemCatalog,
-                std::string_view key) {
-  BaseMsgID id;
-  if constexpr (kSystemObject)
-    msgids::buildMsgID(id, systemCatalog, key);
-  else
-    msgids::buildMsgID(id, blockCatalog, key, std::string_view(tqGetPath(S)));
-  return id;
-}
-
 constexpr int kErrorModeBlock = 1;  // the checker answers, the block reports
 
 }  // namespace
 
-void raiseError(TesStruct *S, std::string_view key) {
-  DSPTesCommon::dspError(S, build(S, msgids::kCatalogBlock, msgids::kCatalogSystem, key));
-}
+void raiseError(TesStruct *S, std::string_view key) { block_messages::raiseError(S, kSystemObject, key); }
 
-void raiseWarning(TesStruct *S, std::string_view key) {
-  DSPTesCommon::dspWarning(S, build(S, msgids::kCatalogBlock, msgids::kCatalogSystem, key));
-}
+void raiseWarning(TesStruct *S, std::string_view key) { block_messages::raiseWarning(S, kSystemObject, key); }
 
-void raiseSharedError(TesStruct *S, std::string_view key) {
-  DSPTesCommon::dspError(S, build(S, msgids::kCatalogSharedBlock, msgids::kCatalogSharedSystem, key));
-}
+void raiseSharedError(TesStruct *S, std::string_view key) { block_messages::raiseSharedError(S, kSystemObject, key); }
 
 void raiseSharedSettingError(TesStruct *S, std::string_view key, std::string_view setting) {
-  BaseMsgID id;
-  if constexpr (kSystemObject)
-    msgids::buildMsgID(id, msgids::kCatalogSharedSystem, key, setting);
-  else
-    msgids::buildMsgID(id, msgids::kCatalogSharedBlock, key, std::string_view(tqGetPath(S)), setting);
-  DSPTesCommon::dspError(S, id);
+  block_messages::raiseSharedError(S, kSystemObject, key, setting);
 }
 
-BaseMsgID &fragment(BaseMsgID &id, std::string_view key) {
-  return msgids::buildMsgID(id, kSystemObject ? msgids::kCatalogSystemFragment : msgids::kCatalogBlockFragment,
-                            key);
-}
+BaseMsgID &fragment(BaseMsgID &id, std::string_view key) { return block_messages::fragment(id, kSystemObject, key); }
 
 double paramDouble(const TesStruct *S, int index) {
   const qyArray *p = tqGetYFcnParam(S, index);

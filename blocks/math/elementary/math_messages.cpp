@@ -1,5 +1,6 @@
 #include "math_messages.h"
 
+#include <block_messages/block_messages.h>
 #include <DSPTesCommon.h>
 #include <msgids/msg_id_build.h>
 #ifndef MATH_SYSTEM_OBJECT
@@ -10,43 +11,14 @@ namespace mathblk {
 
 using msgids::BaseMsgID;
 
-namespace {
+void raiseError(TesStruct *S, std::string_view key) { block_messages::raiseError(S, kSystemObject, key); }
 
-void build(BaseMsgID &id, TesStruct *S, std::string_view blockCatalog, std::string_view systemCatalog,
-           std::string_view key) {
-  if constexpr (kSystemObject)
-    msgids::buildMsgID(id, systemCatalog, key);
-  else
-    msgids::buildMsgID(id, blockCatalog, key, std::string_view(tqGetPath(S)));
-}
+void raiseWarning(TesStruct *S, std::string_view key) { block_messages::raiseWarning(S, kSystemObject, key); }
 
-}  // namespace
-
-void raiseError(TesStruct *S, std::string_view key) {
-  BaseMsgID id;
-  build(id, S, msgids::kCatalogBlock, msgids::kCatalogSystem, key);
-  DSPTesCommon::dspError(S, id);
-}
-
-void raiseWarning(TesStruct *S, std::string_view key) {
-  BaseMsgID id;
-  build(id, S, msgids::kCatalogBlock, msgids::kCatalogSystem, key);
-  DSPTesCommon::dspWarning(S, id);
-}
-
-void raiseSharedError(TesStruct *S, std::string_view key) {
-  BaseMsgID id;
-  build(id, S, msgids::kCatalogSharedBlock, msgids::kCatalogSharedSystem, key);
-  DSPTesCommon::dspError(S, id);
-}
+void raiseSharedError(TesStruct *S, std::string_view key) { block_messages::raiseSharedError(S, kSystemObject, key); }
 
 void raiseSharedSettingError(TesStruct *S, std::string_view key, std::string_view setting) {
-  BaseMsgID id;
-  if constexpr (kSystemObject)
-    msgids::buildMsgID(id, msgids::kCatalogSharedSystem, key, setting);
-  else
-    msgids::buildMsgID(id, msgids::kCatalogSharedBlock, key, std::string_view(tqGetPath(S)), setting);
-  DSPTesCommon::dspError(S, id);
+  block_messages::raiseSharedError(S, kSystemObject, key, setting);
 }
 
 bool useFloatingPointPath(TesStruct *S, int port) {
@@ -58,7 +30,7 @@ bool useFloatingPointPath(TesStruct *S, int port) {
 }
 
 BaseMsgID &fragment(BaseMsgID &id, std::string_view key) {
-  return msgids::buildMsgID(id, kSystemObject ? msgids::kCatalogSystemFragment : msgids::kCatalogBlockFragment, key);
+  return block_messages::fragment(id, kSystemObject, key);
 }
 
 }  // namespace mathblk
