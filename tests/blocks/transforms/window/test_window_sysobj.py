@@ -160,6 +160,18 @@ def test_fixed_point_output_in_the_input_type_rounds_and_saturates():
     np.testing.assert_array_equal(y[:, 0], (floor8.astype(np.int64) + 128) % 256 - 128)
 
 
+def test_fixed_point_tuning_rebinds_the_new_window():
+    obj = window_object(p0=3, p4=8, p7=1.0, **EXACT)
+    x = np.random.default_rng(8).integers(-2**15, 2**15, (12, 2), dtype=np.int16)
+    for beta in [1.0, 6.0]:
+        if beta != 1.0:
+            obj.tune(7, beta)
+        y, w = obj.step(x)
+        stored = q15(w[:, 0])
+        np.testing.assert_array_equal(stored, np.clip(np.round(host_window(8, 12, p7=beta) * 2.0**15), -2**15, 2**15 - 1))
+        np.testing.assert_array_equal(y * 2.0**15, x.astype(np.int64) * stored[:, None])
+
+
 def test_fixed_point_variable_size_input_uses_the_decimated_window():
     obj = orvane.SystemObject("sob_window", *params(p5=2, **EXACT), variable_size=True, max_shapes=[(16, 2)])
     x = np.random.default_rng(6).integers(-2**15, 2**15, (16, 2), dtype=np.int16)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
 #include <cstring>
 #include <map>
 #include <random>
@@ -190,6 +191,108 @@ TEST(WindowFixpt, FloatingInputUnderLoggingGivesTheFloatingProductAndLogsIt) {
   EXPECT_EQ(out->minimum, *std::min_element(y.begin(), y.end()));
   EXPECT_EQ(out->maximum, *std::max_element(y.begin(), y.end()));
 }
+
+// The generate-only window's type from parameters 13 .. 17 under the model's data-type override.
+struct GeneratedType {
+  const char *name;
+  int id, isSigned, wordLength, fracLength;
+  int dtOverride, appliesTo;  // 0 none, 1 double, 2 single, 3 scaled doubles; 0 all, 1 floating, 2 fixed
+  int expectedId;             // -1 .. 8, or -2 for a fixed-point type (scaled double when -3)
+  bool expectedSigned = false;
+  int expectedWordLength = 0, expectedFracLength = 0;
+};
+
+class WindowGeneratedType : public ::testing::TestWithParam<GeneratedType> {};
+
+TEST_P(WindowGeneratedType, FollowsTheParametersAndTheOverride) {
+  const GeneratedType &c = GetParam();
+  winfcn::registerWindowFunctions();
+  sysobj::SystemObjectOptions o;
+  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  sysobj::SystemObject obj("sob_window", makeParams({{0, 2}, {14, double(c.isSigned)}, {15, double(c.id)},
+                                                     {16, double(c.wordLength)}, {17, double(c.fracLength)}}),
+                           o);
+  // The sizes method reads the model's override: run it again under the override.
+  TesStruct *S = obj.record();
+  S->model->dataTypeOverride = c.dtOverride;
+  S->model->dataTypeOverrideAppliesTo = c.appliesTo;
+  void *lib = dlopen((std::string(TESSARYN_TEST_DELIVERABLE_DIR) + "/sob_window.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(lib, nullptr);
+  auto sizes = reinterpret_cast<void (*)(sysobj::SysObjAdaptorYFun *)>(dlsym(lib, "mdlInitializeSizes"));
+  ASSERT_NE(sizes, nullptr);
+  sizes(obj.adaptor());
+  dlclose(lib);
+  ASSERT_EQ(tqGetErrorStatus(S), nullptr);
+  const int id = tqGetOutputPortDataType(S, 0);
+  if (c.expectedId >= -1) {
+    EXPECT_EQ(id, c.expectedId);
+    return;
+  }
+  const tes::DataTypeInfo *t = tqGetDataTypeInfo(S, id);
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->isFixedPoint);
+  EXPECT_EQ(t->scaledDouble, c.expectedId == -3);
+  EXPECT_EQ(t->isSigned, c.expectedSigned);
+  EXPECT_EQ(t->wordLength, c.expectedWordLength);
+  EXPECT_EQ(t->fractionLength, c.expectedFracLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, WindowGeneratedType,
+    ::testing::Values(GeneratedType{"fixed_signed", -2, 1, 16, 14, 0, 0, -2, true, 16, 14},
+                      GeneratedType{"fixed_unsigned", -2, 0, 8, 8, 0, 0, -2, false, 8, 8},
+                      GeneratedType{"fixed_under_double", -2, 1, 16, 14, 1, 0, 0},
+                      GeneratedType{"fixed_under_scaled_doubles", -2, 1, 16, 14, 3, 0, -3, true, 16, 14},
+                      GeneratedType{"fixed_override_for_floating_only", -2, 1, 16, 14, 1, 1, -2, true, 16, 14},
+                      GeneratedType{"int16_under_scaled_doubles", 4, 0, 16, 0, 3, 0, -3, true, 16, 0},
+                      GeneratedType{"uint8_under_scaled_doubles", 3, 0, 16, 0, 3, 0, -3, false, 8, 0},
+                      GeneratedType{"double_under_scaled_doubles", 0, 0, 16, 0, 3, 0, 0},
+                      GeneratedType{"boolean_ignores_override", 8, 0, 16, 0, 2, 0, 8},
+                      GeneratedType{"single_override_for_fixed_only", 1, 0, 16, 0, 1, 2, 1},
+                      GeneratedType{"double_under_single", 0, 0, 16, 0, 2, 1, 1},
+                      GeneratedType{"inherited", -1, 0, 16, 0, 0, 0, -1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A fixed-point type set on an output from outside against the dialog settings.
+struct OutsideType {
+  const char *name;
+  std::map<int, double> params;
+  int port, wordLength, fracLength;
+  bool refused;
+  bool inputTakesIt;
+};
+
+class WindowOutputTypeFromOutside : public ::testing::TestWithParam<OutsideType> {};
+
+TEST_P(WindowOutputTypeFromOutside, AgreesWithTheSettingsOrIsRefused) {
+  const OutsideType &c = GetParam();
+  winfcn::registerWindowFunctions();
+  sysobj::SystemObjectOptions o;
+  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  sysobj::SystemObject obj("sob_window", makeParams(c.params), o);
+  TesStruct *S = obj.record();
+  const int id = tqRegisterFixPtDataType(S, true, c.wordLength, c.fracLength, false);
+  void *lib = dlopen((std::string(TESSARYN_TEST_DELIVERABLE_DIR) + "/sob_window.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(lib, nullptr);
+  auto setType = reinterpret_cast<void (*)(sysobj::SysObjAdaptorYFun *, int, int)>(dlsym(lib, "mdlSetOutputPortDataType"));
+  ASSERT_NE(setType, nullptr);
+  setType(obj.adaptor(), c.port, id);
+  dlclose(lib);
+  const char *status = tqGetErrorStatus(S);
+  EXPECT_EQ(status != nullptr, c.refused) << (status ? status : "");
+  EXPECT_EQ(tqGetInputPortDataType(S, 0) == id, c.inputTakesIt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowOutputTypeFromOutside,
+    ::testing::Values(OutsideType{"output_setting_agrees", {{24, 0}, {25, 16}, {26, 15}}, 0, 16, 15, false, false},
+                      OutsideType{"output_fraction_differs", {{24, 0}, {25, 16}, {26, 15}}, 0, 16, 14, true, false},
+                      OutsideType{"output_of_the_product_accepted", {{24, 3}}, 0, 20, 3, false, false},
+                      OutsideType{"output_in_the_input_type_sets_the_input", {{24, 2}}, 0, 12, 5, false, true},
+                      OutsideType{"window_setting_agrees", {{0, 3}, {18, 0}, {19, 16}, {20, 15}}, 1, 16, 15, false, false},
+                      OutsideType{"window_word_length_differs", {{0, 3}, {18, 0}, {19, 16}, {20, 15}}, 1, 12, 15, true, false},
+                      OutsideType{"window_of_the_input_before_the_input_is_known", {{0, 3}, {18, 2}}, 1, 7, 1, false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class WindowFixptCodegen : public ::testing::TestWithParam<Settings> {};
 
