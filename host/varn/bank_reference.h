@@ -50,7 +50,7 @@ template <class T, bool kDC, bool kCC>
   constexpr int W = Elem<T, kDC>::kWidth;
   constexpr int HW = kCC ? 2 : 1;
   constexpr int kBlock = 512, kMaxPhaseTaps = 64;
-  std::memset(out, 0, sizeof(T) * W * outLen);
+  if (outLen > 0) std::memset(out, 0, sizeof(T) * W * outLen);
   const auto stream = [&](int p) { return p < 0 ? hist + static_cast<long>(H + p) * W : x + static_cast<long>(p) * W; };
   if (K <= kMaxPhaseTaps) {
     T even[(kBlock + kMaxPhaseTaps) * W], odd[(kBlock + kMaxPhaseTaps) * W];
