@@ -36,6 +36,7 @@ struct Settings {
   std::map<int, double> params;  // changes to baseParams
   qyClassID input;
   bool variableSize = false;
+  bool complex = false;
 };
 
 std::vector<qy::ArrayPtr> makeParams(const std::map<int, double> &changes) {
@@ -302,7 +303,7 @@ TEST_P(WindowFixptCodegen, GeneratedCodeGivesTheObjectsStoredOutputs) {
   o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
   sysobj::SystemObject obj("sob_window", makeParams(GetParam().params), o);
   std::mt19937 rng(5);
-  qy::ArrayPtr x = makeInput(GetParam().input, 16, 3, rng);
+  qy::ArrayPtr x = makeInput(GetParam().input, 16, 3, rng, GetParam().complex);
   obj.step({x.get()});
   std::vector<std::vector<uint8_t>> expected;
   for (int p = 0; p < obj.numOutputs(); ++p) expected.push_back(outputBytes(obj, p));
@@ -316,8 +317,16 @@ TEST_P(WindowFixptCodegen, GeneratedCodeGivesTheObjectsStoredOutputs) {
   CG::ProgramSignal in;
   in.name = "u0";
   in.storage = ctx.inputVar(0);
-  const auto *xp = static_cast<const uint8_t *>(qyGetData(x.get()));
-  std::map<std::string, std::vector<uint8_t>> data{{"u0", {xp, xp + 48 * qyGetElementSize(x.get())}}};
+  // The generated code reads complex input interleaved (re, im).
+  const size_t e = qyGetElementSize(x.get());
+  const auto *re = static_cast<const uint8_t *>(qyGetData(x.get()));
+  const auto *im = static_cast<const uint8_t *>(qyGetImagData(x.get()));
+  std::vector<uint8_t> u;
+  for (size_t i = 0; i < 48; ++i) {
+    u.insert(u.end(), re + i * e, re + (i + 1) * e);
+    if (im) u.insert(u.end(), im + i * e, im + (i + 1) * e);
+  }
+  std::map<std::string, std::vector<uint8_t>> data{{"u0", u}};
   std::vector<CG::ProgramSignal> sinks;
   for (int p = 0; p < obj.numOutputs(); ++p) {
     CG::ProgramSignal s;
@@ -337,7 +346,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Settings{"exact_q15_int16", {}, qyINT16_CLASS},
                       Settings{"int16_out8_saturate_nearest", {{24, 0}, {25, 8}, {26, 0}, {27, 4}, {28, 2}}, qyINT16_CLASS},
                       Settings{"int8_product12_ceiling_wrap", {{21, 0}, {22, 12}, {23, 6}, {24, 3}, {27, 1}, {28, 1}}, qyINT8_CLASS},
-                      Settings{"both_mode_int32_zero", {{0, 3}, {24, 0}, {25, 24}, {26, 6}, {27, 7}, {28, 2}}, qyINT32_CLASS}),
+                      Settings{"both_mode_int32_zero", {{0, 3}, {24, 0}, {25, 24}, {26, 6}, {27, 7}, {28, 2}}, qyINT32_CLASS},
+                      Settings{"complex_int16_out10_nearest", {{24, 0}, {25, 10}, {26, 2}, {27, 4}, {28, 2}}, qyINT16_CLASS,
+                               false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
