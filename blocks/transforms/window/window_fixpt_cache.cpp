@@ -65,13 +65,15 @@ class PlannedWindow {
     const int64_t n = rows * channels;
     loadStored(input_.getValPtr(), 0, n, input_.getAttributes().type(), x_.data());
     if (passThrough) {
-      for (int64_t e = 0; e < n; ++e) y_[e] = passThrough_(x_[e]);
+      Convert pass = passThrough_;
+      for (int64_t e = 0; e < n; ++e) y_[e] = pass(x_[e]);
+      passThrough_ = pass;
     } else {
       loadStored(window_.getValPtr(), 0, static_cast<int64_t>(w_.size()), window_.getAttributes().type(), w_.data());
-      for (int64_t c = 0; c < channels; ++c) {
-        const int64_t *x = x_.data() + c * rows;
-        int64_t *y = y_.data() + c * rows;
-        for (int j = 0; j < rows; ++j) y[j] = toOutput_(product_(x[j], w_[static_cast<size_t>(j) * step]));
+      switch (product_.q.cls) {
+        case PlanClass::Exact: applyWindow<PlanClass::Exact>(rows, channels, step); break;
+        case PlanClass::Checked: applyWindow<PlanClass::Checked>(rows, channels, step); break;
+        default: applyWindow<PlanClass::General>(rows, channels, step); break;
       }
     }
     storeStored(writable(output_), 0, n, output_.getAttributes().type(), y_.data());
@@ -80,6 +82,37 @@ class PlannedWindow {
   }
 
  private:
+  // The operations run on local copies (their logs stay in registers) and are put back after.
+  template <PlanClass P>
+  void applyWindow(int rows, int64_t channels, int step) {
+    switch (toOutput_.q.cls) {
+      case PlanClass::Exact: return applyWindow<P, PlanClass::Exact>(rows, channels, step);
+      case PlanClass::Checked: return applyWindow<P, PlanClass::Checked>(rows, channels, step);
+      default: return applyWindow<P, PlanClass::General>(rows, channels, step);
+    }
+  }
+  template <PlanClass P, PlanClass O>
+  void applyWindow(int rows, int64_t channels, int step) {
+    Multiply product = product_;
+    Convert toOutput = toOutput_;
+    const int64_t *w = w_.data();
+    for (int64_t c = 0; c < channels; ++c) {
+      const int64_t *x = x_.data() + c * rows;
+      int64_t *y = y_.data() + c * rows;
+      for (int j = 0; j < rows; ++j) {
+        int64_t o = 0;
+        const int64_t p = quantize<P>(x[j] * w[static_cast<int64_t>(j) * step], product.q, o);
+        product.record(p, o);
+        o = 0;
+        const int64_t v = quantize<O>(p, toOutput.q, o);
+        toOutput.record(v, o);
+        y[j] = v;
+      }
+    }
+    product_ = product;
+    toOutput_ = toOutput;
+  }
+
   const Fixpt &input_, &window_, &output_;
   Planner planner_;
   Multiply product_;
