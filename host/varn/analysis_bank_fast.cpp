@@ -30,11 +30,12 @@ template <class T, int V, int RR>
 [[gnu::always_inline]] inline void vectorGroup(const T *const *phase, const T *hl, int tapsL, const T *hs, int tapsS,
                                                T *ol, T *os, long g) {
   typedef T vec __attribute__((vector_size(V * sizeof(T))));
-  // h - 0 broadcasts h unchanged (a negative zero stays negative).
+  // Every lane's sum starts at +0, as the reference's cleared output does.
   vec aL[RR], aS[RR];
   for (int r = 0; r < RR; ++r) aL[r] = aS[r] = vec{};
   if (tapsL == tapsS) {
     for (int k = 0; k < tapsL; ++k) {
+      // h - 0 broadcasts h unchanged (a negative zero stays negative).
       const vec bl = hl[k] - vec{}, bs = hs[k] - vec{};
       const T *p = phase[k] + g;
       for (int r = 0; r < RR; ++r) {

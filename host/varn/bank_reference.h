@@ -8,7 +8,6 @@
 
 namespace varn {
 
-
 template <class T, bool kDataComplex>
 struct Elem {
   static constexpr int kWidth = kDataComplex ? 2 : 1;
