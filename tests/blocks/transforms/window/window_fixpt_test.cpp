@@ -347,6 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Settings{"int16_out8_saturate_nearest", {{24, 0}, {25, 8}, {26, 0}, {27, 4}, {28, 2}}, qyINT16_CLASS},
                       Settings{"int8_product12_ceiling_wrap", {{21, 0}, {22, 12}, {23, 6}, {24, 3}, {27, 1}, {28, 1}}, qyINT8_CLASS},
                       Settings{"both_mode_int32_zero", {{0, 3}, {24, 0}, {25, 24}, {26, 6}, {27, 7}, {28, 2}}, qyINT32_CLASS},
+                      Settings{"int16_output_in_input_type_round", {{21, 0}, {22, 20}, {23, 9}, {24, 2}, {27, 5}, {28, 2}},
+                               qyINT16_CLASS},
                       Settings{"complex_int16_out10_nearest", {{24, 0}, {25, 10}, {26, 2}, {27, 4}, {28, 2}}, qyINT16_CLASS,
                                false, true}),
     [](const auto &info) { return std::string(info.param.name); });
