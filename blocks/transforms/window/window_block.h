@@ -5,6 +5,8 @@
 
 #include <tes.h>
 
+#include "wavelet_build.h"
+
 namespace window {
 
 namespace param {
@@ -69,5 +71,31 @@ bool windowTypeSupportsVarSize(const TesStruct *S);
 
 // New window data of the type (tsFree it), or null after raising "winFncCallInvalid".
 void *generateWindowValues(TesStruct *S, int n, int dataTypeId);
+
+// The fixed-point run-time cache (also floating-point values while they are logged); null after
+// raising an error.
+wavelet::CacheBase *createWindowFixptCache(TesStruct *S, int rows, int channels, bool variableSize);
+
+// Fixed-point type rules. The window element of largest magnitude (0 before the length is known
+// or when generation failed).
+double windowMaxAbsValue(TesStruct *S);
+// The window ("first coefficient") setting: dialog lengths (mode 0), the dialog word length (1)
+// or the input's (2) with the best signed precision of the window; otherwise 0 and 0.
+void windowWordFracLength(TesStruct *S, int *wordLength, int *fracLength);
+// The product-output setting: dialog lengths (0), the input's (2), full precision of input times
+// window (5); otherwise 0 and 0.
+void productWordFracLength(TesStruct *S, int *wordLength, int *fracLength);
+// Registered signed types of the product-output and window settings (-1 after an error).
+int productTypeId(TesStruct *S);
+int windowFixptTypeId(TesStruct *S);
+void setWindowedOutputFixptType(TesStruct *S);
+void setWindowOutputFixptType(TesStruct *S);
+// The generate-only window's type from parameters 13 .. 17 and the model's override.
+void setGeneratedWindowDataType(TesStruct *S, int port, bool allowUnsigned);
+// The type of the window values ("WindowSamples").
+int windowDataTypeId(TesStruct *S);
+// A fixed-point type given to an output from outside must agree with the dialog settings; raises
+// "outputAndSettingTypeMismatch" when it does not.
+bool checkOutputTypeAgainstSettings(TesStruct *S, int port, int dataTypeId);
 
 }  // namespace window

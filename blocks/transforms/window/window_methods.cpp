@@ -1,5 +1,4 @@
-// The window block's parameter checks, ports, sample times and port propagation. Floating-point
-// and built-in integer types only: fixed-point ports are refused by the type check.
+// The window block's parameter checks, ports, sample times and port propagation.
 #include <DSPTesCommon.h>
 #include <msgids/msg_id_build.h>
 #include <qy.h>
@@ -24,8 +23,12 @@ using wavelet::raiseSharedError;
 namespace {
 
 constexpr uint32_t kOptions = 0x23280100;
-// double, single and the built-in integers and boolean (bits 0 .. 8).
-constexpr unsigned kFloatAndIntegerTypes = 0x1FF;
+// Supported types: input and applied output double, single, the signed integers and signed fixed
+// point (also as scaled doubles); the window output every numeric type but boolean.
+constexpr unsigned kAppliedTypes = 8791;
+constexpr unsigned kWindowTypes = 26367;
+
+bool isFloating(int id) { return id == 0 || id == 1; }
 
 bool ownsSampling(int type) { return type == 2 || type == 5 || type == 6 || type == 7; }
 
@@ -197,9 +200,8 @@ void mdlInitializeSizes(TesStruct *S) {
       const double len = L.isEmpty() ? 1.0 : L.getRealValueAsDouble(0);
       const int rows = len >= 1.0 && len <= 67108864.0 ? static_cast<int>(len) : 1;
       if (!tqSetOutputPortMatrixDimensions(S, w, rows, 1)) return;
-      // The generated window's type: the identifier of parameter 15 (built-in types; -1 inherits).
-      const int id = paramInt(S, param::kDataTypeId);
-      tqSetOutputPortDataType(S, w, id >= 0 && id <= 8 ? id : (id == -1 ? -1 : 0));
+      setGeneratedWindowDataType(S, w, true);
+      if (hasError(S)) return;
     }
   }
   if (appliedPort(S) >= 0) {
@@ -287,18 +289,40 @@ void mdlSetInputPortFrameData(TesStruct *S, int port, int frame) {
 }
 
 void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId) {
-  if (!dspIsDataTypeSupported(S, dataTypeId, PRODUCT_PREFIX_DSP, 0, "", 0x3, 0)) return;
-  tqSetInputPortDataType(S, port, dataTypeId);
-  checkAndSetAllPortsToDblOrSngl(S, dataTypeId);
+  if (!dspIsDataTypeSupported(S, dataTypeId, PRODUCT_PREFIX_DSP, 0, "", kAppliedTypes, 0)) return;
+  if (!tqSetInputPortDataType(S, port, dataTypeId)) return;
+  if (isFloating(dataTypeId)) {
+    checkAndSetAllPortsToDblOrSngl(S, dataTypeId);
+    return;
+  }
+  if (tqGetOutputPortDataType(S, 0) == -1) {
+    setWindowedOutputFixptType(S);
+    if (hasError(S)) return;
+  }
+  const int w = windowPort(S);
+  if (w >= 0 && tqGetOutputPortDataType(S, w) == -1) setWindowOutputFixptType(S);
 }
 
 void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId) {
   const bool win = port == windowPort(S);
-  if (!dspIsDataTypeSupported(S, dataTypeId, PRODUCT_PREFIX_DSP, 1, win ? "window" : "",
-                              win ? kFloatAndIntegerTypes : 0x3, 0))
+  if (!dspIsDataTypeSupported(S, dataTypeId, PRODUCT_PREFIX_DSP, 1, win ? "window" : "", win ? kWindowTypes : kAppliedTypes, 0))
     return;
-  tqSetOutputPortDataType(S, port, dataTypeId);
-  if (operationMode(S) != kGenerate && (dataTypeId == 0 || dataTypeId == 1)) checkAndSetAllPortsToDblOrSngl(S, dataTypeId);
+  if (!tqSetOutputPortDataType(S, port, dataTypeId)) return;
+  if (operationMode(S) == kGenerate) return;
+  if (isFloating(dataTypeId)) {
+    checkAndSetAllPortsToDblOrSngl(S, dataTypeId);
+    return;
+  }
+  if (port == appliedPort(S)) {
+    if (paramInt(S, param::kOutputSetting) == 2 && tqGetInputPortDataType(S, 0) == -1)
+      tqSetInputPortDataType(S, 0, dataTypeId);
+    const int w = windowPort(S);
+    if (w >= 0 && tqGetOutputPortDataType(S, w) == -1) {
+      setWindowOutputFixptType(S);
+      if (hasError(S)) return;
+    }
+  }
+  checkOutputTypeAgainstSettings(S, port, dataTypeId);
 }
 
 void mdlSetDefaultPortDataTypes(TesStruct *S) {
@@ -306,8 +330,20 @@ void mdlSetDefaultPortDataTypes(TesStruct *S) {
     if (tqGetOutputPortDataType(S, 0) == -1) tqSetOutputPortDataType(S, 0, 0);
     return;
   }
-  const int in = tqGetInputPortDataType(S, 0);
-  checkAndSetAllPortsToDblOrSngl(S, in == -1 ? 0 : in);
+  int in = tqGetInputPortDataType(S, 0);
+  if (in == -1) {
+    tqSetInputPortDataType(S, 0, 0);
+    in = 0;
+  }
+  if (isFloating(in)) {
+    checkAndSetAllPortsToDblOrSngl(S, in);
+    return;
+  }
+  if (tqGetOutputPortDataType(S, 0) == -1) {
+    setWindowedOutputFixptType(S);
+    if (hasError(S)) return;
+  }
+  if (operationMode(S) == kBoth && tqGetOutputPortDataType(S, 1) == -1) setWindowOutputFixptType(S);
 }
 
 }  // namespace window

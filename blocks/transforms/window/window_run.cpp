@@ -44,11 +44,6 @@ std::vector<int> windowSources(const TesStruct *S) {
   }
 }
 
-int windowDataType(TesStruct *S) {
-  const int w = windowPort(S);
-  return tqGetOutputPortDataType(S, w >= 0 ? w : 0);
-}
-
 // Multiplies every channel by the window taken at every step-th value (complex data: both parts
 // by the same real value).
 template <class T, bool kComplex>
@@ -110,7 +105,7 @@ void copyWindowToPort(TesStruct *S) {
 uint8_t *flag(TesStruct *S, int index) { return static_cast<uint8_t *>(tqGetDWork(S, index)); }
 
 bool regenerateWindowValues(TesStruct *S) {
-  const int type = windowDataType(S);
+  const int type = windowDataTypeId(S);
   void *data = generateWindowValues(S, windowLength(S), type);
   if (!data) return false;
   const bool ok = tqUpdateRunTimeParamFromData(S, 0, data, type, 0);
@@ -157,7 +152,7 @@ void mdlSetWorkWidths(TesStruct *S) {
     tqSetDWorkUsageType(S, w, 0);
   }
   if (!tqSetNumRunTimeParams(S, 1)) return raiseSharedError(S, "rtpAllocFailed");
-  const int n = windowLength(S), type = windowDataType(S);
+  const int n = windowLength(S), type = windowDataTypeId(S);
   void *data = generateWindowValues(S, n, type);
   if (!data) return;
   const std::vector<int> deps = windowSources(S);
@@ -187,12 +182,21 @@ void mdlStart(TesStruct *S) {
   getNDInputSamplesAndChannels(S, 0, &rows, &channels);
   const int type = tqGetInputPortDataType(S, 0);
   const bool complexIn = isInputComplex(S, 0);
-  // The window, the input and the applied output share one floating type and one shape.
-  const bool ok = (type == 0 || type == 1) && tqGetOutputPortDataType(S, 0) == type && GetRTPDTypeId(S, 0) == type &&
-                  isOutputComplex(S, 0) == complexIn && GetRTPNumElements(S, 0) == rows &&
-                  static_cast<int64_t>(rows) * channels == tqGetInputPortWidth(S, 0) &&
-                  tqGetOutputPortWidth(S, 0) == tqGetInputPortWidth(S, 0);
-  if (!ok) return raiseError(S, "outCmplxtyPropError");
+  // The window, the input and the applied output share one shape.
+  const bool shaped = isOutputComplex(S, 0) == complexIn && GetRTPNumElements(S, 0) == rows &&
+                      static_cast<int64_t>(rows) * channels == tqGetInputPortWidth(S, 0) &&
+                      tqGetOutputPortWidth(S, 0) == tqGetInputPortWidth(S, 0);
+  if (!shaped) return raiseError(S, "outCmplxtyPropError");
+  // Fixed-point input, or floating-point input whose values are logged, runs on the value objects.
+  const bool floating = type == 0 || type == 1;
+  const bool logged = tqGetMinMaxOverflowLogging(S) == 1 && (tracksTuning(S) || isYfunInTesCG(S));
+  if (!floating || logged) {
+    CacheBase *cache = createWindowFixptCache(S, rows, channels, variableSize);
+    if (cache) tqSetUserData(S, cache);
+    return;
+  }
+  // The floating-point kernels: window, input and applied output of one type.
+  if (tqGetOutputPortDataType(S, 0) != type || GetRTPDTypeId(S, 0) != type) return raiseError(S, "outCmplxtyPropError");
   static constexpr WindowYFcnCache::Kernel kKernels[4] = {applyKernel<double, false>, applyKernel<double, true>,
                                                           applyKernel<float, false>, applyKernel<float, true>};
   auto *cache = new (std::nothrow) WindowYFcnCache(S, kKernels[2 * (type == 1) + complexIn]);

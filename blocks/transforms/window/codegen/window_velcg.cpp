@@ -25,10 +25,10 @@ int roundingCode(int popup) {
 
 class VELCGWindow : public DSPCG::CoreCtx {
  public:
-  VELCGWindow(TesStruct *S, void *handle, int rows, int channels)
+  VELCGWindow(TesStruct *S, void *handle, int rows, int channels, CG::Type productType)
       : CoreCtx(handle, roundingCode(wavelet::paramInt(S, param::kRounding)),
                 wavelet::paramInt(S, param::kOverflow) == 2 ? 1 : 0),
-        S_(S), rows_(rows), channels_(channels) {
+        S_(S), rows_(rows), channels_(channels), productType_(productType) {
     declareKnob("CustomProductDataType");
     declareKnob("CustomOutputDataType");
   }
@@ -54,9 +54,12 @@ class VELCGWindow : public DSPCG::CoreCtx {
   NumRef u() { return toStaticSingletonMatrix(getInputNumRef(0), 1); }
   NumRef w() { return toStaticSingletonMatrix(getParamNumRef(0), 1); }
 
+  // The input element times the window element in the product type, then in the output's type
+  // (rounding and overflow of the block's settings).
   NumVal product(const NumRef &out, const NumVal &in, const NumVal &win) {
-    return cast(win * in, matrixBaseT(out));
+    return cast(logThis(multiply(in, win, productType_), "CustomProductDataType"), matrixBaseT(out));
   }
+  void tagOutput(const NumVal &element) { append(logThis(element, "CustomOutputDataType"), AT); }
 
   void emitApplyWindow() {
     const NumRef Y = y(), U = u(), W = w();
@@ -66,6 +69,7 @@ class VELCGWindow : public DSPCG::CoreCtx {
     append(jr = jT * int64_t(rows_), AT);
     beginCFor(iT = int64_t(0), iT < idxConst(rows_), ++iT, AT);
     append(Y[iT + jr] = product(Y, U[iT + jr], W[iT]), AT);
+    tagOutput(Y[iT + jr]);
     endCFor(AT);
     endCFor(AT);
   }
@@ -79,6 +83,7 @@ class VELCGWindow : public DSPCG::CoreCtx {
     append(idxW = int64_t(0), AT);
     beginCFor(iT = int64_t(0), iT < idxConst(rows_), ++iT, AT);
     append(Y[idxY1] = product(Y, U[idxY1], W[idxW]), AT);
+    tagOutput(Y[idxY1]);
     append(++idxY1, AT);
     append(++idxW, AT);
     endCFor(AT);
@@ -107,12 +112,14 @@ class VELCGWindow : public DSPCG::CoreCtx {
   TesStruct *S_;
   int rows_;
   int channels_;
+  CG::Type productType_;
 };
 
 }  // namespace
 
 void mdlVELCG(TesStruct *S, void *hostData) {
   int rows = 0, channels = 1;
+  CG::Type productType = CG::TypeFactory::doubleType();
   if (operationMode(S) == kGenerate) {
     rows = tqGetOutputPortWidth(S, 0);
   } else {
@@ -120,8 +127,21 @@ void mdlVELCG(TesStruct *S, void *hostData) {
     // windowed with the largest frame's sizes.
     if (DSPTesCommon::isInputVariableSize(S, 0)) return wavelet::raiseError(S, "winVarDimCodeGenNotSupported");
     DSPTesCommon::getNDInputSamplesAndChannels(S, 0, &rows, &channels);
+    // Products of a fixed-point input take the registered product-output type; floating inputs
+    // multiply in their own precision.
+    const int type = tqGetInputPortDataType(S, 0);
+    if (type == 1) {
+      productType = CG::TypeFactory::singleType();
+    } else if (type != 0) {
+      int w = 0, f = 0;
+      productWordFracLength(S, &w, &f);
+      if (wavelet::hasError(S)) return;
+      if (DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, w, f, 2) < 0 || wavelet::hasError(S)) return;
+      productType = CG::TypeFactory::fixptType(true, w, f);
+    }
+    if (DSPTesCommon::isOutputComplex(S, 0)) productType = CG::TypeFactory::complexType(productType);
   }
-  VELCGWindow generator(S, hostData, rows, channels);
+  VELCGWindow generator(S, hostData, rows, channels, productType);
   generator.constructCode();
 }
 
