@@ -31,5 +31,8 @@ namespace correlation_fft {
 // The kernels run their butterflies on the processor's 256-bit vector unit where it has one;
 // false keeps them on the base instruction set (tests compare the two: the bits are the same).
 void fftR2SetVectorUnitEnabled(bool enabled);
+// The widest vector unit the kernels may use: 0 the base instruction set, 1 256-bit vectors, 2
+// also 512-bit vectors (double precision).
+void fftR2SetVectorUnitLimit(int level);
 
 }  // namespace correlation_fft
