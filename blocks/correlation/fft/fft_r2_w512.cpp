@@ -2,8 +2,6 @@
 
 #include <immintrin.h>
 
-#include <climits>
-
 #pragma GCC push_options
 #pragma GCC target("avx2,avx512f,avx512dq")
 
@@ -18,22 +16,26 @@ using V = __m512d;
 W512_INLINE V load(const creal_T *p) { return _mm512_loadu_pd(&p->re); }
 W512_INLINE void store(creal_T *p, V v) { _mm512_storeu_pd(&p->re, v); }
 
-// (r c - i d, i c + r d) for every complex lane: both products, then the even lanes' second
-// product negated and added (x - y is x + (-y) bit for bit).
-W512_INLINE V rotate(V t, V c, V d) {
-  const V sign = _mm512_castsi512_pd(_mm512_set_epi64(0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN));
-  return _mm512_add_pd(_mm512_mul_pd(t, c), _mm512_xor_pd(_mm512_mul_pd(_mm512_maskz_permute_pd(0xFF, t, 0x55), d), sign));
+// (r c - i d, i c + r d) for every complex lane, with ds = (-d, d): both products, then their
+// sum (r c + (i (-d)) is r c - i d bit for bit: negating a factor negates the exact product).
+W512_INLINE V rotate(V t, V c, V ds) {
+  return _mm512_add_pd(_mm512_mul_pd(t, c), _mm512_mul_pd(_mm512_maskz_permute_pd(0xFF, t, 0x55), ds));
 }
 
-// A twiddle factor per complex lane: (table[j], table[j + quarter]), the second negated for the
-// inverse transform.
+// A twiddle factor per complex lane: c = table[j], and ds = (-d, d) with d = table[j + quarter],
+// negated for the inverse transform.
 struct W {
-  V c, d;
+  V c, ds;
 };
 
+// (-d, d) in every complex lane from d in both of its halves.
+W512_INLINE V signedPair(V d) {
+  return _mm512_mask_xor_pd(d, 0x55, d, _mm512_set1_pd(-0.0));
+}
+
 W512_INLINE W broadcast(const double *table, int32_t j, int32_t quarter, bool inverse) {
-  const double d = table[j + quarter];
-  return {_mm512_set1_pd(table[j]), _mm512_set1_pd(inverse ? -d : d)};
+  const double d = inverse ? -table[j + quarter] : table[j + quarter];
+  return {_mm512_set1_pd(table[j]), signedPair(_mm512_set1_pd(d))};
 }
 
 // Entries k*f .. (k+3)*f from `at`, each twice. Masked loads read no entry past the last one used.
@@ -51,7 +53,7 @@ W512_INLINE V quadOf(const double *at, int32_t k, int32_t f) {
 
 W512_INLINE W twiddles(const double *table, int32_t k, int32_t f, int32_t quarter, bool inverse) {
   const V d = quadOf(table + quarter, k, f);
-  return {quadOf(table, k, f), inverse ? _mm512_xor_pd(d, _mm512_set1_pd(-0.0)) : d};
+  return {quadOf(table, k, f), signedPair(inverse ? _mm512_xor_pd(d, _mm512_set1_pd(-0.0)) : d)};
 }
 
 // The three butterflies: two-point (no factor), DIF (difference rotated), DIT (bottom rotated).
@@ -63,10 +65,10 @@ W512_INLINE void two(V &a, V &b) {
 W512_INLINE void dif(V &a, V &b, const W &w) {
   const V t = _mm512_sub_pd(a, b);
   a = _mm512_add_pd(a, b);
-  b = rotate(t, w.c, w.d);
+  b = rotate(t, w.c, w.ds);
 }
 W512_INLINE void dit(V &a, V &b, const W &w) {
-  const V v = rotate(b, w.c, w.d);
+  const V v = rotate(b, w.c, w.ds);
   b = _mm512_sub_pd(a, v);
   a = _mm512_add_pd(a, v);
 }
@@ -249,16 +251,28 @@ void ditStages(creal_T *x, int32_t len, int32_t from, int32_t to, const Plan &p)
   }
 }
 
-// Elements per cache block: the whole channel up to 2048 (32 KiB), else 1024, so that no
-// channel is left with a single stage beyond its blocks.
-int32_t blockOf(int32_t n) { return n <= 2048 ? n : 1024; }
+// Elements per cache block: the whole channel up to 1024, else 1024 or 2048 (32 KiB), whichever
+// leaves an even number of stages beyond the blocks, so that those run as pairs (four streams,
+// where three stages would take eight whose strides meet in the same cache sets).
+int32_t blockOf(int32_t n) {
+  if (n <= 1024) return n;
+  return log2Of(n / 1024) % 2 == 0 ? 1024 : 2048;
+}
+
+// Two stages a pass.
+void difStagePairs(creal_T *x, int32_t len, int32_t from, int32_t to, const Plan &p) {
+  for (int32_t S = from; S >= 2 * to; S /= 4) difPair(x, len, S, p.step * (p.n / S), p);
+}
+void ditStagePairs(creal_T *x, int32_t len, int32_t from, int32_t to, const Plan &p) {
+  for (int32_t f = from; 2 * f <= to; f *= 4) ditPair(x, len, f, p.step * (p.n / (2 * f)), p);
+}
 
 }  // namespace
 
 void difChannel(creal_T *x, int32_t n, const double *table, int32_t step, bool inverse) {
   const Plan p{n, table, step, step * (n / 4), inverse};
   const int32_t block = blockOf(n);
-  if (n > block) difStages(x, n, n, 2 * block, p);
+  if (n > block) difStagePairs(x, n, n, 2 * block, p);
   const SmallTwiddles t = smallTwiddles(n, table, step, p.quarter, inverse);
   for (int32_t b = 0; b < n; b += block) {
     difStages(x + b, block, block, 16, p);
@@ -274,7 +288,7 @@ void ditChannel(creal_T *x, int32_t n, const double *table, int32_t step, bool i
     ditFirstThree(x + b, block, t);
     ditStages(x + b, block, 8, block / 2, p);
   }
-  if (n > block) ditStages(x, n, block, n / 2, p);
+  if (n > block) ditStagePairs(x, n, block, n / 2, p);
 }
 
 }  // namespace correlation_fft::w512
