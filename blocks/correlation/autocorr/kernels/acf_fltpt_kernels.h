@@ -13,6 +13,8 @@
 
 #include <correlation_fft/fft_r2_kernels.h>
 
+#include "acf_vector.h"
+
 #include <array>
 #include <cstdint>
 #include <type_traits>
@@ -247,7 +249,11 @@ void recoverDoubleLengthBitReversed(C *y, int32_t n, const T *table, int32_t ste
   const int32_t n2 = n / 2, w4 = (n / 4) * step;
   int bits = 0;
   while ((int32_t(1) << bits) < n2) ++bits;
-  for (int32_t lo = n / 4; lo >= 2; lo /= 2) {
+  int32_t top = n / 4;
+  if constexpr (std::is_same_v<C, creal_T>) {
+    if (recoverOctavesVector(y, n, table, step)) top = 8;
+  }
+  for (int32_t lo = top; lo >= 2; lo /= 2) {
     for (int32_t p = lo; p < 2 * lo; p += 2) {
       const int32_t q = 3 * lo - 1 - p;
       const int32_t k = static_cast<int32_t>(reverseBits(static_cast<uint32_t>(p), bits)) * step;
@@ -356,7 +362,9 @@ void fftDomain(const X *in, X *out, ComplexOf<X> *buf, const RealOf<X> *table, i
   using T = RealOf<X>;
   forwardFft(in, buf, table, numSamps, numChans, L);
   const int64_t total = static_cast<int64_t>(L) * numChans;
-  for (int64_t i = 0; i < total; ++i) {
+  bool squared = false;
+  if constexpr (std::is_same_v<C, creal_T>) squared = squaredMagnitudesVector(buf, total);
+  for (int64_t i = 0; i < total && !squared; ++i) {
     const C v = buf[i];
     buf[i] = {v.re * v.re + v.im * v.im, T(0)};
   }
@@ -365,6 +373,9 @@ void fftDomain(const X *in, X *out, ComplexOf<X> *buf, const RealOf<X> *table, i
   for (int32_t c = 0; c < numChans; ++c) {
     const C *z = buf + static_cast<int64_t>(c) * L;
     X *y = out + static_cast<int64_t>(c) * numLags;
+    if constexpr (std::is_same_v<X, double>) {
+      if (scaledRealPartsVector(z, g, y, numLags)) continue;
+    }
     for (int32_t l = 0; l < numLags; ++l) {
       if constexpr (isComplex<X>) y[l] = {g * z[l].re, g * z[l].im};
       else y[l] = g * z[l].re;
