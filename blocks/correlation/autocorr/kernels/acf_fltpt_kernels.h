@@ -15,6 +15,7 @@
 
 #include "acf_vector.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <type_traits>
@@ -347,8 +348,8 @@ void forwardFft(const X *in, ComplexOf<X> *buf, const RealOf<X> *table, int32_t 
       const X *x = in + static_cast<int64_t>(c) * numSamps;
       C *y = buf + static_cast<int64_t>(c) * L;
       T *r = &y[0].re;
-      for (int32_t n = 0; n < numSamps; ++n) r[n] = x[n];
-      for (int32_t n = numSamps; n < L; ++n) r[n] = T(0);
+      std::copy(x, x + numSamps, r);
+      std::fill(r + numSamps, r + L, T(0));
       dif(y, 1, L, L / 2, table, 2);
       recoverDoubleLengthBitReversed(y, L, table, 1);
     }
