@@ -11,7 +11,6 @@
 #include <immintrin.h>
 
 #include <atomic>
-#include <climits>
 #include <type_traits>
 
 namespace correlation_fft {
@@ -307,7 +306,6 @@ void difStagePairAvx2(C *x, int32_t len, int32_t span, const T *table, int32_t f
 
 #pragma GCC pop_options
 
-
 // Stages whose butterflies stay within blocks of this many elements run block by block, so that a
 // block passes through all of them while it sits in the first-level cache.
 constexpr int32_t kBlockElements = 1024;
@@ -402,7 +400,8 @@ void difAll(C *y, int32_t nChans, int32_t stride, int32_t n, const T *table, int
   const int unit = vectorUnit();
   if constexpr (std::is_same_v<C, creal_T>) {
     if (unit == 2 && n >= 32) {
-      for (int32_t c = 0; c < nChans; ++c) w512::difChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0);
+      for (int32_t c = 0; c < nChans; ++c)
+        w512::difChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0);
       return;
     }
   }
@@ -415,7 +414,8 @@ void ditAll(C *y, int32_t nChans, int32_t stride, int32_t n, const T *table, int
   const int unit = vectorUnit();
   if constexpr (std::is_same_v<C, creal_T>) {
     if (unit == 2 && n >= 32) {
-      for (int32_t c = 0; c < nChans; ++c) w512::ditChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0);
+      for (int32_t c = 0; c < nChans; ++c)
+        w512::ditChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0);
       return;
     }
   }

@@ -41,9 +41,11 @@ W512_INLINE W broadcast(const double *table, int32_t j, int32_t quarter, bool in
 // Entries k*f .. (k+3)*f from `at`, each twice. Masked loads read no entry past the last one used.
 W512_INLINE V quadOf(const double *at, int32_t k, int32_t f) {
   if (f == 1)
-    return _mm512_maskz_permutexvar_pd(0xFF, _mm512_set_epi64(3, 3, 2, 2, 1, 1, 0, 0), _mm512_maskz_loadu_pd(0x0F, at + k));
+    return _mm512_maskz_permutexvar_pd(0xFF, _mm512_set_epi64(3, 3, 2, 2, 1, 1, 0, 0),
+                                       _mm512_maskz_loadu_pd(0x0F, at + k));
   if (f == 2)
-    return _mm512_maskz_permutexvar_pd(0xFF, _mm512_set_epi64(6, 6, 4, 4, 2, 2, 0, 0), _mm512_maskz_loadu_pd(0x7F, at + 2 * k));
+    return _mm512_maskz_permutexvar_pd(0xFF, _mm512_set_epi64(6, 6, 4, 4, 2, 2, 0, 0),
+                                       _mm512_maskz_loadu_pd(0x7F, at + 2 * k));
   if (f == 4)
     return _mm512_permutex2var_pd(_mm512_loadu_pd(at + 4 * k), _mm512_set_epi64(12, 12, 8, 8, 4, 4, 0, 0),
                                   _mm512_maskz_loadu_pd(0x1F, at + 4 * k + 8));

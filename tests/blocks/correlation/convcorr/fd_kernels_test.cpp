@@ -34,7 +34,8 @@ void expectVectorBitsOfPlainLoops() {
     for (bool correlation : {false, true})
       for (bool swapped : {false, true}) {
         const int cols1 = s.multi1 ? s.chans : 1, cols2 = s.multi2 ? s.chans : 1;
-        std::vector<T> u(static_cast<size_t>(s.n1) * cols1 * (C1 ? 2 : 1)), v(static_cast<size_t>(s.n2) * cols2 * (C2 ? 2 : 1));
+        std::vector<T> u(static_cast<size_t>(s.n1) * cols1 * (C1 ? 2 : 1));
+        std::vector<T> v(static_cast<size_t>(s.n2) * cols2 * (C2 ? 2 : 1));
         for (T &x : u) x = static_cast<T>(d(rng));
         for (T &x : v) x = static_cast<T>(d(rng));
         convcorr::ConvCorrFltptFields f;
