@@ -223,12 +223,16 @@ int32_t log2Of(int32_t v) {
   return b;
 }
 
-// DIF stages of span `from` down to `to` (both powers of two, to >= 16) over len elements.
+// DIF stages of span `from` down to `to` (both powers of two, to >= 16) over len elements: the
+// passes of ditStages in reverse order, so that the pairs (fewer twiddle vectors to form) take
+// the largest spans, whose twiddle vectors serve the fewest groups.
 void difStages(creal_T *x, int32_t len, int32_t from, int32_t to, const Plan &p) {
   int32_t left = log2Of(from) - log2Of(to) + 1;
+  int32_t pairs = left % 3 == 1 ? 2 : left % 3 == 2 ? 1 : 0;
   for (int32_t S = from; left > 0;) {
     const int32_t f = p.step * (p.n / S);
-    if (takePair(left)) {
+    if (pairs > 0) {
+      --pairs;
       difPair(x, len, S, f, p);
       S /= 4, left -= 2;
     } else {
