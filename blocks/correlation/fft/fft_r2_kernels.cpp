@@ -2,13 +2,15 @@
 // visited group by group over contiguous memory; every butterfly's arithmetic is the one fixed
 // formula (no fused operations), so neither the visiting order nor the vector unit changes a bit
 // of the result. On processors with 256-bit vectors the butterflies of a stage run two (double)
-// or four (single) at a time.
+// or four (single) at a time; with 512-bit vectors double-precision channels of 32 elements or
+// more take the schedule of fft_r2_w512.cpp.
 #include "correlation_fft/fft_r2_kernels.h"
+
+#include "fft_r2_w512.h"
 
 #include <immintrin.h>
 
 #include <atomic>
-#include <climits>
 #include <type_traits>
 
 namespace correlation_fft {
@@ -26,9 +28,9 @@ struct RealOf<creal32_T> {
   using type = float;
 };
 
-std::atomic<bool> &vectorEnabled() {
-  static std::atomic<bool> enabled{true};
-  return enabled;
+std::atomic<int> &vectorLimit() {
+  static std::atomic<int> limit{2};
+  return limit;
 }
 
 // 0 the base instruction set, 1 256-bit vectors, 2 also 512-bit vectors (double precision).
@@ -36,7 +38,8 @@ int vectorUnit() {
   static const int have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") ? 2
                           : __builtin_cpu_supports("avx2")                                        ? 1
                                                                                                   : 0;
-  return vectorEnabled().load(std::memory_order_relaxed) ? have : 0;
+  const int limit = vectorLimit().load(std::memory_order_relaxed);
+  return have < limit ? have : limit;
 }
 
 // The two-point stage of both directions: (a, b) -> (a + b, a - b) on neighbours.
@@ -303,87 +306,6 @@ void difStagePairAvx2(C *x, int32_t len, int32_t span, const T *table, int32_t f
 
 #pragma GCC pop_options
 
-#pragma GCC push_options
-#pragma GCC target("avx2,avx512f,avx512dq")
-
-// The double-precision stage pairs on 512-bit vectors, four complex values at a time. There is
-// no alternating subtract-add: the products' even lanes are negated and added (x - y is x + (-y)
-// bit for bit).
-namespace w512 {
-
-inline __m512d rotate(__m512d t, __m512d c, __m512d d) {
-  const __m512d sign = _mm512_castsi512_pd(_mm512_set_epi64(0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN));
-  return _mm512_add_pd(_mm512_mul_pd(t, c), _mm512_xor_pd(_mm512_mul_pd(_mm512_maskz_permute_pd(0xFF, t, 0x55), d), sign));
-}
-
-inline __m512d quadOf(const double *at, int32_t k, int32_t f) {
-  if (f == 1)
-    return _mm512_maskz_permutexvar_pd(0xFF, _mm512_set_epi64(3, 3, 2, 2, 1, 1, 0, 0), _mm512_maskz_loadu_pd(0x0F, at + k));
-  if (f == 2) return _mm512_maskz_permutexvar_pd(0xFF, _mm512_set_epi64(6, 6, 4, 4, 2, 2, 0, 0), _mm512_loadu_pd(at + 2 * k));
-  const double t0 = at[k * f], t1 = at[(k + 1) * f], t2 = at[(k + 2) * f], t3 = at[(k + 3) * f];
-  return _mm512_set_pd(t3, t3, t2, t2, t1, t1, t0, t0);
-}
-
-struct Twiddles {
-  __m512d c, d;
-};
-inline Twiddles twiddles(const double *table, int32_t k, int32_t f, int32_t quarter, bool inverse) {
-  const __m512d d = quadOf(table + quarter, k, f);
-  return {quadOf(table, k, f), inverse ? _mm512_xor_pd(d, _mm512_set1_pd(-0.0)) : d};
-}
-
-void ditStagePair(creal_T *x, int32_t len, int32_t f, const double *table, int32_t s, int32_t quarter, bool inverse) {
-  for (int32_t k = 0; k < f; k += 4) {
-    const Twiddles w1 = twiddles(table, k, s, quarter, inverse);
-    const Twiddles w2a = twiddles(table, k, s / 2, quarter, inverse);
-    const Twiddles w2b = twiddles(table, k + f, s / 2, quarter, inverse);
-    for (int32_t base = 0; base < len; base += 4 * f) {
-      double *p0 = &x[base + k].re, *p1 = &x[base + k + f].re, *p2 = &x[base + k + 2 * f].re,
-             *p3 = &x[base + k + 3 * f].re;
-      __m512d a0 = _mm512_loadu_pd(p0), a1 = _mm512_loadu_pd(p1), a2 = _mm512_loadu_pd(p2),
-              a3 = _mm512_loadu_pd(p3);
-      __m512d v = rotate(a1, w1.c, w1.d);
-      a1 = _mm512_sub_pd(a0, v);
-      a0 = _mm512_add_pd(a0, v);
-      v = rotate(a3, w1.c, w1.d);
-      a3 = _mm512_sub_pd(a2, v);
-      a2 = _mm512_add_pd(a2, v);
-      v = rotate(a2, w2a.c, w2a.d);
-      _mm512_storeu_pd(p2, _mm512_sub_pd(a0, v));
-      _mm512_storeu_pd(p0, _mm512_add_pd(a0, v));
-      v = rotate(a3, w2b.c, w2b.d);
-      _mm512_storeu_pd(p3, _mm512_sub_pd(a1, v));
-      _mm512_storeu_pd(p1, _mm512_add_pd(a1, v));
-    }
-  }
-}
-
-void difStagePair(creal_T *x, int32_t len, int32_t span, const double *table, int32_t f, int32_t quarter,
-                  bool inverse) {
-  const int32_t q = span / 4;
-  for (int32_t k = 0; k < q; k += 4) {
-    const Twiddles w1a = twiddles(table, k, f, quarter, inverse);
-    const Twiddles w1b = twiddles(table, k + q, f, quarter, inverse);
-    const Twiddles w2 = twiddles(table, k, 2 * f, quarter, inverse);
-    for (int32_t base = 0; base < len; base += span) {
-      double *p0 = &x[base + k].re, *p1 = &x[base + k + q].re, *p2 = &x[base + k + 2 * q].re,
-             *p3 = &x[base + k + 3 * q].re;
-      const __m512d a0 = _mm512_loadu_pd(p0), a1 = _mm512_loadu_pd(p1), a2 = _mm512_loadu_pd(p2),
-                    a3 = _mm512_loadu_pd(p3);
-      const __m512d s0 = _mm512_add_pd(a0, a2), d0 = rotate(_mm512_sub_pd(a0, a2), w1a.c, w1a.d);
-      const __m512d s1 = _mm512_add_pd(a1, a3), d1 = rotate(_mm512_sub_pd(a1, a3), w1b.c, w1b.d);
-      _mm512_storeu_pd(p0, _mm512_add_pd(s0, s1));
-      _mm512_storeu_pd(p1, rotate(_mm512_sub_pd(s0, s1), w2.c, w2.d));
-      _mm512_storeu_pd(p2, _mm512_add_pd(d0, d1));
-      _mm512_storeu_pd(p3, rotate(_mm512_sub_pd(d0, d1), w2.c, w2.d));
-    }
-  }
-}
-
-}  // namespace w512
-
-#pragma GCC pop_options
-
 // Stages whose butterflies stay within blocks of this many elements run block by block, so that a
 // block passes through all of them while it sits in the first-level cache.
 constexpr int32_t kBlockElements = 1024;
@@ -408,7 +330,6 @@ void ditStage(C *x, int32_t groups, int32_t f, const T *table, int32_t s, int32_
   }
 }
 
-// Stages of span n, n/2, ..., 4 (table stride step, 2 step, ...), then the two-point stage.
 // Stages of span `span` (table stride f) down to 4 over len elements; on the vector unit two at a
 // time where a quarter span holds a whole vector.
 template <class C, class T>
@@ -417,13 +338,6 @@ void difStages(C *x, int32_t len, int32_t span, int32_t f, int32_t half, const T
   constexpr int32_t lanes = 32 / sizeof(C);
   const bool vector = unit > 0;
   while (f < half && span >= lastSpan) {
-    if constexpr (std::is_same_v<C, creal_T>) {
-      if (unit == 2 && span / 4 >= 4 && 2 * f < half && span / 2 >= lastSpan) {
-        w512::difStagePair(x, len, span, table, f, quarter, inverse);
-        span /= 4, f *= 4;
-        continue;
-      }
-    }
     if (vector && span / 4 >= lanes && 2 * f < half && span / 2 >= lastSpan) {
       difStagePairAvx2(x, len, span, table, f, quarter, inverse);
       span /= 4, f *= 4;
@@ -458,13 +372,6 @@ void ditStages(C *x, int32_t len, int32_t f, int32_t fEnd, int32_t n, int32_t st
   constexpr int32_t lanes = 32 / sizeof(C);
   const bool vector = unit > 0;
   while (f <= fEnd) {
-    if constexpr (std::is_same_v<C, creal_T>) {
-      if (unit == 2 && f >= 4 && 2 * f <= fEnd) {
-        w512::ditStagePair(x, len, f, table, step * (n / (2 * f)), quarter, inverse);
-        f *= 4;
-        continue;
-      }
-    }
     if (vector && f >= lanes && 2 * f <= fEnd) {
       ditStagePairAvx2(x, len, f, table, step * (n / (2 * f)), quarter, inverse);
       f *= 4;
@@ -491,6 +398,13 @@ void ditChannel(C *x, int32_t n, const typename RealOf<C>::type *table, int32_t 
 template <class C, class T>
 void difAll(C *y, int32_t nChans, int32_t stride, int32_t n, const T *table, int32_t step, int32_t inverse) {
   const int unit = vectorUnit();
+  if constexpr (std::is_same_v<C, creal_T>) {
+    if (unit == 2 && n >= 32) {
+      for (int32_t c = 0; c < nChans; ++c)
+        w512::difChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0);
+      return;
+    }
+  }
   for (int32_t c = 0; c < nChans; ++c)
     difChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0, unit);
 }
@@ -498,6 +412,13 @@ void difAll(C *y, int32_t nChans, int32_t stride, int32_t n, const T *table, int
 template <class C, class T>
 void ditAll(C *y, int32_t nChans, int32_t stride, int32_t n, const T *table, int32_t step, int32_t inverse) {
   const int unit = vectorUnit();
+  if constexpr (std::is_same_v<C, creal_T>) {
+    if (unit == 2 && n >= 32) {
+      for (int32_t c = 0; c < nChans; ++c)
+        w512::ditChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0);
+      return;
+    }
+  }
   for (int32_t c = 0; c < nChans; ++c)
     ditChannel(y + static_cast<int64_t>(c) * stride, n, table, step, inverse != 0, unit);
 }
@@ -521,6 +442,7 @@ void fftR2DitTblsSingle(creal32_T *y, int32_t nChans, int32_t stride, int32_t n,
   ditAll(y, nChans, stride, n, table, twiddleStep, isInverse);
 }
 
-void fftR2SetVectorUnitEnabled(bool enabled) { vectorEnabled().store(enabled, std::memory_order_relaxed); }
+void fftR2SetVectorUnitEnabled(bool enabled) { fftR2SetVectorUnitLimit(enabled ? 2 : 0); }
+void fftR2SetVectorUnitLimit(int level) { vectorLimit().store(level, std::memory_order_relaxed); }
 
 }  // namespace correlation_fft

@@ -13,6 +13,9 @@
 
 #include <correlation_fft/fft_r2_kernels.h>
 
+#include "acf_vector.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <type_traits>
@@ -231,6 +234,53 @@ void recoverDoubleLength(C *y, int32_t n, const T *table, int32_t step) {
   }
 }
 
+// recoverDoubleLength between bit-reversed orders, without reordering: Z (bit-reversed over n/2)
+// in elements 0 .. n/2-1 becomes the n-point transform, bit-reversed over n, in place. With
+// p = bitrev(ix) over n/2, bitrev(n/2 - ix) is p mirrored within its octave [2^r, 2^(r+1)), and
+// X[ix], X[n/2+ix] land at 2p, 2p+1 (X[n/2-ix], X[n-ix] at the mirror's): each octave writes
+// only the octave above it, so the octaves run from the top down. Same arithmetic, same bits.
+template <class C, class T>
+void recoverDoubleLengthBitReversed(C *y, int32_t n, const T *table, int32_t step) {
+  if (n < 8) {
+    bitReverseReorder(y, 1, n, n / 2);
+    recoverDoubleLength(y, n, table, step);
+    bitReverseReorder(y, 1, n, n);
+    return;
+  }
+  const int32_t n2 = n / 2, w4 = (n / 4) * step;
+  int bits = 0;
+  while ((int32_t(1) << bits) < n2) ++bits;
+  int32_t top = n / 4;
+  if constexpr (std::is_same_v<C, creal_T>) {
+    if (recoverOctavesVector(y, n, table, step)) top = 8;
+  }
+  for (int32_t lo = top; lo >= 2; lo /= 2) {
+    for (int32_t p = lo; p < 2 * lo; p += 2) {
+      const int32_t q = 3 * lo - 1 - p;
+      const int32_t k = static_cast<int32_t>(reverseBits(static_cast<uint32_t>(p), bits)) * step;
+      const C a = y[p], b = y[q];
+      const T evenRe = (a.re + b.re) * T(0.5);
+      const T evenIm = (a.im - b.im) * T(0.5);
+      const T oddRe = (a.im + b.im) * T(0.5);
+      const T oddIm = (b.re - a.re) * T(0.5);
+      const T wr = table[k], wi = -table[w4 - k];
+      const T pr = wr * oddRe - wi * oddIm;
+      const T pi = wr * oddIm + wi * oddRe;
+      const C top = {evenRe + pr, evenIm + pi};
+      const C m = {evenRe - pr, evenIm - pi};
+      y[2 * p] = top;
+      y[2 * p + 1] = m;
+      y[2 * q] = {m.re, -m.im};
+      y[2 * q + 1] = {top.re, -top.im};
+    }
+  }
+  const C z0 = y[0], zq = y[1];
+  y[3] = zq;
+  y[2] = {zq.re, -zq.im};
+  y[1] = {z0.re - z0.im, T(0)};
+  y[0] = {z0.re + z0.im, T(0)};
+}
+
 // Every channel pair's transform Z of a + j b (bit-reversed order, in the pair's first L
 // elements) split into the transforms of a and b, in the pair's two slots, same order.
 template <class C>
@@ -298,12 +348,10 @@ void forwardFft(const X *in, ComplexOf<X> *buf, const RealOf<X> *table, int32_t 
       const X *x = in + static_cast<int64_t>(c) * numSamps;
       C *y = buf + static_cast<int64_t>(c) * L;
       T *r = &y[0].re;
-      for (int32_t n = 0; n < numSamps; ++n) r[n] = x[n];
-      for (int32_t n = numSamps; n < L; ++n) r[n] = T(0);
+      std::copy(x, x + numSamps, r);
+      std::fill(r + numSamps, r + L, T(0));
       dif(y, 1, L, L / 2, table, 2);
-      bitReverseReorder(y, 1, L, L / 2);
-      recoverDoubleLength(y, L, table, 1);
-      bitReverseReorder(y, 1, L, L);
+      recoverDoubleLengthBitReversed(y, L, table, 1);
     }
   }
 }
@@ -315,7 +363,9 @@ void fftDomain(const X *in, X *out, ComplexOf<X> *buf, const RealOf<X> *table, i
   using T = RealOf<X>;
   forwardFft(in, buf, table, numSamps, numChans, L);
   const int64_t total = static_cast<int64_t>(L) * numChans;
-  for (int64_t i = 0; i < total; ++i) {
+  bool squared = false;
+  if constexpr (std::is_same_v<C, creal_T>) squared = squaredMagnitudesVector(buf, total);
+  for (int64_t i = 0; i < total && !squared; ++i) {
     const C v = buf[i];
     buf[i] = {v.re * v.re + v.im * v.im, T(0)};
   }
@@ -324,6 +374,9 @@ void fftDomain(const X *in, X *out, ComplexOf<X> *buf, const RealOf<X> *table, i
   for (int32_t c = 0; c < numChans; ++c) {
     const C *z = buf + static_cast<int64_t>(c) * L;
     X *y = out + static_cast<int64_t>(c) * numLags;
+    if constexpr (std::is_same_v<X, double>) {
+      if (scaledRealPartsVector(z, g, y, numLags)) continue;
+    }
     for (int32_t l = 0; l < numLags; ++l) {
       if constexpr (isComplex<X>) y[l] = {g * z[l].re, g * z[l].im};
       else y[l] = g * z[l].re;

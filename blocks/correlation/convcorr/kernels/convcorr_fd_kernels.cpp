@@ -1,5 +1,7 @@
 #include "convcorr_fd_kernels.h"
 
+#include "convcorr_fd_vector.h"
+
 #include <correlation_fft/fft_r2_kernels.h>
 
 #include <cstddef>
@@ -28,6 +30,9 @@ void inverse(float *b, int n, const float *table) {
 
 template <class T>
 void copyZeroPad(const T *source, bool complex, int count, T *target, int n) {
+  if constexpr (sizeof(T) == 8) {
+    if (packVector(source, complex, count, target, n)) return;
+  }
   int i = 0;
   if (complex) {
     for (; i < count; ++i) {
@@ -45,6 +50,9 @@ void copyZeroPad(const T *source, bool complex, int count, T *target, int n) {
 
 template <class T>
 void multiplySpectra(T *target, const T *a, const T *b, int n, bool plain) {
+  if constexpr (sizeof(T) == 8) {
+    if (multiplySpectraVector(target, a, b, n, plain)) return;
+  }
   if (plain) {
     for (int i = 0; i < n; ++i) {
       const T ar = a[2 * i], ai = a[2 * i + 1], br = b[2 * i], bi = b[2 * i + 1];
@@ -94,21 +102,29 @@ void convCorrFd(const ConvCorrFltptFields &f) {
     multiplySpectra(P, A, B, N, !f.isCorrelation);
     inverse(P, N, table);
     int k = 0;
-    const auto put = [&](int bin) {
-      if constexpr (outComplex) {
-        y[2 * k] = scale * P[2 * bin];
-        y[2 * k + 1] = scale * P[2 * bin + 1];
-      } else {
-        y[k] = scale * P[2 * bin];
+    // Bins [from, to) scaled into the next outputs.
+    const auto put = [&](int from, int to) {
+      if constexpr (sizeof(T) == 8) {
+        if (scaledBinsVector(P + 2 * from, to - from, scale, outComplex, y + (outComplex ? 2 * k : k))) {
+          k += to - from;
+          return;
+        }
       }
-      ++k;
+      for (int bin = from; bin < to; ++bin, ++k) {
+        if constexpr (outComplex) {
+          y[2 * k] = scale * P[2 * bin];
+          y[2 * k + 1] = scale * P[2 * bin + 1];
+        } else {
+          y[k] = scale * P[2 * bin];
+        }
+      }
     };
     if (f.isCorrelation) {
       // Negative lags wrapped to the top of the circular result.
-      for (int bin = N - Lb + 1; bin < N; ++bin) put(bin);
-      for (int bin = 0; bin < La; ++bin) put(bin);
+      put(N - Lb + 1, N);
+      put(0, La);
     } else {
-      for (int bin = 0; bin < f.outRows; ++bin) put(bin);
+      put(0, f.outRows);
     }
     y += static_cast<std::ptrdiff_t>(f.outRows) * (outComplex ? 2 : 1);
   }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,21 +35,26 @@ void sweep() {
   std::normal_distribution<double> d;
   for (int unit = 0; unit <= 2; ++unit) {
     convcorr::vectorUnitChoice() = unit;
+    std::vector<std::pair<int, int>> lengths;
     for (int n1 = 1; n1 <= 70; n1 += (n1 < 20 ? 1 : 7))
-      for (int n2 = 1; n2 <= 24; ++n2)
-        for (bool correlation : {false, true}) {
-          std::vector<T> u(n1), v(n2);
-          for (T &x : u) x = static_cast<T>(d(rng));
-          for (T &x : v) x = static_cast<T>(d(rng));
-          std::vector<T> y(n1 + n2 - 1);
-          if (correlation)
-            convcorr::convCorrTd<true, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), n1 + n2 - 1, 1);
-          else
-            convcorr::convCorrTd<false, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), n1 + n2 - 1, 1);
-          const std::vector<T> want = naive(u, v, correlation);
-          ASSERT_EQ(0, std::memcmp(y.data(), want.data(), y.size() * sizeof(T)))
-              << "unit " << unit << " n1 " << n1 << " n2 " << n2 << " correlation " << correlation;
-        }
+      for (int n2 = 1; n2 <= 24; ++n2) lengths.emplace_back(n1, n2);
+    // Blocks of several vectors whose outputs differ in their terms (the result's ends).
+    for (auto [n1, n2] : {std::pair{300, 150}, {150, 300}, {1000, 64}, {64, 1000}, {257, 129}, {129, 257}})
+      lengths.emplace_back(n1, n2);
+    for (auto [n1, n2] : lengths)
+      for (bool correlation : {false, true}) {
+        std::vector<T> u(n1), v(n2);
+        for (T &x : u) x = static_cast<T>(d(rng));
+        for (T &x : v) x = static_cast<T>(d(rng));
+        std::vector<T> y(n1 + n2 - 1);
+        if (correlation)
+          convcorr::convCorrTd<true, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), n1 + n2 - 1, 1);
+        else
+          convcorr::convCorrTd<false, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), n1 + n2 - 1, 1);
+        const std::vector<T> want = naive(u, v, correlation);
+        ASSERT_EQ(0, std::memcmp(y.data(), want.data(), y.size() * sizeof(T)))
+            << "unit " << unit << " n1 " << n1 << " n2 " << n2 << " correlation " << correlation;
+      }
   }
   convcorr::vectorUnitChoice() = 2;
 }

@@ -28,8 +28,12 @@ void fftR2DitTblsSingle(creal32_T *y, int32_t nChans, int32_t stride, int32_t n,
 
 namespace correlation_fft {
 
-// The kernels run their butterflies on the processor's 256-bit vector unit where it has one;
-// false keeps them on the base instruction set (tests compare the two: the bits are the same).
+// The kernels run their butterflies on the processor's widest vector unit (256-bit, and 512-bit
+// for double precision); false keeps them on the base instruction set (tests compare: the bits
+// are the same).
 void fftR2SetVectorUnitEnabled(bool enabled);
+// The widest unit the kernels may use: 0 the base instruction set, 1 256-bit vectors, 2 also
+// 512-bit vectors.
+void fftR2SetVectorUnitLimit(int level);
 
 }  // namespace correlation_fft
