@@ -88,6 +88,32 @@ class VELCGVDelay : public YUtil::VELCG_Base {
 
   void emitCopy(const NumRef &dst, const IdxVal &dstAt, const NumRef &src, const IdxVal &srcAt, const IdxVal &n);
 
+  // Variable-size inputs: the sizes of each step come from the inputs' current dimensions.
+  bool dataVarSize = false, delayVarSize = false;
+  struct StepSizes {
+    IdxVal chans, samps, buflen;  // channels, frame length, buffer segment of the step
+    IdxVal tapStride;             // variable size: delay elements between two taps
+    IdxVal perSample, perChan;    // variable size: how the delay index advances
+  } sz;
+  // Fills sz: constants for fixed sizes; otherwise reads, checks and lays out the current sizes
+  // and opens the conditional on a non-empty step (true: the caller closes it).
+  bool beginStepSizes();
+  // The same for the update's frame write, without the checks the output step made.
+  bool beginStepWriteSizes();
+  IdxVal currentDim(int port, int d);
+  void emitSizeError();
+  void emitChannelCountChecks();
+  void emitDelayIncrementFlags(const IdxRef &perSample, const IdxRef &perChan, const IdxRef &nDelayElements,
+                               const IdxRef &nSamps, const IdxRef &nChans);
+  void emitRuntimeDimensionChecks(const IdxRef &delayLen, const IdxRef &nSamps, const IdxRef &nChans,
+                                  const IdxRef &nSampsD, const IdxRef &nChansD);
+  void emitInitialConditionChecks(const IdxRef &nChans);
+  void emitOutputDims();
+  // The delay element of sample n of channel c (before the tap offset), from the run-time flags.
+  void emitSampleDelayIndex(const IdxRef &dlyIdx, const IdxVal &c, const IdxVal &n);
+  // Element of the delay input for tap t of sample n of channel c in the interpolating modes.
+  IdxVal stepDelayElement(const IdxRef &dlyIdx, const IdxVal &c, const IdxVal &n, const IdxVal &t);
+
   TesStruct *S;
   VFDlyArgs a;
   int mode, icMode, icChans, icBuffLen, icInputWidth;
