@@ -105,6 +105,8 @@ def main():
           data_rows=rows_nonempty, delay_rows=rows_nonempty)
     model("variable_size_fixed_point_fir", dict(p0=FIR, p1=M, p3=H, p7=8), 4, 2, per_step, fixed=True,
           data_rows=rows_with_empty)
+    model("variable_size_linear_two_taps", dict(p0=LINEAR, p1=M), 4, 1, RNG.uniform(-1, M + 2, (6, 2)),
+          delay_frame=1, data_rows=rows_with_empty)
     model("variable_size_fixed_point_farrow", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4), p10=2), 4, 2, per_chan,
           delay_frame=1, fixed=True, data_rows=rows_nonempty)
 
