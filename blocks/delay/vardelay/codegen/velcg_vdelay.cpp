@@ -6,6 +6,7 @@
 #include <DSPTesCommon.h>
 #include <cg/intrinsics.h>
 
+#include "delay_layout.h"
 #include "mdl_velcg.h"
 #include "runtime_dims.h"
 #include "vfd_messages.h"
@@ -30,6 +31,7 @@ VELCGVDelay::VELCGVDelay(TesStruct *S_, void *block, const VFDlyUserData &u, int
   realType = Type::cast(getVelBlock()->getType(tqGetInputPortDataType(S, 0), 1, 0));
   fixedData = !DSPTesCommon::isInputFloat(S, 0);
   directRead = systemObject && !fixedData && mode != kWholeSample && a.directFeed && isFrameBased(S);
+  sysObj = systemObject;
   dataVarSize = tqGetInputPortDimensionsMode(S, 0) == 1;
   delayVarSize = tqGetInputPortDimensionsMode(S, 1) == 1;
   sz.chans = idxConst(a.numChans, sint32T());
@@ -93,6 +95,14 @@ void VELCGVDelay::generateInitializeFcn() {
     }
   }
   append(offset()[int64_t(0)] = interleaved ? P * N : P, VFD_SRC);
+  // The system object's counts of its first step with data: none seen yet.
+  if (sysObj && dataVarSize) {
+    const int last = tqGetNumDWork(S) - 1;
+    if (tqGetInputPortNumDimensions(S, 0) >= 2)
+      append(toStaticSingletonMatrix(getDWorkIdxRef(last), 1)[int64_t(0)] = int64_t(-1), VFD_SRC);
+    if (isMultiTapDelay(S))
+      append(toStaticSingletonMatrix(getDWorkIdxRef(last - 1), 1)[int64_t(0)] = int64_t(-1), VFD_SRC);
+  }
 }
 
 // ---- Delay reads --------------------------------------------------------------------------
@@ -445,6 +455,7 @@ void VELCGVDelay::emitFrameWriteUpdate() {
 
 void VELCGVDelay::generateOutputFcn() {
   emitOutputDims();
+  if (varSizeWholeSample()) return generateVarSizeOutputFcn();
   if (mode == kWholeSample) return emitWholeSampleOutput();
   if (fixedData) return emitFixptInterpolatingOutput();
   if (directRead) return emitDirectOutput();
@@ -452,6 +463,7 @@ void VELCGVDelay::generateOutputFcn() {
 }
 
 void VELCGVDelay::generateUpdateFcn() {
+  if (varSizeWholeSample()) return generateVarSizeUpdateFcn();
   if (directRead) return emitDirectUpdate();
   if (mode == kWholeSample && !a.delayPerSample) return emitWholeSampleUpdate();
   if (!a.directFeed) emitFrameWriteUpdate();
@@ -464,8 +476,8 @@ void mdlVELCG(TesStruct *S, void *velBlock, bool systemObject) {
   const int overflow = paramInt(S, param::kOverflowMode) - 1;
   // Generation needs the sizes start records: without a start they come from the record.
   // Variable-size signals have code in the block build's interpolating modes (the only ones it
-  // admits them in).
-  if (anyPortVariableSize(S) && (systemObject || interpolationMode(S) == kWholeSample))
+  // admits them in) and in the system object's whole-sample mode.
+  if (anyPortVariableSize(S) && (systemObject ? interpolationMode(S) != kWholeSample : interpolationMode(S) == kWholeSample))
     return raiseError(S, "varSizeCodeGenNotSupported");
   const VFDlyUserData *started = userDataOf(S);
   const VFDlyUserData record = started ? *started : describeRun(S);

@@ -109,6 +109,14 @@ class VELCGVDelay : public YUtil::VELCG_Base {
                                   const IdxRef &nSampsD, const IdxRef &nChansD);
   void emitInitialConditionChecks(const IdxRef &nChans);
   void emitOutputDims();
+  // The system object's whole-sample delay on variable-size inputs.
+  void generateVarSizeOutputFcn();
+  void generateVarSizeUpdateFcn();
+  void emitVarSizeInputSizes(const IdxRef &nSamps, const IdxRef &nChans, const IdxRef &nSampsD, const IdxRef &nChansD);
+  // The system object holds the channel (and tap) count of its first step with data.
+  void emitSysObjChannelCountChecks();
+  bool varSizeWholeSample() const;
+  bool sysObj = false;
   // The delay element of sample n of channel c (before the tap offset), from the run-time flags.
   void emitSampleDelayIndex(const IdxRef &dlyIdx, const IdxVal &c, const IdxVal &n);
   // Element of the delay input for tap t of sample n of channel c in the interpolating modes.

@@ -82,6 +82,79 @@ TEST_P(SysObjCodegen, GeneratedCodeComputesWhatTheObjectComputes) {
   EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
 }
 
+// The whole-sample delay on variable-size inputs: frames of varying length (empty ones too), with
+// one delay per step, per channel or per sample, the delay's shape changing between steps. The
+// program reads each step's sizes; its output's current elements equal the object's.
+struct VarCase {
+  const char *name;
+  std::vector<int> rows;       // data rows of each step (2 channels)
+  std::vector<int> delayRows;  // delay rows of each step; 0: one row of one delay per channel
+};
+
+class SysObjVarSizeCodegen : public ::testing::TestWithParam<VarCase> {};
+
+TEST_P(SysObjVarSizeCodegen, WholeSampleDelayFollowsTheObjectStepByStep) {
+  const VarCase &c = GetParam();
+  sysobj::SystemObjectOptions o;
+  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  o.variableSizeInputs = true;
+  o.maxInputDims = {{kFrame, kChannels}, {kFrame, kChannels}};
+  sysobj::SystemObject obj("sob_vardelay", parameters(0, 0, 0, {}), o);
+  std::vector<uint8_t> xBytes, dBytes, xDims, dDims, expected;
+  std::vector<int64_t> hitElements;
+  auto append = [](std::vector<uint8_t> &to, const void *p, size_t n) {
+    to.insert(to.end(), static_cast<const uint8_t *>(p), static_cast<const uint8_t *>(p) + n);
+  };
+  int sample = 0;
+  for (size_t s = 0; s < c.rows.size(); ++s) {
+    const int rows = c.rows[s], dRows = c.delayRows[s] ? c.delayRows[s] : 1, dCols = c.delayRows[s] ? 1 : kChannels;
+    std::vector<double> x(kFrame * kChannels, 0.0), d(kFrame * kChannels, 0.0);
+    for (int i = 0; i < rows * kChannels; ++i) x[i] = std::cos(1.3 * (sample + i)) + (i >= rows ? 10.0 : 0.0);
+    sample += rows * kChannels;
+    for (int i = 0; i < dRows * dCols; ++i) d[i] = std::fmod(2.37 * (s * kFrame + i) + 0.4, kMaxDelay + 1.5);
+    const qy::ArrayPtr xa = matrix(rows, kChannels, std::vector<double>(x.begin(), x.begin() + rows * kChannels));
+    const qy::ArrayPtr da = matrix(dRows, dCols, std::vector<double>(d.begin(), d.begin() + dRows * dCols));
+    const std::vector<qy::ArrayPtr> y = obj.step({xa.get(), da.get()});
+    const size_t n = qyGetNumberOfElements(y[0].get());
+    append(expected, qyGetData(y[0].get()), n * sizeof(double));
+    hitElements.push_back(static_cast<int64_t>(n));
+    append(xBytes, x.data(), x.size() * sizeof(double));
+    append(dBytes, d.data(), d.size() * sizeof(double));
+    const int32_t xd[] = {rows, kChannels}, dd[] = {dRows, dCols};
+    append(xDims, xd, sizeof xd);
+    append(dDims, dd, sizeof dd);
+  }
+
+  CG::ModelCodeUnit unit("so");
+  CG::BlockCodeContext ctx(unit, "rec");
+  CG::describeBlockFromRecord(ctx, obj.record());
+  bool generated = false;
+  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
+  ASSERT_TRUE(generated);
+  CG::ProgramSpec program({&ctx},
+                          {{"x", ctx.inputVar(0)}, {"d", ctx.inputVar(1)}, {"xdims", ctx.inputDimsVar(0)},
+                           {"ddims", ctx.inputDimsVar(1)}},
+                          {{"y", ctx.outputVar(0)}});
+  CG::ProgramRun run = CG::compileAndRunProgram(
+      unit, program, {{"x", xBytes}, {"d", dBytes}, {"xdims", xDims}, {"ddims", dDims}}, static_cast<int64_t>(c.rows.size()));
+  ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
+  // Each step's current elements lead the output's storage.
+  std::vector<uint8_t> current;
+  const size_t hitBytes = kFrame * kChannels * sizeof(double);
+  ASSERT_EQ(run.sinks["y"].size(), hitBytes * c.rows.size());
+  for (size_t s = 0; s < hitElements.size(); ++s)
+    append(current, run.sinks["y"].data() + s * hitBytes, static_cast<size_t>(hitElements[s]) * sizeof(double));
+  const CG::SignalComparison cmp = CG::compareSignals(current, expected, CG::TypeFactory::doubleType());
+  EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DelayLayouts, SysObjVarSizeCodegen,
+    ::testing::Values(VarCase{"per_step", {4, 2, 0, 3, 1, 4, 4, 2}, {1, 1, 1, 1, 1, 1, 1, 1}},
+                      VarCase{"per_sample_then_per_step", {4, 2, 3, 1, 4, 4, 2, 3}, {4, 2, 3, 1, 1, 4, 1, 3}},
+                      VarCase{"per_channel", {4, 3, 1, 4, 2, 4, 4, 1}, {0, 0, 0, 0, 0, 0, 0, 0}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(SysObjCodegenRefusal, VariableSizeSignalsAreRefused) {
   sysobj::SystemObjectOptions o;
   o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
