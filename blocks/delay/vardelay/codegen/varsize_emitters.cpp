@@ -33,6 +33,7 @@ void VELCGVDelay::emitSizeError() {
 }
 
 void VELCGVDelay::emitChannelCountChecks() {
+  if (sysObj) return emitSysObjChannelCountChecks();
   if (dataVarSize && numDims(S, 0) >= 2) {
     const IdxRef nInputChans = idx("nInputChans");
     append(nInputChans = int64_t(a.numChans), VFD_SRC);

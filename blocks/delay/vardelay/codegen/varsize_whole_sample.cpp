@@ -41,7 +41,7 @@ void VELCGVDelay::emitSysObjChannelCountChecks() {
 void VELCGVDelay::emitVarSizeInputSizes(const IdxRef &nSamps, const IdxRef &nChans, const IdxRef &nSampsD,
                                         const IdxRef &nChansD) {
   if (dataVarSize) {
-    emitSysObjChannelCountChecks();
+    emitChannelCountChecks();
     append(nSamps = getInputDimSizeIdxRef(0, 0), VFD_SRC);
     if (numDims(S, 0) < 2)
       append(nChans = int64_t(1), VFD_SRC);

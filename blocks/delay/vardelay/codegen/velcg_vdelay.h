@@ -84,6 +84,7 @@ class VELCGVDelay : public YUtil::VELCG_Base {
                           const IdxVal &off, const NumVal &f);
   void emitDirectOutput();
   void emitDirectUpdate();
+  void emitDirectVarSizeUpdate();
   bool directRead = false;
 
   void emitCopy(const NumRef &dst, const IdxVal &dstAt, const NumRef &src, const IdxVal &srcAt, const IdxVal &n);

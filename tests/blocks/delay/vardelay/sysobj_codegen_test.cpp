@@ -1,6 +1,7 @@
 // The system-object build's generated code against stepping the object: linear, FIR and Farrow
 // delays of two channels with a delay per sample, generated, compiled and run on the same frames
-// (the output reads the frame from the input, the update stores it).
+// (the output reads the frame from the input, the update stores it); and every mode on
+// variable-size inputs.
 #include <cg/block_context.h>
 #include <cg/program.h>
 #include <cg/record_binding.h>
@@ -82,24 +83,28 @@ TEST_P(SysObjCodegen, GeneratedCodeComputesWhatTheObjectComputes) {
   EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
 }
 
-// The whole-sample delay on variable-size inputs: frames of varying length (empty ones too), with
-// one delay per step, per channel or per sample, the delay's shape changing between steps. The
-// program reads each step's sizes; its output's current elements equal the object's.
+// Variable-size inputs: frames of varying length (empty ones too), with one delay per step, per
+// channel or per sample, the delay's shape changing between steps; the whole-sample delay and the
+// interpolating modes (whose output reads the frame from the input). The program reads each
+// step's sizes; its output's current elements equal the object's.
 struct VarCase {
   const char *name;
-  std::vector<int> rows;       // data rows of each step (2 channels)
+  int mode, filterRows, filterCols;  // interpolation mode and filter
+  std::vector<int> rows;             // data rows of each step (2 channels)
   std::vector<int> delayRows;  // delay rows of each step; 0: one row of one delay per channel
 };
 
 class SysObjVarSizeCodegen : public ::testing::TestWithParam<VarCase> {};
 
-TEST_P(SysObjVarSizeCodegen, WholeSampleDelayFollowsTheObjectStepByStep) {
+TEST_P(SysObjVarSizeCodegen, GeneratedCodeFollowsTheObjectStepByStep) {
   const VarCase &c = GetParam();
   sysobj::SystemObjectOptions o;
   o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
   o.variableSizeInputs = true;
   o.maxInputDims = {{kFrame, kChannels}, {kFrame, kChannels}};
-  sysobj::SystemObject obj("sob_vardelay", parameters(0, 0, 0, {}), o);
+  std::vector<double> filter(static_cast<size_t>(c.filterRows) * c.filterCols);
+  for (size_t i = 0; i < filter.size(); ++i) filter[i] = std::sin(0.7 * i + 0.2) / c.filterRows;
+  sysobj::SystemObject obj("sob_vardelay", parameters(c.mode, c.filterRows, c.filterCols, filter), o);
   std::vector<uint8_t> xBytes, dBytes, xDims, dDims, expected;
   std::vector<int64_t> hitElements;
   auto append = [](std::vector<uint8_t> &to, const void *p, size_t n) {
@@ -150,29 +155,14 @@ TEST_P(SysObjVarSizeCodegen, WholeSampleDelayFollowsTheObjectStepByStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     DelayLayouts, SysObjVarSizeCodegen,
-    ::testing::Values(VarCase{"per_step", {4, 2, 0, 3, 1, 4, 4, 2}, {1, 1, 1, 1, 1, 1, 1, 1}},
-                      VarCase{"per_sample_then_per_step", {4, 2, 3, 1, 4, 4, 2, 3}, {4, 2, 3, 1, 1, 4, 1, 3}},
-                      VarCase{"per_channel", {4, 3, 1, 4, 2, 4, 4, 1}, {0, 0, 0, 0, 0, 0, 0, 0}}),
+    ::testing::Values(
+        VarCase{"whole_per_step", 0, 0, 0, {4, 2, 0, 3, 1, 4, 4, 2}, {1, 1, 1, 1, 1, 1, 1, 1}},
+        VarCase{"whole_per_sample_then_per_step", 0, 0, 0, {4, 2, 3, 1, 4, 4, 2, 3}, {4, 2, 3, 1, 1, 4, 1, 3}},
+        VarCase{"whole_per_channel", 0, 0, 0, {4, 3, 1, 4, 2, 4, 4, 1}, {0, 0, 0, 0, 0, 0, 0, 0}},
+        VarCase{"linear_per_step", 1, 0, 0, {4, 2, 0, 3, 1, 4, 4, 2}, {1, 1, 1, 1, 1, 1, 1, 1}},
+        VarCase{"fir_per_sample_then_per_step", 2, 6, 4, {4, 2, 3, 1, 4, 4, 2, 3}, {4, 2, 3, 1, 1, 4, 1, 3}},
+        VarCase{"farrow_per_channel", 3, 4, 4, {4, 3, 1, 4, 2, 4, 4, 1}, {0, 0, 0, 0, 0, 0, 0, 0}}),
     [](const auto &info) { return std::string(info.param.name); });
-
-TEST(SysObjCodegenRefusal, VariableSizeSignalsAreRefused) {
-  sysobj::SystemObjectOptions o;
-  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
-  o.variableSizeInputs = true;
-  sysobj::SystemObject obj("sob_vardelay", parameters(1, 0, 0, {}), o);
-  const qy::ArrayPtr x = matrix(kFrame, kChannels, std::vector<double>(kFrame * kChannels, 1.0));
-  const qy::ArrayPtr d = matrix(1, 1, {2.0});
-  obj.step({x.get(), d.get()});
-  CG::ModelCodeUnit unit("so");
-  CG::BlockCodeContext ctx(unit, "rec");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); });
-  EXPECT_FALSE(generated && ctx.error.empty());
-  const char *status = tqGetErrorStatus(obj.record());
-  const std::string reported = ctx.error + (status ? status : "");
-  EXPECT_NE(reported.find("varSizeCodeGenNotSupported"), std::string::npos) << reported << " generated " << generated;
-}
 
 INSTANTIATE_TEST_SUITE_P(Modes, SysObjCodegen,
                          ::testing::Values(Case{"linear", 1, 0, 0}, Case{"fir", 2, 6, 4}, Case{"farrow", 3, 4, 4}),
