@@ -31,6 +31,10 @@ struct VfdState {
   const R *coeffs = nullptr;  // FIR: mFiltLen x mPhases; Farrow: mFiltLen x mFiltLen
   T *polyCoeffs = nullptr;    // Farrow: mFiltLen branch outputs
   R *fracVect = nullptr;      // one fraction per tap
+  // Optional scratch of timelineScratchSize elements: the FIR step with shared delays lays the
+  // buffer and the frame out in it slot by slot and gathers outputs there (real samples, direct
+  // feedthrough).
+  T *slotMajor = nullptr;
   int32_t numChans = 0, numTaps = 1, frameLen = 0, buffLen = 0, delayStride = 1;
   int32_t filtLen = 0, phases = 0, minDelay = 0, maxDelay = 0;
   bool delayPerSample = false, delayPerChan = false, directFeed = true;
@@ -40,19 +44,26 @@ struct VfdState {
   void *nanCtx = nullptr;
 };
 
+// std::floor, bit for bit, without a library call where the value is below 2^52 (2^23 for single)
+// in magnitude: there it truncates through a 64-bit integer and steps down for negative fractions.
+// Larger magnitudes are whole already; NaN and infinities go to std::floor.
 template <class R>
 inline R floorOf(R v) {
-  if constexpr (sizeof(R) == sizeof(float)) {
-    return std::floor(static_cast<float>(v));
-  } else {
-    return std::floor(v);
+  constexpr R big = sizeof(R) == sizeof(float) ? R(8388608.0f) : R(4503599627370496.0);
+  if (v < big && v > -big) {
+    R t = static_cast<R>(static_cast<int64_t>(v));
+    if (t > v) t -= R(1);
+    // floor(-0.0) is -0.0; floor of a value in (0, 1) is +0.0.
+    if (t == R(0)) return v == R(0) ? v : R(0);
+    return t;
   }
+  return std::floor(v);
 }
 
 // Nearest integer with halves up; a single value is widened to double first.
 template <class R>
 inline int nearestInt(R v) {
-  return static_cast<int>(std::floor(static_cast<double>(v) + 0.5));
+  return static_cast<int>(floorOf(static_cast<double>(v) + 0.5));
 }
 
 // Reads delay element idx for tap t: the integer delay the steps use (less one frame without
@@ -255,12 +266,198 @@ void runFirSharedDelays(const VfdState<T, R> &s) {
   }
 }
 
+// The FIR step with delays shared by every channel, on a slot-major timeline (real samples,
+// direct feedthrough). Row k of the timeline holds every channel's sample side by side: rows 0 to
+// L-1 the buffer's history, oldest first, rows L to L+F-1 the frame. At sample n the circular
+// position that holds the sample of age j reads row L+n-j, so a window's products for all channels
+// are contiguous loads, and two samples' windows can run together. Each channel still adds its
+// terms in the order of the filter taps; outputs, buffer and write position are those of
+// runFirSharedDelays, bit for bit.
+
+// Samples whose delays are read ahead of their sums, and the scratch the step needs.
+inline constexpr int kTimelineChunk = 64;
+inline size_t timelineScratchSize(int numChans, int buffLen, int frameLen) {
+  return static_cast<size_t>(numChans) * (static_cast<size_t>(buffLen) + frameLen + kTimelineChunk);
+}
+
+// The window of one sample: ages j0, j0+1, ... (mod L) times c[0], c[1], ... for channels
+// c0 .. c0+G-1; top is the row of age 0.
+template <int G, class T, class R>
+inline void timelineWindowSum(const T *rows, int N, int c0, int top, int j0, int L, const R *c, int m, T *out) {
+  T acc[G];
+  for (int g = 0; g < G; ++g) acc[g] = zeroOf<T>();
+  const int first = L - j0 < m ? L - j0 : m;
+  int i = 0;
+  for (; i < first; ++i) {
+    const T h = c[i];
+    const T *x = rows + static_cast<size_t>(top - j0 - i) * N + c0;
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) acc[g] = acc[g] + x[g] * h;
+  }
+  for (; i < m; ++i) {  // ages past L - 1 wrap to the newest samples, as the circular reads do
+    const T h = c[i];
+    const T *x = rows + static_cast<size_t>(top - (j0 + i - L)) * N + c0;
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) acc[g] = acc[g] + x[g] * h;
+  }
+  for (int g = 0; g < G; ++g) out[g] = acc[g];
+}
+
+// Two samples' windows that do not wrap, side by side: independent sums, each in tap order.
+template <int G, class T, class R>
+inline void timelineWindowSumPair(int N, int c0, const T *a, const T *b, const R *ca, const R *cb, int m, T *outA,
+                                  T *outB) {
+  T accA[G], accB[G];
+  for (int g = 0; g < G; ++g) accA[g] = accB[g] = zeroOf<T>();
+  for (int i = 0; i < m; ++i) {
+    const T ha = ca[i], hb = cb[i];
+    const T *xa = a - static_cast<size_t>(i) * N + c0, *xb = b - static_cast<size_t>(i) * N + c0;
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+      accA[g] = accA[g] + xa[g] * ha;
+      accB[g] = accB[g] + xb[g] * hb;
+    }
+  }
+  for (int g = 0; g < G; ++g) {
+    outA[g] = accA[g];
+    outB[g] = accB[g];
+  }
+}
+
+template <class T, class R>
+void runFirSharedDelaysTimeline(const VfdState<T, R> &s) {
+  const int N = s.numChans, F = s.frameLen, L = s.buffLen, m = s.filtLen, half = m / 2;
+  T *rows = s.slotMajor;                                      // L + F rows of N
+  T *gathered = rows + static_cast<size_t>(L + F) * N;        // kTimelineChunk rows of N outputs
+  const int w0 = *s.buffOffset == L ? 0 : *s.buffOffset;      // position of the frame's first sample
+  for (int c = 0; c < N; ++c) {
+    const T *seg = s.buff + static_cast<size_t>(c) * L;
+    for (int a = 0; a < L; ++a) {                              // age a before the frame: row L-1-a
+      int p = w0 - 1 - a;
+      if (p < 0) p += L;
+      rows[static_cast<size_t>(L - 1 - a) * N + c] = seg[p];
+    }
+  }
+  // The integer delay, carry and phase of each sample, as runFirSharedDelays takes them.
+  struct Window {
+    int linear;  // 1: the linear step (small delay), d in j0
+    int j0;      // age of the window's newest tap (or the delay of a linear step)
+    int phase;
+    R frac;
+  };
+  // The window of a sample depends on its delay only: its newest tap has age d2 + 1 - half.
+  auto windowOf = [&](uint16_t d, R f) {
+    Window win{0, 0, 0, f};
+    if (d < half - 1) {
+      win.linear = 1;
+      win.j0 = d;
+      return win;
+    }
+    const R holdInt = static_cast<R>(s.phases);
+    int ph = nearestInt<R>(f * holdInt);
+    const int carry = ph == s.phases ? 1 : 0;
+    if (carry) ph = 0;
+    const uint16_t d2 = static_cast<uint16_t>(d + carry);
+    int j0 = d2 + 1 - half;
+    while (j0 >= L) j0 -= L;
+    win.j0 = j0;
+    win.phase = ph;
+    return win;
+  };
+  auto linearOf = [&](const Window &win, int n, T *out) {
+    // linearStep: x0 the sample d behind the newest, x1 the one before it (ages wrap as the
+    // circular reads do).
+    const int d = win.j0;
+    const int age0 = d < L ? d : d - L;
+    const int age1 = age0 + 1 < L ? age0 + 1 : 0;
+    const T *x0 = rows + static_cast<size_t>(L + n - age0) * N, *x1 = rows + static_cast<size_t>(L + n - age1) * N;
+    for (int c = 0; c < N; ++c) {
+      T accIn = x1[c];
+      accIn = accIn - x0[c];
+      T prod = productScaled(accIn, win.frac);
+      out[c] = x0[c] + prod;
+    }
+  };
+  // Outputs of the chunk's samples gather in rows of N (sample n0 + k in row k).
+  int n0 = 0;
+  auto single = [&](const Window &win, int n) {
+    T *out = gathered + static_cast<size_t>(n - n0) * N;
+    if (win.linear) return linearOf(win, n, out);
+    const R *cf = s.coeffs + static_cast<size_t>(m) * win.phase;
+    int c0 = 0;
+    for (; c0 + 8 <= N; c0 += 8) timelineWindowSum<8>(rows, N, c0, L + n, win.j0, L, cf, m, out + c0);
+    for (; c0 + 4 <= N; c0 += 4) timelineWindowSum<4>(rows, N, c0, L + n, win.j0, L, cf, m, out + c0);
+    for (; c0 < N; ++c0) timelineWindowSum<1>(rows, N, c0, L + n, win.j0, L, cf, m, out + c0);
+  };
+  // Delays are read (and NaN reported) sample by sample, a chunk ahead of the sums.
+  constexpr int kChunk = kTimelineChunk;
+  Window wins[kChunk];
+  uint16_t d = 0;
+  if (!s.delayPerSample) d = clipDelay(s, 0, 0);
+  for (; n0 < F; n0 += kChunk) {
+    const int count = F - n0 < kChunk ? F - n0 : kChunk;
+    // The chunk's frame rows, channel by channel (each channel's samples read in order).
+    for (int c = 0; c < N; ++c) {
+      const T *x = s.input + static_cast<size_t>(c) * F + n0;
+      T *to = rows + static_cast<size_t>(L + n0) * N + c;
+      for (int k = 0; k < count; ++k) to[static_cast<size_t>(k) * N] = x[k];
+    }
+    for (int k = 0; k < count; ++k) {
+      if (s.delayPerSample) d = sharedDelay(s, n0 + k);
+      wins[k] = windowOf(d, s.fracVect[0]);
+    }
+    int k = 0;
+    for (; k + 1 < count; k += 2) {
+      const Window &a = wins[k], &b = wins[k + 1];
+      const int n = n0 + k;
+      if (a.linear || b.linear || a.j0 + m > L || b.j0 + m > L) {
+        single(a, n);
+        single(b, n + 1);
+        continue;
+      }
+      const R *ca = s.coeffs + static_cast<size_t>(m) * a.phase, *cb = s.coeffs + static_cast<size_t>(m) * b.phase;
+      const T *ra = rows + static_cast<size_t>(L + n - a.j0) * N, *rb = rows + static_cast<size_t>(L + n + 1 - b.j0) * N;
+      T *oa = gathered + static_cast<size_t>(k) * N, *ob = oa + N;
+      int c0 = 0;
+      for (; c0 + 8 <= N; c0 += 8) timelineWindowSumPair<8>(N, c0, ra, rb, ca, cb, m, oa + c0, ob + c0);
+      for (; c0 + 4 <= N; c0 += 4) timelineWindowSumPair<4>(N, c0, ra, rb, ca, cb, m, oa + c0, ob + c0);
+      for (; c0 < N; ++c0) timelineWindowSumPair<1>(N, c0, ra, rb, ca, cb, m, oa + c0, ob + c0);
+    }
+    if (k < count) single(wins[k], n0 + k);
+    for (int c = 0; c < N; ++c) {
+      T *y = s.output + static_cast<size_t>(c) * F + n0;
+      const T *from = gathered + c;
+      for (int j = 0; j < count; ++j) y[j] = from[static_cast<size_t>(j) * N];
+    }
+  }
+  // The buffer as the frame leaves it: position p holds the sample of age (wLast - p) mod L.
+  const int wLast = F > 0 ? (w0 + F - 1) % L : w0;
+  for (int c = 0; c < N; ++c) {
+    T *seg = s.buff + static_cast<size_t>(c) * L;
+    for (int a = 0; a < L && F > 0; ++a) {
+      int p = wLast - a;
+      if (p < 0) p += L;
+      seg[p] = rows[static_cast<size_t>(L + F - 1 - a) * N + c];
+    }
+  }
+  if (L > 0) {
+    int p = *s.buffOffset + F;
+    while (p >= L) p -= L;
+    *s.buffOffset = p;
+  }
+}
+
 // One step of the mode over every channel, sample and tap (the frame loop).
 template <Interp M, class T, class R>
 void runStep(const VfdState<T, R> &s, uint16_t *list) {
   const int N = s.numChans, F = s.frameLen, L = s.buffLen, taps = s.numTaps;
   if constexpr (M == Interp::kFir) {
-    if (taps == 1 && !s.delayPerChan && (!s.delayPerSample || s.delayStride == F)) return runFirSharedDelays(s);
+    if (taps == 1 && !s.delayPerChan && (!s.delayPerSample || s.delayStride == F)) {
+      if constexpr (!isComplex<T>) {
+        if (s.slotMajor && s.directFeed && s.buffLen > 0) return runFirSharedDelaysTimeline(s);
+      }
+      return runFirSharedDelays(s);
+    }
   }
   if (!s.delayPerSample && !s.delayPerChan)
     for (int t = 0; t < taps; ++t) list[t] = clipDelay(s, t * s.delayStride, t);
