@@ -303,29 +303,28 @@ inline void timelineWindowSum(const T *rows, int N, int c0, int top, int j0, int
   for (int g = 0; g < G; ++g) out[g] = acc[g];
 }
 
-// Two samples' windows that do not wrap, side by side: independent sums, each in tap order.
-template <int G, class T, class R>
-inline void timelineWindowSumPair(int N, int c0, const T *a, const T *b, const R *ca, const R *cb, int m, T *outA,
-                                  T *outB) {
-  T accA[G], accB[G];
-  for (int g = 0; g < G; ++g) accA[g] = accB[g] = zeroOf<T>();
+// K samples' windows that do not wrap, side by side: independent sums, each in tap order. Window
+// k's newest tap is row top[k]; its outputs go to out + k N.
+template <int K, int G, class T, class R>
+inline void timelineWindowSums(int N, int c0, const T *const *top, const R *const *c, int m, T *out) {
+  T acc[K][G];
+  for (int k = 0; k < K; ++k)
+    for (int g = 0; g < G; ++g) acc[k][g] = zeroOf<T>();
   for (int i = 0; i < m; ++i) {
-    const T ha = ca[i], hb = cb[i];
-    const T *xa = a - static_cast<size_t>(i) * N + c0, *xb = b - static_cast<size_t>(i) * N + c0;
+#pragma GCC unroll 4
+    for (int k = 0; k < K; ++k) {
+      const T h = c[k][i];
+      const T *x = top[k] - static_cast<size_t>(i) * N + c0;
 #pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) {
-      accA[g] = accA[g] + xa[g] * ha;
-      accB[g] = accB[g] + xb[g] * hb;
+      for (int g = 0; g < G; ++g) acc[k][g] = acc[k][g] + x[g] * h;
     }
   }
-  for (int g = 0; g < G; ++g) {
-    outA[g] = accA[g];
-    outB[g] = accB[g];
-  }
+  for (int k = 0; k < K; ++k)
+    for (int g = 0; g < G; ++g) out[static_cast<size_t>(k) * N + c0 + g] = acc[k][g];
 }
 
 template <class T, class R>
-void runFirSharedDelaysTimeline(const VfdState<T, R> &s) {
+void runFirSharedDelaysTimelineBody(const VfdState<T, R> &s) {
   const int N = s.numChans, F = s.frameLen, L = s.buffLen, m = s.filtLen, half = m / 2;
   T *rows = s.slotMajor;                                      // L + F rows of N
   T *gathered = rows + static_cast<size_t>(L + F) * N;        // kTimelineChunk rows of N outputs
@@ -338,20 +337,19 @@ void runFirSharedDelaysTimeline(const VfdState<T, R> &s) {
       rows[static_cast<size_t>(L - 1 - a) * N + c] = seg[p];
     }
   }
-  // The integer delay, carry and phase of each sample, as runFirSharedDelays takes them.
-  struct Window {
-    int linear;  // 1: the linear step (small delay), d in j0
-    int j0;      // age of the window's newest tap (or the delay of a linear step)
-    int phase;
-    R frac;
-  };
-  // The window of a sample depends on its delay only: its newest tap has age d2 + 1 - half.
-  auto windowOf = [&](uint16_t d, R f) {
-    Window win{0, 0, 0, f};
+  // Each sample's window, as runFirSharedDelays takes it (sample n0 + k of the chunk in entry k):
+  // a linear step (small delay, the delay in ages[k]) or the sum whose newest tap has age ages[k]
+  // (d2 + 1 - half, after the carry) over the coefficients of phase phases[k].
+  constexpr int kChunk = kTimelineChunk;
+  int linear[kChunk], ages[kChunk], phases[kChunk];
+  R fracs[kChunk];
+  auto windowOf = [&](int k, uint16_t d, R f) {
+    fracs[k] = f;
     if (d < half - 1) {
-      win.linear = 1;
-      win.j0 = d;
-      return win;
+      linear[k] = 1;
+      ages[k] = d;
+      phases[k] = 0;
+      return;
     }
     const R holdInt = static_cast<R>(s.phases);
     int ph = nearestInt<R>(f * holdInt);
@@ -360,38 +358,37 @@ void runFirSharedDelaysTimeline(const VfdState<T, R> &s) {
     const uint16_t d2 = static_cast<uint16_t>(d + carry);
     int j0 = d2 + 1 - half;
     while (j0 >= L) j0 -= L;
-    win.j0 = j0;
-    win.phase = ph;
-    return win;
+    linear[k] = 0;
+    ages[k] = j0;
+    phases[k] = ph;
   };
-  auto linearOf = [&](const Window &win, int n, T *out) {
+  int n0 = 0;
+  auto linearOf = [&](int k, T *out) {
     // linearStep: x0 the sample d behind the newest, x1 the one before it (ages wrap as the
     // circular reads do).
-    const int d = win.j0;
+    const int d = ages[k], n = n0 + k;
     const int age0 = d < L ? d : d - L;
     const int age1 = age0 + 1 < L ? age0 + 1 : 0;
     const T *x0 = rows + static_cast<size_t>(L + n - age0) * N, *x1 = rows + static_cast<size_t>(L + n - age1) * N;
     for (int c = 0; c < N; ++c) {
       T accIn = x1[c];
       accIn = accIn - x0[c];
-      T prod = productScaled(accIn, win.frac);
+      T prod = productScaled(accIn, fracs[k]);
       out[c] = x0[c] + prod;
     }
   };
   // Outputs of the chunk's samples gather in rows of N (sample n0 + k in row k).
-  int n0 = 0;
-  auto single = [&](const Window &win, int n) {
-    T *out = gathered + static_cast<size_t>(n - n0) * N;
-    if (win.linear) return linearOf(win, n, out);
-    const R *cf = s.coeffs + static_cast<size_t>(m) * win.phase;
+  auto single = [&](int k) {
+    T *out = gathered + static_cast<size_t>(k) * N;
+    if (linear[k]) return linearOf(k, out);
+    const R *cf = s.coeffs + static_cast<size_t>(m) * phases[k];
+    const int top = L + n0 + k, j0 = ages[k];
     int c0 = 0;
-    for (; c0 + 8 <= N; c0 += 8) timelineWindowSum<8>(rows, N, c0, L + n, win.j0, L, cf, m, out + c0);
-    for (; c0 + 4 <= N; c0 += 4) timelineWindowSum<4>(rows, N, c0, L + n, win.j0, L, cf, m, out + c0);
-    for (; c0 < N; ++c0) timelineWindowSum<1>(rows, N, c0, L + n, win.j0, L, cf, m, out + c0);
+    for (; c0 + 8 <= N; c0 += 8) timelineWindowSum<8>(rows, N, c0, top, j0, L, cf, m, out + c0);
+    for (; c0 + 4 <= N; c0 += 4) timelineWindowSum<4>(rows, N, c0, top, j0, L, cf, m, out + c0);
+    for (; c0 < N; ++c0) timelineWindowSum<1>(rows, N, c0, top, j0, L, cf, m, out + c0);
   };
   // Delays are read (and NaN reported) sample by sample, a chunk ahead of the sums.
-  constexpr int kChunk = kTimelineChunk;
-  Window wins[kChunk];
   uint16_t d = 0;
   if (!s.delayPerSample) d = clipDelay(s, 0, 0);
   for (; n0 < F; n0 += kChunk) {
@@ -404,26 +401,31 @@ void runFirSharedDelaysTimeline(const VfdState<T, R> &s) {
     }
     for (int k = 0; k < count; ++k) {
       if (s.delayPerSample) d = sharedDelay(s, n0 + k);
-      wins[k] = windowOf(d, s.fracVect[0]);
+      windowOf(k, d, s.fracVect[0]);
     }
+    // Four samples at a time where none is a linear step or wraps; the others one by one.
+    constexpr int K = 2;
     int k = 0;
-    for (; k + 1 < count; k += 2) {
-      const Window &a = wins[k], &b = wins[k + 1];
-      const int n = n0 + k;
-      if (a.linear || b.linear || a.j0 + m > L || b.j0 + m > L) {
-        single(a, n);
-        single(b, n + 1);
+    while (k < count) {
+      bool together = k + K <= count;
+      for (int j = 0; together && j < K; ++j) together = !linear[k + j] && ages[k + j] + m <= L;
+      if (!together) {
+        single(k++);
         continue;
       }
-      const R *ca = s.coeffs + static_cast<size_t>(m) * a.phase, *cb = s.coeffs + static_cast<size_t>(m) * b.phase;
-      const T *ra = rows + static_cast<size_t>(L + n - a.j0) * N, *rb = rows + static_cast<size_t>(L + n + 1 - b.j0) * N;
-      T *oa = gathered + static_cast<size_t>(k) * N, *ob = oa + N;
+      const T *top[K];
+      const R *cf[K];
+      for (int j = 0; j < K; ++j) {
+        top[j] = rows + static_cast<size_t>(L + n0 + k + j - ages[k + j]) * N;
+        cf[j] = s.coeffs + static_cast<size_t>(m) * phases[k + j];
+      }
+      T *out = gathered + static_cast<size_t>(k) * N;
       int c0 = 0;
-      for (; c0 + 8 <= N; c0 += 8) timelineWindowSumPair<8>(N, c0, ra, rb, ca, cb, m, oa + c0, ob + c0);
-      for (; c0 + 4 <= N; c0 += 4) timelineWindowSumPair<4>(N, c0, ra, rb, ca, cb, m, oa + c0, ob + c0);
-      for (; c0 < N; ++c0) timelineWindowSumPair<1>(N, c0, ra, rb, ca, cb, m, oa + c0, ob + c0);
+      for (; c0 + 8 <= N; c0 += 8) timelineWindowSums<K, 8>(N, c0, top, cf, m, out);
+      for (; c0 + 4 <= N; c0 += 4) timelineWindowSums<K, 4>(N, c0, top, cf, m, out);
+      for (; c0 < N; ++c0) timelineWindowSums<K, 1>(N, c0, top, cf, m, out);
+      k += K;
     }
-    if (k < count) single(wins[k], n0 + k);
     for (int c = 0; c < N; ++c) {
       T *y = s.output + static_cast<size_t>(c) * F + n0;
       const T *from = gathered + c;
@@ -445,6 +447,21 @@ void runFirSharedDelaysTimeline(const VfdState<T, R> &s) {
     while (p >= L) p -= L;
     *s.buffOffset = p;
   }
+}
+
+// The same compiled for 256-bit vectors (the sums and every call inlined into it), chosen at run
+// time where the processor has them. No fused multiply-add: the unit adds the same products in
+// the same order, two to four channels per instruction.
+template <class T, class R>
+__attribute__((target("avx2"), flatten)) void runFirSharedDelaysTimeline256(const VfdState<T, R> &s) {
+  runFirSharedDelaysTimelineBody(s);
+}
+
+template <class T, class R>
+void runFirSharedDelaysTimeline(const VfdState<T, R> &s) {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return runFirSharedDelaysTimeline256(s);
+  runFirSharedDelaysTimelineBody(s);
 }
 
 // One step of the mode over every channel, sample and tap (the frame loop).
