@@ -1,5 +1,5 @@
-// The FIR step with delays shared by every channel on the slot-major timeline against the step on
-// the channel segments, bit for bit: outputs, buffer, write position and NaN reports over several
+// The FIR step with delays shared by every channel on the slot-major timeline (portable and
+// 256-bit builds) against the step on the channel segments, bit for bit: outputs, buffer, write position and NaN reports over several
 // steps, for channel counts around the vector widths, odd and even filters, small-delay linear
 // steps, clipped and NaN delays, carries into the next whole delay, frames longer and shorter
 // than the buffer; and the inline floor against std::floor.
@@ -39,14 +39,16 @@ void runCase(const Case &c, unsigned seed) {
   const int L = c.maxDelay + 1 + c.filtLen / 2 + c.extraBuff, N = c.chans, F = c.frame;
   std::vector<T> coeffs(static_cast<size_t>(c.filtLen) * c.phases);
   for (T &v : coeffs) v = static_cast<T>(u(gen));
-  std::vector<T> buffA(static_cast<size_t>(L) * N), buffB;
+  // A: the step as dispatched (256-bit where the processor has it), B: on the channel segments,
+  // C: the timeline step's portable build.
+  std::vector<T> buffA(static_cast<size_t>(L) * N), buffB, buffC;
   for (T &v : buffA) v = static_cast<T>(u(gen));
-  buffB = buffA;
-  int32_t offA = static_cast<int32_t>(gen() % (L + 1)), offB = offA;  // L too: the first write wraps
+  buffB = buffC = buffA;
+  int32_t offA = static_cast<int32_t>(gen() % (L + 1)), offB = offA, offC = offA;  // L too: the first write wraps
   std::vector<T> scratch(timelineScratchSize(N, L, F));
-  std::vector<T> fracA(1), fracB(1);
+  std::vector<T> fracA(1), fracB(1), fracC(1);
   std::vector<uint16_t> list(1);
-  int nanA = 0, nanB = 0;
+  int nanA = 0, nanB = 0, nanC = 0;
   for (int step = 0; step < 4; ++step) {
     std::vector<T> in(static_cast<size_t>(F) * N), delays(c.perSample ? F : 1);
     for (T &v : in) v = static_cast<T>(u(gen));
@@ -59,7 +61,7 @@ void runCase(const Case &c, unsigned seed) {
       else if (kind == 3) v = static_cast<T>(-3.25);             // below the minimum
       else v = static_cast<T>(c.minDelay + (c.maxDelay - c.minDelay) * (u(gen) + 1) / 2);
     }
-    std::vector<T> outA(in.size()), outB(in.size());
+    std::vector<T> outA(in.size()), outB(in.size()), outC(in.size());
     auto state = [&](std::vector<T> &out, std::vector<T> &buff, int32_t &off, std::vector<T> &frac, int &nan,
                      bool timeline) {
       VfdState<T, T> s;
@@ -86,6 +88,11 @@ void runCase(const Case &c, unsigned seed) {
     };
     runStep<Interp::kFir>(state(outA, buffA, offA, fracA, nanA, true), list.data());
     runStep<Interp::kFir>(state(outB, buffB, offB, fracB, nanB, false), list.data());
+    runFirSharedDelaysTimelineBody(state(outC, buffC, offC, fracC, nanC, true));
+    ASSERT_TRUE(sameBits(outC, outB)) << "step " << step;
+    ASSERT_TRUE(sameBits(buffC, buffB)) << "step " << step;
+    ASSERT_EQ(offC, offB) << "step " << step;
+    ASSERT_EQ(nanC, nanB) << "step " << step;
     ASSERT_TRUE(sameBits(outA, outB)) << "step " << step;
     ASSERT_TRUE(sameBits(buffA, buffB)) << "step " << step;
     ASSERT_EQ(offA, offB) << "step " << step;
