@@ -326,24 +326,6 @@ bool VELCGVDelay::beginStepSizes() {
   return true;
 }
 
-bool VELCGVDelay::beginStepWriteSizes() {
-  if (!dataVarSize && !delayVarSize) return false;
-  const IdxRef nSamps = idx("nSamps"), nChans = idx("nChans"), nSampsD = idx("nSampsD"), nChansD = idx("nChansD");
-  const IdxRef buflen = idx("buflen");
-  append(nSamps = currentDim(0, 0), VFD_SRC);
-  append(nChans = numDims(S, 0) < 2 ? IdxVal(idxConst(1, sint32T())) : currentDim(0, 1), VFD_SRC);
-  append(nSampsD = currentDim(1, 0), VFD_SRC);
-  append(nChansD = numDims(S, 1) < 2 ? IdxVal(idxConst(1, sint32T())) : currentDim(1, 1), VFD_SRC);
-  beginIf(logicalAnd(logicalAnd(nSamps != int64_t(0), nSampsD != int64_t(0)),
-                     logicalAnd(nChans != int64_t(0), nChansD != int64_t(0))),
-          VFD_SRC);
-  append(buflen = int64_t(tqGetDWorkWidth(S, 1)) / nChans, VFD_SRC);
-  sz.chans = nChans;
-  sz.samps = nSamps;
-  sz.buflen = buflen;
-  return true;
-}
-
 void VELCGVDelay::emitSampleDelayIndex(const IdxRef &dlyIdx, const IdxVal &c, const IdxVal &n) {
   beginIf(sz.perSample, VFD_SRC);
   beginIf(sz.tapStride == sz.samps, VFD_SRC);

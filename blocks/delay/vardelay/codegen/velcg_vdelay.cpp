@@ -428,13 +428,11 @@ void VELCGVDelay::emitWholeSampleUpdate() {
 }
 
 void VELCGVDelay::emitFrameWriteUpdate() {
-  if (a.numChans <= 0 || a.buffLen <= 0) return;
+  const int64_t N = a.numChans, F = a.frameLen, L = a.buffLen;
+  if (N <= 0 || L <= 0) return;
   const NumRef x = flatIn(0), B = buff();
   const IdxRef off = offset();
   const IdxRef c = idx("c"), k = idx("k"), p = idx("position"), i = idx("slot");
-  // Variable size: the frame of the step, written only when the output step had data to read.
-  const bool guarded = beginStepWriteSizes();
-  const IdxVal N = sz.chans, F = sz.samps, L = sz.buflen;
   append(p = off[int64_t(0)] + F, VFD_SRC);
   beginWhile(p >= L, VFD_SRC);
   append(p = p - L, VFD_SRC);
@@ -450,7 +448,6 @@ void VELCGVDelay::emitFrameWriteUpdate() {
   append(++i, VFD_SRC);
   endCFor(VFD_SRC);
   endCFor(VFD_SRC);
-  if (guarded) endIf(VFD_SRC);
 }
 
 void VELCGVDelay::generateOutputFcn() {

@@ -99,8 +99,6 @@ class VELCGVDelay : public YUtil::VELCG_Base {
   // Fills sz: constants for fixed sizes; otherwise reads, checks and lays out the current sizes
   // and opens the conditional on a non-empty step (true: the caller closes it).
   bool beginStepSizes();
-  // The same for the update's frame write, without the checks the output step made.
-  bool beginStepWriteSizes();
   IdxVal currentDim(int port, int d);
   void emitSizeError();
   void emitChannelCountChecks();
