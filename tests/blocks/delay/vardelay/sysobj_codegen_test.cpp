@@ -22,7 +22,7 @@ qy::ArrayPtr scalar(double v) { return qy::ArrayPtr(qyCreateDoubleScalar(v)); }
 
 qy::ArrayPtr matrix(int rows, int cols, const std::vector<double> &columnMajor) {
   qy::ArrayPtr a(qyCreateDoubleMatrix(rows, cols, qyREAL));
-  std::memcpy(qyGetPr(a.get()), columnMajor.data(), columnMajor.size() * sizeof(double));
+  if (!columnMajor.empty()) std::memcpy(qyGetPr(a.get()), columnMajor.data(), columnMajor.size() * sizeof(double));
   return a;
 }
 
