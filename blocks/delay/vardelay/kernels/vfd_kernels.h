@@ -6,8 +6,11 @@
 // them out, multiplied by real fractions and coefficients part by part.
 #pragma once
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "kernels/element_arith.h"
@@ -323,7 +326,47 @@ inline void timelineWindowSums(int N, int c0, const T *const *top, const R *cons
     for (int g = 0; g < G; ++g) out[static_cast<size_t>(k) * N + c0 + g] = acc[k][g];
 }
 
-template <class T, class R>
+// Moves between channel-major and slot-major layouts: count samples of channels c .. c+3 (channel
+// streams `stride` apart) to or from rows of N, four samples by four channels per 4 x 4
+// transpose in 256-bit registers (copies only).
+__attribute__((target("avx2"))) inline void channelsToRows4(const double *x, size_t stride, double *rows, int N,
+                                                            int count) {
+  int k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const __m256d a = _mm256_loadu_pd(x + k), b = _mm256_loadu_pd(x + stride + k);
+    const __m256d c = _mm256_loadu_pd(x + 2 * stride + k), d = _mm256_loadu_pd(x + 3 * stride + k);
+    const __m256d t0 = _mm256_unpacklo_pd(a, b), t1 = _mm256_unpackhi_pd(a, b);
+    const __m256d t2 = _mm256_unpacklo_pd(c, d), t3 = _mm256_unpackhi_pd(c, d);
+    double *r = rows + static_cast<size_t>(k) * N;
+    _mm256_storeu_pd(r, _mm256_permute2f128_pd(t0, t2, 0x20));
+    _mm256_storeu_pd(r + N, _mm256_permute2f128_pd(t1, t3, 0x20));
+    _mm256_storeu_pd(r + 2 * N, _mm256_permute2f128_pd(t0, t2, 0x31));
+    _mm256_storeu_pd(r + 3 * N, _mm256_permute2f128_pd(t1, t3, 0x31));
+  }
+  for (; k < count; ++k)
+    for (int j = 0; j < 4; ++j) rows[static_cast<size_t>(k) * N + j] = x[j * stride + k];
+}
+
+__attribute__((target("avx2"))) inline void rowsToChannels4(const double *rows, int N, double *y, size_t stride,
+                                                            int count) {
+  int k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const double *r = rows + static_cast<size_t>(k) * N;
+    const __m256d a = _mm256_loadu_pd(r), b = _mm256_loadu_pd(r + N);
+    const __m256d c = _mm256_loadu_pd(r + 2 * N), d = _mm256_loadu_pd(r + 3 * N);
+    const __m256d t0 = _mm256_unpacklo_pd(a, b), t1 = _mm256_unpackhi_pd(a, b);
+    const __m256d t2 = _mm256_unpacklo_pd(c, d), t3 = _mm256_unpackhi_pd(c, d);
+    _mm256_storeu_pd(y + k, _mm256_permute2f128_pd(t0, t2, 0x20));
+    _mm256_storeu_pd(y + stride + k, _mm256_permute2f128_pd(t1, t3, 0x20));
+    _mm256_storeu_pd(y + 2 * stride + k, _mm256_permute2f128_pd(t0, t2, 0x31));
+    _mm256_storeu_pd(y + 3 * stride + k, _mm256_permute2f128_pd(t1, t3, 0x31));
+  }
+  for (; k < count; ++k)
+    for (int j = 0; j < 4; ++j) y[j * stride + k] = rows[static_cast<size_t>(k) * N + j];
+}
+
+// Wide: built inside the 256-bit function (the layout moves of double samples use its registers).
+template <bool Wide, class T, class R>
 void runFirSharedDelaysTimelineBody(const VfdState<T, R> &s) {
   const int N = s.numChans, F = s.frameLen, L = s.buffLen, m = s.filtLen, half = m / 2;
   T *rows = s.slotMajor;                                      // L + F rows of N
@@ -394,7 +437,12 @@ void runFirSharedDelaysTimelineBody(const VfdState<T, R> &s) {
   for (; n0 < F; n0 += kChunk) {
     const int count = F - n0 < kChunk ? F - n0 : kChunk;
     // The chunk's frame rows, channel by channel (each channel's samples read in order).
-    for (int c = 0; c < N; ++c) {
+    int cIn = 0;
+    if constexpr (Wide && std::is_same_v<T, double>)
+      for (; cIn + 4 <= N; cIn += 4)
+        channelsToRows4(s.input + static_cast<size_t>(cIn) * F + n0, static_cast<size_t>(F),
+                        rows + static_cast<size_t>(L + n0) * N + cIn, N, count);
+    for (int c = cIn; c < N; ++c) {
       const T *x = s.input + static_cast<size_t>(c) * F + n0;
       T *to = rows + static_cast<size_t>(L + n0) * N + c;
       for (int k = 0; k < count; ++k) to[static_cast<size_t>(k) * N] = x[k];
@@ -403,7 +451,7 @@ void runFirSharedDelaysTimelineBody(const VfdState<T, R> &s) {
       if (s.delayPerSample) d = sharedDelay(s, n0 + k);
       windowOf(k, d, s.fracVect[0]);
     }
-    // Four samples at a time where none is a linear step or wraps; the others one by one.
+    // Two samples at a time where neither is a linear step or wraps; the others one by one.
     constexpr int K = 2;
     int k = 0;
     while (k < count) {
@@ -426,7 +474,11 @@ void runFirSharedDelaysTimelineBody(const VfdState<T, R> &s) {
       for (; c0 < N; ++c0) timelineWindowSums<K, 1>(N, c0, top, cf, m, out);
       k += K;
     }
-    for (int c = 0; c < N; ++c) {
+    int cOut = 0;
+    if constexpr (Wide && std::is_same_v<T, double>)
+      for (; cOut + 4 <= N; cOut += 4)
+        rowsToChannels4(gathered + cOut, N, s.output + static_cast<size_t>(cOut) * F + n0, static_cast<size_t>(F), count);
+    for (int c = cOut; c < N; ++c) {
       T *y = s.output + static_cast<size_t>(c) * F + n0;
       const T *from = gathered + c;
       for (int j = 0; j < count; ++j) y[j] = from[static_cast<size_t>(j) * N];
@@ -454,14 +506,14 @@ void runFirSharedDelaysTimelineBody(const VfdState<T, R> &s) {
 // the same order, two to four channels per instruction.
 template <class T, class R>
 __attribute__((target("avx2"), flatten)) void runFirSharedDelaysTimeline256(const VfdState<T, R> &s) {
-  runFirSharedDelaysTimelineBody(s);
+  runFirSharedDelaysTimelineBody<true>(s);
 }
 
 template <class T, class R>
 void runFirSharedDelaysTimeline(const VfdState<T, R> &s) {
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide) return runFirSharedDelaysTimeline256(s);
-  runFirSharedDelaysTimelineBody(s);
+  runFirSharedDelaysTimelineBody<false>(s);
 }
 
 // One step of the mode over every channel, sample and tap (the frame loop).

@@ -88,7 +88,7 @@ void runCase(const Case &c, unsigned seed) {
     };
     runStep<Interp::kFir>(state(outA, buffA, offA, fracA, nanA, true), list.data());
     runStep<Interp::kFir>(state(outB, buffB, offB, fracB, nanB, false), list.data());
-    runFirSharedDelaysTimelineBody(state(outC, buffC, offC, fracC, nanC, true));
+    runFirSharedDelaysTimelineBody<false>(state(outC, buffC, offC, fracC, nanC, true));
     ASSERT_TRUE(sameBits(outC, outB)) << "step " << step;
     ASSERT_TRUE(sameBits(buffC, buffB)) << "step " << step;
     ASSERT_EQ(offC, offB) << "step " << step;
