@@ -239,7 +239,7 @@ template <class T, class R>
 inline uint16_t sharedDelay(const VfdState<T, R> &s, int idx) {
   const uint16_t d = clipDelay(s, idx, 0);
   // Each channel reads the delay in the channel-by-channel loop: a NaN is reported as often.
-  if (s.onNaN && std::isnan(floorOf(s.delay[idx])))
+  if (s.onNaN && std::isnan(s.delay[idx]))  // the floor of a value is NaN only for NaN
     for (int c = 1; c < s.numChans; ++c) s.onNaN(s.nanCtx);
   return d;
 }
