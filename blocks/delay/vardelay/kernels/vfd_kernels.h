@@ -365,6 +365,39 @@ __attribute__((target("avx2"))) inline void rowsToChannels4(const double *rows, 
     for (int j = 0; j < 4; ++j) y[j * stride + k] = rows[static_cast<size_t>(k) * N + j];
 }
 
+// The windows of a chunk of samples with a delay each, as clipDelay and the window rule of
+// runFirSharedDelaysTimelineBody take them, in one loop the 256-bit build runs four samples at a
+// time (floor is exact, so the values are those of the scalar reads). A chunk with a NaN delay is
+// left to the scalar reads (false), which report it and keep the previous fraction.
+template <class T, class R>
+inline bool chunkWindowsWide(const VfdState<T, R> &s, int n0, int count, int half, int *linear, int *ages, int *phases,
+                             R *fracs) {
+  const R *v = s.delay + n0;
+  bool anyNaN = false;
+  for (int k = 0; k < count; ++k) anyNaN |= std::isnan(v[k]);
+  if (anyNaN || count < 1) return false;
+  const R minV = static_cast<R>(s.minDelay), maxV = static_cast<R>(s.maxDelay), P = static_cast<R>(s.phases);
+  const int L = s.buffLen;
+  for (int k = 0; k < count; ++k) {
+    const R fl = std::floor(v[k]);
+    const bool lo = fl < minV, hi = !lo && fl >= maxV;
+    const int d = lo ? s.minDelay : hi ? s.maxDelay : static_cast<int>(fl);
+    const R f = lo || hi ? R(0) : v[k] - fl;
+    const int ph0 = static_cast<int>(std::floor(static_cast<double>(f * P) + 0.5));
+    const int carry = ph0 == s.phases ? 1 : 0;
+    const int isLinear = d < half - 1 ? 1 : 0;
+    const int j0 = d + carry + 1 - half;
+    linear[k] = isLinear;
+    ages[k] = isLinear ? d : j0;
+    phases[k] = isLinear || carry ? 0 : ph0;
+    fracs[k] = f;
+  }
+  for (int k = 0; k < count; ++k)
+    while (!linear[k] && ages[k] >= L) ages[k] -= L;
+  s.fracVect[0] = fracs[count - 1];
+  return true;
+}
+
 // Wide: built inside the 256-bit function (the layout moves of double samples use its registers).
 template <bool Wide, class T, class R>
 void runFirSharedDelaysTimelineBody(const VfdState<T, R> &s) {
@@ -447,7 +480,9 @@ void runFirSharedDelaysTimelineBody(const VfdState<T, R> &s) {
       T *to = rows + static_cast<size_t>(L + n0) * N + c;
       for (int k = 0; k < count; ++k) to[static_cast<size_t>(k) * N] = x[k];
     }
-    for (int k = 0; k < count; ++k) {
+    bool done = false;
+    if constexpr (Wide) done = s.delayPerSample && chunkWindowsWide(s, n0, count, half, linear, ages, phases, fracs);
+    for (int k = 0; !done && k < count; ++k) {
       if (s.delayPerSample) d = sharedDelay(s, n0 + k);
       windowOf(k, d, s.fracVect[0]);
     }

@@ -37,6 +37,7 @@ void runCase(const Case &c, unsigned seed) {
   std::mt19937 gen(seed);
   std::uniform_real_distribution<double> u(-1, 1);
   const int L = c.maxDelay + 1 + c.filtLen / 2 + c.extraBuff, N = c.chans, F = c.frame;
+  const bool withNaN = seed % 2 == 1;  // NaN delays in every other run; the others run whole chunks without
   std::vector<T> coeffs(static_cast<size_t>(c.filtLen) * c.phases);
   for (T &v : coeffs) v = static_cast<T>(u(gen));
   // A: the step as dispatched (256-bit where the processor has it), B: on the channel segments,
@@ -55,7 +56,7 @@ void runCase(const Case &c, unsigned seed) {
     for (T &v : delays) {
       const unsigned kind = gen() % 16;
       const double whole = static_cast<double>(gen() % (c.maxDelay + 3)) - 1;
-      if (kind == 0) v = std::numeric_limits<T>::quiet_NaN();
+      if (kind == 0 && withNaN) v = std::numeric_limits<T>::quiet_NaN();
       else if (kind == 1) v = static_cast<T>(whole + 0.9999999);  // rounds to the next phase: carry
       else if (kind == 2) v = static_cast<T>(c.maxDelay + 5.5);  // beyond the maximum
       else if (kind == 3) v = static_cast<T>(-3.25);             // below the minimum
