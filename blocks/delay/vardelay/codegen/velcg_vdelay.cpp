@@ -473,11 +473,9 @@ void mdlVELCG(TesStruct *S, void *velBlock, bool systemObject) {
   const int overflow = paramInt(S, param::kOverflowMode) - 1;
   // Generation needs the sizes start records: without a start they come from the record.
   // Variable-size signals have code in the block build's interpolating modes (the only ones it
-  // admits them in) and in the system object's whole-sample mode and floating-point direct-read
-  // interpolation.
-  const bool floatingData = DSPTesCommon::isInputFloat(S, 0);
-  const bool codeForVariableSize = interpolationMode(S) == kWholeSample ? systemObject : !systemObject || floatingData;
-  if (anyPortVariableSize(S) && !codeForVariableSize) return raiseError(S, "varSizeCodeGenNotSupported");
+  // admits them in) and in every mode of the system object.
+  if (anyPortVariableSize(S) && !systemObject && interpolationMode(S) == kWholeSample)
+    return raiseError(S, "varSizeCodeGenNotSupported");
   const VFDlyUserData *started = userDataOf(S);
   const VFDlyUserData record = started ? *started : describeRun(S);
   if (tqGetErrorStatus(S)) return;

@@ -153,6 +153,72 @@ TEST_P(SysObjVarSizeCodegen, GeneratedCodeFollowsTheObjectStepByStep) {
   EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
 }
 
+// The fixed-point output on variable-size int16 frames: linear delays of whole samples give the
+// delayed samples exactly; the program's outputs equal the object's, step by step.
+TEST(SysObjVarSizeCodegenFixedPoint, Int16FramesFollowTheObject) {
+  sysobj::SystemObjectOptions o;
+  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  o.variableSizeInputs = true;
+  o.maxInputDims = {{kFrame, kChannels}, {kFrame, 1}};
+  std::vector<qy::ArrayPtr> p = parameters(1, 0, 0, {});
+  // Product, accumulator and polynomial settings of 32 bits with 16 fraction bits; output as the input.
+  for (int i : {15, 18, 21, 24, 27}) {
+    p[i] = scalar(0);
+    p[i + 1] = scalar(32);
+    p[i + 2] = scalar(16);
+  }
+  p[30] = scalar(2);
+  sysobj::SystemObject obj("sob_vardelay", std::move(p), o);
+  const std::vector<int> rows = {4, 2, 0, 3, 1, 4, 4, 2};
+  std::vector<uint8_t> xBytes, dBytes, xDims, dDims, expected;
+  std::vector<size_t> hitElements;
+  auto append = [](std::vector<uint8_t> &to, const void *ptr, size_t n) {
+    to.insert(to.end(), static_cast<const uint8_t *>(ptr), static_cast<const uint8_t *>(ptr) + n);
+  };
+  int sample = 0;
+  for (size_t s = 0; s < rows.size(); ++s) {
+    // A delay per sample; an empty frame comes with one delay (the generated checks count an
+    // empty delay input as a matrix of the wrong size).
+    const int r = rows[s], dr = r > 0 ? r : 1;
+    std::vector<int16_t> x(kFrame * kChannels, 0), d(kFrame, 0);
+    for (int i = 0; i < r * kChannels; ++i) x[i] = static_cast<int16_t>((sample + i) * 37 % 201 - 100);
+    for (int i = 0; i < dr; ++i) d[i] = static_cast<int16_t>(1 + (sample + i) % kMaxDelay);
+    sample += r * kChannels;
+    qy::ArrayPtr xa(qyCreateNumericMatrix(r, kChannels, qyINT16_CLASS, qyREAL));
+    qy::ArrayPtr da(qyCreateNumericMatrix(dr, 1, qyINT16_CLASS, qyREAL));
+    if (r > 0) std::memcpy(qyGetData(xa.get()), x.data(), static_cast<size_t>(r) * kChannels * sizeof(int16_t));
+    std::memcpy(qyGetData(da.get()), d.data(), static_cast<size_t>(dr) * sizeof(int16_t));
+    const std::vector<qy::ArrayPtr> y = obj.step({xa.get(), da.get()});
+    const size_t n = qyGetNumberOfElements(y[0].get());
+    append(expected, qyGetData(y[0].get()), n * sizeof(int16_t));
+    hitElements.push_back(n);
+    append(xBytes, x.data(), x.size() * sizeof(int16_t));
+    append(dBytes, d.data(), d.size() * sizeof(int16_t));
+    const int32_t xd[] = {r, kChannels}, dd[] = {dr, 1};
+    append(xDims, xd, sizeof xd);
+    append(dDims, dd, sizeof dd);
+  }
+  CG::ModelCodeUnit unit("so");
+  CG::BlockCodeContext ctx(unit, "rec");
+  CG::describeBlockFromRecord(ctx, obj.record());
+  bool generated = false;
+  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
+  ASSERT_TRUE(generated);
+  CG::ProgramSpec program({&ctx},
+                          {{"x", ctx.inputVar(0)}, {"d", ctx.inputVar(1)}, {"xdims", ctx.inputDimsVar(0)},
+                           {"ddims", ctx.inputDimsVar(1)}},
+                          {{"y", ctx.outputVar(0)}});
+  CG::ProgramRun run = CG::compileAndRunProgram(
+      unit, program, {{"x", xBytes}, {"d", dBytes}, {"xdims", xDims}, {"ddims", dDims}}, static_cast<int64_t>(rows.size()));
+  ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
+  std::vector<uint8_t> current;
+  const size_t hitBytes = kFrame * kChannels * sizeof(int16_t);
+  ASSERT_EQ(run.sinks["y"].size(), hitBytes * rows.size());
+  for (size_t s = 0; s < hitElements.size(); ++s)
+    append(current, run.sinks["y"].data() + s * hitBytes, hitElements[s] * sizeof(int16_t));
+  EXPECT_EQ(current, expected) << run.source;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     DelayLayouts, SysObjVarSizeCodegen,
     ::testing::Values(
