@@ -104,7 +104,7 @@ class SignalSource : public HostBlock {
  public:
   explicit SignalSource(const ModelBlock &b)
       : signal_(b.value), fixedPoint_(b.fixedPoint), period_(b.period), frame_(b.frameBased),
-        perFrame_(b.samplesPerFrame) {
+        perFrame_(b.samplesPerFrame), rowsPerStep_(b.rowsPerStep) {
     samples_ = signal_.shape.empty() ? 1 : signal_.shape[0];
     channels_ = signal_.shape.size() > 1 ? signal_.shape[1] : 1;
   }
@@ -116,15 +116,27 @@ class SignalSource : public HostBlock {
       declareOutput(S, data_, perFrame_, channels_, true, false);
     else
       declareOutput(S, data_, 1, channels_, false, true);
+    if (!rowsPerStep_.empty()) {
+      // A variable-size frame of at most perFrame_ rows; outputs sets its current rows.
+      tqSetOutputPortDimensionsMode(S, 0, 1);
+      tqSetSignalSizesComputeType(S, 1);
+    }
     declareSampleTime(S, period_);
   }
 
-  // Each hit emits the next samplesPerFrame rows; past the end of the signal, zeros.
+  // Each hit emits the next samplesPerFrame rows (or the hit's entry of rowsPerStep, the rows
+  // packed column after column); past the end of the signal, zeros.
   void outputs(TesStruct *S, int) override {
     auto *y = static_cast<unsigned char *>(tqGetOutputPortSignal(S, 0));
     if (!y) return;
     const size_t eb = data_.elementBytes;
-    const int64_t rows = frame_ ? perFrame_ : 1;
+    int64_t rows = frame_ ? perFrame_ : 1;
+    if (!rowsPerStep_.empty()) {
+      rows = rowsPerStep_[static_cast<size_t>(hits_++ % static_cast<int64_t>(rowsPerStep_.size()))];
+      tqSetCurrentOutputPortDimensions(S, 0, 0, static_cast<int>(rows));
+      tqSetCurrentOutputPortDimensions(S, 0, 1, static_cast<int>(channels_));
+      std::memset(y, 0, static_cast<size_t>(perFrame_ * channels_) * eb);
+    }
     for (int64_t c = 0; c < channels_; ++c)
       for (int64_t r = 0; r < rows; ++r) {
         const int64_t sample = next_ + r;
@@ -143,7 +155,8 @@ class SignalSource : public HostBlock {
   double period_;
   bool frame_;
   int64_t perFrame_;
-  int64_t samples_ = 0, channels_ = 1, next_ = 0;
+  std::vector<int64_t> rowsPerStep_;
+  int64_t samples_ = 0, channels_ = 1, next_ = 0, hits_ = 0;
   SourceData data_;
 };
 

@@ -6,6 +6,7 @@
 #include <engine/signal_file.h>
 #include <zeb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +277,27 @@ void readSamplesPerFrame(const json &j, ModelBlock &b, const std::string &at) {
   if (b.samplesPerFrame > 1) b.frameBased = true;
 }
 
+// A variable-size frame: the rows of each hit, at most samples_per_frame (default the largest).
+void readRowsPerStep(const json &j, ModelBlock &b, const std::string &at) {
+  if (!j.contains("rows_per_step")) return;
+  const json &list = j["rows_per_step"];
+  const char *what = "a non-empty list of integers from 0 to 16777216";
+  if (!list.is_array() || list.empty()) modelError("badField", {at, "rows_per_step", what});
+  int64_t largest = 0;
+  for (const json &n : list) {
+    if (!n.is_number_integer() || n.get<int64_t>() < 0 || n.get<int64_t>() > (1 << 24))
+      modelError("badField", {at, "rows_per_step", what});
+    b.rowsPerStep.push_back(n.get<int64_t>());
+    largest = std::max(largest, n.get<int64_t>());
+  }
+  if (largest < 1) modelError("badField", {at, "rows_per_step", "a list with a positive entry"});
+  if (!j.contains("samples_per_frame"))
+    b.samplesPerFrame = largest;
+  else if (b.samplesPerFrame < largest)
+    modelError("badField", {at, "samples_per_frame", "at least the largest entry of rows_per_step"});
+  b.frameBased = true;
+}
+
 ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
   const std::string where = "block " + std::to_string(index + 1);
   if (!j.is_object()) modelError("badBlock", {where, "a block is a JSON object"});
@@ -348,6 +370,7 @@ ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
     // A plain list is one channel over time.
     if (b.value.shape[0] == 1) b.value.shape = {b.value.shape[1], 1};
     readSamplesPerFrame(j, b, at);
+    readRowsPerStep(j, b, at);
     return b;
   }
   if (src == "file") {
@@ -355,6 +378,7 @@ ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
     if (!j.contains("file") || !j["file"].is_string()) modelError("badField", {at, "file", "a file name"});
     b.file = j["file"].get<std::string>();
     readSamplesPerFrame(j, b, at);
+    readRowsPerStep(j, b, at);
     const std::string path = resolveModelFile(folder, b.file);
     try {
       b.value = readSignalFile(path);

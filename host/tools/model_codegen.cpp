@@ -66,10 +66,20 @@ std::vector<int64_t> taskPeriods(const engine::Simulation &sim, const engine::Mo
   return periods;
 }
 
-// Bytes of one hit of a port of a record.
+// Elements of a port at its compiled (for a variable-size signal: largest) size.
+int64_t compiledWidth(const TesStruct *S, bool input, int port) {
+  const int n = input ? tqGetInputPortNumDimensions(S, port) : tqGetOutputPortNumDimensions(S, port);
+  const int *dims = input ? tqGetInputPortDimensions(S, port) : tqGetOutputPortDimensions(S, port);
+  if (!dims || n < 1) return input ? tqGetInputPortWidth(S, port) : tqGetOutputPortWidth(S, port);
+  int64_t w = 1;
+  for (int d = 0; d < n; ++d) w *= dims[d];
+  return w;
+}
+
+// Bytes of one hit of a port of a record (the whole buffer of a variable-size signal).
 int64_t portBytes(const TesStruct *S, bool input, int port) {
   const int id = input ? tqGetInputPortDataType(S, port) : tqGetOutputPortDataType(S, port);
-  const int width = input ? tqGetInputPortWidth(S, port) : tqGetOutputPortWidth(S, port);
+  const int64_t width = compiledWidth(S, input, port);
   const bool complex = (input ? tqGetInputPortComplexSignal(S, port) : tqGetOutputPortComplexSignal(S, port)) == 1;
   return static_cast<int64_t>(tqGetDataTypeSize(S, id)) * width * (complex ? 2 : 1);
 }
@@ -146,12 +156,56 @@ std::vector<uint8_t> readFile(const fs::path &p) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The current dimensions of a port as the program's int32 dims storage holds them: one entry per
+// compiled dimension, the compiled size where the port has no current size yet.
+std::vector<uint8_t> currentDimsBytes(const TesStruct *S, bool input, int port) {
+  const int n = input ? tqGetInputPortNumDimensions(S, port) : tqGetOutputPortNumDimensions(S, port);
+  const int *compiled = input ? tqGetInputPortDimensions(S, port) : tqGetOutputPortDimensions(S, port);
+  std::vector<uint8_t> out;
+  for (int d = 0; d < n; ++d) {
+    int32_t v = input ? tqGetCurrentInputPortDimensions(S, port, d) : tqGetCurrentOutputPortDimensions(S, port, d);
+    if (v < 0) v = compiled ? compiled[d] : 0;
+    const auto *b = reinterpret_cast<const uint8_t *>(&v);
+    out.insert(out.end(), b, b + sizeof v);
+  }
+  return out;
+}
+
+std::vector<int32_t> asInt32(const std::vector<uint8_t> &bytes) {
+  std::vector<int32_t> v(bytes.size() / sizeof(int32_t));
+  if (!v.empty()) std::memcpy(v.data(), bytes.data(), v.size() * sizeof(int32_t));
+  return v;
+}
+
+// Hits of a variable-size frame (each `width` elements of storage, the current elements packed
+// first) in the layout of the engine's sink record: every hit's current rows, one after another.
+std::vector<uint8_t> variableFramesToRecordLayout(const std::vector<uint8_t> &hits, int64_t width, int64_t rowsPerHit,
+                                                  int64_t eb, const std::vector<int64_t> &hitElements) {
+  const int64_t cols = width / rowsPerHit;
+  if (static_cast<int64_t>(hits.size()) != static_cast<int64_t>(hitElements.size()) * width * eb) return {};
+  if (std::all_of(hitElements.begin(), hitElements.end(), [&](int64_t n) { return n == width; }))
+    return hitsToRecordLayout(hits, width, rowsPerHit, eb, false);
+  int64_t rows = 0;
+  for (int64_t n : hitElements) rows += n / cols;
+  std::vector<uint8_t> out(static_cast<size_t>(rows * cols * eb));
+  int64_t firstRow = 0;
+  for (size_t h = 0; h < hitElements.size(); ++h) {
+    const int64_t hitRows = hitElements[h] / cols;
+    const uint8_t *from = hits.data() + static_cast<int64_t>(h) * width * eb;
+    for (int64_t c = 0; c < cols; ++c)
+      for (int64_t r = 0; r < hitRows; ++r)
+        std::memcpy(out.data() + (c * rows + firstRow + r) * eb, from + (c * hitRows + r) * eb, static_cast<size_t>(eb));
+    firstRow += hitRows;
+  }
+  return out;
+}
+
 // One sink of the program compared with the simulation's record.
 SinkCheck compareSink(const std::vector<uint8_t> &generated, const engine::SinkRecord &record, const TesStruct *sinkRecord,
-                      CG::Type element, double tolerance) {
+                      CG::Type element, double tolerance, const std::vector<int64_t> *hitElements = nullptr) {
   SinkCheck c;
   c.tolerance = tolerance;
-  const int64_t width = tqGetInputPortWidth(sinkRecord, 0);
+  const int64_t width = compiledWidth(sinkRecord, true, 0);
   const int64_t hitBytes = portBytes(sinkRecord, true, 0);
   const CG::Type part = element.isComplex() ? element.base() : element;
   const bool raw = part.storageBytes() == 16;
@@ -167,7 +221,9 @@ SinkCheck compareSink(const std::vector<uint8_t> &generated, const engine::SinkR
     c.message = "the program wrote " + std::to_string(generated.size()) + " bytes, not a whole number of hits";
     return c;
   }
-  const std::vector<uint8_t> gen = hitsToRecordLayout(generated, width, rowsPerHit, element.storageBytes(), raw);
+  const std::vector<uint8_t> gen =
+      hitElements ? variableFramesToRecordLayout(generated, width, rowsPerHit, element.storageBytes(), *hitElements)
+                  : hitsToRecordLayout(generated, width, rowsPerHit, element.storageBytes(), raw);
   const std::vector<uint8_t> &sim = record.signal.data;
   const CG::Type compared = raw ? CG::TypeFactory::intType(8, false) : element;
   const CG::SignalComparison cmp = CG::compareSignals(gen, sim, compared, tolerance);
@@ -283,14 +339,56 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     s.task = taskOfIndex(S, tqGetOutputPortSampleTimeIndex(S, port));
     result.sourceSignals.push_back(s.name);
   }
+  // A variable-size input of a block follows the simulation: its current dimensions, recorded at
+  // each of its hits, are read into the block's dimension storage before the block runs.
+  struct DimsFeed {
+    size_t source;
+    std::string block;
+    int port;
+  };
+  std::vector<DimsFeed> dimsFeeds;
+  for (const std::string &b : gen.executionOrder()) {
+    if (!isDeliverable(b)) continue;
+    const TesStruct *S = gen.record(b);
+    for (int p = 0; p < tqGetNumInputPorts(S); ++p) {
+      if (tqGetInputPortDimensionsMode(S, p) != 1) continue;
+      CG::ProgramSignal feed{"dims_" + CG::identifierFor(b) + "_u" + std::to_string(p), session.context(b).inputDimsVar(p),
+                             taskOfIndex(S, tqGetInputPortSampleTimeIndex(S, p))};
+      dimsFeeds.push_back({programSpec.sources.size(), b, p});
+      programSpec.sources.push_back(feed);
+    }
+  }
+  // A variable-size frame at a sink: the program also writes the current dimensions that the
+  // generated code of the block feeding it set.
+  struct VariableSink {
+    size_t sink;           // index of the data signal among the program's sinks
+    size_t dimsSink = 0;   // index of the dims signal, when a generated block feeds the sink
+    bool generatedDims = false;
+    std::vector<std::vector<uint8_t>> simulatedDims;  // per hit
+  };
+  std::map<std::string, VariableSink> variableSinks;  // by sink block
   std::set<std::string> writtenSinks;
-  for (CG::ProgramSignal &s : programSpec.sinks) {
+  const size_t dataSinks = programSpec.sinks.size();
+  for (size_t i = 0; i < dataSinks; ++i) {
+    CG::ProgramSignal &s = programSpec.sinks[i];
     const auto &[block, port] = session.sinkSignals().at(s.name);
     const TesStruct *S = gen.record(block);
-    if (tqGetInputPortDimensionsMode(S, port) == 1)
-      refuse("sink '" + block + "' records a variable-size signal, which the check does not compare");
     s.task = taskOfIndex(S, tqGetInputPortSampleTimeIndex(S, port));
-    result.sinkSignals.push_back(s.name);
+    if (tqGetInputPortDimensionsMode(S, port) == 1) {
+      if (tqGetInputPortFrameData(S, port) != 1 || port != 0)
+        refuse("sink '" + block + "' records a variable-size signal that is not a frame, which the check does not compare");
+      VariableSink v;
+      v.sink = i;
+      for (const auto &l : connections)
+        if (l.toBlock == block && l.toPort == port && isDeliverable(l.fromBlock)) {
+          v.generatedDims = true;
+          v.dimsSink = programSpec.sinks.size();
+          programSpec.sinks.push_back(
+              {"dims_" + s.name, session.context(l.fromBlock).outputDimsVar(l.fromPort), s.task});
+        }
+      variableSinks[block] = std::move(v);
+    }
+    result.sinkSignals.push_back(programSpec.sinks[i].name);
     writtenSinks.insert(block);
   }
   for (const engine::ModelBlock &b : model.blocks)
@@ -301,7 +399,17 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   engine::Simulation ref(engine::readModelFile(modelPath), options.simulation);
   ref.start();
   std::vector<std::vector<uint8_t>> sourceData(programSpec.sources.size());
+  std::map<size_t, const DimsFeed *> feedOf;
+  for (const DimsFeed &f : dimsFeeds) feedOf[f.source] = &f;
   auto capture = [&](size_t i) {
+    if (auto f = feedOf.find(i); f != feedOf.end()) {
+      const std::vector<uint8_t> dims = currentDimsBytes(ref.record(f->second->block), true, f->second->port);
+      if (static_cast<int64_t>(dims.size()) != programSpec.sources[i].storage->type.storageBytes())
+        refuse("the dimensions of input " + std::to_string(f->second->port + 1) + " of block '" + f->second->block +
+               "' do not fit their storage in the program");
+      sourceData[i].insert(sourceData[i].end(), dims.begin(), dims.end());
+      return;
+    }
     const auto &[block, port] = session.sourceSignals().at(programSpec.sources[i].name);
     const TesStruct *S = ref.record(block);
     const int64_t n = portBytes(S, false, port);
@@ -319,6 +427,11 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     for (size_t i = 0; i < programSpec.sources.size(); ++i) {
       const int t = programSpec.sources[i].task;
       if (t >= 0 && k % periods[static_cast<size_t>(t)] == 0) capture(i);
+    }
+    for (auto &[block, v] : variableSinks) {
+      const int t = programSpec.sinks[v.sink].task;
+      if (t < 0 ? k == 0 : k % periods[static_cast<size_t>(t)] == 0)
+        v.simulatedDims.push_back(currentDimsBytes(ref.record(block), true, 0));
     }
   }
   ref.terminate();
@@ -358,14 +471,19 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     j["run"] = run;
     j["sources"] = nlohmann::json::array();
     for (size_t i = 0; i < programSpec.sources.size(); ++i) {
-      const auto &[block, port] = session.sourceSignals().at(programSpec.sources[i].name);
-      j["sources"].push_back({{"signal", programSpec.sources[i].name}, {"block", block}, {"port", port + 1},
+      const auto src = session.sourceSignals().find(programSpec.sources[i].name);
+      const bool dims = src == session.sourceSignals().end();
+      j["sources"].push_back({{"signal", programSpec.sources[i].name}, {"block", dims ? feedOf.at(i)->block : src->second.first},
+                              {"port", (dims ? feedOf.at(i)->port : src->second.second) + 1},
                               {"task", programSpec.sources[i].task}, {"file", run[2 + i]}});
     }
     j["sinks"] = nlohmann::json::array();
-    for (size_t i = 0; i < programSpec.sinks.size(); ++i)
-      j["sinks"].push_back({{"signal", programSpec.sinks[i].name}, {"block", session.sinkSignals().at(programSpec.sinks[i].name).first},
+    for (size_t i = 0; i < programSpec.sinks.size(); ++i) {
+      const auto sink = session.sinkSignals().find(programSpec.sinks[i].name);
+      j["sinks"].push_back({{"signal", programSpec.sinks[i].name},
+                            {"block", sink != session.sinkSignals().end() ? sink->second.first : std::string()},
                             {"task", programSpec.sinks[i].task}, {"file", run[2 + programSpec.sources.size() + i]}});
+    }
     std::ofstream out(dir / "codegen.json", std::ios::trunc);
     out << j.dump(2) << "\n";
     if (!out) refuse("cannot write " + (dir / "codegen.json").string());
@@ -386,9 +504,39 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     else if (!p.timedOut) result.diagnostics += "the program exited with " + std::to_string(p.exitCode) + "\n";
     return result;
   }
+  // A variable-size frame: the generated dimensions of every hit against the simulation's, then
+  // the current elements of each hit against the record.
+  auto compareVariableSizeSink = [&](const std::vector<uint8_t> &written, const VariableSink &v,
+                                     const engine::SinkRecord &record, const TesStruct *sinkRecord, CG::Type element,
+                                     double tolerance, const std::vector<uint8_t> &generatedDims) {
+    SinkCheck c;
+    c.tolerance = tolerance;
+    std::vector<int64_t> hitElements;
+    for (size_t h = 0; h < v.simulatedDims.size(); ++h) {
+      const std::vector<int32_t> sim = asInt32(v.simulatedDims[h]);
+      if (v.generatedDims) {
+        const size_t n = v.simulatedDims[h].size();
+        const std::vector<uint8_t> at(generatedDims.begin() + static_cast<std::ptrdiff_t>(std::min(h * n, generatedDims.size())),
+                                      generatedDims.begin() + static_cast<std::ptrdiff_t>(std::min((h + 1) * n, generatedDims.size())));
+        if (at != v.simulatedDims[h]) {
+          std::ostringstream m;
+          m << "current dimensions differ at hit " << h << ": generated";
+          for (int32_t d : asInt32(at)) m << " " << d;
+          m << ", simulated";
+          for (int32_t d : sim) m << " " << d;
+          c.message = m.str();
+          return c;
+        }
+      }
+      int64_t n = 1;
+      for (int32_t d : sim) n *= d;
+      hitElements.push_back(n);
+    }
+    return compareSink(written, record, sinkRecord, element, tolerance, &hitElements);
+  };
   std::map<std::string, engine::SinkRecord> records;
   for (engine::SinkRecord &r : ref.sinkRecords()) records[r.name] = std::move(r);
-  for (size_t i = 0; i < programSpec.sinks.size(); ++i) {
+  for (size_t i = 0; i < dataSinks; ++i) {
     const std::string block = session.sinkSignals().at(programSpec.sinks[i].name).first;
     double tolerance = 0;
     std::string reason;
@@ -397,8 +545,16 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
         tolerance = std::max(tolerance, k->tolerance);
         reason += (reason.empty() ? "" : "; ") + d + ": " + k->reason;
       }
-    SinkCheck c = compareSink(readFile(dir / run[2 + programSpec.sources.size() + i]), records.at(block), ref.record(block),
-                              programSpec.sinks[i].storage->type.elementType(), tolerance);
+    const std::vector<uint8_t> written = readFile(dir / run[2 + programSpec.sources.size() + i]);
+    const CG::Type element = programSpec.sinks[i].storage->type.elementType();
+    SinkCheck c;
+    if (auto v = variableSinks.find(block); v != variableSinks.end() && v->second.sink == i) {
+      c = compareVariableSizeSink(written, v->second, records.at(block), ref.record(block), element, tolerance,
+                                  v->second.generatedDims ? readFile(dir / run[2 + programSpec.sources.size() + v->second.dimsSink])
+                                                          : std::vector<uint8_t>());
+    } else {
+      c = compareSink(written, records.at(block), ref.record(block), element, tolerance);
+    }
     c.signal = programSpec.sinks[i].name;
     c.sink = block;
     c.reason = reason;

@@ -44,6 +44,8 @@ class VFDlyYFcnCache final : public ProgramableVFDlyYFcnCache {
     fracs_.assign(a.numTaps > 0 ? a.numTaps : 1, R(0));
     list_.assign(fracs_.size(), 0);
     s_.fracVect = fracs_.data();
+    // The FIR step with delays shared by every channel reads a slot-major mirror of the buffer.
+    mirror_ = !kernels::isComplex<T> && mode_ == 1 && !direct_ && a.numChans > 1;
     setup(a.frameLen, a.numChans, a.numTaps, a.buffLen, a.numDelayElems, a.delayPerSample, a.delayPerChan);
   }
 
@@ -56,6 +58,11 @@ class VFDlyYFcnCache final : public ProgramableVFDlyYFcnCache {
     s_.delayPerSample = perSample;
     s_.delayPerChan = perChan;
     s_.delayStride = numTaps > 0 ? numDelayElems / numTaps : 0;
+    if (mirror_) {
+      const size_t need = kernels::timelineScratchSize(numChans, buffLen, frameLen);
+      if (slots_.size() < need) slots_.resize(need);
+      s_.slotMajor = slots_.data();
+    }
     if (static_cast<size_t>(numTaps) > fracs_.size()) {
       fracs_.resize(numTaps, R(0));
       list_.resize(numTaps, 0);
@@ -110,6 +117,8 @@ class VFDlyYFcnCache final : public ProgramableVFDlyYFcnCache {
   VfdState<T, R> s_;
   std::vector<R> fracs_;
   std::vector<uint16_t> list_;
+  std::vector<T> slots_;
+  bool mirror_ = false;
 };
 
 }  // namespace

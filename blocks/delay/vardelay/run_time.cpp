@@ -25,6 +25,9 @@ void mdlUpdate(TesStruct *S, int /*tid*/) {
   VFDlyUserData *u = userDataOf(S);
   if (!u) return;
   VFDlyArgs &a = u->args;
+  // A step without data (or with refused sizes) stores nothing: the sizes of the last step with
+  // data no longer describe the input.
+  if (anyPortVariableSize(S) && a.emptyStep) return;
   if (interpolationMode(S) == kWholeSample && anyPortVariableSize(S)) {
     if (a.getIntDelay && !a.delayPerSample) wholeSampleUpdate(a);
     return;

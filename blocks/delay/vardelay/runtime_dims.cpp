@@ -83,6 +83,7 @@ bool anyPortVariableSize(const TesStruct *S) {
 }
 
 bool refreshRunTimeDims(TesStruct *S, VFDlyArgs &a) {
+  a.emptyStep = true;
   checkRunTimeChannels(S);
   if (hasError(S)) return false;
   const int u = current(S, 0, 0);
@@ -115,6 +116,7 @@ bool refreshRunTimeDims(TesStruct *S, VFDlyArgs &a) {
   if (a.cache)
     a.cache->setup(a.frameLen, a.numChans, a.numTaps, a.buffLen, a.numDelayElems, a.delayPerSample, a.delayPerChan);
   outputDimsRule(S, 0);
+  a.emptyStep = false;
   return true;
 }
 

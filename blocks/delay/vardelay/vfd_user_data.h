@@ -43,6 +43,7 @@ struct VFDlyArgs {
   bool unshiftedDelay = false;
   bool directFeed = true;  // DisableDirectFeedthrough is not 1
   bool varSize = false;    // a port carries a variable-size signal (never the interleaved layout)
+  bool emptyStep = false;  // variable size: this step's output had no data (its update writes none)
 };
 
 // Signed status, word and fraction length of one compiled fixed-point setting.

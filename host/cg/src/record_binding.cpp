@@ -29,6 +29,14 @@ std::vector<int64_t> dimsOf(const int *d, int n) {
   return out;
 }
 
+// Elements of a port's storage: a variable-size signal's largest size, not its current one.
+int64_t storageWidth(int currentWidth, const std::vector<int64_t> &dims, bool variableSize) {
+  if (!variableSize || dims.empty()) return currentWidth;
+  int64_t n = 1;
+  for (int64_t d : dims) n *= d;
+  return n;
+}
+
 }  // namespace
 
 void describeBlockFromRecord(BlockCodeContext &ctx, const TesStruct_tag *S) {
@@ -39,14 +47,18 @@ void describeBlockFromRecord(BlockCodeContext &ctx, const TesStruct_tag *S) {
   ctx.outputs.clear();
   ctx.dworks.clear();
   ctx.params.clear();
-  for (int p = 0; p < tqGetNumInputPorts(S); ++p)
-    ctx.inputs.emplace_back(tqGetInputPortDataType(S, p), tqGetInputPortWidth(S, p), tqGetInputPortComplexSignal(S, p) == 1,
-                            dimsOf(tqGetInputPortDimensions(S, p), tqGetInputPortNumDimensions(S, p)),
-                            tqGetInputPortDimensionsMode(S, p) == 1);
-  for (int p = 0; p < tqGetNumOutputPorts(S); ++p)
-    ctx.outputs.emplace_back(tqGetOutputPortDataType(S, p), tqGetOutputPortWidth(S, p), tqGetOutputPortComplexSignal(S, p) == 1,
-                             dimsOf(tqGetOutputPortDimensions(S, p), tqGetOutputPortNumDimensions(S, p)),
-                             tqGetOutputPortDimensionsMode(S, p) == 1);
+  for (int p = 0; p < tqGetNumInputPorts(S); ++p) {
+    const std::vector<int64_t> dims = dimsOf(tqGetInputPortDimensions(S, p), tqGetInputPortNumDimensions(S, p));
+    const bool variable = tqGetInputPortDimensionsMode(S, p) == 1;
+    ctx.inputs.emplace_back(tqGetInputPortDataType(S, p), storageWidth(tqGetInputPortWidth(S, p), dims, variable),
+                            tqGetInputPortComplexSignal(S, p) == 1, dims, variable);
+  }
+  for (int p = 0; p < tqGetNumOutputPorts(S); ++p) {
+    const std::vector<int64_t> dims = dimsOf(tqGetOutputPortDimensions(S, p), tqGetOutputPortNumDimensions(S, p));
+    const bool variable = tqGetOutputPortDimensionsMode(S, p) == 1;
+    ctx.outputs.emplace_back(tqGetOutputPortDataType(S, p), storageWidth(tqGetOutputPortWidth(S, p), dims, variable),
+                             tqGetOutputPortComplexSignal(S, p) == 1, dims, variable);
+  }
   for (int i = 0; i < tqGetNumDWork(S); ++i) {
     const char *name = tqGetDWorkName(S, i);
     ctx.dworks.emplace_back(name ? name : "", tqGetDWorkDataType(S, i), tqGetDWorkWidth(S, i), tqGetDWorkComplexSignal(S, i));

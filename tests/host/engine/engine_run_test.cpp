@@ -307,6 +307,45 @@ TEST_F(EngineTest, VariableSizeInputsFollowTheirSourceEveryStep) {
   sim.terminate();
 }
 
+// A model file's variable-size frame: each hit emits its entry of rows_per_step (the list
+// repeating), the current rows packed column after column; the sink records only current rows.
+TEST_F(EngineTest, VariableSizeFramesFromAModelFileSource) {
+  Simulation sim(model(R"({"steps": 5, "blocks": [
+      {"name": "s", "source": "signal", "value": [[1, 10], [2, 20], [3, 30], [4, 40], [5, 50], [6, 60], [7, 70]],
+       "rows_per_step": [2, 0, 3]},
+      {"name": "t", "deliverable": "tst_eng_passthrough"},
+      {"name": "out", "sink": "npy"}],
+    "lines": [{"from": "s", "to": "t"}, {"from": "s", "to": "out"}]})"),
+                 options());
+  sim.start();
+  const TesStruct *t = sim.record("t");
+  EXPECT_EQ(tqGetInputPortDimensionsMode(t, 0), 1);
+  EXPECT_EQ(tqGetInputPortFrameData(t, 0), 1);
+  EXPECT_EQ(tqGetInputPortDimensions(t, 0)[0], 3);  // the largest entry
+  EXPECT_EQ(tqGetInputPortDimensions(t, 0)[1], 2);
+  std::vector<int> rows;
+  for (int k = 0; k < 5; ++k) {
+    sim.step();
+    rows.push_back(tqGetCurrentInputPortDimensions(t, 0, 0));
+    EXPECT_EQ(tqGetCurrentInputPortDimensions(t, 0, 1), 2);
+  }
+  EXPECT_EQ(rows, (std::vector<int>{2, 0, 3, 2, 0}));
+  sim.terminate();
+  const auto records = sim.sinkRecords();
+  const auto &out = sink(records, "out").signal;
+  // 2 + 0 + 3 + 2 + 0 rows; past the end of the signal, zeros.
+  EXPECT_EQ(out.shape, (std::vector<int64_t>{7, 2}));
+  EXPECT_EQ(values(out), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 10, 20, 30, 40, 50, 60, 70}));
+  // A list that names no rows, a negative entry, or a frame too short for an entry is refused.
+  for (const char *bad : {R"("rows_per_step": [0, 0])", R"("rows_per_step": [2, -1])", R"("rows_per_step": [])",
+                          R"("rows_per_step": [4], "samples_per_frame": 3)", R"("rows_per_step": 3)"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(failure(std::string(R"({"steps": 1, "blocks": [{"name": "s", "source": "signal", "value": [1, 2, 3], )") + bad +
+                      "}]}").id,
+              "dsphost:model:badField");
+  }
+}
+
 TEST_F(EngineTest, PortRatesArePropagatedBackwardToo) {
   // The down-sampler's input is unconnected; its output feeds a block that runs at period 2.
   Simulation sim(model(R"({"steps": 4, "blocks": [

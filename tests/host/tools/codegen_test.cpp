@@ -287,3 +287,30 @@ TEST(CodegenExample, LowpassDigitalFilterMatchesTheSimulation) {
   expectBitExact(r, 1);
 }
 #endif
+
+#ifdef TESSARYN_TEST_VARIABLE_SIZE_FIRDECIM
+// A variable-size frame from the model file through a block whose generated code reads its
+// input's current sizes: the program gets the simulation's sizes step by step (empty frames
+// included), and its output's current sizes and elements match the simulation's hit by hit.
+TEST(CodegenVariableSize, CurrentSizesFollowTheSimulationStepByStep) {
+  CG::TempDir dir("codegen_varsize");
+  const fs::path path = dir.path() / "decimate.json";
+  std::ofstream(path) << R"({"steps": 7, "blocks": [
+      {"name": "x", "source": "signal", "value": [[0.85, 0.28], [0.64, -0.11], [-0.54, 0.10], [-0.87, 0.65],
+        [0.26, 0.51], [-0.29, 0.94], [0.78, 0.55], [-0.61, -0.06], [-0.91, -0.69], [0.36, 0.48], [0.93, -0.34],
+        [-0.25, -0.06], [-0.62, -0.74], [-0.04, -0.54], [0.33, -0.12], [0.66, 0.40], [-0.37, 0.66], [0.60, -0.22],
+        [-0.42, 0.36], [-0.72, -0.60], [-0.98, 0.57], [0.32, 0.41], [0.56, -0.08], [0.13, -0.72]],
+       "rows_per_step": [6, 3, 0, 6, 3, 6, 0]},
+      {"name": "f", "deliverable": "blk_firdecim", "parameters": [1, [0.54, -0.12, 0.71, 0.39, -0.81, 0.95, 0.52], 3.0,
+        1, 1, 1.0, 0.0, 1.0, 1, 16, 15, 0, 0, 0, 0, 0, 16, 15, 0, 32, 30, 0, 32, 30, 0, 16, 15, 3, 1, 0]},
+      {"name": "y", "sink": "npy"}, {"name": "x_seen", "sink": "npy"}],
+    "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}, {"from": "x", "to": "x_seen"}]})";
+  tools::ModelCodegenOptions o;
+  o.check = true;
+  o.simulation.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  const tools::ModelCodegenResult r = tools::generateModelCode(path.string(), o);
+  expectBitExact(r, 2);
+  // 24 input rows decimated by 3, two channels; the source's own current rows.
+  for (const tools::SinkCheck &c : r.checks) EXPECT_EQ(c.values, c.sink == "y" ? 16 : 48) << c.sink;
+}
+#endif

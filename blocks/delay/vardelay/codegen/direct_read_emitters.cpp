@@ -15,7 +15,7 @@ void VELCGVDelay::emitDirectSample(const NumRef &dst, const IdxVal &p, const Idx
   beginElse(VFD_SRC);
   append(q = off + p, VFD_SRC);
   beginIf(q < int64_t(0), VFD_SRC);
-  append(q = q + int64_t(a.buffLen), VFD_SRC);
+  append(q = q + sz.buflen, VFD_SRC);
   endIf(VFD_SRC);
   append(dst = B[cb + q], VFD_SRC);
   endIf(VFD_SRC);
@@ -34,12 +34,15 @@ NumVal VELCGVDelay::emitDirectLinear(const IdxVal &d, const IdxVal &n, const Idx
 }
 
 void VELCGVDelay::emitDirectOutput() {
-  const int64_t N = a.numChans, F = a.frameLen, L = a.buffLen, T = a.numTaps, m = a.filtLen, P = a.phases;
+  const int64_t T = a.numTaps, m = a.filtLen, P = a.phases;
   const NumRef y = flatOut(0), dl = flatIn(1);
   const IdxRef c = idx("c"), n = idx("n"), t = idx("t"), off = idx("off"), cb = idx("chanBase"), d = idx("d");
   const IdxRef inBase = idx("inBase");
   const NumRef f = localNumVar(realType, "frac", 0.0, VFD_SRC);
   const NumRef out = localNumVar(dataType, "outValue"), sample = localNumVar(dataType, "sample");
+  const bool guarded = beginStepSizes();
+  const IdxVal N = sz.chans, F = sz.samps, L = sz.buflen;
+  const IdxRef dlyIdx = guarded ? idx("dlyIdx") : IdxRef();
   beginCFor(t = int64_t(0), t < T, ++t, VFD_SRC);
   beginCFor(c = int64_t(0), c < N, ++c, VFD_SRC);
   append(off = offset()[int64_t(0)], VFD_SRC);
@@ -48,7 +51,8 @@ void VELCGVDelay::emitDirectOutput() {
   beginCFor(n = int64_t(0), n < F, ++n, VFD_SRC);
   {
     // The delay read of the direct set: no frame reduction (feedthrough is direct here).
-    emitClipDelay(dl[delayElement(c, n, t)], d, f);
+    if (guarded) emitSampleDelayIndex(dlyIdx, c, n);
+    emitClipDelay(dl[stepDelayElement(dlyIdx, c, n, t)], d, f);
   }
   if (mode == kLinear) {
     append(out = emitDirectLinear(d, n, inBase, cb, off, f), VFD_SRC);
@@ -110,9 +114,11 @@ void VELCGVDelay::emitDirectOutput() {
   endCFor(VFD_SRC);
   endCFor(VFD_SRC);
   endCFor(VFD_SRC);
+  if (guarded) endIf(VFD_SRC);
 }
 
 void VELCGVDelay::emitDirectUpdate() {
+  if (dataVarSize || delayVarSize) return emitDirectVarSizeUpdate();
   const int64_t N = a.numChans, F = a.frameLen, L = a.buffLen;
   if (N <= 0 || L <= 0) return;
   const NumRef x = flatIn(0), B = buff();
@@ -141,6 +147,40 @@ void VELCGVDelay::emitDirectUpdate() {
   endCFor(VFD_SRC);
   endCFor(VFD_SRC);
   append(off[int64_t(0)] = int64_t(L - 1), VFD_SRC);
+}
+
+// The frame store of a step of variable size: the same two forms, chosen at run time.
+void VELCGVDelay::emitDirectVarSizeUpdate() {
+  if (a.numChans <= 0 || a.buffLen <= 0) return;
+  const NumRef x = flatIn(0), B = buff();
+  const IdxRef off = offset();
+  const IdxRef c = idx("c"), k = idx("k"), i = idx("slot"), j = idx("j");
+  // The checks and sizes of the output step; the body runs for a step with data.
+  beginStepSizes();
+  const IdxVal N = sz.chans, F = sz.samps, L = sz.buflen;
+  beginIf(F < L, VFD_SRC);
+  append(i = off[int64_t(0)], VFD_SRC);
+  beginCFor(c = int64_t(0), c < N, ++c, VFD_SRC);
+  append(i = off[int64_t(0)], VFD_SRC);
+  beginCFor(k = int64_t(0), k < F, ++k, VFD_SRC);
+  append(B[c * L + i] = x[c * F + k], VFD_SRC);
+  beginIf(i == L - int64_t(1), VFD_SRC);
+  append(i = int64_t(0), VFD_SRC);
+  beginElse(VFD_SRC);
+  append(i = i + int64_t(1), VFD_SRC);
+  endIf(VFD_SRC);
+  endCFor(VFD_SRC);
+  endCFor(VFD_SRC);
+  append(off[int64_t(0)] = i, VFD_SRC);
+  beginElseIf(L >= int64_t(2), VFD_SRC);
+  beginCFor(c = int64_t(0), c < N, ++c, VFD_SRC);
+  beginCFor(j = int64_t(0), j <= L - int64_t(2), ++j, VFD_SRC);
+  append(B[c * L + j] = x[(c + int64_t(1)) * F - (L - int64_t(1)) + j], VFD_SRC);
+  endCFor(VFD_SRC);
+  endCFor(VFD_SRC);
+  append(off[int64_t(0)] = L - int64_t(1), VFD_SRC);
+  endIf(VFD_SRC);
+  endIf(VFD_SRC);
 }
 
 }  // namespace vardelay::codegen

@@ -67,7 +67,7 @@ void VELCGVDelay::emitFixptClipDelay(const NumVal &v, const IdxRef &d, const Num
   // The fraction type keeps the bits below the binary point: wrapping, the block's rounding.
   append(f = NumVal(convert(v.node(), fx.frac, roundingMode(), 0), this), VFD_SRC);
   endIf(VFD_SRC);
-  if (!a.directFeed) append(d = d - int64_t(a.frameLen), VFD_SRC);
+  if (!a.directFeed) append(d = d - sz.samps, VFD_SRC);
 }
 
 NumVal VELCGVDelay::emitFixptLinear(const IdxVal &d, const IdxVal &cb, const IdxVal &w, const NumRef &f) {
@@ -76,12 +76,12 @@ NumVal VELCGVDelay::emitFixptLinear(const IdxVal &d, const IdxVal &cb, const Idx
   const NumRef accIn = localNumVar(fx.accIn, "accIn"), prod = localNumVar(fx.acc, "prod");
   append(p = w - d, VFD_SRC);
   beginIf(p < int64_t(0), VFD_SRC);
-  append(p = p + int64_t(a.buffLen), VFD_SRC);
+  append(p = p + sz.buflen, VFD_SRC);
   endIf(VFD_SRC);
   beginIf(p > int64_t(0), VFD_SRC);
   append(q = p - int64_t(1), VFD_SRC);
   beginElse(VFD_SRC);
-  append(q = int64_t(a.buffLen - 1), VFD_SRC);
+  append(q = sz.buflen - int64_t(1), VFD_SRC);
   endIf(VFD_SRC);
   append(accIn = B[cb + q], VFD_SRC);
   append(accIn = fixedSum(accIn, B[cb + p], fx.accIn, true), VFD_SRC);
@@ -94,7 +94,8 @@ void VELCGVDelay::emitFixptWindowSum(const NumRef &acc, const NumRef &prod, cons
                                      const IdxVal &s, const IdxVal &base) {
   const NumRef B = buff();
   const IdxRef i = idx("i"), j = idx("j");
-  const int64_t m = a.filtLen, L = a.buffLen;
+  const int64_t m = a.filtLen;
+  const IdxVal L = sz.buflen;
   append(acc = 0.0, VFD_SRC);
   beginCFor(i = int64_t(0), i < m, ++i, VFD_SRC);
   append(j = s - i, VFD_SRC);
@@ -108,7 +109,7 @@ void VELCGVDelay::emitFixptWindowSum(const NumRef &acc, const NumRef &prod, cons
 
 void VELCGVDelay::emitFixptInterpolatingOutput() {
   setUpFixptTypes();
-  const int64_t N = a.numChans, F = a.frameLen, L = a.buffLen, T = a.numTaps, m = a.filtLen, P = a.phases;
+  const int64_t T = a.numTaps, m = a.filtLen, P = a.phases;
   const NumRef x = flatIn(0), y = flatOut(0), dl = flatIn(1), B = buff();
   const IdxRef off = offset();
   const IdxRef c = idx("c"), n = idx("n"), t = idx("t"), w = idx("w"), cb = idx("chanBase"), d = idx("d");
@@ -117,6 +118,9 @@ void VELCGVDelay::emitFixptInterpolatingOutput() {
   const Type outType = Type::cast(getVelBlock()->getType(tqGetOutputPortDataType(S, 0), 1,
                                                           DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0));
   const NumRef out = localNumVar(outType, "outValue");
+  const bool guarded = beginStepSizes();
+  const IdxVal N = sz.chans, F = sz.samps, L = sz.buflen;
+  const IdxRef dlyIdx = guarded ? idx("dlyIdx") : IdxRef();
   beginCFor(c = int64_t(0), c < N, ++c, VFD_SRC);
   append(cb = c * L, VFD_SRC);
   append(w = off[int64_t(0)], VFD_SRC);
@@ -125,8 +129,9 @@ void VELCGVDelay::emitFixptInterpolatingOutput() {
   append(w = int64_t(0), VFD_SRC);
   endIf(VFD_SRC);
   if (a.directFeed) append(B[cb + w] = x[c * F + n], VFD_SRC);
+  if (guarded) emitSampleDelayIndex(dlyIdx, c, n);
   beginCFor(t = int64_t(0), t < T, ++t, VFD_SRC);
-  emitFixptClipDelay(dl[delayElement(c, n, t)], d, f, hold);
+  emitFixptClipDelay(dl[stepDelayElement(dlyIdx, c, n, t)], d, f, hold);
   const NumRef h = mode != kLinear ? toStaticSingletonMatrix(getParamNumRef(1), 1) : NumRef();
   if (mode == kLinear) {
     append(out = emitFixptLinear(d, cb, w, f), VFD_SRC);
@@ -193,7 +198,7 @@ void VELCGVDelay::emitFixptInterpolatingOutput() {
   append(w = w + int64_t(1), VFD_SRC);
   endCFor(VFD_SRC);
   endCFor(VFD_SRC);
-  if (a.directFeed && L > 0) {
+  if (a.directFeed && a.buffLen > 0) {
     const IdxRef p = idx("position");
     append(p = off[int64_t(0)] + F, VFD_SRC);
     beginWhile(p >= L, VFD_SRC);
@@ -201,6 +206,7 @@ void VELCGVDelay::emitFixptInterpolatingOutput() {
     endWhile(VFD_SRC);
     append(off[int64_t(0)] = p, VFD_SRC);
   }
+  if (guarded) endIf(VFD_SRC);
 }
 
 }  // namespace vardelay::codegen

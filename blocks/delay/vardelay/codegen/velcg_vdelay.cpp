@@ -6,6 +6,7 @@
 #include <DSPTesCommon.h>
 #include <cg/intrinsics.h>
 
+#include "delay_layout.h"
 #include "mdl_velcg.h"
 #include "runtime_dims.h"
 #include "vfd_messages.h"
@@ -30,6 +31,12 @@ VELCGVDelay::VELCGVDelay(TesStruct *S_, void *block, const VFDlyUserData &u, int
   realType = Type::cast(getVelBlock()->getType(tqGetInputPortDataType(S, 0), 1, 0));
   fixedData = !DSPTesCommon::isInputFloat(S, 0);
   directRead = systemObject && !fixedData && mode != kWholeSample && a.directFeed && isFrameBased(S);
+  sysObj = systemObject;
+  dataVarSize = tqGetInputPortDimensionsMode(S, 0) == 1;
+  delayVarSize = tqGetInputPortDimensionsMode(S, 1) == 1;
+  sz.chans = idxConst(a.numChans, sint32T());
+  sz.samps = idxConst(a.frameLen, sint32T());
+  sz.buflen = idxConst(a.buffLen, sint32T());
   declareKnob("CustomProductDataType");
   declareKnob("CustomAccumulatorDataType");
   declareKnob("CustomOutputDataType");
@@ -88,6 +95,14 @@ void VELCGVDelay::generateInitializeFcn() {
     }
   }
   append(offset()[int64_t(0)] = interleaved ? P * N : P, VFD_SRC);
+  // The system object's counts of its first step with data: none seen yet.
+  if (sysObj && dataVarSize) {
+    const int last = tqGetNumDWork(S) - 1;
+    if (tqGetInputPortNumDimensions(S, 0) >= 2)
+      append(toStaticSingletonMatrix(getDWorkIdxRef(last), 1)[int64_t(0)] = int64_t(-1), VFD_SRC);
+    if (isMultiTapDelay(S))
+      append(toStaticSingletonMatrix(getDWorkIdxRef(last - 1), 1)[int64_t(0)] = int64_t(-1), VFD_SRC);
+  }
 }
 
 // ---- Delay reads --------------------------------------------------------------------------
@@ -101,6 +116,11 @@ IdxVal VELCGVDelay::delayElement(const IdxVal &c, const IdxVal &n, const IdxVal 
   }
   if (a.delayPerChan) return c + t * stride;
   return t * stride;
+}
+
+IdxVal VELCGVDelay::stepDelayElement(const IdxRef &dlyIdx, const IdxVal &c, const IdxVal &n, const IdxVal &t) {
+  if (dataVarSize || delayVarSize) return dlyIdx + t * sz.tapStride;
+  return delayElement(c, n, t);
 }
 
 void VELCGVDelay::emitClipDelay(const NumVal &v, const IdxRef &d, const NumRef &f) {
@@ -123,7 +143,7 @@ void VELCGVDelay::emitClipDelay(const NumVal &v, const IdxRef &d, const NumRef &
   endIf(VFD_SRC);
   if (!a.directFeed) {
     beginIf(v == v, VFD_SRC);
-    append(d = d - int64_t(a.frameLen), VFD_SRC);
+    append(d = d - sz.samps, VFD_SRC);
     endIf(VFD_SRC);
   }
 }
@@ -157,12 +177,12 @@ NumVal VELCGVDelay::emitLinear(const IdxVal &d, const IdxVal &cb, const IdxVal &
   const NumRef accIn = localNumVar(dataType, "accIn"), prod = localNumVar(dataType, "prod");
   append(p = w - d, VFD_SRC);
   beginIf(p < int64_t(0), VFD_SRC);
-  append(p = p + int64_t(a.buffLen), VFD_SRC);
+  append(p = p + sz.buflen, VFD_SRC);
   endIf(VFD_SRC);
   beginIf(p > int64_t(0), VFD_SRC);
   append(q = p - int64_t(1), VFD_SRC);
   beginElse(VFD_SRC);
-  append(q = int64_t(a.buffLen - 1), VFD_SRC);
+  append(q = sz.buflen - int64_t(1), VFD_SRC);
   endIf(VFD_SRC);
   append(accIn = B[cb + q] - B[cb + p], VFD_SRC);
   append(prod = logThis(accIn * f, "CustomProductDataType"), VFD_SRC);
@@ -171,12 +191,15 @@ NumVal VELCGVDelay::emitLinear(const IdxVal &d, const IdxVal &cb, const IdxVal &
 }
 
 void VELCGVDelay::emitInterpolatingOutput() {
-  const int64_t N = a.numChans, F = a.frameLen, L = a.buffLen, T = a.numTaps, m = a.filtLen, P = a.phases;
+  const int64_t T = a.numTaps, m = a.filtLen, P = a.phases;
   const NumRef x = flatIn(0), y = flatOut(0), dl = flatIn(1), B = buff();
   const IdxRef off = offset();
   const IdxRef c = idx("c"), n = idx("n"), t = idx("t"), w = idx("w"), cb = idx("chanBase"), d = idx("d");
   const NumRef f = localNumVar(realType, "frac", 0.0, VFD_SRC);
   const NumRef out = localNumVar(dataType, "outValue");
+  const bool guarded = beginStepSizes();
+  const IdxVal N = sz.chans, F = sz.samps, L = sz.buflen;
+  const IdxRef dlyIdx = guarded ? idx("dlyIdx") : IdxRef();
   beginCFor(c = int64_t(0), c < N, ++c, VFD_SRC);
   append(cb = c * L, VFD_SRC);
   append(w = off[int64_t(0)], VFD_SRC);
@@ -185,8 +208,9 @@ void VELCGVDelay::emitInterpolatingOutput() {
   append(w = int64_t(0), VFD_SRC);
   endIf(VFD_SRC);
   if (a.directFeed) append(B[cb + w] = x[c * F + n], VFD_SRC);
+  if (guarded) emitSampleDelayIndex(dlyIdx, c, n);
   beginCFor(t = int64_t(0), t < T, ++t, VFD_SRC);
-  emitClipDelay(dl[delayElement(c, n, t)], d, f);
+  emitClipDelay(dl[stepDelayElement(dlyIdx, c, n, t)], d, f);
   if (mode == kLinear) {
     append(out = emitLinear(d, cb, w, f), VFD_SRC);
   } else if (mode == kFir) {
@@ -266,7 +290,7 @@ void VELCGVDelay::emitInterpolatingOutput() {
   append(w = w + int64_t(1), VFD_SRC);
   endCFor(VFD_SRC);
   endCFor(VFD_SRC);
-  if (a.directFeed && L > 0) {
+  if (a.directFeed && a.buffLen > 0) {
     const IdxRef p = idx("position");
     append(p = off[int64_t(0)] + F, VFD_SRC);
     beginWhile(p >= L, VFD_SRC);
@@ -274,6 +298,7 @@ void VELCGVDelay::emitInterpolatingOutput() {
     endWhile(VFD_SRC);
     append(off[int64_t(0)] = p, VFD_SRC);
   }
+  if (guarded) endIf(VFD_SRC);
 }
 
 // ---- Whole-sample mode ---------------------------------------------------------------------
@@ -426,6 +451,8 @@ void VELCGVDelay::emitFrameWriteUpdate() {
 }
 
 void VELCGVDelay::generateOutputFcn() {
+  emitOutputDims();
+  if (varSizeWholeSample()) return generateVarSizeOutputFcn();
   if (mode == kWholeSample) return emitWholeSampleOutput();
   if (fixedData) return emitFixptInterpolatingOutput();
   if (directRead) return emitDirectOutput();
@@ -433,6 +460,7 @@ void VELCGVDelay::generateOutputFcn() {
 }
 
 void VELCGVDelay::generateUpdateFcn() {
+  if (varSizeWholeSample()) return generateVarSizeUpdateFcn();
   if (directRead) return emitDirectUpdate();
   if (mode == kWholeSample && !a.delayPerSample) return emitWholeSampleUpdate();
   if (!a.directFeed) emitFrameWriteUpdate();
@@ -444,9 +472,10 @@ void mdlVELCG(TesStruct *S, void *velBlock, bool systemObject) {
   const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
   const int overflow = paramInt(S, param::kOverflowMode) - 1;
   // Generation needs the sizes start records: without a start they come from the record.
-  // Generated code takes every size from the compile; a signal whose size changes at run time
-  // is refused rather than given code for the wrong size.
-  if (anyPortVariableSize(S)) return raiseError(S, "varSizeCodeGenNotSupported");
+  // Variable-size signals have code in the block build's interpolating modes (the only ones it
+  // admits them in) and in every mode of the system object.
+  if (anyPortVariableSize(S) && !systemObject && interpolationMode(S) == kWholeSample)
+    return raiseError(S, "varSizeCodeGenNotSupported");
   const VFDlyUserData *started = userDataOf(S);
   const VFDlyUserData record = started ? *started : describeRun(S);
   if (tqGetErrorStatus(S)) return;

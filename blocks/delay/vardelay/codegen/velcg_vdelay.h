@@ -84,9 +84,42 @@ class VELCGVDelay : public YUtil::VELCG_Base {
                           const IdxVal &off, const NumVal &f);
   void emitDirectOutput();
   void emitDirectUpdate();
+  void emitDirectVarSizeUpdate();
   bool directRead = false;
 
   void emitCopy(const NumRef &dst, const IdxVal &dstAt, const NumRef &src, const IdxVal &srcAt, const IdxVal &n);
+
+  // Variable-size inputs: the sizes of each step come from the inputs' current dimensions.
+  bool dataVarSize = false, delayVarSize = false;
+  struct StepSizes {
+    IdxVal chans, samps, buflen;  // channels, frame length, buffer segment of the step
+    IdxVal tapStride;             // variable size: delay elements between two taps
+    IdxVal perSample, perChan;    // variable size: how the delay index advances
+  } sz;
+  // Fills sz: constants for fixed sizes; otherwise reads, checks and lays out the current sizes
+  // and opens the conditional on a non-empty step (true: the caller closes it).
+  bool beginStepSizes();
+  IdxVal currentDim(int port, int d);
+  void emitSizeError();
+  void emitChannelCountChecks();
+  void emitDelayIncrementFlags(const IdxRef &perSample, const IdxRef &perChan, const IdxRef &nDelayElements,
+                               const IdxRef &nSamps, const IdxRef &nChans);
+  void emitRuntimeDimensionChecks(const IdxRef &delayLen, const IdxRef &nSamps, const IdxRef &nChans,
+                                  const IdxRef &nSampsD, const IdxRef &nChansD);
+  void emitInitialConditionChecks(const IdxRef &nChans);
+  void emitOutputDims();
+  // The system object's whole-sample delay on variable-size inputs.
+  void generateVarSizeOutputFcn();
+  void generateVarSizeUpdateFcn();
+  void emitVarSizeInputSizes(const IdxRef &nSamps, const IdxRef &nChans, const IdxRef &nSampsD, const IdxRef &nChansD);
+  // The system object holds the channel (and tap) count of its first step with data.
+  void emitSysObjChannelCountChecks();
+  bool varSizeWholeSample() const;
+  bool sysObj = false;
+  // The delay element of sample n of channel c (before the tap offset), from the run-time flags.
+  void emitSampleDelayIndex(const IdxRef &dlyIdx, const IdxVal &c, const IdxVal &n);
+  // Element of the delay input for tap t of sample n of channel c in the interpolating modes.
+  IdxVal stepDelayElement(const IdxRef &dlyIdx, const IdxVal &c, const IdxVal &n, const IdxVal &t);
 
   TesStruct *S;
   VFDlyArgs a;

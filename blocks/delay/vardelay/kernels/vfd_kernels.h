@@ -6,8 +6,11 @@
 // them out, multiplied by real fractions and coefficients part by part.
 #pragma once
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "kernels/element_arith.h"
@@ -31,6 +34,10 @@ struct VfdState {
   const R *coeffs = nullptr;  // FIR: mFiltLen x mPhases; Farrow: mFiltLen x mFiltLen
   T *polyCoeffs = nullptr;    // Farrow: mFiltLen branch outputs
   R *fracVect = nullptr;      // one fraction per tap
+  // Optional scratch of timelineScratchSize elements: the FIR step with shared delays lays the
+  // buffer and the frame out in it slot by slot and gathers outputs there (real samples, direct
+  // feedthrough).
+  T *slotMajor = nullptr;
   int32_t numChans = 0, numTaps = 1, frameLen = 0, buffLen = 0, delayStride = 1;
   int32_t filtLen = 0, phases = 0, minDelay = 0, maxDelay = 0;
   bool delayPerSample = false, delayPerChan = false, directFeed = true;
@@ -40,19 +47,26 @@ struct VfdState {
   void *nanCtx = nullptr;
 };
 
+// std::floor, bit for bit, without a library call where the value is below 2^52 (2^23 for single)
+// in magnitude: there it truncates through a 64-bit integer and steps down for negative fractions.
+// Larger magnitudes are whole already; NaN and infinities go to std::floor.
 template <class R>
 inline R floorOf(R v) {
-  if constexpr (sizeof(R) == sizeof(float)) {
-    return std::floor(static_cast<float>(v));
-  } else {
-    return std::floor(v);
+  constexpr R big = sizeof(R) == sizeof(float) ? R(8388608.0f) : R(4503599627370496.0);
+  if (v < big && v > -big) {
+    R t = static_cast<R>(static_cast<int64_t>(v));
+    if (t > v) t -= R(1);
+    // floor(-0.0) is -0.0; floor of a value in (0, 1) is +0.0.
+    if (t == R(0)) return v == R(0) ? v : R(0);
+    return t;
   }
+  return std::floor(v);
 }
 
 // Nearest integer with halves up; a single value is widened to double first.
 template <class R>
 inline int nearestInt(R v) {
-  return static_cast<int>(std::floor(static_cast<double>(v) + 0.5));
+  return static_cast<int>(floorOf(static_cast<double>(v) + 0.5));
 }
 
 // Reads delay element idx for tap t: the integer delay the steps use (less one frame without
@@ -225,7 +239,7 @@ template <class T, class R>
 inline uint16_t sharedDelay(const VfdState<T, R> &s, int idx) {
   const uint16_t d = clipDelay(s, idx, 0);
   // Each channel reads the delay in the channel-by-channel loop: a NaN is reported as often.
-  if (s.onNaN && std::isnan(floorOf(s.delay[idx])))
+  if (s.onNaN && std::isnan(s.delay[idx]))  // the floor of a value is NaN only for NaN
     for (int c = 1; c < s.numChans; ++c) s.onNaN(s.nanCtx);
   return d;
 }
@@ -255,12 +269,299 @@ void runFirSharedDelays(const VfdState<T, R> &s) {
   }
 }
 
+// The FIR step with delays shared by every channel, on a slot-major timeline (real samples,
+// direct feedthrough). Row k of the timeline holds every channel's sample side by side: rows 0 to
+// L-1 the buffer's history, oldest first, rows L to L+F-1 the frame. At sample n the circular
+// position that holds the sample of age j reads row L+n-j, so a window's products for all channels
+// are contiguous loads, and two samples' windows can run together. Each channel still adds its
+// terms in the order of the filter taps; outputs, buffer and write position are those of
+// runFirSharedDelays, bit for bit.
+
+// Samples whose delays are read ahead of their sums, and the scratch the step needs.
+inline constexpr int kTimelineChunk = 64;
+inline size_t timelineScratchSize(int numChans, int buffLen, int frameLen) {
+  return static_cast<size_t>(numChans) * (static_cast<size_t>(buffLen) + frameLen + kTimelineChunk);
+}
+
+// The window of one sample: ages j0, j0+1, ... (mod L) times c[0], c[1], ... for channels
+// c0 .. c0+G-1; top is the row of age 0.
+template <int G, class T, class R>
+inline void timelineWindowSum(const T *rows, int N, int c0, int top, int j0, int L, const R *c, int m, T *out) {
+  T acc[G];
+  for (int g = 0; g < G; ++g) acc[g] = zeroOf<T>();
+  const int first = L - j0 < m ? L - j0 : m;
+  int i = 0;
+  for (; i < first; ++i) {
+    const T h = c[i];
+    const T *x = rows + static_cast<size_t>(top - j0 - i) * N + c0;
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) acc[g] = acc[g] + x[g] * h;
+  }
+  for (; i < m; ++i) {  // ages past L - 1 wrap to the newest samples, as the circular reads do
+    const T h = c[i];
+    const T *x = rows + static_cast<size_t>(top - (j0 + i - L)) * N + c0;
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) acc[g] = acc[g] + x[g] * h;
+  }
+  for (int g = 0; g < G; ++g) out[g] = acc[g];
+}
+
+// K samples' windows that do not wrap, side by side: independent sums, each in tap order. Window
+// k's newest tap is row top[k]; its outputs go to out + k N.
+template <int K, int G, class T, class R>
+inline void timelineWindowSums(int N, int c0, const T *const *top, const R *const *c, int m, T *out) {
+  T acc[K][G];
+  for (int k = 0; k < K; ++k)
+    for (int g = 0; g < G; ++g) acc[k][g] = zeroOf<T>();
+  for (int i = 0; i < m; ++i) {
+#pragma GCC unroll 4
+    for (int k = 0; k < K; ++k) {
+      const T h = c[k][i];
+      const T *x = top[k] - static_cast<size_t>(i) * N + c0;
+#pragma GCC unroll 8
+      for (int g = 0; g < G; ++g) acc[k][g] = acc[k][g] + x[g] * h;
+    }
+  }
+  for (int k = 0; k < K; ++k)
+    for (int g = 0; g < G; ++g) out[static_cast<size_t>(k) * N + c0 + g] = acc[k][g];
+}
+
+// Moves between channel-major and slot-major layouts: count samples of channels c .. c+3 (channel
+// streams `stride` apart) to or from rows of N, four samples by four channels per 4 x 4
+// transpose in 256-bit registers (copies only).
+__attribute__((target("avx2"))) inline void channelsToRows4(const double *x, size_t stride, double *rows, int N,
+                                                            int count) {
+  int k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const __m256d a = _mm256_loadu_pd(x + k), b = _mm256_loadu_pd(x + stride + k);
+    const __m256d c = _mm256_loadu_pd(x + 2 * stride + k), d = _mm256_loadu_pd(x + 3 * stride + k);
+    const __m256d t0 = _mm256_unpacklo_pd(a, b), t1 = _mm256_unpackhi_pd(a, b);
+    const __m256d t2 = _mm256_unpacklo_pd(c, d), t3 = _mm256_unpackhi_pd(c, d);
+    double *r = rows + static_cast<size_t>(k) * N;
+    _mm256_storeu_pd(r, _mm256_permute2f128_pd(t0, t2, 0x20));
+    _mm256_storeu_pd(r + N, _mm256_permute2f128_pd(t1, t3, 0x20));
+    _mm256_storeu_pd(r + 2 * N, _mm256_permute2f128_pd(t0, t2, 0x31));
+    _mm256_storeu_pd(r + 3 * N, _mm256_permute2f128_pd(t1, t3, 0x31));
+  }
+  for (; k < count; ++k)
+    for (int j = 0; j < 4; ++j) rows[static_cast<size_t>(k) * N + j] = x[j * stride + k];
+}
+
+__attribute__((target("avx2"))) inline void rowsToChannels4(const double *rows, int N, double *y, size_t stride,
+                                                            int count) {
+  int k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const double *r = rows + static_cast<size_t>(k) * N;
+    const __m256d a = _mm256_loadu_pd(r), b = _mm256_loadu_pd(r + N);
+    const __m256d c = _mm256_loadu_pd(r + 2 * N), d = _mm256_loadu_pd(r + 3 * N);
+    const __m256d t0 = _mm256_unpacklo_pd(a, b), t1 = _mm256_unpackhi_pd(a, b);
+    const __m256d t2 = _mm256_unpacklo_pd(c, d), t3 = _mm256_unpackhi_pd(c, d);
+    _mm256_storeu_pd(y + k, _mm256_permute2f128_pd(t0, t2, 0x20));
+    _mm256_storeu_pd(y + stride + k, _mm256_permute2f128_pd(t1, t3, 0x20));
+    _mm256_storeu_pd(y + 2 * stride + k, _mm256_permute2f128_pd(t0, t2, 0x31));
+    _mm256_storeu_pd(y + 3 * stride + k, _mm256_permute2f128_pd(t1, t3, 0x31));
+  }
+  for (; k < count; ++k)
+    for (int j = 0; j < 4; ++j) y[j * stride + k] = rows[static_cast<size_t>(k) * N + j];
+}
+
+// The windows of a chunk of samples with a delay each, as clipDelay and the window rule of
+// runFirSharedDelaysTimelineBody take them, in one loop the 256-bit build runs four samples at a
+// time (floor is exact, so the values are those of the scalar reads). A chunk with a NaN delay is
+// left to the scalar reads (false), which report it and keep the previous fraction.
+template <class T, class R>
+inline bool chunkWindowsWide(const VfdState<T, R> &s, int n0, int count, int half, int *linear, int *ages, int *phases,
+                             R *fracs) {
+  const R *v = s.delay + n0;
+  bool anyNaN = false;
+  for (int k = 0; k < count; ++k) anyNaN |= std::isnan(v[k]);
+  if (anyNaN || count < 1) return false;
+  const R minV = static_cast<R>(s.minDelay), maxV = static_cast<R>(s.maxDelay), P = static_cast<R>(s.phases);
+  const int L = s.buffLen;
+  for (int k = 0; k < count; ++k) {
+    const R fl = std::floor(v[k]);
+    const bool lo = fl < minV, hi = !lo && fl >= maxV;
+    const int d = lo ? s.minDelay : hi ? s.maxDelay : static_cast<int>(fl);
+    const R f = lo || hi ? R(0) : v[k] - fl;
+    const int ph0 = static_cast<int>(std::floor(static_cast<double>(f * P) + 0.5));
+    const int carry = ph0 == s.phases ? 1 : 0;
+    const int isLinear = d < half - 1 ? 1 : 0;
+    const int j0 = d + carry + 1 - half;
+    linear[k] = isLinear;
+    ages[k] = isLinear ? d : j0;
+    phases[k] = isLinear || carry ? 0 : ph0;
+    fracs[k] = f;
+  }
+  for (int k = 0; k < count; ++k)
+    while (!linear[k] && ages[k] >= L) ages[k] -= L;
+  s.fracVect[0] = fracs[count - 1];
+  return true;
+}
+
+// Wide: built inside the 256-bit function (the layout moves of double samples use its registers).
+template <bool Wide, class T, class R>
+void runFirSharedDelaysTimelineBody(const VfdState<T, R> &s) {
+  const int N = s.numChans, F = s.frameLen, L = s.buffLen, m = s.filtLen, half = m / 2;
+  T *rows = s.slotMajor;                                      // L + F rows of N
+  T *gathered = rows + static_cast<size_t>(L + F) * N;        // kTimelineChunk rows of N outputs
+  const int w0 = *s.buffOffset == L ? 0 : *s.buffOffset;      // position of the frame's first sample
+  for (int c = 0; c < N; ++c) {
+    const T *seg = s.buff + static_cast<size_t>(c) * L;
+    for (int a = 0; a < L; ++a) {                              // age a before the frame: row L-1-a
+      int p = w0 - 1 - a;
+      if (p < 0) p += L;
+      rows[static_cast<size_t>(L - 1 - a) * N + c] = seg[p];
+    }
+  }
+  // Each sample's window, as runFirSharedDelays takes it (sample n0 + k of the chunk in entry k):
+  // a linear step (small delay, the delay in ages[k]) or the sum whose newest tap has age ages[k]
+  // (d2 + 1 - half, after the carry) over the coefficients of phase phases[k].
+  constexpr int kChunk = kTimelineChunk;
+  int linear[kChunk], ages[kChunk], phases[kChunk];
+  R fracs[kChunk];
+  auto windowOf = [&](int k, uint16_t d, R f) {
+    fracs[k] = f;
+    if (d < half - 1) {
+      linear[k] = 1;
+      ages[k] = d;
+      phases[k] = 0;
+      return;
+    }
+    const R holdInt = static_cast<R>(s.phases);
+    int ph = nearestInt<R>(f * holdInt);
+    const int carry = ph == s.phases ? 1 : 0;
+    if (carry) ph = 0;
+    const uint16_t d2 = static_cast<uint16_t>(d + carry);
+    int j0 = d2 + 1 - half;
+    while (j0 >= L) j0 -= L;
+    linear[k] = 0;
+    ages[k] = j0;
+    phases[k] = ph;
+  };
+  int n0 = 0;
+  auto linearOf = [&](int k, T *out) {
+    // linearStep: x0 the sample d behind the newest, x1 the one before it (ages wrap as the
+    // circular reads do).
+    const int d = ages[k], n = n0 + k;
+    const int age0 = d < L ? d : d - L;
+    const int age1 = age0 + 1 < L ? age0 + 1 : 0;
+    const T *x0 = rows + static_cast<size_t>(L + n - age0) * N, *x1 = rows + static_cast<size_t>(L + n - age1) * N;
+    for (int c = 0; c < N; ++c) {
+      T accIn = x1[c];
+      accIn = accIn - x0[c];
+      T prod = productScaled(accIn, fracs[k]);
+      out[c] = x0[c] + prod;
+    }
+  };
+  // Outputs of the chunk's samples gather in rows of N (sample n0 + k in row k).
+  auto single = [&](int k) {
+    T *out = gathered + static_cast<size_t>(k) * N;
+    if (linear[k]) return linearOf(k, out);
+    const R *cf = s.coeffs + static_cast<size_t>(m) * phases[k];
+    const int top = L + n0 + k, j0 = ages[k];
+    int c0 = 0;
+    for (; c0 + 8 <= N; c0 += 8) timelineWindowSum<8>(rows, N, c0, top, j0, L, cf, m, out + c0);
+    for (; c0 + 4 <= N; c0 += 4) timelineWindowSum<4>(rows, N, c0, top, j0, L, cf, m, out + c0);
+    for (; c0 < N; ++c0) timelineWindowSum<1>(rows, N, c0, top, j0, L, cf, m, out + c0);
+  };
+  // Delays are read (and NaN reported) sample by sample, a chunk ahead of the sums.
+  uint16_t d = 0;
+  if (!s.delayPerSample) d = clipDelay(s, 0, 0);
+  for (; n0 < F; n0 += kChunk) {
+    const int count = F - n0 < kChunk ? F - n0 : kChunk;
+    // The chunk's frame rows, channel by channel (each channel's samples read in order).
+    int cIn = 0;
+    if constexpr (Wide && std::is_same_v<T, double>)
+      for (; cIn + 4 <= N; cIn += 4)
+        channelsToRows4(s.input + static_cast<size_t>(cIn) * F + n0, static_cast<size_t>(F),
+                        rows + static_cast<size_t>(L + n0) * N + cIn, N, count);
+    for (int c = cIn; c < N; ++c) {
+      const T *x = s.input + static_cast<size_t>(c) * F + n0;
+      T *to = rows + static_cast<size_t>(L + n0) * N + c;
+      for (int k = 0; k < count; ++k) to[static_cast<size_t>(k) * N] = x[k];
+    }
+    bool done = false;
+    if constexpr (Wide) done = s.delayPerSample && chunkWindowsWide(s, n0, count, half, linear, ages, phases, fracs);
+    for (int k = 0; !done && k < count; ++k) {
+      if (s.delayPerSample) d = sharedDelay(s, n0 + k);
+      windowOf(k, d, s.fracVect[0]);
+    }
+    // Two samples at a time where neither is a linear step or wraps; the others one by one.
+    constexpr int K = 2;
+    int k = 0;
+    while (k < count) {
+      bool together = k + K <= count;
+      for (int j = 0; together && j < K; ++j) together = !linear[k + j] && ages[k + j] + m <= L;
+      if (!together) {
+        single(k++);
+        continue;
+      }
+      const T *top[K];
+      const R *cf[K];
+      for (int j = 0; j < K; ++j) {
+        top[j] = rows + static_cast<size_t>(L + n0 + k + j - ages[k + j]) * N;
+        cf[j] = s.coeffs + static_cast<size_t>(m) * phases[k + j];
+      }
+      T *out = gathered + static_cast<size_t>(k) * N;
+      int c0 = 0;
+      for (; c0 + 8 <= N; c0 += 8) timelineWindowSums<K, 8>(N, c0, top, cf, m, out);
+      for (; c0 + 4 <= N; c0 += 4) timelineWindowSums<K, 4>(N, c0, top, cf, m, out);
+      for (; c0 < N; ++c0) timelineWindowSums<K, 1>(N, c0, top, cf, m, out);
+      k += K;
+    }
+    int cOut = 0;
+    if constexpr (Wide && std::is_same_v<T, double>)
+      for (; cOut + 4 <= N; cOut += 4)
+        rowsToChannels4(gathered + cOut, N, s.output + static_cast<size_t>(cOut) * F + n0, static_cast<size_t>(F), count);
+    for (int c = cOut; c < N; ++c) {
+      T *y = s.output + static_cast<size_t>(c) * F + n0;
+      const T *from = gathered + c;
+      for (int j = 0; j < count; ++j) y[j] = from[static_cast<size_t>(j) * N];
+    }
+  }
+  // The buffer as the frame leaves it: position p holds the sample of age (wLast - p) mod L.
+  const int wLast = F > 0 ? (w0 + F - 1) % L : w0;
+  for (int c = 0; c < N; ++c) {
+    T *seg = s.buff + static_cast<size_t>(c) * L;
+    for (int a = 0; a < L && F > 0; ++a) {
+      int p = wLast - a;
+      if (p < 0) p += L;
+      seg[p] = rows[static_cast<size_t>(L + F - 1 - a) * N + c];
+    }
+  }
+  if (L > 0) {
+    int p = *s.buffOffset + F;
+    while (p >= L) p -= L;
+    *s.buffOffset = p;
+  }
+}
+
+// The same compiled for 256-bit vectors (the sums and every call inlined into it), chosen at run
+// time where the processor has them. No fused multiply-add: the unit adds the same products in
+// the same order, two to four channels per instruction.
+template <class T, class R>
+__attribute__((target("avx2"), flatten)) void runFirSharedDelaysTimeline256(const VfdState<T, R> &s) {
+  runFirSharedDelaysTimelineBody<true>(s);
+}
+
+template <class T, class R>
+void runFirSharedDelaysTimeline(const VfdState<T, R> &s) {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return runFirSharedDelaysTimeline256(s);
+  runFirSharedDelaysTimelineBody<false>(s);
+}
+
 // One step of the mode over every channel, sample and tap (the frame loop).
 template <Interp M, class T, class R>
 void runStep(const VfdState<T, R> &s, uint16_t *list) {
   const int N = s.numChans, F = s.frameLen, L = s.buffLen, taps = s.numTaps;
   if constexpr (M == Interp::kFir) {
-    if (taps == 1 && !s.delayPerChan && (!s.delayPerSample || s.delayStride == F)) return runFirSharedDelays(s);
+    if (taps == 1 && !s.delayPerChan && (!s.delayPerSample || s.delayStride == F)) {
+      if constexpr (!isComplex<T>) {
+        if (s.slotMajor && s.directFeed && s.buffLen > 0) return runFirSharedDelaysTimeline(s);
+      }
+      return runFirSharedDelays(s);
+    }
   }
   if (!s.delayPerSample && !s.delayPerChan)
     for (int t = 0; t < taps; ++t) list[t] = clipDelay(s, t * s.delayStride, t);

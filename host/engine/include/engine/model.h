@@ -13,7 +13,10 @@
 //                                         an inline signal: rows are samples, columns channels
 //                                         (a plain list is one channel)
 //         sources take "fixed_point": {"signed": true, "word_length": 16, "fraction_length": 15}
-//         for a fixed-point output (values are real-world numbers)
+//         for a fixed-point output (values are real-world numbers); signal and file sources take
+//         "rows_per_step": [4, 2, 0, 3] for a variable-size frame: hit k emits the next
+//         rows_per_step[k] samples (the list repeats), at most samples_per_frame (default: the
+//         largest entry)
 //     {"name": "f", "deliverable": "blk_name", "parameters": [<value>, ...]},
 //                                         optional "enabled_by": "ctrl" or "ctrl:N": the block
 //                                         runs only while element 0 of that output is > 0; it is
@@ -62,6 +65,7 @@ struct ModelBlock {
   double period = -1;                    // sources: sample period; -1 = the model base rate
   bool frameBased = false;
   int64_t samplesPerFrame = 1;
+  std::vector<int64_t> rowsPerStep;  // signal and file sources: a variable-size frame when not empty
   std::string sinkFormat = "npy";
   int sampleRate = 8000;
   // Sources: a fixed-point output type; the values are real-world numbers converted with the

@@ -1,6 +1,7 @@
 // FIR-mode fractional delay: 8 channels of double, a 16-tap filter of 64 phases, a delay that
-// changes every sample (one column of delays serves every channel), frames of 1024 samples.
-// Counter: ns per output sample.
+// changes every sample (one column of delays serves every channel), frames of 1024 samples; the
+// kernel as the block runs it (on a slot-major timeline of the buffer and the frame) and on the channel
+// segments alone. Counter: ns per output sample.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,7 +16,7 @@ using namespace vardelay::kernels;
 
 constexpr int kChannels = 8, kFrame = 1024, kTaps = 16, kPhases = 64, kMaxDelay = 100;
 
-void BM_FirFractionalDelay(benchmark::State &state) {
+void firFractionalDelay(benchmark::State &state, bool slotMajor) {
   std::mt19937 gen(5);
   std::uniform_real_distribution<double> u(-1, 1), dly(kTaps / 2 - 1, kMaxDelay);
   const int L = kMaxDelay + 1 + kTaps / 2;
@@ -26,6 +27,7 @@ void BM_FirFractionalDelay(benchmark::State &state) {
   for (double &v : coeffs) v = u(gen) / kTaps;
   int32_t offset = L - 1;
   std::vector<uint16_t> list(1);
+  std::vector<double> slots(timelineScratchSize(kChannels, L, kFrame));
   VfdState<double, double> s;
   s.input = in.data();
   s.output = out.data();
@@ -43,6 +45,7 @@ void BM_FirFractionalDelay(benchmark::State &state) {
   s.minDelay = kTaps / 2 - 1;
   s.maxDelay = kMaxDelay;
   s.delayPerSample = true;
+  if (slotMajor) s.slotMajor = slots.data();
   for (auto _ : state) {
     runStep<Interp::kFir>(s, list.data());
     benchmark::DoNotOptimize(out.data());
@@ -52,6 +55,9 @@ void BM_FirFractionalDelay(benchmark::State &state) {
   state.counters["ns_per_output"] = benchmark::Counter(outputs * double(state.iterations()) * 1e-9,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void BM_FirFractionalDelay(benchmark::State &state) { firFractionalDelay(state, true); }
+void BM_FirFractionalDelayChannelSegments(benchmark::State &state) { firFractionalDelay(state, false); }
 BENCHMARK(BM_FirFractionalDelay)->UseRealTime();
+BENCHMARK(BM_FirFractionalDelayChannelSegments)->UseRealTime();
 
 }  // namespace

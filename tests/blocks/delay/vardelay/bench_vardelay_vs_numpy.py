@@ -6,7 +6,7 @@ Usage: bench_vardelay_vs_numpy.py BENCH_PROGRAM  (the bench_vardelay program of 
 8 channels of double, 16 taps, 64 phases, a delay that changes every sample, frames of 1024
 samples: runs the Google Benchmark program, times NumPy on the same sizes (integer part and phase
 of every delay, a gather of every window, one product-sum per output), and prints ns per output
-sample (best and median) with the ratio.
+sample (best and median) of NumPy and of each kernel benchmark, with the ratios.
 """
 
 import json
@@ -20,10 +20,14 @@ CHANNELS, FRAME, TAPS, PHASES, MAX_DELAY = 8, 1024, 16, 64, 100
 
 
 def run_benchmark(program, repetitions=5):
+    """Best and median ns per output of each benchmark of the program."""
     out = subprocess.run([program, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}"],
                          check=True, capture_output=True, text=True).stdout
-    v = [b["ns_per_output"] for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
-    return min(v), float(np.median(v))
+    runs = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            runs.setdefault(b["run_name"], []).append(b["ns_per_output"])
+    return {name: (min(v), float(np.median(v))) for name, v in runs.items()}
 
 
 def numpy_step(ext, delays, H):
@@ -50,11 +54,13 @@ def time_numpy(repeats=5):
 
 
 def main():
-    best, median = run_benchmark(sys.argv[1])
+    kernels = run_benchmark(sys.argv[1])
     np_best, np_median = time_numpy()
-    print(f"{'NumPy vectorised':30s} {np_best:8.3f} {np_median:8.3f} ns per output sample")
-    print(f"{'FIR fractional delay kernel':30s} {best:8.3f} {median:8.3f} ns per output sample"
-          f"   NumPy / this: {np_best / best:6.2f}")
+    print(f"{'':44s} {'best':>8s} {'median':>8s}")
+    print(f"{'NumPy vectorised':44s} {np_best:8.3f} {np_median:8.3f} ns per output sample")
+    for name, (best, median) in kernels.items():
+        print(f"{name:44s} {best:8.3f} {median:8.3f} ns per output sample"
+              f"   NumPy / this (best, median): {np_best / best:6.2f} {np_median / median:6.2f}")
 
 
 if __name__ == "__main__":

@@ -134,6 +134,19 @@ def test_linear_in_the_same_precision(dtype, frame, chans, make):
     np.testing.assert_array_equal(y, ref)
 
 
+def test_linear_on_variable_size_frames():
+    # Frames of 4, 2, 0, 3, 1 and 4 rows with a delay per sample in frames of the same rows: the
+    # delayed stream is that of the samples one after another.
+    rows, M = [4, 2, 0, 3, 1, 4], 10
+    n = sum(rows)
+    x = RNG.standard_normal((n, 2))
+    d = RNG.uniform(-1, M + 1, (n, 1))
+    history = RNG.standard_normal(M)
+    y = run(parameters(p0=LINEAR, p1=M, p4=history), x, d, frame=4, delay_frame=4, rows_per_step=rows,
+            delay_rows_per_step=rows, steps=len(rows))
+    np.testing.assert_array_equal(y, linear_reference(x, d[:, 0], 0, M, history))
+
+
 def test_linear_against_numpy_interp_with_clipping():
     M, steps = 8, 40
     x = RNG.standard_normal((steps, 1))
@@ -184,6 +197,29 @@ def test_fir_against_upfirdn_of_the_prototype(chans, layout):
     for c in range(chans):
         up = signal.upfirdn(h, ext[:, c], up=P)
         ref = up[(n + L1 + m // 2 - 1 - di[:, c]) * P + ph[:, c]]
+        np.testing.assert_allclose(y[:, c], ref, rtol=0, atol=1e-12 * np.max(np.abs(ref)))
+
+
+def test_fir_on_variable_size_frames_with_one_delay_per_step():
+    # Three channels side by side (the shared-delay step), frames of varying length, empty ones too.
+    m, P, M = 8, 16, 20
+    rows = [4, 1, 0, 3, 4, 2, 0, 4]
+    n = sum(rows)
+    h, H = fir_bank(m, P)
+    x = RNG.standard_normal((n, 3))
+    L1 = M + m // 2
+    history = RNG.standard_normal(L1)
+    d = RNG.integers(m // 2 - 1, M - 1, (len(rows), 1)) + (RNG.integers(0, P, (len(rows), 1)) + 0.2) / P
+    y = run(parameters(p0=FIR, p1=M, p3=H, p4=history, p7=P), x, d, frame=4, rows_per_step=rows, steps=len(rows))
+    dd = np.repeat(d[:, 0], rows)
+    ph = np.floor((dd - np.floor(dd)) * P + 0.5).astype(int)
+    di = np.floor(dd).astype(int)
+    k = np.arange(n)
+    ext = extended(x, history)
+    assert y.shape == (n, 3)
+    for c in range(3):
+        up = signal.upfirdn(h, ext[:, c], up=P)
+        ref = up[(k + L1 + m // 2 - 1 - di) * P + ph]
         np.testing.assert_allclose(y[:, c], ref, rtol=0, atol=1e-12 * np.max(np.abs(ref)))
 
 

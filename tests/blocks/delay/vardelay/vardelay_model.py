@@ -52,14 +52,17 @@ def parameters(**settings):
     return p
 
 
-def run(params, x, delay, frame=1, delay_frame=None, sample_based=False, delay_as_row=False):
+def run(params, x, delay, frame=1, delay_frame=None, sample_based=False, delay_as_row=False, rows_per_step=None,
+        delay_rows_per_step=None, steps=None):
     """Runs (data, delay) -> blk_vardelay -> sink; returns the sink's rows by columns.
 
     delay: an array read one row per step (a one-dimensional signal of its row's width), or
     delay_frame rows per step as a frame; delay_as_row reads one row per step as a 1 x K matrix.
-    A scalar is held for every step."""
+    A scalar is held for every step. rows_per_step (delay_rows_per_step): variable-size frames of
+    the data (delay) input, that many rows at each step, at most frame (delay_frame) rows."""
     x = np.asarray(x)
-    steps = x.shape[0] if sample_based else x.shape[0] // frame
+    if steps is None:
+        steps = x.shape[0] if sample_based else x.shape[0] // frame
     d = np.asarray(delay)
     if d.ndim == 0:
         d = np.full((steps, 1), d, dtype=float)
@@ -76,6 +79,10 @@ def run(params, x, delay, frame=1, delay_frame=None, sample_based=False, delay_a
             dly["frame"] = True
         elif delay_as_row:
             dly["frame"] = True
+        if rows_per_step is not None:
+            data["rows_per_step"] = list(rows_per_step)
+        if delay_rows_per_step is not None:
+            dly["rows_per_step"] = list(delay_rows_per_step)
         blocks = [data, dly,
                   {"name": "v", "deliverable": "blk_vardelay", "parameters": params},
                   {"name": "y", "sink": "npy"}]

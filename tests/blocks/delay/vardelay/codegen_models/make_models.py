@@ -25,7 +25,7 @@ FIXED_SETTINGS = dict(p12=0, p13=16, p14=15, p15=0, p16=32, p17=28, p18=0, p19=3
 
 
 def model(name, settings, frame, chans, delays, delay_frame=None, steps=6, single=False, delay_class=None,
-          fixed=False):
+          fixed=False, data_rows=None, delay_rows=None):
     x = RNG.uniform(-1, 1, (frame * steps, chans))
     data = {"name": "x", "source": "signal", "value": rows(x)}
     if frame > 1 or delay_frame:
@@ -36,6 +36,11 @@ def model(name, settings, frame, chans, delays, delay_frame=None, steps=6, singl
     if delay_frame:
         dly["samples_per_frame"] = delay_frame
         dly["frame"] = True
+    # Variable-size frames: the rows of each step (at most the frame length).
+    if data_rows:
+        data["rows_per_step"] = data_rows
+    if delay_rows:
+        dly["rows_per_step"] = delay_rows
     if single:
         data["class"] = dly["class"] = "single"
     if delay_class:
@@ -83,6 +88,27 @@ def main():
     model("fixed_point_farrow_small_delay_action", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4), p10=2), 4, 2,
           per_step, fixed=True)
     model("farrow_small_delay_action", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4), p10=2), 4, 2, per_step)
+
+    # Variable-size data frames (empty ones with a delay for the step) and variable-size delays:
+    # the program reads each step's sizes as the simulation had them.
+    rows_with_empty = [4, 2, 0, 3, 1, 4]
+    rows_nonempty = [4, 2, 3, 1, 4, 2]
+    per_chan = RNG.uniform(-1, M + 2, (6, 2))
+    model("variable_size_linear", dict(p0=LINEAR, p1=M, p4=0.5), 4, 2, per_step, data_rows=rows_with_empty)
+    model("variable_size_fir_delay_per_sample", dict(p0=FIR, p1=M, p3=H, p7=8), 4, 2, per_sample, delay_frame=4,
+          data_rows=rows_nonempty, delay_rows=rows_nonempty)
+    model("variable_size_farrow_delay_per_channel", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4)), 4, 2, per_chan,
+          delay_frame=1, data_rows=rows_nonempty)
+    model("variable_size_delay_only_fir", dict(p0=FIR, p1=M, p3=H, p7=8, p9=2), 4, 2, per_sample, delay_frame=4,
+          delay_rows=[4, 1, 4, 1, 1, 4])
+    model("variable_size_fixed_point_linear", dict(p0=LINEAR, p1=M), 4, 2, per_sample, delay_frame=4, fixed=True,
+          data_rows=rows_nonempty, delay_rows=rows_nonempty)
+    model("variable_size_fixed_point_fir", dict(p0=FIR, p1=M, p3=H, p7=8), 4, 2, per_step, fixed=True,
+          data_rows=rows_with_empty)
+    model("variable_size_linear_two_taps", dict(p0=LINEAR, p1=M), 4, 1, RNG.uniform(-1, M + 2, (6, 2)),
+          delay_frame=1, data_rows=rows_with_empty)
+    model("variable_size_fixed_point_farrow", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4), p10=2), 4, 2, per_chan,
+          delay_frame=1, fixed=True, data_rows=rows_nonempty)
 
 
 if __name__ == "__main__":
