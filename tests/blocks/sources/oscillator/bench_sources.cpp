@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernels/nco_kernels.h"
+#include "kernels/nco_vector.h"
 #include "sine_kernels.h"
 
 namespace {
@@ -67,8 +68,9 @@ void BM_SineTableLookupQuarter(benchmark::State &state) {
 }
 BENCHMARK(BM_SineTableLookupQuarter);
 
-// The oscillator: a W-bit accumulator, P = 12 quantized bits, double sine output.
-template <class Acc>
+// The oscillator: a W-bit accumulator, P = 12 quantized bits, double sine output; the frame the
+// block runs (vector where the processor has it) and the scalar frame it replaces.
+template <class Acc, bool Vector, bool Full = false>
 void BM_Oscillator(benchmark::State &state) {
   nco::kernels::Layout g;
   g.channels = kChannels;
@@ -85,16 +87,27 @@ void BM_Oscillator(benchmark::State &state) {
   std::vector<typename nco::kernels::FixedAccumulator<Acc>::Wide> inc;
   for (int c = 0; c < kChannels; ++c) inc.push_back(static_cast<int64_t>(12345 + 1000 * c) << (g.W - 24));
   std::vector<double> out(kChannels * kFrame);
+  nco::kernels::FullPeriod<double> full;
+  if (Full) nco::kernels::buildFullPeriod(g, table.data(), full);
   for (auto _ : state) {
-    nco::kernels::runFixed<Acc, double>(g, accum.data(), inc.data(), nullptr, nullptr, 0, nullptr, table.data(),
-                                        out.data(), nullptr);
+    if (!Vector || !nco::kernels::runFixedVector<Acc, double>(g, accum.data(), inc.data(), nullptr, nullptr, 0,
+                                                             nullptr, table.data(), Full ? &full : nullptr,
+                                                             out.data(), nullptr))
+      nco::kernels::runFixed<Acc, double>(g, accum.data(), inc.data(), nullptr, nullptr, 0, nullptr, table.data(),
+                                          out.data(), nullptr);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
   setCounters(state);
 }
-BENCHMARK(BM_Oscillator<int32_t>)->Arg(32);
-BENCHMARK(BM_Oscillator<nco::kernels::s128>)->Arg(128);
+BENCHMARK(BM_Oscillator<int16_t, true>)->Arg(16);
+BENCHMARK(BM_Oscillator<int32_t, true>)->Arg(32);
+BENCHMARK(BM_Oscillator<int64_t, true>)->Arg(64);
+BENCHMARK(BM_Oscillator<nco::kernels::s128, true>)->Arg(100)->Arg(128);
+BENCHMARK(BM_Oscillator<int32_t, true, true>)->Arg(32);
+BENCHMARK(BM_Oscillator<nco::kernels::s128, true, true>)->Arg(128);
+BENCHMARK(BM_Oscillator<int32_t, false>)->Arg(32);
+BENCHMARK(BM_Oscillator<nco::kernels::s128, false>)->Arg(128);
 
 // The peer: numpy.sin of a precomputed phase, the same 8 x 1024 samples.
 void BM_NumpySin(benchmark::State &state) {
