@@ -11,6 +11,7 @@
 
 #include "kernels/nco_kernels.h"
 #include "kernels/nco_vector.h"
+#include "kernels/quarter_walk_vector.h"
 #include "sine_kernels.h"
 
 namespace {
@@ -45,7 +46,9 @@ void BM_SineTableLookupFull(benchmark::State &state) {
 }
 BENCHMARK(BM_SineTableLookupFull);
 
-// Quarter-period tables (double output, negation by sign flip).
+// Quarter-period tables, double output: the walk the block runs (the vector walk where the
+// processor has it) and the byte-copy walk with unary minus it replaces.
+template <bool Vector>
 void BM_SineTableLookupQuarter(benchmark::State &state) {
   std::vector<uint16_t> lengths, idx(kChannels, 0);
   std::vector<int8_t> st(kChannels, 0);
@@ -56,17 +59,24 @@ void BM_SineTableLookupQuarter(benchmark::State &state) {
     for (int i = 0; i < n; ++i) table.push_back(std::sin(i * 1.5707963267948966 / (n - 1)));
   }
   std::vector<double> out(kChannels * kFrame);
+  const bool vector = Vector && sinewave::kernels::hasVectorQuarterWalk();
   for (auto _ : state) {
-    sinewave::kernels::tableQuarterFrame(kChannels, kFrame, 1, lengths.data(),
-                                         reinterpret_cast<const unsigned char *>(table.data()), sizeof(double),
-                                         idx.data(), st.data(), reinterpret_cast<unsigned char *>(out.data()),
-                                         [](void *e) { *static_cast<double *>(e) = -*static_cast<double *>(e); });
+    if (vector)
+      sinewave::kernels::tableQuarterFrameVector(kChannels, kFrame, lengths.data(),
+                                                 reinterpret_cast<const uint64_t *>(table.data()), idx.data(),
+                                                 st.data(), reinterpret_cast<uint64_t *>(out.data()));
+    else
+      sinewave::kernels::tableQuarterFrame(kChannels, kFrame, 1, lengths.data(),
+                                           reinterpret_cast<const unsigned char *>(table.data()), sizeof(double),
+                                           idx.data(), st.data(), reinterpret_cast<unsigned char *>(out.data()),
+                                           [](void *e) { *static_cast<double *>(e) = -*static_cast<double *>(e); });
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
   setCounters(state);
 }
-BENCHMARK(BM_SineTableLookupQuarter);
+BENCHMARK(BM_SineTableLookupQuarter<true>);
+BENCHMARK(BM_SineTableLookupQuarter<false>);
 
 // The oscillator: a W-bit accumulator, P = 12 quantized bits, double sine output; the frame the
 // block runs (vector where the processor has it) and the scalar frame it replaces.
