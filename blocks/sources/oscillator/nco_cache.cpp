@@ -120,8 +120,11 @@ class NCOYFcnCache final : public BaseNCOYFcnCache {
       const auto *inc = static_cast<const Acc *>(GetRTPDataPtr(S, 0));
       for (int32_t i = 0; i < g_.channels; ++i) inc_[i] = static_cast<Wide>(inc[i]);
     }
-    // The table is not tunable: its whole-period form holds for the run.
-    if (kernels::hasVectorFrame()) kernels::buildFullPeriod(g_, static_cast<const E *>(table_), full_);
+    // Table and polynomial are not tunable: what is built from them holds for the run.
+    if (kernels::hasVectorFrame()) {
+      pre_ = std::make_unique<kernels::FramePrecomputed<E>>();
+      kernels::buildFramePrecomputed(g_, static_cast<const E *>(table_), pattern(), *pre_);
+    }
   }
   void run() override {
     if (incFromPort_)
@@ -129,14 +132,14 @@ class NCOYFcnCache final : public BaseNCOYFcnCache {
     const E *table = static_cast<const E *>(table_);
     E *out0 = static_cast<E *>(out0_), *out1 = static_cast<E *>(out1_);
     if (!kernels::runFixedVector<Acc, E>(g_, accum_, inc_.data(), offset(), shiftRegister_, pattern(), qerr(), table,
-                                         full_.built() ? &full_ : nullptr, out0, out1))
+                                         pre_.get(), out0, out1))
       kernels::runFixed<Acc, E>(g_, accum_, inc_.data(), offset(), shiftRegister_, pattern(), qerr(), table, out0, out1);
   }
 
  private:
   Acc *accum_;
   std::vector<Wide> inc_;
-  kernels::FullPeriod<E> full_;
+  std::unique_ptr<kernels::FramePrecomputed<E>> pre_;
 };
 
 template <class T>

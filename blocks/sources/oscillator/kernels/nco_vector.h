@@ -41,16 +41,78 @@ void buildFullPeriod(const Layout &g, const E *table, FullPeriod<E> &f) {
   f.mask = static_cast<uint32_t>(entries - 1);
 }
 
+// The dither generator four samples at a time. While the register holds no bit at or above
+// `order` (so from any such start: the feedback enters at bit order - 1) and the draws of a
+// sample do not fold (at most 32), a sample's draws are linear over GF(2) in the register: its
+// dither value is V s and the next register M s. Byte-sliced tables of V, V M, V M^2, V M^3 and
+// M^4 give four samples from one register, the images of the unit registers under
+// drawDither itself.
+struct DitherJump {
+  static constexpr int kWays = 4;
+  uint32_t value[kWays][4][256];
+  uint32_t next[4][256];
+  uint32_t limit = 0;  // registers below this take the tables; 0: the tables do not apply
+
+  bool applies(uint32_t s) const { return s < limit; }
+  static uint32_t map(const uint32_t (&t)[4][256], uint32_t s) {
+    return t[0][s & 255] ^ t[1][(s >> 8) & 255] ^ t[2][(s >> 16) & 255] ^ t[3][s >> 24];
+  }
+  // The dither of the next four samples; s advances by four samples' draws.
+  void draw4(uint32_t &s, int32_t *d) const {
+    for (int w = 0; w < kWays; ++w) d[w] = static_cast<int32_t>(map(value[w], s));
+    s = map(next, s);
+  }
+};
+
+inline void buildDitherJump(uint32_t pattern, int order, int bits, DitherJump &j) {
+  j.limit = 0;
+  if (order < 2 || order > 31 || bits < 1 || bits > 32) return;
+  uint32_t value[DitherJump::kWays][32] = {}, next[32] = {};
+  for (int b = 0; b < order; ++b) {
+    uint32_t s = uint32_t{1} << b;
+    for (int w = 0; w < DitherJump::kWays; ++w) value[w][b] = static_cast<uint32_t>(drawDither(s, pattern, order, bits));
+    next[b] = s;
+  }
+  for (int slice = 0; slice < 4; ++slice)
+    for (uint32_t x = 0; x < 256; ++x) {
+      uint32_t n = 0, v[DitherJump::kWays] = {};
+      for (int bit = 0; bit < 8; ++bit) {
+        const int b = 8 * slice + bit;
+        if (!(x >> bit & 1u) || b >= order) continue;
+        n ^= next[b];
+        for (int w = 0; w < DitherJump::kWays; ++w) v[w] ^= value[w][b];
+      }
+      j.next[slice][x] = n;
+      for (int w = 0; w < DitherJump::kWays; ++w) j.value[w][slice][x] = v[w];
+    }
+  j.limit = uint32_t{1} << order;
+}
+
+// What the vector frame reads besides the block's own buffers, built once per run.
+template <class E>
+struct FramePrecomputed {
+  FullPeriod<E> period;
+  DitherJump dither;
+};
+
+template <class E>
+void buildFramePrecomputed(const Layout &g, const E *table, uint32_t pattern, FramePrecomputed<E> &p) {
+  buildFullPeriod(g, table, p.period);
+  p.dither.limit = 0;
+  if (g.dither) buildDitherJump(pattern, g.order, g.ditherBits, p.dither);
+}
+
 // True when the processor has the vector unit the fast frame needs.
 bool hasVectorFrame();
 
 // Runs one frame like runFixed and returns true, or returns false without touching anything when
 // the layout is one the vector frame does not cover (more than 32 address bits, or no vector
-// unit); the caller then runs runFixed. full: the whole-period tables of this layout and table
-// when built, else null (the quarter wave is folded per sample).
+// unit); the caller then runs runFixed. pre: the whole-period tables and dither tables of this
+// layout, table and polynomial, or null (the quarter wave is then folded per sample and the
+// dither drawn bit by bit).
 template <class S, class E>
 bool runFixedVector(const Layout &g, S *accum, const typename FixedAccumulator<S>::Wide *inc,
                     const ElementReader *offset, uint32_t *shiftRegister, uint32_t pattern, const ErrorWriter *qerr,
-                    const E *table, const FullPeriod<E> *full, E *out0, E *out1);
+                    const E *table, const FramePrecomputed<E> *pre, E *out0, E *out1);
 
 }  // namespace nco::kernels

@@ -25,8 +25,8 @@ constexpr int32_t kBlock = 512;  // samples per block: addresses and addends sta
 // goes; used where the vector forms do not apply (error output, offsets or dither above 64 bits).
 template <class S>
 void addressesScalar(const Layout &g, typename FixedAccumulator<S>::UWide acc,
-                     typename FixedAccumulator<S>::UWide step, const ElementReader *offset, uint32_t *shiftRegister,
-                     uint32_t pattern, const ErrorWriter *qerr, int64_t k0, int32_t n, int32_t *a) {
+                     typename FixedAccumulator<S>::UWide step, const ElementReader *offset, const int32_t *dither,
+                     const ErrorWriter *qerr, int64_t k0, int32_t n, int32_t *a) {
   using A = FixedAccumulator<S>;
   using UWide = typename A::UWide;
   using Wide = typename A::Wide;
@@ -36,8 +36,7 @@ void addressesScalar(const Layout &g, typename FixedAccumulator<S>::UWide acc,
     const int64_t k = k0 + j;
     UWide t = acc;
     if (offset) t += static_cast<UWide>(offset->readInteger(k)) << shift;
-    if (g.dither)
-      t += static_cast<UWide>(static_cast<Wide>(drawDither(*shiftRegister, pattern, g.order, g.ditherBits))) << shift;
+    if (dither) t += static_cast<UWide>(static_cast<Wide>(dither[j])) << shift;
     const Wide tw = static_cast<Wide>(t) >> shift;
     if (g.quantize) {
       a[j] = static_cast<int32_t>(static_cast<int64_t>(tw >> g.L));
@@ -49,37 +48,48 @@ void addressesScalar(const Layout &g, typename FixedAccumulator<S>::UWide acc,
   }
 }
 
-// Offset and dither of a block as addends at the top of the wide type (the sum of all terms
-// wraps the same whatever their order).
+// The dither of a block's samples, in draw order: four samples at a time from the tables where
+// they apply, else (and for the last samples) draw by draw.
+inline void ditherOf(const Layout &g, uint32_t *shiftRegister, uint32_t pattern, const DitherJump *jump, int32_t n,
+                     int32_t *d) {
+  int32_t j = 0;
+  if (jump && jump->applies(*shiftRegister)) {
+    uint32_t s = *shiftRegister;
+    for (; j + DitherJump::kWays <= n; j += DitherJump::kWays) jump->draw4(s, d + j);
+    *shiftRegister = s;
+  }
+  for (; j < n; ++j) d[j] = drawDither(*shiftRegister, pattern, g.order, g.ditherBits);
+}
+
+// The offsets of a block as addends at the top of the wide type (the sum of all terms wraps the
+// same whatever their order).
 template <class S>
-void addendsOf(const Layout &g, const ElementReader *offset, uint32_t *shiftRegister, uint32_t pattern, int64_t k0,
-               int32_t n, typename FixedAccumulator<S>::UWide *add) {
+void offsetAddends(const Layout &g, const ElementReader &offset, int64_t k0, int32_t n,
+                   typename FixedAccumulator<S>::UWide *add) {
   using A = FixedAccumulator<S>;
   using UWide = typename A::UWide;
-  using Wide = typename A::Wide;
   const int shift = A::kBits - g.W;
-  for (int32_t j = 0; j < n; ++j) {
-    UWide v = 0;
-    if (offset) v += static_cast<UWide>(offset->readInteger(k0 + j)) << shift;
-    if (g.dither)
-      v += static_cast<UWide>(static_cast<Wide>(drawDither(*shiftRegister, pattern, g.order, g.ditherBits))) << shift;
-    add[j] = v;
-  }
+  for (int32_t j = 0; j < n; ++j) add[j] = static_cast<UWide>(offset.readInteger(k0 + j)) << shift;
 }
 
 // Accumulators of up to 64 bits at the top of uint64 lanes: eight samples per step, the address
-// an arithmetic shift by (64 - W) + L (at least 32, and at most 62 without quantization).
-NCO_VECTOR_TARGET inline void addresses64(uint64_t acc, uint64_t step, const uint64_t *add, int32_t n, int total,
-                                   int32_t *a) {
+// an arithmetic shift by (64 - W) + L (at least 32, and at most 62 without quantization). Offsets
+// come as addends at the top already, dither as its int32 values.
+NCO_VECTOR_TARGET inline void addresses64(uint64_t acc, uint64_t step, const uint64_t *add, const int32_t *dither,
+                                          int shift, int32_t n, int total, int32_t *a) {
   const __m512i lane = _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7);
   __m512i t = _mm512_add_epi64(_mm512_set1_epi64(static_cast<long long>(acc)),
                                _mm512_mullo_epi64(_mm512_set1_epi64(static_cast<long long>(step)), lane));
   const __m512i stride = _mm512_set1_epi64(static_cast<long long>(step * 8));
-  const __m128i count = _mm_cvtsi32_si128(total);
+  const __m128i count = _mm_cvtsi32_si128(total), up = _mm_cvtsi32_si128(shift);
   for (int32_t j = 0; j < n; j += 8) {
     const __mmask8 live = n - j >= 8 ? __mmask8(0xFF) : static_cast<__mmask8>((1u << (n - j)) - 1);
     __m512i x = t;
     if (add) x = _mm512_add_epi64(x, _mm512_maskz_loadu_epi64(live, add + j));
+    if (dither) {
+      const __m512i d = _mm512_maskz_cvtepi32_epi64(0xFF, _mm256_maskz_loadu_epi32(live, dither + j));
+      x = _mm512_add_epi64(x, _mm512_maskz_sll_epi64(0xFF, d, up));
+    }
     _mm512_mask_cvtepi64_storeu_epi32(a + j, live, _mm512_maskz_sra_epi64(0xFF, x, count));
     t = _mm512_add_epi64(t, stride);
   }
@@ -271,8 +281,8 @@ void lookupBlock(const Lookup<E> &lut, const FullPeriod<E> *full, const int32_t 
 }
 
 // Without offset, dither or error output the address of a sample is the top P bits of its
-// accumulator, which index the whole-period tables directly: two accumulators a step apart
-// walk the channel two samples at a time.
+// accumulator, which index the whole-period tables directly: four accumulators a step apart
+// (two of two words) walk the channel as many samples at a time.
 inline uint32_t topBits(uint64_t acc, int total) { return static_cast<uint32_t>(acc >> total); }
 inline uint32_t topBits(u128 acc, int total) {  // total >= 64 here (at most 32 address bits)
   return static_cast<uint32_t>(static_cast<uint64_t>(acc >> 64) >> (total - 64));
@@ -294,16 +304,30 @@ void walkFullPeriod(const FullPeriod<E> &f, UWide acc, UWide step, int total, in
       out1[j] = cosine[k];
     }
   };
-  UWide next = acc + step;
-  const UWide stride = step + step;
   int32_t j = 0;
-  for (; j + 2 <= n; j += 2) {
-    put(j, topBits(acc, total));
-    put(j + 1, topBits(next, total));
-    acc += stride;
-    next += stride;
+  if constexpr (sizeof(UWide) == 16) {  // two-word accumulators: two ways keep them in registers
+    UWide a1 = acc + step;
+    const UWide stride = step * 2;
+    for (; j + 2 <= n; j += 2) {
+      put(j, topBits(acc, total));
+      put(j + 1, topBits(a1, total));
+      acc += stride;
+      a1 += stride;
+    }
   }
-  if (j < n) put(j, topBits(acc, total));
+  UWide a1 = acc + step, a2 = a1 + step, a3 = a2 + step;
+  const UWide stride = step * 4;
+  for (; j + 4 <= n; j += 4) {
+    put(j, topBits(acc, total));
+    put(j + 1, topBits(a1, total));
+    put(j + 2, topBits(a2, total));
+    put(j + 3, topBits(a3, total));
+    acc += stride;
+    a1 += stride;
+    a2 += stride;
+    a3 += stride;
+  }
+  for (; j < n; ++j, acc += step) put(j, topBits(acc, total));
 }
 
 // ---- the frame ----
@@ -311,7 +335,7 @@ void walkFullPeriod(const FullPeriod<E> &f, UWide acc, UWide step, int total, in
 template <class S, class E, int Mode>
 void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::Wide *inc,
                  const ElementReader *offset, uint32_t *shiftRegister, uint32_t pattern, const ErrorWriter *qerr,
-                 const E *table, const FullPeriod<E> *full, E *out0, E *out1) {
+                 const E *table, const FramePrecomputed<E> *pre, E *out0, E *out1) {
   using A = FixedAccumulator<S>;
   using UWide = typename A::UWide;
   using Wide = typename A::Wide;
@@ -322,7 +346,10 @@ void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::
   const bool addends = offset || g.dither;
   // Where the address cannot be formed in lanes the exact scalar steps give it.
   const bool scalarAddresses = qerr || (kWide && (addends || total < 64));
+  const FullPeriod<E> *full = pre && pre->period.built() ? &pre->period : nullptr;
+  const DitherJump *jump = pre ? &pre->dither : nullptr;
   alignas(64) int32_t a[kBlock];
+  [[maybe_unused]] alignas(64) int32_t dither[kBlock];
   [[maybe_unused]] alignas(64) UWide add[kWide ? 1 : kBlock];
   constexpr int kParts = Mode == 3 ? 2 : 1;
   for (int32_t i = 0; i < g.channels; ++i) {
@@ -338,13 +365,15 @@ void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::
     for (int32_t j0 = 0; j0 < g.samples; j0 += kBlock) {
       const int32_t n = g.samples - j0 < kBlock ? g.samples - j0 : kBlock;
       const int64_t k0 = static_cast<int64_t>(i) * g.samples + j0;
+      if (g.dither) ditherOf(g, shiftRegister, pattern, jump, n, dither);
+      const int32_t *d = g.dither ? dither : nullptr;
       if (scalarAddresses) {
-        addressesScalar<S>(g, acc, step, offset, shiftRegister, pattern, qerr, k0, n, a);
+        addressesScalar<S>(g, acc, step, offset, d, qerr, k0, n, a);
       } else if constexpr (kWide) {
         addresses128(acc, step, n, total - 64, a);
       } else {
-        if (addends) addendsOf<S>(g, offset, shiftRegister, pattern, k0, n, add);
-        addresses64(acc, step, addends ? add : nullptr, n, total, a);
+        if (offset) offsetAddends<S>(g, *offset, k0, n, add);
+        addresses64(acc, step, offset ? add : nullptr, d, shift, n, total, a);
       }
       acc += step * static_cast<UWide>(n);
       lookupBlock<E, Mode>(lut, full, a, n, out0 + kParts * k0, out1 ? out1 + k0 : nullptr);
@@ -364,15 +393,15 @@ inline bool vectorUnitPresent() {
 template <class S, class E>
 bool runFixedVector(const Layout &g, S *accum, const typename FixedAccumulator<S>::Wide *inc,
                     const ElementReader *offset, uint32_t *shiftRegister, uint32_t pattern, const ErrorWriter *qerr,
-                    const E *table, const FullPeriod<E> *full, E *out0, E *out1) {
+                    const E *table, const FramePrecomputed<E> *pre, E *out0, E *out1) {
   // Addresses must fit int32 lanes: at most 32 bits, a half period of at most 2^31.
   const int addressBits = g.quantize ? g.W - g.L : g.W;
   if (addressBits > 32 || g.N > (int64_t{1} << 31) || g.Q > (int64_t{1} << 30) || !vectorUnitPresent()) return false;
   switch (g.mode) {
-    case 1: vectorFrame<S, E, 1>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, full, out0, out1); break;
-    case 2: vectorFrame<S, E, 2>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, full, out0, out1); break;
-    case 3: vectorFrame<S, E, 3>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, full, out0, out1); break;
-    default: vectorFrame<S, E, 4>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, full, out0, out1); break;
+    case 1: vectorFrame<S, E, 1>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, pre, out0, out1); break;
+    case 2: vectorFrame<S, E, 2>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, pre, out0, out1); break;
+    case 3: vectorFrame<S, E, 3>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, pre, out0, out1); break;
+    default: vectorFrame<S, E, 4>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, pre, out0, out1); break;
   }
   return true;
 }
@@ -380,7 +409,7 @@ bool runFixedVector(const Layout &g, S *accum, const typename FixedAccumulator<S
 #define NCO_VECTOR_FRAME_INSTANCE(S, E)                                                                            \
   template bool runFixedVector<S, E>(const Layout &, S *, const typename FixedAccumulator<S>::Wide *,             \
                                      const ElementReader *, uint32_t *, uint32_t, const ErrorWriter *, const E *, \
-                                     const FullPeriod<E> *, E *, E *);
+                                     const FramePrecomputed<E> *, E *, E *);
 #define NCO_VECTOR_FRAME_INSTANCES(S)    \
   NCO_VECTOR_FRAME_INSTANCE(S, double)   \
   NCO_VECTOR_FRAME_INSTANCE(S, float)    \

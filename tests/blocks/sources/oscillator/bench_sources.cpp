@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kernels/nco_kernels.h"
@@ -75,12 +76,16 @@ void BM_SineTableLookupQuarter(benchmark::State &state) {
   }
   setCounters(state);
 }
-BENCHMARK(BM_SineTableLookupQuarter<true>);
-BENCHMARK(BM_SineTableLookupQuarter<false>);
+BENCHMARK(BM_SineTableLookupQuarter<true>)->Name("SineTableLookupQuarter/block");
+BENCHMARK(BM_SineTableLookupQuarter<false>)->Name("SineTableLookupQuarter/bytecopy");
 
-// The oscillator: a W-bit accumulator, P = 12 quantized bits, double sine output; the frame the
-// block runs (vector where the processor has it) and the scalar frame it replaces.
-template <class Acc, bool Vector, bool Full = false>
+// The oscillator: a W-bit accumulator, P = 12 quantized bits, double sine output, by three paths:
+// the block's (whole-period and dither tables as the cache builds them, on the vector unit), the
+// folded quarter wave on the vector unit (tables too large for the whole period), and the scalar
+// frame.
+enum class OscillatorPath { Block, Folded, Scalar };
+
+template <class Acc, OscillatorPath Path>
 void BM_Oscillator(benchmark::State &state) {
   nco::kernels::Layout g;
   g.channels = kChannels;
@@ -91,33 +96,45 @@ void BM_Oscillator(benchmark::State &state) {
   g.L = g.W - 12;
   g.N = 2048;
   g.Q = 1024;
+  g.dither = state.range(1) != 0;
+  g.ditherBits = 4;
+  g.order = 19;
+  uint32_t shiftRegister = 1;
+  const uint32_t pattern = 0x40023;  // any taps: the cost does not depend on them
   std::vector<double> table(g.Q + 1);
   for (int64_t i = 0; i <= g.Q; ++i) table[i] = std::sin(((i * 6.283185307179586) * 0.25) / g.Q);
   std::vector<Acc> accum(kChannels, 0);
   std::vector<typename nco::kernels::FixedAccumulator<Acc>::Wide> inc;
   for (int c = 0; c < kChannels; ++c) inc.push_back(static_cast<int64_t>(12345 + 1000 * c) << (g.W - 24));
   std::vector<double> out(kChannels * kFrame);
-  nco::kernels::FullPeriod<double> full;
-  if (Full) nco::kernels::buildFullPeriod(g, table.data(), full);
+  auto pre = std::make_unique<nco::kernels::FramePrecomputed<double>>();
+  const bool precomputed = Path == OscillatorPath::Block && nco::kernels::hasVectorFrame();
+  if (precomputed) nco::kernels::buildFramePrecomputed(g, table.data(), pattern, *pre);
   for (auto _ : state) {
-    if (!Vector || !nco::kernels::runFixedVector<Acc, double>(g, accum.data(), inc.data(), nullptr, nullptr, 0,
-                                                             nullptr, table.data(), Full ? &full : nullptr,
-                                                             out.data(), nullptr))
-      nco::kernels::runFixed<Acc, double>(g, accum.data(), inc.data(), nullptr, nullptr, 0, nullptr, table.data(),
-                                          out.data(), nullptr);
+    if (Path == OscillatorPath::Scalar ||
+        !nco::kernels::runFixedVector<Acc, double>(g, accum.data(), inc.data(), nullptr, &shiftRegister, pattern,
+                                                   nullptr, table.data(), precomputed ? pre.get() : nullptr, out.data(),
+                                                   nullptr))
+      nco::kernels::runFixed<Acc, double>(g, accum.data(), inc.data(), nullptr, &shiftRegister, pattern, nullptr,
+                                          table.data(), out.data(), nullptr);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
   setCounters(state);
 }
-BENCHMARK(BM_Oscillator<int16_t, true>)->Arg(16);
-BENCHMARK(BM_Oscillator<int32_t, true>)->Arg(32);
-BENCHMARK(BM_Oscillator<int64_t, true>)->Arg(64);
-BENCHMARK(BM_Oscillator<nco::kernels::s128, true>)->Arg(100)->Arg(128);
-BENCHMARK(BM_Oscillator<int32_t, true, true>)->Arg(32);
-BENCHMARK(BM_Oscillator<nco::kernels::s128, true, true>)->Arg(128);
-BENCHMARK(BM_Oscillator<int32_t, false>)->Arg(32);
-BENCHMARK(BM_Oscillator<nco::kernels::s128, false>)->Arg(128);
+using nco::kernels::s128;
+constexpr auto kBlock = OscillatorPath::Block, kFolded = OscillatorPath::Folded, kScalar = OscillatorPath::Scalar;
+BENCHMARK(BM_Oscillator<int16_t, kBlock>)->Name("Oscillator/block/W16")->Args({16, 0});
+BENCHMARK(BM_Oscillator<int32_t, kBlock>)->Name("Oscillator/block/W32")->Args({32, 0});
+BENCHMARK(BM_Oscillator<int64_t, kBlock>)->Name("Oscillator/block/W64")->Args({64, 0});
+BENCHMARK(BM_Oscillator<s128, kBlock>)->Name("Oscillator/block/W100")->Args({100, 0});
+BENCHMARK(BM_Oscillator<s128, kBlock>)->Name("Oscillator/block/W128")->Args({128, 0});
+BENCHMARK(BM_Oscillator<int32_t, kBlock>)->Name("Oscillator/block/W32/dither")->Args({32, 1});
+BENCHMARK(BM_Oscillator<int32_t, kFolded>)->Name("Oscillator/folded/W32")->Args({32, 0});
+BENCHMARK(BM_Oscillator<s128, kFolded>)->Name("Oscillator/folded/W128")->Args({128, 0});
+BENCHMARK(BM_Oscillator<int32_t, kScalar>)->Name("Oscillator/scalar/W32")->Args({32, 0});
+BENCHMARK(BM_Oscillator<s128, kScalar>)->Name("Oscillator/scalar/W128")->Args({128, 0});
+BENCHMARK(BM_Oscillator<int32_t, kScalar>)->Name("Oscillator/scalar/W32/dither")->Args({32, 1});
 
 // The peer: numpy.sin of a precomputed phase, the same 8 x 1024 samples.
 void BM_NumpySin(benchmark::State &state) {

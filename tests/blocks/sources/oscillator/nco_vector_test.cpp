@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ struct Run {
 };
 
 template <class S, class E>
-void compareFrames(const Case &c, bool wholePeriod) {
+void compareFrames(const Case &c, bool precomputed) {
   using Wide = typename FixedAccumulator<S>::Wide;
   using UWide = typename FixedAccumulator<S>::UWide;
   Layout g;
@@ -81,11 +82,8 @@ void compareFrames(const Case &c, bool wholePeriod) {
   for (Wide &v : inc) v = randomWide();
   inc[0] = 1;  // a slow channel walks every address
   const size_t outputs = static_cast<size_t>(c.channels) * c.samples;
-  FullPeriod<E> full;
-  if (wholePeriod) {
-    buildFullPeriod(g, table.data(), full);
-    if (!full.built()) return;  // too large: such layouts always fold
-  }
+  FramePrecomputed<E> pre;
+  if (precomputed) buildFramePrecomputed(g, table.data(), pattern, pre);
 
   std::vector<double> offsetDouble(outputs);
   std::vector<int16_t> offsetFixed(outputs);
@@ -126,11 +124,11 @@ void compareFrames(const Case &c, bool wholePeriod) {
                        r->out0.data(), out1);
       } else {
         ASSERT_TRUE((runFixedVector<S, E>(g, r->accum.data(), inc.data(), offset, &r->shiftRegister, pattern, qerr,
-                                         table.data(), wholePeriod ? &full : nullptr, r->out0.data(), out1)));
+                                         table.data(), precomputed ? &pre : nullptr, r->out0.data(), out1)));
       }
     }
     const std::string where =
-        std::string(c.name) + (wholePeriod ? ", whole period" : "") + ", frame " + std::to_string(frame);
+        std::string(c.name) + (precomputed ? ", precomputed" : "") + ", frame " + std::to_string(frame);
     ASSERT_EQ(0, std::memcmp(scalar.out0.data(), vector.out0.data(), scalar.out0.size() * sizeof(E))) << where;
     ASSERT_EQ(0, std::memcmp(scalar.out1.data(), vector.out1.data(), scalar.out1.size() * sizeof(E))) << where;
     ASSERT_EQ(scalar.qerr, vector.qerr) << where;
@@ -175,8 +173,9 @@ TEST(OscillatorVectorFrame, EqualsTheScalarFrame) {
   }
 }
 
-// The same cases read from whole-period tables, where they are small enough to be built.
-TEST(OscillatorVectorFrame, WholePeriodTablesEqualTheScalarFrame) {
+// The same cases with what the cache builds: whole-period tables (where they are small enough)
+// and the dither four samples at a time (where the draws do not fold).
+TEST(OscillatorVectorFrame, PrecomputedTablesEqualTheScalarFrame) {
   if (!hasVectorFrame()) GTEST_SKIP() << "no 512-bit vector unit";
   for (const TypedCase &t : kCases) {
     SCOPED_TRACE(t.c.name);
@@ -201,6 +200,32 @@ TEST(OscillatorVectorFrame, WholePeriodTablesOnlyWhenSmall) {
   EXPECT_EQ(full.mask, static_cast<uint32_t>(2 * g.N - 1));
   EXPECT_EQ(full.sine[2 * g.N - 1], -0.5);  // address -1
   EXPECT_EQ(full.cosine[g.N], -0.5);       // address -N
+}
+
+TEST(OscillatorDitherJump, FourSamplesEqualTheirDraws) {
+  std::mt19937 rng(7);
+  for (int order = 2; order <= 31; ++order) {
+    const uint32_t pattern = nco::pnPolynomialBitPattern(order);
+    for (int bits : {1, 5, order, 32}) {
+      auto jump = std::make_unique<DitherJump>();
+      buildDitherJump(pattern, order, bits, *jump);
+      for (int trial = 0; trial < 4; ++trial) {
+        const uint32_t start = trial == 0 ? 1u : (static_cast<uint32_t>(rng()) >> (32 - order));
+        ASSERT_TRUE(jump->applies(start));
+        uint32_t s = start, t = start;
+        int32_t d[DitherJump::kWays];
+        jump->draw4(s, d);
+        for (int w = 0; w < DitherJump::kWays; ++w)
+          ASSERT_EQ(d[w], drawDither(t, pattern, order, bits)) << "order " << order << " bits " << bits << " way " << w;
+        ASSERT_EQ(s, t) << "order " << order << " bits " << bits;
+      }
+      EXPECT_FALSE(jump->applies(uint32_t{1} << order));  // a high bit would carry into the feedback
+    }
+  }
+  // Draws beyond 32 bits fold by addition, which is not linear: no tables.
+  auto jump = std::make_unique<DitherJump>();
+  buildDitherJump(nco::pnPolynomialBitPattern(17), 17, 33, *jump);
+  EXPECT_FALSE(jump->applies(1));
 }
 
 TEST(OscillatorVectorFrame, DeclinesMoreThan32AddressBits) {
