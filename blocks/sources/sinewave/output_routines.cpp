@@ -94,13 +94,13 @@ void tableQuarterRoutine(TesStruct *S) {
   const int walkers = Complex ? 2 : 1;
   // Floating entries are negated in place here (a sign-bit flip on the vector unit, where the
   // processor has it); any other type by the helper library.
-  const bool vector = walkers == 1 && kernels::hasVectorQuarterWalk();
+  const bool vector = kernels::hasVectorQuarterWalk();
   if (vector && v.dt == tes::kTypeDouble)
-    kernels::tableQuarterFrameVector(r.numChannels, r.samplesPerFrame, v.lengths,
+    kernels::tableQuarterFrameVector(r.numChannels, r.samplesPerFrame, walkers, v.lengths,
                                      reinterpret_cast<const uint64_t *>(v.values), v.idx, v.state,
                                      reinterpret_cast<uint64_t *>(v.out));
   else if (vector && v.dt == tes::kTypeSingle)
-    kernels::tableQuarterFrameVector(r.numChannels, r.samplesPerFrame, v.lengths,
+    kernels::tableQuarterFrameVector(r.numChannels, r.samplesPerFrame, walkers, v.lengths,
                                      reinterpret_cast<const uint32_t *>(v.values), v.idx, v.state,
                                      reinterpret_cast<uint32_t *>(v.out));
   else if (v.dt == tes::kTypeDouble)

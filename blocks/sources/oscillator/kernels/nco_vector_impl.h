@@ -11,7 +11,7 @@
 #include "kernels/nco_kernels.h"
 #include "kernels/nco_vector.h"
 
-#define NCO_VECTOR_TARGET __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw")))
+#define NCO_VECTOR_TARGET __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw,bmi,bmi2")))
 
 namespace nco::kernels {
 
@@ -283,15 +283,15 @@ void lookupBlock(const Lookup<E> &lut, const FullPeriod<E> *full, const int32_t 
 // Without offset, dither or error output the address of a sample is the top P bits of its
 // accumulator, which index the whole-period tables directly: four accumulators a step apart
 // (two of two words) walk the channel as many samples at a time.
-inline uint32_t topBits(uint64_t acc, int total) { return static_cast<uint32_t>(acc >> total); }
-inline uint32_t topBits(u128 acc, int total) {  // total >= 64 here (at most 32 address bits)
-  return static_cast<uint32_t>(static_cast<uint64_t>(acc >> 64) >> (total - 64));
+inline uint64_t topBits(uint64_t acc, int total) { return acc >> total; }
+inline uint64_t topBits(u128 acc, int total) {  // total >= 64 here (at most 32 address bits)
+  return static_cast<uint64_t>(acc >> 64) >> (total - 64);
 }
 
 template <class UWide, class E, int Mode>
-void walkFullPeriod(const FullPeriod<E> &f, UWide acc, UWide step, int total, int32_t n, E *out0, E *out1) {
+NCO_VECTOR_TARGET void walkFullPeriod(const FullPeriod<E> &f, UWide acc, UWide step, int total, int32_t n, E *out0, E *out1) {
   const E *sine = f.sine.data(), *cosine = f.cosine.data();
-  auto put = [&](int32_t j, uint32_t k) {
+  auto put = [&](int32_t j, uint64_t k) {
     if constexpr (Mode == 1) {
       out0[j] = sine[k];
     } else if constexpr (Mode == 2) {
@@ -386,7 +386,8 @@ void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::
 
 inline bool vectorUnitPresent() {
   static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+                           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
   return have;
 }
 

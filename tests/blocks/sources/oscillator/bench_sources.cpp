@@ -63,7 +63,7 @@ void BM_SineTableLookupQuarter(benchmark::State &state) {
   const bool vector = Vector && sinewave::kernels::hasVectorQuarterWalk();
   for (auto _ : state) {
     if (vector)
-      sinewave::kernels::tableQuarterFrameVector(kChannels, kFrame, lengths.data(),
+      sinewave::kernels::tableQuarterFrameVector(kChannels, kFrame, 1, lengths.data(),
                                                  reinterpret_cast<const uint64_t *>(table.data()), idx.data(),
                                                  st.data(), reinterpret_cast<uint64_t *>(out.data()));
     else
