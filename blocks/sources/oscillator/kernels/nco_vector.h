@@ -14,10 +14,13 @@
 namespace nco::kernels {
 
 // Sine and cosine over the whole period, entry k for the address k (k - 2N from N on): the
-// quarter-wave lookups of every address done once, so that a sample is one load. Built when the
-// tables are small enough to stay in cache; a table the mode does not use stays empty.
+// quarter-wave lookups of every address done once, so that a sample is one load. The first
+// kWindow entries repeat after the period, so that a window of kWindow entries from any address
+// is contiguous. Built when the tables are small enough to stay in cache; a table the mode does
+// not use stays empty.
 template <class E>
 struct FullPeriod {
+  static constexpr int64_t kWindow = 32;
   std::vector<E> sine, cosine;
   uint32_t mask = 0;  // 2N - 1
   bool built() const { return !sine.empty() || !cosine.empty(); }
@@ -29,12 +32,15 @@ template <class E>
 void buildFullPeriod(const Layout &g, const E *table, FullPeriod<E> &f) {
   f = {};
   const int64_t entries = 2 * g.N;
-  if (g.N < 1 || g.N > (int64_t{1} << 30) || (g.N & (g.N - 1)) != 0 || static_cast<size_t>(entries) * sizeof(E) > kFullPeriodMaxBytes) return;
+  if (g.N < 1 || g.N > (int64_t{1} << 30) || (g.N & (g.N - 1)) != 0 ||
+      static_cast<size_t>(entries) * sizeof(E) > kFullPeriodMaxBytes)
+    return;
   const Lookup<E> lut{table, g.N, g.Q};
-  if (g.mode != 2) f.sine.resize(static_cast<size_t>(entries));
-  if (g.mode != 1) f.cosine.resize(static_cast<size_t>(entries));
-  for (int64_t k = 0; k < entries; ++k) {
-    const int64_t a = k < g.N ? k : k - entries;
+  const int64_t padded = entries + FullPeriod<E>::kWindow;
+  if (g.mode != 2) f.sine.resize(static_cast<size_t>(padded));
+  if (g.mode != 1) f.cosine.resize(static_cast<size_t>(padded));
+  for (int64_t k = 0; k < padded; ++k) {
+    const int64_t a = k % entries < g.N ? k % entries : k % entries - entries;
     if (!f.sine.empty()) f.sine[k] = lut.sine(a);
     if (!f.cosine.empty()) f.cosine[k] = lut.cosine(a);
   }

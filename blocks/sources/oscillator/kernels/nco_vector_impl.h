@@ -330,6 +330,105 @@ NCO_VECTOR_TARGET void walkFullPeriod(const FullPeriod<E> &f, UWide acc, UWide s
   for (; j < n; ++j, acc += step) put(j, topBits(acc, total));
 }
 
+// Eight-byte entries where the eight addresses of a step lie within one window of 32 entries
+// (slow increments, or periods of at most 32): four loads from the window's start and two
+// two-register permutes replace eight loads. Lanes hold the accumulators of eight samples.
+struct Lanes64 {
+  __m512i t, stride;
+  __m128i count;
+  NCO_VECTOR_TARGET Lanes64(uint64_t acc, uint64_t step, int total) {
+    t = _mm512_add_epi64(_mm512_set1_epi64(static_cast<long long>(acc)),
+                         _mm512_mullo_epi64(_mm512_set1_epi64(static_cast<long long>(step)),
+                                            _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7)));
+    stride = _mm512_set1_epi64(static_cast<long long>(step * 8));
+    count = _mm_cvtsi32_si128(total);
+  }
+  NCO_VECTOR_TARGET __m512i addresses() const { return _mm512_maskz_srl_epi64(0xFF, t, count); }
+  NCO_VECTOR_TARGET void advance() { t = _mm512_add_epi64(t, stride); }
+};
+struct Lanes128 {
+  __m512i lo, hi, strideLo, strideHi;
+  __m128i count;
+  NCO_VECTOR_TARGET Lanes128(u128 acc, u128 step, int total) {
+    alignas(64) uint64_t lo0[8], hi0[8];
+    for (int l = 0; l < 8; ++l) {
+      const u128 v = acc + step * static_cast<u128>(l);
+      lo0[l] = static_cast<uint64_t>(v);
+      hi0[l] = static_cast<uint64_t>(v >> 64);
+    }
+    lo = _mm512_load_si512(lo0);
+    hi = _mm512_load_si512(hi0);
+    const u128 stride = step * 8;
+    strideLo = _mm512_set1_epi64(static_cast<long long>(static_cast<uint64_t>(stride)));
+    strideHi = _mm512_set1_epi64(static_cast<long long>(static_cast<uint64_t>(stride >> 64)));
+    count = _mm_cvtsi32_si128(total - 64);
+  }
+  NCO_VECTOR_TARGET __m512i addresses() const { return _mm512_maskz_srl_epi64(0xFF, hi, count); }
+  NCO_VECTOR_TARGET void advance() {
+    lo = _mm512_add_epi64(lo, strideLo);
+    const __mmask8 carry = _mm512_cmplt_epu64_mask(lo, strideLo);
+    hi = _mm512_add_epi64(hi, strideHi);
+    hi = _mm512_mask_add_epi64(hi, carry, hi, _mm512_set1_epi64(1));
+  }
+};
+
+// Whether every step's addresses fit one window, and from which lane it starts (the lowest
+// address: lane 0 going forward, lane 7 going backward). Addresses l steps apart differ by at
+// most floor(l s / 2^total) + 1 for an increment of magnitude s.
+template <class UWide>
+bool windowFits(UWide step, int total, bool &backward) {
+  constexpr int kBits = 8 * static_cast<int>(sizeof(UWide));
+  backward = (step >> (kBits - 1)) != 0;
+  if (kBits - total <= 5) return true;  // a period of at most 32 entries
+  const UWide s = backward ? UWide{0} - step : step;
+  // Past the first test 7 s < 35 2^total, which fits the type as total <= kBits - 6.
+  if ((s >> total) >= 5) return false;
+  return 7 * s < (UWide{31} << total);
+}
+
+NCO_VECTOR_TARGET inline __m512i windowLookup(const long long *t, uint64_t base, __m512i rel, __mmask8 upper) {
+  const long long *w = t + base;
+  const __m512i lo = _mm512_permutex2var_epi64(_mm512_loadu_si512(w), rel, _mm512_loadu_si512(w + 8));
+  const __m512i hi = _mm512_permutex2var_epi64(_mm512_loadu_si512(w + 16), rel, _mm512_loadu_si512(w + 24));
+  return _mm512_mask_blend_epi64(upper, lo, hi);
+}
+
+template <class UWide, class E, int Mode>
+NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step, bool backward, int total, int32_t n,
+                                  E *out0, E *out1) {
+  static_assert(sizeof(E) == 8);
+  const auto *sine = reinterpret_cast<const long long *>(f.sine.data());
+  const auto *cosine = reinterpret_cast<const long long *>(f.cosine.data());
+  const __m512i mask = _mm512_set1_epi64(f.mask), bit4 = _mm512_set1_epi64(16);
+  const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+  std::conditional_t<sizeof(UWide) == 16, Lanes128, Lanes64> lanes(acc, step, total);
+  const UWide stride = step * 8, baseOffset = backward ? step * 7 : UWide{0};
+  int32_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const uint64_t base = topBits(static_cast<UWide>(acc + baseOffset), total);
+    const __m512i rel = _mm512_and_si512(_mm512_sub_epi64(lanes.addresses(), _mm512_set1_epi64(base)), mask);
+    const __mmask8 upper = _mm512_test_epi64_mask(rel, bit4);
+    __m512i sv{}, cv{};
+    if constexpr (Mode != 2) sv = windowLookup(sine, base, rel, upper);
+    if constexpr (Mode != 1) cv = windowLookup(cosine, base, rel, upper);
+    if constexpr (Mode == 1) {
+      _mm512_storeu_si512(out0 + j, sv);
+    } else if constexpr (Mode == 2) {
+      _mm512_storeu_si512(out0 + j, cv);
+    } else if constexpr (Mode == 3) {
+      _mm512_storeu_si512(out0 + 2 * j, _mm512_permutex2var_epi64(cv, low, sv));
+      _mm512_storeu_si512(out0 + 2 * j + 8, _mm512_permutex2var_epi64(cv, high, sv));
+    } else {
+      _mm512_storeu_si512(out0 + j, sv);
+      _mm512_storeu_si512(out1 + j, cv);
+    }
+    lanes.advance();
+    acc += stride;
+  }
+  if (j < n) walkFullPeriod<UWide, E, Mode>(f, acc, step, total, n - j, out0 + (Mode == 3 ? 2 : 1) * j,
+                                            out1 ? out1 + j : nullptr);
+}
+
 // ---- the frame ----
 
 template <class S, class E, int Mode>
@@ -357,7 +456,16 @@ void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::
     UWide acc = static_cast<UWide>(static_cast<Wide>(accum[i])) << shift;
     if (full && !addends && !qerr) {
       const int64_t k0 = static_cast<int64_t>(i) * g.samples;
-      walkFullPeriod<UWide, E, Mode>(*full, acc, step, total, g.samples, out0 + kParts * k0, out1 ? out1 + k0 : nullptr);
+      E *o0 = out0 + kParts * k0, *o1 = out1 ? out1 + k0 : nullptr;
+      bool backward = false;
+      if constexpr (sizeof(E) == 8) {
+        if (windowFits(step, total, backward))
+          walkWindow<UWide, E, Mode>(*full, acc, step, backward, total, g.samples, o0, o1);
+        else
+          walkFullPeriod<UWide, E, Mode>(*full, acc, step, total, g.samples, o0, o1);
+      } else {
+        walkFullPeriod<UWide, E, Mode>(*full, acc, step, total, g.samples, o0, o1);
+      }
       acc += step * static_cast<UWide>(g.samples);
       accum[i] = static_cast<S>(static_cast<Wide>(acc) >> shift);
       continue;

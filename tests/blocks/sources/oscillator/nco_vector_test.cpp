@@ -4,6 +4,7 @@
 // samples cross two block boundaries and end in a partial vector; frames of 5 are all tail.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -81,6 +82,11 @@ void compareFrames(const Case &c, bool precomputed) {
   std::vector<Wide> inc(c.channels);
   for (Wide &v : inc) v = randomWide();
   inc[0] = 1;  // a slow channel walks every address
+  // Address steps of 4.4 backward (eight samples within 32 addresses) and 4.5 forward (not always).
+  if (c.channels > 2) {
+    inc[1] = static_cast<Wide>(-std::ldexp(4.4, g.L));
+    inc[2] = static_cast<Wide>(std::ldexp(4.5, g.L));
+  }
   const size_t outputs = static_cast<size_t>(c.channels) * c.samples;
   FramePrecomputed<E> pre;
   if (precomputed) buildFramePrecomputed(g, table.data(), pattern, pre);
