@@ -133,7 +133,8 @@ class NCOYFcnCache final : public BaseNCOYFcnCache {
     E *out0 = static_cast<E *>(out0_), *out1 = static_cast<E *>(out1_);
     if (!kernels::runFixedVector<Acc, E>(g_, accum_, inc_.data(), offset(), shiftRegister_, pattern(), qerr(), table,
                                          pre_.get(), out0, out1))
-      kernels::runFixed<Acc, E>(g_, accum_, inc_.data(), offset(), shiftRegister_, pattern(), qerr(), table, out0, out1);
+      kernels::runFixed<Acc, E>(g_, accum_, inc_.data(), offset(), shiftRegister_, pattern(), qerr(), table, out0,
+                                out1);
   }
 
  private:

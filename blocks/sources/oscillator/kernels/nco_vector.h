@@ -1,8 +1,11 @@
 // The oscillator's integer-accumulator frame on the 512-bit vector unit: the same outputs, bit
-// for bit, as runFixed. A frame is walked channel by channel in blocks of samples: first the
-// table addresses of a block (the accumulator of sample n is acc + n*inc, so vector lanes hold
-// independent samples; offsets and dither are gathered into a block of addends beforehand), then
-// the quarter-wave lookups of the block as gathers with the folding done on index and sign.
+// for bit, as runFixed. The accumulator of sample n is acc + n*inc, so samples are independent
+// of one another. Without offset, dither or error output a channel reads whole-period tables
+// directly from its accumulators (eight samples from one 32-entry window where the increment is
+// small enough, else four accumulators at a time). Otherwise a frame is walked in blocks: the
+// dither of a block first (four samples at a time from tables), then the table addresses in
+// vector lanes, then the lookups (whole-period tables, or gathers from the quarter wave with the
+// folding done on index and sign).
 #pragma once
 
 #include <cstddef>
@@ -76,7 +79,8 @@ inline void buildDitherJump(uint32_t pattern, int order, int bits, DitherJump &j
   uint32_t value[DitherJump::kWays][32] = {}, next[32] = {};
   for (int b = 0; b < order; ++b) {
     uint32_t s = uint32_t{1} << b;
-    for (int w = 0; w < DitherJump::kWays; ++w) value[w][b] = static_cast<uint32_t>(drawDither(s, pattern, order, bits));
+    for (int w = 0; w < DitherJump::kWays; ++w)
+      value[w][b] = static_cast<uint32_t>(drawDither(s, pattern, order, bits));
     next[b] = s;
   }
   for (int slice = 0; slice < 4; ++slice)

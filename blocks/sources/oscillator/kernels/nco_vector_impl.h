@@ -289,7 +289,8 @@ inline uint64_t topBits(u128 acc, int total) {  // total >= 64 here (at most 32 
 }
 
 template <class UWide, class E, int Mode>
-NCO_VECTOR_TARGET void walkFullPeriod(const FullPeriod<E> &f, UWide acc, UWide step, int total, int32_t n, E *out0, E *out1) {
+NCO_VECTOR_TARGET void walkFullPeriod(const FullPeriod<E> &f, UWide acc, UWide step, int total, int32_t n, E *out0,
+                                      E *out1) {
   const E *sine = f.sine.data(), *cosine = f.cosine.data();
   auto put = [&](int32_t j, uint64_t k) {
     if constexpr (Mode == 1) {

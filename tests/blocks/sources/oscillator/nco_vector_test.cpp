@@ -242,7 +242,8 @@ TEST(OscillatorVectorFrame, DeclinesMoreThan32AddressBits) {
   int64_t accum = 0, inc = 1;
   double out = 0;
   EXPECT_FALSE(
-      (runFixedVector<int64_t, double>(g, &accum, &inc, nullptr, nullptr, 0, nullptr, nullptr, nullptr, &out, nullptr)));
+      (runFixedVector<int64_t, double>(g, &accum, &inc, nullptr, nullptr, 0, nullptr, nullptr, nullptr, &out,
+                                       nullptr)));
   EXPECT_EQ(out, 0.0);
 }
 
