@@ -104,8 +104,13 @@ void BM_Oscillator(benchmark::State &state) {
   std::vector<double> table(g.Q + 1);
   for (int64_t i = 0; i <= g.Q; ++i) table[i] = std::sin(((i * 6.283185307179586) * 0.25) / g.Q);
   std::vector<Acc> accum(kChannels, 0);
-  std::vector<typename nco::kernels::FixedAccumulator<Acc>::Wide> inc;
-  for (int c = 0; c < kChannels; ++c) inc.push_back(static_cast<int64_t>(12345 + 1000 * c) << (g.W - 24));
+  // Address steps of 3.0 to 4.7 per sample: (12345 + 1000 c) / 2^12 in units of 2^(W - 12).
+  using Wide = typename nco::kernels::FixedAccumulator<Acc>::Wide;
+  std::vector<Wide> inc;
+  for (int c = 0; c < kChannels; ++c) {
+    const Wide units = static_cast<Wide>(12345 + 1000 * c);
+    inc.push_back(g.W >= 24 ? units << (g.W - 24) : units >> (24 - g.W));
+  }
   std::vector<double> out(kChannels * kFrame);
   auto pre = std::make_unique<nco::kernels::FramePrecomputed<double>>();
   const bool precomputed = Path == OscillatorPath::Block && nco::kernels::hasVectorFrame();

@@ -36,11 +36,19 @@ E randomEntry(std::mt19937_64 &rng) {
   if constexpr (std::is_floating_point_v<E>) {
     return static_cast<E>(std::uniform_real_distribution<double>(-1.0, 1.0)(rng));
   } else {
-    // Extremes included: negating the most negative entry wraps in both frames.
+    // Narrow types include their most negative value, whose negation (in int) wraps back to it.
+    // Wider entries stay clear of it: quarter-wave entries are never negative.
     const uint64_t r = rng();
-    if (r % 7 == 0) return static_cast<E>(static_cast<u128>(1) << (8 * sizeof(E) - 1));
+    if (sizeof(E) < sizeof(int) && r % 7 == 0) return static_cast<E>(static_cast<u128>(1) << (8 * sizeof(E) - 1));
+    if (sizeof(E) >= sizeof(int)) return static_cast<E>(static_cast<int64_t>(r >> 34) - static_cast<int64_t>(rng() >> 34));
     return static_cast<E>(static_cast<s128>(r) - static_cast<s128>(rng() >> 1));
   }
+}
+
+// Byte equality: -0 and 0 differ, and so would NaN payloads.
+template <class T>
+bool sameBits(const std::vector<T> &a, const std::vector<T> &b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 // One side's state and buffers; both sides start from copies of the same values.
@@ -135,10 +143,10 @@ void compareFrames(const Case &c, bool precomputed) {
     }
     const std::string where =
         std::string(c.name) + (precomputed ? ", precomputed" : "") + ", frame " + std::to_string(frame);
-    ASSERT_EQ(0, std::memcmp(scalar.out0.data(), vector.out0.data(), scalar.out0.size() * sizeof(E))) << where;
-    ASSERT_EQ(0, std::memcmp(scalar.out1.data(), vector.out1.data(), scalar.out1.size() * sizeof(E))) << where;
+    ASSERT_TRUE(sameBits(scalar.out0, vector.out0)) << where;
+    ASSERT_TRUE(sameBits(scalar.out1, vector.out1)) << where;
     ASSERT_EQ(scalar.qerr, vector.qerr) << where;
-    ASSERT_EQ(0, std::memcmp(scalar.accum.data(), vector.accum.data(), scalar.accum.size() * sizeof(S))) << where;
+    ASSERT_TRUE(sameBits(scalar.accum, vector.accum)) << where;
     ASSERT_EQ(scalar.shiftRegister, vector.shiftRegister) << where;
   }
 }
