@@ -29,7 +29,7 @@ struct FullPeriod {
   bool built() const { return !sine.empty() || !cosine.empty(); }
 };
 
-inline constexpr size_t kFullPeriodMaxBytes = size_t{128} << 10;  // per table
+inline constexpr size_t kFullPeriodMaxBytes = size_t{512} << 10;  // per table: within L2
 
 template <class E>
 void buildFullPeriod(const Layout &g, const E *table, FullPeriod<E> &f) {

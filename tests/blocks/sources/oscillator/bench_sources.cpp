@@ -79,10 +79,10 @@ void BM_SineTableLookupQuarter(benchmark::State &state) {
 BENCHMARK(BM_SineTableLookupQuarter<true>)->Name("SineTableLookupQuarter/block");
 BENCHMARK(BM_SineTableLookupQuarter<false>)->Name("SineTableLookupQuarter/bytecopy");
 
-// The oscillator: a W-bit accumulator, P = 12 quantized bits, double sine output, by three paths:
-// the block's (whole-period and dither tables as the cache builds them, on the vector unit), the
-// folded quarter wave on the vector unit (tables too large for the whole period), and the scalar
-// frame.
+// The oscillator: a W-bit accumulator, P = 12 (or 16) quantized bits, double sine output, by three
+// paths: the block's (whole-period and dither tables as the cache builds them, on the vector
+// unit), the folded quarter wave on the vector unit (tables too large for the whole period), and
+// the scalar frame.
 enum class OscillatorPath { Block, Folded, Scalar };
 
 template <class Acc, OscillatorPath Path>
@@ -93,9 +93,10 @@ void BM_Oscillator(benchmark::State &state) {
   g.mode = 1;
   g.W = static_cast<int>(state.range(0));
   g.quantize = true;
-  g.L = g.W - 12;
-  g.N = 2048;
-  g.Q = 1024;
+  const int P = static_cast<int>(state.range(2));
+  g.L = g.W - P;
+  g.N = int64_t{1} << (P - 1);
+  g.Q = int64_t{1} << (P - 2);
   g.dither = state.range(1) != 0;
   g.ditherBits = 4;
   g.order = 19;
@@ -104,12 +105,12 @@ void BM_Oscillator(benchmark::State &state) {
   std::vector<double> table(g.Q + 1);
   for (int64_t i = 0; i <= g.Q; ++i) table[i] = std::sin(((i * 6.283185307179586) * 0.25) / g.Q);
   std::vector<Acc> accum(kChannels, 0);
-  // Address steps of 3.0 to 4.7 per sample: (12345 + 1000 c) / 2^12 in units of 2^(W - 12).
+  // Address steps of 3.0 to 4.7 per sample: (12345 + 1000 c) / 2^12 in units of 2^(W - P).
   using Wide = typename nco::kernels::FixedAccumulator<Acc>::Wide;
   std::vector<Wide> inc;
   for (int c = 0; c < kChannels; ++c) {
     const Wide units = static_cast<Wide>(12345 + 1000 * c);
-    inc.push_back(g.W >= 24 ? units << (g.W - 24) : units >> (24 - g.W));
+    inc.push_back(g.L >= 12 ? units << (g.L - 12) : units >> (12 - g.L));
   }
   std::vector<double> out(kChannels * kFrame);
   auto pre = std::make_unique<nco::kernels::FramePrecomputed<double>>();
@@ -129,17 +130,19 @@ void BM_Oscillator(benchmark::State &state) {
 }
 using nco::kernels::s128;
 constexpr auto kBlock = OscillatorPath::Block, kFolded = OscillatorPath::Folded, kScalar = OscillatorPath::Scalar;
-BENCHMARK(BM_Oscillator<int16_t, kBlock>)->Name("Oscillator/block/W16")->Args({16, 0});
-BENCHMARK(BM_Oscillator<int32_t, kBlock>)->Name("Oscillator/block/W32")->Args({32, 0});
-BENCHMARK(BM_Oscillator<int64_t, kBlock>)->Name("Oscillator/block/W64")->Args({64, 0});
-BENCHMARK(BM_Oscillator<s128, kBlock>)->Name("Oscillator/block/W100")->Args({100, 0});
-BENCHMARK(BM_Oscillator<s128, kBlock>)->Name("Oscillator/block/W128")->Args({128, 0});
-BENCHMARK(BM_Oscillator<int32_t, kBlock>)->Name("Oscillator/block/W32/dither")->Args({32, 1});
-BENCHMARK(BM_Oscillator<int32_t, kFolded>)->Name("Oscillator/folded/W32")->Args({32, 0});
-BENCHMARK(BM_Oscillator<s128, kFolded>)->Name("Oscillator/folded/W128")->Args({128, 0});
-BENCHMARK(BM_Oscillator<int32_t, kScalar>)->Name("Oscillator/scalar/W32")->Args({32, 0});
-BENCHMARK(BM_Oscillator<s128, kScalar>)->Name("Oscillator/scalar/W128")->Args({128, 0});
-BENCHMARK(BM_Oscillator<int32_t, kScalar>)->Name("Oscillator/scalar/W32/dither")->Args({32, 1});
+BENCHMARK(BM_Oscillator<int16_t, kBlock>)->Name("Oscillator/block/W16")->Args({16, 0, 12});
+BENCHMARK(BM_Oscillator<int32_t, kBlock>)->Name("Oscillator/block/W32")->Args({32, 0, 12});
+BENCHMARK(BM_Oscillator<int64_t, kBlock>)->Name("Oscillator/block/W64")->Args({64, 0, 12});
+BENCHMARK(BM_Oscillator<s128, kBlock>)->Name("Oscillator/block/W100")->Args({100, 0, 12});
+BENCHMARK(BM_Oscillator<s128, kBlock>)->Name("Oscillator/block/W128")->Args({128, 0, 12});
+BENCHMARK(BM_Oscillator<int32_t, kBlock>)->Name("Oscillator/block/W32/dither")->Args({32, 1, 12});
+BENCHMARK(BM_Oscillator<int32_t, kBlock>)->Name("Oscillator/block/W32/P16")->Args({32, 0, 16});
+BENCHMARK(BM_Oscillator<int32_t, kFolded>)->Name("Oscillator/folded/W32")->Args({32, 0, 12});
+BENCHMARK(BM_Oscillator<int32_t, kFolded>)->Name("Oscillator/folded/W32/P16")->Args({32, 0, 16});
+BENCHMARK(BM_Oscillator<s128, kFolded>)->Name("Oscillator/folded/W128")->Args({128, 0, 12});
+BENCHMARK(BM_Oscillator<int32_t, kScalar>)->Name("Oscillator/scalar/W32")->Args({32, 0, 12});
+BENCHMARK(BM_Oscillator<s128, kScalar>)->Name("Oscillator/scalar/W128")->Args({128, 0, 12});
+BENCHMARK(BM_Oscillator<int32_t, kScalar>)->Name("Oscillator/scalar/W32/dither")->Args({32, 1, 12});
 
 // The peer: numpy.sin of a precomputed phase, the same 8 x 1024 samples.
 void BM_NumpySin(benchmark::State &state) {

@@ -201,14 +201,14 @@ TEST(OscillatorVectorFrame, PrecomputedTablesEqualTheScalarFrame) {
 TEST(OscillatorVectorFrame, WholePeriodTablesOnlyWhenSmall) {
   Layout g;
   g.mode = 4;
-  g.N = int64_t{1} << 15;
-  g.Q = int64_t{1} << 14;
+  g.N = int64_t{1} << 16;
+  g.Q = int64_t{1} << 15;
   std::vector<double> table(static_cast<size_t>(g.Q + 1), 0.5);
   FullPeriod<double> full;
   buildFullPeriod(g, table.data(), full);
-  EXPECT_FALSE(full.built());  // 2^16 doubles: above the cache budget
-  g.N >>= 2;
-  g.Q >>= 2;
+  EXPECT_FALSE(full.built());  // 2^17 doubles: above the cache budget
+  g.N >>= 4;
+  g.Q >>= 4;
   buildFullPeriod(g, table.data(), full);
   ASSERT_TRUE(full.built());
   EXPECT_EQ(full.mask, static_cast<uint32_t>(2 * g.N - 1));
