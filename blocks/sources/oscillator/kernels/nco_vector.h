@@ -3,7 +3,7 @@
 // of one another. Without offset, dither or error output a channel reads whole-period tables
 // directly from its accumulators (eight samples from one 32-entry window where the increment is
 // small enough, else four accumulators at a time). Otherwise a frame is walked in blocks: the
-// dither of a block first (four samples at a time from tables), then the table addresses in
+// dither of a block first (eight samples at a time from tables), then the table addresses in
 // vector lanes, then the lookups (whole-period tables, or gathers from the quarter wave with the
 // folding done on index and sign).
 #pragma once
@@ -50,26 +50,25 @@ void buildFullPeriod(const Layout &g, const E *table, FullPeriod<E> &f) {
   f.mask = static_cast<uint32_t>(entries - 1);
 }
 
-// The dither generator four samples at a time. While the register holds no bit at or above
+// The dither generator eight samples at a time. While the register holds no bit at or above
 // `order` (so from any such start: the feedback enters at bit order - 1) and the draws of a
 // sample do not fold (at most 32), a sample's draws are linear over GF(2) in the register: its
-// dither value is V s and the next register M s. Byte-sliced tables of V, V M, V M^2, V M^3 and
-// M^4 give four samples from one register, the images of the unit registers under
-// drawDither itself.
+// dither value is V s and the next register M s. Byte-sliced tables of V, V M, ..., V M^7 (the
+// eight values of one register byte side by side) and of M^8 give eight samples from one
+// register; they are the images of the unit registers under drawDither itself.
 struct DitherJump {
-  static constexpr int kWays = 4;
-  uint32_t value[kWays][4][256];
+  static constexpr int kWays = 8;
+  alignas(32) uint32_t value[4][256][kWays];
   uint32_t next[4][256];
   uint32_t limit = 0;  // registers below this take the tables; 0: the tables do not apply
 
   bool applies(uint32_t s) const { return s < limit; }
-  static uint32_t map(const uint32_t (&t)[4][256], uint32_t s) {
-    return t[0][s & 255] ^ t[1][(s >> 8) & 255] ^ t[2][(s >> 16) & 255] ^ t[3][s >> 24];
-  }
-  // The dither of the next four samples; s advances by four samples' draws.
-  void draw4(uint32_t &s, int32_t *d) const {
-    for (int w = 0; w < kWays; ++w) d[w] = static_cast<int32_t>(map(value[w], s));
-    s = map(next, s);
+  // The dither of the next eight samples; s advances by their draws.
+  void draw(uint32_t &s, int32_t *d) const {
+    const uint32_t b[4] = {s & 255, (s >> 8) & 255, (s >> 16) & 255, s >> 24};
+    for (int w = 0; w < kWays; ++w)
+      d[w] = static_cast<int32_t>(value[0][b[0]][w] ^ value[1][b[1]][w] ^ value[2][b[2]][w] ^ value[3][b[3]][w]);
+    s = next[0][b[0]] ^ next[1][b[1]] ^ next[2][b[2]] ^ next[3][b[3]];
   }
 };
 
@@ -93,7 +92,7 @@ inline void buildDitherJump(uint32_t pattern, int order, int bits, DitherJump &j
         for (int w = 0; w < DitherJump::kWays; ++w) v[w] ^= value[w][b];
       }
       j.next[slice][x] = n;
-      for (int w = 0; w < DitherJump::kWays; ++w) j.value[w][slice][x] = v[w];
+      for (int w = 0; w < DitherJump::kWays; ++w) j.value[slice][x][w] = v[w];
     }
   j.limit = uint32_t{1} << order;
 }

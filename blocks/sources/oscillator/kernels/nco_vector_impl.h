@@ -48,14 +48,24 @@ void addressesScalar(const Layout &g, typename FixedAccumulator<S>::UWide acc,
   }
 }
 
-// The dither of a block's samples, in draw order: four samples at a time from the tables where
-// they apply, else (and for the last samples) draw by draw.
-inline void ditherOf(const Layout &g, uint32_t *shiftRegister, uint32_t pattern, const DitherJump *jump, int32_t n,
-                     int32_t *d) {
+// The dither of a block's samples, in draw order: eight samples at a time from the tables where
+// they apply (the eight values of a register byte are one 256-bit load), else (and for the last
+// samples) draw by draw.
+NCO_VECTOR_TARGET inline void ditherOf(const Layout &g, uint32_t *shiftRegister, uint32_t pattern,
+                                       const DitherJump *jump, int32_t n, int32_t *d) {
   int32_t j = 0;
   if (jump && jump->applies(*shiftRegister)) {
     uint32_t s = *shiftRegister;
-    for (; j + DitherJump::kWays <= n; j += DitherJump::kWays) jump->draw4(s, d + j);
+    const auto row = [jump](int slice, uint32_t byte) {
+      return reinterpret_cast<const __m256i *>(jump->value[slice][byte]);
+    };
+    for (; j + DitherJump::kWays <= n; j += DitherJump::kWays) {
+      const uint32_t b0 = s & 255, b1 = (s >> 8) & 255, b2 = (s >> 16) & 255, b3 = s >> 24;
+      const __m256i low = _mm256_xor_si256(_mm256_load_si256(row(0, b0)), _mm256_load_si256(row(1, b1)));
+      const __m256i high = _mm256_xor_si256(_mm256_load_si256(row(2, b2)), _mm256_load_si256(row(3, b3)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + j), _mm256_xor_si256(low, high));
+      s = jump->next[0][b0] ^ jump->next[1][b1] ^ jump->next[2][b2] ^ jump->next[3][b3];
+    }
     *shiftRegister = s;
   }
   for (; j < n; ++j) d[j] = drawDither(*shiftRegister, pattern, g.order, g.ditherBits);

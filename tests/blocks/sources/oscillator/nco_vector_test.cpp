@@ -188,7 +188,7 @@ TEST(OscillatorVectorFrame, EqualsTheScalarFrame) {
 }
 
 // The same cases with what the cache builds: whole-period tables (where they are small enough)
-// and the dither four samples at a time (where the draws do not fold).
+// and the dither eight samples at a time (where the draws do not fold).
 TEST(OscillatorVectorFrame, PrecomputedTablesEqualTheScalarFrame) {
   if (!hasVectorFrame()) GTEST_SKIP() << "no 512-bit vector unit";
   for (const TypedCase &t : kCases) {
@@ -216,7 +216,7 @@ TEST(OscillatorVectorFrame, WholePeriodTablesOnlyWhenSmall) {
   EXPECT_EQ(full.cosine[g.N], -0.5);       // address -N
 }
 
-TEST(OscillatorDitherJump, FourSamplesEqualTheirDraws) {
+TEST(OscillatorDitherJump, EightSamplesEqualTheirDraws) {
   std::mt19937 rng(7);
   for (int order = 2; order <= 31; ++order) {
     const uint32_t pattern = nco::pnPolynomialBitPattern(order);
@@ -228,7 +228,7 @@ TEST(OscillatorDitherJump, FourSamplesEqualTheirDraws) {
         ASSERT_TRUE(jump->applies(start));
         uint32_t s = start, t = start;
         int32_t d[DitherJump::kWays];
-        jump->draw4(s, d);
+        jump->draw(s, d);
         for (int w = 0; w < DitherJump::kWays; ++w)
           ASSERT_EQ(d[w], drawDither(t, pattern, order, bits)) << "order " << order << " bits " << bits << " way " << w;
         ASSERT_EQ(s, t) << "order " << order << " bits " << bits;
