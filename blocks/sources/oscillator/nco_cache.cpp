@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernels/nco_kernels.h"
+#include "kernels/nco_vector.h"
 #include "nco_block_methods.h"
 #include "nco_messages.h"
 #include "nco_params.h"
@@ -119,17 +120,27 @@ class NCOYFcnCache final : public BaseNCOYFcnCache {
       const auto *inc = static_cast<const Acc *>(GetRTPDataPtr(S, 0));
       for (int32_t i = 0; i < g_.channels; ++i) inc_[i] = static_cast<Wide>(inc[i]);
     }
+    // Table and polynomial are not tunable: what is built from them holds for the run.
+    if (kernels::hasVectorFrame()) {
+      pre_ = std::make_unique<kernels::FramePrecomputed<E>>();
+      kernels::buildFramePrecomputed(g_, static_cast<const E *>(table_), pattern(), *pre_);
+    }
   }
   void run() override {
     if (incFromPort_)
       for (int32_t i = 0; i < g_.channels; ++i) inc_[i] = static_cast<Wide>(increment_.readInteger(i));
-    kernels::runFixed<Acc, E>(g_, accum_, inc_.data(), offset(), shiftRegister_, pattern(), qerr(),
-                            static_cast<const E *>(table_), static_cast<E *>(out0_), static_cast<E *>(out1_));
+    const E *table = static_cast<const E *>(table_);
+    E *out0 = static_cast<E *>(out0_), *out1 = static_cast<E *>(out1_);
+    if (!kernels::runFixedVector<Acc, E>(g_, accum_, inc_.data(), offset(), shiftRegister_, pattern(), qerr(), table,
+                                         pre_.get(), out0, out1))
+      kernels::runFixed<Acc, E>(g_, accum_, inc_.data(), offset(), shiftRegister_, pattern(), qerr(), table, out0,
+                                out1);
   }
 
  private:
   Acc *accum_;
   std::vector<Wide> inc_;
+  std::unique_ptr<kernels::FramePrecomputed<E>> pre_;
 };
 
 template <class T>

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "kernels/quarter_walk_vector.h"
 #include "sine_kernels.h"
 #include "sine_messages.h"
 #include "sine_params.h"
@@ -91,8 +92,18 @@ void tableQuarterRoutine(TesStruct *S) {
   const SineUserData &r = *userDataOf(S);
   TableView v = tableView(S, false);
   const int walkers = Complex ? 2 : 1;
-  // Floating entries are negated in place here; any other type by the helper library.
-  if (v.dt == tes::kTypeDouble)
+  // Floating entries are negated in place here (a sign-bit flip on the vector unit, where the
+  // processor has it); any other type by the helper library.
+  const bool vector = kernels::hasVectorQuarterWalk();
+  if (vector && v.dt == tes::kTypeDouble)
+    kernels::tableQuarterFrameVector(r.numChannels, r.samplesPerFrame, walkers, v.lengths,
+                                     reinterpret_cast<const uint64_t *>(v.values), v.idx, v.state,
+                                     reinterpret_cast<uint64_t *>(v.out));
+  else if (vector && v.dt == tes::kTypeSingle)
+    kernels::tableQuarterFrameVector(r.numChannels, r.samplesPerFrame, walkers, v.lengths,
+                                     reinterpret_cast<const uint32_t *>(v.values), v.idx, v.state,
+                                     reinterpret_cast<uint32_t *>(v.out));
+  else if (v.dt == tes::kTypeDouble)
     kernels::tableQuarterFrame(r.numChannels, r.samplesPerFrame, walkers, v.lengths, v.values, v.e, v.idx, v.state,
                                v.out, [](void *element) { negateInPlace<double>(element); });
   else if (v.dt == tes::kTypeSingle)

@@ -7,9 +7,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kernels/nco_kernels.h"
+#include "kernels/nco_vector.h"
+#include "kernels/quarter_walk_vector.h"
 #include "sine_kernels.h"
 
 namespace {
@@ -44,7 +47,9 @@ void BM_SineTableLookupFull(benchmark::State &state) {
 }
 BENCHMARK(BM_SineTableLookupFull);
 
-// Quarter-period tables (double output, negation by sign flip).
+// Quarter-period tables, double output: the walk the block runs (the vector walk where the
+// processor has it) and the byte-copy walk with unary minus it replaces.
+template <bool Vector>
 void BM_SineTableLookupQuarter(benchmark::State &state) {
   std::vector<uint16_t> lengths, idx(kChannels, 0);
   std::vector<int8_t> st(kChannels, 0);
@@ -55,20 +60,32 @@ void BM_SineTableLookupQuarter(benchmark::State &state) {
     for (int i = 0; i < n; ++i) table.push_back(std::sin(i * 1.5707963267948966 / (n - 1)));
   }
   std::vector<double> out(kChannels * kFrame);
+  const bool vector = Vector && sinewave::kernels::hasVectorQuarterWalk();
   for (auto _ : state) {
-    sinewave::kernels::tableQuarterFrame(kChannels, kFrame, 1, lengths.data(),
-                                         reinterpret_cast<const unsigned char *>(table.data()), sizeof(double),
-                                         idx.data(), st.data(), reinterpret_cast<unsigned char *>(out.data()),
-                                         [](void *e) { *static_cast<double *>(e) = -*static_cast<double *>(e); });
+    if (vector)
+      sinewave::kernels::tableQuarterFrameVector(kChannels, kFrame, 1, lengths.data(),
+                                                 reinterpret_cast<const uint64_t *>(table.data()), idx.data(),
+                                                 st.data(), reinterpret_cast<uint64_t *>(out.data()));
+    else
+      sinewave::kernels::tableQuarterFrame(kChannels, kFrame, 1, lengths.data(),
+                                           reinterpret_cast<const unsigned char *>(table.data()), sizeof(double),
+                                           idx.data(), st.data(), reinterpret_cast<unsigned char *>(out.data()),
+                                           [](void *e) { *static_cast<double *>(e) = -*static_cast<double *>(e); });
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
   setCounters(state);
 }
-BENCHMARK(BM_SineTableLookupQuarter);
+BENCHMARK(BM_SineTableLookupQuarter<true>)->Name("SineTableLookupQuarter/block");
+BENCHMARK(BM_SineTableLookupQuarter<false>)->Name("SineTableLookupQuarter/bytecopy");
 
-// The oscillator: a W-bit accumulator, P = 12 quantized bits, double sine output.
-template <class Acc>
+// The oscillator: a W-bit accumulator, P = 12 (or 16) quantized bits, double sine output, by three
+// paths: the block's (whole-period and dither tables as the cache builds them, on the vector
+// unit), the folded quarter wave on the vector unit (tables too large for the whole period), and
+// the scalar frame.
+enum class OscillatorPath { Block, Folded, Scalar };
+
+template <class Acc, OscillatorPath Path>
 void BM_Oscillator(benchmark::State &state) {
   nco::kernels::Layout g;
   g.channels = kChannels;
@@ -76,25 +93,56 @@ void BM_Oscillator(benchmark::State &state) {
   g.mode = 1;
   g.W = static_cast<int>(state.range(0));
   g.quantize = true;
-  g.L = g.W - 12;
-  g.N = 2048;
-  g.Q = 1024;
+  const int P = static_cast<int>(state.range(2));
+  g.L = g.W - P;
+  g.N = int64_t{1} << (P - 1);
+  g.Q = int64_t{1} << (P - 2);
+  g.dither = state.range(1) != 0;
+  g.ditherBits = 4;
+  g.order = 19;
+  uint32_t shiftRegister = 1;
+  const uint32_t pattern = 0x40023;  // any taps: the cost does not depend on them
   std::vector<double> table(g.Q + 1);
   for (int64_t i = 0; i <= g.Q; ++i) table[i] = std::sin(((i * 6.283185307179586) * 0.25) / g.Q);
   std::vector<Acc> accum(kChannels, 0);
-  std::vector<typename nco::kernels::FixedAccumulator<Acc>::Wide> inc;
-  for (int c = 0; c < kChannels; ++c) inc.push_back(static_cast<int64_t>(12345 + 1000 * c) << (g.W - 24));
+  // Address steps of 3.0 to 4.7 per sample: (12345 + 1000 c) / 2^12 in units of 2^(W - P).
+  using Wide = typename nco::kernels::FixedAccumulator<Acc>::Wide;
+  std::vector<Wide> inc;
+  for (int c = 0; c < kChannels; ++c) {
+    const Wide units = static_cast<Wide>(12345 + 1000 * c);
+    inc.push_back(g.L >= 12 ? units << (g.L - 12) : units >> (12 - g.L));
+  }
   std::vector<double> out(kChannels * kFrame);
+  auto pre = std::make_unique<nco::kernels::FramePrecomputed<double>>();
+  const bool precomputed = Path == OscillatorPath::Block && nco::kernels::hasVectorFrame();
+  if (precomputed) nco::kernels::buildFramePrecomputed(g, table.data(), pattern, *pre);
   for (auto _ : state) {
-    nco::kernels::runFixed<Acc, double>(g, accum.data(), inc.data(), nullptr, nullptr, 0, nullptr, table.data(),
-                                        out.data(), nullptr);
+    if (Path == OscillatorPath::Scalar ||
+        !nco::kernels::runFixedVector<Acc, double>(g, accum.data(), inc.data(), nullptr, &shiftRegister, pattern,
+                                                   nullptr, table.data(), precomputed ? pre.get() : nullptr, out.data(),
+                                                   nullptr))
+      nco::kernels::runFixed<Acc, double>(g, accum.data(), inc.data(), nullptr, &shiftRegister, pattern, nullptr,
+                                          table.data(), out.data(), nullptr);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
   setCounters(state);
 }
-BENCHMARK(BM_Oscillator<int32_t>)->Arg(32);
-BENCHMARK(BM_Oscillator<nco::kernels::s128>)->Arg(128);
+using nco::kernels::s128;
+constexpr auto kBlock = OscillatorPath::Block, kFolded = OscillatorPath::Folded, kScalar = OscillatorPath::Scalar;
+BENCHMARK(BM_Oscillator<int16_t, kBlock>)->Name("Oscillator/block/W16")->Args({16, 0, 12});
+BENCHMARK(BM_Oscillator<int32_t, kBlock>)->Name("Oscillator/block/W32")->Args({32, 0, 12});
+BENCHMARK(BM_Oscillator<int64_t, kBlock>)->Name("Oscillator/block/W64")->Args({64, 0, 12});
+BENCHMARK(BM_Oscillator<s128, kBlock>)->Name("Oscillator/block/W100")->Args({100, 0, 12});
+BENCHMARK(BM_Oscillator<s128, kBlock>)->Name("Oscillator/block/W128")->Args({128, 0, 12});
+BENCHMARK(BM_Oscillator<int32_t, kBlock>)->Name("Oscillator/block/W32/dither")->Args({32, 1, 12});
+BENCHMARK(BM_Oscillator<int32_t, kBlock>)->Name("Oscillator/block/W32/P16")->Args({32, 0, 16});
+BENCHMARK(BM_Oscillator<int32_t, kFolded>)->Name("Oscillator/folded/W32")->Args({32, 0, 12});
+BENCHMARK(BM_Oscillator<int32_t, kFolded>)->Name("Oscillator/folded/W32/P16")->Args({32, 0, 16});
+BENCHMARK(BM_Oscillator<s128, kFolded>)->Name("Oscillator/folded/W128")->Args({128, 0, 12});
+BENCHMARK(BM_Oscillator<int32_t, kScalar>)->Name("Oscillator/scalar/W32")->Args({32, 0, 12});
+BENCHMARK(BM_Oscillator<s128, kScalar>)->Name("Oscillator/scalar/W128")->Args({128, 0, 12});
+BENCHMARK(BM_Oscillator<int32_t, kScalar>)->Name("Oscillator/scalar/W32/dither")->Args({32, 1, 12});
 
 // The peer: numpy.sin of a precomputed phase, the same 8 x 1024 samples.
 void BM_NumpySin(benchmark::State &state) {

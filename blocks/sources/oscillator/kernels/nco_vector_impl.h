@@ -1,0 +1,542 @@
+// The vector frame's definition, included by the translation units that instantiate it (one per
+// accumulator class). Every function that uses the vector unit carries its target attribute and
+// internal linkage, so no code for that unit leaks into functions other builds may share.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "kernels/nco_kernels.h"
+#include "kernels/nco_vector.h"
+
+#define NCO_VECTOR_TARGET __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw,bmi,bmi2")))
+
+namespace nco::kernels {
+
+namespace {
+
+constexpr int32_t kBlock = 512;  // samples per block: addresses and addends stay in L1
+
+// ---- table addresses of a block (a[j] = the signed phase index of sample j) ----
+
+// The exact per-sample steps of runFixed for one block, writing the quantization error as it
+// goes; used where the vector forms do not apply (error output, offsets or dither above 64 bits).
+template <class S>
+void addressesScalar(const Layout &g, typename FixedAccumulator<S>::UWide acc,
+                     typename FixedAccumulator<S>::UWide step, const ElementReader *offset, const int32_t *dither,
+                     const ErrorWriter *qerr, int64_t k0, int32_t n, int32_t *a) {
+  using A = FixedAccumulator<S>;
+  using UWide = typename A::UWide;
+  using Wide = typename A::Wide;
+  const UWide lowMask = g.L >= A::kBits ? ~UWide{0} : ((UWide{1} << g.L) - 1);
+  const int shift = A::kBits - g.W;
+  for (int32_t j = 0; j < n; ++j) {
+    const int64_t k = k0 + j;
+    UWide t = acc;
+    if (offset) t += static_cast<UWide>(offset->readInteger(k)) << shift;
+    if (dither) t += static_cast<UWide>(static_cast<Wide>(dither[j])) << shift;
+    const Wide tw = static_cast<Wide>(t) >> shift;
+    if (g.quantize) {
+      a[j] = static_cast<int32_t>(static_cast<int64_t>(tw >> g.L));
+      if (qerr) qerr->write(k, static_cast<UWide>(tw) & lowMask);
+    } else {
+      a[j] = static_cast<int32_t>(static_cast<int64_t>(tw));
+    }
+    acc += step;
+  }
+}
+
+// The dither of a block's samples, in draw order: eight samples at a time from the tables where
+// they apply (the eight values of a register byte are one 256-bit load), else (and for the last
+// samples) draw by draw.
+NCO_VECTOR_TARGET inline void ditherOf(const Layout &g, uint32_t *shiftRegister, uint32_t pattern,
+                                       const DitherJump *jump, int32_t n, int32_t *d) {
+  int32_t j = 0;
+  if (jump && jump->applies(*shiftRegister)) {
+    uint32_t s = *shiftRegister;
+    const auto row = [jump](int slice, uint32_t byte) {
+      return reinterpret_cast<const __m256i *>(jump->value[slice][byte]);
+    };
+    for (; j + DitherJump::kWays <= n; j += DitherJump::kWays) {
+      const uint32_t b0 = s & 255, b1 = (s >> 8) & 255, b2 = (s >> 16) & 255, b3 = s >> 24;
+      const __m256i low = _mm256_xor_si256(_mm256_load_si256(row(0, b0)), _mm256_load_si256(row(1, b1)));
+      const __m256i high = _mm256_xor_si256(_mm256_load_si256(row(2, b2)), _mm256_load_si256(row(3, b3)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + j), _mm256_xor_si256(low, high));
+      s = jump->next[0][b0] ^ jump->next[1][b1] ^ jump->next[2][b2] ^ jump->next[3][b3];
+    }
+    *shiftRegister = s;
+  }
+  for (; j < n; ++j) d[j] = drawDither(*shiftRegister, pattern, g.order, g.ditherBits);
+}
+
+// The offsets of a block as addends at the top of the wide type (the sum of all terms wraps the
+// same whatever their order).
+template <class S>
+void offsetAddends(const Layout &g, const ElementReader &offset, int64_t k0, int32_t n,
+                   typename FixedAccumulator<S>::UWide *add) {
+  using A = FixedAccumulator<S>;
+  using UWide = typename A::UWide;
+  const int shift = A::kBits - g.W;
+  for (int32_t j = 0; j < n; ++j) add[j] = static_cast<UWide>(offset.readInteger(k0 + j)) << shift;
+}
+
+// Accumulators of up to 64 bits at the top of uint64 lanes: eight samples per step, the address
+// an arithmetic shift by (64 - W) + L (at least 32, and at most 62 without quantization). Offsets
+// come as addends at the top already, dither as its int32 values.
+NCO_VECTOR_TARGET inline void addresses64(uint64_t acc, uint64_t step, const uint64_t *add, const int32_t *dither,
+                                          int shift, int32_t n, int total, int32_t *a) {
+  const __m512i lane = _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+  __m512i t = _mm512_add_epi64(_mm512_set1_epi64(static_cast<long long>(acc)),
+                               _mm512_mullo_epi64(_mm512_set1_epi64(static_cast<long long>(step)), lane));
+  const __m512i stride = _mm512_set1_epi64(static_cast<long long>(step * 8));
+  const __m128i count = _mm_cvtsi32_si128(total), up = _mm_cvtsi32_si128(shift);
+  for (int32_t j = 0; j < n; j += 8) {
+    const __mmask8 live = n - j >= 8 ? __mmask8(0xFF) : static_cast<__mmask8>((1u << (n - j)) - 1);
+    __m512i x = t;
+    if (add) x = _mm512_add_epi64(x, _mm512_maskz_loadu_epi64(live, add + j));
+    if (dither) {
+      const __m512i d = _mm512_maskz_cvtepi32_epi64(0xFF, _mm256_maskz_loadu_epi32(live, dither + j));
+      x = _mm512_add_epi64(x, _mm512_maskz_sll_epi64(0xFF, d, up));
+    }
+    _mm512_mask_cvtepi64_storeu_epi32(a + j, live, _mm512_maskz_sra_epi64(0xFF, x, count));
+    t = _mm512_add_epi64(t, stride);
+  }
+}
+
+// Accumulators of up to 128 bits as (low, high) uint64 lane pairs, the carry from the low word
+// added by mask. With at most 32 address bits the address lies in the high word alone.
+NCO_VECTOR_TARGET inline void addresses128(u128 acc, u128 step, int32_t n, int highShift, int32_t *a) {
+  alignas(64) uint64_t lo0[8], hi0[8];
+  for (int l = 0; l < 8; ++l) {
+    const u128 v = acc + step * static_cast<u128>(l);
+    lo0[l] = static_cast<uint64_t>(v);
+    hi0[l] = static_cast<uint64_t>(v >> 64);
+  }
+  __m512i lo = _mm512_load_si512(lo0), hi = _mm512_load_si512(hi0);
+  const u128 stride = step * 8;
+  const __m512i strideLo = _mm512_set1_epi64(static_cast<long long>(static_cast<uint64_t>(stride)));
+  const __m512i strideHi = _mm512_set1_epi64(static_cast<long long>(static_cast<uint64_t>(stride >> 64)));
+  const __m512i one = _mm512_set1_epi64(1);
+  const __m128i count = _mm_cvtsi32_si128(highShift);
+  for (int32_t j = 0; j < n; j += 8) {
+    const __mmask8 live = n - j >= 8 ? __mmask8(0xFF) : static_cast<__mmask8>((1u << (n - j)) - 1);
+    _mm512_mask_cvtepi64_storeu_epi32(a + j, live, _mm512_maskz_sra_epi64(0xFF, hi, count));
+    lo = _mm512_add_epi64(lo, strideLo);
+    const __mmask8 carry = _mm512_cmplt_epu64_mask(lo, strideLo);
+    hi = _mm512_add_epi64(hi, strideHi);
+    hi = _mm512_mask_add_epi64(hi, carry, hi, one);
+  }
+}
+
+// ---- quarter-wave lookups of a block ----
+
+// Scalar lookups for samples [j, n) (block tails and element types without a gather).
+template <class E, int Mode>
+void lookupScalar(const Lookup<E> &lut, const int32_t *a, int32_t j, int32_t n, E *out0, E *out1) {
+  for (; j < n; ++j) {
+    const int64_t x = a[j];
+    if constexpr (Mode == 1) {
+      out0[j] = lut.sine(x);
+    } else if constexpr (Mode == 2) {
+      out0[j] = lut.cosine(x);
+    } else if constexpr (Mode == 3) {
+      out0[2 * j] = lut.cosine(x);
+      out0[2 * j + 1] = lut.sine(x);
+    } else {
+      out0[j] = lut.sine(x);
+      out1[j] = lut.cosine(x);
+    }
+  }
+}
+
+// Folding on 32-bit lanes, u = |a| taken as unsigned (so -2^31 gives 2^31): the sine index is
+// u, or N - u past the quarter, negated for a < 0; the cosine index |Q - u|, negated past it.
+struct Fold8 {
+  __m256i sine, cosine;
+  __mmask8 sineNeg, cosineNeg;
+};
+NCO_VECTOR_TARGET inline Fold8 fold8(__m256i a, __m256i N, __m256i Q) {
+  const __m256i u = _mm256_abs_epi32(a);
+  const __mmask8 past = _mm256_cmpgt_epu32_mask(u, Q);
+  return {_mm256_mask_sub_epi32(u, past, N, u), _mm256_mask_sub_epi32(_mm256_sub_epi32(Q, u), past, u, Q),
+          _mm256_movepi32_mask(a), past};
+}
+struct Fold16 {
+  __m512i sine, cosine;
+  __mmask16 sineNeg, cosineNeg;
+};
+NCO_VECTOR_TARGET inline Fold16 fold16(__m512i a, __m512i N, __m512i Q) {
+  const __m512i u = _mm512_maskz_abs_epi32(0xFFFF, a);
+  const __mmask16 past = _mm512_cmpgt_epu32_mask(u, Q);
+  return {_mm512_mask_sub_epi32(u, past, N, u), _mm512_mask_sub_epi32(_mm512_sub_epi32(Q, u), past, u, Q),
+          _mm512_movepi32_mask(a), past};
+}
+
+// Gathers (and shifts, abs) in their masked forms with a defined source: the unmasked forms start
+// from an undefined register the compiler warns about.
+NCO_VECTOR_TARGET inline __m512i gather64(__m256i index, const long long *table) {
+  return _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), 0xFF, index, table, 8);
+}
+NCO_VECTOR_TARGET inline __m512i gather32(__m512i index, const int *table) {
+  return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, index, table, 4);
+}
+
+// Negation on the stored bits: the sign bit of a floating value, two's complement otherwise.
+template <bool Floating>
+NCO_VECTOR_TARGET inline __m512i negate64(__m512i v, __mmask8 m) {
+  if constexpr (Floating)
+    return _mm512_mask_xor_epi64(v, m, v, _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull)));
+  else
+    return _mm512_mask_sub_epi64(v, m, _mm512_setzero_si512(), v);
+}
+template <bool Floating>
+NCO_VECTOR_TARGET inline __m512i negate32(__m512i v, __mmask16 m) {
+  if constexpr (Floating)
+    return _mm512_mask_xor_epi32(v, m, v, _mm512_set1_epi32(static_cast<int>(0x80000000u)));
+  else
+    return _mm512_mask_sub_epi32(v, m, _mm512_setzero_si512(), v);
+}
+
+// Eight-byte entries (double, int64): eight samples per step.
+template <class E, int Mode>
+NCO_VECTOR_TARGET void lookup64(const Lookup<E> &lut, const int32_t *a, int32_t n, E *out0, E *out1) {
+  constexpr bool kFloating = std::is_floating_point_v<E>;
+  const auto *table = reinterpret_cast<const long long *>(lut.table);
+  const __m256i N = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(lut.N)));
+  const __m256i Q = _mm256_set1_epi32(static_cast<int>(lut.Q));
+  const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+  int32_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const Fold8 f = fold8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + j)), N, Q);
+    __m512i s{}, c{};
+    if constexpr (Mode != 2) s = negate64<kFloating>(gather64(f.sine, table), f.sineNeg);
+    if constexpr (Mode != 1) c = negate64<kFloating>(gather64(f.cosine, table), f.cosineNeg);
+    if constexpr (Mode == 1) {
+      _mm512_storeu_si512(out0 + j, s);
+    } else if constexpr (Mode == 2) {
+      _mm512_storeu_si512(out0 + j, c);
+    } else if constexpr (Mode == 3) {
+      _mm512_storeu_si512(out0 + 2 * j, _mm512_permutex2var_epi64(c, low, s));
+      _mm512_storeu_si512(out0 + 2 * j + 8, _mm512_permutex2var_epi64(c, high, s));
+    } else {
+      _mm512_storeu_si512(out0 + j, s);
+      _mm512_storeu_si512(out1 + j, c);
+    }
+  }
+  lookupScalar<E, Mode>(lut, a, j, n, out0, out1);
+}
+
+// Four-byte entries (float, int32): sixteen samples per step.
+template <class E, int Mode>
+NCO_VECTOR_TARGET void lookup32(const Lookup<E> &lut, const int32_t *a, int32_t n, E *out0, E *out1) {
+  constexpr bool kFloating = std::is_floating_point_v<E>;
+  const auto *table = reinterpret_cast<const int *>(lut.table);
+  const __m512i N = _mm512_set1_epi32(static_cast<int>(static_cast<uint32_t>(lut.N)));
+  const __m512i Q = _mm512_set1_epi32(static_cast<int>(lut.Q));
+  const __m512i low = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  const __m512i high = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+  int32_t j = 0;
+  for (; j + 16 <= n; j += 16) {
+    const Fold16 f = fold16(_mm512_loadu_si512(a + j), N, Q);
+    __m512i s{}, c{};
+    if constexpr (Mode != 2) s = negate32<kFloating>(gather32(f.sine, table), f.sineNeg);
+    if constexpr (Mode != 1) c = negate32<kFloating>(gather32(f.cosine, table), f.cosineNeg);
+    if constexpr (Mode == 1) {
+      _mm512_storeu_si512(out0 + j, s);
+    } else if constexpr (Mode == 2) {
+      _mm512_storeu_si512(out0 + j, c);
+    } else if constexpr (Mode == 3) {
+      _mm512_storeu_si512(out0 + 2 * j, _mm512_permutex2var_epi32(c, low, s));
+      _mm512_storeu_si512(out0 + 2 * j + 16, _mm512_permutex2var_epi32(c, high, s));
+    } else {
+      _mm512_storeu_si512(out0 + j, s);
+      _mm512_storeu_si512(out1 + j, c);
+    }
+  }
+  lookupScalar<E, Mode>(lut, a, j, n, out0, out1);
+}
+
+// Whole-period tables: one load per output, no folding.
+template <class E, int Mode>
+void lookupFullScalar(const FullPeriod<E> &f, const int32_t *a, int32_t j, int32_t n, E *out0, E *out1) {
+  const E *sine = f.sine.data(), *cosine = f.cosine.data();
+  const uint32_t mask = f.mask;
+  for (; j < n; ++j) {
+    const uint32_t k = static_cast<uint32_t>(a[j]) & mask;
+    if constexpr (Mode == 1) {
+      out0[j] = sine[k];
+    } else if constexpr (Mode == 2) {
+      out0[j] = cosine[k];
+    } else if constexpr (Mode == 3) {
+      out0[2 * j] = cosine[k];
+      out0[2 * j + 1] = sine[k];
+    } else {
+      out0[j] = sine[k];
+      out1[j] = cosine[k];
+    }
+  }
+}
+
+template <class E, int Mode>
+void lookupBlock(const Lookup<E> &lut, const FullPeriod<E> *full, const int32_t *a, int32_t n, E *out0, E *out1) {
+  if (full) return lookupFullScalar<E, Mode>(*full, a, 0, n, out0, out1);
+  if constexpr (sizeof(E) == 8)
+    lookup64<E, Mode>(lut, a, n, out0, out1);
+  else if constexpr (sizeof(E) == 4)
+    lookup32<E, Mode>(lut, a, n, out0, out1);
+  else
+    lookupScalar<E, Mode>(lut, a, 0, n, out0, out1);
+}
+
+// Without offset, dither or error output the address of a sample is the top P bits of its
+// accumulator, which index the whole-period tables directly: four accumulators a step apart
+// (two of two words) walk the channel as many samples at a time.
+inline uint64_t topBits(uint64_t acc, int total) { return acc >> total; }
+inline uint64_t topBits(u128 acc, int total) {  // total >= 64 here (at most 32 address bits)
+  return static_cast<uint64_t>(acc >> 64) >> (total - 64);
+}
+
+template <class UWide, class E, int Mode>
+NCO_VECTOR_TARGET void walkFullPeriod(const FullPeriod<E> &f, UWide acc, UWide step, int total, int32_t n, E *out0,
+                                      E *out1) {
+  const E *sine = f.sine.data(), *cosine = f.cosine.data();
+  auto put = [&](int32_t j, uint64_t k) {
+    if constexpr (Mode == 1) {
+      out0[j] = sine[k];
+    } else if constexpr (Mode == 2) {
+      out0[j] = cosine[k];
+    } else if constexpr (Mode == 3) {
+      out0[2 * j] = cosine[k];
+      out0[2 * j + 1] = sine[k];
+    } else {
+      out0[j] = sine[k];
+      out1[j] = cosine[k];
+    }
+  };
+  int32_t j = 0;
+  if constexpr (sizeof(UWide) == 16) {  // two-word accumulators: two ways keep them in registers
+    UWide a1 = acc + step;
+    const UWide stride = step * 2;
+    for (; j + 2 <= n; j += 2) {
+      put(j, topBits(acc, total));
+      put(j + 1, topBits(a1, total));
+      acc += stride;
+      a1 += stride;
+    }
+  }
+  UWide a1 = acc + step, a2 = a1 + step, a3 = a2 + step;
+  const UWide stride = step * 4;
+  for (; j + 4 <= n; j += 4) {
+    put(j, topBits(acc, total));
+    put(j + 1, topBits(a1, total));
+    put(j + 2, topBits(a2, total));
+    put(j + 3, topBits(a3, total));
+    acc += stride;
+    a1 += stride;
+    a2 += stride;
+    a3 += stride;
+  }
+  for (; j < n; ++j, acc += step) put(j, topBits(acc, total));
+}
+
+// Eight-byte entries where the eight addresses of a step lie within one window of 32 entries
+// (slow increments, or periods of at most 32): four loads from the window's start and two
+// two-register permutes replace eight loads. Lanes hold the accumulators of eight samples.
+struct Lanes64 {
+  __m512i t, stride;
+  __m128i count;
+  NCO_VECTOR_TARGET Lanes64(uint64_t acc, uint64_t step, int total) {
+    t = _mm512_add_epi64(_mm512_set1_epi64(static_cast<long long>(acc)),
+                         _mm512_mullo_epi64(_mm512_set1_epi64(static_cast<long long>(step)),
+                                            _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7)));
+    stride = _mm512_set1_epi64(static_cast<long long>(step * 8));
+    count = _mm_cvtsi32_si128(total);
+  }
+  NCO_VECTOR_TARGET __m512i addresses() const { return _mm512_maskz_srl_epi64(0xFF, t, count); }
+  NCO_VECTOR_TARGET void advance() { t = _mm512_add_epi64(t, stride); }
+};
+struct Lanes128 {
+  __m512i lo, hi, strideLo, strideHi;
+  __m128i count;
+  NCO_VECTOR_TARGET Lanes128(u128 acc, u128 step, int total) {
+    alignas(64) uint64_t lo0[8], hi0[8];
+    for (int l = 0; l < 8; ++l) {
+      const u128 v = acc + step * static_cast<u128>(l);
+      lo0[l] = static_cast<uint64_t>(v);
+      hi0[l] = static_cast<uint64_t>(v >> 64);
+    }
+    lo = _mm512_load_si512(lo0);
+    hi = _mm512_load_si512(hi0);
+    const u128 stride = step * 8;
+    strideLo = _mm512_set1_epi64(static_cast<long long>(static_cast<uint64_t>(stride)));
+    strideHi = _mm512_set1_epi64(static_cast<long long>(static_cast<uint64_t>(stride >> 64)));
+    count = _mm_cvtsi32_si128(total - 64);
+  }
+  NCO_VECTOR_TARGET __m512i addresses() const { return _mm512_maskz_srl_epi64(0xFF, hi, count); }
+  NCO_VECTOR_TARGET void advance() {
+    lo = _mm512_add_epi64(lo, strideLo);
+    const __mmask8 carry = _mm512_cmplt_epu64_mask(lo, strideLo);
+    hi = _mm512_add_epi64(hi, strideHi);
+    hi = _mm512_mask_add_epi64(hi, carry, hi, _mm512_set1_epi64(1));
+  }
+};
+
+// Whether every step's addresses fit one window, and from which lane it starts (the lowest
+// address: lane 0 going forward, lane 7 going backward). Addresses l steps apart differ by at
+// most floor(l s / 2^total) + 1 for an increment of magnitude s.
+template <class UWide>
+bool windowFits(UWide step, int total, bool &backward) {
+  constexpr int kBits = 8 * static_cast<int>(sizeof(UWide));
+  backward = (step >> (kBits - 1)) != 0;
+  if (kBits - total <= 5) return true;  // a period of at most 32 entries
+  const UWide s = backward ? UWide{0} - step : step;
+  // Past the first test 7 s < 35 2^total, which fits the type as total <= kBits - 6.
+  if ((s >> total) >= 5) return false;
+  return 7 * s < (UWide{31} << total);
+}
+
+NCO_VECTOR_TARGET inline __m512i windowLookup(const long long *t, uint64_t base, __m512i rel, __mmask8 upper) {
+  const long long *w = t + base;
+  const __m512i lo = _mm512_permutex2var_epi64(_mm512_loadu_si512(w), rel, _mm512_loadu_si512(w + 8));
+  const __m512i hi = _mm512_permutex2var_epi64(_mm512_loadu_si512(w + 16), rel, _mm512_loadu_si512(w + 24));
+  return _mm512_mask_blend_epi64(upper, lo, hi);
+}
+
+template <class UWide, class E, int Mode>
+NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step, bool backward, int total, int32_t n,
+                                  E *out0, E *out1) {
+  static_assert(sizeof(E) == 8);
+  const auto *sine = reinterpret_cast<const long long *>(f.sine.data());
+  const auto *cosine = reinterpret_cast<const long long *>(f.cosine.data());
+  const __m512i mask = _mm512_set1_epi64(f.mask), bit4 = _mm512_set1_epi64(16);
+  const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+  std::conditional_t<sizeof(UWide) == 16, Lanes128, Lanes64> lanes(acc, step, total);
+  const UWide stride = step * 8, baseOffset = backward ? step * 7 : UWide{0};
+  int32_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const uint64_t base = topBits(static_cast<UWide>(acc + baseOffset), total);
+    const __m512i rel = _mm512_and_si512(_mm512_sub_epi64(lanes.addresses(), _mm512_set1_epi64(base)), mask);
+    const __mmask8 upper = _mm512_test_epi64_mask(rel, bit4);
+    __m512i sv{}, cv{};
+    if constexpr (Mode != 2) sv = windowLookup(sine, base, rel, upper);
+    if constexpr (Mode != 1) cv = windowLookup(cosine, base, rel, upper);
+    if constexpr (Mode == 1) {
+      _mm512_storeu_si512(out0 + j, sv);
+    } else if constexpr (Mode == 2) {
+      _mm512_storeu_si512(out0 + j, cv);
+    } else if constexpr (Mode == 3) {
+      _mm512_storeu_si512(out0 + 2 * j, _mm512_permutex2var_epi64(cv, low, sv));
+      _mm512_storeu_si512(out0 + 2 * j + 8, _mm512_permutex2var_epi64(cv, high, sv));
+    } else {
+      _mm512_storeu_si512(out0 + j, sv);
+      _mm512_storeu_si512(out1 + j, cv);
+    }
+    lanes.advance();
+    acc += stride;
+  }
+  if (j < n) walkFullPeriod<UWide, E, Mode>(f, acc, step, total, n - j, out0 + (Mode == 3 ? 2 : 1) * j,
+                                            out1 ? out1 + j : nullptr);
+}
+
+// ---- the frame ----
+
+template <class S, class E, int Mode>
+void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::Wide *inc,
+                 const ElementReader *offset, uint32_t *shiftRegister, uint32_t pattern, const ErrorWriter *qerr,
+                 const E *table, const FramePrecomputed<E> *pre, E *out0, E *out1) {
+  using A = FixedAccumulator<S>;
+  using UWide = typename A::UWide;
+  using Wide = typename A::Wide;
+  constexpr bool kWide = sizeof(S) == 16;
+  const Lookup<E> lut{table, g.N, g.Q};
+  const int shift = A::kBits - g.W;
+  const int total = shift + (g.quantize ? g.L : 0);  // right shift from the top-aligned sum to the address
+  const bool addends = offset || g.dither;
+  // Where the address cannot be formed in lanes the exact scalar steps give it.
+  const bool scalarAddresses = qerr || (kWide && (addends || total < 64));
+  const FullPeriod<E> *full = pre && pre->period.built() ? &pre->period : nullptr;
+  const DitherJump *jump = pre ? &pre->dither : nullptr;
+  alignas(64) int32_t a[kBlock];
+  [[maybe_unused]] alignas(64) int32_t dither[kBlock];
+  [[maybe_unused]] alignas(64) UWide add[kWide ? 1 : kBlock];
+  constexpr int kParts = Mode == 3 ? 2 : 1;
+  for (int32_t i = 0; i < g.channels; ++i) {
+    const UWide step = static_cast<UWide>(inc[i]) << shift;
+    UWide acc = static_cast<UWide>(static_cast<Wide>(accum[i])) << shift;
+    if (full && !addends && !qerr) {
+      const int64_t k0 = static_cast<int64_t>(i) * g.samples;
+      E *o0 = out0 + kParts * k0, *o1 = out1 ? out1 + k0 : nullptr;
+      bool backward = false;
+      if constexpr (sizeof(E) == 8) {
+        if (windowFits(step, total, backward))
+          walkWindow<UWide, E, Mode>(*full, acc, step, backward, total, g.samples, o0, o1);
+        else
+          walkFullPeriod<UWide, E, Mode>(*full, acc, step, total, g.samples, o0, o1);
+      } else {
+        walkFullPeriod<UWide, E, Mode>(*full, acc, step, total, g.samples, o0, o1);
+      }
+      acc += step * static_cast<UWide>(g.samples);
+      accum[i] = static_cast<S>(static_cast<Wide>(acc) >> shift);
+      continue;
+    }
+    for (int32_t j0 = 0; j0 < g.samples; j0 += kBlock) {
+      const int32_t n = g.samples - j0 < kBlock ? g.samples - j0 : kBlock;
+      const int64_t k0 = static_cast<int64_t>(i) * g.samples + j0;
+      if (g.dither) ditherOf(g, shiftRegister, pattern, jump, n, dither);
+      const int32_t *d = g.dither ? dither : nullptr;
+      if (scalarAddresses) {
+        addressesScalar<S>(g, acc, step, offset, d, qerr, k0, n, a);
+      } else if constexpr (kWide) {
+        addresses128(acc, step, n, total - 64, a);
+      } else {
+        if (offset) offsetAddends<S>(g, *offset, k0, n, add);
+        addresses64(acc, step, offset ? add : nullptr, d, shift, n, total, a);
+      }
+      acc += step * static_cast<UWide>(n);
+      lookupBlock<E, Mode>(lut, full, a, n, out0 + kParts * k0, out1 ? out1 + k0 : nullptr);
+    }
+    accum[i] = static_cast<S>(static_cast<Wide>(acc) >> shift);
+  }
+}
+
+}  // namespace
+
+inline bool vectorUnitPresent() {
+  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+  return have;
+}
+
+template <class S, class E>
+bool runFixedVector(const Layout &g, S *accum, const typename FixedAccumulator<S>::Wide *inc,
+                    const ElementReader *offset, uint32_t *shiftRegister, uint32_t pattern, const ErrorWriter *qerr,
+                    const E *table, const FramePrecomputed<E> *pre, E *out0, E *out1) {
+  // Addresses must fit int32 lanes: at most 32 bits, a half period of at most 2^31.
+  const int addressBits = g.quantize ? g.W - g.L : g.W;
+  if (addressBits > 32 || g.N > (int64_t{1} << 31) || g.Q > (int64_t{1} << 30) || !vectorUnitPresent()) return false;
+  switch (g.mode) {
+    case 1: vectorFrame<S, E, 1>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, pre, out0, out1); break;
+    case 2: vectorFrame<S, E, 2>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, pre, out0, out1); break;
+    case 3: vectorFrame<S, E, 3>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, pre, out0, out1); break;
+    default: vectorFrame<S, E, 4>(g, accum, inc, offset, shiftRegister, pattern, qerr, table, pre, out0, out1); break;
+  }
+  return true;
+}
+
+#define NCO_VECTOR_FRAME_INSTANCE(S, E)                                                                            \
+  template bool runFixedVector<S, E>(const Layout &, S *, const typename FixedAccumulator<S>::Wide *,             \
+                                     const ElementReader *, uint32_t *, uint32_t, const ErrorWriter *, const E *, \
+                                     const FramePrecomputed<E> *, E *, E *);
+#define NCO_VECTOR_FRAME_INSTANCES(S)    \
+  NCO_VECTOR_FRAME_INSTANCE(S, double)   \
+  NCO_VECTOR_FRAME_INSTANCE(S, float)    \
+  NCO_VECTOR_FRAME_INSTANCE(S, int8_t)   \
+  NCO_VECTOR_FRAME_INSTANCE(S, int16_t)  \
+  NCO_VECTOR_FRAME_INSTANCE(S, int32_t)  \
+  NCO_VECTOR_FRAME_INSTANCE(S, int64_t)  \
+  NCO_VECTOR_FRAME_INSTANCE(S, s128)
+
+}  // namespace nco::kernels
