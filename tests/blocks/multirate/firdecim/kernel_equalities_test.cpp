@@ -59,7 +59,7 @@ struct Shape {
   std::vector<int> pieces;  // a split of F
 };
 
-// Direct form, general kernel, from phase p0 (offset), in the given frame pieces; returns the
+// Direct form (the kernel of the phase length, or the many-periods one), from phase p0 (offset), in the given frame pieces; returns the
 // outputs (C x total, buffered) followed by nothing else: states and sums are compared through
 // the outputs of a second run.
 template <class In, class Coef, class Out>
@@ -67,7 +67,7 @@ std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, u
   const int S = s.m - 1, total = s.F;
   const auto x = randomVector<In>(static_cast<size_t>(s.C) * total, seed);
   const auto h = randomVector<Coef>(static_cast<size_t>(s.D) * s.m, seed + 1);
-  std::vector<In> states(static_cast<size_t>(s.C) * s.D * S, zero<In>());
+  std::vector<In> states(static_cast<size_t>(s.C) * s.D * (s.m == 2 ? 1 : S), zero<In>());
   std::vector<Out> sums(s.C, zero<Out>()), out(static_cast<size_t>(s.C) * total, zero<Out>());
   int32_t p = p0, k = p0 * s.m, t = p0 * S, o = 0;
   int at = 0;
@@ -77,6 +77,11 @@ std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, u
       std::vector<In> scratch(static_cast<size_t>(dfFastScratchSize(s.D, S, n)));
       decimateDFFrameFast(piece.data(), h.data(), states.data(), sums.data(), out.data(), &t, &k, &p, &o, s.C, S, s.D,
                           n, total, scratch.data());
+    } else if (s.m == 1) {
+      decimateDFOneTapFrame(piece.data(), h.data(), sums.data(), out.data(), &k, &p, &o, s.C, s.D, n, total);
+    } else if (s.m == 2) {
+      decimateDFTwoTapFrame(piece.data(), h.data(), states.data(), sums.data(), out.data(), &k, &p, &o, s.C, s.D, n,
+                            total);
     } else {
       decimateDFFrame(piece.data(), h.data(), states.data(), sums.data(), out.data(), &t, &k, &p, &o, s.C, S, s.D, n,
                       total);
@@ -173,6 +178,36 @@ void addCases(std::vector<std::pair<std::string, Check>> &cases) {
                        return sameBits(runDF<In, Coef, Out>(longFrames, p0, pieces, 16),
                                        runDF<In, Coef, Out>(longFrames, p0, pieces, 16, true));
                      }});
+  }
+  // Long frames: real data of one type takes the lane kernel there (several blocks of periods per
+  // lane, periods left over by the split, runs reaching back into the history when the frame is
+  // shorter than it), the other type sets their period groups.
+  struct LongFrames {
+    Shape shape;
+    std::vector<int> pieces;
+  };
+  const std::vector<LongFrames> longFrames{
+      {{3, 4, 17, 2178, {}}, {40, 33, 2100, 5}}, {{3, 3, 4, 3302, {}}, {1201, 7, 2094}},
+      {{2, 1, 3, 1001, {}}, {700, 301}},         {{1, 7, 5, 2213, {}}, {2200, 13}},
+      {{4, 2, 3, 2050, {}}, {2050}},             {{3, 4, 1, 2000, {}}, {999, 1001}},
+      {{3, 5, 2, 2010, {}}, {1000, 1010}},
+  };
+  for (const auto &[shape, pieces] : longFrames) {
+    for (int p0 : {0, shape.D / 2, shape.D - 1}) {
+      const std::string what = " D " + std::to_string(shape.D) + " m " + std::to_string(shape.m) + " phase " +
+                               std::to_string(p0);
+      if (shape.m > 2)
+        cases.push_back({label + " long frames, plain against many periods at once," + what, [=] {
+                           return sameBits(runDF<In, Coef, Out>(shape, p0, pieces, 17),
+                                           runDF<In, Coef, Out>(shape, p0, pieces, 17, true));
+                         }});
+      cases.push_back({label + " long frames, scalar against accelerated," + what, [=] {
+                         auto a = runDF<In, Coef, Out>(shape, p0, pieces, 18);
+                         auto b = runAccelerated<In, Coef, Out>(shape, p0, pieces, 18, 0);
+                         a.resize(b.size());
+                         return sameBits(a, b);
+                       }});
+    }
   }
   const Shape tdf{3, 3, 12, 36, {}};
   cases.push_back({label + " transposed split frames", [=] {
