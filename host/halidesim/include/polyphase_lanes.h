@@ -22,13 +22,14 @@
 namespace polyphase {
 
 inline constexpr int kLaneBlockPeriods = 64;  // periods per lane transposed at a time
+inline constexpr int kLaneRowPeriods = 4 * kLaneBlockPeriods;  // periods the rows hold
 inline constexpr int kLaneMaxBytes = 64;       // the widest vector register
 
 // Scratch elements (of any real type) that sumFrameLanes needs.
 inline long long laneScratchSize(int D, int S) {
   const long long W = kLaneMaxBytes / static_cast<long long>(sizeof(float));
   const long long DS = static_cast<long long>(D) * S;
-  return (S + kLaneBlockPeriods) * static_cast<long long>(D) * W + kLaneBlockPeriods * W + 2 * DS + 2 * W;
+  return (S + kLaneRowPeriods) * static_cast<long long>(D) * W + 2 * DS + W;
 }
 
 namespace lanes {
@@ -87,32 +88,13 @@ template <class T, int Bytes>
     for (int l = 0; l < W; ++l) dst[i * W + l] = src[l][i];
 }
 
-// dst[l][q] = rows[q][l] for q = 0..count-1.
-template <class T, int Bytes>
-[[gnu::always_inline]] inline void transposeOut(const T *rows, long long count, T *const *dst) {
-  typedef T V __attribute__((vector_size(Bytes)));
-  constexpr int W = Bytes / int(sizeof(T));
-  long long q = 0;
-  for (; q + W <= count; q += W) {
-    V r[W];
-#pragma GCC unroll 16
-    for (int k = 0; k < W; ++k) load(r[k], rows + (q + k) * W);
-    transpose<W>(r);
-#pragma GCC unroll 16
-    for (int l = 0; l < W; ++l) std::memcpy(dst[l] + q, &r[l], Bytes);
-  }
-  for (; q < count; ++q)
-    for (int l = 0; l < W; ++l) dst[l][q] = rows[q * W + l];
-}
-
 // Periods q = 0..count-1 of every lane: U points at the row of period 0, phase 0 (earlier
-// periods, down to -S, precede it); the sums go to rows Y[q].
-template <class T, int Bytes>
-[[gnu::always_inline]] inline void periods(const T *U, const T *h, int D, int S, int count, T *Y) {
+// periods, down to -S, precede it); lane l's sum of period q goes to dst[l][q]. K independent
+// sums in flight per lane; J taps per step (the step's K + J - 1 rows serve all of them).
+template <class T, int Bytes, int K = 8, int J = 4>
+[[gnu::always_inline]] inline void periods(const T *U, const T *h, int D, int S, int count, T *const *dst) {
   typedef T V __attribute__((vector_size(Bytes)));
   constexpr int W = Bytes / int(sizeof(T));
-  constexpr int K = 8;  // independent sums in flight per lane
-  constexpr int J = 4;  // taps per step: the step's K + J - 1 rows serve all of them
   const int L = S + 1;
   const long long period = static_cast<long long>(D) * W;
   int q = 0;
@@ -148,8 +130,20 @@ template <class T, int Bytes>
         }
       }
     }
-#pragma GCC unroll 8
-    for (int k = 0; k < K; ++k) std::memcpy(Y + static_cast<long long>(q + k) * W, &acc[k], Bytes);
+    if constexpr (K % W == 0) {
+      // Each W x W square of sums turned in registers: one vector of W periods per lane.
+#pragma GCC unroll 2
+      for (int g = 0; g < K; g += W) {
+        transpose<W>(acc + g);
+#pragma GCC unroll 16
+        for (int l = 0; l < W; ++l) std::memcpy(dst[l] + q + g, &acc[g + l], Bytes);
+      }
+    } else {
+      T sums[K * W];
+      std::memcpy(sums, acc, sizeof(sums));
+      for (int l = 0; l < W; ++l)
+        for (int k = 0; k < K; ++k) dst[l][q + k] = sums[k * W + l];
+    }
   }
   for (; q < count; ++q) {
     V acc = V{};
@@ -161,7 +155,9 @@ template <class T, int Bytes>
         acc = v * h[r * L + j] + acc;
       }
     }
-    std::memcpy(Y + static_cast<long long>(q) * W, &acc, Bytes);
+    T sums[W];
+    std::memcpy(sums, &acc, Bytes);
+    for (int l = 0; l < W; ++l) dst[l][q] = sums[l];
   }
 }
 
@@ -173,12 +169,9 @@ template <class T, int Bytes>
     __attribute__((target(isa), noinline)) static void in(const T *const *src, long long count, T *dst) {        \
       transposeIn<T, bytes>(src, count, dst);                                                                    \
     }                                                                                                            \
-    __attribute__((target(isa), noinline)) static void out(const T *rows, long long count, T *const *dst) {      \
-      transposeOut<T, bytes>(rows, count, dst);                                                                  \
-    }                                                                                                            \
     __attribute__((target(isa), noinline)) static void sums(const T *U, const T *h, int D, int S, int count,    \
-                                                            T *Y) {                                              \
-      periods<T, bytes>(U, h, D, S, count, Y);                                                                   \
+                                                            T *const *dst) {                                     \
+      periods<T, bytes>(U, h, D, S, count, dst);                                                                 \
     }                                                                                                            \
   };
 POLYPHASE_LANE_STEPS(Double512, double, "avx512f", 64)
@@ -195,12 +188,12 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
   constexpr int W = Bytes / int(sizeof(T));
   const int L = S + 1;
   const long long DS = static_cast<long long>(D) * S;
-  // Scratch: the transposed rows U (S + block periods), the output rows Y, then the history
-  // followed by the frame's first samples, so that runs reaching before the frame are contiguous.
+  // Scratch: the transposed rows U (the S earlier periods, then room for several blocks), then
+  // the history followed by the frame's first samples, so that runs reaching before the frame
+  // are contiguous.
   const auto misalign = reinterpret_cast<uintptr_t>(scratch) % Bytes;
   T *U = scratch + (misalign ? (Bytes - misalign) / sizeof(T) : 0);
-  T *Y = U + (S + kLaneBlockPeriods) * static_cast<long long>(D) * W;
-  T *linear = Y + kLaneBlockPeriods * W;
+  T *linear = U + (S + kLaneRowPeriods) * static_cast<long long>(D) * W;
   const long long head = std::min<long long>(F, DS);
   std::memcpy(linear, history, sizeof(T) * static_cast<size_t>(DS));
   std::memcpy(linear + DS, x, sizeof(T) * static_cast<size_t>(head));
@@ -233,17 +226,21 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
       src[l] = a < 0 ? before + a : x + a;
     }
     Steps::in(src, DS, U);
-    T *const rows = U + DS * W;
+    long long filled = 0;  // periods in U after the S earlier ones
     T *dst[W];
     for (long long p0 = 0; p0 < perLane; p0 += kLaneBlockPeriods) {
       const int count = static_cast<int>(std::min<long long>(kLaneBlockPeriods, perLane - p0));
+      if (filled + count > kLaneRowPeriods) {
+        // The last S periods become the earlier periods of the next blocks.
+        std::memmove(U, U + filled * D * W, sizeof(T) * static_cast<size_t>(DS * W));
+        filled = 0;
+      }
+      T *const rows = U + (DS + filled * D) * W;
       for (int l = 0; l < W; ++l) src[l] = x + n + l * laneSpan + p0 * D;
       Steps::in(src, static_cast<long long>(count) * D, rows);
-      Steps::sums(rows, h, D, S, count, Y);
       for (int l = 0; l < W; ++l) dst[l] = y + o + l * perLane + p0;
-      Steps::out(Y, count, dst);
-      // The last S periods become the next block's earlier periods.
-      std::memmove(U, U + static_cast<long long>(count) * D * W, sizeof(T) * static_cast<size_t>(DS * W));
+      Steps::sums(rows, h, D, S, count, dst);
+      filled += count;
     }
     o += static_cast<int32_t>(W * perLane);
     n += W * laneSpan;
