@@ -91,14 +91,23 @@ template <class T, int Bytes>
 // Periods q = 0..count-1 of every lane: U points at the row of period 0, phase 0 (earlier
 // periods, down to -S, precede it); lane l's sum of period q goes to dst[l][q]. K independent
 // sums in flight per lane; J taps per step (the step's K + J - 1 rows serve all of them).
+// Meanwhile the `ahead` elements at each next[l] are fetched into the cache, a share per group
+// of sums (the frame streams from memory when it exceeds the caches).
 template <class T, int Bytes, int K = 8, int J = 4>
-[[gnu::always_inline]] inline void periods(const T *U, const T *h, int D, int S, int count, T *const *dst) {
+[[gnu::always_inline]] inline void periods(const T *U, const T *h, int D, int S, int count, T *const *dst,
+                                           const T *const *next, long long ahead) {
   typedef T V __attribute__((vector_size(Bytes)));
   constexpr int W = Bytes / int(sizeof(T));
+  constexpr long long kLine = 64 / sizeof(T);
   const int L = S + 1;
   const long long period = static_cast<long long>(D) * W;
+  const long long groups = count / K;
+  const long long share = groups ? (ahead + groups * kLine - 1) / (groups * kLine) * kLine : 0;
+  long long fetched = 0;
   int q = 0;
   for (; q + K <= count; q += K) {
+    for (const long long end = std::min(ahead, fetched + share); fetched < end; fetched += kLine)
+      for (int l = 0; l < W; ++l) __builtin_prefetch(next[l] + fetched);
     V acc[K];
 #pragma GCC unroll 8
     for (int k = 0; k < K; ++k) acc[k] = V{};
@@ -170,8 +179,9 @@ template <class T, int Bytes, int K = 8, int J = 4>
       transposeIn<T, bytes>(src, count, dst);                                                                    \
     }                                                                                                            \
     __attribute__((target(isa), noinline)) static void sums(const T *U, const T *h, int D, int S, int count,    \
-                                                            T *const *dst) {                                     \
-      periods<T, bytes>(U, h, D, S, count, dst);                                                                 \
+                                                            T *const *dst, const T *const *next,                 \
+                                                            long long ahead) {                                   \
+      periods<T, bytes>(U, h, D, S, count, dst, next, ahead);                                                    \
     }                                                                                                            \
   };
 POLYPHASE_LANE_STEPS(Double512, double, "avx512f", 64)
@@ -238,8 +248,14 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
       T *const rows = U + (DS + filled * D) * W;
       for (int l = 0; l < W; ++l) src[l] = x + n + l * laneSpan + p0 * D;
       Steps::in(src, static_cast<long long>(count) * D, rows);
-      for (int l = 0; l < W; ++l) dst[l] = y + o + l * perLane + p0;
-      Steps::sums(rows, h, D, S, count, dst);
+      // The input two blocks on is fetched while this block is summed.
+      const long long from = (p0 + 2 * kLaneBlockPeriods) * D;
+      const long long ahead = std::min<long long>(kLaneBlockPeriods * D, laneSpan - from);
+      for (int l = 0; l < W; ++l) {
+        dst[l] = y + o + l * perLane + p0;
+        src[l] = x + n + l * laneSpan + from;
+      }
+      Steps::sums(rows, h, D, S, count, dst, src, ahead > 0 ? ahead : 0);
       filled += count;
     }
     o += static_cast<int32_t>(W * perLane);
