@@ -88,6 +88,26 @@ template <class T, int Bytes>
     for (int l = 0; l < W; ++l) dst[i * W + l] = src[l][i];
 }
 
+// K sums of every lane (acc[k] lane l: lane l's output q + k) into dst[l][q + k].
+template <class T, int Bytes, int K, class V>
+[[gnu::always_inline]] inline void storeLanes(V *acc, T *const *dst, long long q) {
+  constexpr int W = Bytes / int(sizeof(T));
+  if constexpr (K % W == 0) {
+    // Each W x W square of sums turned in registers: one vector of W outputs per lane.
+#pragma GCC unroll 2
+    for (int g = 0; g < K; g += W) {
+      transpose<W>(acc + g);
+#pragma GCC unroll 16
+      for (int l = 0; l < W; ++l) std::memcpy(dst[l] + q + g, &acc[g + l], Bytes);
+    }
+  } else {
+    T sums[K * W];
+    std::memcpy(sums, acc, sizeof(sums));
+    for (int l = 0; l < W; ++l)
+      for (int k = 0; k < K; ++k) dst[l][q + k] = sums[k * W + l];
+  }
+}
+
 // Periods q = 0..count-1 of every lane: U points at the row of period 0, phase 0 (earlier
 // periods, down to -S, precede it); lane l's sum of period q goes to dst[l][q]. K independent
 // sums in flight per lane; J taps per step (the step's K + J - 1 rows serve all of them).
@@ -139,20 +159,7 @@ template <class T, int Bytes, int K = 8, int J = 4>
         }
       }
     }
-    if constexpr (K % W == 0) {
-      // Each W x W square of sums turned in registers: one vector of W periods per lane.
-#pragma GCC unroll 2
-      for (int g = 0; g < K; g += W) {
-        transpose<W>(acc + g);
-#pragma GCC unroll 16
-        for (int l = 0; l < W; ++l) std::memcpy(dst[l] + q + g, &acc[g + l], Bytes);
-      }
-    } else {
-      T sums[K * W];
-      std::memcpy(sums, acc, sizeof(sums));
-      for (int l = 0; l < W; ++l)
-        for (int k = 0; k < K; ++k) dst[l][q + k] = sums[k * W + l];
-    }
+    storeLanes<T, Bytes, K>(acc, dst, q);
   }
   for (; q < count; ++q) {
     V acc = V{};
@@ -164,9 +171,7 @@ template <class T, int Bytes, int K = 8, int J = 4>
         acc = v * h[r * L + j] + acc;
       }
     }
-    T sums[W];
-    std::memcpy(sums, &acc, Bytes);
-    for (int l = 0; l < W; ++l) dst[l][q] = sums[l];
+    storeLanes<T, Bytes, 1>(&acc, dst, q);
   }
 }
 

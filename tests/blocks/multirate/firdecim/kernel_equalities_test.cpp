@@ -16,6 +16,7 @@
 #include "kernels/df_frame_fast.h"
 #include "kernels/df_frame_kernels.h"
 #include "kernels/tdf_frame_kernels.h"
+#include "kernels/tdf_frame_lanes.h"
 #include "kernels/type_sets.h"
 
 namespace firdecim {
@@ -96,26 +97,36 @@ std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, u
   return out;
 }
 
+enum class TDFKernel { plain, vectorPrimitives, lanes };
+
+// Transposed form from phase p0 over the pieces: outputs, then states and partial sums.
 template <class In, class Coef, class Out>
-std::vector<Out> runTDF(const Shape &s, bool vector, const std::vector<int> &pieces, unsigned seed) {
+std::vector<Out> runTDF(const Shape &s, TDFKernel kernel, const std::vector<int> &pieces, unsigned seed,
+                        int p0 = 0) {
   const int total = s.F;
   const auto x = randomVector<In>(static_cast<size_t>(s.C) * total, seed);
   const auto h = randomVector<Coef>(static_cast<size_t>(s.D) * s.m, seed + 1);
   std::vector<Out> states(static_cast<size_t>(s.C) * (s.m - 1), zero<Out>()), sums(static_cast<size_t>(s.C) * s.m),
       scratch(s.m), out(static_cast<size_t>(s.C) * total, zero<Out>());
-  int32_t p = 0, o = 0;
+  std::vector<In> laneScratch(static_cast<size_t>(tdfFastScratchSize(s.D, s.m)));
+  int32_t p = p0, o = 0;
   int at = 0;
   for (int n : pieces) {
     const auto piece = slice(x, s.C, total, at, n);
-    if (vector)
+    if (kernel == TDFKernel::vectorPrimitives)
       decimateTDFFrameIpp(piece.data(), h.data(), states.data(), sums.data(), out.data(), scratch.data(), &p, &o, s.C,
                           s.m, s.D, n, total);
+    else if (kernel == TDFKernel::lanes)
+      decimateTDFFrameFast(piece.data(), h.data(), states.data(), sums.data(), out.data(), &p, &o, s.C, s.m, s.D, n,
+                           total, laneScratch.data());
     else
       decimateTDFFrame(piece.data(), h.data(), states.data(), sums.data(), out.data(), &p, &o, s.C, s.m, s.D, n,
                        total);
     at += n;
   }
   out.insert(out.end(), states.begin(), states.end());
+  out.insert(out.end(), sums.begin(), sums.end());
+  for (int32_t v : {p, o}) out.push_back(digitalfilter::kernels::widen<Out>(static_cast<RealOf<In>>(v)));
   return out;
 }
 
@@ -194,6 +205,13 @@ void addCases(std::vector<std::pair<std::string, Check>> &cases) {
   };
   for (const auto &[shape, pieces] : longFrames) {
     for (int p0 : {0, shape.D / 2, shape.D - 1}) {
+      if (shape.m >= 2)
+        cases.push_back({label + " long frames, transposed plain against lanes, D " + std::to_string(shape.D) +
+                             " m " + std::to_string(shape.m) + " phase " + std::to_string(p0),
+                         [=] {
+                           return sameBits(runTDF<In, Coef, Out>(shape, TDFKernel::plain, pieces, 19, p0),
+                                           runTDF<In, Coef, Out>(shape, TDFKernel::lanes, pieces, 19, p0));
+                         }});
       const std::string what = " D " + std::to_string(shape.D) + " m " + std::to_string(shape.m) + " phase " +
                                std::to_string(p0);
       if (shape.m > 2)
@@ -211,12 +229,12 @@ void addCases(std::vector<std::pair<std::string, Check>> &cases) {
   }
   const Shape tdf{3, 3, 12, 36, {}};
   cases.push_back({label + " transposed split frames", [=] {
-                     return sameBits(runTDF<In, Coef, Out>(tdf, false, {36}, 13),
-                                     runTDF<In, Coef, Out>(tdf, false, {5, 11, 20}, 13));
+                     return sameBits(runTDF<In, Coef, Out>(tdf, TDFKernel::plain, {36}, 13),
+                                     runTDF<In, Coef, Out>(tdf, TDFKernel::plain, {5, 11, 20}, 13));
                    }});
   cases.push_back({label + " transposed plain against vector primitives", [=] {
-                     return sameBits(runTDF<In, Coef, Out>(tdf, false, {5, 11, 20}, 14),
-                                     runTDF<In, Coef, Out>(tdf, true, {5, 11, 20}, 14));
+                     return sameBits(runTDF<In, Coef, Out>(tdf, TDFKernel::plain, {5, 11, 20}, 14),
+                                     runTDF<In, Coef, Out>(tdf, TDFKernel::vectorPrimitives, {5, 11, 20}, 14));
                    }});
   const Shape wide{16, 3, 6, 30, {}};
   cases.push_back({label + " accelerated serial against parallel", [=] {
