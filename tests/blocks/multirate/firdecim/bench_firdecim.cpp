@@ -75,6 +75,20 @@ void BM_TransposedPlainKernel(benchmark::State &state) {
   report(state, C);
 }
 
+// The transposed form on the vector primitives (scaled rows and in-place sums per sample).
+void BM_TransposedVectorPrimitives(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  std::vector<double> z(size_t(C) * (kM - 1)), sums(size_t(C) * kM), y(size_t(C) * kLength / kD), scratch(kM);
+  for (auto _ : state) {
+    int32_t p = 0, o = 0;
+    decimateTDFFrameIpp(x.data(), h.data(), z.data(), sums.data(), y.data(), scratch.data(), &p, &o, C, kM, kD,
+                        kLength, kLength / kD);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
 // What the block runs for the transposed form on such frames.
 void BM_TransposedDefault(benchmark::State &state) {
   const int C = int(state.range(0));
@@ -113,6 +127,7 @@ void BM_Accelerated(benchmark::State &state) {
 BENCHMARK(BM_DirectFormPlainKernel)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectFormManyPeriods)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TransposedPlainKernel)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransposedVectorPrimitives)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TransposedDefault)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Accelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
