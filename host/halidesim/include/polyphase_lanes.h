@@ -273,9 +273,15 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
 }
 
 
+// The widest vector the lanes may use (tests narrow it to run the narrower forms too).
+inline int &vectorBytesLimit() {
+  static int limit = kLaneMaxBytes;
+  return limit;
+}
+
 inline int vectorBytes() {
   static const int bytes = __builtin_cpu_supports("avx512f") ? 64 : __builtin_cpu_supports("avx2") ? 32 : 0;
-  return bytes;
+  return std::min(bytes, vectorBytesLimit());
 }
 
 }  // namespace lanes

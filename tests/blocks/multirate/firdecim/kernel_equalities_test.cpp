@@ -1,8 +1,9 @@
 // Paths that must agree bit for bit, one table over the eight type sets: a frame split over
 // several calls against one call (both structures), the transposed form with and without the
 // vector primitives, the direct form's scalar kernel against the accelerated library (every
-// starting phase, frames that are and are not multiples of D), and the accelerated path serial
-// against parallel.
+// starting phase, frames that are and are not multiples of D), the accelerated path serial
+// against parallel, and the long-frame kernels (outputs side by side in vector lanes) of both
+// structures against the sample-by-sample ones.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -253,7 +254,13 @@ TEST(FirDecimKernels, PathsThatMustAgreeAgreeBitForBit) {
   addCases<5>(cases);
   addCases<6>(cases);
   addCases<7>(cases);
-  for (const auto &[name, check] : cases) EXPECT_TRUE(check()) << name;
+  // The lane kernels in each vector width this processor has (the narrower one is what processors
+  // without the wider run).
+  for (int bytes : {64, 32}) {
+    polyphase::lanes::vectorBytesLimit() = bytes;
+    for (const auto &[name, check] : cases) EXPECT_TRUE(check()) << name << ", vectors of " << bytes << " bytes";
+  }
+  polyphase::lanes::vectorBytesLimit() = polyphase::kLaneMaxBytes;
 }
 
 }  // namespace
