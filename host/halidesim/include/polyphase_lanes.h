@@ -6,11 +6,11 @@
 // running sum as x * h + sum: the one-sample-at-a-time recurrence of the direct form. Here the
 // whole periods of a frame are split into W equal runs, one per vector lane, and the input is
 // transposed in blocks so that lane l of row (q*D + r) holds run l's sample of phase r in period
-// q. Every load is then one aligned row, eight periods share each coefficient broadcast and the
-// rows loaded for one tap serve the next three, and every lane adds its terms in the order
-// above, so each output keeps the bits of the scalar recurrence. The period open at the start,
-// the periods left over by the split and the samples after the last whole period go sample by
-// sample.
+// q. Every load is then one aligned row, eight periods share each coefficient broadcast, the
+// rows loaded for one tap serve the next three, the sums leave through an in-register transpose
+// straight into each lane's outputs, and every lane adds its terms in the order above, so each
+// output keeps the bits of the scalar recurrence. The period open at the start, the periods left
+// over by the split and the samples after the last whole period go sample by sample.
 #pragma once
 
 #include <algorithm>
@@ -203,9 +203,9 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
   constexpr int W = Bytes / int(sizeof(T));
   const int L = S + 1;
   const long long DS = static_cast<long long>(D) * S;
-  // Scratch: the transposed rows U (the S earlier periods, then room for several blocks), then
-  // the history followed by the frame's first samples, so that runs reaching before the frame
-  // are contiguous.
+  // Scratch: the transposed rows U (the S earlier periods, then room for several blocks, so the
+  // earlier periods move down only now and then), then the history followed by the frame's first
+  // samples, so that runs reaching before the frame are contiguous.
   const auto misalign = reinterpret_cast<uintptr_t>(scratch) % Bytes;
   T *U = scratch + (misalign ? (Bytes - misalign) / sizeof(T) : 0);
   T *linear = U + (S + kLaneRowPeriods) * static_cast<long long>(D) * W;
@@ -255,12 +255,12 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
       Steps::in(src, static_cast<long long>(count) * D, rows);
       // The input two blocks on is fetched while this block is summed.
       const long long from = (p0 + 2 * kLaneBlockPeriods) * D;
-      const long long ahead = std::min<long long>(kLaneBlockPeriods * D, laneSpan - from);
+      const long long ahead = std::max<long long>(0, std::min<long long>(kLaneBlockPeriods * D, laneSpan - from));
       for (int l = 0; l < W; ++l) {
         dst[l] = y + o + l * perLane + p0;
-        src[l] = x + n + l * laneSpan + from;
+        if (ahead) src[l] = x + n + l * laneSpan + from;
       }
-      Steps::sums(rows, h, D, S, count, dst, src, ahead > 0 ? ahead : 0);
+      Steps::sums(rows, h, D, S, count, dst, src, ahead);
       filled += count;
     }
     o += static_cast<int32_t>(W * perLane);
@@ -271,7 +271,6 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
   phase = ph;
   out = o;
 }
-
 
 // The widest vector the lanes may use (tests narrow it to run the narrower forms too).
 inline int &vectorBytesLimit() {
