@@ -255,8 +255,8 @@ TEST(FirDecimKernels, PathsThatMustAgreeAgreeBitForBit) {
   addCases<6>(cases);
   addCases<7>(cases);
   // The lane kernels in each vector width this processor has (the narrower one is what processors
-  // without the wider run).
-  for (int bytes : {64, 32}) {
+  // without the wider run), and without vector lanes.
+  for (int bytes : {64, 32, 0}) {
     polyphase::lanes::vectorBytesLimit() = bytes;
     for (const auto &[name, check] : cases) EXPECT_TRUE(check()) << name << ", vectors of " << bytes << " bytes";
   }
