@@ -127,7 +127,7 @@ template <class T, int Bytes, int K = 8, int J = 4>
   int q = 0;
   for (; q + K <= count; q += K) {
     for (const long long end = std::min(ahead, fetched + share); fetched < end; fetched += kLine)
-      for (int l = 0; l < W; ++l) __builtin_prefetch(next[l] + fetched);
+      for (int l = 0; l < W; ++l) __builtin_prefetch(next[l] + fetched, 0, 1);
     V acc[K];
 #pragma GCC unroll 8
     for (int k = 0; k < K; ++k) acc[k] = V{};
