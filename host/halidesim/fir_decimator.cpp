@@ -130,7 +130,8 @@ void decimate(const In *input, const Coef *flipped, int32_t F, int32_t m, int32_
   w.rows.resize(D);
   w.offsets.resize(D);
   w.rowsInOrder.resize(static_cast<size_t>(D) * m);
-  if constexpr (kLaneTypes<In, Coef, Out>) w.laneScratch.resize(static_cast<size_t>(polyphase::laneScratchSize(D, m - 1)));
+  if constexpr (kLaneTypes<In, Coef, Out>)
+    w.laneScratch.resize(static_cast<size_t>(polyphase::laneScratchSize(D, m - 1)));
   for (int r = 0; r < D; ++r)
     for (int j = 0; j < m; ++j) w.rowsInOrder[r * m + j] = flipped[r * m + (m - 1 - j)];
   int32_t p = p0;

@@ -108,8 +108,12 @@ IppStatus ippsDotProd_64f64fc(const Ipp64f *a, const Ipp64fc *b, int len, Ipp64f
              [](Ipp64fc r, double x, Ipp64fc y) { return Ipp64fc{r.re + x * y.re, r.im + x * y.im}; });
 }
 
-VKIPP_CLONES IppStatus ippsMulC_32f(const Ipp32f *src, Ipp32f value, Ipp32f *dst, int len) { return mulReal(src, value, dst, len); }
-VKIPP_CLONES IppStatus ippsMulC_64f(const Ipp64f *src, Ipp64f value, Ipp64f *dst, int len) { return mulReal(src, value, dst, len); }
+VKIPP_CLONES IppStatus ippsMulC_32f(const Ipp32f *src, Ipp32f value, Ipp32f *dst, int len) {
+  return mulReal(src, value, dst, len);
+}
+VKIPP_CLONES IppStatus ippsMulC_64f(const Ipp64f *src, Ipp64f value, Ipp64f *dst, int len) {
+  return mulReal(src, value, dst, len);
+}
 IppStatus ippsMulC_32fc(const Ipp32fc *src, Ipp32fc value, Ipp32fc *dst, int len) {
   return mulComplex(src, value, dst, len);
 }
@@ -119,8 +123,12 @@ IppStatus ippsMulC_64fc(const Ipp64fc *src, Ipp64fc value, Ipp64fc *dst, int len
 
 VKIPP_CLONES IppStatus ippsAdd_32f_I(const Ipp32f *src, Ipp32f *srcDst, int len) { return addReal(src, srcDst, len); }
 VKIPP_CLONES IppStatus ippsAdd_64f_I(const Ipp64f *src, Ipp64f *srcDst, int len) { return addReal(src, srcDst, len); }
-VKIPP_CLONES IppStatus ippsAdd_32fc_I(const Ipp32fc *src, Ipp32fc *srcDst, int len) { return addComplex(src, srcDst, len); }
-VKIPP_CLONES IppStatus ippsAdd_64fc_I(const Ipp64fc *src, Ipp64fc *srcDst, int len) { return addComplex(src, srcDst, len); }
+VKIPP_CLONES IppStatus ippsAdd_32fc_I(const Ipp32fc *src, Ipp32fc *srcDst, int len) {
+  return addComplex(src, srcDst, len);
+}
+VKIPP_CLONES IppStatus ippsAdd_64fc_I(const Ipp64fc *src, Ipp64fc *srcDst, int len) {
+  return addComplex(src, srcDst, len);
+}
 
 IppStatus ippsMove_32f(const Ipp32f *src, Ipp32f *dst, int len) { return move(src, dst, len); }
 IppStatus ippsMove_64f(const Ipp64f *src, Ipp64f *dst, int len) { return move(src, dst, len); }

@@ -1,7 +1,8 @@
 // Decimation by 4 with 64 taps, double, 8 channels of 2^16 samples (and 64 channels for the
 // parallel split): the direct form's plain kernel (short frames) and its many-periods kernel (what
 // the block runs on such frames by default), the transposed form's plain kernel and its lane
-// kernel (the block's default there), and the accelerated library serial and parallel. The counter ns_per_output_tap is the wall time per output per tap.
+// kernel (the block's default there), and the accelerated library serial and parallel. The
+// counter ns_per_output_tap is the wall time per output per tap.
 // bench_firdecim_vs_scipy.py runs this program and times scipy's upfirdn on the same sizes.
 #include <benchmark/benchmark.h>
 

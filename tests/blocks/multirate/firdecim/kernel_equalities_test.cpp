@@ -61,9 +61,9 @@ struct Shape {
   std::vector<int> pieces;  // a split of F
 };
 
-// Direct form (the kernel of the phase length, or the many-periods one), from phase p0 (offset), in the given frame pieces; returns the
-// outputs (C x total, buffered) followed by nothing else: states and sums are compared through
-// the outputs of a second run.
+// Direct form (the kernel of the phase length, or the many-periods one), from phase p0 (offset),
+// in the given frame pieces; returns the outputs (C x total, buffered), then the sums, rows and
+// indices the run leaves.
 template <class In, class Coef, class Out>
 std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, unsigned seed, bool fast = false) {
   const int S = s.m - 1, total = s.F;
