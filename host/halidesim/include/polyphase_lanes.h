@@ -111,8 +111,8 @@ template <class T, int Bytes, int K, class V>
 // Periods q = 0..count-1 of every lane: U points at the row of period 0, phase 0 (earlier
 // periods, down to -S, precede it); lane l's sum of period q goes to dst[l][q]. K independent
 // sums in flight per lane; J taps per step (the step's K + J - 1 rows serve all of them).
-// Meanwhile the `ahead` elements at each next[l] are fetched into the cache, a share per group
-// of sums (the frame streams from memory when it exceeds the caches).
+// Meanwhile the `ahead` elements at each next[l] are fetched into the second-level cache, a share
+// per group of sums (the frame streams from memory when it exceeds the caches).
 template <class T, int Bytes, int K = 8, int J = 4>
 [[gnu::always_inline]] inline void periods(const T *U, const T *h, int D, int S, int count, T *const *dst,
                                            const T *const *next, long long ahead) {
