@@ -110,9 +110,10 @@ struct VectorTaps {
 // One channel's samples x[0..n): partial sums s, states z, outputs y[j...]; phase p and output
 // index j updated.
 template <class Taps, class In, class Coef, class Out>
-void decimateTDFChannel(const In *x, long long n, const Coef *h, Out *s, Out *z, Out *y, Out *scratch, int32_t &p,
-                        int32_t &j, int m, int D) {
-  for (long long i = 0; i < n; ++i) {
+inline void decimateTDFChannel(const In *x, int n, const Coef *h, Out *s, Out *z, Out *y, Out *scratch,
+                               int32_t &phase, int32_t &outIdx, int m, int D) {
+  int32_t p = phase, j = outIdx;
+  for (int i = 0; i < n; ++i) {
     Taps::accumulate(s, h + static_cast<long long>(p) * m, x[i], m, p == D - 1, scratch);
     if (--p == -1) {
       y[j++] = add(z[0], s[0]);
@@ -121,6 +122,7 @@ void decimateTDFChannel(const In *x, long long n, const Coef *h, Out *s, Out *z,
       p = D - 1;
     }
   }
+  phase = p, outIdx = j;
 }
 
 template <class Taps, class In, class Coef, class Out>

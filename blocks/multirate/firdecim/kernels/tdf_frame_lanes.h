@@ -100,7 +100,7 @@ inline long long scratchSize(int D, int m) {
 // One channel's frame of F samples: partial sums s (m), states z (m - 1), outputs at y[j];
 // phase p and output index j updated.
 template <class Steps, class T>
-void channel(const T *x, long long F, const T *h, T *s, T *z, T *y, int32_t &p, int32_t &j, int m, int D,
+void channel(const T *x, int F, const T *h, T *s, T *z, T *y, int32_t &p, int32_t &j, int m, int D,
              T *scratch) {
   constexpr int Bytes = Steps::kBytes;
   constexpr int W = Bytes / int(sizeof(T));
@@ -111,7 +111,7 @@ void channel(const T *x, long long F, const T *h, T *s, T *z, T *y, int32_t &p, 
     decimateTDFChannel<PlainTaps>(x, F, h, s, z, y, static_cast<T *>(nullptr), p, j, m, D);
     return;
   }
-  decimateTDFChannel<PlainTaps>(x, head, h, s, z, y, static_cast<T *>(nullptr), p, j, m, D);
+  decimateTDFChannel<PlainTaps>(x, static_cast<int>(head), h, s, z, y, static_cast<T *>(nullptr), p, j, m, D);
 
   // Lane l's outputs are blocks l * perLane + q after the head; its rows start m - 1 blocks
   // earlier, inside the frame.
@@ -152,7 +152,8 @@ void channel(const T *x, long long F, const T *h, T *s, T *z, T *y, int32_t &p, 
   const long long last = at - D;  // the last whole block
   for (int t = 0; t + 1 < m; ++t) z[t] = chain(last, m - 2 - t, t + 1);
   for (int t = 0; t < m; ++t) s[t] = blockSum(last, t);
-  decimateTDFChannel<PlainTaps>(x + at, F - at, h, s, z, y, static_cast<T *>(nullptr), p, j, m, D);
+  decimateTDFChannel<PlainTaps>(x + at, static_cast<int>(F - at), h, s, z, y, static_cast<T *>(nullptr), p, j, m,
+                                D);
 }
 
 }  // namespace tdflanes
