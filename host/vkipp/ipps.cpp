@@ -6,11 +6,11 @@
 namespace {
 
 template <class C>
-C cmul(C a, C b) {
+[[gnu::always_inline]] inline C cmul(C a, C b) {
   return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
 template <class C>
-C cadd(C a, C b) {
+[[gnu::always_inline]] inline C cadd(C a, C b) {
   return {a.re + b.re, a.im + b.im};
 }
 
@@ -24,29 +24,35 @@ IppStatus dot(const A *a, const B *b, int len, R *result, R zero, Mac mac) {
   return ippStsNoErr;
 }
 
+// The element-wise real products and the sums are compiled for each vector width (the loops
+// vectorise across elements; every element keeps its own operations, so the bits are those of
+// the plain loop). The complex products stay on the base instruction set: there the vectoriser
+// would fuse the product pairs into multiply-adds.
+#define VKIPP_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+
 template <class T>
-IppStatus mulReal(const T *src, T value, T *dst, int len) {
+[[gnu::always_inline]] inline IppStatus mulReal(const T *src, T value, T *dst, int len) {
   if (!src || !dst) return ippStsNullPtrErr;
   for (int i = 0; i < len; ++i) dst[i] = src[i] * value;
   return ippStsNoErr;
 }
 
 template <class C>
-IppStatus mulComplex(const C *src, C value, C *dst, int len) {
+[[gnu::always_inline]] inline IppStatus mulComplex(const C *src, C value, C *dst, int len) {
   if (!src || !dst) return ippStsNullPtrErr;
   for (int i = 0; i < len; ++i) dst[i] = cmul(src[i], value);
   return ippStsNoErr;
 }
 
 template <class T>
-IppStatus addReal(const T *src, T *srcDst, int len) {
+[[gnu::always_inline]] inline IppStatus addReal(const T *src, T *srcDst, int len) {
   if (!src || !srcDst) return ippStsNullPtrErr;
   for (int i = 0; i < len; ++i) srcDst[i] = srcDst[i] + src[i];
   return ippStsNoErr;
 }
 
 template <class C>
-IppStatus addComplex(const C *src, C *srcDst, int len) {
+[[gnu::always_inline]] inline IppStatus addComplex(const C *src, C *srcDst, int len) {
   if (!src || !srcDst) return ippStsNullPtrErr;
   for (int i = 0; i < len; ++i) srcDst[i] = cadd(srcDst[i], src[i]);
   return ippStsNoErr;
@@ -102,8 +108,12 @@ IppStatus ippsDotProd_64f64fc(const Ipp64f *a, const Ipp64fc *b, int len, Ipp64f
              [](Ipp64fc r, double x, Ipp64fc y) { return Ipp64fc{r.re + x * y.re, r.im + x * y.im}; });
 }
 
-IppStatus ippsMulC_32f(const Ipp32f *src, Ipp32f value, Ipp32f *dst, int len) { return mulReal(src, value, dst, len); }
-IppStatus ippsMulC_64f(const Ipp64f *src, Ipp64f value, Ipp64f *dst, int len) { return mulReal(src, value, dst, len); }
+VKIPP_CLONES IppStatus ippsMulC_32f(const Ipp32f *src, Ipp32f value, Ipp32f *dst, int len) {
+  return mulReal(src, value, dst, len);
+}
+VKIPP_CLONES IppStatus ippsMulC_64f(const Ipp64f *src, Ipp64f value, Ipp64f *dst, int len) {
+  return mulReal(src, value, dst, len);
+}
 IppStatus ippsMulC_32fc(const Ipp32fc *src, Ipp32fc value, Ipp32fc *dst, int len) {
   return mulComplex(src, value, dst, len);
 }
@@ -111,10 +121,14 @@ IppStatus ippsMulC_64fc(const Ipp64fc *src, Ipp64fc value, Ipp64fc *dst, int len
   return mulComplex(src, value, dst, len);
 }
 
-IppStatus ippsAdd_32f_I(const Ipp32f *src, Ipp32f *srcDst, int len) { return addReal(src, srcDst, len); }
-IppStatus ippsAdd_64f_I(const Ipp64f *src, Ipp64f *srcDst, int len) { return addReal(src, srcDst, len); }
-IppStatus ippsAdd_32fc_I(const Ipp32fc *src, Ipp32fc *srcDst, int len) { return addComplex(src, srcDst, len); }
-IppStatus ippsAdd_64fc_I(const Ipp64fc *src, Ipp64fc *srcDst, int len) { return addComplex(src, srcDst, len); }
+VKIPP_CLONES IppStatus ippsAdd_32f_I(const Ipp32f *src, Ipp32f *srcDst, int len) { return addReal(src, srcDst, len); }
+VKIPP_CLONES IppStatus ippsAdd_64f_I(const Ipp64f *src, Ipp64f *srcDst, int len) { return addReal(src, srcDst, len); }
+VKIPP_CLONES IppStatus ippsAdd_32fc_I(const Ipp32fc *src, Ipp32fc *srcDst, int len) {
+  return addComplex(src, srcDst, len);
+}
+VKIPP_CLONES IppStatus ippsAdd_64fc_I(const Ipp64fc *src, Ipp64fc *srcDst, int len) {
+  return addComplex(src, srcDst, len);
+}
 
 IppStatus ippsMove_32f(const Ipp32f *src, Ipp32f *dst, int len) { return move(src, dst, len); }
 IppStatus ippsMove_64f(const Ipp64f *src, Ipp64f *dst, int len) { return move(src, dst, len); }

@@ -11,6 +11,7 @@
 #include "kernels/df_frame_kernels.h"
 #include "kernels/sample_kernels.h"
 #include "kernels/tdf_frame_kernels.h"
+#include "kernels/tdf_frame_lanes.h"
 #include "kernels/type_sets.h"
 #include "work_layout.h"
 
@@ -22,6 +23,8 @@ FIRDnYFcnCache<In, Coef, Out>::FIRDnYFcnCache(const Buffers &buffers, const Cach
   if (!cfg_.sampleBased && cfg_.algorithmCode == kDF && cfg_.phaseLength > 2 && cfg_.decimFactor <= kDFFastMaxPhases)
     fastScratch_.assign(static_cast<size_t>(dfFastScratchSize(cfg_.decimFactor, cfg_.phaseLength - 1, cfg_.inFrameLength)),
                         zero<In>());
+  if (!cfg_.sampleBased && cfg_.algorithmCode == kTDF && kTDFLaneTypes<In, Coef, Out> && cfg_.phaseLength >= 2)
+    fastScratch_.assign(static_cast<size_t>(tdfFastScratchSize(cfg_.decimFactor, cfg_.phaseLength)), zero<In>());
   bindSteps();
 }
 
@@ -176,6 +179,13 @@ void FIRDnYFcnCache<In, Coef, Out>::stepTDFOneTapFrame(int32_t *idx) {
 
 template <class In, class Coef, class Out>
 void FIRDnYFcnCache<In, Coef, Out>::stepTDFFrame(int32_t *idx) {
+  if (!fastScratch_.empty()) {
+    // Real data: most outputs side by side in vector lanes, the same bits.
+    decimateTDFFrameFast(b_.input, b_.coeffs, b_.tdfStates, b_.sums, b_.workOutput, b_.phaseIdx, idx, cfg_.numChannels,
+                         cfg_.phaseLength, cfg_.decimFactor, cfg_.inFrameLength, cfg_.outFrameLength,
+                         fastScratch_.data());
+    return;
+  }
   if (cfg_.phaseLength >= tdfVectorThreshold<In, Coef>())
     decimateTDFFrameIpp(b_.input, b_.coeffs, b_.tdfStates, b_.sums, b_.workOutput, tapAccums_.data(), b_.phaseIdx, idx,
                         cfg_.numChannels, cfg_.phaseLength, cfg_.decimFactor, cfg_.inFrameLength, cfg_.outFrameLength);

@@ -35,7 +35,8 @@ C cmul(C a, C b) {
 }
 
 TEST(VectorPrimitives, EqualPlainLoopsBitForBit) {
-  for (int n : {0, 1, 7, 64}) {
+  // Lengths around the vector widths: whole vectors, tails, a single element.
+  for (int n : {0, 1, 7, 13, 64, 101}) {
     SCOPED_TRACE(n);
     // Scaled copy and in-place sum, real and complex.
     auto a = values<double>(n, 1), b = values<double>(n, 2), want = b;
@@ -44,6 +45,26 @@ TEST(VectorPrimitives, EqualPlainLoopsBitForBit) {
     ippsMulC_64f(a.data(), 0.3, tmp.data(), n);
     ippsAdd_64f_I(tmp.data(), b.data(), n);
     EXPECT_TRUE(same(b, want));
+
+    // Single precision, the product in place.
+    auto fa = values<float>(n, 9), fb = values<float>(n, 10), fwantSum = fb;
+    for (int i = 0; i < n; ++i) fwantSum[i] = fb[i] + fa[i] * -1.7f;
+    ippsMulC_32f(fa.data(), -1.7f, fa.data(), n);
+    ippsAdd_32f_I(fa.data(), fb.data(), n);
+    EXPECT_TRUE(same(fb, fwantSum));
+
+    // Double complex product and sum: one rounding per product and per sum (a fused
+    // multiply-add would change the low bits of most elements).
+    auto da = values<Ipp64fc>(n, 11), db = values<Ipp64fc>(n, 12), dwant = db;
+    const Ipp64fc dk{-0.6, 0.45};
+    for (int i = 0; i < n; ++i) {
+      const Ipp64fc p = cmul(da[i], dk);
+      dwant[i] = {db[i].re + p.re, db[i].im + p.im};
+    }
+    std::vector<Ipp64fc> dtmp(n);
+    ippsMulC_64fc(da.data(), dk, dtmp.data(), n);
+    ippsAdd_64fc_I(dtmp.data(), db.data(), n);
+    EXPECT_TRUE(same(db, dwant));
 
     auto ca = values<Ipp32fc>(n, 3), cb = values<Ipp32fc>(n, 4), cwant = cb;
     const Ipp32fc k{0.25f, -0.75f};

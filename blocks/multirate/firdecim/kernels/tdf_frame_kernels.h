@@ -107,6 +107,24 @@ struct VectorTaps {
   }
 };
 
+// One channel's samples x[0..n): partial sums s, states z, outputs y[j...]; phase p and output
+// index j updated.
+template <class Taps, class In, class Coef, class Out>
+inline void decimateTDFChannel(const In *x, int n, const Coef *h, Out *s, Out *z, Out *y, Out *scratch,
+                               int32_t &phase, int32_t &outIdx, int m, int D) {
+  int32_t p = phase, j = outIdx;
+  for (int i = 0; i < n; ++i) {
+    Taps::accumulate(s, h + static_cast<long long>(p) * m, x[i], m, p == D - 1, scratch);
+    if (--p == -1) {
+      y[j++] = add(z[0], s[0]);
+      Taps::shift(z, s, m);
+      z[m - 2] = s[m - 1];
+      p = D - 1;
+    }
+  }
+  phase = p, outIdx = j;
+}
+
 template <class Taps, class In, class Coef, class Out>
 void decimateTDFFrameWith(const In *input, const Coef *h, Out *states, Out *sums, Out *output, Out *scratch,
                           int32_t *phaseIdx, int32_t *outIdx, int C, int m, int D, int n, int r) {
@@ -114,19 +132,9 @@ void decimateTDFFrameWith(const In *input, const Coef *h, Out *states, Out *sums
   int32_t p = p0, j = j0;
   for (int c = 0; c < C; ++c) {
     p = p0, j = j0;
-    const In *x = input + static_cast<long long>(c) * n;
-    Out *s = sums + static_cast<long long>(c) * m;
-    Out *z = states + static_cast<long long>(c) * (m - 1);
-    Out *y = output + static_cast<long long>(c) * r;
-    for (int i = 0; i < n; ++i) {
-      Taps::accumulate(s, h + static_cast<long long>(p) * m, x[i], m, p == D - 1, scratch);
-      if (--p == -1) {
-        y[j++] = add(z[0], s[0]);
-        Taps::shift(z, s, m);
-        z[m - 2] = s[m - 1];
-        p = D - 1;
-      }
-    }
+    decimateTDFChannel<Taps>(input + static_cast<long long>(c) * n, n, h, sums + static_cast<long long>(c) * m,
+                             states + static_cast<long long>(c) * (m - 1), output + static_cast<long long>(c) * r,
+                             scratch, p, j, m, D);
   }
   *phaseIdx = p, *outIdx = j;
 }

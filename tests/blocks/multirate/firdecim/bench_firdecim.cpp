@@ -1,7 +1,8 @@
 // Decimation by 4 with 64 taps, double, 8 channels of 2^16 samples (and 64 channels for the
 // parallel split): the direct form's plain kernel (short frames) and its many-periods kernel (what
-// the block runs on such frames by default), the transposed form, and the accelerated library
-// serial and parallel. The counter ns_per_output_tap is the wall time per output per tap.
+// the block runs on such frames by default), the transposed form's plain kernel and its lane
+// kernel (the block's default there), and the accelerated library serial and parallel. The
+// counter ns_per_output_tap is the wall time per output per tap.
 // bench_firdecim_vs_scipy.py runs this program and times scipy's upfirdn on the same sizes.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "kernels/df_frame_fast.h"
 #include "kernels/df_frame_kernels.h"
 #include "kernels/tdf_frame_kernels.h"
+#include "kernels/tdf_frame_lanes.h"
 
 namespace firdecim {
 namespace {
@@ -62,13 +64,42 @@ void BM_DirectFormManyPeriods(benchmark::State &state) {
   report(state, C);
 }
 
-void BM_TransposedDefault(benchmark::State &state) {
+void BM_TransposedPlainKernel(benchmark::State &state) {
   const int C = int(state.range(0));
   const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
   std::vector<double> z(size_t(C) * (kM - 1)), sums(size_t(C) * kM), y(size_t(C) * kLength / kD);
   for (auto _ : state) {
     int32_t p = 0, o = 0;
     decimateTDFFrame(x.data(), h.data(), z.data(), sums.data(), y.data(), &p, &o, C, kM, kD, kLength, kLength / kD);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
+// The transposed form on the vector primitives (scaled rows and in-place sums per sample).
+void BM_TransposedVectorPrimitives(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  std::vector<double> z(size_t(C) * (kM - 1)), sums(size_t(C) * kM), y(size_t(C) * kLength / kD), scratch(kM);
+  for (auto _ : state) {
+    int32_t p = 0, o = 0;
+    decimateTDFFrameIpp(x.data(), h.data(), z.data(), sums.data(), y.data(), scratch.data(), &p, &o, C, kM, kD,
+                        kLength, kLength / kD);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
+// What the block runs for the transposed form on such frames.
+void BM_TransposedDefault(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  std::vector<double> z(size_t(C) * (kM - 1)), sums(size_t(C) * kM), y(size_t(C) * kLength / kD);
+  std::vector<double> scratch(size_t(tdfFastScratchSize(kD, kM)));
+  for (auto _ : state) {
+    int32_t p = 0, o = 0;
+    decimateTDFFrameFast(x.data(), h.data(), z.data(), sums.data(), y.data(), &p, &o, C, kM, kD, kLength,
+                         kLength / kD, scratch.data());
     benchmark::DoNotOptimize(y.data());
   }
   report(state, C);
@@ -96,6 +127,8 @@ void BM_Accelerated(benchmark::State &state) {
 
 BENCHMARK(BM_DirectFormPlainKernel)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectFormManyPeriods)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransposedPlainKernel)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransposedVectorPrimitives)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TransposedDefault)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Accelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 

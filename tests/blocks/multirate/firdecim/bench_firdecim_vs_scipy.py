@@ -5,10 +5,12 @@ Usage: bench_firdecim_vs_scipy.py BENCH_PROGRAM  (the bench_firdecim program of 
 
 Decimation by 4 with 64 taps, double, 8 channels of 2^16 samples: runs the Google Benchmark
 program, times upfirdn on the same sizes, and prints ns per output per tap (best and median of
-the repetitions) with the ratio to upfirdn, and the parallel speed-up on 64 channels.
+the repetitions) with the ratio to upfirdn, the parallel speed-up on 64 channels, and the
+machine's load averages before and after (the machine is shared: compare runs at low load).
 """
 
 import json
+import os
 import subprocess
 import sys
 import timeit
@@ -39,14 +41,17 @@ def time_upfirdn(repeats=5):
 
 
 def main():
+    load_before = os.getloadavg()
     results = run_benchmark(sys.argv[1])
     scipy_best, scipy_median = time_upfirdn()
+    load_after = os.getloadavg()
     print(f"{'upfirdn (scipy)':40s} {scipy_best:8.4f} {scipy_median:8.4f} ns per output per tap")
     for name, (best, median) in results.items():
         print(f"{name:40s} {best:8.4f} {median:8.4f}   upfirdn / this: {scipy_best / best:6.2f}")
     serial, parallel = results.get("BM_Accelerated/64/0"), results.get("BM_Accelerated/64/1")
     if serial and parallel:
         print(f"parallel speed-up on 64 channels: {serial[0] / parallel[0]:.2f}")
+    print("load averages before: {:.1f} {:.1f} {:.1f}, after: {:.1f} {:.1f} {:.1f}".format(*load_before, *load_after))
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 // Paths that must agree bit for bit, one table over the eight type sets: a frame split over
 // several calls against one call (both structures), the transposed form with and without the
 // vector primitives, the direct form's scalar kernel against the accelerated library (every
-// starting phase, frames that are and are not multiples of D), and the accelerated path serial
-// against parallel.
+// starting phase, frames that are and are not multiples of D), the accelerated path serial
+// against parallel, and the long-frame kernels (outputs side by side in vector lanes) of both
+// structures against the sample-by-sample ones.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "kernels/df_frame_fast.h"
 #include "kernels/df_frame_kernels.h"
 #include "kernels/tdf_frame_kernels.h"
+#include "kernels/tdf_frame_lanes.h"
 #include "kernels/type_sets.h"
 
 namespace firdecim {
@@ -59,15 +61,15 @@ struct Shape {
   std::vector<int> pieces;  // a split of F
 };
 
-// Direct form, general kernel, from phase p0 (offset), in the given frame pieces; returns the
-// outputs (C x total, buffered) followed by nothing else: states and sums are compared through
-// the outputs of a second run.
+// Direct form (the kernel of the phase length, or the many-periods one), from phase p0 (offset),
+// in the given frame pieces; returns the outputs (C x total, buffered), then the sums, rows and
+// indices the run leaves.
 template <class In, class Coef, class Out>
 std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, unsigned seed, bool fast = false) {
   const int S = s.m - 1, total = s.F;
   const auto x = randomVector<In>(static_cast<size_t>(s.C) * total, seed);
   const auto h = randomVector<Coef>(static_cast<size_t>(s.D) * s.m, seed + 1);
-  std::vector<In> states(static_cast<size_t>(s.C) * s.D * S, zero<In>());
+  std::vector<In> states(static_cast<size_t>(s.C) * s.D * (s.m == 2 ? 1 : S), zero<In>());
   std::vector<Out> sums(s.C, zero<Out>()), out(static_cast<size_t>(s.C) * total, zero<Out>());
   int32_t p = p0, k = p0 * s.m, t = p0 * S, o = 0;
   int at = 0;
@@ -77,6 +79,11 @@ std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, u
       std::vector<In> scratch(static_cast<size_t>(dfFastScratchSize(s.D, S, n)));
       decimateDFFrameFast(piece.data(), h.data(), states.data(), sums.data(), out.data(), &t, &k, &p, &o, s.C, S, s.D,
                           n, total, scratch.data());
+    } else if (s.m == 1) {
+      decimateDFOneTapFrame(piece.data(), h.data(), sums.data(), out.data(), &k, &p, &o, s.C, s.D, n, total);
+    } else if (s.m == 2) {
+      decimateDFTwoTapFrame(piece.data(), h.data(), states.data(), sums.data(), out.data(), &k, &p, &o, s.C, s.D, n,
+                            total);
     } else {
       decimateDFFrame(piece.data(), h.data(), states.data(), sums.data(), out.data(), &t, &k, &p, &o, s.C, S, s.D, n,
                       total);
@@ -91,26 +98,36 @@ std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, u
   return out;
 }
 
+enum class TDFKernel { plain, vectorPrimitives, lanes };
+
+// Transposed form from phase p0 over the pieces: outputs, then states and partial sums.
 template <class In, class Coef, class Out>
-std::vector<Out> runTDF(const Shape &s, bool vector, const std::vector<int> &pieces, unsigned seed) {
+std::vector<Out> runTDF(const Shape &s, TDFKernel kernel, const std::vector<int> &pieces, unsigned seed,
+                        int p0 = 0) {
   const int total = s.F;
   const auto x = randomVector<In>(static_cast<size_t>(s.C) * total, seed);
   const auto h = randomVector<Coef>(static_cast<size_t>(s.D) * s.m, seed + 1);
   std::vector<Out> states(static_cast<size_t>(s.C) * (s.m - 1), zero<Out>()), sums(static_cast<size_t>(s.C) * s.m),
       scratch(s.m), out(static_cast<size_t>(s.C) * total, zero<Out>());
-  int32_t p = 0, o = 0;
+  std::vector<In> laneScratch(static_cast<size_t>(tdfFastScratchSize(s.D, s.m)));
+  int32_t p = p0, o = 0;
   int at = 0;
   for (int n : pieces) {
     const auto piece = slice(x, s.C, total, at, n);
-    if (vector)
+    if (kernel == TDFKernel::vectorPrimitives)
       decimateTDFFrameIpp(piece.data(), h.data(), states.data(), sums.data(), out.data(), scratch.data(), &p, &o, s.C,
                           s.m, s.D, n, total);
+    else if (kernel == TDFKernel::lanes)
+      decimateTDFFrameFast(piece.data(), h.data(), states.data(), sums.data(), out.data(), &p, &o, s.C, s.m, s.D, n,
+                           total, laneScratch.data());
     else
       decimateTDFFrame(piece.data(), h.data(), states.data(), sums.data(), out.data(), &p, &o, s.C, s.m, s.D, n,
                        total);
     at += n;
   }
   out.insert(out.end(), states.begin(), states.end());
+  out.insert(out.end(), sums.begin(), sums.end());
+  for (int32_t v : {p, o}) out.push_back(digitalfilter::kernels::widen<Out>(static_cast<RealOf<In>>(v)));
   return out;
 }
 
@@ -174,14 +191,51 @@ void addCases(std::vector<std::pair<std::string, Check>> &cases) {
                                        runDF<In, Coef, Out>(longFrames, p0, pieces, 16, true));
                      }});
   }
+  // Long frames: real data of one type takes the lane kernel there (several blocks of periods per
+  // lane, periods left over by the split, runs reaching back into the history when the frame is
+  // shorter than it), the other type sets their period groups.
+  struct LongFrames {
+    Shape shape;
+    std::vector<int> pieces;
+  };
+  const std::vector<LongFrames> longFrames{
+      {{3, 4, 17, 2178, {}}, {40, 33, 2100, 5}}, {{3, 3, 4, 3302, {}}, {1201, 7, 2094}},
+      {{2, 1, 3, 1001, {}}, {700, 301}},         {{1, 7, 5, 2213, {}}, {2200, 13}},
+      {{4, 2, 3, 2050, {}}, {2050}},             {{3, 4, 1, 2000, {}}, {999, 1001}},
+      {{3, 5, 2, 2010, {}}, {1000, 1010}},
+  };
+  for (const auto &[shape, pieces] : longFrames) {
+    for (int p0 : {0, shape.D / 2, shape.D - 1}) {
+      if (shape.m >= 2)
+        cases.push_back({label + " long frames, transposed plain against lanes, D " + std::to_string(shape.D) +
+                             " m " + std::to_string(shape.m) + " phase " + std::to_string(p0),
+                         [=] {
+                           return sameBits(runTDF<In, Coef, Out>(shape, TDFKernel::plain, pieces, 19, p0),
+                                           runTDF<In, Coef, Out>(shape, TDFKernel::lanes, pieces, 19, p0));
+                         }});
+      const std::string what = " D " + std::to_string(shape.D) + " m " + std::to_string(shape.m) + " phase " +
+                               std::to_string(p0);
+      if (shape.m > 2)
+        cases.push_back({label + " long frames, plain against many periods at once," + what, [=] {
+                           return sameBits(runDF<In, Coef, Out>(shape, p0, pieces, 17),
+                                           runDF<In, Coef, Out>(shape, p0, pieces, 17, true));
+                         }});
+      cases.push_back({label + " long frames, scalar against accelerated," + what, [=] {
+                         auto a = runDF<In, Coef, Out>(shape, p0, pieces, 18);
+                         auto b = runAccelerated<In, Coef, Out>(shape, p0, pieces, 18, 0);
+                         a.resize(b.size());
+                         return sameBits(a, b);
+                       }});
+    }
+  }
   const Shape tdf{3, 3, 12, 36, {}};
   cases.push_back({label + " transposed split frames", [=] {
-                     return sameBits(runTDF<In, Coef, Out>(tdf, false, {36}, 13),
-                                     runTDF<In, Coef, Out>(tdf, false, {5, 11, 20}, 13));
+                     return sameBits(runTDF<In, Coef, Out>(tdf, TDFKernel::plain, {36}, 13),
+                                     runTDF<In, Coef, Out>(tdf, TDFKernel::plain, {5, 11, 20}, 13));
                    }});
   cases.push_back({label + " transposed plain against vector primitives", [=] {
-                     return sameBits(runTDF<In, Coef, Out>(tdf, false, {5, 11, 20}, 14),
-                                     runTDF<In, Coef, Out>(tdf, true, {5, 11, 20}, 14));
+                     return sameBits(runTDF<In, Coef, Out>(tdf, TDFKernel::plain, {5, 11, 20}, 14),
+                                     runTDF<In, Coef, Out>(tdf, TDFKernel::vectorPrimitives, {5, 11, 20}, 14));
                    }});
   const Shape wide{16, 3, 6, 30, {}};
   cases.push_back({label + " accelerated serial against parallel", [=] {
@@ -200,7 +254,13 @@ TEST(FirDecimKernels, PathsThatMustAgreeAgreeBitForBit) {
   addCases<5>(cases);
   addCases<6>(cases);
   addCases<7>(cases);
-  for (const auto &[name, check] : cases) EXPECT_TRUE(check()) << name;
+  // The lane kernels in each vector width this processor has (the narrower one is what processors
+  // without the wider run), and without vector lanes.
+  for (int bytes : {64, 32, 0}) {
+    polyphase::lanes::vectorBytesLimit() = bytes;
+    for (const auto &[name, check] : cases) EXPECT_TRUE(check()) << name << ", vectors of " << bytes << " bytes";
+  }
+  polyphase::lanes::vectorBytesLimit() = polyphase::kLaneMaxBytes;
 }
 
 }  // namespace
