@@ -20,9 +20,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "element_ops.h"
 #include "digitalfilter/kernels/vector_target.h"
+#include "lane_transpose.h"
 #include "section_forms.h"
 #include "section_packs.h"
 
@@ -106,15 +108,32 @@ struct PackStates {
 
 // Copies samples n0 .. n0 + nt - 1 of channels c0 .. c0 + W - 1 into the tile, lane j for channel
 // c0 + j, times s0 where it applies: the tile holds every section's inputs and outputs lane by
-// lane, so the sections load and store whole registers.
+// lane, so the sections load and store whole registers. Real frames move W x W blocks through
+// registers (whole-vector loads, a transpose, whole-vector stores); the rest goes value by value.
 template <int W, class In, class Coef, class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t n0,
                                      int nt, TileBuffer<Out, W>& buf) {
   const std::ptrdiff_t L = f.frameLength;
   const bool scaleInput = f.applies(0);
+  int t0 = 0;
+  if constexpr (W > 1 && std::is_same_v<In, Out> && !isComplex<Out>) {
+    using Vec = typename VectorOf<Out, W>::type;
+    const Out s0 = scaleInput ? Out(f.scaleValues[0]) : Out(1);
+    for (; t0 + W <= nt; t0 += W) {
+      Vec r[W];
+#pragma GCC unroll 16
+      for (int j = 0; j < W; ++j) std::memcpy(&r[j], f.input + (c0 + j) * L + n0 + t0, sizeof(Vec));
+      transposeSquare<W>(r);
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) {
+        if (scaleInput) r[i] = r[i] * s0;
+        std::memcpy(buf.part[0][t0 + i], &r[i], sizeof(Vec));
+      }
+    }
+  }
   for (int j = 0; j < W; ++j) {
     const In* x = f.input + (c0 + j) * L + n0;
-    for (int t = 0; t < nt; ++t) {
+    for (int t = t0; t < nt; ++t) {
       Out u = toOut<Out>(x[t]);
       if (scaleInput) u = scale(u, f.scaleValues[0]);
       if constexpr (isComplex<Out>) {
@@ -132,9 +151,21 @@ template <int W, class In, class Coef, class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t n0,
                                       int nt, const TileBuffer<Out, W>& buf) {
   const std::ptrdiff_t L = f.frameLength;
+  int t0 = 0;
+  if constexpr (W > 1 && !isComplex<Out>) {
+    using Vec = typename VectorOf<Out, W>::type;
+    for (; t0 + W <= nt; t0 += W) {
+      Vec r[W];
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) std::memcpy(&r[i], buf.part[0][t0 + i], sizeof(Vec));
+      transposeSquare<W>(r);
+#pragma GCC unroll 16
+      for (int j = 0; j < W; ++j) std::memcpy(f.output + (c0 + j) * L + n0 + t0, &r[j], sizeof(Vec));
+    }
+  }
   for (int j = 0; j < W; ++j) {
     Out* y = f.output + (c0 + j) * L + n0;
-    for (int t = 0; t < nt; ++t) {
+    for (int t = t0; t < nt; ++t) {
       if constexpr (isComplex<Out>) {
         y[t] = Out{buf.part[0][t][j], buf.part[1][t][j]};
       } else {
