@@ -43,6 +43,34 @@ SECTIONS_TRANSPOSE_INLINE void transposeSquare(V (&r)[W]) {
   }
 }
 
+// The same for 8 x 8 doubles read from memory (row j at base + j * stride), for the 512-bit unit:
+// the 128-bit pieces go into place as they are loaded (inserts), and one in-lane interleave
+// finishes; the general form's three rounds of cross-lane shuffles cost more than the arithmetic
+// they feed.
+template <class V>
+SECTIONS_TRANSPOSE_INLINE void transposeDoubles8x8(const double* base, std::ptrdiff_t stride, V (&out)[8]) {
+  typedef double V2 __attribute__((vector_size(16)));
+  typedef double V4 __attribute__((vector_size(32)));
+  static_assert(sizeof(V) == 64);
+  const auto piece = [&](int row, int q) {
+    V2 v;
+    std::memcpy(&v, base + row * stride + 2 * q, sizeof v);
+    return v;
+  };
+#pragma GCC unroll 4
+  for (int q = 0; q < 4; ++q) {
+    // x: pieces q of rows 0, 2, 4, 6; y: of rows 1, 3, 5, 7.
+    const V4 x0 = __builtin_shufflevector(piece(0, q), piece(2, q), 0, 1, 2, 3);
+    const V4 x1 = __builtin_shufflevector(piece(4, q), piece(6, q), 0, 1, 2, 3);
+    const V4 y0 = __builtin_shufflevector(piece(1, q), piece(3, q), 0, 1, 2, 3);
+    const V4 y1 = __builtin_shufflevector(piece(5, q), piece(7, q), 0, 1, 2, 3);
+    const V x = __builtin_shufflevector(x0, x1, 0, 1, 2, 3, 4, 5, 6, 7);
+    const V y = __builtin_shufflevector(y0, y1, 0, 1, 2, 3, 4, 5, 6, 7);
+    out[2 * q] = __builtin_shufflevector(x, y, 0, 8, 2, 10, 4, 12, 6, 14);
+    out[2 * q + 1] = __builtin_shufflevector(x, y, 1, 9, 3, 11, 5, 13, 7, 15);
+  }
+}
+
 }  // namespace sections
 
 #undef SECTIONS_TRANSPOSE_INLINE

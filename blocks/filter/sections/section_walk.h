@@ -115,15 +115,20 @@ SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, st
                                      int nt, TileBuffer<Out, W>& buf) {
   const std::ptrdiff_t L = f.frameLength;
   const bool scaleInput = f.applies(0);
+  const In* const input = f.input;  // (a local: the stores below could otherwise change f.input)
   int t0 = 0;
   if constexpr (W > 1 && std::is_same_v<In, Out> && !isComplex<Out>) {
     using Vec = typename VectorOf<Out, W>::type;
     const Out s0 = scaleInput ? Out(f.scaleValues[0]) : Out(1);
     for (; t0 + W <= nt; t0 += W) {
       Vec r[W];
+      if constexpr (W == 8 && sizeof(Out) == 8) {
+        transposeDoubles8x8(input + c0 * L + n0 + t0, L, r);
+      } else {
 #pragma GCC unroll 16
-      for (int j = 0; j < W; ++j) std::memcpy(&r[j], f.input + (c0 + j) * L + n0 + t0, sizeof(Vec));
-      transposeSquare<W>(r);
+        for (int j = 0; j < W; ++j) std::memcpy(&r[j], input + (c0 + j) * L + n0 + t0, sizeof(Vec));
+        transposeSquare<W>(r);
+      }
 #pragma GCC unroll 16
       for (int i = 0; i < W; ++i) {
         if (scaleInput) r[i] = r[i] * s0;
@@ -132,7 +137,7 @@ SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, st
     }
   }
   for (int j = 0; j < W; ++j) {
-    const In* x = f.input + (c0 + j) * L + n0;
+    const In* x = input + (c0 + j) * L + n0;
     for (int t = t0; t < nt; ++t) {
       Out u = toOut<Out>(x[t]);
       if (scaleInput) u = scale(u, f.scaleValues[0]);
@@ -151,20 +156,25 @@ template <int W, class In, class Coef, class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t n0,
                                       int nt, const TileBuffer<Out, W>& buf) {
   const std::ptrdiff_t L = f.frameLength;
+  Out* const output = f.output;  // (a local: the stores below could otherwise change f.output)
   int t0 = 0;
   if constexpr (W > 1 && !isComplex<Out>) {
     using Vec = typename VectorOf<Out, W>::type;
     for (; t0 + W <= nt; t0 += W) {
       Vec r[W];
+      if constexpr (W == 8 && sizeof(Out) == 8) {
+        transposeDoubles8x8(buf.part[0][t0], W, r);
+      } else {
 #pragma GCC unroll 16
-      for (int i = 0; i < W; ++i) std::memcpy(&r[i], buf.part[0][t0 + i], sizeof(Vec));
-      transposeSquare<W>(r);
+        for (int i = 0; i < W; ++i) std::memcpy(&r[i], buf.part[0][t0 + i], sizeof(Vec));
+        transposeSquare<W>(r);
+      }
 #pragma GCC unroll 16
-      for (int j = 0; j < W; ++j) std::memcpy(f.output + (c0 + j) * L + n0 + t0, &r[j], sizeof(Vec));
+      for (int j = 0; j < W; ++j) std::memcpy(output + (c0 + j) * L + n0 + t0, &r[j], sizeof(Vec));
     }
   }
   for (int j = 0; j < W; ++j) {
-    Out* y = f.output + (c0 + j) * L + n0;
+    Out* y = output + (c0 + j) * L + n0;
     for (int t = t0; t < nt; ++t) {
       if constexpr (isComplex<Out>) {
         y[t] = Out{buf.part[0][t][j], buf.part[1][t][j]};

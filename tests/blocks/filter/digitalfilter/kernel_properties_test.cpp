@@ -231,6 +231,21 @@ TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderForEveryChannelCount) {
   });
 }
 
+// Frames of several tiles whose last tile is not a whole number of vector blocks, on odd channel
+// counts: the moves into and out of lanes by blocks, and the value-by-value rest.
+TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderAcrossTiles) {
+  std::mt19937 gen(53);
+  EachVectorUnit().run([&] {
+    for (int form = 0; form < 4; ++form)
+      for (int sections : {1, 4, 5})
+        for (int frame : {141, 263, 389})
+          for (int channels : {3, 8, 11, 23}) {
+            checkSosFastAgainstWritten<double>(form, sections, frame, channels, form == 3, gen);
+            checkSosFastAgainstWritten<float>(form, sections, frame, channels, form == 3, gen);
+          }
+  });
+}
+
 template <class T>
 void checkFirFastAgainstWritten(int order, int frame, int channels, bool inPlace, std::mt19937& gen) {
   const auto x = randomValues<T>(static_cast<std::size_t>(frame) * channels, gen);
@@ -281,6 +296,17 @@ TEST(FastPaths, DirectFormFirStretchesEqualWrittenOrder) {
             checkFirFastAgainstWritten<double>(order, frame, channels, inPlace, gen);
             checkFirFastAgainstWritten<float>(order, frame, channels, inPlace, gen);
           }
+  });
+}
+
+// Stretches of 100, 108, 61 and 44 rows: blocks of 12, 8 and 4 output rows and single rows, rows
+// moved by transposes and the rest value by value, also reading the stored past inputs.
+TEST(FastPaths, DirectFormFirStretchRowBlocksEqualWrittenOrder) {
+  std::mt19937 gen(59);
+  EachVectorUnit().run([&] {
+    for (int order : {3, 64, 100})
+      for (int frame : {800, 864, 488, 352})
+        for (int channels : {1, 5}) checkFirFastAgainstWritten<double>(order, frame, channels, false, gen);
   });
 }
 
