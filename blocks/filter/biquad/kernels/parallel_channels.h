@@ -107,6 +107,26 @@ class DF2TParallelChannels {
   Out* output_;
 };
 
+// Channels of one block of the frame walk on the vector unit in use.
+template <class Out>
+int walkBlockChannels() {
+  using digitalfilter::kernels::VectorUnit;
+  const bool portable = sections::frameVectorsChoice().load(std::memory_order_relaxed) == sections::FrameVectors::Portable;
+  const VectorUnit unit = portable ? VectorUnit::Base : digitalfilter::kernels::activeVectorUnit();
+  if (unit == VectorUnit::Base) return sections::lanesFor<Out>(16);
+  if (unit == VectorUnit::Bits512 && !isComplex<Out>) return 8;
+  return sections::lanesFor<Out>(32);
+}
+
+// Channels per task for channelsPerTask = ceil(C / n) on n processors: a quarter of that, in
+// whole walk blocks.
+template <class Out>
+int taskGrain(int channelsPerTask) {
+  const int block = walkBlockChannels<Out>();
+  const int quarter = (channelsPerTask + 3) / 4;
+  return (quarter + block - 1) / block * block;
+}
+
 // Whether this frame of d runs on worker threads.
 template <class In, class Coef, class Scale, class Out>
 bool runsInParallel(const DF2TData<In, Coef, Scale, Out>& d) {
@@ -122,13 +142,16 @@ void biquadDF2TFrameOutputs(const DF2TData<In, Coef, Scale, Out>& d) {
                            d.numCoeffs, d.denCoeffs, d.scaleValues, d.states, d.output, 0, d.numChannels);
     return;
   }
-  // Each task takes whole blocks of the widest walk: on the 512-bit unit, real channels go eight
-  // to a block, and a task of fewer would run the narrower build.
-  int grain = d.channelsPerTask;
-  if (!isComplex<Out> && sections::frameVectorsChoice().load(std::memory_order_relaxed) == sections::FrameVectors::Widest &&
-      digitalfilter::kernels::activeVectorUnit() == digitalfilter::kernels::VectorUnit::Bits512)
-    grain = (grain + 7) / 8 * 8;
+  // Tasks take whole channel blocks of the walk (eight real channels on the 512-bit unit; a
+  // task of fewer would run a narrower build), about four tasks per processor: a task held up
+  // on a busy processor then delays the frame by little, as the others share out the rest.
+  const int grain = taskGrain<Out>(d.channelsPerTask);
   const int tasks = (d.numChannels + grain - 1) / grain;
+  if (tasks < 2) {
+    biquadDF2TChannelRange(d.frameLength, d.numSections, d.gateScaleValues, d.scaleValueFlags, d.input,
+                           d.numCoeffs, d.denCoeffs, d.scaleValues, d.states, d.output, 0, d.numChannels);
+    return;
+  }
   // An isolated context: cancelling a task group of the caller cannot stop the loop half way and
   // leave some channels of the frame unfiltered.
   tbb::task_group_context context(tbb::task_group_context::isolated);
