@@ -297,15 +297,19 @@ __attribute__((target("avx2"))) void filterFrameChannelsAvx2(const FrameJob<In, 
 }
 
 // The 512-bit unit has 32 registers: eight real channels a block (512-bit vectors in double
-// precision, 256-bit in single) with four sections' states and coefficients in them. Channels
-// left over after the last block of eight, and complex data, run in the 256-bit build.
+// precision, 256-bit in single) with four sections' states and coefficients in them, then a block
+// of four (nearly as fast per channel: the unit does as many operations a cycle on half-width
+// vectors). Channels left over after that, and complex data, run in the 256-bit build.
 template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
 __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) void filterFrameChannelsAvx512(
     const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
   std::ptrdiff_t c = first;
   if constexpr (!isComplex<Out>) {
-    constexpr int W = 8;
-    for (; end - c >= W; c += W) filterChannelBlock<W, 4, SectionT>(f, c);
+    for (; end - c >= 8; c += 8) filterChannelBlock<8, 4, SectionT>(f, c);
+    if (end - c >= 4) {
+      filterChannelBlock<4, 4, SectionT>(f, c);
+      c += 4;
+    }
   }
   if (c < end) filterFrameChannelsAvx2<SectionT>(f, c, end);
 }
