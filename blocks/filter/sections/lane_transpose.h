@@ -22,7 +22,27 @@ SECTIONS_TRANSPOSE_INLINE void interleave(const V& a, const V& b, V& low, V& hig
   high = __builtin_shufflevector(a, b, (I % 2 ? W + W / 2 + I / 2 : W / 2 + I / 2)...);
 }
 
+// even = lanes 0, 2, 4, ... of a then b; odd = lanes 1, 3, 5, ...
+template <class V, std::size_t... I>
+SECTIONS_TRANSPOSE_INLINE void evenOdd(const V& a, const V& b, V& even, V& odd, std::index_sequence<I...>) {
+  even = __builtin_shufflevector(a, b, (2 * I)...);
+  odd = __builtin_shufflevector(a, b, (2 * I + 1)...);
+}
+
 }  // namespace transpose_detail
+
+// Complex values stored (re, im) pairs, W to a pair of vectors: split into their parts (first =
+// values 0 .. W/2 - 1, second = the rest), and joined back.
+template <class V>
+SECTIONS_TRANSPOSE_INLINE void splitParts(const V& first, const V& second, V& re, V& im) {
+  constexpr std::size_t W = sizeof(V) / sizeof(first[0]);
+  transpose_detail::evenOdd(first, second, re, im, std::make_index_sequence<W>{});
+}
+template <class V>
+SECTIONS_TRANSPOSE_INLINE void joinParts(const V& re, const V& im, V& first, V& second) {
+  constexpr std::size_t W = sizeof(V) / sizeof(re[0]);
+  transpose_detail::interleave(re, im, first, second, std::make_index_sequence<W>{});
+}
 
 // Transposes r in place: afterwards lane j of r[i] is what lane i of r[j] was. W a power of two;
 // each of the log2(W) rounds interleaves row i with row i + W/2 (a perfect shuffle of the rows).

@@ -108,8 +108,9 @@ struct PackStates {
 
 // Copies samples n0 .. n0 + nt - 1 of channels c0 .. c0 + W - 1 into the tile, lane j for channel
 // c0 + j, times s0 where it applies: the tile holds every section's inputs and outputs lane by
-// lane, so the sections load and store whole registers. Real frames move W x W blocks through
-// registers (whole-vector loads, a transpose, whole-vector stores); the rest goes value by value.
+// lane, so the sections load and store whole registers. W x W blocks move through registers
+// (whole-vector loads, a transpose, whole-vector stores; complex values split into their real and
+// imaginary parts on the way); the rest goes value by value.
 template <int W, class In, class Coef, class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t n0,
                                      int nt, TileBuffer<Out, W>& buf) {
@@ -136,6 +137,35 @@ SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, st
       }
     }
   }
+  if constexpr (W > 1 && isComplex<Out>) {
+    using R = RealOf<Out>;
+    using Vec = typename VectorOf<R, W>::type;
+    using P = PackOf<Out, W>;
+    for (; t0 + W <= nt; t0 += W) {
+      Vec re[W], im[W];
+#pragma GCC unroll 16
+      for (int j = 0; j < W; ++j) {
+        const In* x = input + (c0 + j) * L + n0 + t0;
+        if constexpr (isComplex<In>) {
+          Vec first, second;
+          std::memcpy(&first, x, sizeof first);
+          std::memcpy(&second, reinterpret_cast<const R*>(x) + W, sizeof second);
+          splitParts(first, second, re[j], im[j]);
+        } else {
+          std::memcpy(&re[j], x, sizeof re[j]);
+          im[j] = Vec{};  // a real value enters complex arithmetic with imaginary part +0
+        }
+      }
+      transposeSquare<W>(re);
+      if constexpr (isComplex<In>) transposeSquare<W>(im);
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) {
+        P u(re[i], im[i]);
+        if (scaleInput) u = scale(u, f.scaleValues[0]);
+        buf.store(t0 + i, u);
+      }
+    }
+  }
   for (int j = 0; j < W; ++j) {
     const In* x = input + (c0 + j) * L + n0;
     for (int t = t0; t < nt; ++t) {
@@ -151,7 +181,7 @@ SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, st
   }
 }
 
-// Writes the tile back to the output of channels c0 .. c0 + W - 1.
+// Writes the tile back to the output of channels c0 .. c0 + W - 1, by W x W blocks as loadTile.
 template <int W, class In, class Coef, class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t n0,
                                       int nt, const TileBuffer<Out, W>& buf) {
@@ -171,6 +201,28 @@ SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, s
       }
 #pragma GCC unroll 16
       for (int j = 0; j < W; ++j) std::memcpy(output + (c0 + j) * L + n0 + t0, &r[j], sizeof(Vec));
+    }
+  }
+  if constexpr (W > 1 && isComplex<Out>) {
+    using R = RealOf<Out>;
+    using Vec = typename VectorOf<R, W>::type;
+    for (; t0 + W <= nt; t0 += W) {
+      Vec re[W], im[W];
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) {
+        std::memcpy(&re[i], buf.part[0][t0 + i], sizeof re[i]);
+        std::memcpy(&im[i], buf.part[1][t0 + i], sizeof im[i]);
+      }
+      transposeSquare<W>(re);
+      transposeSquare<W>(im);
+#pragma GCC unroll 16
+      for (int j = 0; j < W; ++j) {
+        Vec first, second;
+        joinParts(re[j], im[j], first, second);
+        R* y = reinterpret_cast<R*>(output + (c0 + j) * L + n0 + t0);
+        std::memcpy(y, &first, sizeof first);
+        std::memcpy(y + W, &second, sizeof second);
+      }
     }
   }
   for (int j = 0; j < W; ++j) {
