@@ -351,7 +351,8 @@ __attribute__((target("avx2"))) void filterFrameChannelsAvx2(const FrameJob<In, 
 // The 512-bit unit has 32 registers: eight real channels a block (512-bit vectors in double
 // precision, 256-bit in single) with four sections' states and coefficients in them, then a block
 // of four (nearly as fast per channel: the unit does as many operations a cycle on half-width
-// vectors). Channels left over after that, and complex data, run in the 256-bit build.
+// vectors); complex channels the same with two sections at a time. Channels left over after
+// that run in the 256-bit build.
 template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
 __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) void filterFrameChannelsAvx512(
     const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
@@ -360,6 +361,13 @@ __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) void filterFrameCh
     for (; end - c >= 8; c += 8) filterChannelBlock<8, 4, SectionT>(f, c);
     if (end - c >= 4) {
       filterChannelBlock<4, 4, SectionT>(f, c);
+      c += 4;
+    }
+  } else {
+    // Complex values take twice the registers: two sections at a time.
+    for (; end - c >= 8; c += 8) filterChannelBlock<8, 2, SectionT>(f, c);
+    if (end - c >= 4) {
+      filterChannelBlock<4, 2, SectionT>(f, c);
       c += 4;
     }
   }

@@ -108,15 +108,15 @@ class DF2TParallelChannels {
 };
 
 // Channels of one block of the frame walk on the vector unit in use: the widest block, or the
-// smallest one that runs about as fast per channel (on the 512-bit unit, real channels go eight
-// or four to a block).
+// smallest one that runs about as fast per channel (on the 512-bit unit, channels go eight or
+// four to a block).
 template <class Out>
 int walkBlockChannels(bool smallest) {
   using digitalfilter::kernels::VectorUnit;
   const bool portable = sections::frameVectorsChoice().load(std::memory_order_relaxed) == sections::FrameVectors::Portable;
   const VectorUnit unit = portable ? VectorUnit::Base : digitalfilter::kernels::activeVectorUnit();
   if (unit == VectorUnit::Base) return sections::lanesFor<Out>(16);
-  if (unit == VectorUnit::Bits512 && !isComplex<Out>) return smallest ? 4 : 8;
+  if (unit == VectorUnit::Bits512) return smallest ? 4 : 8;
   return sections::lanesFor<Out>(32);
 }
 
