@@ -20,9 +20,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "element_ops.h"
 #include "digitalfilter/kernels/vector_target.h"
+#include "lane_transpose.h"
 #include "section_forms.h"
 #include "section_packs.h"
 
@@ -106,15 +108,67 @@ struct PackStates {
 
 // Copies samples n0 .. n0 + nt - 1 of channels c0 .. c0 + W - 1 into the tile, lane j for channel
 // c0 + j, times s0 where it applies: the tile holds every section's inputs and outputs lane by
-// lane, so the sections load and store whole registers.
+// lane, so the sections load and store whole registers. W x W blocks move through registers
+// (whole-vector loads, a transpose, whole-vector stores; complex values split into their real and
+// imaginary parts on the way); the rest goes value by value.
 template <int W, class In, class Coef, class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t n0,
                                      int nt, TileBuffer<Out, W>& buf) {
   const std::ptrdiff_t L = f.frameLength;
   const bool scaleInput = f.applies(0);
+  const In* const input = f.input;  // (a local: the stores below could otherwise change f.input)
+  int t0 = 0;
+  if constexpr (W > 1 && std::is_same_v<In, Out> && !isComplex<Out>) {
+    using Vec = typename VectorOf<Out, W>::type;
+    const Out s0 = scaleInput ? Out(f.scaleValues[0]) : Out(1);
+    for (; t0 + W <= nt; t0 += W) {
+      Vec r[W];
+      if constexpr (W == 8 && sizeof(Out) == 8) {
+        transposeDoubles8x8(input + c0 * L + n0 + t0, L, r);
+      } else {
+#pragma GCC unroll 16
+        for (int j = 0; j < W; ++j) std::memcpy(&r[j], input + (c0 + j) * L + n0 + t0, sizeof(Vec));
+        transposeSquare<W>(r);
+      }
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) {
+        if (scaleInput) r[i] = r[i] * s0;
+        std::memcpy(buf.part[0][t0 + i], &r[i], sizeof(Vec));
+      }
+    }
+  }
+  if constexpr (W > 1 && isComplex<Out>) {
+    using R = RealOf<Out>;
+    using Vec = typename VectorOf<R, W>::type;
+    using P = PackOf<Out, W>;
+    for (; t0 + W <= nt; t0 += W) {
+      Vec re[W], im[W];
+#pragma GCC unroll 16
+      for (int j = 0; j < W; ++j) {
+        const In* x = input + (c0 + j) * L + n0 + t0;
+        if constexpr (isComplex<In>) {
+          Vec first, second;
+          std::memcpy(&first, x, sizeof first);
+          std::memcpy(&second, reinterpret_cast<const R*>(x) + W, sizeof second);
+          splitParts(first, second, re[j], im[j]);
+        } else {
+          std::memcpy(&re[j], x, sizeof re[j]);
+          im[j] = Vec{};  // a real value enters complex arithmetic with imaginary part +0
+        }
+      }
+      transposeSquare<W>(re);
+      if constexpr (isComplex<In>) transposeSquare<W>(im);
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) {
+        P u(re[i], im[i]);
+        if (scaleInput) u = scale(u, f.scaleValues[0]);
+        buf.store(t0 + i, u);
+      }
+    }
+  }
   for (int j = 0; j < W; ++j) {
-    const In* x = f.input + (c0 + j) * L + n0;
-    for (int t = 0; t < nt; ++t) {
+    const In* x = input + (c0 + j) * L + n0;
+    for (int t = t0; t < nt; ++t) {
       Out u = toOut<Out>(x[t]);
       if (scaleInput) u = scale(u, f.scaleValues[0]);
       if constexpr (isComplex<Out>) {
@@ -127,14 +181,53 @@ SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, st
   }
 }
 
-// Writes the tile back to the output of channels c0 .. c0 + W - 1.
+// Writes the tile back to the output of channels c0 .. c0 + W - 1, by W x W blocks as loadTile.
 template <int W, class In, class Coef, class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t n0,
                                       int nt, const TileBuffer<Out, W>& buf) {
   const std::ptrdiff_t L = f.frameLength;
+  Out* const output = f.output;  // (a local: the stores below could otherwise change f.output)
+  int t0 = 0;
+  if constexpr (W > 1 && !isComplex<Out>) {
+    using Vec = typename VectorOf<Out, W>::type;
+    for (; t0 + W <= nt; t0 += W) {
+      Vec r[W];
+      if constexpr (W == 8 && sizeof(Out) == 8) {
+        transposeDoubles8x8(buf.part[0][t0], W, r);
+      } else {
+#pragma GCC unroll 16
+        for (int i = 0; i < W; ++i) std::memcpy(&r[i], buf.part[0][t0 + i], sizeof(Vec));
+        transposeSquare<W>(r);
+      }
+#pragma GCC unroll 16
+      for (int j = 0; j < W; ++j) std::memcpy(output + (c0 + j) * L + n0 + t0, &r[j], sizeof(Vec));
+    }
+  }
+  if constexpr (W > 1 && isComplex<Out>) {
+    using R = RealOf<Out>;
+    using Vec = typename VectorOf<R, W>::type;
+    for (; t0 + W <= nt; t0 += W) {
+      Vec re[W], im[W];
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) {
+        std::memcpy(&re[i], buf.part[0][t0 + i], sizeof re[i]);
+        std::memcpy(&im[i], buf.part[1][t0 + i], sizeof im[i]);
+      }
+      transposeSquare<W>(re);
+      transposeSquare<W>(im);
+#pragma GCC unroll 16
+      for (int j = 0; j < W; ++j) {
+        Vec first, second;
+        joinParts(re[j], im[j], first, second);
+        R* y = reinterpret_cast<R*>(output + (c0 + j) * L + n0 + t0);
+        std::memcpy(y, &first, sizeof first);
+        std::memcpy(y + W, &second, sizeof second);
+      }
+    }
+  }
   for (int j = 0; j < W; ++j) {
-    Out* y = f.output + (c0 + j) * L + n0;
-    for (int t = 0; t < nt; ++t) {
+    Out* y = output + (c0 + j) * L + n0;
+    for (int t = t0; t < nt; ++t) {
       if constexpr (isComplex<Out>) {
         y[t] = Out{buf.part[0][t][j], buf.part[1][t][j]};
       } else {
@@ -256,15 +349,27 @@ __attribute__((target("avx2"))) void filterFrameChannelsAvx2(const FrameJob<In, 
 }
 
 // The 512-bit unit has 32 registers: eight real channels a block (512-bit vectors in double
-// precision, 256-bit in single) with four sections' states and coefficients in them. Channels
-// left over after the last block of eight, and complex data, run in the 256-bit build.
+// precision, 256-bit in single) with four sections' states and coefficients in them, then a block
+// of four (nearly as fast per channel: the unit does as many operations a cycle on half-width
+// vectors); complex channels the same with two sections at a time. Channels left over after
+// that run in the 256-bit build.
 template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
 __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) void filterFrameChannelsAvx512(
     const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
   std::ptrdiff_t c = first;
   if constexpr (!isComplex<Out>) {
-    constexpr int W = 8;
-    for (; end - c >= W; c += W) filterChannelBlock<W, 4, SectionT>(f, c);
+    for (; end - c >= 8; c += 8) filterChannelBlock<8, 4, SectionT>(f, c);
+    if (end - c >= 4) {
+      filterChannelBlock<4, 4, SectionT>(f, c);
+      c += 4;
+    }
+  } else {
+    // Complex values take twice the registers: two sections at a time.
+    for (; end - c >= 8; c += 8) filterChannelBlock<8, 2, SectionT>(f, c);
+    if (end - c >= 4) {
+      filterChannelBlock<4, 2, SectionT>(f, c);
+      c += 4;
+    }
   }
   if (c < end) filterFrameChannelsAvx2<SectionT>(f, c, end);
 }

@@ -107,6 +107,31 @@ class DF2TParallelChannels {
   Out* output_;
 };
 
+// Channels of one block of the frame walk on the vector unit in use: the widest block, or the
+// smallest one that runs about as fast per channel (on the 512-bit unit, channels go eight or
+// four to a block).
+template <class Out>
+int walkBlockChannels(bool smallest) {
+  using digitalfilter::kernels::VectorUnit;
+  const bool portable = sections::frameVectorsChoice().load(std::memory_order_relaxed) == sections::FrameVectors::Portable;
+  const VectorUnit unit = portable ? VectorUnit::Base : digitalfilter::kernels::activeVectorUnit();
+  if (unit == VectorUnit::Base) return sections::lanesFor<Out>(16);
+  if (unit == VectorUnit::Bits512) return smallest ? 4 : 8;
+  return sections::lanesFor<Out>(32);
+}
+
+// Channels per task for C channels, channelsPerTask = ceil(C / n) on n processors: about a
+// quarter of channelsPerTask, in whole walk blocks; the smaller blocks where the wide ones would
+// leave processors without a task.
+template <class Out>
+int taskGrain(int numChannels, int channelsPerTask) {
+  const int processors = (numChannels + channelsPerTask - 1) / channelsPerTask;
+  const int wide = walkBlockChannels<Out>(false);
+  const int block = (numChannels + wide - 1) / wide < processors ? walkBlockChannels<Out>(true) : wide;
+  const int quarter = (channelsPerTask + 3) / 4;
+  return (quarter + block - 1) / block * block;
+}
+
 // Whether this frame of d runs on worker threads.
 template <class In, class Coef, class Scale, class Out>
 bool runsInParallel(const DF2TData<In, Coef, Scale, Out>& d) {
@@ -122,13 +147,16 @@ void biquadDF2TFrameOutputs(const DF2TData<In, Coef, Scale, Out>& d) {
                            d.numCoeffs, d.denCoeffs, d.scaleValues, d.states, d.output, 0, d.numChannels);
     return;
   }
-  // Each task takes whole blocks of the widest walk: on the 512-bit unit, real channels go eight
-  // to a block, and a task of fewer would run the narrower build.
-  int grain = d.channelsPerTask;
-  if (!isComplex<Out> && sections::frameVectorsChoice().load(std::memory_order_relaxed) == sections::FrameVectors::Widest &&
-      digitalfilter::kernels::activeVectorUnit() == digitalfilter::kernels::VectorUnit::Bits512)
-    grain = (grain + 7) / 8 * 8;
+  // Tasks take whole channel blocks of the walk (a task of fewer channels would run a narrower
+  // build), up to about four tasks per processor: a task held up on a busy processor then delays
+  // the frame by little, as the others share out the rest.
+  const int grain = taskGrain<Out>(d.numChannels, d.channelsPerTask);
   const int tasks = (d.numChannels + grain - 1) / grain;
+  if (tasks < 2) {
+    biquadDF2TChannelRange(d.frameLength, d.numSections, d.gateScaleValues, d.scaleValueFlags, d.input,
+                           d.numCoeffs, d.denCoeffs, d.scaleValues, d.states, d.output, 0, d.numChannels);
+    return;
+  }
   // An isolated context: cancelling a task group of the caller cannot stop the loop half way and
   // leave some channels of the frame unfiltered.
   tbb::task_group_context context(tbb::task_group_context::isolated);

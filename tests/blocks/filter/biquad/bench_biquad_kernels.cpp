@@ -1,5 +1,6 @@
 // Frame kernels of the biquad block on 4 sections, 64 channels of 4096 samples: serial against
-// the parallel channel path, per structure and type set. The counter sec_per_sample_section is
+// the parallel channel path, per structure and type set (direct form II transposed in double
+// also on 256 channels, the 64 repeated). The counter sec_per_sample_section is
 // the wall time per sample per section. bench_biquad_vs_scipy.py runs this program and times
 // scipy's sosfilt on the same data; it passes the data in BIQUAD_BENCH_DATA (a folder holding
 // x.bin, xi.bin, sos.bin, scale.bin as doubles); without it the data are generated here.
@@ -72,18 +73,19 @@ struct BenchCascade {
   std::vector<In> x;
   std::vector<Out> y;
 
-  explicit BenchCascade(Form form) {
+  explicit BenchCascade(Form form, int channels = kChannels) {
     const BenchData& d = benchData();
     setup.form = form;
     setup.numSections = kSections;
-    setup.numChannels = kChannels;
+    setup.numChannels = channels;
     for (int k = 0; k < kSections; ++k) {
       for (int i = 0; i < 3; ++i) setup.num.push_back(coef(d.sos[6 * k + i], 0.0));
       for (int i = 4; i < 6; ++i) setup.den.push_back(coef(d.sos[6 * k + i], 0.0));
     }
     for (double s : d.scale) setup.scaleValues.push_back(R(s));
     setup.sizeBuffers();
-    for (std::size_t i = 0; i < d.x.size(); ++i) {
+    for (std::size_t j = 0; j < std::size_t(channels) * kLength; ++j) {
+      const std::size_t i = j % d.x.size();
       if constexpr (isComplex<In>) {
         x.push_back(In{R(d.x[i]), R(d.xi[i])});
       } else {
@@ -102,16 +104,16 @@ struct BenchCascade {
   }
 };
 
-void setCounters(benchmark::State& state) {
+void setCounters(benchmark::State& state, int channels = kChannels) {
   state.counters["sec_per_sample_section"] =
-      benchmark::Counter(double(kSections) * kChannels * kLength,
+      benchmark::Counter(double(kSections) * channels * kLength,
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-template <int TS, Form F, bool Parallel>
+template <int TS, Form F, bool Parallel, int Channels = kChannels>
 void BM_FrameOutputs(benchmark::State& state) {
-  BenchCascade<TS> b(F);
-  const int grain = Parallel ? channelsPerTask(kChannels, true) : 0;
+  BenchCascade<TS> b(F, Channels);
+  const int grain = Parallel ? channelsPerTask(Channels, true) : 0;
   if (Parallel && grain == 0) {
     state.SkipWithError("fewer than two processors: no parallel path");
     return;
@@ -122,7 +124,7 @@ void BM_FrameOutputs(benchmark::State& state) {
     benchmark::DoNotOptimize(b.y.data());
     benchmark::ClobberMemory();
   }
-  setCounters(state);
+  setCounters(state, Channels);
 }
 
 // For comparison: the same arithmetic walked channel by channel, sample by sample, without the
@@ -153,6 +155,8 @@ void BM_DF2TPlainLoop(benchmark::State& state) {
 
 BIQUAD_BENCH(0, Form::DF2T, false, "DF2T/double/serial");
 BIQUAD_BENCH(0, Form::DF2T, true, "DF2T/double/parallel");
+BENCHMARK_TEMPLATE(BM_FrameOutputs, 0, Form::DF2T, false, 256)->Name("DF2T/double/serial/256ch")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FrameOutputs, 0, Form::DF2T, true, 256)->Name("DF2T/double/parallel/256ch")->UseRealTime()->Unit(benchmark::kMillisecond);
 BIQUAD_BENCH(4, Form::DF2T, false, "DF2T/single/serial");
 BIQUAD_BENCH(4, Form::DF2T, true, "DF2T/single/parallel");
 BIQUAD_BENCH(2, Form::DF2T, false, "DF2T/complex-double/serial");

@@ -86,8 +86,10 @@ def main():
         ref_text = f"{ref[0]:6.3f} {ref[1]:6.3f}  " if ref else f"{'':15s}"
         ratio = f"{ref[0] / best:22.2f}" if ref else ""
         print(f"{name:32s} {best:6.3f} {median:6.3f}   {ref_text}{ratio}")
-    for types in scipy_ns:
-        serial, parallel = kernels.get(f"DF2T/{types}/serial"), kernels.get(f"DF2T/{types}/parallel")
+    for types in list(scipy_ns) + ["double/256ch"]:
+        kind, _, channels = types.partition("/")
+        suffix = "/" + channels if channels else ""
+        serial, parallel = kernels.get(f"DF2T/{kind}/serial{suffix}"), kernels.get(f"DF2T/{kind}/parallel{suffix}")
         if serial and parallel:
             print(f"DF2T {types}: parallel speed-up over serial {serial[0] / parallel[0]:.2f} (best), "
                   f"{serial[1] / parallel[1]:.2f} (median)")

@@ -231,6 +231,65 @@ TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderForEveryChannelCount) {
   });
 }
 
+// Frames of several tiles whose last tile is not a whole number of vector blocks, on odd channel
+// counts: the moves into and out of lanes by blocks, and the value-by-value rest.
+TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderAcrossTiles) {
+  std::mt19937 gen(53);
+  EachVectorUnit().run([&] {
+    for (int form = 0; form < 4; ++form)
+      for (int sections : {1, 4, 5})
+        for (int frame : {141, 263, 389})
+          for (int channels : {3, 8, 11, 23}) {
+            checkSosFastAgainstWritten<double>(form, sections, frame, channels, form == 3, gen);
+            checkSosFastAgainstWritten<float>(form, sections, frame, channels, form == 3, gen);
+          }
+  });
+}
+
+// Every type combination (complex inputs, coefficients and gains) against the written-order
+// kernels, over frames of several tiles with a partial last block, on each vector unit.
+template <class Co>
+class SosFastPathCombos : public ::testing::Test {};
+TYPED_TEST_SUITE(SosFastPathCombos, AllCombos, ComboNames);
+
+TYPED_TEST(SosFastPathCombos, EqualWrittenOrderAcrossTiles) {
+  using Co = TypeParam;
+  using T = typename Co::T;
+  constexpr bool I = Co::inputComplex, C = Co::coeffsComplex;
+  using In = typename Co::In;
+  using Coef = typename Co::Coef;
+  using Out = typename Co::Out;
+  const SosKernel written[4] = {&SosDF1Kernel<T, I, C>::run, &SosDF1TKernel<T, I, C>::run,
+                                &SosDF2Kernel<T, I, C>::run, &SosDF2TKernel<T, I, C>::run};
+  std::mt19937 gen(61);
+  EachVectorUnit().run([&] {
+    for (int form = 0; form < 4; ++form)
+      for (int sections : {1, 4, 5})
+        for (int frame : {5, 141, 263})
+          for (int channels : {3, 8, 11}) {
+            const auto x = randomValues<In>(static_cast<std::size_t>(frame) * channels, gen);
+            const auto coeffs = randomValues<Coef>(5 * sections, gen);
+            const auto gains = randomValues<Coef>(sections + 1, gen);
+            const auto s0 = randomValues<Out>(2 * sections * channels, gen);
+            const auto s1 = randomValues<Out>(2 * sections * channels, gen);
+            std::vector<Out> results[2][3];
+            for (int fast = 0; fast < 2; ++fast) {
+              std::vector<Out> y(x.size()), a = s0, b = s1;
+              SosKernelArgs args{x.data(), coeffs.data(), gains.data(), a.data(), b.data(), y.data(), sections,
+                                 frame, channels};
+              (fast ? sosKernelTables[form][Co::factoryPosition] : written[form])(args);
+              results[fast][0] = y;
+              results[fast][1] = a;
+              results[fast][2] = b;
+            }
+            for (int k = 0; k < 3; ++k)
+              ASSERT_TRUE(sameBuffers(results[0][k], results[1][k]))
+                  << "form " << form << " sections " << sections << " frame " << frame << " channels " << channels
+                  << " buffer " << k;
+          }
+  });
+}
+
 template <class T>
 void checkFirFastAgainstWritten(int order, int frame, int channels, bool inPlace, std::mt19937& gen) {
   const auto x = randomValues<T>(static_cast<std::size_t>(frame) * channels, gen);
@@ -281,6 +340,17 @@ TEST(FastPaths, DirectFormFirStretchesEqualWrittenOrder) {
             checkFirFastAgainstWritten<double>(order, frame, channels, inPlace, gen);
             checkFirFastAgainstWritten<float>(order, frame, channels, inPlace, gen);
           }
+  });
+}
+
+// Stretches of 100, 108, 61 and 44 rows: blocks of 12, 8 and 4 output rows and single rows, rows
+// moved by transposes and the rest value by value, also reading the stored past inputs.
+TEST(FastPaths, DirectFormFirStretchRowBlocksEqualWrittenOrder) {
+  std::mt19937 gen(59);
+  EachVectorUnit().run([&] {
+    for (int order : {3, 64, 100})
+      for (int frame : {800, 864, 488, 352})
+        for (int channels : {1, 5}) checkFirFastAgainstWritten<double>(order, frame, channels, false, gen);
   });
 }
 

@@ -1,0 +1,96 @@
+// Square transposes of W x W values held in W vectors of W lanes: the move between channel-major
+// frames (a vector holds W samples of one channel) and lanes (a vector holds one sample of W
+// channels). Values are only moved, never computed, so no bit changes.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#define SECTIONS_TRANSPOSE_INLINE [[gnu::always_inline]] inline
+
+namespace sections {
+
+namespace transpose_detail {
+
+// low = (a0 b0 a1 b1 ...) from the lower halves of a and b, high the same from the upper halves.
+// (Results go through references: a vector return value would take the base build's ABI.)
+template <class V, std::size_t... I>
+SECTIONS_TRANSPOSE_INLINE void interleave(const V& a, const V& b, V& low, V& high, std::index_sequence<I...>) {
+  constexpr std::size_t W = sizeof...(I);
+  low = __builtin_shufflevector(a, b, (I % 2 ? W + I / 2 : I / 2)...);
+  high = __builtin_shufflevector(a, b, (I % 2 ? W + W / 2 + I / 2 : W / 2 + I / 2)...);
+}
+
+// even = lanes 0, 2, 4, ... of a then b; odd = lanes 1, 3, 5, ...
+template <class V, std::size_t... I>
+SECTIONS_TRANSPOSE_INLINE void evenOdd(const V& a, const V& b, V& even, V& odd, std::index_sequence<I...>) {
+  even = __builtin_shufflevector(a, b, (2 * I)...);
+  odd = __builtin_shufflevector(a, b, (2 * I + 1)...);
+}
+
+}  // namespace transpose_detail
+
+// Complex values stored (re, im) pairs, W to a pair of vectors: split into their parts (first =
+// values 0 .. W/2 - 1, second = the rest), and joined back.
+template <class V>
+SECTIONS_TRANSPOSE_INLINE void splitParts(const V& first, const V& second, V& re, V& im) {
+  constexpr std::size_t W = sizeof(V) / sizeof(first[0]);
+  transpose_detail::evenOdd(first, second, re, im, std::make_index_sequence<W>{});
+}
+template <class V>
+SECTIONS_TRANSPOSE_INLINE void joinParts(const V& re, const V& im, V& first, V& second) {
+  constexpr std::size_t W = sizeof(V) / sizeof(re[0]);
+  transpose_detail::interleave(re, im, first, second, std::make_index_sequence<W>{});
+}
+
+// Transposes r in place: afterwards lane j of r[i] is what lane i of r[j] was. W a power of two;
+// each of the log2(W) rounds interleaves row i with row i + W/2 (a perfect shuffle of the rows).
+template <int W, class V>
+SECTIONS_TRANSPOSE_INLINE void transposeSquare(V (&r)[W]) {
+  if constexpr (W > 1) {
+    static_assert((W & (W - 1)) == 0, "a power of two");
+    static_assert(sizeof(V) == W * sizeof(r[0][0]), "W lanes");
+    using Seq = std::make_index_sequence<W>;
+#pragma GCC unroll 8
+    for (int round = 1; round < W; round *= 2) {
+      V next[W];
+#pragma GCC unroll 16
+      for (int i = 0; i < W / 2; ++i) transpose_detail::interleave(r[i], r[i + W / 2], next[2 * i], next[2 * i + 1], Seq{});
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) r[i] = next[i];
+    }
+  }
+}
+
+// The same for 8 x 8 doubles read from memory (row j at base + j * stride), for the 512-bit unit:
+// the 128-bit pieces go into place as they are loaded (inserts), and one in-lane interleave
+// finishes; the general form's three rounds of cross-lane shuffles cost more than the arithmetic
+// they feed.
+template <class V>
+SECTIONS_TRANSPOSE_INLINE void transposeDoubles8x8(const double* base, std::ptrdiff_t stride, V (&out)[8]) {
+  typedef double V2 __attribute__((vector_size(16)));
+  typedef double V4 __attribute__((vector_size(32)));
+  static_assert(sizeof(V) == 64);
+  const auto piece = [&](int row, int q) {
+    V2 v;
+    std::memcpy(&v, base + row * stride + 2 * q, sizeof v);
+    return v;
+  };
+#pragma GCC unroll 4
+  for (int q = 0; q < 4; ++q) {
+    // x: pieces q of rows 0, 2, 4, 6; y: of rows 1, 3, 5, 7.
+    const V4 x0 = __builtin_shufflevector(piece(0, q), piece(2, q), 0, 1, 2, 3);
+    const V4 x1 = __builtin_shufflevector(piece(4, q), piece(6, q), 0, 1, 2, 3);
+    const V4 y0 = __builtin_shufflevector(piece(1, q), piece(3, q), 0, 1, 2, 3);
+    const V4 y1 = __builtin_shufflevector(piece(5, q), piece(7, q), 0, 1, 2, 3);
+    const V x = __builtin_shufflevector(x0, x1, 0, 1, 2, 3, 4, 5, 6, 7);
+    const V y = __builtin_shufflevector(y0, y1, 0, 1, 2, 3, 4, 5, 6, 7);
+    out[2 * q] = __builtin_shufflevector(x, y, 0, 8, 2, 10, 4, 12, 6, 14);
+    out[2 * q + 1] = __builtin_shufflevector(x, y, 1, 9, 3, 11, 5, 13, 7, 15);
+  }
+}
+
+}  // namespace sections
+
+#undef SECTIONS_TRANSPOSE_INLINE
