@@ -10,6 +10,7 @@
 #include <fixpt_fast_lanes.h>
 #include <fixpt_value.h>
 
+#include <type_traits>
 #include <vector>
 
 namespace DSPFixpt::fast {
@@ -54,13 +55,37 @@ struct OpLog {
     }
 };
 
+// What a kernel specialised outside its loop knows of a plan: that it is Exact, that it never
+// rounds (Checked; an Exact plan checked gives the same results), or nothing (the class is read
+// at run time).
+enum class Known : uint8_t { Exact, Checked, Any };
+
+template <Known K, class T>
+[[gnu::always_inline]] inline T quantizeKnown(T x, const Quantizer &q, T &o)
+{
+    constexpr PlanClass c = K == Known::Exact ? PlanClass::Exact : PlanClass::Checked;
+    if constexpr (K == Known::Any)
+        return quantize(x, q, o);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return quantize<c>(x, q, o);
+    else
+        return quantize8<c>(x, q, o);
+}
+
+// Whether a plan may be applied as K.
+inline bool admits(Known k, const Quantizer &q)
+{
+    return k == Known::Any || (k == Known::Checked ? q.cls != PlanClass::General : q.cls == PlanClass::Exact);
+}
+
 // dst = x: x converted into the sink's type. T: int64_t, or V8 for eight lanes.
 struct Convert : OpLog {
     Quantizer q;
-    template <class T> [[gnu::always_inline]] T operator()(T x)
+    template <class T> [[gnu::always_inline]] T operator()(T x) { return apply<Known::Any>(x); }
+    template <Known K, class T> [[gnu::always_inline]] T apply(T x)
     {
         T o{};
-        const T v = quantize(x, q, o);
+        const T v = quantizeKnown<K>(x, q, o);
         record(v, o);
         return v;
     }
@@ -73,9 +98,13 @@ struct Accumulate : OpLog {
     bool subtract = false;
     template <class T> [[gnu::always_inline]] T operator()(T acc, T x)
     {
+        return apply<Known::Any, Known::Any>(acc, x);
+    }
+    template <Known KC, Known KS, class T> [[gnu::always_inline]] T apply(T acc, T x)
+    {
         T o{};
-        const T c = quantize(x, convert, o);
-        const T v = quantize(subtract ? acc - c : acc + c, sum, o);
+        const T c = quantizeKnown<KC>(x, convert, o);
+        const T v = quantizeKnown<KS>(subtract ? acc - c : acc + c, sum, o);
         record(v, o);
         return v;
     }
@@ -84,14 +113,31 @@ struct Accumulate : OpLog {
 // left * right: the exact product into left's product type, logged in left's product record.
 struct Multiply : OpLog {
     Quantizer q;
-    template <class T> [[gnu::always_inline]] T operator()(T a, T b)
+    template <class T> [[gnu::always_inline]] T operator()(T a, T b) { return apply<Known::Any>(a, b); }
+    template <Known K, class T> [[gnu::always_inline]] T apply(T a, T b)
     {
         T o{};
-        const T v = quantize(a * b, q, o);
+        const T v = quantizeKnown<K>(a * b, q, o);
         record(v, o);
         return v;
     }
 };
+
+// Calls f.template operator()<K...>() with each flag turned into Known::Exact (set) or the
+// fallback `otherwise`: a kernel's loop instantiated for what its plans are, chosen once a call.
+template <Known Otherwise, Known... Ks, class F>
+void withKnown(F &&f)
+{
+    f.template operator()<Ks...>();
+}
+template <Known Otherwise, Known... Ks, class F, class... Flags>
+void withKnown(F &&f, bool exact, Flags... rest)
+{
+    if (exact)
+        withKnown<Otherwise, Ks..., Known::Exact>(f, rest...);
+    else
+        withKnown<Otherwise, Ks..., Otherwise>(f, rest...);
+}
 
 // Adds the first `count` lanes of each operation's lane log to its call log.
 template <class... Ops> void mergeLanes(int count, Ops &...ops)

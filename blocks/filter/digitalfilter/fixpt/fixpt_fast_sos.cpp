@@ -2,6 +2,7 @@
 // by operation, planned once. Section k of channel c keeps its two states at 2t
 // and 2t + 1, t = c * S + k.
 #include <algorithm>
+#include <initializer_list>
 #include <type_traits>
 #include <vector>
 
@@ -14,6 +15,13 @@ namespace {
 namespace dfx = DSPFixpt::fast;
 
 class Sections final : public Kernel {
+  // The operations; a single channel runs on a local copy (see channel()).
+  struct Ops {
+    Multiply gx, gv, m1, m2, m3;
+    Convert gxToU, gvToU, gvToOut, c1, c2, c3, c4, c5, c6, c7, c8, c9;
+    Accumulate a1, a2, a3, a4;
+  };
+
  public:
   Sections(SosForm form, const SosValues &v, SosDims d) : form_(form), d_(d) {
     const int C = d.numChannels, L = d.frameLength, S = d.numSections;
@@ -30,43 +38,43 @@ class Sections final : public Kernel {
     const Fixpt &numAcc = *v.numAccumulator, &denAcc = *v.denAccumulator;
     // Scale values, the same in every form.
     const Multiply gx = p.multiply(*v.gain, g, *v.input, x);
-    gv_ = p.multiply(*v.gain, g, w, vo);
-    gxToU_ = p.convert(Planner::result(gx), u);
-    gx_ = gx;
-    gvToU_ = p.convert(Planner::result(gv_), u);
-    gvToOut_ = p.convert(Planner::result(gv_), *v.output);
+    o_.gv = p.multiply(*v.gain, g, w, vo);
+    o_.gxToU = p.convert(Planner::result(gx), u);
+    o_.gx = gx;
+    o_.gvToU = p.convert(Planner::result(o_.gv), u);
+    o_.gvToOut = p.convert(Planner::result(o_.gv), *v.output);
     const int64_t n = 2 * int64_t{C} * S;
     switch (form) {
       case SosForm::DF2T: {
         const Operand s = p.operand(*v.states, n, true);
-        m1_ = p.multiply(*v.num, b, u, uo);
-        m2_ = p.multiply(*v.den, a, w, vo);
-        c1_ = p.convert(s, numAcc);
-        a1_ = p.accumulate(Planner::result(m1_), numAcc, false);
-        c2_ = p.convert(an, w);
-        c3_ = p.convert(an, denAcc);
-        a2_ = p.accumulate(Planner::result(m2_), denAcc, true);
-        c4_ = p.convert(ad, *v.states);
-        c5_ = p.convert(Planner::result(m1_), numAcc);
-        a3_ = p.accumulate(Planner::result(m2_), numAcc, true);
-        c6_ = p.convert(an, *v.states);
+        o_.m1 = p.multiply(*v.num, b, u, uo);
+        o_.m2 = p.multiply(*v.den, a, w, vo);
+        o_.c1 = p.convert(s, numAcc);
+        o_.a1 = p.accumulate(Planner::result(o_.m1), numAcc, false);
+        o_.c2 = p.convert(an, w);
+        o_.c3 = p.convert(an, denAcc);
+        o_.a2 = p.accumulate(Planner::result(o_.m2), denAcc, true);
+        o_.c4 = p.convert(ad, *v.states);
+        o_.c5 = p.convert(Planner::result(o_.m1), numAcc);
+        o_.a3 = p.accumulate(Planner::result(o_.m2), numAcc, true);
+        o_.c6 = p.convert(an, *v.states);
         states_.bind(*v.states, n);
         break;
       }
       case SosForm::DF1: {
         const Operand xs = p.operand(*v.states, n, true), ys = p.operand(*v.states2, n, true);
-        m1_ = p.multiply(*v.num, b, u, uo);
-        m2_ = p.multiply(*v.num, b, *v.states, xs);
-        m3_ = p.multiply(*v.den, a, *v.states2, ys);
-        c1_ = p.convert(Planner::result(m1_), numAcc);
-        a1_ = p.accumulate(Planner::result(m2_), numAcc, false);
-        c2_ = p.convert(an, denAcc);
-        a2_ = p.accumulate(Planner::result(m3_), denAcc, true);
-        c3_ = p.convert(ad, w);
-        c4_ = p.convert(xs, *v.states);
-        c5_ = p.convert(uo, *v.states);
-        c6_ = p.convert(ys, *v.states2);
-        c7_ = p.convert(vo, *v.states2);
+        o_.m1 = p.multiply(*v.num, b, u, uo);
+        o_.m2 = p.multiply(*v.num, b, *v.states, xs);
+        o_.m3 = p.multiply(*v.den, a, *v.states2, ys);
+        o_.c1 = p.convert(Planner::result(o_.m1), numAcc);
+        o_.a1 = p.accumulate(Planner::result(o_.m2), numAcc, false);
+        o_.c2 = p.convert(an, denAcc);
+        o_.a2 = p.accumulate(Planner::result(o_.m3), denAcc, true);
+        o_.c3 = p.convert(ad, w);
+        o_.c4 = p.convert(xs, *v.states);
+        o_.c5 = p.convert(uo, *v.states);
+        o_.c6 = p.convert(ys, *v.states2);
+        o_.c7 = p.convert(vo, *v.states2);
         states_.bind(*v.states, n);
         states2_.bind(*v.states2, n);
         break;
@@ -75,21 +83,21 @@ class Sections final : public Kernel {
         const Operand ns = p.operand(*v.states, n, true), ds = p.operand(*v.states2, n, true);
         const Fixpt &mult = *v.scratch;
         const Operand wo = p.operand(mult, 1, true);
-        m1_ = p.multiply(*v.num, b, mult, wo);
-        m2_ = p.multiply(*v.den, a, mult, wo);
-        c1_ = p.convert(uo, denAcc);
-        a1_ = p.accumulate(ds, denAcc, true);
-        c2_ = p.convert(ad, mult);
-        c3_ = p.convert(Planner::result(m1_), numAcc);
-        a2_ = p.accumulate(ns, numAcc, false);
-        c4_ = p.convert(an, w);
-        c5_ = p.convert(ns, numAcc);
-        a3_ = p.accumulate(Planner::result(m1_), numAcc, false);
-        c6_ = p.convert(an, *v.states);
-        c7_ = p.convert(ds, denAcc);
-        a4_ = p.accumulate(Planner::result(m2_), denAcc, false);
-        c8_ = p.convert(ad, *v.states2);
-        c9_ = p.convert(Planner::result(m2_), denAcc);
+        o_.m1 = p.multiply(*v.num, b, mult, wo);
+        o_.m2 = p.multiply(*v.den, a, mult, wo);
+        o_.c1 = p.convert(uo, denAcc);
+        o_.a1 = p.accumulate(ds, denAcc, true);
+        o_.c2 = p.convert(ad, mult);
+        o_.c3 = p.convert(Planner::result(o_.m1), numAcc);
+        o_.a2 = p.accumulate(ns, numAcc, false);
+        o_.c4 = p.convert(an, w);
+        o_.c5 = p.convert(ns, numAcc);
+        o_.a3 = p.accumulate(Planner::result(o_.m1), numAcc, false);
+        o_.c6 = p.convert(an, *v.states);
+        o_.c7 = p.convert(ds, denAcc);
+        o_.a4 = p.accumulate(Planner::result(o_.m2), denAcc, false);
+        o_.c8 = p.convert(ad, *v.states2);
+        o_.c9 = p.convert(Planner::result(o_.m2), denAcc);
         states_.bind(*v.states, n);
         states2_.bind(*v.states2, n);
         break;
@@ -98,23 +106,36 @@ class Sections final : public Kernel {
         const Operand s = p.operand(*v.states, n, true);
         const Fixpt &ws = *v.scratch;
         const Operand wo = p.operand(ws, 1, true);
-        m1_ = p.multiply(*v.den, a, *v.states, s);
-        m2_ = p.multiply(*v.num, b, ws, wo);
-        m3_ = p.multiply(*v.num, b, *v.states, s);
-        c1_ = p.convert(uo, denAcc);
-        a1_ = p.accumulate(Planner::result(m1_), denAcc, true);
-        c2_ = p.convert(ad, ws);
-        c3_ = p.convert(Planner::result(m2_), numAcc);
-        a2_ = p.accumulate(Planner::result(m3_), numAcc, false);
-        c4_ = p.convert(an, w);
-        c5_ = p.convert(s, *v.states);
-        c6_ = p.convert(wo, *v.states);
+        o_.m1 = p.multiply(*v.den, a, *v.states, s);
+        o_.m2 = p.multiply(*v.num, b, ws, wo);
+        o_.m3 = p.multiply(*v.num, b, *v.states, s);
+        o_.c1 = p.convert(uo, denAcc);
+        o_.a1 = p.accumulate(Planner::result(o_.m1), denAcc, true);
+        o_.c2 = p.convert(ad, ws);
+        o_.c3 = p.convert(Planner::result(o_.m2), numAcc);
+        o_.a2 = p.accumulate(Planner::result(o_.m3), numAcc, false);
+        o_.c4 = p.convert(an, w);
+        o_.c5 = p.convert(s, *v.states);
+        o_.c6 = p.convert(wo, *v.states);
         states_.bind(*v.states, n);
         break;
       }
     }
     valid_ = p.ok() && S >= 1 && C >= 1 && L >= 1;
     if (!valid_) return;
+    if (form == SosForm::DF2T) {
+      const auto exact = [](std::initializer_list<const Quantizer *> qs) {
+        for (const Quantizer *q : qs)
+          if (!admits(Known::Exact, *q)) return false;
+        return true;
+      };
+      exactProducts_ = exact({&o_.gx.q, &o_.gv.q, &o_.m1.q, &o_.m2.q});
+      exactToAccumulators_ =
+          exact({&o_.c1.q, &o_.c3.q, &o_.c5.q, &o_.a1.convert, &o_.a2.convert, &o_.a3.convert});
+      exactToStates_ = exact({&o_.c4.q, &o_.c6.q});
+      sumsUnrounded_ = admits(Known::Checked, o_.a1.sum) && admits(Known::Checked, o_.a2.sum) &&
+                       admits(Known::Checked, o_.a3.sum);
+    }
     x_.bind(*v.input, int64_t{C} * L);
     y_.bind(*v.output, int64_t{C} * L);
     b_.bind(*v.num, 3 * int64_t{S});
@@ -144,8 +165,8 @@ class Sections final : public Kernel {
       gatherLanes(c, count);
       runLaneFrames(*this);
       scatterLanes(c, count);
-      mergeLanes(count, gx_, gv_, m1_, m2_, m3_, gxToU_, gvToU_, gvToOut_, c1_, c2_, c3_, c4_, c5_,
-                 c6_, c7_, c8_, c9_, a1_, a2_, a3_, a4_);
+      mergeLanes(count, o_.gx, o_.gv, o_.m1, o_.m2, o_.m3, o_.gxToU, o_.gvToU, o_.gvToOut, o_.c1, o_.c2, o_.c3, o_.c4, o_.c5,
+                 o_.c6, o_.c7, o_.c8, o_.c9, o_.a1, o_.a2, o_.a3, o_.a4);
     }
     for (; c < C; ++c) {
       switch (form_) {
@@ -166,8 +187,8 @@ class Sections final : public Kernel {
     y_.store();
     states_.store();
     if (states2_.value) states2_.store();
-    flushOps(gx_, gv_, m1_, m2_, m3_, gxToU_, gvToU_, gvToOut_, c1_, c2_, c3_, c4_, c5_, c6_, c7_,
-             c8_, c9_, a1_, a2_, a3_, a4_);
+    flushOps(o_.gx, o_.gv, o_.m1, o_.m2, o_.m3, o_.gxToU, o_.gvToU, o_.gvToOut, o_.c1, o_.c2, o_.c3, o_.c4, o_.c5, o_.c6, o_.c7,
+             o_.c8, o_.c9, o_.a1, o_.a2, o_.a3, o_.a4);
     planner_.flush();
     return true;
   }
@@ -193,17 +214,20 @@ class Sections final : public Kernel {
  private:
   // One sample through every section: u the scaled input; states s (two per section) and r (the
   // second set of the forms that have one) as T values of section k.
-  template <SosForm F, class T>
-  [[gnu::always_inline]] T sample(T x, T *s, T *r) {
+  // P: the products' plans (scale values' included), A: the conversions into the accumulators,
+  // Sum: the sums, W: the conversions into the states (direct form II transposed only).
+  template <SosForm F, Known P = Known::Any, Known A = Known::Any, Known Sum = Known::Any,
+            Known W = Known::Any, class T>
+  [[gnu::always_inline]] T sample(Ops &o, T x, T *s, T *r) {
     const int S = d_.numSections;
     const int64_t *g = g_.data.data();
-    T u = gxToU_(gx_(dfx::splat<T>(g[0]), x));
+    T u = o.gxToU(o.gx.template apply<P>(dfx::splat<T>(g[0]), x));
     T v{};
     for (int k = 0; k < S; ++k) {
-      v = section<F>(u, k, s[2 * k], s[2 * k + 1], r[2 * k], r[2 * k + 1]);
-      u = gvToU_(gv_(dfx::splat<T>(g[k + 1]), v));
+      v = section<F, P, A, Sum, W>(o, u, k, s[2 * k], s[2 * k + 1], r[2 * k], r[2 * k + 1]);
+      u = o.gvToU(o.gv.template apply<P>(dfx::splat<T>(g[k + 1]), v));
     }
-    return gvToOut_(gv_(dfx::splat<T>(g[S]), v));
+    return o.gvToOut(o.gv.template apply<P>(dfx::splat<T>(g[S]), v));
   }
 
   template <SosForm F>
@@ -211,10 +235,23 @@ class Sections final : public Kernel {
     const int L = d_.frameLength, S = d_.numSections;
     int64_t *s = &states_[2 * int64_t{c} * S];
     int64_t *r = states2_.value ? &states2_[2 * int64_t{c} * S] : s;
-    for (int j = 0; j < L; ++j) {
-      const int64_t n = int64_t{c} * L + j;
-      y_[n] = sample<F>(x_[n], s, r);
+    const int64_t *x = &x_[int64_t{c} * L];
+    int64_t *y = &y_[int64_t{c} * L];
+    if (F != SosForm::DF2T || !sumsUnrounded_ || S > kMaxLaneSections) {
+      for (int j = 0; j < L; ++j) y[j] = sample<F>(o_, x[j], s, r);
+      return;
     }
+    withKnown<Known::Any>(
+        [&]<Known P, Known A, Known W>() {
+          int64_t local[2 * kMaxLaneSections];
+          std::copy(s, s + 2 * S, local);
+          Ops ops = o_;
+          for (int j = 0; j < L; ++j)
+            y[j] = sample<F, P, A, Known::Checked, W>(ops, x[j], local, local);
+          o_ = ops;
+          std::copy(local, local + 2 * S, s);
+        },
+        exactProducts_, exactToAccumulators_, exactToStates_);
   }
 
   template <SosForm F>
@@ -227,7 +264,7 @@ class Sections final : public Kernel {
     }
     for (int j = 0; j < L; ++j) {
       const size_t at = static_cast<size_t>(j) * dfx::kLanes;
-      dfx::store8(&laneOut_[at], sample<F>(dfx::load8(&laneIn_[at]), s, r));
+      dfx::store8(&laneOut_[at], sample<F>(o_, dfx::load8(&laneIn_[at]), s, r));
     }
     for (int i = 0; i < 2 * S; ++i) {
       dfx::store8(&laneStates_[static_cast<size_t>(i) * dfx::kLanes], s[i]);
@@ -252,64 +289,68 @@ class Sections final : public Kernel {
   }
 
   // Each returns the section output v of section k.
-  template <SosForm F, class T>
-  [[gnu::always_inline]] T section(T u, int k, T &s1, T &s2, T &r1, T &r2) {
+  template <SosForm F, Known P, Known A, Known Sum, Known W, class T>
+  [[gnu::always_inline]] T section(Ops &o, T u, int k, T &s1, T &s2, T &r1, T &r2) {
     const int64_t *bp = b_.data.data() + 3 * k, *ap = a_.data.data() + 2 * k;
     const T b0 = dfx::splat<T>(bp[0]), b1 = dfx::splat<T>(bp[1]), b2 = dfx::splat<T>(bp[2]);
     const T a0 = dfx::splat<T>(ap[0]), a1 = dfx::splat<T>(ap[1]);
     if constexpr (F == SosForm::DF2T) {
-      const T v = c2_(a1_(c1_(s1), m1_(b0, u)));
-      const T acc = a1_(c1_(s2), m1_(b1, u));
-      s1 = c4_(a2_(c3_(acc), m2_(a0, v)));
-      s2 = c6_(a3_(c5_(m1_(b2, u)), m2_(a1, v)));
+      const T v = o.c2(o.a1.template apply<A, Sum>(o.c1.template apply<A>(s1),
+                                                 o.m1.template apply<P>(b0, u)));
+      const T acc = o.a1.template apply<A, Sum>(o.c1.template apply<A>(s2), o.m1.template apply<P>(b1, u));
+      s1 = o.c4.template apply<W>(o.a2.template apply<A, Sum>(o.c3.template apply<A>(acc),
+                                                            o.m2.template apply<P>(a0, v)));
+      s2 = o.c6.template apply<W>(o.a3.template apply<A, Sum>(
+          o.c5.template apply<A>(o.m1.template apply<P>(b2, u)), o.m2.template apply<P>(a1, v)));
       return v;
     } else if constexpr (F == SosForm::DF1) {
       // s: input states x1 x2, r: output states y1 y2.
-      T acc = c1_(m1_(b0, u));
-      acc = a1_(acc, m2_(b1, s1));
-      acc = a1_(acc, m2_(b2, s2));
-      T d = c2_(acc);
-      d = a2_(d, m3_(a0, r1));
-      d = a2_(d, m3_(a1, r2));
-      const T v = c3_(d);
-      s2 = c4_(s1);
-      s1 = c5_(u);
-      r2 = c6_(r1);
-      r1 = c7_(v);
+      T acc = o.c1(o.m1(b0, u));
+      acc = o.a1(acc, o.m2(b1, s1));
+      acc = o.a1(acc, o.m2(b2, s2));
+      T d = o.c2(acc);
+      d = o.a2(d, o.m3(a0, r1));
+      d = o.a2(d, o.m3(a1, r2));
+      const T v = o.c3(d);
+      s2 = o.c4(s1);
+      s1 = o.c5(u);
+      r2 = o.c6(r1);
+      r1 = o.c7(v);
       return v;
     } else if constexpr (F == SosForm::DF1T) {
       // s: numerator states, r: denominator states.
-      const T w = c2_(a1_(c1_(u), r1));
-      const T v = c4_(a2_(c3_(m1_(b0, w)), s1));
-      s1 = c6_(a3_(c5_(s2), m1_(b1, w)));
-      s2 = c6_(c3_(m1_(b2, w)));
-      r1 = c8_(a4_(c7_(r2), m2_(a0, w)));
-      r2 = c8_(c9_(m2_(a1, w)));
+      const T w = o.c2(o.a1(o.c1(u), r1));
+      const T v = o.c4(o.a2(o.c3(o.m1(b0, w)), s1));
+      s1 = o.c6(o.a3(o.c5(s2), o.m1(b1, w)));
+      s2 = o.c6(o.c3(o.m1(b2, w)));
+      r1 = o.c8(o.a4(o.c7(r2), o.m2(a0, w)));
+      r2 = o.c8(o.c9(o.m2(a1, w)));
       return v;
     } else {
-      T d = c1_(u);
-      d = a1_(d, m1_(a0, s1));
-      d = a1_(d, m1_(a1, s2));
-      const T w = c2_(d);
-      T acc = c3_(m2_(b0, w));
-      acc = a2_(acc, m3_(b1, s1));
-      acc = a2_(acc, m3_(b2, s2));
-      const T v = c4_(acc);
-      s2 = c5_(s1);
-      s1 = c6_(w);
+      T d = o.c1(u);
+      d = o.a1(d, o.m1(a0, s1));
+      d = o.a1(d, o.m1(a1, s2));
+      const T w = o.c2(d);
+      T acc = o.c3(o.m2(b0, w));
+      acc = o.a2(acc, o.m3(b1, s1));
+      acc = o.a2(acc, o.m3(b2, s2));
+      const T v = o.c4(acc);
+      s2 = o.c5(s1);
+      s1 = o.c6(w);
       return v;
     }
   }
 
   // Sections kept in registers by the lane loop.
   static constexpr int kMaxLaneSections = 16;
+  // What the plans of direct form II transposed are, for the single-channel loop.
+  bool exactProducts_ = false, exactToAccumulators_ = false, exactToStates_ = false,
+       sumsUnrounded_ = false;
 
   SosForm form_;
   SosDims d_;
   Planner planner_;
-  Multiply gx_, gv_, m1_, m2_, m3_;
-  Convert gxToU_, gvToU_, gvToOut_, c1_, c2_, c3_, c4_, c5_, c6_, c7_, c8_, c9_;
-  Accumulate a1_, a2_, a3_, a4_;
+  Ops o_;
   bool valid_ = false;
   Elements x_, y_, b_, a_, g_, states_, states2_;
   // Eight channels lane by lane: inputs and outputs per sample, states per section.

@@ -418,4 +418,47 @@ TEST(FixptFastKernels, MatchTheExactPathWithTheirLogs) {
   fixpt::MinMaxLogs::clear();
 }
 
+// Full-precision designs, where products, conversions into the accumulators and into the states
+// are exact (the kernels' loops specialised for those plan classes), each kind now and then made
+// inexact by one fraction bit, with extreme inputs so that the sums overflow.
+TEST(FixptFastKernels, FullPrecisionDesignsMatchTheExactPath) {
+  fixpt::MinMaxLogs::clear();
+  Random pick(20261219);
+  int trial = 0;
+  for (const Structure &s : structures()) {
+    for (int i = 0; i < 40; ++i, ++trial) {
+      Types t = pick.types();
+      const int wi = pick.uniform(2, 16), wc = pick.uniform(2, 16), guard = pick.uniform(0, 8);
+      t.in = fxp_make_type(wi, pick.uniform(-2, wi + 2), 1);
+      t.coef = fxp_make_type(wc, pick.uniform(-2, wc + 2), 1);
+      const int pfl = t.in.fl + t.coef.fl + (pick.uniform(0, 3) == 0 ? 1 : 0);
+      t.prod = fxp_make_type(wi + wc, pfl, 1);
+      t.acc = fxp_make_type(wi + wc + guard, pfl + (pick.uniform(0, 3) == 0 ? -1 : 0), 1);
+      t.acc2 = pick.uniform(0, 1) ? t.acc : fxp_make_type(t.acc.wl, t.acc.fl - 1, 1);
+      t.state = pick.uniform(0, 3) == 0 ? t.out : t.acc;
+      Dims d{pick.uniform(0, 3) == 0 ? pick.uniform(2, 9) : 1,
+             pick.uniform(1, 19),
+             pick.uniform(1, 12),
+             pick.uniform(1, 5),
+             pick.uniform(1, 5),
+             pick.uniform(1, 3),
+             pick.uniform(0, 3) != 0};
+      const unsigned seed = static_cast<unsigned>(pick.uniform(0, 1 << 30));
+      const std::string tag = "full" + std::to_string(trial);
+      const Outcome fast = runOnce(s, t, d, seed, true, "fast" + tag);
+      const Outcome exact = runOnce(s, t, d, seed, false, "exact" + tag);
+      SCOPED_TRACE(std::string(s.name) + " trial " + tag + ": " + describe(t) + " channels " +
+                   std::to_string(d.channels) + " frame " + std::to_string(d.frame));
+      ASSERT_EQ(fast.contents, exact.contents);
+      ASSERT_EQ(fast.logs.size(), exact.logs.size());
+      for (size_t k = 0; k < fast.logs.size(); ++k) {
+        EXPECT_EQ(fast.logs[k].minimum, exact.logs[k].minimum) << fast.logs[k].label;
+        EXPECT_EQ(fast.logs[k].maximum, exact.logs[k].maximum) << fast.logs[k].label;
+        EXPECT_EQ(fast.logs[k].overflows, exact.logs[k].overflows) << fast.logs[k].label;
+      }
+    }
+  }
+  fixpt::MinMaxLogs::clear();
+}
+
 }  // namespace
