@@ -55,16 +55,20 @@ struct OpLog {
     }
 };
 
-// What a kernel specialised outside its loop knows of a plan: that it is Exact, that it never
-// rounds (Checked; an Exact plan checked gives the same results), or nothing (the class is read
-// at run time).
-enum class Known : uint8_t { Exact, Checked, Any };
+// What a kernel specialised outside its loop knows of a plan: that it leaves values as they are
+// (Exact without a shift), that it is Exact, that it never rounds (Checked; an Exact plan checked
+// gives the same results), that it rounds (General), or nothing (the class is read at run time).
+enum class Known : uint8_t { Identity, Exact, Checked, General, Any };
 
 template <Known K, class T>
 [[gnu::always_inline]] inline T quantizeKnown(T x, const Quantizer &q, T &o)
 {
-    constexpr PlanClass c = K == Known::Exact ? PlanClass::Exact : PlanClass::Checked;
-    if constexpr (K == Known::Any)
+    constexpr PlanClass c = K == Known::Exact     ? PlanClass::Exact
+                            : K == Known::Checked ? PlanClass::Checked
+                                                  : PlanClass::General;
+    if constexpr (K == Known::Identity)
+        return x;
+    else if constexpr (K == Known::Any)
         return quantize(x, q, o);
     else if constexpr (std::is_same_v<T, int64_t>)
         return quantize<c>(x, q, o);
@@ -75,7 +79,13 @@ template <Known K, class T>
 // Whether a plan may be applied as K.
 inline bool admits(Known k, const Quantizer &q)
 {
-    return k == Known::Any || (k == Known::Checked ? q.cls != PlanClass::General : q.cls == PlanClass::Exact);
+    switch (k) {
+    case Known::Identity: return q.cls == PlanClass::Exact && q.left == 0;
+    case Known::Exact: return q.cls == PlanClass::Exact;
+    case Known::Checked: return q.cls != PlanClass::General;
+    case Known::General: return q.cls == PlanClass::General;
+    default: return true;
+    }
 }
 
 // dst = x: x converted into the sink's type. T: int64_t, or V8 for eight lanes.
@@ -123,20 +133,25 @@ struct Multiply : OpLog {
     }
 };
 
-// Calls f.template operator()<K...>() with each flag turned into Known::Exact (set) or the
-// fallback `otherwise`: a kernel's loop instantiated for what its plans are, chosen once a call.
-template <Known Otherwise, Known... Ks, class F>
+// A flag of withKnown: set when the plans of one group were found to be of class K.
+template <Known K> struct When {
+    bool set;
+};
+
+// Calls f.template operator()<Ks...>() with each When<K> turned into K (set) or Known::Any: a
+// kernel's loop instantiated for what its plans are, chosen once a call.
+template <Known... Ks, class F>
 void withKnown(F &&f)
 {
     f.template operator()<Ks...>();
 }
-template <Known Otherwise, Known... Ks, class F, class... Flags>
-void withKnown(F &&f, bool exact, Flags... rest)
+template <Known... Ks, class F, Known K, class... Rest>
+void withKnown(F &&f, When<K> w, Rest... rest)
 {
-    if (exact)
-        withKnown<Otherwise, Ks..., Known::Exact>(f, rest...);
+    if (w.set)
+        withKnown<Ks..., K>(f, rest...);
     else
-        withKnown<Otherwise, Ks..., Otherwise>(f, rest...);
+        withKnown<Ks..., Known::Any>(f, rest...);
 }
 
 // Adds the first `count` lanes of each operation's lane log to its call log.

@@ -93,12 +93,13 @@ class IirDF2T final : public IirKernel {
     o_.numToState = p.convert(an, states);
     finish(Nb >= 1 && Na >= 1 && W >= std::max(Nb, Na));
     if (!valid()) return;
-    exactProducts_ = admits(Known::Exact, o_.numX.q) && admits(Known::Exact, o_.denY.q);
-    exactToAccumulators_ = true;
+    plainProducts_ = admits(Known::Identity, o_.numX.q) && admits(Known::Identity, o_.denY.q);
+    plainToAccumulators_ = true;
     for (const Quantizer *q : {&o_.prodToNum.q, &o_.stateToNum.q, &o_.stateToDen.q, &o_.numToDen.q,
                                &o_.addState.convert, &o_.addNumX.convert, &o_.subDenY.convert})
-      exactToAccumulators_ = exactToAccumulators_ && admits(Known::Exact, *q);
-    exactToStates_ = admits(Known::Exact, o_.denToState.q) && admits(Known::Exact, o_.numToState.q);
+      plainToAccumulators_ = plainToAccumulators_ && admits(Known::Identity, *q);
+    plainToStates_ = admits(Known::Identity, o_.denToState.q) && admits(Known::Identity, o_.numToState.q);
+    roundedOutput_ = admits(Known::General, o_.numToOut.q);
     sumsUnrounded_ = admits(Known::Checked, o_.addState.sum) &&
                      admits(Known::Checked, o_.addNumX.sum) && admits(Known::Checked, o_.subDenY.sum);
     s_.bind(states, int64_t{C} * W);
@@ -136,8 +137,9 @@ class IirDF2T final : public IirKernel {
   // One channel sample by sample. The partial sums and the operations (plans and logs) are
   // local copies while the frame runs: stores into the channel's buffers could otherwise alias
   // them and force them back to memory around every store. The loop is instantiated for what
-  // the plans are: products and conversions into the accumulators and the states Exact or not
-  // (read at run time), the sums never rounded.
+  // the plans are: products and conversions into the accumulators and the states leaving values
+  // as they are (exact, no shift) or not,
+  // the output's conversion rounding or not (read at run time), the sums never rounded.
   void channelAlone(int c) {
     const int L = shape_.frameLength;
     int64_t *states = s_.data.data() + static_cast<size_t>(c) * W_;
@@ -147,16 +149,17 @@ class IirDF2T final : public IirKernel {
       for (int j = 0; j < L; ++j) y[j] = sample(o_, j, x[j], states);
       return;
     }
-    withKnown<Known::Any>(
-        [&]<Known P, Known A, Known W>() {
+    withKnown(
+        [&]<Known P, Known A, Known W, Known Y>() {
           int64_t s[kMaxLaneStates];
           std::copy(states, states + W_, s);
           Ops ops = o_;
-          for (int j = 0; j < L; ++j) y[j] = sample<P, A, Known::Checked, W>(ops, j, x[j], s);
+          for (int j = 0; j < L; ++j) y[j] = sample<P, A, Known::Checked, W, Y>(ops, j, x[j], s);
           o_ = ops;
           std::copy(s, s + W_, states);
         },
-        exactProducts_, exactToAccumulators_, exactToStates_);
+        When<Known::Identity>{plainProducts_}, When<Known::Identity>{plainToAccumulators_},
+        When<Known::Identity>{plainToStates_}, When<Known::General>{roundedOutput_});
   }
 
   // The lane loop (the targets' entry points call it): every sample of eight channels.
@@ -175,16 +178,16 @@ class IirDF2T final : public IirKernel {
  private:
   // Sample j of one channel (or of eight, as lanes) with its partial sums s; returns the output.
   // P: the products' plans, A: the conversions into the accumulators, S: the sums, W: the
-  // conversions into the states.
+  // conversions into the states, Y: the conversion into the output.
   template <Known P = Known::Any, Known A = Known::Any, Known S = Known::Any,
-            Known W = Known::Any, class T>
+            Known W = Known::Any, Known Y = Known::Any, class T>
   [[gnu::always_inline]] T sample(Ops &o, int j, T x, T *s) {
     const int Nb = Nb_, Na = Na_, common = std::min(Nb, Na);
     const int64_t *b = numSet(j);
     const int64_t *a = denSet(j);
     T acc = o.addState.template apply<A, S>(
         o.prodToNum.template apply<A>(o.numX.template apply<P>(dfx::splat<T>(b[0]), x)), s[0]);
-    const T y = o.numToOut(acc);
+    const T y = o.numToOut.template apply<Y>(acc);
     for (int m = 1; m < common; ++m) {
       acc = o.addNumX.template apply<A, S>(o.stateToNum.template apply<A>(s[m]),
                                            o.numX.template apply<P>(dfx::splat<T>(b[m]), x));
@@ -205,8 +208,8 @@ class IirDF2T final : public IirKernel {
 
   int W_;
   // What the plans are, for the single-channel loop.
-  bool exactProducts_ = false, exactToAccumulators_ = false, exactToStates_ = false,
-       sumsUnrounded_ = false;
+  bool plainProducts_ = false, plainToAccumulators_ = false, plainToStates_ = false,
+       roundedOutput_ = false, sumsUnrounded_ = false;
   Ops o_;
   Elements s_;
   std::vector<int64_t> laneIn_, laneOut_, laneStates_;
