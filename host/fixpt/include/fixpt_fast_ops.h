@@ -133,6 +133,57 @@ struct Multiply : OpLog {
     }
 };
 
+// Complex values as pairs of stored integers, and the operations on them the way Fixpt counts
+// their overflows: a conversion one per part, a scaling (complex by real) one for both parts, an
+// accumulation one per part of its conversion and one for both sums.
+struct Pair {
+    int64_t re = 0, im = 0;
+};
+
+struct ComplexConvert {
+    Convert c;
+    [[gnu::always_inline]] Pair operator()(Pair x)
+    {
+        int64_t o1 = 0, o2 = 0;
+        const Pair v{quantize(x.re, c.q, o1), quantize(x.im, c.q, o2)};
+        c.log.add(v.re);
+        c.log.add(v.im);
+        c.log.overflows += o1 + o2;
+        return v;
+    }
+    void flush() { c.flush(); }
+};
+
+struct ComplexScale {
+    Multiply m;
+    [[gnu::always_inline]] Pair operator()(Pair a, int64_t b)
+    {
+        int64_t o = 0;
+        const Pair v{quantize(a.re * b, m.q, o), quantize(a.im * b, m.q, o)};
+        m.log.add(v.re);
+        m.log.add(v.im);
+        m.log.overflows += o;
+        return v;
+    }
+    void flush() { m.flush(); }
+};
+
+struct ComplexAccumulate {
+    Accumulate a;
+    [[gnu::always_inline]] Pair operator()(Pair acc, Pair x)
+    {
+        int64_t o1 = 0, o2 = 0, o = 0;
+        const int64_t cr = quantize(x.re, a.convert, o1), ci = quantize(x.im, a.convert, o2);
+        const Pair v{quantize(a.subtract ? acc.re - cr : acc.re + cr, a.sum, o),
+                     quantize(a.subtract ? acc.im - ci : acc.im + ci, a.sum, o)};
+        a.log.add(v.re);
+        a.log.add(v.im);
+        a.log.overflows += o1 + o2 + o;
+        return v;
+    }
+    void flush() { a.flush(); }
+};
+
 // A flag of withKnown: set when the plans of one group were found to be of class K.
 template <Known K> struct When {
     bool set;
@@ -213,9 +264,9 @@ struct Operand {
 class Planner
 {
 public:
-    // A real fixed-point value of at most 62 bits with at least `count` elements
-    // (and writable when `written`); anything else makes the plan invalid.
-    Operand operand(const Fixpt &v, int64_t count, bool written);
+    // A real (or, with `complex`, a complex) fixed-point value of at most 62 bits with at least
+    // `count` elements (and writable when `written`); anything else makes the plan invalid.
+    Operand operand(const Fixpt &v, int64_t count, bool written, bool complex = false);
     // The sink of v's own record, or of its product record with right operands of
     // type `right`.
     Sink *sink(const Fixpt &v);

@@ -50,6 +50,10 @@ struct Shape {
 KernelPtr makeFirDirectForm(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                             const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                             Shape shape, int32_t *circBuffIdx);
+// The same with complex input, states, accumulator and output and real coefficients.
+KernelPtr makeFirDirectFormComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                                   const Fixpt &output, const Fixpt &accumulator,
+                                   int statesPerChannel, Shape shape, int32_t *circBuffIdx);
 // FIR direct form transposed (N partial sums per channel).
 KernelPtr makeFirTransposed(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                             const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,

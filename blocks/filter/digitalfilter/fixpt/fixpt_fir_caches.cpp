@@ -41,8 +41,12 @@ FilterFixptFIRDFYFcnCache::FilterFixptFIRDFYFcnCache(FixptPtr input, FixptPtr co
     : FixptDirectFormCache(std::move(input), std::move(coeffs), std::move(states), false,
                            std::move(output), std::move(accumulator), statesPerChannel, shape),
       circBuffIdx_(circBuffIdx) {
-  setFastKernel(fast::makeFirDirectForm(input_, coeffs_, states_, output_, accumulator_,
-                                        statesPerChannel, fastShape(shape), circBuffIdx));
+  auto kernel = fast::makeFirDirectForm(input_, coeffs_, states_, output_, accumulator_,
+                                        statesPerChannel, fastShape(shape), circBuffIdx);
+  if (!kernel)
+    kernel = fast::makeFirDirectFormComplex(input_, coeffs_, states_, output_, accumulator_,
+                                            statesPerChannel, fastShape(shape), circBuffIdx);
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptFIRDFYFcnCache::run() {

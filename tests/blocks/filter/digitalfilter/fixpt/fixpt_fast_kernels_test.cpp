@@ -70,10 +70,10 @@ class Random {
 };
 
 DSPDataAttributesHandle attrs(fxp_type own, fxp_type prod, fxp_type acc, const char *label,
-                              const Types &t) {
+                              const Types &t, bool complex = false) {
   return DSPDataAttributesHandle(
       static_cast<unsigned>(own.wl), own.fl, static_cast<unsigned>(acc.wl), acc.fl,
-      static_cast<unsigned>(prod.wl), prod.fl, nullptr, t.overflow, t.rounding, false,
+      static_cast<unsigned>(prod.wl), prod.fl, nullptr, t.overflow, t.rounding, complex,
       own.is_signed != 0, label, "Product output", "Accumulator", 2, true);
 }
 
@@ -96,15 +96,18 @@ struct Rig {
   std::vector<std::unique_ptr<Store>> stores;
   int32_t position[2] = {0, 0};
 
-  FixptPtr view(fxp_type own, int count, const char *label, Random &r, fxp_type acc) {
-    stores.push_back(std::make_unique<Store>(own, count));
-    for (int i = 0; i < count; ++i) stores.back()->set(i, r.stored(own));
-    return FixptPtr(FixptFactory::createFixpt(attrs(own, t.prod, acc, label, t),
+  // A complex view holds two stored integers (real, imaginary) per element.
+  FixptPtr view(fxp_type own, int count, const char *label, Random &r, fxp_type acc,
+                bool complex = false) {
+    const int slots = complex ? 2 * count : count;
+    stores.push_back(std::make_unique<Store>(own, slots));
+    for (int i = 0; i < slots; ++i) stores.back()->set(i, r.stored(own));
+    return FixptPtr(FixptFactory::createFixpt(attrs(own, t.prod, acc, label, t, complex),
                                               static_cast<void *>(stores.back()->bytes.data()),
                                               count));
   }
-  FixptPtr scratch(fxp_type own, const char *label, fxp_type acc) {
-    return FixptPtr(FixptFactory::createFixpt(attrs(own, t.prod, acc, label, t), 1, 0));
+  FixptPtr scratch(fxp_type own, const char *label, fxp_type acc, bool complex = false) {
+    return FixptPtr(FixptFactory::createFixpt(attrs(own, t.prod, acc, label, t, complex), 1, 0));
   }
   std::vector<int64_t> contents() const {
     std::vector<int64_t> all;
@@ -143,6 +146,19 @@ std::vector<Structure> structures() {
                  return std::make_unique<FilterFixptFIRDFYFcnCache>(
                      std::move(in), std::move(h), std::move(s), std::move(out),
                      g.scratch(t.acc, "Accumulator", t.acc), N, shape(d), g.position);
+               }});
+  v.push_back({"FIR direct form, complex data", [=](Rig &g, Random &r, const Dims &d) {
+                 const Types &t = g.t;
+                 const int N = d.taps, C = d.channels, L = d.frame;
+                 auto in = g.view(t.in, C * L, "Input", r, t.acc, true);
+                 auto h =
+                     g.view(t.coef, d.singleSet ? N : N * L, "Numerator coefficients", r, t.acc);
+                 auto s = g.view(t.in, C * N, "State", r, t.acc, true);
+                 auto out = g.view(t.out, C * L, "Output", r, t.acc, true);
+                 g.position[0] = r.uniform(0, std::max(N - 2, 0));
+                 return std::make_unique<FilterFixptFIRDFYFcnCache>(
+                     std::move(in), std::move(h), std::move(s), std::move(out),
+                     g.scratch(t.acc, "Accumulator", t.acc, true), N, shape(d), g.position);
                }});
   v.push_back({"FIR transposed", [=](Rig &g, Random &r, const Dims &d) {
                  const Types &t = g.t;
