@@ -1,6 +1,7 @@
-// FIR direct form on stored integers for complex input, states, accumulator and output with real
-// coefficients: the cache's run() operation by operation (each product and sum in the written
-// order), one channel and sample at a time, with Fixpt's overflow counts for complex values.
+// FIR direct form and direct form transposed on stored integers for complex input, states,
+// accumulator and output with real coefficients: the caches' run() operation by operation (each
+// product and sum in the written order), one channel and sample at a time, with Fixpt's overflow
+// counts for complex values. Complex values take two slots (real, imaginary) per element.
 #include <algorithm>
 #include <vector>
 
@@ -9,6 +10,13 @@
 namespace digitalfilter::fixpt::fast {
 
 namespace {
+
+// Complex element i of a bound value.
+Pair at(Elements &e, int64_t i) { return {e[2 * i], e[2 * i + 1]}; }
+void put(Elements &e, int64_t i, Pair v) {
+  e[2 * i] = v.re;
+  e[2 * i + 1] = v.im;
+}
 
 class FirDirectFormComplex final : public Kernel {
  public:
@@ -34,7 +42,6 @@ class FirDirectFormComplex final : public Kernel {
     o.toOutput.c = p.convert(a, output);
     valid_ = p.ok() && N_ >= 1 && C >= 1 && L >= 1;
     if (!valid_) return;
-    // Complex values: two slots (real, imaginary) per element.
     x_.bind(input, 2 * samples);
     y_.bind(output, 2 * samples);
     s_.bind(states, 2 * lines);
@@ -82,12 +89,6 @@ class FirDirectFormComplex final : public Kernel {
   }
 
  private:
-  static Pair at(Elements &e, int64_t i) { return {e[2 * i], e[2 * i + 1]}; }
-  static void put(Elements &e, int64_t i, Pair v) {
-    e[2 * i] = v.re;
-    e[2 * i + 1] = v.im;
-  }
-
   int N_;
   Shape shape_;
   int32_t *position_;
@@ -102,7 +103,90 @@ class FirDirectFormComplex final : public Kernel {
   Elements x_, y_, s_, h_;
 };
 
+class FirTransposedComplex final : public Kernel {
+ public:
+  FirTransposedComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                       const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
+                       Shape shape)
+      : states_(states), N_(statesPerChannel), shape_(shape) {
+    const int C = shape.numChannels, L = shape.frameLength;
+    const int64_t samples = int64_t{C} * L, taps = shape.singleCoeffSet ? N_ : int64_t{N_} * L;
+    Planner &p = planner_;
+    const Operand x = p.operand(input, samples, false, true);
+    const Operand h = p.operand(coeffs, taps, false);
+    const Operand s = p.operand(states, int64_t{C} * N_, true, true);
+    p.operand(output, samples, true, true);
+    const Operand a = p.operand(accumulator, 1, true, true);
+    Ops &o = ops_;
+    o.product.m = p.multiply(input, x, coeffs, h);
+    o.load.c = p.convert(s, accumulator);
+    o.accumulate.a = p.accumulate(Planner::result(o.product.m), accumulator, false);
+    o.toOutput.c = p.convert(a, output);
+    o.toState.c = p.convert(a, states);
+    valid_ = p.ok() && N_ >= 1 && C >= 1 && L >= 1;
+    if (!valid_) return;
+    x_.bind(input, 2 * samples);
+    y_.bind(output, 2 * samples);
+    s_.bind(states, 2 * int64_t{C} * N_);
+    h_.bind(coeffs, taps);
+  }
+  bool valid() const { return valid_; }
+
+  bool run() override {
+    const int C = shape_.numChannels, L = shape_.frameLength, N = N_;
+    x_.load();
+    s_.load();
+    h_.load();
+    Ops o = ops_;  // local copies, as in the direct form
+    for (int c = 0; c < C; ++c) {
+      const int64_t base = int64_t{c} * N;
+      for (int j = 0; j < L; ++j) {
+        const int64_t n = int64_t{c} * L + j;
+        const Pair x = at(x_, n);
+        const int64_t *h = &h_[shape_.singleCoeffSet ? 0 : int64_t{j} * N];
+        Pair acc = o.accumulate(o.load(at(s_, base)), o.product(x, h[0]));
+        put(y_, n, o.toOutput(acc));
+        for (int m = 1; m < N; ++m) {
+          acc = o.accumulate(o.load(at(s_, base + m)), o.product(x, h[m]));
+          put(s_, base + m - 1, o.toState(acc));
+        }
+      }
+    }
+    ops_ = o;
+    y_.store();
+    // The last partial sum of each channel is read, never written.
+    const fxp_type ts = states_.getAttributes().type();
+    for (int c = 0; c < C && N > 1; ++c)
+      storeStored(writable(states_), 2 * int64_t{c} * N, 2 * int64_t{N - 1}, ts,
+                  &s_[2 * int64_t{c} * N]);
+    flushOps(ops_.product, ops_.load, ops_.accumulate, ops_.toOutput, ops_.toState);
+    planner_.flush();
+    return true;
+  }
+
+ private:
+  struct Ops {
+    ComplexScale product;
+    ComplexConvert load, toOutput, toState;
+    ComplexAccumulate accumulate;
+  };
+  const Fixpt &states_;
+  int N_;
+  Shape shape_;
+  Planner planner_;
+  Ops ops_;
+  bool valid_ = false;
+  Elements x_, y_, s_, h_;
+};
+
 }  // namespace
+
+KernelPtr makeFirTransposedComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                                   const Fixpt &output, const Fixpt &accumulator,
+                                   int statesPerChannel, Shape shape) {
+  return keepIfValid(std::make_unique<FirTransposedComplex>(input, coeffs, states, output,
+                                                            accumulator, statesPerChannel, shape));
+}
 
 KernelPtr makeFirDirectFormComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                                    const Fixpt &output, const Fixpt &accumulator,

@@ -58,6 +58,10 @@ KernelPtr makeFirDirectFormComplex(const Fixpt &input, const Fixpt &coeffs, cons
 KernelPtr makeFirTransposed(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                             const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                             Shape shape);
+// The same with complex input, states, accumulator and output and real coefficients.
+KernelPtr makeFirTransposedComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                                   const Fixpt &output, const Fixpt &accumulator,
+                                   int statesPerChannel, Shape shape);
 // Symmetric or antisymmetric folded FIR of coeffCount taps (circular line of coeffCount - 1
 // inputs, shared position); a gain when coeffCount is 1.
 KernelPtr makeFirSymmetric(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,

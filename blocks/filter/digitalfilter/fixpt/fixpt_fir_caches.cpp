@@ -80,8 +80,12 @@ FilterFixptFIRTDFYFcnCache::FilterFixptFIRTDFYFcnCache(FixptPtr input, FixptPtr 
                                                        FrameShape shape)
     : FixptDirectFormCache(std::move(input), std::move(coeffs), std::move(states), true,
                            std::move(output), std::move(accumulator), statesPerChannel, shape) {
-  setFastKernel(fast::makeFirTransposed(input_, coeffs_, states_, output_, accumulator_,
-                                        statesPerChannel, fastShape(shape)));
+  auto kernel = fast::makeFirTransposed(input_, coeffs_, states_, output_, accumulator_,
+                                        statesPerChannel, fastShape(shape));
+  if (!kernel)
+    kernel = fast::makeFirTransposedComplex(input_, coeffs_, states_, output_, accumulator_,
+                                            statesPerChannel, fastShape(shape));
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptFIRTDFYFcnCache::run() {

@@ -172,6 +172,18 @@ std::vector<Structure> structures() {
                      std::move(in), std::move(h), std::move(s), std::move(out),
                      g.scratch(t.acc, "Accumulator", t.acc), N, shape(d));
                }});
+  v.push_back({"FIR transposed, complex data", [=](Rig &g, Random &r, const Dims &d) {
+                 const Types &t = g.t;
+                 const int N = d.taps, C = d.channels, L = d.frame;
+                 auto in = g.view(t.in, C * L, "Input", r, t.acc, true);
+                 auto h =
+                     g.view(t.coef, d.singleSet ? N : N * L, "Numerator coefficients", r, t.acc);
+                 auto s = g.view(t.state, C * N, "State", r, t.acc, true);
+                 auto out = g.view(t.out, C * L, "Output", r, t.acc, true);
+                 return std::make_unique<FilterFixptFIRTDFYFcnCache>(
+                     std::move(in), std::move(h), std::move(s), std::move(out),
+                     g.scratch(t.acc, "Accumulator", t.acc, true), N, shape(d));
+               }});
   // Symmetric (7) and antisymmetric (8) folded FIR, odd and even tap counts, a single tap as gain.
   for (int structure : {7, 8}) {
     v.push_back({structure == 7 ? "symmetric FIR" : "antisymmetric FIR",
