@@ -85,6 +85,11 @@ KernelPtr makeIirDF2T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &d
                       const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
                       const Fixpt &denAccumulator, int statesPerChannel, Shape shape, int numLength,
                       int denLength);
+// The same with complex input, states, accumulators and output and real coefficients.
+KernelPtr makeIirDF2TComplex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
+                             const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
+                             const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
+                             int numLength, int denLength);
 // IIR direct form I (circular delay lines of inputs and outputs).
 KernelPtr makeIirDF1(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                      const Fixpt &inputStates, const Fixpt &outputStates, const Fixpt &output,

@@ -205,9 +205,14 @@ FilterFixptIIRDF2TYFcnCache::FilterFixptIIRDF2TYFcnCache(
                        shape, numLength, denLength),
       states_(own(std::move(states), true)),
       statesPerChannel_(statesPerChannel) {
-  setFastKernel(fast::makeIirDF2T(input_, numCoeffs_, denCoeffs_, states_, output_,
+  auto kernel = fast::makeIirDF2T(input_, numCoeffs_, denCoeffs_, states_, output_,
                                   numAccumulator_, denAccumulator_, statesPerChannel,
-                                  fastShape(shape), numLength, denLength));
+                                  fastShape(shape), numLength, denLength);
+  if (!kernel)
+    kernel = fast::makeIirDF2TComplex(input_, numCoeffs_, denCoeffs_, states_, output_,
+                                      numAccumulator_, denAccumulator_, statesPerChannel,
+                                      fastShape(shape), numLength, denLength);
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptIIRDF2TYFcnCache::run() {

@@ -252,6 +252,22 @@ std::vector<Structure> structures() {
                      g.scratch(t.acc, "Accumulator", t.acc),
                      g.scratch(t.acc2, "Accumulator", t.acc2), W, shape(d), Nb, Na);
                }});
+  v.push_back({"IIR direct form II transposed, complex data", [=](Rig &g, Random &r,
+                                                                  const Dims &d) {
+                 const Types &t = g.t;
+                 const int Nb = d.numLength, Na = d.denLength, C = d.channels, L = d.frame;
+                 const int W = std::max(Nb, Na), sets = d.singleSet ? 1 : L;
+                 auto in = g.view(t.in, C * L, "Input", r, t.acc, true);
+                 auto b = g.view(t.coef, Nb * sets, "Numerator coefficients", r, t.acc);
+                 auto a = g.view(t.coef, Na * sets, "Denominator coefficients", r, t.acc2);
+                 auto s = g.view(t.state, C * W, "State", r, t.acc, true);
+                 auto out = g.view(t.out, C * L, "Output", r, t.acc2, true);
+                 return std::make_unique<FilterFixptIIRDF2TYFcnCache>(
+                     std::move(in), std::move(b), std::move(a), std::move(s), std::move(out),
+                     g.scratch(t.acc, "Numerator accumulator", t.acc, true),
+                     g.scratch(t.acc2, "Denominator accumulator", t.acc2, true), W, shape(d), Nb,
+                     Na);
+               }});
   v.push_back({"IIR direct form I", [=](Rig &g, Random &r, const Dims &d) {
                  const Types &t = g.t;
                  const int Nb = std::max(d.numLength, 2), Na = std::max(d.denLength, 2);
