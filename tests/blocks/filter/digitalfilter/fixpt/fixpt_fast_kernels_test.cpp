@@ -320,19 +320,32 @@ std::vector<Structure> structures() {
   struct SosParts {
     FixptPtr in, num, den, gain, out, u, v;
   };
-  auto sosParts = [](Rig &g, Random &r, const Dims &d) {
+  // With `complex`, the data (input, section values, output) is complex.
+  auto sosParts = [](Rig &g, Random &r, const Dims &d, bool complex = false) {
     const Types &t = g.t;
     const int S = d.sections, C = d.channels, L = d.frame;
     SosParts p;
-    p.in = g.view(t.in, C * L, "Input", r, t.acc);
+    p.in = g.view(t.in, C * L, "Input", r, t.acc, complex);
     p.num = g.view(t.coef, 3 * S, "Numerator coefficients", r, t.acc);
     p.den = g.view(t.coef, 2 * S, "Denominator coefficients", r, t.acc2);
     p.gain = g.view(t.coef, S + 1, "Scale values", r, t.acc);
-    p.out = g.view(t.io, C * L, "Output", r, t.acc);
-    p.u = g.scratch(t.io, "Section input", t.acc);
-    p.v = g.scratch(t.io, "Section output", t.acc);
+    p.out = g.view(t.io, C * L, "Output", r, t.acc, complex);
+    p.u = g.scratch(t.io, "Section input", t.acc, complex);
+    p.v = g.scratch(t.io, "Section output", t.acc, complex);
     return p;
   };
+  v.push_back({"sections direct form II transposed, complex data",
+               [=](Rig &g, Random &r, const Dims &d) {
+                 SosParts p = sosParts(g, r, d, true);
+                 auto s = g.view(g.t.state, 2 * d.channels * d.sections, "State", r, g.t.acc,
+                                 true);
+                 return std::make_unique<FilterFixptSOSDF2TYFcnCache>(
+                     std::move(p.in), std::move(p.num), std::move(p.den), std::move(p.gain),
+                     std::move(s), std::move(p.out), std::move(p.u), std::move(p.v),
+                     g.scratch(g.t.acc, "Numerator accumulator", g.t.acc, true),
+                     g.scratch(g.t.acc2, "Denominator accumulator", g.t.acc2, true),
+                     SosShape{d.sections, d.frame, d.channels});
+               }});
   v.push_back({"sections direct form I", [=](Rig &g, Random &r, const Dims &d) {
                  SosParts p = sosParts(g, r, d);
                  const int n = 2 * d.channels * d.sections;
