@@ -1,9 +1,9 @@
 // The operations of fixed-point caches on stored integers: each assignment, product and compound
 // sum of a cache's run() becomes one of these, planned once from the DSPFixpt::Fixpt values it
 // involves (their types, modes and logging records) and applied to int64 values, one at a time or
-// on eight lanes. The results and the min/max logs equal those of the Fixpt operators, which stay
-// the exact path for whatever the plans do not cover (floating or complex values, types above 62
-// bits).
+// on eight lanes (complex values with real factors as pairs, one at a time). The results and the
+// min/max logs equal those of the Fixpt operators, which stay the exact path for whatever the
+// plans do not cover (floating values, complex products of complex values, types above 62 bits).
 #pragma once
 
 #include <fixpt_fast.h>
