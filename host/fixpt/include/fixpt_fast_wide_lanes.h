@@ -90,7 +90,15 @@ template <PlanClass C>
     }
     if constexpr (C != PlanClass::Exact) {
         const W8 lo = splatWide(q.lo), hi = splatWide(q.hi);
-        const V8 below = less(x, lo), above = less(hi, x);
+        V8 below, above;
+        if (static_cast<uint64_t>(q.lo) == 0 && static_cast<uint64_t>(q.hi) == ~uint64_t{0}) {
+            // Targets of 65 bits or more: the range ends on whole high words, which alone decide.
+            below = (x.hi - lo.hi) >> 63;
+            above = (hi.hi - x.hi) >> 63;
+        } else {
+            below = less(x, lo);
+            above = less(hi, x);
+        }
         if (q.saturate) {
             x = select(below, lo, select(above, hi, x));
         } else {
