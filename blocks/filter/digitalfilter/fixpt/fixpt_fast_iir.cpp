@@ -98,10 +98,12 @@ class IirDF2T final : public IirKernel {
     for (const Quantizer *q : {&o_.prodToNum.q, &o_.stateToNum.q, &o_.stateToDen.q, &o_.numToDen.q,
                                &o_.addState.convert, &o_.addNumX.convert, &o_.subDenY.convert})
       plainToAccumulators_ = plainToAccumulators_ && admits(Known::Identity, *q);
-    plainToStates_ = admits(Known::Identity, o_.denToState.q) && admits(Known::Identity, o_.numToState.q);
+    plainToStates_ =
+        admits(Known::Identity, o_.denToState.q) && admits(Known::Identity, o_.numToState.q);
     roundedOutput_ = admits(Known::General, o_.numToOut.q);
     sumsUnrounded_ = admits(Known::Checked, o_.addState.sum) &&
-                     admits(Known::Checked, o_.addNumX.sum) && admits(Known::Checked, o_.subDenY.sum);
+                     admits(Known::Checked, o_.addNumX.sum) &&
+                     admits(Known::Checked, o_.subDenY.sum);
     s_.bind(states, int64_t{C} * W);
     if (C >= 2 && W <= kMaxLaneStates) {
       laneIn_.assign(static_cast<size_t>(shape.frameLength) * dfx::kLanes, 0);
@@ -122,14 +124,15 @@ class IirDF2T final : public IirKernel {
       runLaneFrames(*this);
       scatterChannels(laneOut_.data(), L, L, c, count, y_.data.data());
       scatterChannels(laneStates_.data(), W_, W_, c, count, s_.data.data());
-      mergeLanes(count, o_.numX, o_.denY, o_.prodToNum, o_.stateToNum, o_.stateToDen, o_.numToOut, o_.numToDen,
-                 o_.denToState, o_.numToState, o_.addState, o_.addNumX, o_.subDenY);
+      mergeLanes(count, o_.numX, o_.denY, o_.prodToNum, o_.stateToNum, o_.stateToDen,
+                 o_.numToOut, o_.numToDen, o_.denToState, o_.numToState, o_.addState, o_.addNumX,
+                 o_.subDenY);
     }
     for (; c < C; ++c) channelAlone(c);
     y_.store();
     s_.store();
-    flushOps(o_.numX, o_.denY, o_.prodToNum, o_.stateToNum, o_.stateToDen, o_.numToOut, o_.numToDen, o_.denToState,
-             o_.numToState, o_.addState, o_.addNumX, o_.subDenY);
+    flushOps(o_.numX, o_.denY, o_.prodToNum, o_.stateToNum, o_.stateToDen, o_.numToOut,
+             o_.numToDen, o_.denToState, o_.numToState, o_.addState, o_.addNumX, o_.subDenY);
     planner_.flush();
     return true;
   }
@@ -138,8 +141,8 @@ class IirDF2T final : public IirKernel {
   // local copies while the frame runs: stores into the channel's buffers could otherwise alias
   // them and force them back to memory around every store. The loop is instantiated for what
   // the plans are: products and conversions into the accumulators and the states leaving values
-  // as they are (exact, no shift) or not,
-  // the output's conversion rounding or not (read at run time), the sums never rounded.
+  // as they are (exact, no shift) or not, the output's conversion rounding or not (read at run
+  // time), the sums never rounded.
   void channelAlone(int c) {
     const int L = shape_.frameLength;
     int64_t *states = s_.data.data() + static_cast<size_t>(c) * W_;

@@ -168,8 +168,9 @@ class Sections final : public Kernel {
       gatherLanes(c, count);
       runLaneFrames(*this);
       scatterLanes(c, count);
-      mergeLanes(count, o_.gx, o_.gv, o_.m1, o_.m2, o_.m3, o_.gxToU, o_.gvToU, o_.gvToOut, o_.c1, o_.c2, o_.c3, o_.c4, o_.c5,
-                 o_.c6, o_.c7, o_.c8, o_.c9, o_.a1, o_.a2, o_.a3, o_.a4);
+      mergeLanes(count, o_.gx, o_.gv, o_.m1, o_.m2, o_.m3, o_.gxToU, o_.gvToU, o_.gvToOut,
+                 o_.c1, o_.c2, o_.c3, o_.c4, o_.c5, o_.c6, o_.c7, o_.c8, o_.c9, o_.a1, o_.a2,
+                 o_.a3, o_.a4);
     }
     for (; c < C; ++c) {
       switch (form_) {
@@ -190,8 +191,8 @@ class Sections final : public Kernel {
     y_.store();
     states_.store();
     if (states2_.value) states2_.store();
-    flushOps(o_.gx, o_.gv, o_.m1, o_.m2, o_.m3, o_.gxToU, o_.gvToU, o_.gvToOut, o_.c1, o_.c2, o_.c3, o_.c4, o_.c5, o_.c6, o_.c7,
-             o_.c8, o_.c9, o_.a1, o_.a2, o_.a3, o_.a4);
+    flushOps(o_.gx, o_.gv, o_.m1, o_.m2, o_.m3, o_.gxToU, o_.gvToU, o_.gvToOut, o_.c1, o_.c2,
+             o_.c3, o_.c4, o_.c5, o_.c6, o_.c7, o_.c8, o_.c9, o_.a1, o_.a2, o_.a3, o_.a4);
     planner_.flush();
     return true;
   }
@@ -301,7 +302,8 @@ class Sections final : public Kernel {
     if constexpr (F == SosForm::DF2T) {
       const T v = o.c2.template apply<R>(o.a1.template apply<A, Sum>(o.c1.template apply<A>(s1),
                                                  o.m1.template apply<P>(b0, u)));
-      const T acc = o.a1.template apply<A, Sum>(o.c1.template apply<A>(s2), o.m1.template apply<P>(b1, u));
+      const T acc =
+          o.a1.template apply<A, Sum>(o.c1.template apply<A>(s2), o.m1.template apply<P>(b1, u));
       s1 = o.c4.template apply<W>(o.a2.template apply<A, Sum>(o.c3.template apply<A>(acc),
                                                             o.m2.template apply<P>(a0, v)));
       s2 = o.c6.template apply<W>(o.a3.template apply<A, Sum>(
