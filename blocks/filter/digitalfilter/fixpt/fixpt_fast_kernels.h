@@ -101,6 +101,13 @@ KernelPtr makeIirDF1T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &d
                       const Fixpt &numStates, const Fixpt &denStates, const Fixpt &output,
                       const Fixpt &multiplicand, const Fixpt &numAccumulator,
                       const Fixpt &denAccumulator, Shape shape, int numLength, int denLength);
+// The same with complex input, states, multiplicand, accumulators and output and real
+// coefficients.
+KernelPtr makeIirDF1TComplex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
+                             const Fixpt &numStates, const Fixpt &denStates, const Fixpt &output,
+                             const Fixpt &multiplicand, const Fixpt &numAccumulator,
+                             const Fixpt &denAccumulator, Shape shape, int numLength,
+                             int denLength);
 // IIR direct form II (circular buffer of w per channel, one shared position).
 KernelPtr makeIirDF2(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                      const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,

@@ -301,6 +301,23 @@ std::vector<Structure> structures() {
                      g.scratch(t.acc, "Accumulator", t.acc),
                      g.scratch(t.acc2, "Accumulator", t.acc2), shape(d), Nb, Na);
                }});
+  v.push_back({"IIR direct form I transposed, complex data", [=](Rig &g, Random &r,
+                                                                const Dims &d) {
+                 const Types &t = g.t;
+                 const int Nb = d.numLength, Na = d.denLength, C = d.channels, L = d.frame;
+                 const int sets = d.singleSet ? 1 : L;
+                 auto in = g.view(t.in, C * L, "Input", r, t.acc, true);
+                 auto b = g.view(t.coef, Nb * sets, "Numerator coefficients", r, t.acc);
+                 auto a = g.view(t.coef, Na * sets, "Denominator coefficients", r, t.acc2);
+                 auto ns = g.view(t.state, C * Nb, "Numerator state", r, t.acc, true);
+                 auto ds = g.view(t.state2, C * Na, "Denominator state", r, t.acc2, true);
+                 auto out = g.view(t.out, C * L, "Output", r, t.acc, true);
+                 return std::make_unique<FilterFixptIIRDF1TYFcnCache>(
+                     std::move(in), std::move(b), std::move(a), std::move(ns), std::move(ds),
+                     std::move(out), g.scratch(t.io, "Multiplicand", t.acc, true),
+                     g.scratch(t.acc, "Numerator accumulator", t.acc, true),
+                     g.scratch(t.acc2, "Denominator accumulator", t.acc2, true), shape(d), Nb, Na);
+               }});
   v.push_back({"IIR direct form II", [=](Rig &g, Random &r, const Dims &d) {
                  const Types &t = g.t;
                  const int Nb = d.numLength, Na = d.denLength, C = d.channels, L = d.frame;
