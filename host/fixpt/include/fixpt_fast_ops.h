@@ -165,6 +165,8 @@ struct ComplexScale {
         m.log.overflows += o;
         return v;
     }
+    // A real left operand: the same integer products.
+    [[gnu::always_inline]] Pair operator()(int64_t a, Pair b) { return (*this)(b, a); }
     void flush() { m.flush(); }
 };
 

@@ -76,7 +76,8 @@ struct LatticeValues {
 };
 KernelPtr makeLattice(const LatticeValues &v, Shape shape, int coeffCount, bool allPole);
 // All-pole direct form (circular line of N - 1 outputs, shared position) or, with transposed,
-// direct form transposed (N partial sums; circBuffIdx unused).
+// direct form transposed (N partial sums; circBuffIdx unused); real data, or complex input,
+// states, accumulator and output with real coefficients.
 KernelPtr makeAllPole(bool transposed, const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                       const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                       Shape shape, int32_t *circBuffIdx);

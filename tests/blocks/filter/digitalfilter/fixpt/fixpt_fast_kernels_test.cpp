@@ -217,17 +217,21 @@ std::vector<Structure> structures() {
                        C, K, allPole, d.singleSet);
                  }});
   }
-  for (bool transposed : {false, true}) {
-    v.push_back({transposed ? "all-pole transposed" : "all-pole direct form",
+  for (int kind = 0; kind < 4; ++kind) {
+    const bool transposed = kind % 2 != 0, complex = kind >= 2;
+    const char *names[] = {"all-pole direct form", "all-pole transposed",
+                           "all-pole direct form, complex data", "all-pole transposed, complex data"};
+    v.push_back({names[kind],
                  [=](Rig &g, Random &r, const Dims &d) -> std::unique_ptr<FixptFilterCache> {
                    const Types &t = g.t;
                    const int N = d.taps, C = d.channels, L = d.frame;
-                   auto in = g.view(t.in, C * L, "Input", r, t.acc);
+                   auto in = g.view(t.in, C * L, "Input", r, t.acc, complex);
                    auto h = g.view(t.coef, d.singleSet ? N : N * L, "Denominator coefficients", r,
                                    t.acc);
-                   auto s = g.view(transposed ? t.state : t.out, C * N, "State", r, t.acc);
-                   auto out = g.view(t.out, C * L, "Output", r, t.acc);
-                   auto acc = g.scratch(t.acc, "Accumulator", t.acc);
+                   auto s =
+                       g.view(transposed ? t.state : t.out, C * N, "State", r, t.acc, complex);
+                   auto out = g.view(t.out, C * L, "Output", r, t.acc, complex);
+                   auto acc = g.scratch(t.acc, "Accumulator", t.acc, complex);
                    if (transposed)
                      return std::make_unique<FilterFixptAllPoleTDFYFcnCache>(
                          std::move(in), std::move(h), std::move(s), std::move(out), std::move(acc),
