@@ -123,7 +123,10 @@ struct Accumulate : OpLog {
 // left * right: the exact product into left's product type, logged in left's product record.
 struct Multiply : OpLog {
     Quantizer q;
-    template <class T> [[gnu::always_inline]] T operator()(T a, T b) { return apply<Known::Any>(a, b); }
+    template <class T> [[gnu::always_inline]] T operator()(T a, T b)
+    {
+        return apply<Known::Any>(a, b);
+    }
     template <Known K, class T> [[gnu::always_inline]] T apply(T a, T b)
     {
         T o{};

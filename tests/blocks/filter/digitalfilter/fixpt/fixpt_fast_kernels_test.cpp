@@ -220,7 +220,8 @@ std::vector<Structure> structures() {
   for (int kind = 0; kind < 4; ++kind) {
     const bool transposed = kind % 2 != 0, complex = kind >= 2;
     const char *names[] = {"all-pole direct form", "all-pole transposed",
-                           "all-pole direct form, complex data", "all-pole transposed, complex data"};
+                           "all-pole direct form, complex data",
+                           "all-pole transposed, complex data"};
     v.push_back({names[kind],
                  [=](Rig &g, Random &r, const Dims &d) -> std::unique_ptr<FixptFilterCache> {
                    const Types &t = g.t;
