@@ -116,7 +116,7 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
       : values_(std::move(values)), data_(data), frameBased_(frameBased), order_(order) {
     outputs_ = frameBased ? FixptKernels<Data>::frame : FixptKernels<Data>::sample;
     update_ = frameBased ? &noUpdate : FixptKernels<Data>::update;
-    if (frameBased) fast_ = FastFrameKernel<Data>::type::make(data_);
+    fast_ = FastFrameKernel<Data>::type::make(data_);
   }
   ~BiquadFixptCache() override {
     order_(*values_, data_, !frameBased_);
@@ -131,10 +131,14 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
   }
   void setFrameLength(int frameLength) override { data_.frameLength = frameLength; }
   void outputs() override {
-    if (fast_ && DSPFixpt::fast::kernelsEnabled() && fast_->run(data_)) return;
+    if (fast_ && DSPFixpt::fast::kernelsEnabled() && (frameBased_ ? fast_->run(data_) : fast_->runSample(data_)))
+      return;
     outputs_(data_);
   }
-  void update() override { update_(data_); }
+  void update() override {
+    if (!frameBased_ && fast_ && DSPFixpt::fast::kernelsEnabled() && fast_->runUpdate(data_)) return;
+    update_(data_);
+  }
 
  private:
   static void noUpdate(const Data &) {}
@@ -144,7 +148,7 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
   LogOrder order_;
   void (*outputs_)(const Data &) = nullptr;
   void (*update_)(const Data &) = nullptr;
-  std::unique_ptr<typename FastFrameKernel<Data>::type> fast_;  // frames on integers
+  std::unique_ptr<typename FastFrameKernel<Data>::type> fast_;  // frames or sample steps on integers
 };
 
 // The compiled fixed-point types, by setting name, in the order they are recorded: [signed, word

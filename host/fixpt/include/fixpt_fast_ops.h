@@ -1,15 +1,16 @@
 // The operations of fixed-point caches on stored integers: each assignment, product and compound
 // sum of a cache's run() becomes one of these, planned once from the DSPFixpt::Fixpt values it
 // involves (their types, modes and logging records) and applied to int64 values, one at a time or
-// on eight lanes. The results and the min/max logs equal those of the Fixpt operators, which stay
-// the exact path for whatever the plans do not cover (floating or complex values, types above 62
-// bits).
+// on eight lanes (complex values with real factors as pairs, one at a time). The results and the
+// min/max logs equal those of the Fixpt operators, which stay the exact path for whatever the
+// plans do not cover (floating values, complex products of complex values, types above 62 bits).
 #pragma once
 
 #include <fixpt_fast.h>
 #include <fixpt_fast_lanes.h>
 #include <fixpt_value.h>
 
+#include <type_traits>
 #include <vector>
 
 namespace DSPFixpt::fast {
@@ -54,13 +55,47 @@ struct OpLog {
     }
 };
 
+// What a kernel specialised outside its loop knows of a plan: that it leaves values as they are
+// (Exact without a shift), that it is Exact, that it never rounds (Checked; an Exact plan checked
+// gives the same results), that it rounds (General), or nothing (the class is read at run time).
+enum class Known : uint8_t { Identity, Exact, Checked, General, Any };
+
+template <Known K, class T>
+[[gnu::always_inline]] inline T quantizeKnown(T x, const Quantizer &q, T &o)
+{
+    constexpr PlanClass c = K == Known::Exact     ? PlanClass::Exact
+                            : K == Known::Checked ? PlanClass::Checked
+                                                  : PlanClass::General;
+    if constexpr (K == Known::Identity)
+        return x;
+    else if constexpr (K == Known::Any)
+        return quantize(x, q, o);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return quantize<c>(x, q, o);
+    else
+        return quantize8<c>(x, q, o);
+}
+
+// Whether a plan may be applied as K.
+inline bool admits(Known k, const Quantizer &q)
+{
+    switch (k) {
+    case Known::Identity: return q.cls == PlanClass::Exact && q.left == 0;
+    case Known::Exact: return q.cls == PlanClass::Exact;
+    case Known::Checked: return q.cls != PlanClass::General;
+    case Known::General: return q.cls == PlanClass::General;
+    default: return true;
+    }
+}
+
 // dst = x: x converted into the sink's type. T: int64_t, or V8 for eight lanes.
 struct Convert : OpLog {
     Quantizer q;
-    template <class T> [[gnu::always_inline]] T operator()(T x)
+    template <class T> [[gnu::always_inline]] T operator()(T x) { return apply<Known::Any>(x); }
+    template <Known K, class T> [[gnu::always_inline]] T apply(T x)
     {
         T o{};
-        const T v = quantize(x, q, o);
+        const T v = quantizeKnown<K>(x, q, o);
         record(v, o);
         return v;
     }
@@ -73,9 +108,13 @@ struct Accumulate : OpLog {
     bool subtract = false;
     template <class T> [[gnu::always_inline]] T operator()(T acc, T x)
     {
+        return apply<Known::Any, Known::Any>(acc, x);
+    }
+    template <Known KC, Known KS, class T> [[gnu::always_inline]] T apply(T acc, T x)
+    {
         T o{};
-        const T c = quantize(x, convert, o);
-        const T v = quantize(subtract ? acc - c : acc + c, sum, o);
+        const T c = quantizeKnown<KC>(x, convert, o);
+        const T v = quantizeKnown<KS>(subtract ? acc - c : acc + c, sum, o);
         record(v, o);
         return v;
     }
@@ -86,12 +125,90 @@ struct Multiply : OpLog {
     Quantizer q;
     template <class T> [[gnu::always_inline]] T operator()(T a, T b)
     {
+        return apply<Known::Any>(a, b);
+    }
+    template <Known K, class T> [[gnu::always_inline]] T apply(T a, T b)
+    {
         T o{};
-        const T v = quantize(a * b, q, o);
+        const T v = quantizeKnown<K>(a * b, q, o);
         record(v, o);
         return v;
     }
 };
+
+// Complex values as pairs of stored integers, and the operations on them the way Fixpt counts
+// their overflows: a conversion one per part, a scaling (complex by real) one for both parts, an
+// accumulation one per part of its conversion and one for both sums.
+struct Pair {
+    int64_t re = 0, im = 0;
+};
+
+struct ComplexConvert {
+    Convert c;
+    [[gnu::always_inline]] Pair operator()(Pair x)
+    {
+        int64_t o1 = 0, o2 = 0;
+        const Pair v{quantize(x.re, c.q, o1), quantize(x.im, c.q, o2)};
+        c.log.add(v.re);
+        c.log.add(v.im);
+        c.log.overflows += o1 + o2;
+        return v;
+    }
+    void flush() { c.flush(); }
+};
+
+struct ComplexScale {
+    Multiply m;
+    [[gnu::always_inline]] Pair operator()(Pair a, int64_t b)
+    {
+        int64_t o = 0;
+        const Pair v{quantize(a.re * b, m.q, o), quantize(a.im * b, m.q, o)};
+        m.log.add(v.re);
+        m.log.add(v.im);
+        m.log.overflows += o;
+        return v;
+    }
+    // A real left operand: the same integer products.
+    [[gnu::always_inline]] Pair operator()(int64_t a, Pair b) { return (*this)(b, a); }
+    void flush() { m.flush(); }
+};
+
+struct ComplexAccumulate {
+    Accumulate a;
+    [[gnu::always_inline]] Pair operator()(Pair acc, Pair x)
+    {
+        int64_t o1 = 0, o2 = 0, o = 0;
+        const int64_t cr = quantize(x.re, a.convert, o1), ci = quantize(x.im, a.convert, o2);
+        const Pair v{quantize(a.subtract ? acc.re - cr : acc.re + cr, a.sum, o),
+                     quantize(a.subtract ? acc.im - ci : acc.im + ci, a.sum, o)};
+        a.log.add(v.re);
+        a.log.add(v.im);
+        a.log.overflows += o1 + o2 + o;
+        return v;
+    }
+    void flush() { a.flush(); }
+};
+
+// A flag of withKnown: set when the plans of one group were found to be of class K.
+template <Known K> struct When {
+    bool set;
+};
+
+// Calls f.template operator()<Ks...>() with each When<K> turned into K (set) or Known::Any: a
+// kernel's loop instantiated for what its plans are, chosen once a call.
+template <Known... Ks, class F>
+void withKnown(F &&f)
+{
+    f.template operator()<Ks...>();
+}
+template <Known... Ks, class F, Known K, class... Rest>
+void withKnown(F &&f, When<K> w, Rest... rest)
+{
+    if (w.set)
+        withKnown<Ks..., K>(f, rest...);
+    else
+        withKnown<Ks..., Known::Any>(f, rest...);
+}
 
 // Adds the first `count` lanes of each operation's lane log to its call log.
 template <class... Ops> void mergeLanes(int count, Ops &...ops)
@@ -152,9 +269,9 @@ struct Operand {
 class Planner
 {
 public:
-    // A real fixed-point value of at most 62 bits with at least `count` elements
-    // (and writable when `written`); anything else makes the plan invalid.
-    Operand operand(const Fixpt &v, int64_t count, bool written);
+    // A real (or, with `complex`, a complex) fixed-point value of at most 62 bits with at least
+    // `count` elements (and writable when `written`); anything else makes the plan invalid.
+    Operand operand(const Fixpt &v, int64_t count, bool written, bool complex = false);
     // The sink of v's own record, or of its product record with right operands of
     // type `right`.
     Sink *sink(const Fixpt &v);

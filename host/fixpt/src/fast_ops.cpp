@@ -16,11 +16,11 @@ bool sameType(fxp_type a, fxp_type b)
 
 } // namespace
 
-Operand Planner::operand(const Fixpt &v, int64_t count, bool written)
+Operand Planner::operand(const Fixpt &v, int64_t count, bool written, bool complex)
 {
     Operand o;
     o.type = ownType(v);
-    if (v.getKind() != DSPFixpt::ValueKind::Fixed || v.isComplex() || v.getValPtr() == nullptr ||
+    if (v.getKind() != DSPFixpt::ValueKind::Fixed || v.isComplex() != complex || v.getValPtr() == nullptr ||
         v.getNumElements() < count || (written && v.isReadOnly()))
         ok_ = false;
     o.bound = typeBound(o.type);

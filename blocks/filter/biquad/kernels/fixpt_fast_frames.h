@@ -1,13 +1,15 @@
-// Frame-based fixed-point cascades on stored integers: the frame members of fixpt_kernels.h
-// (df1Outputs, df1tOutputs, df2Outputs, df2tOutputs with their state updates) operation by
-// operation, each planned once from the cache's DSPFixpt values (DSPFixpt::fast), with the same
-// bits and min/max logs. Made when every value is a real fixed-point value of at most 62 bits and
-// the cascade has sections; otherwise the Fixpt kernels run.
+// Fixed-point cascades on stored integers: the members of fixpt_kernels.h (df1Outputs,
+// df1tOutputs, df2Outputs, df2tOutputs with their state updates, frame based, and the sample-based
+// outputs with their temporaries and updates) operation by operation, each planned once from the
+// cache's DSPFixpt values (DSPFixpt::fast), with the same bits and min/max logs. Made when every
+// value is a real fixed-point value of at most 62 bits and the cascade has sections; otherwise the
+// Fixpt kernels run.
 #pragma once
 
 #include <fixpt_fast_lanes.h>
 #include <fixpt_fast_ops.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -23,8 +25,10 @@ using namespace DSPFixpt::fast;
 
 // What every form shares: the planner, input, output, coefficients and scale values, the section
 // input U and output Y, the accumulators, and the scale-value operations. Form supplies
-// flush(), mergeLanes(count), firstStates(), secondStates() (null when it has
-// one state array) and element(d, x, first, second) over a channel's states, for int64_t and V8.
+// flush(), mergeLanes(count), firstStates(), secondStates() (null when it has one state array),
+// element<Frame>(d, x, first, second, c) over a channel's states (for int64_t and V8 frames; for
+// int64_t sample steps, where it writes channel c's temporaries and leaves the states), and for
+// sample-based caches temporaries() and update(d, c), channel c's state update from them.
 template <class Data, class Form>
 class Frames {
  public:
@@ -41,21 +45,10 @@ class Frames {
     if (L < 1 || int64_t{C} * L > d.input->getNumElements() ||
         int64_t{C} * L > d.output->getNumElements())
       return false;
-    if (!g_.value)
-      for (int k = 0; k <= M; ++k)
-        if (d.applies(k)) return false;
-    if (static_cast<int64_t>(x_.data.size()) != int64_t{C} * L) {
-      x_.bind(*d.input, int64_t{C} * L);
-      y_.bind(*d.output, int64_t{C} * L);
-    }
+    if (sampleBased_ || !scaleValuesPresent(d)) return false;
+    bindInputOutput(d, int64_t{C} * L);
     Form &form = static_cast<Form &>(*this);
-    x_.load();
-    b_.load();
-    a_.load();
-    if (g_.value) g_.load();
-    form.firstStates().load();
-    if (form.secondStates()) form.secondStates()->load();
-    current_ = &d;
+    loadCoefficientsAndStates(d);
     const int64_t stride = 2 * int64_t{M};
     int c = 0;
     // Eight channels at a time while two or more remain; a last single channel alone.
@@ -83,15 +76,55 @@ class Frames {
       int64_t *second = form.secondStates() ? &(*form.secondStates())[stride * c] : first;
       for (int n = 0; n < L; ++n) {
         const int64_t e = int64_t{c} * L + n;
-        y_[e] = sample(x_[e], first, second);
+        y_[e] = sample<true>(x_[e], first, second);
       }
     }
     y_.store();
     form.firstStates().store();
     if (form.secondStates()) form.secondStates()->store();
-    flushOps(gx_, gy_, yg_, gxToU_, gyToU_, ygToOut_, lastToOut_);
-    form.flush();
-    planner_.flush();
+    flushAll();
+    return true;
+  }
+
+  // The outputs of one sample-based step (one input per channel): the temporaries are written
+  // and the states left for runUpdate(). False, with nothing done, when the kernel was made for
+  // frames, the step no longer fits the views or a scale value is applied that is absent.
+  bool runSample(const Data &d) {
+    const int M = d.numSections, C = d.numChannels;
+    if (!sampleBased_ || C > d.input->getNumElements() || C > d.output->getNumElements() ||
+        !scaleValuesPresent(d))
+      return false;
+    bindInputOutput(d, C);
+    Form &form = static_cast<Form &>(*this);
+    loadCoefficientsAndStates(d);
+    const int64_t stride = 2 * int64_t{M};
+    for (int c = 0; c < C; ++c) {
+      int64_t *first = &form.firstStates()[stride * c];
+      int64_t *second = form.secondStates() ? &(*form.secondStates())[stride * c] : first;
+      y_[c] = sample<false>(x_[c], first, second, c);
+    }
+    y_.store();
+    for (Elements *t : form.temporaries())
+      if (t) t->store();
+    flushAll();
+    return true;
+  }
+
+  // The state update of a sample-based step from the temporaries runSample() wrote.
+  bool runUpdate(const Data &d) {
+    if (!sampleBased_) return false;
+    Form &form = static_cast<Form &>(*this);
+    current_ = &d;
+    b_.load();
+    a_.load();
+    form.firstStates().load();
+    if (form.secondStates()) form.secondStates()->load();
+    for (Elements *t : form.temporaries())
+      if (t) t->load();
+    for (int c = 0; c < d.numChannels; ++c) form.update(d, c);
+    form.firstStates().store();
+    if (form.secondStates()) form.secondStates()->store();
+    flushAll();
     return true;
   }
 
@@ -105,7 +138,7 @@ class Frames {
     }
     for (int n = 0; n < L; ++n) {
       const size_t at = static_cast<size_t>(n) * kLanes;
-      store8(&laneOut_[at], sample(load8(&laneIn_[at]), first, second));
+      store8(&laneOut_[at], sample<true>(load8(&laneIn_[at]), first, second));
     }
     for (int i = 0; i < 2 * M; ++i) {
       store8(&laneFirst_[static_cast<size_t>(i) * kLanes], first[i]);
@@ -120,14 +153,21 @@ class Frames {
   struct Result {
     T y, last;
   };
-  // One sample x of one channel (T int64_t) or of eight (T V8) with the channel's states.
-  template <class T>
-  [[gnu::always_inline]] T sample(T xv, T *first, T *second) {
+  // One sample x of one channel (T int64_t) or of eight (T V8) with the channel's states; a
+  // sample-based step (Frame false) is channel c's.
+  template <bool Frame, class T>
+  [[gnu::always_inline]] T sample(T xv, T *first, T *second, int c = 0) {
     const Data &d = *current_;
     const int M = d.numSections;
-    const Result<T> r = static_cast<Form &>(*this).element(d, xv, first, second);
+    const Result<T> r = static_cast<Form &>(*this).template element<Frame>(d, xv, first, second, c);
     return d.applies(M) ? ygToOut_(yg_(r.y, gs<T>(M))) : lastToOut_(r.last);
   }
+  // Channel c's temporary of section k.
+  static int64_t &temporary(Elements &t, const Data &d, int c, int k) {
+    return t[int64_t{c} * d.numSections + k];
+  }
+  // The plans of a sample-based cache's temporaries are made (the form calls it when it has them).
+  void sampleBased() { sampleBased_ = true; }
 
   // lastIsY: the output takes Y where the last scale value is not applied, else NA.
   Frames(const Data &d, bool lastIsY) {
@@ -163,6 +203,12 @@ class Frames {
   void finish(const Data &d) {
     valid_ = planner_.ok() && d.numSections >= 1 && d.numChannels >= 1 && d.frameLength >= 1;
   }
+  // A temporary of the sample-based step, bound for every channel's sections.
+  Operand temporaryOperand(const Fixpt &v, const Data &d, Elements &t) {
+    const int64_t n = int64_t{d.numChannels} * d.numSections;
+    t.bind(v, n);
+    return planner_.operand(v, n, true);
+  }
   template <class T>
   [[gnu::always_inline]] T gs(int k) const {
     return splat<T>(g_.data[static_cast<size_t>(k)]);
@@ -185,7 +231,35 @@ class Frames {
   Elements x_, y_, b_, a_, g_;
 
  private:
+  bool scaleValuesPresent(const Data &d) const {
+    if (g_.value) return true;
+    for (int k = 0; k <= d.numSections; ++k)
+      if (d.applies(k)) return false;
+    return true;
+  }
+  void bindInputOutput(const Data &d, int64_t count) {
+    if (static_cast<int64_t>(x_.data.size()) == count) return;
+    x_.bind(*d.input, count);
+    y_.bind(*d.output, count);
+  }
+  void loadCoefficientsAndStates(const Data &d) {
+    Form &form = static_cast<Form &>(*this);
+    x_.load();
+    b_.load();
+    a_.load();
+    if (g_.value) g_.load();
+    form.firstStates().load();
+    if (form.secondStates()) form.secondStates()->load();
+    current_ = &d;
+  }
+  void flushAll() {
+    flushOps(gx_, gy_, yg_, gxToU_, gyToU_, ygToOut_, lastToOut_);
+    static_cast<Form &>(*this).flush();
+    planner_.flush();
+  }
+
   const Data *current_ = nullptr;
+  bool sampleBased_ = false;
   // Eight channels lane by lane: inputs and outputs per sample, states per section.
   std::vector<int64_t> laneIn_, laneOut_, laneFirst_, laneSecond_;
   Multiply gx_, gy_, yg_;
@@ -217,11 +291,31 @@ class DF1 final : public Frames<DF1FixptData, DF1> {
     yToPs_ = p.convert(y, *d.poleStates);
     zs_.bind(*d.zeroStates, n);
     ps_.bind(*d.poleStates, n);
+    if (d.tempZeroStates && d.tempPoleStates) {
+      const Operand tz = temporaryOperand(*d.tempZeroStates, d, tz_),
+                    tp = temporaryOperand(*d.tempPoleStates, d, tp_);
+      uToTz_ = p.convert(u, *d.tempZeroStates);
+      yToTp_ = p.convert(y, *d.tempPoleStates);
+      tzToZs_ = p.convert(tz, *d.zeroStates);
+      tpToPs_ = p.convert(tp, *d.poleStates);
+      sampleBased();
+    }
     finish(d);
   }
   void flush() {
     flushOps(bu_, bz_, ap_, xToU_, yToU_, buToNa_, bzToNa2_, addNa2_, naToDa_, apToDa2_, subDa2_,
-             daToY_, zsShift_, uToZs_, psShift_, yToPs_);
+             daToY_, zsShift_, uToZs_, psShift_, yToPs_, uToTz_, yToTp_, tzToZs_, tpToPs_);
+  }
+  std::array<Elements *, 2> temporaries() { return {&tz_, &tp_}; }
+  void update(const DF1FixptData &d, int c) {
+    for (int k = 0; k < d.numSections; ++k) {
+      int64_t *z = &zs_[2 * (int64_t{c} * d.numSections + k)],
+              *q = &ps_[2 * (int64_t{c} * d.numSections + k)];
+      z[1] = zsShift_(z[0]);
+      z[0] = tzToZs_(temporary(tz_, d, c, k));
+      q[1] = psShift_(q[0]);
+      q[0] = tpToPs_(temporary(tp_, d, c, k));
+    }
   }
   void mergeLanes(int count) {
     DSPFixpt::fast::mergeLanes(count, bu_, bz_, ap_, xToU_, yToU_, buToNa_, bzToNa2_, addNa2_,
@@ -230,8 +324,9 @@ class DF1 final : public Frames<DF1FixptData, DF1> {
   }
   Elements &firstStates() { return zs_; }
   Elements *secondStates() { return &ps_; }
-  template <class T>
-  [[gnu::always_inline]] Result<T> element(const DF1FixptData &d, T xv, T *first, T *second) {
+  template <bool Frame, class T>
+  [[gnu::always_inline]] Result<T> element(const DF1FixptData &d, T xv, T *first, T *second,
+                                           int c) {
     const int M = d.numSections;
     const int64_t *bc = b_.data.data(), *ac = a_.data.data();
     T uv = d.applies(0) ? scaledInput(xv) : xToU_(xv), yv{};
@@ -244,10 +339,15 @@ class DF1 final : public Frames<DF1FixptData, DF1> {
       dv = subDa2_(dv, apToDa2_(ap_(splat<T>(ac[2 * k]), q[0])));
       dv = subDa2_(dv, apToDa2_(ap_(splat<T>(ac[2 * k + 1]), q[1])));
       yv = daToY_(dv);
-      z[1] = zsShift_(z[0]);
-      z[0] = uToZs_(uv);
-      q[1] = psShift_(q[0]);
-      q[0] = yToPs_(yv);
+      if constexpr (Frame) {
+        z[1] = zsShift_(z[0]);
+        z[0] = uToZs_(uv);
+        q[1] = psShift_(q[0]);
+        q[0] = yToPs_(yv);
+      } else {
+        temporary(tz_, d, c, k) = uToTz_(uv);
+        temporary(tp_, d, c, k) = yToTp_(yv);
+      }
       if (k + 1 < M) uv = d.applies(k + 1) ? scaled(k + 1, yv) : yToU_(yv);
     }
     return {yv, yv};
@@ -256,9 +356,9 @@ class DF1 final : public Frames<DF1FixptData, DF1> {
  private:
   Multiply bu_, bz_, ap_;
   Convert xToU_, yToU_, buToNa_, bzToNa2_, naToDa_, apToDa2_, daToY_, zsShift_, uToZs_, psShift_,
-      yToPs_;
+      yToPs_, uToTz_, yToTp_, tzToZs_, tpToPs_;
   Accumulate addNa2_, subDa2_;
-  Elements zs_, ps_;
+  Elements zs_, ps_, tz_, tp_;
 };
 
 class DF1T final : public Frames<DF1TFixptData, DF1T> {
@@ -291,11 +391,28 @@ class DF1T final : public Frames<DF1TFixptData, DF1T> {
     amToDa_ = p.convert(Planner::result(am_), *d.denAccFx);
     zs_.bind(*d.zeroStates, n);
     ps_.bind(*d.poleStates, n);
+    if (d.tempMultiplicand) {
+      const Operand tm = temporaryOperand(*d.tempMultiplicand, d, tm_);
+      muToTm_ = p.convert(mu, *d.tempMultiplicand);
+      tmToMu_ = p.convert(tm, *d.multiplicandFx);
+      // The update takes b1 MU through NA where the frame takes it through NA3.
+      bmToNa_ = p.convert(Planner::result(bm_), *d.numAccFx);
+      addNa_ = p.accumulate(na, *d.numAcc2Fx, false);
+      sampleBased();
+    }
     finish(d);
   }
   void flush() {
     flushOps(bm_, am_, uToDa_, naToDa_, xToDa_, subPs_, daToMu_, zsToNa_, bmToNa2_, addNa2_, naToY_,
-             zsToNa2_, bmToNa3_, addNa3_, na2ToZs_, psToDa_, amToDa2_, addDa2_, daToPs_, amToDa_);
+             zsToNa2_, bmToNa3_, addNa3_, na2ToZs_, psToDa_, amToDa2_, addDa2_, daToPs_, amToDa_,
+             muToTm_, tmToMu_, bmToNa_, addNa_);
+  }
+  std::array<Elements *, 2> temporaries() { return {&tm_, nullptr}; }
+  void update(const DF1TFixptData &d, int c) {
+    for (int k = 0; k < d.numSections; ++k) {
+      const int64_t p = 2 * (int64_t{c} * d.numSections + k);
+      stateUpdate(k, tmToMu_(temporary(tm_, d, c, k)), &zs_[p], &ps_[p], bmToNa_, addNa_);
+    }
   }
   void mergeLanes(int count) {
     DSPFixpt::fast::mergeLanes(count, bm_, am_, uToDa_, naToDa_, xToDa_, subPs_, daToMu_, zsToNa_,
@@ -304,10 +421,11 @@ class DF1T final : public Frames<DF1TFixptData, DF1T> {
   }
   Elements &firstStates() { return zs_; }
   Elements *secondStates() { return &ps_; }
-  template <class T>
-  [[gnu::always_inline]] Result<T> element(const DF1TFixptData &d, T xv, T *first, T *second) {
+  template <bool Frame, class T>
+  [[gnu::always_inline]] Result<T> element(const DF1TFixptData &d, T xv, T *first, T *second,
+                                           int c) {
     const int M = d.numSections;
-    const int64_t *bc = b_.data.data(), *ac = a_.data.data();
+    const int64_t *bc = b_.data.data();
     T uv = d.applies(0) ? scaledInput(xv) : T{}, nav{}, yv{};
     for (int k = 0; k < M; ++k) {
       T *z = first + 2 * k, *q = second + 2 * k;
@@ -319,21 +437,32 @@ class DF1T final : public Frames<DF1TFixptData, DF1T> {
         yv = naToY_(nav);
         if (k + 1 < M) uv = scaled(k + 1, yv);
       }
-      // The state update; the product b1 MU goes through NA3.
-      z[0] = na2ToZs_(addNa3_(zsToNa2_(z[1]), bmToNa3_(bm_(splat<T>(bc[3 * k + 1]), mu))));
-      z[1] = na2ToZs_(bmToNa2_(bm_(splat<T>(bc[3 * k + 2]), mu)));
-      q[0] = daToPs_(addDa2_(psToDa_(q[1]), amToDa2_(am_(splat<T>(ac[2 * k]), mu))));
-      q[1] = daToPs_(amToDa_(am_(splat<T>(ac[2 * k + 1]), mu)));
+      if constexpr (Frame)
+        stateUpdate(k, mu, z, q, bmToNa3_, addNa3_);  // b1 MU through NA3
+      else
+        temporary(tm_, d, c, k) = muToTm_(mu);
     }
     return {yv, nav};
   }
 
  private:
+  // Section k's states z, q from the multiplicand; b1 MU goes through `product` into NA2.
+  template <class T>
+  [[gnu::always_inline]] void stateUpdate(int k, T mu, T *z, T *q, Convert &toProduct,
+                                          Accumulate &addProduct) {
+    const int64_t *bc = b_.data.data(), *ac = a_.data.data();
+    z[0] = na2ToZs_(addProduct(zsToNa2_(z[1]), toProduct(bm_(splat<T>(bc[3 * k + 1]), mu))));
+    z[1] = na2ToZs_(bmToNa2_(bm_(splat<T>(bc[3 * k + 2]), mu)));
+    q[0] = daToPs_(addDa2_(psToDa_(q[1]), amToDa2_(am_(splat<T>(ac[2 * k]), mu))));
+    q[1] = daToPs_(amToDa_(am_(splat<T>(ac[2 * k + 1]), mu)));
+  }
+
+ private:
   Multiply bm_, am_;
   Convert uToDa_, naToDa_, xToDa_, daToMu_, zsToNa_, bmToNa2_, naToY_, zsToNa2_, bmToNa3_, na2ToZs_,
-      psToDa_, amToDa2_, daToPs_, amToDa_;
-  Accumulate subPs_, addNa2_, addNa3_, addDa2_;
-  Elements zs_, ps_;
+      psToDa_, amToDa2_, daToPs_, amToDa_, muToTm_, tmToMu_, bmToNa_;
+  Accumulate subPs_, addNa2_, addNa3_, addDa2_, addNa_;
+  Elements zs_, ps_, tm_;
 };
 
 class DF2 final : public Frames<DF2FixptData, DF2> {
@@ -358,11 +487,28 @@ class DF2 final : public Frames<DF2FixptData, DF2> {
     wToS_ = p.convert(w, *d.states);
     naToY_ = p.convert(na, *d.sectionOutFx);
     s_.bind(*d.states, n);
+    if (d.tempStates) {
+      // A sample step's W is its temporary.
+      const Operand tw = temporaryOperand(*d.tempStates, d, tw_);
+      daToTw_ = p.convert(da, *d.tempStates);
+      btw_ = p.multiply(*d.numCoeffs, b, *d.tempStates, tw);
+      btwToNa_ = p.convert(Planner::result(btw_), *d.numAccFx);
+      twToS_ = p.convert(tw, *d.states);
+      sampleBased();
+    }
     finish(d);
   }
   void flush() {
     flushOps(as_, bw_, bs_, uToDa_, naToDa_, xToDa_, asToDa2_, subDa2_, daToW_, bwToNa_, bsToNa2_,
-             addNa2_, shift_, wToS_, naToY_);
+             addNa2_, shift_, wToS_, naToY_, daToTw_, btw_, btwToNa_, twToS_);
+  }
+  std::array<Elements *, 2> temporaries() { return {&tw_, nullptr}; }
+  void update(const DF2FixptData &d, int c) {
+    for (int k = 0; k < d.numSections; ++k) {
+      int64_t *s = &s_[2 * (int64_t{c} * d.numSections + k)];
+      s[1] = shift_(s[0]);
+      s[0] = twToS_(temporary(tw_, d, c, k));
+    }
   }
   void mergeLanes(int count) {
     DSPFixpt::fast::mergeLanes(count, as_, bw_, bs_, uToDa_, naToDa_, xToDa_, asToDa2_, subDa2_,
@@ -370,8 +516,9 @@ class DF2 final : public Frames<DF2FixptData, DF2> {
   }
   Elements &firstStates() { return s_; }
   Elements *secondStates() { return nullptr; }
-  template <class T>
-  [[gnu::always_inline]] Result<T> element(const DF2FixptData &d, T xv, T *first, T * /*second*/) {
+  template <bool Frame, class T>
+  [[gnu::always_inline]] Result<T> element(const DF2FixptData &d, T xv, T *first, T * /*second*/,
+                                           int c) {
     const int M = d.numSections;
     const int64_t *bc = b_.data.data(), *ac = a_.data.data();
     T uv = d.applies(0) ? scaledInput(xv) : T{}, nav{}, yv{};
@@ -380,12 +527,20 @@ class DF2 final : public Frames<DF2FixptData, DF2> {
       T dv = d.applies(k) ? uToDa_(uv) : k > 0 ? naToDa_(nav) : xToDa_(xv);
       dv = subDa2_(dv, asToDa2_(as_(splat<T>(ac[2 * k]), s[0])));
       dv = subDa2_(dv, asToDa2_(as_(splat<T>(ac[2 * k + 1]), s[1])));
-      const T w = daToW_(dv);
-      nav = bwToNa_(bw_(splat<T>(bc[3 * k]), w));
+      T w;
+      if constexpr (Frame) {
+        w = daToW_(dv);
+        nav = bwToNa_(bw_(splat<T>(bc[3 * k]), w));
+      } else {
+        w = temporary(tw_, d, c, k) = daToTw_(dv);
+        nav = btwToNa_(btw_(splat<T>(bc[3 * k]), w));
+      }
       nav = addNa2_(nav, bsToNa2_(bs_(splat<T>(bc[3 * k + 1]), s[0])));
       nav = addNa2_(nav, bsToNa2_(bs_(splat<T>(bc[3 * k + 2]), s[1])));
-      s[1] = shift_(s[0]);
-      s[0] = wToS_(w);
+      if constexpr (Frame) {
+        s[1] = shift_(s[0]);
+        s[0] = wToS_(w);
+      }
       if (d.applies(k + 1)) {
         yv = naToY_(nav);
         if (k + 1 < M) uv = scaled(k + 1, yv);
@@ -395,10 +550,11 @@ class DF2 final : public Frames<DF2FixptData, DF2> {
   }
 
  private:
-  Multiply as_, bw_, bs_;
-  Convert uToDa_, naToDa_, xToDa_, asToDa2_, daToW_, bwToNa_, bsToNa2_, shift_, wToS_, naToY_;
+  Multiply as_, bw_, bs_, btw_;
+  Convert uToDa_, naToDa_, xToDa_, asToDa2_, daToW_, bwToNa_, bsToNa2_, shift_, wToS_, naToY_,
+      daToTw_, btwToNa_, twToS_;
   Accumulate subDa2_, addNa2_;
-  Elements s_;
+  Elements s_, tw_;
 };
 
 class DF2T final : public Frames<DF2TFixptData, DF2T> {
@@ -421,11 +577,27 @@ class DF2T final : public Frames<DF2TFixptData, DF2T> {
     daToState_ = p.convert(da, *d.states);
     buToNa_ = p.convert(Planner::result(bu_), *d.numAccFx);
     s_.bind(*d.states, n);
+    if (d.tempStageIn && d.tempStageOut) {
+      const Operand ti = temporaryOperand(*d.tempStageIn, d, ti_),
+                    to = temporaryOperand(*d.tempStageOut, d, to_);
+      uToTi_ = p.convert(u, *d.tempStageIn);
+      yToTo_ = p.convert(y, *d.tempStageOut);
+      tiToU_ = p.convert(ti, *d.sectionInFx);
+      toToY_ = p.convert(to, *d.sectionOutFx);
+      sampleBased();
+    }
     finish(d);
   }
   void flush() {
     flushOps(bu_, ay_, xToU_, yToU_, stateToNa_, buToNa2_, addNa2_, naToY_, naToDa_, ayToDa2_,
-             subDa2_, daToState_, buToNa_);
+             subDa2_, daToState_, buToNa_, uToTi_, yToTo_, tiToU_, toToY_);
+  }
+  std::array<Elements *, 2> temporaries() { return {&ti_, &to_}; }
+  void update(const DF2TFixptData &d, int c) {
+    for (int k = 0; k < d.numSections; ++k) {
+      const int64_t uv = tiToU_(temporary(ti_, d, c, k)), yv = toToY_(temporary(to_, d, c, k));
+      stateUpdate(k, uv, yv, &s_[2 * (int64_t{c} * d.numSections + k)]);
+    }
   }
   void mergeLanes(int count) {
     DSPFixpt::fast::mergeLanes(count, bu_, ay_, xToU_, yToU_, stateToNa_, buToNa2_, addNa2_, naToY_,
@@ -433,28 +605,43 @@ class DF2T final : public Frames<DF2TFixptData, DF2T> {
   }
   Elements &firstStates() { return s_; }
   Elements *secondStates() { return nullptr; }
-  template <class T>
-  [[gnu::always_inline]] Result<T> element(const DF2TFixptData &d, T xv, T *first, T * /*second*/) {
+  template <bool Frame, class T>
+  [[gnu::always_inline]] Result<T> element(const DF2TFixptData &d, T xv, T *first, T * /*second*/,
+                                           int c) {
     const int M = d.numSections;
-    const int64_t *bc = b_.data.data(), *ac = a_.data.data();
+    const int64_t *bc = b_.data.data();
     T uv = d.applies(0) ? scaledInput(xv) : xToU_(xv), yv{};
     for (int k = 0; k < M; ++k) {
       T *s = first + 2 * k;
       yv = naToY_(addNa2_(stateToNa_(s[0]), buToNa2_(bu_(splat<T>(bc[3 * k]), uv))));
-      const T nav = addNa2_(stateToNa_(s[1]), buToNa2_(bu_(splat<T>(bc[3 * k + 1]), uv)));
-      s[0] = daToState_(subDa2_(naToDa_(nav), ayToDa2_(ay_(splat<T>(ac[2 * k]), yv))));
-      const T na3 = buToNa_(bu_(splat<T>(bc[3 * k + 2]), uv));
-      s[1] = daToState_(subDa2_(naToDa_(na3), ayToDa2_(ay_(splat<T>(ac[2 * k + 1]), yv))));
+      if constexpr (Frame) {
+        stateUpdate(k, uv, yv, s);
+      } else {
+        temporary(ti_, d, c, k) = uToTi_(uv);
+        temporary(to_, d, c, k) = yToTo_(yv);
+      }
       if (k + 1 < M) uv = d.applies(k + 1) ? scaled(k + 1, yv) : yToU_(yv);
     }
     return {yv, yv};
   }
 
  private:
+  // Section k's states s from its input U and output Y.
+  template <class T>
+  [[gnu::always_inline]] void stateUpdate(int k, T uv, T yv, T *s) {
+    const int64_t *bc = b_.data.data(), *ac = a_.data.data();
+    const T nav = addNa2_(stateToNa_(s[1]), buToNa2_(bu_(splat<T>(bc[3 * k + 1]), uv)));
+    s[0] = daToState_(subDa2_(naToDa_(nav), ayToDa2_(ay_(splat<T>(ac[2 * k]), yv))));
+    const T na3 = buToNa_(bu_(splat<T>(bc[3 * k + 2]), uv));
+    s[1] = daToState_(subDa2_(naToDa_(na3), ayToDa2_(ay_(splat<T>(ac[2 * k + 1]), yv))));
+  }
+
+ private:
   Multiply bu_, ay_;
-  Convert xToU_, yToU_, stateToNa_, buToNa2_, naToY_, naToDa_, ayToDa2_, daToState_, buToNa_;
+  Convert xToU_, yToU_, stateToNa_, buToNa2_, naToY_, naToDa_, ayToDa2_, daToState_, buToNa_,
+      uToTi_, yToTo_, tiToU_, toToY_;
   Accumulate addNa2_, subDa2_;
-  Elements s_;
+  Elements s_, ti_, to_;
 };
 
 }  // namespace fast_frames

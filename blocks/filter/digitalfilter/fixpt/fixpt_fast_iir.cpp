@@ -61,6 +61,13 @@ class IirKernel : public Kernel {
 };
 
 class IirDF2T final : public IirKernel {
+  // The operations; a single channel runs on a local copy (see channelAlone).
+  struct Ops {
+    Multiply numX, denY;
+    Convert prodToNum, stateToNum, stateToDen, numToOut, numToDen, denToState, numToState;
+    Accumulate addState, addNumX, subDenY;
+  };
+
  public:
   IirDF2T(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &states,
           const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc, int W, Shape shape, int Nb,
@@ -72,20 +79,31 @@ class IirDF2T final : public IirKernel {
     const Operand s = p.operand(states, int64_t{C} * W, true);
     const Operand &y = opY_;
     const Operand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
-    numX_ = p.multiply(num, b, input, x);
-    denY_ = p.multiply(den, a, output, y);
-    prodToNum_ = p.convert(Planner::result(numX_), numAcc);
-    stateToNum_ = p.convert(s, numAcc);
-    stateToDen_ = p.convert(s, denAcc);
-    addState_ = p.accumulate(s, numAcc, false);
-    addNumX_ = p.accumulate(Planner::result(numX_), numAcc, false);
-    subDenY_ = p.accumulate(Planner::result(denY_), denAcc, true);
-    numToOut_ = p.convert(an, output);
-    numToDen_ = p.convert(an, denAcc);
-    denToState_ = p.convert(ad, states);
-    numToState_ = p.convert(an, states);
+    o_.numX = p.multiply(num, b, input, x);
+    o_.denY = p.multiply(den, a, output, y);
+    o_.prodToNum = p.convert(Planner::result(o_.numX), numAcc);
+    o_.stateToNum = p.convert(s, numAcc);
+    o_.stateToDen = p.convert(s, denAcc);
+    o_.addState = p.accumulate(s, numAcc, false);
+    o_.addNumX = p.accumulate(Planner::result(o_.numX), numAcc, false);
+    o_.subDenY = p.accumulate(Planner::result(o_.denY), denAcc, true);
+    o_.numToOut = p.convert(an, output);
+    o_.numToDen = p.convert(an, denAcc);
+    o_.denToState = p.convert(ad, states);
+    o_.numToState = p.convert(an, states);
     finish(Nb >= 1 && Na >= 1 && W >= std::max(Nb, Na));
     if (!valid()) return;
+    plainProducts_ = admits(Known::Identity, o_.numX.q) && admits(Known::Identity, o_.denY.q);
+    plainToAccumulators_ = true;
+    for (const Quantizer *q : {&o_.prodToNum.q, &o_.stateToNum.q, &o_.stateToDen.q, &o_.numToDen.q,
+                               &o_.addState.convert, &o_.addNumX.convert, &o_.subDenY.convert})
+      plainToAccumulators_ = plainToAccumulators_ && admits(Known::Identity, *q);
+    plainToStates_ =
+        admits(Known::Identity, o_.denToState.q) && admits(Known::Identity, o_.numToState.q);
+    roundedOutput_ = admits(Known::General, o_.numToOut.q);
+    sumsUnrounded_ = admits(Known::Checked, o_.addState.sum) &&
+                     admits(Known::Checked, o_.addNumX.sum) &&
+                     admits(Known::Checked, o_.subDenY.sum);
     s_.bind(states, int64_t{C} * W);
     if (C >= 2 && W <= kMaxLaneStates) {
       laneIn_.assign(static_cast<size_t>(shape.frameLength) * dfx::kLanes, 0);
@@ -106,34 +124,45 @@ class IirDF2T final : public IirKernel {
       runLaneFrames(*this);
       scatterChannels(laneOut_.data(), L, L, c, count, y_.data.data());
       scatterChannels(laneStates_.data(), W_, W_, c, count, s_.data.data());
-      mergeLanes(count, numX_, denY_, prodToNum_, stateToNum_, stateToDen_, numToOut_, numToDen_,
-                 denToState_, numToState_, addState_, addNumX_, subDenY_);
+      mergeLanes(count, o_.numX, o_.denY, o_.prodToNum, o_.stateToNum, o_.stateToDen,
+                 o_.numToOut, o_.numToDen, o_.denToState, o_.numToState, o_.addState, o_.addNumX,
+                 o_.subDenY);
     }
     for (; c < C; ++c) channelAlone(c);
     y_.store();
     s_.store();
-    flushOps(numX_, denY_, prodToNum_, stateToNum_, stateToDen_, numToOut_, numToDen_, denToState_,
-             numToState_, addState_, addNumX_, subDenY_);
+    flushOps(o_.numX, o_.denY, o_.prodToNum, o_.stateToNum, o_.stateToDen, o_.numToOut,
+             o_.numToDen, o_.denToState, o_.numToState, o_.addState, o_.addNumX, o_.subDenY);
     planner_.flush();
     return true;
   }
 
-  // One channel sample by sample. The partial sums stay in a local array while the frame runs:
-  // stores into the channel's own buffer could alias the operations' logs and would force
-  // them back to memory after every state update.
+  // One channel sample by sample. The partial sums and the operations (plans and logs) are
+  // local copies while the frame runs: stores into the channel's buffers could otherwise alias
+  // them and force them back to memory around every store. The loop is instantiated for what
+  // the plans are: products and conversions into the accumulators and the states leaving values
+  // as they are (exact, no shift) or not, the output's conversion rounding or not (read at run
+  // time), the sums never rounded.
   void channelAlone(int c) {
     const int L = shape_.frameLength;
     int64_t *states = s_.data.data() + static_cast<size_t>(c) * W_;
     const int64_t *x = x_.data.data() + static_cast<size_t>(c) * L;
     int64_t *y = y_.data.data() + static_cast<size_t>(c) * L;
-    if (W_ > kMaxLaneStates) {
-      for (int j = 0; j < L; ++j) y[j] = sample(j, x[j], states);
+    if (W_ > kMaxLaneStates || !sumsUnrounded_) {
+      for (int j = 0; j < L; ++j) y[j] = sample(o_, j, x[j], states);
       return;
     }
-    int64_t s[kMaxLaneStates];
-    std::copy(states, states + W_, s);
-    for (int j = 0; j < L; ++j) y[j] = sample(j, x[j], s);
-    std::copy(s, s + W_, states);
+    withKnown(
+        [&]<Known P, Known A, Known W, Known Y>() {
+          int64_t s[kMaxLaneStates];
+          std::copy(states, states + W_, s);
+          Ops ops = o_;
+          for (int j = 0; j < L; ++j) y[j] = sample<P, A, Known::Checked, W, Y>(ops, j, x[j], s);
+          o_ = ops;
+          std::copy(s, s + W_, states);
+        },
+        When<Known::Identity>{plainProducts_}, When<Known::Identity>{plainToAccumulators_},
+        When<Known::Identity>{plainToStates_}, When<Known::General>{roundedOutput_});
   }
 
   // The lane loop (the targets' entry points call it): every sample of eight channels.
@@ -143,7 +172,7 @@ class IirDF2T final : public IirKernel {
       s[m] = dfx::load8(&laneStates_[static_cast<size_t>(m) * dfx::kLanes]);
     for (int j = 0; j < shape_.frameLength; ++j) {
       const size_t at = static_cast<size_t>(j) * dfx::kLanes;
-      dfx::store8(&laneOut_[at], sample(j, dfx::load8(&laneIn_[at]), s));
+      dfx::store8(&laneOut_[at], sample(o_, j, dfx::load8(&laneIn_[at]), s));
     }
     for (int m = 0; m < W_; ++m)
       dfx::store8(&laneStates_[static_cast<size_t>(m) * dfx::kLanes], s[m]);
@@ -151,21 +180,29 @@ class IirDF2T final : public IirKernel {
 
  private:
   // Sample j of one channel (or of eight, as lanes) with its partial sums s; returns the output.
-  template <class T>
-  [[gnu::always_inline]] T sample(int j, T x, T *s) {
+  // P: the products' plans, A: the conversions into the accumulators, S: the sums, W: the
+  // conversions into the states, Y: the conversion into the output.
+  template <Known P = Known::Any, Known A = Known::Any, Known S = Known::Any,
+            Known W = Known::Any, Known Y = Known::Any, class T>
+  [[gnu::always_inline]] T sample(Ops &o, int j, T x, T *s) {
     const int Nb = Nb_, Na = Na_, common = std::min(Nb, Na);
     const int64_t *b = numSet(j);
     const int64_t *a = denSet(j);
-    T acc = addState_(prodToNum_(numX_(dfx::splat<T>(b[0]), x)), s[0]);
-    const T y = numToOut_(acc);
+    T acc = o.addState.template apply<A, S>(
+        o.prodToNum.template apply<A>(o.numX.template apply<P>(dfx::splat<T>(b[0]), x)), s[0]);
+    const T y = o.numToOut.template apply<Y>(acc);
     for (int m = 1; m < common; ++m) {
-      acc = addNumX_(stateToNum_(s[m]), numX_(dfx::splat<T>(b[m]), x));
-      s[m - 1] = denToState_(subDenY_(numToDen_(acc), denY_(dfx::splat<T>(a[m]), y)));
+      acc = o.addNumX.template apply<A, S>(o.stateToNum.template apply<A>(s[m]),
+                                           o.numX.template apply<P>(dfx::splat<T>(b[m]), x));
+      s[m - 1] = o.denToState.template apply<W>(o.subDenY.template apply<A, S>(
+          o.numToDen.template apply<A>(acc), o.denY.template apply<P>(dfx::splat<T>(a[m]), y)));
     }
     for (int m = common; m < Na; ++m)
-      s[m - 1] = denToState_(subDenY_(stateToDen_(s[m]), denY_(dfx::splat<T>(a[m]), y)));
+      s[m - 1] = o.denToState.template apply<W>(o.subDenY.template apply<A, S>(
+          o.stateToDen.template apply<A>(s[m]), o.denY.template apply<P>(dfx::splat<T>(a[m]), y)));
     for (int m = common; m < Nb; ++m)
-      s[m - 1] = numToState_(addNumX_(stateToNum_(s[m]), numX_(dfx::splat<T>(b[m]), x)));
+      s[m - 1] = o.numToState.template apply<W>(o.addNumX.template apply<A, S>(
+          o.stateToNum.template apply<A>(s[m]), o.numX.template apply<P>(dfx::splat<T>(b[m]), x)));
     return y;
   }
 
@@ -173,9 +210,10 @@ class IirDF2T final : public IirKernel {
   static constexpr int kMaxLaneStates = 32;
 
   int W_;
-  Multiply numX_, denY_;
-  Convert prodToNum_, stateToNum_, stateToDen_, numToOut_, numToDen_, denToState_, numToState_;
-  Accumulate addState_, addNumX_, subDenY_;
+  // What the plans are, for the single-channel loop.
+  bool plainProducts_ = false, plainToAccumulators_ = false, plainToStates_ = false,
+       roundedOutput_ = false, sumsUnrounded_ = false;
+  Ops o_;
   Elements s_;
   std::vector<int64_t> laneIn_, laneOut_, laneStates_;
 };

@@ -50,10 +50,18 @@ struct Shape {
 KernelPtr makeFirDirectForm(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                             const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                             Shape shape, int32_t *circBuffIdx);
+// The same with complex input, states, accumulator and output and real coefficients.
+KernelPtr makeFirDirectFormComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                                   const Fixpt &output, const Fixpt &accumulator,
+                                   int statesPerChannel, Shape shape, int32_t *circBuffIdx);
 // FIR direct form transposed (N partial sums per channel).
 KernelPtr makeFirTransposed(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                             const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                             Shape shape);
+// The same with complex input, states, accumulator and output and real coefficients.
+KernelPtr makeFirTransposedComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                                   const Fixpt &output, const Fixpt &accumulator,
+                                   int statesPerChannel, Shape shape);
 // Symmetric or antisymmetric folded FIR of coeffCount taps (circular line of coeffCount - 1
 // inputs, shared position); a gain when coeffCount is 1.
 KernelPtr makeFirSymmetric(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
@@ -68,7 +76,8 @@ struct LatticeValues {
 };
 KernelPtr makeLattice(const LatticeValues &v, Shape shape, int coeffCount, bool allPole);
 // All-pole direct form (circular line of N - 1 outputs, shared position) or, with transposed,
-// direct form transposed (N partial sums; circBuffIdx unused).
+// direct form transposed (N partial sums; circBuffIdx unused); real data, or complex input,
+// states, accumulator and output with real coefficients.
 KernelPtr makeAllPole(bool transposed, const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                       const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                       Shape shape, int32_t *circBuffIdx);
@@ -77,6 +86,11 @@ KernelPtr makeIirDF2T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &d
                       const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
                       const Fixpt &denAccumulator, int statesPerChannel, Shape shape, int numLength,
                       int denLength);
+// The same with complex input, states, accumulators and output and real coefficients.
+KernelPtr makeIirDF2TComplex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
+                             const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
+                             const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
+                             int numLength, int denLength);
 // IIR direct form I (circular delay lines of inputs and outputs).
 KernelPtr makeIirDF1(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                      const Fixpt &inputStates, const Fixpt &outputStates, const Fixpt &output,
@@ -88,6 +102,13 @@ KernelPtr makeIirDF1T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &d
                       const Fixpt &numStates, const Fixpt &denStates, const Fixpt &output,
                       const Fixpt &multiplicand, const Fixpt &numAccumulator,
                       const Fixpt &denAccumulator, Shape shape, int numLength, int denLength);
+// The same with complex input, states, multiplicand, accumulators and output and real
+// coefficients.
+KernelPtr makeIirDF1TComplex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
+                             const Fixpt &numStates, const Fixpt &denStates, const Fixpt &output,
+                             const Fixpt &multiplicand, const Fixpt &numAccumulator,
+                             const Fixpt &denAccumulator, Shape shape, int numLength,
+                             int denLength);
 // IIR direct form II (circular buffer of w per channel, one shared position).
 KernelPtr makeIirDF2(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                      const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
@@ -109,5 +130,8 @@ struct SosDims {
 };
 enum class SosForm { DF1, DF1T, DF2, DF2T };
 KernelPtr makeSos(SosForm form, const SosValues &v, SosDims dims);
+// Direct form II transposed with complex input, section values, accumulators, states and output
+// and real coefficients and scale values.
+KernelPtr makeSosDF2TComplex(const SosValues &v, SosDims dims);
 
 }  // namespace digitalfilter::fixpt::fast

@@ -41,8 +41,12 @@ FilterFixptFIRDFYFcnCache::FilterFixptFIRDFYFcnCache(FixptPtr input, FixptPtr co
     : FixptDirectFormCache(std::move(input), std::move(coeffs), std::move(states), false,
                            std::move(output), std::move(accumulator), statesPerChannel, shape),
       circBuffIdx_(circBuffIdx) {
-  setFastKernel(fast::makeFirDirectForm(input_, coeffs_, states_, output_, accumulator_,
-                                        statesPerChannel, fastShape(shape), circBuffIdx));
+  auto kernel = fast::makeFirDirectForm(input_, coeffs_, states_, output_, accumulator_,
+                                        statesPerChannel, fastShape(shape), circBuffIdx);
+  if (!kernel)
+    kernel = fast::makeFirDirectFormComplex(input_, coeffs_, states_, output_, accumulator_,
+                                            statesPerChannel, fastShape(shape), circBuffIdx);
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptFIRDFYFcnCache::run() {
@@ -76,8 +80,12 @@ FilterFixptFIRTDFYFcnCache::FilterFixptFIRTDFYFcnCache(FixptPtr input, FixptPtr 
                                                        FrameShape shape)
     : FixptDirectFormCache(std::move(input), std::move(coeffs), std::move(states), true,
                            std::move(output), std::move(accumulator), statesPerChannel, shape) {
-  setFastKernel(fast::makeFirTransposed(input_, coeffs_, states_, output_, accumulator_,
-                                        statesPerChannel, fastShape(shape)));
+  auto kernel = fast::makeFirTransposed(input_, coeffs_, states_, output_, accumulator_,
+                                        statesPerChannel, fastShape(shape));
+  if (!kernel)
+    kernel = fast::makeFirTransposedComplex(input_, coeffs_, states_, output_, accumulator_,
+                                            statesPerChannel, fastShape(shape));
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptFIRTDFYFcnCache::run() {

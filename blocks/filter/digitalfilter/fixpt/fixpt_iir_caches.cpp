@@ -103,9 +103,14 @@ FilterFixptIIRDF1TYFcnCache::FilterFixptIIRDF1TYFcnCache(
       numStates_(own(std::move(numStates), true)),
       denStates_(own(std::move(denStates), true)),
       multiplicand_(own(std::move(multiplicand), true)) {
-  setFastKernel(fast::makeIirDF1T(input_, numCoeffs_, denCoeffs_, numStates_, denStates_, output_,
+  auto kernel = fast::makeIirDF1T(input_, numCoeffs_, denCoeffs_, numStates_, denStates_, output_,
                                   multiplicand_, numAccumulator_, denAccumulator_,
-                                  fastShape(shape), numLength, denLength));
+                                  fastShape(shape), numLength, denLength);
+  if (!kernel)
+    kernel = fast::makeIirDF1TComplex(input_, numCoeffs_, denCoeffs_, numStates_, denStates_,
+                                      output_, multiplicand_, numAccumulator_, denAccumulator_,
+                                      fastShape(shape), numLength, denLength);
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptIIRDF1TYFcnCache::run() {
@@ -205,9 +210,14 @@ FilterFixptIIRDF2TYFcnCache::FilterFixptIIRDF2TYFcnCache(
                        shape, numLength, denLength),
       states_(own(std::move(states), true)),
       statesPerChannel_(statesPerChannel) {
-  setFastKernel(fast::makeIirDF2T(input_, numCoeffs_, denCoeffs_, states_, output_,
+  auto kernel = fast::makeIirDF2T(input_, numCoeffs_, denCoeffs_, states_, output_,
                                   numAccumulator_, denAccumulator_, statesPerChannel,
-                                  fastShape(shape), numLength, denLength));
+                                  fastShape(shape), numLength, denLength);
+  if (!kernel)
+    kernel = fast::makeIirDF2TComplex(input_, numCoeffs_, denCoeffs_, states_, output_,
+                                      numAccumulator_, denAccumulator_, statesPerChannel,
+                                      fastShape(shape), numLength, denLength);
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptIIRDF2TYFcnCache::run() {

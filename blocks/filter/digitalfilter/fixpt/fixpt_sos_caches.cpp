@@ -32,7 +32,9 @@ void FixptSosCache::setSectionKernel(fast::SosForm form, const Fixpt *states,
                           &output_,         &sectionInput_,  &sectionOutput_,
                           &numAccumulator_, &denAccumulator_, states, states2, scratch};
   const fast::SosDims dims{shape_.numSections, shape_.frameLength, shape_.numChannels};
-  setFastKernel(fast::makeSos(form, v, dims));
+  auto kernel = fast::makeSos(form, v, dims);
+  if (!kernel && form == fast::SosForm::DF2T) kernel = fast::makeSosDF2TComplex(v, dims);
+  setFastKernel(std::move(kernel));
 }
 
 void FixptSosCache::refresh(TesStruct *S) {

@@ -1,7 +1,8 @@
-// Frame-based fixed-point cascades: the Fixpt kernels against the planned integer kernels, in
-// the same run. Four sections, frames of 256 samples, 16-bit data, coefficients and sections,
-// 40-bit accumulators, logging on. Argument 0: structure (0 DF1, 1 DF1T, 2 DF2, 3 DF2T);
-// argument 1: 0 the Fixpt kernel, 1 the integer kernel; argument 2: channels.
+// Fixed-point cascades: the Fixpt kernels against the planned integer kernels, in the same run.
+// Four sections, frames of 256 samples (or sample-based steps, outputs and update), 16-bit data,
+// coefficients and sections, 40-bit accumulators, logging on. Argument 0: structure (0 DF1,
+// 1 DF1T, 2 DF2, 3 DF2T); argument 1: 0 the Fixpt kernel, 1 the integer kernel; argument 2:
+// channels.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -31,7 +32,7 @@ struct Rig {
     return &v;
   }
   template <class D>
-  D data(int channels) {
+  D data(int channels, bool sampleBased = false) {
     D d;
     d.input = value(16, 15, channels * kFrame);
     d.output = value(16, 15, channels * kFrame);
@@ -55,22 +56,34 @@ struct Rig {
       values.emplace_back(FixptFactory::createFixpt(*v, DSPFixpt::SHARED_BINDING));
       return values.back().get();
     };
+    const int temps = sampleBased ? kSections * channels : 0;
+    if (sampleBased) d.frameLength = 1;
     if constexpr (std::is_same_v<D, DF1FixptData>) {
       d.zeroStates = first;
       d.zeroStatesView2 = view2(first);
       d.poleStates = second;
       d.poleStatesView2 = view2(second);
+      if (temps) {
+        d.tempZeroStates = value(16, 13, temps);
+        d.tempPoleStates = value(40, 28, temps);
+      }
     } else if constexpr (std::is_same_v<D, DF1TFixptData>) {
       d.zeroStates = second;
       d.poleStates = value(40, 28, 2 * kSections * channels);
       d.multiplicandFx = value(16, 13, 1);
       d.numAcc3Fx = value(40, 28, 1);
+      if (temps) d.tempMultiplicand = value(16, 13, temps);
     } else if constexpr (std::is_same_v<D, DF2FixptData>) {
       d.states = first;
       d.statesView2 = view2(first);
       d.stateFx = value(16, 13, 1);
+      if (temps) d.tempStates = value(16, 13, temps);
     } else {
       d.states = second;
+      if (temps) {
+        d.tempStageIn = value(16, 13, temps);
+        d.tempStageOut = value(16, 13, temps);
+      }
     }
     return d;
   }
@@ -111,6 +124,44 @@ void BM_BiquadFixptFrames(benchmark::State &state) {
 BENCHMARK(BM_BiquadFixptFrames)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 8}})
     ->Unit(benchmark::kMicrosecond);
+
+// Sample-based steps: each iteration one input per channel through the outputs and the update.
+template <class D>
+void runSampleSteps(benchmark::State &state) {
+  Rig rig;
+  const D d = rig.data<D>(static_cast<int>(state.range(2)), true);
+  auto kernel = state.range(1) ? FastFrameKernel<D>::type::make(d) : nullptr;
+  if (state.range(1) && !kernel) {
+    state.SkipWithError("types outside the plans");
+    return;
+  }
+  for (auto _ : state) {
+    if (kernel) {
+      kernel->runSample(d);
+      kernel->runUpdate(d);
+    } else {
+      BiquadKernelFamilies<D>::sampleOutputs(d);
+      BiquadKernelFamilies<D>::sampleUpdate(d);
+    }
+  }
+  state.counters["ns/sample/section"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kSections * state.range(2),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_BiquadFixptSampleSteps(benchmark::State &state) {
+  switch (state.range(0)) {
+    case 0:
+      return runSampleSteps<DF1FixptData>(state);
+    case 1:
+      return runSampleSteps<DF1TFixptData>(state);
+    case 2:
+      return runSampleSteps<DF2FixptData>(state);
+    default:
+      return runSampleSteps<DF2TFixptData>(state);
+  }
+}
+BENCHMARK(BM_BiquadFixptSampleSteps)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {8}});
 
 }  // namespace
 }  // namespace biquad

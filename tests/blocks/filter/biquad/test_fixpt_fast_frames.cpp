@@ -1,7 +1,8 @@
-// Frame-based cascades on stored integers against the Fixpt kernels, every structure: random
-// types (signed and unsigned, fraction lengths below zero and beyond the word length), every
-// rounding and overflow mode, gated and applied scale values, several channels and sections, two
-// frames. Outputs, states and the min/max logs per label must agree.
+// Cascades on stored integers against the Fixpt kernels, every structure, frame based and sample
+// based (outputs with their temporaries, then the update): random types (signed and unsigned,
+// fraction lengths below zero and beyond the word length), every rounding and overflow mode, gated
+// and applied scale values, several channels and sections, two frames or three steps. Outputs,
+// states, temporaries and the min/max logs per label must agree.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -57,6 +58,11 @@ class Cascade {
     secondView2_ = view2(second_);
     scratch_ = owned(t.section, t, 1, nullptr, "Multiplicand");
     scratch3_ = owned(t.acc, t, 1, nullptr, "Accumulator");
+    // Sample-based temporaries, labelled apart so that a log written to the wrong value shows.
+    tempState_ = owned(t.state, t, M * C, nullptr, "Temporary state");
+    tempPole_ = owned(t.acc, t, M * C, nullptr, "Temporary pole state");
+    tempIn_ = owned(t.section, t, M * C, nullptr, "Temporary section input");
+    tempOut_ = owned(t.section, t, M * C, nullptr, "Temporary section output");
     d.gateScaleValues = gate;
     d.scaleValueFlags = flags_.data();
     d.numSections = M;
@@ -69,7 +75,7 @@ class Cascade {
   }
   // The data of one structure over these values.
   template <class D>
-  D data() const {
+  D data(bool sampleBased = false) const {
     D r;
     static_cast<FixptCascadeData &>(r) = d;
     if constexpr (std::is_same_v<D, DF1FixptData>) {
@@ -77,23 +83,33 @@ class Cascade {
       r.zeroStatesView2 = firstView2_;
       r.poleStates = second_;
       r.poleStatesView2 = secondView2_;
+      if (sampleBased) {
+        r.tempZeroStates = tempState_;
+        r.tempPoleStates = tempPole_;
+      }
     } else if constexpr (std::is_same_v<D, DF1TFixptData>) {
       r.zeroStates = first_;
       r.poleStates = second_;
       r.multiplicandFx = scratch_;
       r.numAcc3Fx = scratch3_;
+      if (sampleBased) r.tempMultiplicand = tempIn_;
     } else if constexpr (std::is_same_v<D, DF2FixptData>) {
       r.states = first_;
       r.statesView2 = firstView2_;
       r.stateFx = scratch_;
+      if (sampleBased) r.tempStates = tempState_;
     } else {
       r.states = first_;
+      if (sampleBased) {
+        r.tempStageIn = tempIn_;
+        r.tempStageOut = tempOut_;
+      }
     }
     return r;
   }
   std::vector<int64_t> contents() const {
     std::vector<int64_t> v;
-    for (Fixpt *f : {d.output, first_, second_})
+    for (Fixpt *f : {d.output, first_, second_, tempState_, tempPole_, tempIn_, tempOut_})
       for (int i = 0; i < f->getNumElements(); ++i)
         v.push_back(static_cast<int64_t>((*f)[i].getStoredInteger()));
     return v;
@@ -135,6 +151,7 @@ class Cascade {
   std::vector<uint8_t> flags_;
   std::vector<std::unique_ptr<Fixpt>> values_;
   Fixpt *first_, *second_, *firstView2_, *secondView2_, *scratch_, *scratch3_;
+  Fixpt *tempState_, *tempPole_, *tempIn_, *tempOut_;
 };
 
 template <class D>
@@ -172,6 +189,44 @@ TYPED_TEST(BiquadFixptFastFrames, MatchTheFixptKernelWithTheirLogs) {
     ASSERT_EQ(exact.logs(), planned.logs());
   }
   // Most random type sets fit the plans; the comparison must have exercised them.
+  EXPECT_GT(fast, 100);
+}
+
+TYPED_TEST(BiquadFixptFastFrames, SampleStepsMatchTheFixptKernelWithTheirLogs) {
+  using D = TypeParam;
+  Pick pick{std::mt19937_64(1416)};
+  int fast = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    Types t{pick.type(20),        pick.type(20),        pick.type(30),      pick.type(20),
+            pick.type(44, false), pick.type(48, false), pick.uniform(0, 7), pick.uniform(0, 2)};
+    const int M = pick.uniform(1, 4), C = pick.uniform(1, 4);
+    const bool gate = pick.uniform(0, 1) != 0;
+    std::vector<uint8_t> flags(M + 1);
+    for (auto &f : flags) f = static_cast<uint8_t>(pick.uniform(0, 1));
+    const unsigned seed = static_cast<unsigned>(pick.uniform(0, 1 << 30));
+    Cascade exact(t, M, C, 1, gate, flags, seed), planned(t, M, C, 1, gate, flags, seed);
+    const D exactData = exact.data<D>(true), plannedData = planned.data<D>(true);
+    auto kernel = FastFrameKernel<D>::type::make(plannedData);
+    fast += kernel != nullptr;
+    // A frame kernel refuses to run sample steps and the other way round.
+    if (kernel) {
+      EXPECT_FALSE(kernel->run(plannedData));
+      auto frames = FastFrameKernel<D>::type::make(planned.data<D>());
+      ASSERT_TRUE(frames);
+      EXPECT_FALSE(frames->runSample(plannedData) || frames->runUpdate(plannedData));
+    }
+    for (int step = 0; step < 3; ++step) {
+      exact.newInput(seed + step + 1);
+      planned.newInput(seed + step + 1);
+      BiquadKernelFamilies<D>::sampleOutputs(exactData);
+      BiquadKernelFamilies<D>::sampleUpdate(exactData);
+      if (!kernel || !kernel->runSample(plannedData)) BiquadKernelFamilies<D>::sampleOutputs(plannedData);
+      if (!kernel || !kernel->runUpdate(plannedData)) BiquadKernelFamilies<D>::sampleUpdate(plannedData);
+    }
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ASSERT_EQ(exact.contents(), planned.contents());
+    ASSERT_EQ(exact.logs(), planned.logs());
+  }
   EXPECT_GT(fast, 100);
 }
 

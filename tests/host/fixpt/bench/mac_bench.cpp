@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fixpt.h>
 #include <fixpt_fast_lanes.h>
+#include <fixpt_fast_wide_lanes.h>
 
 #include <memory>
 #include <random>
@@ -358,5 +359,54 @@ void BM_PlannedMacLanes(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kN);
 }
 BENCHMARK(BM_PlannedMacLanes)->Arg(16)->Arg(32);
+
+// Eight wide accumulations side by side, two int64 words a lane: the products fit one word (32-bit
+// operands) and are logged as int64 lanes, the accumulator and its log take both words.
+template <DSPFixpt::fast::PlanClass P, DSPFixpt::fast::PlanClass A, DSPFixpt::fast::PlanClass S>
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void
+plannedWideMacLanes(const int64_t *x, const int64_t *c, const WideMacPlans &p, DSPFixpt::fast::LaneLog &products,
+                    DSPFixpt::fast::WideLaneLog &sums, DSPFixpt::fast::Wide *out)
+{
+    using namespace DSPFixpt::fast;
+    W8 acc = splatWide(0);
+    LaneLog lp = products;
+    WideLaneLog ls = sums;
+    for (int i = 0; i < kN; i += kLanes) {
+        V8 o{};
+        const W8 prod = quantize8<P>(multiplyWithinWord(load8(x + i), load8(c + i)), p.product, o);
+        lp.add((V8)prod.lo, o);
+        o = V8{};
+        acc = quantize8<S>(acc + quantize8<A>(prod, p.toAccumulator, o), p.sum, o);
+        ls.add(acc, o);
+    }
+    products = lp;
+    sums = ls;
+    for (int l = 0; l < kLanes; ++l) out[l] = laneValue(acc, l);
+}
+
+void BM_PlannedWideMacLanes(benchmark::State &state)
+{
+    using namespace DSPFixpt::fast;
+    const MacTypes t = typesFor(static_cast<int>(state.range(0)));
+    const WideMacPlans p = wideMacPlans(t);
+    if (!hasLaneUnit512() || !productBound(typeBound(t.x), typeBound(t.c)).valid ||
+        !resultsFitWord(p.product) || p.product.cls != PlanClass::Exact || p.toAccumulator.cls != PlanClass::Exact ||
+        p.sum.cls != PlanClass::Checked) {
+        state.SkipWithError("needs the 512-bit unit, products within one word and plans of the classes this loop is made for");
+        return;
+    }
+    std::vector<fxp_s128> xs = randomStored(t.x, 2), cs = randomStored(t.c, 3);
+    std::vector<int64_t> x(xs.begin(), xs.end()), c(cs.begin(), cs.end());
+    LaneLog products;
+    WideLaneLog sums;
+    Wide out[kLanes];
+    for (auto _ : state) {
+        plannedWideMacLanes<PlanClass::Exact, PlanClass::Exact, PlanClass::Checked>(x.data(), c.data(), p,
+                                                                                   products, sums, out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_PlannedWideMacLanes)->Arg(16)->Arg(32);
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Fixed-point run operations: FIR direct form and symmetric FIR (64 taps), FIR lattice (16
-// stages), IIR direct form II transposed (order 2)
+// Fixed-point run operations: FIR direct form (real and complex data) and symmetric FIR (64
+// taps), FIR lattice (16 stages), IIR direct form II transposed (order 2, real and complex data)
 // and sections in direct form II transposed (4), 16-bit data and coefficients, 40-bit
 // accumulators, frames of 256 samples, min/max logging on. Reported per sample of each channel
 // and tap (or section). First argument: 0 runs the DSPFixpt::Fixpt operators (the exact path), 1
@@ -84,6 +84,25 @@ BENCHMARK(BM_FixptFirDirectForm)
     ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
     ->Unit(benchmark::kMicrosecond);
 
+// Complex input, states and output with real coefficients.
+void BM_FixptFirDirectFormComplex(benchmark::State &state) {
+  const Path path(state);
+  const int taps = 64, channels = static_cast<int>(state.range(1));
+  Buffer in(kIn, kFrame * channels, true), out(kOut, kFrame * channels, true),
+      h = filled(kCoef, taps, 2), s(kIn, taps * channels, true);
+  for (int i = 0; i < in.slots(); ++i) in.set(i, ((i * 7919 + 104729) % 20000) - 10000);
+  int32_t position = 0;
+  FilterFixptFIRDFYFcnCache cache(in.view(attrs(kIn, kProd, kAcc, "Input", true)),
+                                  h.view(attrs(kCoef, kProd, kAcc, "Numerator coefficients")),
+                                  s.view(attrs(kIn, kProd, kAcc, "State", true)),
+                                  out.view(attrs(kOut, kProd, kAcc, "Output", true)),
+                                  scalar(attrs(kAcc, kProd, kAcc, "Accumulator", true)), taps,
+                                  {kFrame, channels, true}, &position);
+  for (auto _ : state) cache.run();
+  perItem(state, "ns/sample/tap", static_cast<double>(kFrame) * taps * channels);
+}
+BENCHMARK(BM_FixptFirDirectFormComplex)->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+
 // Symmetric FIR of 64 taps: 32 folded pairs, tap sums in 17 bits.
 void BM_FixptFirSymmetric(benchmark::State &state) {
   const Path path(state);
@@ -147,6 +166,32 @@ void BM_FixptIirDF2T(benchmark::State &state) {
 BENCHMARK(BM_FixptIirDF2T)
     ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
     ->Unit(benchmark::kMicrosecond);
+
+// Complex input, states and output with real coefficients.
+void BM_FixptIirDF2TComplex(benchmark::State &state) {
+  const Path path(state);
+  const int channels = static_cast<int>(state.range(1));
+  Buffer in(kIn, kFrame * channels, true), out(kOut, kFrame * channels, true),
+      s(kAcc, 3 * channels, true);
+  for (int i = 0; i < in.slots(); ++i) in.set(i, ((i * 7919 + 3 * 104729) % 20000) - 10000);
+  Buffer b(kCoef, 3), a(kCoef, 3);
+  const int64_t bv[] = {4000, 8000, 4000}, av[] = {16384, -12000, 5000};
+  for (int i = 0; i < 3; ++i) {
+    b.set(i, bv[i]);
+    a.set(i, av[i]);
+  }
+  FilterFixptIIRDF2TYFcnCache cache(
+      in.view(attrs(kIn, kProd, kAcc, "Input", true)),
+      b.view(attrs(kCoef, kProd, kAcc, "Numerator coefficients")),
+      a.view(attrs(kCoef, kProd, kAcc, "Denominator coefficients")),
+      s.view(attrs(kAcc, kProd, kAcc, "State", true)),
+      out.view(attrs(kOut, kProd, kAcc, "Output", true)),
+      scalar(attrs(kAcc, kProd, kAcc, "Accumulator", true)),
+      scalar(attrs(kAcc, kProd, kAcc, "Accumulator", true)), 3, {kFrame, channels, true}, 3, 3);
+  for (auto _ : state) cache.run();
+  perItem(state, "ns/sample", static_cast<double>(kFrame) * channels);
+}
+BENCHMARK(BM_FixptIirDF2TComplex)->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 
 void BM_FixptSosDF2T(benchmark::State &state) {
   const Path path(state);

@@ -70,10 +70,10 @@ class Random {
 };
 
 DSPDataAttributesHandle attrs(fxp_type own, fxp_type prod, fxp_type acc, const char *label,
-                              const Types &t) {
+                              const Types &t, bool complex = false) {
   return DSPDataAttributesHandle(
       static_cast<unsigned>(own.wl), own.fl, static_cast<unsigned>(acc.wl), acc.fl,
-      static_cast<unsigned>(prod.wl), prod.fl, nullptr, t.overflow, t.rounding, false,
+      static_cast<unsigned>(prod.wl), prod.fl, nullptr, t.overflow, t.rounding, complex,
       own.is_signed != 0, label, "Product output", "Accumulator", 2, true);
 }
 
@@ -96,15 +96,18 @@ struct Rig {
   std::vector<std::unique_ptr<Store>> stores;
   int32_t position[2] = {0, 0};
 
-  FixptPtr view(fxp_type own, int count, const char *label, Random &r, fxp_type acc) {
-    stores.push_back(std::make_unique<Store>(own, count));
-    for (int i = 0; i < count; ++i) stores.back()->set(i, r.stored(own));
-    return FixptPtr(FixptFactory::createFixpt(attrs(own, t.prod, acc, label, t),
+  // A complex view holds two stored integers (real, imaginary) per element.
+  FixptPtr view(fxp_type own, int count, const char *label, Random &r, fxp_type acc,
+                bool complex = false) {
+    const int slots = complex ? 2 * count : count;
+    stores.push_back(std::make_unique<Store>(own, slots));
+    for (int i = 0; i < slots; ++i) stores.back()->set(i, r.stored(own));
+    return FixptPtr(FixptFactory::createFixpt(attrs(own, t.prod, acc, label, t, complex),
                                               static_cast<void *>(stores.back()->bytes.data()),
                                               count));
   }
-  FixptPtr scratch(fxp_type own, const char *label, fxp_type acc) {
-    return FixptPtr(FixptFactory::createFixpt(attrs(own, t.prod, acc, label, t), 1, 0));
+  FixptPtr scratch(fxp_type own, const char *label, fxp_type acc, bool complex = false) {
+    return FixptPtr(FixptFactory::createFixpt(attrs(own, t.prod, acc, label, t, complex), 1, 0));
   }
   std::vector<int64_t> contents() const {
     std::vector<int64_t> all;
@@ -144,6 +147,19 @@ std::vector<Structure> structures() {
                      std::move(in), std::move(h), std::move(s), std::move(out),
                      g.scratch(t.acc, "Accumulator", t.acc), N, shape(d), g.position);
                }});
+  v.push_back({"FIR direct form, complex data", [=](Rig &g, Random &r, const Dims &d) {
+                 const Types &t = g.t;
+                 const int N = d.taps, C = d.channels, L = d.frame;
+                 auto in = g.view(t.in, C * L, "Input", r, t.acc, true);
+                 auto h =
+                     g.view(t.coef, d.singleSet ? N : N * L, "Numerator coefficients", r, t.acc);
+                 auto s = g.view(t.in, C * N, "State", r, t.acc, true);
+                 auto out = g.view(t.out, C * L, "Output", r, t.acc, true);
+                 g.position[0] = r.uniform(0, std::max(N - 2, 0));
+                 return std::make_unique<FilterFixptFIRDFYFcnCache>(
+                     std::move(in), std::move(h), std::move(s), std::move(out),
+                     g.scratch(t.acc, "Accumulator", t.acc, true), N, shape(d), g.position);
+               }});
   v.push_back({"FIR transposed", [=](Rig &g, Random &r, const Dims &d) {
                  const Types &t = g.t;
                  const int N = d.taps, C = d.channels, L = d.frame;
@@ -155,6 +171,18 @@ std::vector<Structure> structures() {
                  return std::make_unique<FilterFixptFIRTDFYFcnCache>(
                      std::move(in), std::move(h), std::move(s), std::move(out),
                      g.scratch(t.acc, "Accumulator", t.acc), N, shape(d));
+               }});
+  v.push_back({"FIR transposed, complex data", [=](Rig &g, Random &r, const Dims &d) {
+                 const Types &t = g.t;
+                 const int N = d.taps, C = d.channels, L = d.frame;
+                 auto in = g.view(t.in, C * L, "Input", r, t.acc, true);
+                 auto h =
+                     g.view(t.coef, d.singleSet ? N : N * L, "Numerator coefficients", r, t.acc);
+                 auto s = g.view(t.state, C * N, "State", r, t.acc, true);
+                 auto out = g.view(t.out, C * L, "Output", r, t.acc, true);
+                 return std::make_unique<FilterFixptFIRTDFYFcnCache>(
+                     std::move(in), std::move(h), std::move(s), std::move(out),
+                     g.scratch(t.acc, "Accumulator", t.acc, true), N, shape(d));
                }});
   // Symmetric (7) and antisymmetric (8) folded FIR, odd and even tap counts, a single tap as gain.
   for (int structure : {7, 8}) {
@@ -189,17 +217,22 @@ std::vector<Structure> structures() {
                        C, K, allPole, d.singleSet);
                  }});
   }
-  for (bool transposed : {false, true}) {
-    v.push_back({transposed ? "all-pole transposed" : "all-pole direct form",
+  for (int kind = 0; kind < 4; ++kind) {
+    const bool transposed = kind % 2 != 0, complex = kind >= 2;
+    const char *names[] = {"all-pole direct form", "all-pole transposed",
+                           "all-pole direct form, complex data",
+                           "all-pole transposed, complex data"};
+    v.push_back({names[kind],
                  [=](Rig &g, Random &r, const Dims &d) -> std::unique_ptr<FixptFilterCache> {
                    const Types &t = g.t;
                    const int N = d.taps, C = d.channels, L = d.frame;
-                   auto in = g.view(t.in, C * L, "Input", r, t.acc);
+                   auto in = g.view(t.in, C * L, "Input", r, t.acc, complex);
                    auto h = g.view(t.coef, d.singleSet ? N : N * L, "Denominator coefficients", r,
                                    t.acc);
-                   auto s = g.view(transposed ? t.state : t.out, C * N, "State", r, t.acc);
-                   auto out = g.view(t.out, C * L, "Output", r, t.acc);
-                   auto acc = g.scratch(t.acc, "Accumulator", t.acc);
+                   auto s =
+                       g.view(transposed ? t.state : t.out, C * N, "State", r, t.acc, complex);
+                   auto out = g.view(t.out, C * L, "Output", r, t.acc, complex);
+                   auto acc = g.scratch(t.acc, "Accumulator", t.acc, complex);
                    if (transposed)
                      return std::make_unique<FilterFixptAllPoleTDFYFcnCache>(
                          std::move(in), std::move(h), std::move(s), std::move(out), std::move(acc),
@@ -223,6 +256,22 @@ std::vector<Structure> structures() {
                      std::move(in), std::move(b), std::move(a), std::move(s), std::move(out),
                      g.scratch(t.acc, "Accumulator", t.acc),
                      g.scratch(t.acc2, "Accumulator", t.acc2), W, shape(d), Nb, Na);
+               }});
+  v.push_back({"IIR direct form II transposed, complex data", [=](Rig &g, Random &r,
+                                                                  const Dims &d) {
+                 const Types &t = g.t;
+                 const int Nb = d.numLength, Na = d.denLength, C = d.channels, L = d.frame;
+                 const int W = std::max(Nb, Na), sets = d.singleSet ? 1 : L;
+                 auto in = g.view(t.in, C * L, "Input", r, t.acc, true);
+                 auto b = g.view(t.coef, Nb * sets, "Numerator coefficients", r, t.acc);
+                 auto a = g.view(t.coef, Na * sets, "Denominator coefficients", r, t.acc2);
+                 auto s = g.view(t.state, C * W, "State", r, t.acc, true);
+                 auto out = g.view(t.out, C * L, "Output", r, t.acc2, true);
+                 return std::make_unique<FilterFixptIIRDF2TYFcnCache>(
+                     std::move(in), std::move(b), std::move(a), std::move(s), std::move(out),
+                     g.scratch(t.acc, "Numerator accumulator", t.acc, true),
+                     g.scratch(t.acc2, "Denominator accumulator", t.acc2, true), W, shape(d), Nb,
+                     Na);
                }});
   v.push_back({"IIR direct form I", [=](Rig &g, Random &r, const Dims &d) {
                  const Types &t = g.t;
@@ -257,6 +306,23 @@ std::vector<Structure> structures() {
                      g.scratch(t.acc, "Accumulator", t.acc),
                      g.scratch(t.acc2, "Accumulator", t.acc2), shape(d), Nb, Na);
                }});
+  v.push_back({"IIR direct form I transposed, complex data", [=](Rig &g, Random &r,
+                                                                const Dims &d) {
+                 const Types &t = g.t;
+                 const int Nb = d.numLength, Na = d.denLength, C = d.channels, L = d.frame;
+                 const int sets = d.singleSet ? 1 : L;
+                 auto in = g.view(t.in, C * L, "Input", r, t.acc, true);
+                 auto b = g.view(t.coef, Nb * sets, "Numerator coefficients", r, t.acc);
+                 auto a = g.view(t.coef, Na * sets, "Denominator coefficients", r, t.acc2);
+                 auto ns = g.view(t.state, C * Nb, "Numerator state", r, t.acc, true);
+                 auto ds = g.view(t.state2, C * Na, "Denominator state", r, t.acc2, true);
+                 auto out = g.view(t.out, C * L, "Output", r, t.acc, true);
+                 return std::make_unique<FilterFixptIIRDF1TYFcnCache>(
+                     std::move(in), std::move(b), std::move(a), std::move(ns), std::move(ds),
+                     std::move(out), g.scratch(t.io, "Multiplicand", t.acc, true),
+                     g.scratch(t.acc, "Numerator accumulator", t.acc, true),
+                     g.scratch(t.acc2, "Denominator accumulator", t.acc2, true), shape(d), Nb, Na);
+               }});
   v.push_back({"IIR direct form II", [=](Rig &g, Random &r, const Dims &d) {
                  const Types &t = g.t;
                  const int Nb = d.numLength, Na = d.denLength, C = d.channels, L = d.frame;
@@ -276,19 +342,32 @@ std::vector<Structure> structures() {
   struct SosParts {
     FixptPtr in, num, den, gain, out, u, v;
   };
-  auto sosParts = [](Rig &g, Random &r, const Dims &d) {
+  // With `complex`, the data (input, section values, output) is complex.
+  auto sosParts = [](Rig &g, Random &r, const Dims &d, bool complex = false) {
     const Types &t = g.t;
     const int S = d.sections, C = d.channels, L = d.frame;
     SosParts p;
-    p.in = g.view(t.in, C * L, "Input", r, t.acc);
+    p.in = g.view(t.in, C * L, "Input", r, t.acc, complex);
     p.num = g.view(t.coef, 3 * S, "Numerator coefficients", r, t.acc);
     p.den = g.view(t.coef, 2 * S, "Denominator coefficients", r, t.acc2);
     p.gain = g.view(t.coef, S + 1, "Scale values", r, t.acc);
-    p.out = g.view(t.io, C * L, "Output", r, t.acc);
-    p.u = g.scratch(t.io, "Section input", t.acc);
-    p.v = g.scratch(t.io, "Section output", t.acc);
+    p.out = g.view(t.io, C * L, "Output", r, t.acc, complex);
+    p.u = g.scratch(t.io, "Section input", t.acc, complex);
+    p.v = g.scratch(t.io, "Section output", t.acc, complex);
     return p;
   };
+  v.push_back({"sections direct form II transposed, complex data",
+               [=](Rig &g, Random &r, const Dims &d) {
+                 SosParts p = sosParts(g, r, d, true);
+                 auto s = g.view(g.t.state, 2 * d.channels * d.sections, "State", r, g.t.acc,
+                                 true);
+                 return std::make_unique<FilterFixptSOSDF2TYFcnCache>(
+                     std::move(p.in), std::move(p.num), std::move(p.den), std::move(p.gain),
+                     std::move(s), std::move(p.out), std::move(p.u), std::move(p.v),
+                     g.scratch(g.t.acc, "Numerator accumulator", g.t.acc, true),
+                     g.scratch(g.t.acc2, "Denominator accumulator", g.t.acc2, true),
+                     SosShape{d.sections, d.frame, d.channels});
+               }});
   v.push_back({"sections direct form I", [=](Rig &g, Random &r, const Dims &d) {
                  SosParts p = sosParts(g, r, d);
                  const int n = 2 * d.channels * d.sections;
@@ -414,6 +493,49 @@ TEST(FixptFastKernels, MatchTheExactPathWithTheirLogs) {
     // Most random type sets fit the kernels; the comparison must have exercised
     // them.
     EXPECT_GT(fastRuns, 50) << s.name;
+  }
+  fixpt::MinMaxLogs::clear();
+}
+
+// Full-precision designs, where products, conversions into the accumulators and into the states
+// are exact (the kernels' loops specialised for those plan classes), each kind now and then made
+// inexact by one fraction bit, with extreme inputs so that the sums overflow.
+TEST(FixptFastKernels, FullPrecisionDesignsMatchTheExactPath) {
+  fixpt::MinMaxLogs::clear();
+  Random pick(20261219);
+  int trial = 0;
+  for (const Structure &s : structures()) {
+    for (int i = 0; i < 40; ++i, ++trial) {
+      Types t = pick.types();
+      const int wi = pick.uniform(2, 16), wc = pick.uniform(2, 16), guard = pick.uniform(0, 8);
+      t.in = fxp_make_type(wi, pick.uniform(-2, wi + 2), 1);
+      t.coef = fxp_make_type(wc, pick.uniform(-2, wc + 2), 1);
+      const int pfl = t.in.fl + t.coef.fl + (pick.uniform(0, 3) == 0 ? 1 : 0);
+      t.prod = fxp_make_type(wi + wc, pfl, 1);
+      t.acc = fxp_make_type(wi + wc + guard, pfl + (pick.uniform(0, 3) == 0 ? -1 : 0), 1);
+      t.acc2 = pick.uniform(0, 1) ? t.acc : fxp_make_type(t.acc.wl, t.acc.fl - 1, 1);
+      t.state = pick.uniform(0, 3) == 0 ? t.out : t.acc;
+      Dims d{pick.uniform(0, 3) == 0 ? pick.uniform(2, 9) : 1,
+             pick.uniform(1, 19),
+             pick.uniform(1, 12),
+             pick.uniform(1, 5),
+             pick.uniform(1, 5),
+             pick.uniform(1, 3),
+             pick.uniform(0, 3) != 0};
+      const unsigned seed = static_cast<unsigned>(pick.uniform(0, 1 << 30));
+      const std::string tag = "full" + std::to_string(trial);
+      const Outcome fast = runOnce(s, t, d, seed, true, "fast" + tag);
+      const Outcome exact = runOnce(s, t, d, seed, false, "exact" + tag);
+      SCOPED_TRACE(std::string(s.name) + " trial " + tag + ": " + describe(t) + " channels " +
+                   std::to_string(d.channels) + " frame " + std::to_string(d.frame));
+      ASSERT_EQ(fast.contents, exact.contents);
+      ASSERT_EQ(fast.logs.size(), exact.logs.size());
+      for (size_t k = 0; k < fast.logs.size(); ++k) {
+        EXPECT_EQ(fast.logs[k].minimum, exact.logs[k].minimum) << fast.logs[k].label;
+        EXPECT_EQ(fast.logs[k].maximum, exact.logs[k].maximum) << fast.logs[k].label;
+        EXPECT_EQ(fast.logs[k].overflows, exact.logs[k].overflows) << fast.logs[k].label;
+      }
+    }
   }
   fixpt::MinMaxLogs::clear();
 }
