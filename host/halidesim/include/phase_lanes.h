@@ -1,0 +1,100 @@
+// Interpolation outputs of real data in vector registers: for a run of consecutive inputs m and
+// a group of phases g, output (m, g) is the sum over taps t = 0 .. P-1, in increasing t and
+// starting from the first product, of x[m - t] * h_g[t]. Lanes hold consecutive m, so each lane
+// adds its own terms in that order and keeps the bits of the scalar recurrence; one loaded input
+// vector serves every phase of the group, and R vectors of inputs give the adder independent
+// chains. No fused multiply-add: products and sums stay two roundings.
+#pragma once
+
+#include <cstring>
+
+namespace phaselanes {
+
+// Every lane s (a broadcast, with the sign of a zero kept).
+template <class V, class T>
+[[gnu::always_inline]] inline void splat(V &v, T s) {
+  for (int i = 0; i < int(sizeof(V) / sizeof(T)); ++i) v[i] = s;
+}
+
+// G phases (h[g] their taps), R * W consecutive outputs per phase; x points at output 0's newest
+// input (x[-(P-1)] readable), y at output (0, 0), written at y[m * L + g].
+template <class T, int Bytes, int G, int R>
+[[gnu::always_inline]] inline void block(const T *x, const T *const *h, int P, T *y, long long L) {
+  typedef T V __attribute__((vector_size(Bytes)));
+  constexpr int W = Bytes / int(sizeof(T));
+  V acc[G][R];
+  V v[R];
+#pragma GCC unroll 8
+  for (int r = 0; r < R; ++r) std::memcpy(&v[r], x + r * W, Bytes);
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g) {
+    V c;
+    splat(c, h[g][0]);
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r) acc[g][r] = v[r] * c;
+  }
+  for (int t = 1; t < P; ++t) {
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r) std::memcpy(&v[r], x - t + r * W, Bytes);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+      V c;
+      splat(c, h[g][t]);
+#pragma GCC unroll 8
+      for (int r = 0; r < R; ++r) acc[g][r] = acc[g][r] + v[r] * c;
+    }
+  }
+  T out[G][R * W];
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g)
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r) std::memcpy(&out[g][r * W], &acc[g][r], Bytes);
+  for (int i = 0; i < R * W; ++i)
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) y[i * L + g] = out[g][i];
+}
+
+// Outputs m = 0 .. n-1 of every phase j < L (phase j's taps at h + j*P): whole blocks of R * W
+// inputs only; returns how many inputs were done (the caller finishes the rest).
+template <class T, int Bytes>
+[[gnu::always_inline]] inline long long allPhases(const T *x, long long n, const T *h, int P, int L, T *y) {
+  constexpr int W = Bytes / int(sizeof(T)), R = 3, B = R * W;
+  const long long done = n / B * B;
+  for (long long m0 = 0; m0 < done; m0 += B) {
+    int j = 0;
+    const T *hg[4];
+    for (; j + 4 <= L; j += 4) {
+      for (int g = 0; g < 4; ++g) hg[g] = h + static_cast<long long>(j + g) * P;
+      block<T, Bytes, 4, R>(x + m0, hg, P, y + m0 * L + j, L);
+    }
+    for (int g = 0; g < L - j; ++g) hg[g] = h + static_cast<long long>(j + g) * P;
+    switch (L - j) {
+      case 3: block<T, Bytes, 3, R>(x + m0, hg, P, y + m0 * L + j, L); break;
+      case 2: block<T, Bytes, 2, R>(x + m0, hg, P, y + m0 * L + j, L); break;
+      case 1: block<T, Bytes, 1, R>(x + m0, hg, P, y + m0 * L + j, L); break;
+      default: break;
+    }
+  }
+  return done;
+}
+
+#define PHASELANES_ALL_PHASES(T, name, isa, bytes)                                                              \
+  __attribute__((target(isa))) inline long long name(const T *x, long long n, const T *h, int P, int L, T *y) { \
+    return allPhases<T, bytes>(x, n, h, P, L, y);                                                               \
+  }
+PHASELANES_ALL_PHASES(double, allPhases512, "avx512f", 64)
+PHASELANES_ALL_PHASES(double, allPhases256, "avx2", 32)
+PHASELANES_ALL_PHASES(float, allPhases512, "avx512f", 64)
+PHASELANES_ALL_PHASES(float, allPhases256, "avx2", 32)
+#undef PHASELANES_ALL_PHASES
+
+// The widest form this processor runs; 0 inputs done without a vector unit.
+template <class T>
+inline long long realAllPhases(const T *x, long long n, const T *h, int P, int L, T *y) {
+  static const int isa = __builtin_cpu_supports("avx512f") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
+  if (isa == 2) return allPhases512(x, n, h, P, L, y);
+  if (isa == 1) return allPhases256(x, n, h, P, L, y);
+  return 0;
+}
+
+}  // namespace phaselanes
