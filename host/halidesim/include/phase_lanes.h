@@ -28,7 +28,7 @@ template <class T, int Bytes, int G, int R>
   for (int r = 0; r < R; ++r) std::memcpy(&v[r], x + r * W, Bytes);
 #pragma GCC unroll 8
   for (int g = 0; g < G; ++g) {
-    V c;
+    V c = {};
     splat(c, h[g][0]);
 #pragma GCC unroll 8
     for (int r = 0; r < R; ++r) acc[g][r] = v[r] * c;
@@ -38,11 +38,35 @@ template <class T, int Bytes, int G, int R>
     for (int r = 0; r < R; ++r) std::memcpy(&v[r], x - t + r * W, Bytes);
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
-      V c;
+      V c = {};
       splat(c, h[g][t]);
 #pragma GCC unroll 8
       for (int r = 0; r < R; ++r) acc[g][r] = acc[g][r] + v[r] * c;
     }
+  }
+  if constexpr (G == 4 && W == 8 && sizeof(T) == 8) {
+    // Four phases of eight inputs interleaved in registers: two inputs' four outputs a vector.
+    typedef long long I __attribute__((vector_size(64)));
+    const I lo = {0, 8, 1, 9, 2, 10, 3, 11}, hi = {4, 12, 5, 13, 6, 14, 7, 15};
+    const I first = {0, 1, 8, 9, 2, 3, 10, 11}, second = {4, 5, 12, 13, 6, 7, 14, 15};
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r) {
+      const V ab0 = __builtin_shuffle(acc[0][r], acc[1][r], lo), ab1 = __builtin_shuffle(acc[0][r], acc[1][r], hi);
+      const V cd0 = __builtin_shuffle(acc[2][r], acc[3][r], lo), cd1 = __builtin_shuffle(acc[2][r], acc[3][r], hi);
+      const V o[4] = {__builtin_shuffle(ab0, cd0, first), __builtin_shuffle(ab0, cd0, second),
+                      __builtin_shuffle(ab1, cd1, first), __builtin_shuffle(ab1, cd1, second)};
+      T *yr = y + static_cast<long long>(r) * W * L;
+#pragma GCC unroll 4
+      for (int i = 0; i < 4; ++i) {
+        if (L == 4) {
+          std::memcpy(yr + 8 * i, &o[i], Bytes);
+        } else {
+          std::memcpy(yr + (2 * i) * L, &o[i], Bytes / 2);
+          std::memcpy(yr + (2 * i + 1) * L, reinterpret_cast<const char *>(&o[i]) + Bytes / 2, Bytes / 2);
+        }
+      }
+    }
+    return;
   }
   T out[G][R * W];
 #pragma GCC unroll 8
