@@ -13,6 +13,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -26,14 +27,33 @@ template <class V, class T>
   for (int i = 0; i < int(sizeof(V) / sizeof(T)); ++i) v[i] = s;
 }
 
+// Shuffle indices that interleave G vectors of eight (slot g, lane i at output i * G + g):
+// output vector o takes slots 0/1 from the first pair, 2/3 from the second, then merges them.
+struct InterleaveIndices {
+  std::array<std::array<long long, 8>, 4> ab{}, cd{}, last{};
+};
+template <int G>
+inline constexpr InterleaveIndices kInterleave = [] {
+  InterleaveIndices x;
+  for (int o = 0; o < G; ++o)
+    for (int e = 0; e < 8; ++e) {
+      const int gi = o * 8 + e, i = gi / G, g = gi % G;
+      x.ab[o][e] = (g == 1 ? 8 : 0) + i;
+      x.cd[o][e] = (g == 3 ? 8 : 0) + i;
+      x.last[o][e] = g >= 2 ? 8 + (G == 3 ? i : e) : e;
+    }
+  return x;
+}();
+
 // R * W outputs of each of G consecutive slots of one cycle. Inputs go newest first: input rp
 // (0 = the newest any slot reads) of lane 0 at X[rp] + offset, R vectors side by side; slot g's
 // newest input is rp = d[g] and its tap t reads rp = d[g] + t, so one loaded input serves every
 // slot that reads it. Split: at tap split[g] (< Lp) the first sum is put aside and the second
-// starts from zero. Slot g's outputs at y[g + i * stride].
-template <bool Split, class T, int Bytes, int G, int R>
+// starts from zero. Slot g's R * W outputs go whole vectors to out + g * rowStep; Direct (the
+// G slots of consecutive cycles are consecutive outputs): interleaved in registers to out.
+template <bool Split, class T, int Bytes, int G, int R, bool Direct = false>
 [[gnu::always_inline]] inline void block(const T *const *X, long long offset, const int *d, const T *const *h,
-                                         int Lp, const int *split, T *y, long long stride) {
+                                         int Lp, const int *split, T *out, long long rowStep) {
   typedef T V __attribute__((vector_size(Bytes)));
   constexpr int W = Bytes / int(sizeof(T));
   V acc[G][R], first[G][R], v[R], c = {};
@@ -106,19 +126,45 @@ template <bool Split, class T, int Bytes, int G, int R>
     core(at, coreTo);
     for (int rp = coreTo; rp < hi + Lp; ++rp) checked(rp);
   }
-  T out[G][R * W];
 #pragma GCC unroll 8
   for (int g = 0; g < G; ++g) {
     if (Split && split[g] < Lp) {
 #pragma GCC unroll 8
       for (int r = 0; r < R; ++r) acc[g][r] = first[g][r] + acc[g][r];
     }
-#pragma GCC unroll 8
-    for (int r = 0; r < R; ++r) std::memcpy(&out[g][r * W], &acc[g][r], Bytes);
   }
-  for (int i = 0; i < R * W; ++i)
+  if constexpr (Direct && W == 8 && sizeof(T) == 8) {
+    {
+      // The G slots of consecutive cycles are consecutive outputs: interleaved in registers.
+      typedef long long I __attribute__((vector_size(64)));
 #pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) y[g + i * stride] = out[g][i];
+      for (int r = 0; r < R; ++r)
+#pragma GCC unroll 4
+        for (int o = 0; o < G; ++o) {
+          I ab, cd, last;
+          std::memcpy(&ab, kInterleave<G>.ab[o].data(), sizeof(I));
+          std::memcpy(&cd, kInterleave<G>.cd[o].data(), sizeof(I));
+          std::memcpy(&last, kInterleave<G>.last[o].data(), sizeof(I));
+          V v;
+          if constexpr (G == 1) {
+            v = acc[0][r];
+          } else if constexpr (G == 2) {
+            v = __builtin_shuffle(acc[0][r], acc[1][r], ab);
+          } else if constexpr (G == 3) {
+            v = __builtin_shuffle(__builtin_shuffle(acc[0][r], acc[1][r], ab), acc[2][r], last);
+          } else {
+            v = __builtin_shuffle(__builtin_shuffle(acc[0][r], acc[1][r], ab),
+                                  __builtin_shuffle(acc[2][r], acc[3][r], cd), last);
+          }
+          std::memcpy(out + (r * G + o) * W, &v, Bytes);
+        }
+      return;
+    }
+  }
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g)
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r) std::memcpy(out + g * rowStep + r * W, &acc[g][r], Bytes);
 }
 
 // The whole-cycle part of one channel, laid out by `Plan`: superblocks of R * W * T cycles.
@@ -130,6 +176,7 @@ struct Plan {
 };
 
 inline constexpr int kVectorsPerSlot = 2;
+inline constexpr long long kStageSize = 4096;  // outputs staged per chunk of superblocks
 
 // Streams: element i of stream r is sequence[base + i * lambda + r]; X: per q0 the span input
 // pointers of lane 0 in the first superblock, newest first; d: per slot its newest input;
@@ -138,25 +185,57 @@ template <bool Split, class T, int Bytes>
 [[gnu::always_inline]] inline void superblocks(const Plan &p, const T *const *X, const int *d, const int *splits,
                                                const T *coef, const int32_t *selector, T *y) {
   constexpr int W = Bytes / int(sizeof(T)), R = kVectorsPerSlot;
-  const long long cyclesPerBlock = static_cast<long long>(R) * W * p.T, stride = static_cast<long long>(p.T) * p.L;
+  const long long cyclesPerBlock = static_cast<long long>(R) * W * p.T;
   const T *h[4];
-  for (long long b = 0; b < p.superblocks; ++b)
+  // Superblocks in chunks, the same slots of every superblock of a chunk in a row (the same loop
+  // bounds again and again). Results go whole vectors to a stage and then to the outputs in
+  // order, once the chunk is done: no output is read back right after its vector store.
+  const int RW = R * W;
+  const long long chunk = std::max<long long>(1, kStageSize / 2 / (static_cast<long long>(p.T) * p.L * RW));
+  T stage[kStageSize];
+  if (W == 8 && sizeof(T) == 8 && p.T == 1 && p.L <= 4) {
+    // One group of slots and consecutive cycles in the lanes: the outputs of a superblock are
+    // contiguous, stored straight from the registers.
+    for (int g = 0; g < p.L; ++g) h[g] = coef + static_cast<long long>(selector[g]) * p.Lp;
+    for (long long b = 0; b < p.superblocks; ++b) {
+      T *yb = y + b * cyclesPerBlock * p.L;
+      switch (p.L) {
+        case 4: block<Split, T, Bytes, 4, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+        case 3: block<Split, T, Bytes, 3, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+        case 2: block<Split, T, Bytes, 2, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+        default: block<Split, T, Bytes, 1, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+      }
+    }
+    return;
+  }
+  for (long long b0 = 0; b0 < p.superblocks; b0 += chunk) {
+    const long long b1 = std::min(b0 + chunk, p.superblocks), n = b1 - b0;
     for (int q0 = 0; q0 < p.T; ++q0) {
       const T *const *Xq = X + static_cast<long long>(q0) * p.span;
       const int *sq = splits + static_cast<long long>(q0) * p.L;
-      T *yq = y + (b * cyclesPerBlock + q0) * p.L;
-      int k = 0;
-      for (; k < p.L; k += 4) {
+      for (int k = 0; k < p.L; k += 4) {
         const int G = p.L - k < 4 ? p.L - k : 4;
         for (int g = 0; g < G; ++g) h[g] = coef + static_cast<long long>(selector[k + g]) * p.Lp;
-        switch (G) {
-          case 4: block<Split, T, Bytes, 4, R>(Xq, b * R * W, d + k, h, p.Lp, sq + k, yq + k, stride); break;
-          case 3: block<Split, T, Bytes, 3, R>(Xq, b * R * W, d + k, h, p.Lp, sq + k, yq + k, stride); break;
-          case 2: block<Split, T, Bytes, 2, R>(Xq, b * R * W, d + k, h, p.Lp, sq + k, yq + k, stride); break;
-          default: block<Split, T, Bytes, 1, R>(Xq, b * R * W, d + k, h, p.Lp, sq + k, yq + k, stride); break;
+        for (long long b = b0; b < b1; ++b) {
+          T *st = stage + ((q0 * n + (b - b0)) * p.L + k) * RW;
+          switch (G) {
+            case 4: block<Split, T, Bytes, 4, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
+            case 3: block<Split, T, Bytes, 3, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
+            case 2: block<Split, T, Bytes, 2, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
+            default: block<Split, T, Bytes, 1, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
+          }
         }
       }
     }
+    // Cycle b * cyclesPerBlock + i * T + q0, output k: stage row (q0, b, k), element i.
+    T *out = y + b0 * cyclesPerBlock * p.L;
+    for (long long bl = 0; bl < n; ++bl)
+      for (int i = 0; i < RW; ++i)
+        for (int q0 = 0; q0 < p.T; ++q0) {
+          const T *row = stage + ((q0 * n + bl) * p.L) * RW + i;
+          for (int k = 0; k < p.L; ++k) *out++ = row[k * RW];
+        }
+  }
 }
 
 #define CYCLELANES_SUPERBLOCKS(T, name, isa, bytes)                                                            \
@@ -231,8 +310,9 @@ void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *c
     for (int k = startIdx[a]; k < stopIdx[a]; ++k) s.cyclePosition[k] = a;
   const int A = s.cyclePosition[L - 1];  // the newest input any output of a cycle reads
   p.span = A + Lp;
-  // Pointer tables of T * (A + Lp): plans too wide for them stay scalar.
-  if (p.superblocks > 0 && static_cast<long long>(p.T) * p.span <= (1 << 16)) {
+  // Pointer tables of T * (A + Lp) and the stage: plans too wide for them stay scalar.
+  if (p.superblocks > 0 && static_cast<long long>(p.T) * p.span <= (1 << 16) &&
+      static_cast<long long>(p.T) * L * kVectorsPerSlot * W <= kStageSize) {
     const long long base = n0;  // sequence position of stream 0's element 0: the oldest input of cycle 0
     const long long span = S + F - base;
     p.length = (span + p.lambda - 1) / p.lambda;
