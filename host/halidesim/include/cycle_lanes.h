@@ -172,7 +172,7 @@ struct Plan {
   int Lp, M, L, T, lambda;  // lambda = T * M: the distance between lanes in the sequence
   int span;                 // inputs a cycle's outputs read: max newest offset + Lp
   long long length;         // elements per stream
-  long long superblocks;
+  long long superblocks;    // in this call
 };
 
 inline constexpr int kVectorsPerSlot = 2;
@@ -263,32 +263,33 @@ inline int lanes() {
 // The per-thread buffers of one channel's call.
 template <class T>
 struct Scratch {
-  std::vector<T> sequence, streams;
+  std::vector<T> history, streams;
   std::vector<const T *> X;
   std::vector<int> splits, cyclePosition, newest;
 };
 
 // One channel: ring (Lp elements, the next input at ring position j, the newest past input
-// after it, wrapping), F inputs from cycle position a; outputs appended at y. Returns nothing;
-// the ring takes the frame's newest inputs, j and a move on as the scalar kernel moves them.
+// after it, wrapping), F inputs from cycle position a; outputs appended at y. The ring takes the
+// frame's newest inputs, j and a move on as the scalar kernel moves them.
 template <bool Split, class T>
 void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *coef, const int32_t *selector,
                     const int32_t *startIdx, const int32_t *stopIdx, int *jInOut, int *aInOut, T *y) {
   thread_local Scratch<T> s;
   const int S = Lp - 1, j0 = *jInOut, a0 = *aInOut;
-  s.sequence.resize(static_cast<size_t>(S) + F);
-  T *seq = s.sequence.data();
-  for (int u = 0; u < S; ++u) seq[S - 1 - u] = ring[(j0 + 1 + u) % Lp];
-  std::memcpy(seq + S, x, sizeof(T) * F);
+  // The sequence: the S past inputs, oldest first, then the frame.
+  s.history.resize(static_cast<size_t>(S));
+  for (int u = 0; u < S; ++u) s.history[S - 1 - u] = ring[(j0 + 1 + u) % Lp];
+  const T *hist = s.history.data();
+  auto at = [&](long long pos) { return pos < S ? hist[pos] : x[pos - S]; };
   auto ringPosition = [&](long long n) { return static_cast<int>(((j0 - n) % Lp + Lp) % Lp); };
   // Output of input n (ring position j) through branch b, as the scalar kernels sum it.
   auto one = [&](long long n, int j, int b) {
-    const T *h = coef + static_cast<long long>(b) * Lp, *newest = seq + S + n;
+    const T *h = coef + static_cast<long long>(b) * Lp;
     const int split = Split ? Lp - j : Lp;
     T first = 0, second = 0;
-    for (int t = 0; t < split; ++t) first = first + h[t] * newest[-t];
+    for (int t = 0; t < split; ++t) first = first + h[t] * at(S + n - t);
     if (!Split) return first;
-    for (int t = split; t < Lp; ++t) second = second + h[t] * newest[-t];
+    for (int t = split; t < Lp; ++t) second = second + h[t] * at(S + n - t);
     return first + second;
   };
   auto inputs = [&](long long from, long long to) {
@@ -304,46 +305,58 @@ void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *c
   Plan p{Lp, M, L, Split ? Lp / std::gcd(Lp, M) : 1, 0, 0, 0, 0};
   p.lambda = p.T * M;
   const long long cycles = (F - n0) / M, perBlock = static_cast<long long>(kVectorsPerSlot) * W * p.T;
-  p.superblocks = W ? cycles / perBlock : 0;
+  const long long superblocks = W ? cycles / perBlock : 0;
   s.cyclePosition.assign(L, 0);
   for (int a = 0; a < M; ++a)
     for (int k = startIdx[a]; k < stopIdx[a]; ++k) s.cyclePosition[k] = a;
   const int A = s.cyclePosition[L - 1];  // the newest input any output of a cycle reads
   p.span = A + Lp;
   // Pointer tables of T * (A + Lp) and the stage: plans too wide for them stay scalar.
-  if (p.superblocks > 0 && static_cast<long long>(p.T) * p.span <= (1 << 16) &&
+  if (superblocks > 0 && static_cast<long long>(p.T) * p.span <= (1 << 16) &&
       static_cast<long long>(p.T) * L * kVectorsPerSlot * W <= kStageSize) {
-    const long long base = n0;  // sequence position of stream 0's element 0: the oldest input of cycle 0
-    const long long span = S + F - base;
-    p.length = (span + p.lambda - 1) / p.lambda;
+    // Chunks of superblocks (about 4096 inputs), each dealt into streams that stay in the
+    // nearest caches: element i of stream r is sequence position chunk base + i * lambda + r, the
+    // chunk base being the oldest input its first cycle reads.
+    const int RW = kVectorsPerSlot * W;
+    const long long perChunk = std::max<long long>(1, 4096 / (perBlock * M));
+    p.length = perChunk * RW + (S + static_cast<long long>(p.T - 1) * M + A) / p.lambda + 1;
     s.streams.resize(static_cast<size_t>(p.lambda) * p.length);
-    // Dealt a whole row of lambda inputs at a time (the sequence read once, in order).
     T *streams = s.streams.data();
-    const long long rows = span / p.lambda;
-    for (long long i = 0; i < rows; ++i)
-      for (int r = 0; r < p.lambda; ++r) streams[r * p.length + i] = seq[base + i * p.lambda + r];
-    for (int r = 0; r < p.lambda; ++r)
-      for (long long i = rows; i < p.length; ++i)
-        streams[r * p.length + i] = base + i * p.lambda + r < S + F ? seq[base + i * p.lambda + r] : T{};
     s.X.resize(static_cast<size_t>(p.T) * p.span);
     s.splits.resize(static_cast<size_t>(p.T) * L);
     s.newest.resize(L);
     for (int k = 0; k < L; ++k) s.newest[k] = A - s.cyclePosition[k];
     for (int q0 = 0; q0 < p.T; ++q0) {
       for (int rp = 0; rp < p.span; ++rp) {
-        const long long e = S + static_cast<long long>(q0) * M + A - rp;  // offset of the input from base
-        s.X[static_cast<size_t>(q0) * p.span + rp] = s.streams.data() + (e % p.lambda) * p.length + e / p.lambda;
+        const long long e = S + static_cast<long long>(q0) * M + A - rp;  // offset of the input from the chunk base
+        s.X[static_cast<size_t>(q0) * p.span + rp] = streams + (e % p.lambda) * p.length + e / p.lambda;
       }
       for (int k = 0; k < L; ++k)
         s.splits[static_cast<size_t>(q0) * L + k] =
             Split ? Lp - ringPosition(n0 + static_cast<long long>(q0) * M + s.cyclePosition[k]) : Lp;
     }
-    if (W == 64 / int(sizeof(T)))
-      superblocks512<Split>(p, s.X.data(), s.newest.data(), s.splits.data(), coef, selector, y);
-    else
-      superblocks256<Split>(p, s.X.data(), s.newest.data(), s.splits.data(), coef, selector, y);
-    y += p.superblocks * perBlock * L;
-    n += p.superblocks * perBlock * M;
+    const long long end = S + static_cast<long long>(F);
+    for (long long b0 = 0; b0 < superblocks; b0 += perChunk) {
+      p.superblocks = std::min(perChunk, superblocks - b0);
+      const long long chunkBase = n0 + b0 * RW * p.lambda;
+      if (chunkBase >= S && chunkBase + p.length * p.lambda <= end) {
+        const T *src = x + (chunkBase - S);
+        for (long long i = 0; i < p.length; ++i, src += p.lambda)
+          for (int r = 0; r < p.lambda; ++r) streams[r * p.length + i] = src[r];
+      } else {
+        for (long long i = 0; i < p.length; ++i)
+          for (int r = 0; r < p.lambda; ++r) {
+            const long long pos = chunkBase + i * p.lambda + r;
+            streams[r * p.length + i] = pos < end ? at(pos) : T{};
+          }
+      }
+      if (W == 64 / int(sizeof(T)))
+        superblocks512<Split>(p, s.X.data(), s.newest.data(), s.splits.data(), coef, selector, y);
+      else
+        superblocks256<Split>(p, s.X.data(), s.newest.data(), s.splits.data(), coef, selector, y);
+      y += p.superblocks * perBlock * L;
+    }
+    n += superblocks * perBlock * M;
   }
   inputs(n, F);
   for (long long m = std::max<long long>(0, F - Lp); m < F; ++m) ring[ringPosition(m)] = x[m];

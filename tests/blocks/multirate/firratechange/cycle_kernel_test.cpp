@@ -54,7 +54,8 @@ TEST(RateConverterCycleKernel, EqualsTheDotProductKernels) {
   struct Shape {
     int L, M, Lp, F, C;
   } shapes[] = {{3, 2, 24, 4001, 3}, {2, 3, 8, 2999, 1}, {4, 6, 5, 3000, 2}, {5, 3, 6, 2000, 3}, {1, 4, 9, 1029, 1},
-                {4, 1, 7, 700, 2},   {3, 2, 24, 7, 1},   {3, 2, 1, 1000, 1}, {7, 5, 12, 5001, 1}, {2, 3, 2, 800, 3}};
+                {4, 1, 7, 700, 2},   {3, 2, 24, 7, 1},   {3, 2, 1, 1000, 1}, {7, 5, 12, 5001, 1}, {2, 3, 2, 800, 3},
+                {3, 2, 24, 20001, 1}, {5, 3, 6, 30001, 1}};  // the last two: several chunks of superblocks
   for (const Shape &s : shapes)
     for (bool zeros : {false, true}) {
       expectEqual<double, false>(s.L, s.M, s.Lp, s.F, s.C, zeros);
