@@ -341,8 +341,11 @@ void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *c
       const long long chunkBase = n0 + b0 * RW * p.lambda;
       if (chunkBase >= S && chunkBase + p.length * p.lambda <= end) {
         const T *src = x + (chunkBase - S);
-        for (long long i = 0; i < p.length; ++i, src += p.lambda)
-          for (int r = 0; r < p.lambda; ++r) streams[r * p.length + i] = src[r];
+        for (int r = 0; r < p.lambda; ++r) {
+          T *stream = streams + r * p.length;
+          const T *from = src + r;
+          for (long long i = 0; i < p.length; ++i) stream[i] = from[i * p.lambda];
+        }
       } else {
         for (long long i = 0; i < p.length; ++i)
           for (int r = 0; r < p.lambda; ++r) {
@@ -350,6 +353,10 @@ void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *c
             streams[r * p.length + i] = pos < end ? at(pos) : T{};
           }
       }
+      // The next chunk's inputs on their way to the cache while this one computes.
+      const long long nextFrom = std::max<long long>(chunkBase + p.superblocks * RW * p.lambda - S, 0);
+      const long long nextTo = std::min<long long>(nextFrom + p.length * p.lambda, F);
+      for (long long i = nextFrom; i < nextTo; i += 64 / static_cast<long long>(sizeof(T))) __builtin_prefetch(x + i, 0, 2);
       if (W == 64 / int(sizeof(T)))
         superblocks512<Split>(p, s.X.data(), s.newest.data(), s.splits.data(), coef, selector, y);
       else

@@ -1,7 +1,7 @@
 // The rate converter's vector channel kernel against the dot-product kernels, bit for bit: the
 // plain form against the plain dot product and the split form against the two-segment one, over
 // the rate pairs of the block, frames that are and are not whole cycles (and long enough for
-// several superblocks), state carried over steps, odd channel counts and negative-zero products.
+// several chunks of superblocks), state carried over steps, odd channel counts and negative-zero products.
 #include <gtest/gtest.h>
 
 #include <cycle_lanes.h>
@@ -55,7 +55,7 @@ TEST(RateConverterCycleKernel, EqualsTheDotProductKernels) {
     int L, M, Lp, F, C;
   } shapes[] = {{3, 2, 24, 4001, 3}, {2, 3, 8, 2999, 1}, {4, 6, 5, 3000, 2}, {5, 3, 6, 2000, 3}, {1, 4, 9, 1029, 1},
                 {4, 1, 7, 700, 2},   {3, 2, 24, 7, 1},   {3, 2, 1, 1000, 1}, {7, 5, 12, 5001, 1}, {2, 3, 2, 800, 3},
-                {3, 2, 24, 20001, 1}, {5, 3, 6, 30001, 1}};  // the last two: several chunks of superblocks
+                {3, 2, 24, 20001, 1}, {5, 3, 6, 30001, 1}};
   for (const Shape &s : shapes)
     for (bool zeros : {false, true}) {
       expectEqual<double, false>(s.L, s.M, s.Lp, s.F, s.C, zeros);
