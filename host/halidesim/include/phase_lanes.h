@@ -112,10 +112,16 @@ PHASELANES_ALL_PHASES(float, allPhases512, "avx512f", 64)
 PHASELANES_ALL_PHASES(float, allPhases256, "avx2", 32)
 #undef PHASELANES_ALL_PHASES
 
+// 2: 512-bit vectors, 1: 256-bit, 0: none.
+inline int vectorUnit() {
+  static const int isa = __builtin_cpu_supports("avx512f") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
+  return isa;
+}
+
 // The widest form this processor runs; 0 inputs done without a vector unit.
 template <class T>
 inline long long realAllPhases(const T *x, long long n, const T *h, int P, int L, T *y) {
-  static const int isa = __builtin_cpu_supports("avx512f") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
+  const int isa = vectorUnit();
   if (isa == 2) return allPhases512(x, n, h, P, L, y);
   if (isa == 1) return allPhases256(x, n, h, P, L, y);
   return 0;

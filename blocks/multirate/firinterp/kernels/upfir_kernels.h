@@ -81,8 +81,13 @@ inline bool hasZeroPart(X v) {
 // one dot product of h_j with w[F-1-m .. F-1-m+S] in the plain loop's order. A dot product starts
 // from +0 where the loop starts from its first product, which can only change the sign of a zero
 // result: such outputs are summed again as the loop sums them. w holds F + P - 1 elements.
+// Real data of one type takes the frame loop's vector body instead: the same bits, without one
+// dot product per output.
 template <class In, class Coef, class Out>
 void upFIRFrameIpp(int F, int C, int L, int P, const In *x, In *d, const Coef *h, Out *y, In *w) {
+  if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
+    if (phaselanes::vectorUnit() != 0) return upFIRFrameLoop(F, C, L, P, x, d, h, y);
+  }
   const int S = P - 1;
   for (int c = 0; c < C; ++c) {
     for (int i = 0; i < F; ++i) w[i] = x[F - 1 - i];
