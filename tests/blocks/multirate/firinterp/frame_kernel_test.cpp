@@ -13,6 +13,12 @@
 namespace firinterp {
 namespace {
 
+// Bit equality (memcmp is not handed the null data of an empty vector).
+template <class T>
+bool sameBits(const std::vector<T> &a, const std::vector<T> &b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
 template <class T>
 void expectEqual(int F, int C, int L, int P, bool negativeZeros) {
   std::mt19937 g(F * 131 + P * 7 + L);
@@ -26,9 +32,9 @@ void expectEqual(int F, int C, int L, int P, bool negativeZeros) {
     for (auto &v : x) v = negativeZeros ? T(0) : u(g);
     upFIRFrameLoop<T, T, T, false>(F, C, L, P, x.data(), d1.data(), h.data(), y1.data());
     upFIRFrameLoop(F, C, L, P, x.data(), d2.data(), h.data(), y2.data());
-    ASSERT_EQ(0, std::memcmp(y1.data(), y2.data(), y1.size() * sizeof(T)))
+    ASSERT_TRUE(sameBits(y1, y2))
         << "F " << F << " C " << C << " L " << L << " P " << P << " step " << step;
-    ASSERT_EQ(0, std::memcmp(d1.data(), d2.data(), d1.size() * sizeof(T)));
+    ASSERT_TRUE(sameBits(d1, d2));
   }
 }
 
