@@ -217,7 +217,7 @@ template <bool Split, class T, int Bytes>
         const int G = p.L - k < 4 ? p.L - k : 4;
         for (int g = 0; g < G; ++g) h[g] = coef + static_cast<long long>(selector[k + g]) * p.Lp;
         for (long long b = b0; b < b1; ++b) {
-          T *st = stage + ((q0 * n + (b - b0)) * p.L + k) * RW;
+          T *st = stage + (((b - b0) * p.T + q0) * p.L + k) * RW;
           switch (G) {
             case 4: block<Split, T, Bytes, 4, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
             case 3: block<Split, T, Bytes, 3, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
@@ -227,14 +227,17 @@ template <bool Split, class T, int Bytes>
         }
       }
     }
-    // Cycle b * cyclesPerBlock + i * T + q0, output k: stage row (q0, b, k), element i.
+    // Cycle b * cyclesPerBlock + i * T + q0, output k: stage row (b, q0, k), element i; the rows
+    // of one superblock in output order.
     T *out = y + b0 * cyclesPerBlock * p.L;
-    for (long long bl = 0; bl < n; ++bl)
-      for (int i = 0; i < RW; ++i)
-        for (int q0 = 0; q0 < p.T; ++q0) {
-          const T *row = stage + ((q0 * n + bl) * p.L) * RW + i;
-          for (int k = 0; k < p.L; ++k) *out++ = row[k * RW];
-        }
+    const int rows = p.T * p.L;
+    for (long long bl = 0; bl < n; ++bl) {
+      const T *rowsOfBlock = stage + bl * rows * RW;
+      for (int i = 0; i < RW; ++i, out += rows) {
+        const T *column = rowsOfBlock + i;
+        for (int r = 0; r < rows; ++r) out[r] = column[r * RW];
+      }
+    }
   }
 }
 
