@@ -273,8 +273,9 @@ struct Scratch {
 
 // One channel: ring (Lp elements, the next input at ring position j, the newest past input
 // after it, wrapping), F inputs from cycle position a; outputs appended at y. The ring takes the
-// frame's newest inputs, j and a move on as the scalar kernel moves them.
-template <bool Split, class T>
+// frame's newest inputs, j and a move on as the scalar kernel moves them. Bytes: the vector
+// width to use (0: the widest this processor runs).
+template <bool Split, class T, int Bytes = 0>
 void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *coef, const int32_t *selector,
                     const int32_t *startIdx, const int32_t *stopIdx, int *jInOut, int *aInOut, T *y) {
   thread_local Scratch<T> s;
@@ -304,7 +305,7 @@ void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *c
   const long long n0 = std::min<long long>((M - a0) % M, F);
   inputs(0, n0);
   long long n = n0;
-  const int W = lanes<T>();
+  const int W = Bytes ? Bytes / int(sizeof(T)) : lanes<T>();
   Plan p{Lp, M, L, Split ? Lp / std::gcd(Lp, M) : 1, 0, 0, 0, 0};
   p.lambda = p.T * M;
   const long long cycles = (F - n0) / M, perBlock = static_cast<long long>(kVectorsPerSlot) * W * p.T;

@@ -4,6 +4,7 @@
 // channel counts, state carried over steps, and negative-zero products.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -48,6 +49,31 @@ TEST(InterpolatorFrameKernel, VectorBodyEqualsTheLoop) {
     for (bool zeros : {false, true}) {
       expectEqual<double>(s.F, s.C, s.L, s.P, zeros);
       expectEqual<float>(s.F, s.C, s.L, s.P, zeros);
+    }
+}
+
+// The 256-bit form (processors without 512-bit vectors) gives the 512-bit form's bits, which
+// the test above holds to the loop.
+TEST(InterpolatorFrameKernel, The256BitFormEqualsThe512BitForm) {
+  if (!__builtin_cpu_supports("avx512f")) GTEST_SKIP() << "no 512-bit vectors to compare with";
+  std::mt19937 g(3);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (int L : {1, 3, 4, 6, 8})
+    for (int P : {1, 2, 16}) {
+      const long long n = 200;
+      std::vector<double> x(n + P), h(static_cast<size_t>(L) * P), y1(n * L, 7.0), y2(n * L, 7.0);
+      std::vector<float> xf(x.size()), hf(h.size()), z1(y1.size(), 7.0f), z2(y1.size(), 7.0f);
+      for (size_t i = 0; i < x.size(); ++i) xf[i] = static_cast<float>(x[i] = u(g));
+      for (size_t i = 0; i < h.size(); ++i) hf[i] = static_cast<float>(h[i] = u(g));
+      const long long d1 = phaselanes::allPhases512(x.data() + P, n, h.data(), P, L, y1.data());
+      const long long d2 = phaselanes::allPhases256(x.data() + P, n, h.data(), P, L, y2.data());
+      ASSERT_GT(d2, 0);
+      const long long done = std::min(d1, d2);
+      ASSERT_EQ(0, std::memcmp(y1.data(), y2.data(), done * L * sizeof(double))) << "L " << L << " P " << P;
+      const long long f1 = phaselanes::allPhases512(xf.data() + P, n, hf.data(), P, L, z1.data());
+      const long long f2 = phaselanes::allPhases256(xf.data() + P, n, hf.data(), P, L, z2.data());
+      ASSERT_GT(f2, 0);
+      ASSERT_EQ(0, std::memcmp(z1.data(), z2.data(), std::min(f1, f2) * L * sizeof(float))) << "L " << L << " P " << P;
     }
 }
 

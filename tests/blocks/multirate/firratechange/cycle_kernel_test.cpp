@@ -16,7 +16,9 @@
 namespace firsrc {
 namespace {
 
-template <class T, bool Split>
+// Bytes: the vector width of the kernel (0: the widest this processor runs; 32: the 256-bit
+// form that processors without 512-bit vectors run).
+template <class T, bool Split, int Bytes = 0>
 void expectEqual(int L, int M, int Lp, int F, int C, bool negativeZeros) {
   std::mt19937 g(L * 7 + M * 131 + F + Lp);
   std::uniform_real_distribution<T> u(-1, 1);
@@ -37,7 +39,7 @@ void expectEqual(int L, int M, int Lp, int F, int C, bool negativeZeros) {
       convertChannel(dot, x.data() + static_cast<size_t>(c) * F, F, ring1.data(), c, Lp, M, h.data(),
                      tables.polyphaseSelector.data(), tables.startIdx.data(), tables.stopIdx.data(), &j1, &a1,
                      y1.data() + c * Q);
-      cyclelanes::convertChannel<Split>(x.data() + static_cast<size_t>(c) * F, F, ring2.data() + c * Lp, Lp, M, L,
+      cyclelanes::convertChannel<Split, T, Bytes>(x.data() + static_cast<size_t>(c) * F, F, ring2.data() + c * Lp, Lp, M, L,
                                         h.data(), tables.polyphaseSelector.data(), tables.startIdx.data(),
                                         tables.stopIdx.data(), &j2, &a2, y2.data() + c * Q);
     }
@@ -63,6 +65,16 @@ TEST(RateConverterCycleKernel, EqualsTheDotProductKernels) {
       expectEqual<float, false>(s.L, s.M, s.Lp, s.F, s.C, zeros);
       expectEqual<float, true>(s.L, s.M, s.Lp, s.F, s.C, zeros);
     }
+}
+
+TEST(RateConverterCycleKernel, The256BitFormEqualsTheDotProductKernels) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no 256-bit vectors";
+  for (bool zeros : {false, true}) {
+    expectEqual<double, false, 32>(3, 2, 24, 20001, 2, zeros);
+    expectEqual<double, true, 32>(3, 2, 24, 20001, 2, zeros);
+    expectEqual<float, false, 32>(5, 3, 6, 3001, 1, zeros);
+    expectEqual<float, true, 32>(2, 3, 8, 2999, 1, zeros);
+  }
 }
 
 }  // namespace
