@@ -8,8 +8,9 @@
 // Lanes hold the same output slot k of cycles q0, q0 + T, q0 + 2T, ...: with T = 1 (plain) the
 // inputs of one tap across lanes are M apart, with T = Lp / gcd(Lp, M) (split) they are
 // lcm(Lp, M) apart and every lane has the same ring position. The sequence is dealt into that many
-// streams once, so each tap reads W contiguous elements of one stream. Each lane adds its terms in
-// the scalar order: outputs keep the bits of the scalar kernels. No fused multiply-add.
+// streams a chunk at a time, so each tap reads W contiguous elements of one stream. Each lane adds
+// its terms in the scalar order: outputs keep the bits of the scalar kernels. No fused
+// multiply-add.
 #pragma once
 
 #include <algorithm>
@@ -178,7 +179,7 @@ struct Plan {
 inline constexpr int kVectorsPerSlot = 2;
 inline constexpr long long kStageSize = 4096;  // outputs staged per chunk of superblocks
 
-// Streams: element i of stream r is sequence[base + i * lambda + r]; X: per q0 the span input
+// Streams: element i of stream r is sequence[chunk base + i * lambda + r]; X: per q0 the span input
 // pointers of lane 0 in the first superblock, newest first; d: per slot its newest input;
 // splits: per (q0, k) the ring's wrap point.
 template <bool Split, class T, int Bytes>
