@@ -1,6 +1,8 @@
 // The accelerated interpolator: per channel a linear sequence of its P-1 past inputs (from the
-// context) and the frame; per phase, the outputs of consecutive inputs side by side in lanes.
+// context) and the frame; the outputs of consecutive inputs side by side in lanes (real data: all
+// phases of a run of inputs at once, the block's own vector body; other types per phase).
 #include <iHalideFIRInterpolator.hpp>
+#include <phase_lanes.h>
 #include <tap_lanes.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -30,7 +33,10 @@ void interpolateChannel(const In *x, const Coef *flipped, int F, int P, int L, O
   taps.resize(static_cast<size_t>(L) * P);
   for (long long j = 0; j < L; ++j)
     for (int t = 0; t < P; ++t) taps[j * P + t] = flipped[j * P + (P - 1 - t)];
-  for (int m0 = 0; m0 < F; m0 += kBlock) {
+  int start = 0;
+  if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>)
+    start = static_cast<int>(phaselanes::realAllPhases(sequence.data() + S, F, taps.data(), P, L, y));
+  for (int m0 = start; m0 < F; m0 += kBlock) {
     const int n = std::min(kBlock, F - m0);
     for (int j = 0; j < L; ++j) {
       for (int t = 0; t < P; ++t) X[t] = sequence.data() + S + m0 - t;

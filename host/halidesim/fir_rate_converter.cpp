@@ -2,16 +2,48 @@
 // context) and the frame, split into M streams (input i of stream r is sequence[i*M + r]), so that
 // the outputs k of consecutive whole cycles read contiguous inputs of one stream per tap and go
 // side by side in lanes. Inputs before the first whole cycle and after the last go one by one.
+// Real data of one type goes through the block's own vector kernel instead.
+#include <cycle_lanes.h>
 #include <iHalideFIRRateConverter.hpp>
 #include <tap_lanes.h>
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 using taplanes::Cx;
+
+// Real data of one type: the block's vector channel kernel in the plain dot product's bits, on a
+// ring built from the context (next input at position 0). The cycle's input-to-output tables come
+// from IndexSelector. False (nothing done) when the frame's outputs are not exactly Q.
+template <class T>
+bool convertReal(const T *sequence, int F, const T *taps, int Lp, int L, int M, const int32_t *indexSelector,
+                 const int32_t *selector, T *y, T *context, long long Q, int *a) {
+  thread_local std::vector<int32_t> startIdx, stopIdx;
+  thread_local std::vector<T> ring;
+  // Outputs before cycle input c's (IndexSelector below c) and up to its own (not above c).
+  startIdx.assign(M, 0);
+  stopIdx.assign(M, 0);
+  for (int k = 0; k < L; ++k) ++stopIdx[indexSelector[k]];
+  for (int c = 0; c < M; ++c) {
+    startIdx[c] = c ? stopIdx[c - 1] : 0;
+    stopIdx[c] += startIdx[c];
+  }
+  long long count = static_cast<long long>(F / M) * L;
+  for (int i = 0; i < F % M; ++i) count += stopIdx[(*a + i) % M] - startIdx[(*a + i) % M];
+  if (count != Q) return false;
+  const int S = Lp - 1;
+  ring.assign(Lp, T{});
+  for (int u = 0; u < S; ++u) ring[1 + u] = sequence[S - 1 - u];
+  int j = 0;
+  cyclelanes::convertChannel<false>(sequence + S, F, ring.data(), Lp, M, L, taps, selector, startIdx.data(),
+                                    stopIdx.data(), &j, a, y);
+  for (int u = 0; u < S; ++u) context[S - 1 - u] = ring[(j + 1 + u) % Lp];
+  return true;
+}
 
 template <class In, class Coef, class Out>
 void convert(const In *x, const Coef *flipped, int F, int Lp, int L, int M, const int32_t *indexSelector,
@@ -30,6 +62,12 @@ void convert(const In *x, const Coef *flipped, int F, int Lp, int L, int M, cons
     for (int t = 0; t < Lp; ++t) taps[p * Lp + t] = flipped[p * Lp + (Lp - 1 - t)];
   X.resize(Lp);
   int a = static_cast<int>(*phaseIdx % static_cast<uint32_t>(M));
+  if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
+    if (convertReal(sequence.data(), F, taps.data(), Lp, L, M, indexSelector, selector, y, context, Q, &a)) {
+      *phaseIdx = static_cast<uint32_t>(a);
+      return;
+    }
+  }
   long long n = 0, out = 0;
   // One input with its outputs: cycle position a, outputs (k - IndexSelector) follow the input.
   auto single = [&]() {

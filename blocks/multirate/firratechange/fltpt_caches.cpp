@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <new>
+#include <type_traits>
 #include <vector>
+
+#include <cycle_lanes.h>
 
 #include "accelerated_driver.h"
 #include "accelerated_path.h"
@@ -33,8 +36,8 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
                                        s.decimFactor);
     outCount_ = outFrameLength_;
     grainSize_ = channelsPerTask(s.numChans);
-    const bool large = (s.dotProductIndex & 8) != 0;
-    dot_ = large ? &dotProductIpp<In, Coef, Out> : &dotProductPlain<In, Coef, Out>;
+    large_ = (s.dotProductIndex & 8) != 0;
+    dot_ = large_ ? &dotProductIpp<In, Coef, Out> : &dotProductPlain<In, Coef, Out>;
   }
 
   void bindWorkVectors(TesStruct *S) override {
@@ -96,6 +99,21 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
   }
 
  private:
+  // One channel's frame: real data of one type through vector registers (the same bits as the
+  // chosen dot product), the others through the dot-product kernel.
+  void channel(const In *x, int c, int *j, int *a, Out *y) {
+    const int F = s_.frameLength, Lp = s_.phaseLength;
+    if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
+      In *ring = ring_ + static_cast<long long>(c) * Lp;
+      if (large_)
+        return cyclelanes::convertChannel<true>(x, F, ring, Lp, s_.decimFactor, s_.interpFactor, coef_, selector_,
+                                                startIdx_, stopIdx_, j, a, y);
+      return cyclelanes::convertChannel<false>(x, F, ring, Lp, s_.decimFactor, s_.interpFactor, coef_, selector_,
+                                               startIdx_, stopIdx_, j, a, y);
+    }
+    convertChannel(dot_, x, F, ring_, c, Lp, s_.decimFactor, coef_, selector_, startIdx_, stopIdx_, j, a, y);
+  }
+
   void runChannelsSerial() {
     const int F = s_.frameLength;
     int j = *inBufIdx_, a = *moduloIdx_;
@@ -104,8 +122,7 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
       j = *inBufIdx_;
       a = *moduloIdx_;
       Out *end = y;
-      convertChannel(dot_, input_ + static_cast<long long>(c) * F, F, ring_, c, s_.phaseLength, s_.decimFactor, coef_,
-                     selector_, startIdx_, stopIdx_, &j, &a, end);
+      channel(input_ + static_cast<long long>(c) * F, c, &j, &a, end);
       y += outCount_;
     }
     *inBufIdx_ = j;
@@ -121,9 +138,8 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
         [&](const tbb::blocked_range<size_t> &r) {
           for (size_t c = r.begin(); c != r.end(); ++c) {
             int j = j0, a = a0;
-            convertChannel(dot_, input_ + static_cast<long long>(c) * F, F, ring_, static_cast<int>(c), Lp,
-                           s_.decimFactor, coef_, selector_, startIdx_, stopIdx_, &j, &a,
-                           output_ + static_cast<long long>(c) * outCount_);
+            channel(input_ + static_cast<long long>(c) * F, static_cast<int>(c), &j, &a,
+                    output_ + static_cast<long long>(c) * outCount_);
           }
         },
         tbb::auto_partitioner(), context);
@@ -134,6 +150,7 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
   UpFIRDnCacheConfig s_;
   int outFrameLength_ = 0, outCount_ = 0, grainSize_ = 0;
   DotProductKernel<In, Coef, Out> dot_ = nullptr;
+  bool large_ = false;
   const In *input_ = nullptr;
   Out *output_ = nullptr;
   const Coef *coef_ = nullptr;

@@ -19,13 +19,6 @@ using namespace DSPTesCommon;
 
 constexpr uint32_t kOptions = 0x21280022;
 
-void setPolyphaseHistoryHint(TesStruct *S) {
-  if (paramEmpty(S, param::kInterpolationFactor) || paramEmpty(S, param::kDecimationFactor)) return;
-  const int N = getCoefficientCount(S), L = getInterpolationFactor(S), M = getDecimationFactor(S);
-  if (N <= 0 || L <= 0 || M <= 0) return;
-  S->delayField = static_cast<int>(M * std::ceil(std::ceil(static_cast<double>(N) / M) / L));
-}
-
 // Sets a port's dimensions: [rows, cols] when oriented, else [rows].
 bool setDims(TesStruct *S, bool input, long long rows, int cols, bool oriented) {
   if (rows > INT_MAX) {
@@ -38,7 +31,26 @@ bool setDims(TesStruct *S, bool input, long long rows, int cols, bool oriented) 
   return oriented ? tqSetOutputPortMatrixDimensions(S, 0, r, cols) : tqSetOutputPortVectorDimension(S, 0, r);
 }
 
+// The host's frame-size constraint {2, factor} on a port, when the factor's parameter is given and
+// non-zero; the host layer keeps the pair on the port record.
+void setFrameSizeConstraint(TesPort &port, const TesStruct *S, int factorParam) {
+  if (paramEmpty(S, factorParam) || paramInt(S, factorParam) == 0) return;
+  port.dimsRelation[0] = 2;
+  port.dimsRelation[1] = paramInt(S, factorParam);
+}
+
 }  // namespace
+
+void setPolyphaseHistoryHint(TesStruct *S) {
+  if (paramEmpty(S, param::kInterpolationFactor) || paramEmpty(S, param::kDecimationFactor)) return;
+  const int N = getCoefficientCount(S), L = getInterpolationFactor(S), M = getDecimationFactor(S);
+  if (N <= 0 || L <= 0 || M <= 0) return;
+  S->delayField = static_cast<int>(M * std::ceil(std::ceil(static_cast<double>(N) / M) / L));
+}
+
+void hostService(TesStruct *S, int code, int index) {
+  if (TesCallInfo *ci = tqGetCallInfo(S); ci && ci->service) ci->service(S, code, index, nullptr);
+}
 
 void mdlInitializeSizes(TesStruct *S) {
   const int count = kSystemObject ? param::kSystemObjectCount : param::kCount;
@@ -53,17 +65,20 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetInputPortDataType(S, 0, -1);
   tqSetInputPortDirectFeedThrough(S, 0, 1);
   tqSetInputPortRequiredContiguous(S, 0, true);
+  setFrameSizeConstraint(S->inputs[0], S, param::kDecimationFactor);
   if (!tqSetNumOutputPorts(S, 1)) return;
   if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
   tqSetOutputPortFrameData(S, 0, -1);
   tqSetOutputPortComplexSignal(S, 0, -1);
   tqSetOutputPortDataType(S, 0, -1);
+  setFrameSizeConstraint(S->outputs[0], S, param::kInterpolationFactor);
   tqSetInputPortDimensionsMode(S, 0, -1);
   tqSetOutputPortDimensionsMode(S, 0, -1);
   if constexpr (!kSystemObject)
     tqRegMdlSetInputPortDimensionsModeFcn(S, [](TesStruct *R, int port, int mode) { setInputPortDimensionsMode(R, port, mode); });
   if (!tqSetNumDWork(S, -1)) return;
   dspEnableVEL33PlusCodeGen(S);
+  hostService(S, tes::kSvcSetting338, 1);
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, kOptions);
   tqSetUserData(S, nullptr);

@@ -86,6 +86,10 @@ void mdlSetWorkWidths(TesStruct *S) {
     tqSetDWorkUsageType(S, i, v[i].type < 9 ? 2 : 0);
   }
   if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
+  if (S->delayField == -1) setPolyphaseHistoryHint(S);
+  if (tqIsYfunInTesCG(S)) hostService(S, tes::kSvcSimThroughCGHint, 2);
+  else if (Lp > 1 && useHalideKernelsInSimulation(S)) hostService(S, tes::kSvcSimThroughCGHint, 1);
+  hostService(S, tes::kSvcOutputSizeRuleMode, 1);
 }
 
 }  // namespace firsrc

@@ -5,8 +5,8 @@ Usage: bench_multirate_vs_scipy.py BENCH_FIRINTERP BENCH_FIRSRC  (the programs o
 
 Double, 8 channels of 2^16 samples: interpolation by 4 with 64 taps against upfirdn(up=4); rate
 conversion 3/2 with 72 taps against upfirdn(up=3, down=2) and resample_poly(3, 2) with the same
-taps. Prints ns per output per polyphase tap (best and median of the repetitions), the ratio to
-the scipy peer, and the parallel speed-up on 64 channels.
+taps. Prints ns per output per polyphase tap (best and median of the repetitions), the ratio of
+each scipy peer's best to this best, and the parallel speed-ups on 64 channels.
 """
 
 import json
@@ -36,15 +36,17 @@ def time_peer(fn, work, repeats=5):
     return float(per.min()), float(np.median(per))
 
 
-def show(results, peers, parallel_pair):
+def show(results, peers, parallel_pairs):
     for name, (best, median) in peers.items():
         print(f"{name:44s} {best:8.4f} {median:8.4f} ns per output per tap")
-    first = next(iter(peers.values()))[0]
     for name, (best, median) in results.items():
-        print(f"{name:44s} {best:8.4f} {median:8.4f}   peer / this: {first / best:7.2f}")
-    serial, parallel = results.get(parallel_pair[0]), results.get(parallel_pair[1])
-    if serial and parallel:
-        print(f"parallel speed-up on 64 channels: {serial[0] / parallel[0]:.2f}")
+        ratios = "  ".join(f"{peer[0] / best:6.2f}" for peer in peers.values())
+        print(f"{name:44s} {best:8.4f} {median:8.4f}   peer / this: {ratios}")
+    for serial_name, parallel_name in parallel_pairs:
+        serial, parallel = results.get(serial_name), results.get(parallel_name)
+        if serial and parallel:
+            print(f"parallel speed-up on 64 channels, {parallel_name}: best {serial[0] / parallel[0]:.2f},"
+                  f" median {serial[1] / parallel[1]:.2f}")
 
 
 def main():
@@ -54,12 +56,13 @@ def main():
     print("interpolation by 4, 64 taps")
     interp = {"upfirdn up=4 (scipy)": time_peer(lambda: signal.upfirdn(h64, x, up=4, axis=-1),
                                                 CHANNELS * LENGTH * 4 * 16)}
-    show(run_benchmark(sys.argv[1]), interp, ("BM_InterpolatorAccelerated/64/0", "BM_InterpolatorAccelerated/64/1"))
+    show(run_benchmark(sys.argv[1]), interp, [("BM_InterpolatorAccelerated/64/0", "BM_InterpolatorAccelerated/64/1")])
     print("rate conversion 3/2, 72 taps")
     work = CHANNELS * LENGTH * 3 // 2 * 24
     peers = {"upfirdn up=3 down=2 (scipy)": time_peer(lambda: signal.upfirdn(h72, x, up=3, down=2, axis=-1), work),
              "resample_poly 3/2 (scipy)": time_peer(lambda: signal.resample_poly(x, 3, 2, axis=-1, window=h72), work)}
-    show(run_benchmark(sys.argv[2]), peers, ("BM_RateConverterAccelerated/64/0", "BM_RateConverterAccelerated/64/1"))
+    show(run_benchmark(sys.argv[2]), peers, [("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/1"),
+                                             ("BM_RateConverterAccelerated/64/0", "BM_RateConverterAccelerated/64/1")])
 
 
 if __name__ == "__main__":

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include <phase_lanes.h>
+
 #include "kernels/df_frame_kernels.h"
 #include "kernels/element_ops.h"
 
@@ -30,10 +32,17 @@ void upFIRPolyphaseReorder(const Coef *h, Coef *polyphase, int L, int P, int N) 
 // Frame kernel: for each channel, each phase and each input sample the current-frame taps in
 // increasing t, then the tap-delay taps; then the channel's tap delay line (newest first) takes
 // the newest inputs.
-template <class In, class Coef, class Out>
+// For real data of one type, the inputs from S on go through vector registers first (outputs of
+// consecutive inputs side by side, each summed in the same order); the loop does the rest.
+// VectorBody false: the loop alone (the reference of the vector form).
+template <class In, class Coef, class Out, bool VectorBody = true>
 void upFIRFrameLoop(int F, int C, int L, int P, const In *x, In *d, const Coef *h, Out *y) {
   const int S = P - 1;
   for (int c = 0; c < C; ++c) {
+    long long bodyStart = S;
+    if constexpr (VectorBody && std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
+      if (F > S) bodyStart += phaselanes::realAllPhases(x + S, F - S, h, P, L, y + static_cast<long long>(S) * L);
+    }
     for (int j = 0; j < L; ++j) {
       const Coef *hj = h + static_cast<long long>(j) * P;
       const int head = std::min(F, S);
@@ -43,7 +52,7 @@ void upFIRFrameLoop(int F, int C, int L, int P, const In *x, In *d, const Coef *
         for (int k = 0; k < S - m; ++k) sum = add(sum, mul(d[k], hj[m + 1 + k]));
         y[static_cast<long long>(m) * L + j] = sum;
       }
-      for (int m = S; m < F; ++m) {
+      for (long long m = bodyStart; m < F; ++m) {
         Out sum = mul(x[m], hj[0]);
         for (int t = 1; t <= S; ++t) sum = add(sum, mul(x[m - t], hj[t]));
         y[static_cast<long long>(m) * L + j] = sum;
@@ -72,8 +81,13 @@ inline bool hasZeroPart(X v) {
 // one dot product of h_j with w[F-1-m .. F-1-m+S] in the plain loop's order. A dot product starts
 // from +0 where the loop starts from its first product, which can only change the sign of a zero
 // result: such outputs are summed again as the loop sums them. w holds F + P - 1 elements.
+// Real data of one type takes the frame loop's vector body instead: the same bits, without one
+// dot product per output.
 template <class In, class Coef, class Out>
 void upFIRFrameIpp(int F, int C, int L, int P, const In *x, In *d, const Coef *h, Out *y, In *w) {
+  if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
+    if (phaselanes::vectorUnit() != 0) return upFIRFrameLoop(F, C, L, P, x, d, h, y);
+  }
   const int S = P - 1;
   for (int c = 0; c < C; ++c) {
     for (int i = 0; i < F; ++i) w[i] = x[F - 1 - i];

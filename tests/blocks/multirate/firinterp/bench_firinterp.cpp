@@ -1,6 +1,6 @@
 // Interpolation by 4 with 64 taps (16 per phase), double, 8 channels of 2^16 samples: the block's
-// plain frame kernel and the accelerated library (serial, and channels in parallel on 64
-// channels). The counter ns_per_output_tap is the wall time per output per polyphase tap.
+// frame kernel (vector body for real data) and the accelerated library (serial, and channels
+// in parallel on 64 channels). The counter ns_per_output_tap is the wall time per output per polyphase tap.
 // tests/blocks/multirate/bench_multirate_vs_scipy.py runs this program with scipy's peers.
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
@@ -42,8 +42,9 @@ void BM_InterpolatorFrameLoop(benchmark::State &state) {
   report(state, C);
 }
 
-// The vector-primitive frame kernel (same bits as the plain loop). P = 16 is below its size rule
-// for real double data (18), so this measures the kernel itself, not the block's choice.
+// The vector-primitive frame kernel (same bits as the plain loop; for real data of one type it
+// runs the loop's vector body). P = 16 is below its size rule for real double data (18), so this
+// measures the kernel itself, not the block's choice.
 void BM_InterpolatorFrameIpp(benchmark::State &state) {
   const int C = int(state.range(0));
   const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);

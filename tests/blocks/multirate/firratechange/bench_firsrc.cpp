@@ -4,7 +4,10 @@
 // wall time per output per polyphase tap.
 // tests/blocks/multirate/bench_multirate_vs_scipy.py runs this program with scipy's peers.
 #include <benchmark/benchmark.h>
+#include <cycle_lanes.h>
+#include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
 
 #include <cstdint>
 #include <random>
@@ -52,6 +55,39 @@ void BM_RateConverterKernel(benchmark::State &state) {
   report(state, C);
 }
 
+// The block's channel kernel for real data through vector registers. range(1): 0 the plain
+// dot product's bits, 1 the two-segment one's (the block's choice for large frames); range(2): 0
+// one thread, 1 channels in parallel as the block runs them.
+void BM_RateConverterLanes(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const bool split = state.range(1) != 0, parallel = state.range(2) != 0;
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  const auto t = makePolyphaseTables(kL, kM);
+  std::vector<double> ring(size_t(C) * kLp), y(size_t(C) * kOut);
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, parallel ? 64 : 1);
+  auto channel = [&](size_t c) {
+    int j = 0, a = 0;
+    const double *xc = x.data() + c * kLength;
+    double *rc = ring.data() + c * kLp, *yc = y.data() + c * kOut;
+    if (split)
+      cyclelanes::convertChannel<true>(xc, kLength, rc, kLp, kM, kL, h.data(), t.polyphaseSelector.data(),
+                                       t.startIdx.data(), t.stopIdx.data(), &j, &a, yc);
+    else
+      cyclelanes::convertChannel<false>(xc, kLength, rc, kLp, kM, kL, h.data(), t.polyphaseSelector.data(),
+                                        t.startIdx.data(), t.stopIdx.data(), &j, &a, yc);
+  };
+  for (auto _ : state) {
+    if (parallel)
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, size_t(C), 1), [&](const tbb::blocked_range<size_t> &r) {
+        for (size_t c = r.begin(); c != r.end(); ++c) channel(c);
+      });
+    else
+      for (size_t c = 0; c < size_t(C); ++c) channel(c);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
 // range(1): 0 serial on one thread, 1 channels in parallel.
 void BM_RateConverterAccelerated(benchmark::State &state) {
   const int C = int(state.range(0));
@@ -74,6 +110,8 @@ void BM_RateConverterAccelerated(benchmark::State &state) {
 }
 
 BENCHMARK(BM_RateConverterKernel)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

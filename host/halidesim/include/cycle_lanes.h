@@ -1,0 +1,379 @@
+// Rate conversion outputs of real data in vector registers. One channel's inputs form a linear
+// sequence (its Lp-1 past inputs, then the frame); output k of a cycle of M inputs is the inner
+// product of branch selector[k] with the Lp newest inputs, newest first, summed from zero in tap
+// order. Split form: the taps before the ring's wrap point s and those from it on are summed
+// separately from zero and then added (the two-segment dot product), s = Lp - j with j the ring
+// position of the newest input.
+//
+// Lanes hold the same output slot k of cycles q0, q0 + T, q0 + 2T, ...: with T = 1 (plain) the
+// inputs of one tap across lanes are M apart, with T = Lp / gcd(Lp, M) (split) they are
+// lcm(Lp, M) apart and every lane has the same ring position. The sequence is dealt into that many
+// streams a chunk at a time, so each tap reads W contiguous elements of one stream. Each lane adds
+// its terms in the scalar order: outputs keep the bits of the scalar kernels. No fused
+// multiply-add.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+namespace cyclelanes {
+
+template <class V, class T>
+[[gnu::always_inline]] inline void splat(V &v, T s) {
+  for (int i = 0; i < int(sizeof(V) / sizeof(T)); ++i) v[i] = s;
+}
+
+// Shuffle indices that interleave G vectors of eight (slot g, lane i at output i * G + g):
+// output vector o takes slots 0/1 from the first pair, 2/3 from the second, then merges them.
+struct InterleaveIndices {
+  std::array<std::array<long long, 8>, 4> ab{}, cd{}, last{};
+};
+template <int G>
+inline constexpr InterleaveIndices kInterleave = [] {
+  InterleaveIndices x;
+  for (int o = 0; o < G; ++o)
+    for (int e = 0; e < 8; ++e) {
+      const int gi = o * 8 + e, i = gi / G, g = gi % G;
+      x.ab[o][e] = (g == 1 ? 8 : 0) + i;
+      x.cd[o][e] = (g == 3 ? 8 : 0) + i;
+      x.last[o][e] = g >= 2 ? 8 + (G == 3 ? i : e) : e;
+    }
+  return x;
+}();
+
+// R * W outputs of each of G consecutive slots of one cycle. Inputs go newest first: input rp
+// (0 = the newest any slot reads) of lane 0 at X[rp] + offset, R vectors side by side; slot g's
+// newest input is rp = d[g] and its tap t reads rp = d[g] + t, so one loaded input serves every
+// slot that reads it. Split: at tap split[g] (< Lp) the first sum is put aside and the second
+// starts from zero. Slot g's R * W outputs go whole vectors to out + g * rowStep; Direct (the
+// G slots of consecutive cycles are consecutive outputs): interleaved in registers to out.
+template <bool Split, class T, int Bytes, int G, int R, bool Direct = false>
+[[gnu::always_inline]] inline void block(const T *const *X, long long offset, const int *d, const T *const *h,
+                                         int Lp, const int *split, T *out, long long rowStep) {
+  typedef T V __attribute__((vector_size(Bytes)));
+  constexpr int W = Bytes / int(sizeof(T));
+  V acc[G][R], first[G][R], v[R], c = {};
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g)
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r) acc[g][r] = first[g][r] = V{};
+  int lo = d[0], hi = d[0];
+#pragma GCC unroll 8
+  for (int g = 1; g < G; ++g) lo = d[g] < lo ? d[g] : lo, hi = d[g] > hi ? d[g] : hi;
+  auto load = [&](int rp) {
+    const T *x = X[rp] + offset;
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r) std::memcpy(&v[r], x + r * W, Bytes);
+  };
+  auto stash = [&](int g) {
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r) first[g][r] = acc[g][r], acc[g][r] = V{};
+  };
+  // Inputs that not every slot reads: each slot checks its tap range and its wrap point.
+  auto checked = [&](int rp) {
+    load(rp);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+      const int t = rp - d[g];
+      if (static_cast<unsigned>(t) >= static_cast<unsigned>(Lp)) continue;
+      if (Split && t == split[g]) stash(g);
+      splat(c, h[g][t]);
+#pragma GCC unroll 8
+      for (int r = 0; r < R; ++r) acc[g][r] = acc[g][r] + v[r] * c;
+    }
+  };
+  // Inputs every slot reads, with no wrap point among them: no checks.
+  auto core = [&](int from, int to) {
+    for (int rp = from; rp < to; ++rp) {
+      load(rp);
+#pragma GCC unroll 8
+      for (int g = 0; g < G; ++g) {
+        splat(c, h[g][rp - d[g]]);
+#pragma GCC unroll 8
+        for (int r = 0; r < R; ++r) acc[g][r] = acc[g][r] + v[r] * c;
+      }
+    }
+  };
+  const int coreFrom = hi, coreTo = lo + Lp;
+  if (coreTo <= coreFrom) {
+    for (int rp = lo; rp < hi + Lp; ++rp) checked(rp);
+  } else {
+    for (int rp = lo; rp < coreFrom; ++rp) checked(rp);
+    int at = coreFrom;
+    if constexpr (Split) {
+      // The wrap points inside the common range, in order.
+      int events[G] = {}, n = 0;
+#pragma GCC unroll 8
+      for (int g = 0; g < G; ++g) {
+        const int e = d[g] + split[g];
+        if (split[g] < Lp && e >= coreFrom && e < coreTo) events[n++] = e;
+      }
+      for (int i = 1; i < n; ++i)
+        for (int k = i; k > 0 && events[k - 1] > events[k]; --k) std::swap(events[k - 1], events[k]);
+      for (int i = 0; i < n; ++i) {
+        if (events[i] == (i ? events[i - 1] : -1)) continue;
+        core(at, events[i]);
+        at = events[i];
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g)
+          if (split[g] < Lp && d[g] + split[g] == at) stash(g);
+      }
+    }
+    core(at, coreTo);
+    for (int rp = coreTo; rp < hi + Lp; ++rp) checked(rp);
+  }
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g) {
+    if (Split && split[g] < Lp) {
+#pragma GCC unroll 8
+      for (int r = 0; r < R; ++r) acc[g][r] = first[g][r] + acc[g][r];
+    }
+  }
+  if constexpr (Direct && W == 8 && sizeof(T) == 8) {
+    {
+      // The G slots of consecutive cycles are consecutive outputs: interleaved in registers.
+      typedef long long I __attribute__((vector_size(64)));
+#pragma GCC unroll 8
+      for (int r = 0; r < R; ++r)
+#pragma GCC unroll 4
+        for (int o = 0; o < G; ++o) {
+          I ab, cd, last;
+          std::memcpy(&ab, kInterleave<G>.ab[o].data(), sizeof(I));
+          std::memcpy(&cd, kInterleave<G>.cd[o].data(), sizeof(I));
+          std::memcpy(&last, kInterleave<G>.last[o].data(), sizeof(I));
+          V v;
+          if constexpr (G == 1) {
+            v = acc[0][r];
+          } else if constexpr (G == 2) {
+            v = __builtin_shuffle(acc[0][r], acc[1][r], ab);
+          } else if constexpr (G == 3) {
+            v = __builtin_shuffle(__builtin_shuffle(acc[0][r], acc[1][r], ab), acc[2][r], last);
+          } else {
+            v = __builtin_shuffle(__builtin_shuffle(acc[0][r], acc[1][r], ab),
+                                  __builtin_shuffle(acc[2][r], acc[3][r], cd), last);
+          }
+          std::memcpy(out + (r * G + o) * W, &v, Bytes);
+        }
+      return;
+    }
+  }
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g)
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r) std::memcpy(out + g * rowStep + r * W, &acc[g][r], Bytes);
+}
+
+// The whole-cycle part of one channel, laid out by `Plan`: superblocks of R * W * T cycles.
+struct Plan {
+  int Lp, M, L, T, lambda;  // lambda = T * M: the distance between lanes in the sequence
+  int span;                 // inputs a cycle's outputs read: max newest offset + Lp
+  long long length;         // elements per stream
+  long long superblocks;    // in this call
+};
+
+inline constexpr int kVectorsPerSlot = 2;
+inline constexpr long long kStageSize = 4096;  // outputs staged per chunk of superblocks
+
+// Streams: element i of stream r is sequence[chunk base + i * lambda + r]; X: per q0 the span input
+// pointers of lane 0 in the first superblock, newest first; d: per slot its newest input;
+// splits: per (q0, k) the ring's wrap point.
+template <bool Split, class T, int Bytes>
+[[gnu::always_inline]] inline void superblocks(const Plan &p, const T *const *X, const int *d, const int *splits,
+                                               const T *coef, const int32_t *selector, T *y) {
+  constexpr int W = Bytes / int(sizeof(T)), R = kVectorsPerSlot;
+  const long long cyclesPerBlock = static_cast<long long>(R) * W * p.T;
+  const T *h[4];
+  // Superblocks in chunks, the same slots of every superblock of a chunk in a row (the same loop
+  // bounds again and again). Results go whole vectors to a stage and then to the outputs in
+  // order, once the chunk is done: no output is read back right after its vector store.
+  const int RW = R * W;
+  const long long chunk = std::max<long long>(1, kStageSize / 2 / (static_cast<long long>(p.T) * p.L * RW));
+  T stage[kStageSize];
+  if (W == 8 && sizeof(T) == 8 && p.T == 1 && p.L <= 4) {
+    // One group of slots and consecutive cycles in the lanes: the outputs of a superblock are
+    // contiguous, stored straight from the registers.
+    for (int g = 0; g < p.L; ++g) h[g] = coef + static_cast<long long>(selector[g]) * p.Lp;
+    for (long long b = 0; b < p.superblocks; ++b) {
+      T *yb = y + b * cyclesPerBlock * p.L;
+      switch (p.L) {
+        case 4: block<Split, T, Bytes, 4, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+        case 3: block<Split, T, Bytes, 3, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+        case 2: block<Split, T, Bytes, 2, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+        default: block<Split, T, Bytes, 1, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+      }
+    }
+    return;
+  }
+  for (long long b0 = 0; b0 < p.superblocks; b0 += chunk) {
+    const long long b1 = std::min(b0 + chunk, p.superblocks), n = b1 - b0;
+    for (int q0 = 0; q0 < p.T; ++q0) {
+      const T *const *Xq = X + static_cast<long long>(q0) * p.span;
+      const int *sq = splits + static_cast<long long>(q0) * p.L;
+      for (int k = 0; k < p.L; k += 4) {
+        const int G = p.L - k < 4 ? p.L - k : 4;
+        for (int g = 0; g < G; ++g) h[g] = coef + static_cast<long long>(selector[k + g]) * p.Lp;
+        for (long long b = b0; b < b1; ++b) {
+          T *st = stage + (((b - b0) * p.T + q0) * p.L + k) * RW;
+          switch (G) {
+            case 4: block<Split, T, Bytes, 4, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
+            case 3: block<Split, T, Bytes, 3, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
+            case 2: block<Split, T, Bytes, 2, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
+            default: block<Split, T, Bytes, 1, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
+          }
+        }
+      }
+    }
+    // Cycle b * cyclesPerBlock + i * T + q0, output k: stage row (b, q0, k), element i; the rows
+    // of one superblock in output order.
+    T *out = y + b0 * cyclesPerBlock * p.L;
+    const int rows = p.T * p.L;
+    for (long long bl = 0; bl < n; ++bl) {
+      const T *rowsOfBlock = stage + bl * rows * RW;
+      for (int i = 0; i < RW; ++i, out += rows) {
+        const T *column = rowsOfBlock + i;
+        for (int r = 0; r < rows; ++r) out[r] = column[r * RW];
+      }
+    }
+  }
+}
+
+#define CYCLELANES_SUPERBLOCKS(T, name, isa, bytes)                                                            \
+  template <bool Split>                                                                                        \
+  __attribute__((target(isa))) inline void name(const Plan &p, const T *const *X, const int *d,              \
+                                                const int *splits, const T *coef, const int32_t *selector,   \
+                                                T *y) {                                                       \
+    superblocks<Split, T, bytes>(p, X, d, splits, coef, selector, y);                                         \
+  }
+CYCLELANES_SUPERBLOCKS(double, superblocks512, "avx512f", 64)
+CYCLELANES_SUPERBLOCKS(double, superblocks256, "avx2", 32)
+CYCLELANES_SUPERBLOCKS(float, superblocks512, "avx512f", 64)
+CYCLELANES_SUPERBLOCKS(float, superblocks256, "avx2", 32)
+#undef CYCLELANES_SUPERBLOCKS
+
+// Lanes per vector on this processor for T (0: no vector unit).
+template <class T>
+inline int lanes() {
+  static const int w = __builtin_cpu_supports("avx512f") ? 64 / int(sizeof(T))
+                       : __builtin_cpu_supports("avx2") ? 32 / int(sizeof(T))
+                                                        : 0;
+  return w;
+}
+
+// The per-thread buffers of one channel's call.
+template <class T>
+struct Scratch {
+  std::vector<T> history, streams;
+  std::vector<const T *> X;
+  std::vector<int> splits, cyclePosition, newest;
+};
+
+// One channel: ring (Lp elements, the next input at ring position j, the newest past input
+// after it, wrapping), F inputs from cycle position a; outputs appended at y. The ring takes the
+// frame's newest inputs, j and a move on as the scalar kernel moves them. Bytes: the vector
+// width to use (0: the widest this processor runs).
+template <bool Split, class T, int Bytes = 0>
+void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *coef, const int32_t *selector,
+                    const int32_t *startIdx, const int32_t *stopIdx, int *jInOut, int *aInOut, T *y) {
+  thread_local Scratch<T> s;
+  const int S = Lp - 1, j0 = *jInOut, a0 = *aInOut;
+  // The sequence: the S past inputs, oldest first, then the frame.
+  s.history.resize(static_cast<size_t>(S));
+  for (int u = 0; u < S; ++u) s.history[S - 1 - u] = ring[(j0 + 1 + u) % Lp];
+  const T *hist = s.history.data();
+  auto at = [&](long long pos) { return pos < S ? hist[pos] : x[pos - S]; };
+  auto ringPosition = [&](long long n) { return static_cast<int>(((j0 - n) % Lp + Lp) % Lp); };
+  // Output of input n (ring position j) through branch b, as the scalar kernels sum it.
+  auto one = [&](long long n, int j, int b) {
+    const T *h = coef + static_cast<long long>(b) * Lp;
+    const int split = Split ? Lp - j : Lp;
+    T first = 0, second = 0;
+    for (int t = 0; t < split; ++t) first = first + h[t] * at(S + n - t);
+    if (!Split) return first;
+    for (int t = split; t < Lp; ++t) second = second + h[t] * at(S + n - t);
+    return first + second;
+  };
+  auto inputs = [&](long long from, long long to) {
+    for (long long n = from; n < to; ++n) {
+      const int a = static_cast<int>((a0 + n) % M), j = ringPosition(n);
+      for (int k = startIdx[a]; k < stopIdx[a]; ++k) *y++ = one(n, j, selector[k]);
+    }
+  };
+  const long long n0 = std::min<long long>((M - a0) % M, F);
+  inputs(0, n0);
+  long long n = n0;
+  const int W = Bytes ? Bytes / int(sizeof(T)) : lanes<T>();
+  Plan p{Lp, M, L, Split ? Lp / std::gcd(Lp, M) : 1, 0, 0, 0, 0};
+  p.lambda = p.T * M;
+  const long long cycles = (F - n0) / M, perBlock = static_cast<long long>(kVectorsPerSlot) * W * p.T;
+  const long long superblocks = W ? cycles / perBlock : 0;
+  s.cyclePosition.assign(L, 0);
+  for (int a = 0; a < M; ++a)
+    for (int k = startIdx[a]; k < stopIdx[a]; ++k) s.cyclePosition[k] = a;
+  const int A = s.cyclePosition[L - 1];  // the newest input any output of a cycle reads
+  p.span = A + Lp;
+  // Pointer tables of T * (A + Lp) and the stage: plans too wide for them stay scalar.
+  if (superblocks > 0 && static_cast<long long>(p.T) * p.span <= (1 << 16) &&
+      static_cast<long long>(p.T) * L * kVectorsPerSlot * W <= kStageSize) {
+    // Chunks of superblocks (about 4096 inputs), each dealt into streams that stay in the
+    // nearest caches: element i of stream r is sequence position chunk base + i * lambda + r, the
+    // chunk base being the oldest input its first cycle reads.
+    const int RW = kVectorsPerSlot * W;
+    const long long perChunk = std::max<long long>(1, 4096 / (perBlock * M));
+    p.length = perChunk * RW + (S + static_cast<long long>(p.T - 1) * M + A) / p.lambda + 1;
+    s.streams.resize(static_cast<size_t>(p.lambda) * p.length);
+    T *streams = s.streams.data();
+    s.X.resize(static_cast<size_t>(p.T) * p.span);
+    s.splits.resize(static_cast<size_t>(p.T) * L);
+    s.newest.resize(L);
+    for (int k = 0; k < L; ++k) s.newest[k] = A - s.cyclePosition[k];
+    for (int q0 = 0; q0 < p.T; ++q0) {
+      for (int rp = 0; rp < p.span; ++rp) {
+        const long long e = S + static_cast<long long>(q0) * M + A - rp;  // offset of the input from the chunk base
+        s.X[static_cast<size_t>(q0) * p.span + rp] = streams + (e % p.lambda) * p.length + e / p.lambda;
+      }
+      for (int k = 0; k < L; ++k)
+        s.splits[static_cast<size_t>(q0) * L + k] =
+            Split ? Lp - ringPosition(n0 + static_cast<long long>(q0) * M + s.cyclePosition[k]) : Lp;
+    }
+    const long long end = S + static_cast<long long>(F);
+    for (long long b0 = 0; b0 < superblocks; b0 += perChunk) {
+      p.superblocks = std::min(perChunk, superblocks - b0);
+      const long long chunkBase = n0 + b0 * RW * p.lambda;
+      if (chunkBase >= S && chunkBase + p.length * p.lambda <= end) {
+        const T *src = x + (chunkBase - S);
+        for (int r = 0; r < p.lambda; ++r) {
+          T *stream = streams + r * p.length;
+          const T *from = src + r;
+          for (long long i = 0; i < p.length; ++i) stream[i] = from[i * p.lambda];
+        }
+      } else {
+        for (long long i = 0; i < p.length; ++i)
+          for (int r = 0; r < p.lambda; ++r) {
+            const long long pos = chunkBase + i * p.lambda + r;
+            streams[r * p.length + i] = pos < end ? at(pos) : T{};
+          }
+      }
+      // The next chunk's inputs on their way to the cache while this one computes.
+      const long long nextFrom = std::max<long long>(chunkBase + p.superblocks * RW * p.lambda - S, 0);
+      const long long nextTo = std::min<long long>(nextFrom + p.length * p.lambda, F);
+      for (long long i = nextFrom; i < nextTo; i += 64 / static_cast<long long>(sizeof(T))) __builtin_prefetch(x + i, 0, 2);
+      if (W == 64 / int(sizeof(T)))
+        superblocks512<Split>(p, s.X.data(), s.newest.data(), s.splits.data(), coef, selector, y);
+      else
+        superblocks256<Split>(p, s.X.data(), s.newest.data(), s.splits.data(), coef, selector, y);
+      y += p.superblocks * perBlock * L;
+    }
+    n += superblocks * perBlock * M;
+  }
+  inputs(n, F);
+  for (long long m = std::max<long long>(0, F - Lp); m < F; ++m) ring[ringPosition(m)] = x[m];
+  *jInOut = ringPosition(F);
+  *aInOut = static_cast<int>((a0 + static_cast<long long>(F)) % M);
+}
+
+}  // namespace cyclelanes

@@ -1,0 +1,81 @@
+// The rate converter's vector channel kernel against the dot-product kernels, bit for bit: the
+// plain form against the plain dot product and the split form against the two-segment one, over
+// the rate pairs of the block, frames that are and are not whole cycles (and long enough for
+// several chunks of superblocks), state carried over steps, odd channel counts and negative-zero products.
+#include <gtest/gtest.h>
+
+#include <cycle_lanes.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "kernels/upfirdn_kernels.h"
+#include "polyphase_tables.h"
+
+namespace firsrc {
+namespace {
+
+// Bytes: the vector width of the kernel (0: the widest this processor runs; 32: the 256-bit
+// form that processors without 512-bit vectors run).
+template <class T, bool Split, int Bytes = 0>
+void expectEqual(int L, int M, int Lp, int F, int C, bool negativeZeros) {
+  std::mt19937 g(L * 7 + M * 131 + F + Lp);
+  std::uniform_real_distribution<T> u(-1, 1);
+  const auto tables = makePolyphaseTables(L, M);
+  std::vector<T> h(static_cast<size_t>(L) * Lp);
+  for (size_t i = 0; i < h.size(); ++i) h[i] = negativeZeros ? (i % 2 ? T(-0.0) : T(-0.5)) : u(g);
+  std::vector<T> ring1(static_cast<size_t>(C) * Lp), ring2(ring1.size());
+  int j = 0, a = 0;
+  const auto dot = Split ? &dotProductIpp<T, T, T> : &dotProductPlain<T, T, T>;
+  for (int step = 0; step < 3; ++step) {
+    std::vector<T> x(static_cast<size_t>(C) * F);
+    for (auto &v : x) v = negativeZeros ? T(0) : u(g);
+    const long long Q = outputCount(tables.startIdx.data(), tables.stopIdx.data(), M, a, F);
+    std::vector<T> y1(static_cast<size_t>(C * Q)), y2(y1.size());
+    int j1 = j, a1 = a, j2 = j, a2 = a;
+    for (int c = 0; c < C; ++c) {
+      j1 = j, a1 = a, j2 = j, a2 = a;
+      convertChannel(dot, x.data() + static_cast<size_t>(c) * F, F, ring1.data(), c, Lp, M, h.data(),
+                     tables.polyphaseSelector.data(), tables.startIdx.data(), tables.stopIdx.data(), &j1, &a1,
+                     y1.data() + c * Q);
+      cyclelanes::convertChannel<Split, T, Bytes>(x.data() + static_cast<size_t>(c) * F, F, ring2.data() + c * Lp, Lp, M, L,
+                                        h.data(), tables.polyphaseSelector.data(), tables.startIdx.data(),
+                                        tables.stopIdx.data(), &j2, &a2, y2.data() + c * Q);
+    }
+    ASSERT_EQ(0, std::memcmp(y1.data(), y2.data(), y1.size() * sizeof(T)))
+        << L << "/" << M << " Lp " << Lp << " F " << F << " split " << Split << " step " << step;
+    ASSERT_EQ(0, std::memcmp(ring1.data(), ring2.data(), ring1.size() * sizeof(T)));
+    ASSERT_EQ(j1, j2);
+    ASSERT_EQ(a1, a2);
+    j = j1, a = a1;
+  }
+}
+
+TEST(RateConverterCycleKernel, EqualsTheDotProductKernels) {
+  struct Shape {
+    int L, M, Lp, F, C;
+  } shapes[] = {{3, 2, 24, 4001, 3}, {2, 3, 8, 2999, 1}, {4, 6, 5, 3000, 2}, {5, 3, 6, 2000, 3}, {1, 4, 9, 1029, 1},
+                {4, 1, 7, 700, 2},   {3, 2, 24, 7, 1},   {3, 2, 1, 1000, 1}, {7, 5, 12, 5001, 1}, {2, 3, 2, 800, 3},
+                {3, 2, 24, 20001, 1}, {5, 3, 6, 30001, 1}};
+  for (const Shape &s : shapes)
+    for (bool zeros : {false, true}) {
+      expectEqual<double, false>(s.L, s.M, s.Lp, s.F, s.C, zeros);
+      expectEqual<double, true>(s.L, s.M, s.Lp, s.F, s.C, zeros);
+      expectEqual<float, false>(s.L, s.M, s.Lp, s.F, s.C, zeros);
+      expectEqual<float, true>(s.L, s.M, s.Lp, s.F, s.C, zeros);
+    }
+}
+
+TEST(RateConverterCycleKernel, The256BitFormEqualsTheDotProductKernels) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no 256-bit vectors";
+  for (bool zeros : {false, true}) {
+    expectEqual<double, false, 32>(3, 2, 24, 20001, 2, zeros);
+    expectEqual<double, true, 32>(3, 2, 24, 20001, 2, zeros);
+    expectEqual<float, false, 32>(5, 3, 6, 3001, 1, zeros);
+    expectEqual<float, true, 32>(2, 3, 8, 2999, 1, zeros);
+  }
+}
+
+}  // namespace
+}  // namespace firsrc
