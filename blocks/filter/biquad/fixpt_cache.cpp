@@ -23,6 +23,8 @@ void createFixptBiquadCache(TesStruct *S) { raiseError(S, "fixptBiquadNotSupport
 #include <qy.h>
 #include <zeb.h>
 
+#include <fixpt_fast.h>
+
 #include <array>
 #include <memory>
 #include <new>
@@ -32,7 +34,7 @@ void createFixptBiquadCache(TesStruct *S) { raiseError(S, "fixptBiquadNotSupport
 #include "biquad_cache.h"
 #include "biquad_params.h"
 #include "block_methods.h"
-#include "kernels/fixpt_fast_frames.h"
+#include "kernels/fixpt_fast_frame_kernel.h"
 #include "kernels/fixpt_kernels.h"
 #include "type_rules.h"
 
@@ -116,7 +118,7 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
       : values_(std::move(values)), data_(data), frameBased_(frameBased), order_(order) {
     outputs_ = frameBased ? FixptKernels<Data>::frame : FixptKernels<Data>::sample;
     update_ = frameBased ? &noUpdate : FixptKernels<Data>::update;
-    fast_ = FastFrameKernel<Data>::type::make(data_);
+    fast_ = FastFrames<Data>::make(data_);
   }
   ~BiquadFixptCache() override {
     order_(*values_, data_, !frameBased_);
@@ -148,7 +150,7 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
   LogOrder order_;
   void (*outputs_)(const Data &) = nullptr;
   void (*update_)(const Data &) = nullptr;
-  std::unique_ptr<typename FastFrameKernel<Data>::type> fast_;  // frames or sample steps on integers
+  std::unique_ptr<FastFrames<Data>> fast_;  // frames or sample steps on integers
 };
 
 // The compiled fixed-point types, by setting name, in the order they are recorded: [signed, word

@@ -1,4 +1,5 @@
-// Fixed-point cascades on stored integers: the members of fixpt_kernels.h (df1Outputs,
+// Fixed-point cascades on stored integers (included only by the kernel units; callers include
+// fixpt_fast_frame_kernel.h): the members of fixpt_kernels.h (df1Outputs,
 // df1tOutputs, df2Outputs, df2tOutputs with their state updates, frame based, and the sample-based
 // outputs with their temporaries and updates) operation by operation, each planned once from the
 // cache's DSPFixpt values (DSPFixpt::fast), with the same bits and min/max logs. Made when every
@@ -15,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "fixpt_fast_frame_kernel.h"
 #include "fixpt_kernels.h"
 
 namespace biquad {
@@ -646,24 +648,27 @@ class DF2T final : public Frames<DF2TFixptData, DF2T> {
 
 }  // namespace fast_frames
 
-// The frame kernel on integers of each structure's data.
 template <class Data>
-struct FastFrameKernel;
-template <>
-struct FastFrameKernel<DF1FixptData> {
-  using type = fast_frames::DF1;
-};
-template <>
-struct FastFrameKernel<DF1TFixptData> {
-  using type = fast_frames::DF1T;
-};
-template <>
-struct FastFrameKernel<DF2FixptData> {
-  using type = fast_frames::DF2;
-};
-template <>
-struct FastFrameKernel<DF2TFixptData> {
-  using type = fast_frames::DF2T;
-};
+std::unique_ptr<FastFrames<Data>> FastFrames<Data>::make(const Data &d) {
+  auto form = Form::make(d);
+  if (!form) return nullptr;
+  return std::unique_ptr<FastFrames>(new FastFrames(std::move(form)));
+}
+template <class Data>
+FastFrames<Data>::FastFrames(std::unique_ptr<Form> form) : form_(std::move(form)) {}
+template <class Data>
+FastFrames<Data>::~FastFrames() = default;
+template <class Data>
+bool FastFrames<Data>::run(const Data &d) {
+  return form_->run(d);
+}
+template <class Data>
+bool FastFrames<Data>::runSample(const Data &d) {
+  return form_->runSample(d);
+}
+template <class Data>
+bool FastFrames<Data>::runUpdate(const Data &d) {
+  return form_->runUpdate(d);
+}
 
 }  // namespace biquad

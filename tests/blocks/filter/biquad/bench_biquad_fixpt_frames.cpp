@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "kernels/fixpt_fast_frames.h"
+#include "kernels/fixpt_fast_frame_kernel.h"
 
 namespace biquad {
 namespace {
@@ -93,7 +93,7 @@ template <class D>
 void runStructure(benchmark::State &state) {
   Rig rig;
   const D d = rig.data<D>(static_cast<int>(state.range(2)));
-  auto kernel = state.range(1) ? FastFrameKernel<D>::type::make(d) : nullptr;
+  auto kernel = state.range(1) ? FastFrames<D>::make(d) : nullptr;
   if (state.range(1) && !kernel) {
     state.SkipWithError("types outside the plans");
     return;
@@ -130,7 +130,7 @@ template <class D>
 void runSampleSteps(benchmark::State &state) {
   Rig rig;
   const D d = rig.data<D>(static_cast<int>(state.range(2)), true);
-  auto kernel = state.range(1) ? FastFrameKernel<D>::type::make(d) : nullptr;
+  auto kernel = state.range(1) ? FastFrames<D>::make(d) : nullptr;
   if (state.range(1) && !kernel) {
     state.SkipWithError("types outside the plans");
     return;

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "kernels/fixpt_fast_frames.h"
+#include "kernels/fixpt_fast_frame_kernel.h"
 
 namespace biquad {
 namespace {
@@ -176,7 +176,7 @@ TYPED_TEST(BiquadFixptFastFrames, MatchTheFixptKernelWithTheirLogs) {
     const unsigned seed = static_cast<unsigned>(pick.uniform(0, 1 << 30));
     Cascade exact(t, M, C, L, gate, flags, seed), planned(t, M, C, L, gate, flags, seed);
     const D exactData = exact.data<D>(), plannedData = planned.data<D>();
-    auto kernel = FastFrameKernel<D>::type::make(plannedData);
+    auto kernel = FastFrames<D>::make(plannedData);
     fast += kernel != nullptr;
     for (int frame = 0; frame < 2; ++frame) {
       exact.newInput(seed + frame + 1);
@@ -206,12 +206,12 @@ TYPED_TEST(BiquadFixptFastFrames, SampleStepsMatchTheFixptKernelWithTheirLogs) {
     const unsigned seed = static_cast<unsigned>(pick.uniform(0, 1 << 30));
     Cascade exact(t, M, C, 1, gate, flags, seed), planned(t, M, C, 1, gate, flags, seed);
     const D exactData = exact.data<D>(true), plannedData = planned.data<D>(true);
-    auto kernel = FastFrameKernel<D>::type::make(plannedData);
+    auto kernel = FastFrames<D>::make(plannedData);
     fast += kernel != nullptr;
     // A frame kernel refuses to run sample steps and the other way round.
     if (kernel) {
       EXPECT_FALSE(kernel->run(plannedData));
-      auto frames = FastFrameKernel<D>::type::make(planned.data<D>());
+      auto frames = FastFrames<D>::make(planned.data<D>());
       ASSERT_TRUE(frames);
       EXPECT_FALSE(frames->runSample(plannedData) || frames->runUpdate(plannedData));
     }
