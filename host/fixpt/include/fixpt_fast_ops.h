@@ -243,6 +243,13 @@ struct Elements {
                     value->getAttributes().type(), data.data());
     }
     int64_t &operator[](int64_t i) { return data[static_cast<size_t>(i)]; }
+    // Complex element i of a complex value (real and imaginary parts in two slots).
+    Pair pair(int64_t i) { return {data[static_cast<size_t>(2 * i)], data[static_cast<size_t>(2 * i + 1)]}; }
+    void setPair(int64_t i, Pair v)
+    {
+        data[static_cast<size_t>(2 * i)] = v.re;
+        data[static_cast<size_t>(2 * i + 1)] = v.im;
+    }
 };
 
 // Channels c .. c + count - 1 of a layout with `width` values per channel at channel stride

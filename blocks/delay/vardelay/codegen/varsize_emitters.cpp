@@ -277,27 +277,7 @@ bool VELCGVDelay::beginStepSizes() {
   const IdxRef buflen = idx("buflen"), delayLen = idx("delayLen"), tapStride = idx("mTapStride");
   const IdxRef perSample = localIdxVar(boolT(), "incrementDelayPerSample");
   const IdxRef perChan = localIdxVar(boolT(), "incrementDelayPerChannel");
-  if (dataVarSize) {
-    emitChannelCountChecks();
-    append(nSamps = getInputDimSizeIdxRef(0, 0), VFD_SRC);
-    if (numDims(S, 0) < 2)
-      append(nChans = int64_t(1), VFD_SRC);
-    else
-      append(nChans = getInputDimSizeIdxRef(0, 1), VFD_SRC);
-  } else {
-    append(nSamps = int64_t(a.frameLen), VFD_SRC);
-    append(nChans = int64_t(a.numChans), VFD_SRC);
-  }
-  if (delayVarSize) {
-    append(nSampsD = getInputDimSizeIdxRef(1, 0), VFD_SRC);
-    if (numDims(S, 1) < 2)
-      append(nChansD = int64_t(1), VFD_SRC);
-    else
-      append(nChansD = getInputDimSizeIdxRef(1, 1), VFD_SRC);
-  } else {
-    append(nSampsD = int64_t(a.delayFrameLen), VFD_SRC);
-    append(nChansD = int64_t(a.numDelayChans), VFD_SRC);
-  }
+  emitVarSizeInputSizes(nSamps, nChans, nSampsD, nChansD);
   // Sizes, layout flags and checks of a step with any data; the steps' work needs all four.
   beginIf(logicalOr(logicalOr(nSamps != int64_t(0), nSampsD != int64_t(0)),
                     logicalOr(nChans != int64_t(0), nChansD != int64_t(0))),

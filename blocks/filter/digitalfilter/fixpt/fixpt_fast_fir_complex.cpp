@@ -11,13 +11,6 @@ namespace digitalfilter::fixpt::fast {
 
 namespace {
 
-// Complex element i of a bound value.
-Pair at(Elements &e, int64_t i) { return {e[2 * i], e[2 * i + 1]}; }
-void put(Elements &e, int64_t i, Pair v) {
-  e[2 * i] = v.re;
-  e[2 * i + 1] = v.im;
-}
-
 class FirDirectFormComplex final : public Kernel {
  public:
   FirDirectFormComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
@@ -67,15 +60,15 @@ class FirDirectFormComplex final : public Kernel {
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
         if (shape_.singleCoeffSet) k = 0;
-        const Pair xn = at(x_, n);
+        const Pair xn = x_.pair(n);
         Pair acc = o.first(o.inputProduct(xn, h_[k++]));
         for (int q = p; q < N - 1; ++q)
-          acc = o.accumulate(acc, o.stateProduct(at(s_, base + q), h_[k++]));
+          acc = o.accumulate(acc, o.stateProduct(s_.pair(base + q), h_[k++]));
         for (int q = 0; q < p; ++q)
-          acc = o.accumulate(acc, o.stateProduct(at(s_, base + q), h_[k++]));
+          acc = o.accumulate(acc, o.stateProduct(s_.pair(base + q), h_[k++]));
         if (N - 1 != 0) p = p - 1 < 0 ? N - 2 : p - 1;
-        put(s_, base + p, o.toState(xn));
-        put(y_, n, o.toOutput(acc));
+        s_.setPair(base + p, o.toState(xn));
+        y_.setPair(n, o.toOutput(acc));
       }
     }
     *position_ = p;
@@ -142,13 +135,13 @@ class FirTransposedComplex final : public Kernel {
       const int64_t base = int64_t{c} * N;
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
-        const Pair x = at(x_, n);
+        const Pair x = x_.pair(n);
         const int64_t *h = &h_[shape_.singleCoeffSet ? 0 : int64_t{j} * N];
-        Pair acc = o.accumulate(o.load(at(s_, base)), o.product(x, h[0]));
-        put(y_, n, o.toOutput(acc));
+        Pair acc = o.accumulate(o.load(s_.pair(base)), o.product(x, h[0]));
+        y_.setPair(n, o.toOutput(acc));
         for (int m = 1; m < N; ++m) {
-          acc = o.accumulate(o.load(at(s_, base + m)), o.product(x, h[m]));
-          put(s_, base + m - 1, o.toState(acc));
+          acc = o.accumulate(o.load(s_.pair(base + m)), o.product(x, h[m]));
+          s_.setPair(base + m - 1, o.toState(acc));
         }
       }
     }

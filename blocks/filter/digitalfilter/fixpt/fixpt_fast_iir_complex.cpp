@@ -10,12 +10,6 @@ namespace digitalfilter::fixpt::fast {
 
 namespace {
 
-Pair at(Elements &e, int64_t i) { return {e[2 * i], e[2 * i + 1]}; }
-void put(Elements &e, int64_t i, Pair v) {
-  e[2 * i] = v.re;
-  e[2 * i + 1] = v.im;
-}
-
 class IirDF2TComplex final : public Kernel {
  public:
   IirDF2TComplex(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &states,
@@ -68,19 +62,19 @@ class IirDF2TComplex final : public Kernel {
         const int64_t n = int64_t{c} * L + j;
         const int64_t *b = &b_[shape_.singleCoeffSet ? 0 : int64_t{j} * Nb];
         const int64_t *a = &a_[shape_.singleCoeffSet ? 0 : int64_t{j} * Na];
-        const Pair x = at(x_, n);
-        const Pair y = o.numToOut(o.addState(o.prodToNum(o.numX(x, b[0])), at(s_, base)));
-        put(y_, n, y);
+        const Pair x = x_.pair(n);
+        const Pair y = o.numToOut(o.addState(o.prodToNum(o.numX(x, b[0])), s_.pair(base)));
+        y_.setPair(n, y);
         for (int m = 1; m < common; ++m) {
-          const Pair acc = o.addNumX(o.stateToNum(at(s_, base + m)), o.numX(x, b[m]));
-          put(s_, base + m - 1, o.denToState(o.subDenY(o.numToDen(acc), o.denY(y, a[m]))));
+          const Pair acc = o.addNumX(o.stateToNum(s_.pair(base + m)), o.numX(x, b[m]));
+          s_.setPair(base + m - 1, o.denToState(o.subDenY(o.numToDen(acc), o.denY(y, a[m]))));
         }
         for (int m = common; m < Na; ++m)
-          put(s_, base + m - 1,
-              o.denToState(o.subDenY(o.stateToDen(at(s_, base + m)), o.denY(y, a[m]))));
+          s_.setPair(base + m - 1,
+              o.denToState(o.subDenY(o.stateToDen(s_.pair(base + m)), o.denY(y, a[m]))));
         for (int m = common; m < Nb; ++m)
-          put(s_, base + m - 1,
-              o.numToState(o.addNumX(o.stateToNum(at(s_, base + m)), o.numX(x, b[m]))));
+          s_.setPair(base + m - 1,
+              o.numToState(o.addNumX(o.stateToNum(s_.pair(base + m)), o.numX(x, b[m]))));
       }
     }
     ops_ = o;
@@ -165,15 +159,15 @@ class IirDF1TComplex final : public Kernel {
         const int64_t n = int64_t{c} * L + j;
         const int64_t *b = &b_[shape_.singleCoeffSet ? 0 : int64_t{j} * Nb];
         const int64_t *a = &a_[shape_.singleCoeffSet ? 0 : int64_t{j} * Na];
-        const Pair w = o.denToW(o.subDenState(o.inToDen(at(x_, n)), at(ds_, denBase)));
-        put(y_, n, o.numToOut(o.addNumState(o.prodToNum(o.numW(w, b[0])), at(ns_, numBase))));
+        const Pair w = o.denToW(o.subDenState(o.inToDen(x_.pair(n)), ds_.pair(denBase)));
+        y_.setPair(n, o.numToOut(o.addNumState(o.prodToNum(o.numW(w, b[0])), ns_.pair(numBase))));
         const auto numeratorStage = [&](int m) {
-          put(ns_, numBase + m - 1,
-              o.numToNumState(o.addNumW(o.numStateToNum(at(ns_, numBase + m)), o.numW(w, b[m]))));
+          ns_.setPair(numBase + m - 1,
+              o.numToNumState(o.addNumW(o.numStateToNum(ns_.pair(numBase + m)), o.numW(w, b[m]))));
         };
         const auto denominatorStage = [&](int m) {
-          put(ds_, denBase + m - 1,
-              o.denToDenState(o.addDenW(o.denStateToDen(at(ds_, denBase + m)), o.denW(w, a[m]))));
+          ds_.setPair(denBase + m - 1,
+              o.denToDenState(o.addDenW(o.denStateToDen(ds_.pair(denBase + m)), o.denW(w, a[m]))));
         };
         for (int m = 1; m < common; ++m) {
           numeratorStage(m);

@@ -8,12 +8,6 @@ namespace digitalfilter::fixpt::fast {
 
 namespace {
 
-Pair at(Elements &e, int64_t i) { return {e[2 * i], e[2 * i + 1]}; }
-void put(Elements &e, int64_t i, Pair v) {
-  e[2 * i] = v.re;
-  e[2 * i + 1] = v.im;
-}
-
 class SectionsDF2TComplex final : public Kernel {
  public:
   SectionsDF2TComplex(const SosValues &v, SosDims d) : d_(d) {
@@ -71,17 +65,17 @@ class SectionsDF2TComplex final : public Kernel {
     for (int c = 0; c < d_.numChannels; ++c) {
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
-        Pair u = o.gxToU(o.gx(at(x_, n), g_[0])), v;
+        Pair u = o.gxToU(o.gx(x_.pair(n), g_[0])), v;
         for (int k = 0; k < S; ++k) {
           const int64_t t = int64_t{c} * S + k;
           const int64_t *bk = &b_[3 * int64_t{k}], *ak = &a_[2 * int64_t{k}];
-          v = o.c2(o.a1(o.c1(at(s_, 2 * t)), o.m1(u, bk[0])));
-          const Pair acc = o.a1(o.c1(at(s_, 2 * t + 1)), o.m1(u, bk[1]));
-          put(s_, 2 * t, o.c4(o.a2(o.c3(acc), o.m2(v, ak[0]))));
-          put(s_, 2 * t + 1, o.c6(o.a3(o.c5(o.m1(u, bk[2])), o.m2(v, ak[1]))));
+          v = o.c2(o.a1(o.c1(s_.pair(2 * t)), o.m1(u, bk[0])));
+          const Pair acc = o.a1(o.c1(s_.pair(2 * t + 1)), o.m1(u, bk[1]));
+          s_.setPair(2 * t, o.c4(o.a2(o.c3(acc), o.m2(v, ak[0]))));
+          s_.setPair(2 * t + 1, o.c6(o.a3(o.c5(o.m1(u, bk[2])), o.m2(v, ak[1]))));
           u = o.gvToU(o.gv(v, g_[k + 1]));
         }
-        put(y_, n, o.gvToOut(o.gv(v, g_[S])));
+        y_.setPair(n, o.gvToOut(o.gv(v, g_[S])));
       }
     }
     ops_ = o;
