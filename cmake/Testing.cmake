@@ -22,7 +22,11 @@ function(_tessaryn_pch_program name)
 endfunction()
 
 # _tessaryn_reuse_pch(TARGET PCH_PROGRAM SOURCES ...): the target's C++ sources use the program's
-# precompiled header (C sources are left as they are).
+# precompiled header (C sources are left as they are). g++ 12 loses the system-header mark of
+# library code restored from a precompiled header, so its known false bounds reports inside
+# std::string's operator+ (-Warray-bounds, -Wstringop-overflow, -Wrestrict) would surface in
+# tests; those three are off for these sources (out-of-bounds accesses in tests are caught at run
+# time by the sanitizer build).
 function(_tessaryn_reuse_pch target program)
   if(NOT TESSARYN_PRECOMPILE_HEADERS)
     return()
@@ -33,6 +37,8 @@ function(_tessaryn_reuse_pch target program)
     endif()
   endforeach()
   target_precompile_headers(${target} REUSE_FROM ${program})
+  target_compile_options(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-restrict>")
 endfunction()
 
 set(_tessaryn_test_definitions
