@@ -9,7 +9,7 @@ packages=(
   liblapacke-dev libopenblas-dev
   pybind11-dev python3-dev python3-numpy python3-scipy python3-pytest
   nlohmann-json3-dev libsndfile1-dev
-  binutils ccache
+  binutils ccache lld
   libliquid-dev
   python3-mpmath
   python3-pywt
