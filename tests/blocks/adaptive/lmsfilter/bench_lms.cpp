@@ -68,7 +68,12 @@ void BM_LiquidDsp_eqlms_rrrf32(benchmark::State &state) {
   for (auto _ : state) {
     for (int i = 0; i < kFrame; ++i) {
       float y;
+      // The peer's push is marked deprecated in the installed version, with no replacement that
+      // keeps push/execute/step as separate calls.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
       eqlms_rrrf_push(q, x[i]);
+#pragma GCC diagnostic pop
       eqlms_rrrf_execute(q, &y);
       eqlms_rrrf_step(q, d[i], y);
     }
