@@ -103,13 +103,12 @@ endif()
 
 # add_benchmark(NAME SOURCES ... [LIBRARIES ...]): a Google Benchmark program, built with the
 # project and run by hand or by scripts/bench.sh, never as a timed test.
-# Benchmarks that measure a Python peer in an embedded interpreter share a second precompiled
-# header that also holds the interpreter's binding headers.
+# A benchmark whose sources include <pybind11/embed.h> measures a Python peer in an embedded
+# interpreter: it gets the interpreter's headers and library (and is left out, with a message, where
+# the interpreter has none), and shares a second precompiled header that also holds the binding
+# headers.
 function(add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBRARIES" ${ARGN})
-  add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBRARIES} benchmark::benchmark benchmark::benchmark_main)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   set(embeds_python FALSE)
   foreach(source ${B_SOURCES})
     get_filename_component(path ${source} ABSOLUTE)
@@ -120,8 +119,16 @@ function(add_benchmark name)
       endif()
     endif()
   endforeach()
-  if(embeds_python AND TESSARYN_PYTHON_EMBED_INCLUDES)
+  if(embeds_python AND NOT TESSARYN_PYTHON_EMBED_INCLUDES)
+    message(STATUS "${name}: no embeddable interpreter for ${TESSARYN_PYTHON}; benchmark left out")
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBRARIES} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  if(embeds_python)
     target_include_directories(${name} PRIVATE ${TESSARYN_PYTHON_EMBED_INCLUDES})
+    target_link_libraries(${name} PRIVATE ${TESSARYN_PYTHON_EMBED_LIBRARY})
     _tessaryn_reuse_pch(${name} tessaryn_benchmark_python_pch ${B_SOURCES})
   else()
     _tessaryn_reuse_pch(${name} tessaryn_benchmark_pch ${B_SOURCES})
