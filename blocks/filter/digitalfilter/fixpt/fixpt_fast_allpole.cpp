@@ -111,15 +111,10 @@ class AllPole final : public Kernel {
   }
   // Element i of a bound value.
   static Value at(Elements &e, int64_t i) {
-    if constexpr (Complex) return {e[2 * i], e[2 * i + 1]}; else return e[i];
+    if constexpr (Complex) return e.pair(i); else return e[i];
   }
   static void put(Elements &e, int64_t i, Value v) {
-    if constexpr (Complex) {
-      e[2 * i] = v.re;
-      e[2 * i + 1] = v.im;
-    } else {
-      e[i] = v;
-    }
+    if constexpr (Complex) e.setPair(i, v); else e[i] = v;
   }
 
   bool transposed_;
