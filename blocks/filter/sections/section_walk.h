@@ -141,6 +141,8 @@ SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, st
     using R = RealOf<Out>;
     using Vec = typename VectorOf<R, W>::type;
     using P = PackOf<Out, W>;
+    // Each channel's run is loaded whole vectors of the output's real type.
+    static_assert(std::is_same_v<RealOf<In>, R>, "input and output parts of one precision");
     for (; t0 + W <= nt; t0 += W) {
       Vec re[W], im[W];
 #pragma GCC unroll 16

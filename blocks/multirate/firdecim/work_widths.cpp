@@ -2,6 +2,7 @@
 // the coefficients in the polyphase arrangement of the structure) and the work vectors, laid out
 // by workLayout.
 #include <DSPTesCommon.h>
+#include <entry/service_accessors.h>
 #include <multirate/multirate_common.h>
 #include <qy.h>
 
@@ -68,11 +69,6 @@ struct WorkVector {
 
 namespace {
 
-// A host service call; a host without the service function skips the hint.
-void hostHint(TesStruct *S, int code, int index, void *block = nullptr) {
-  if (TesCallInfo *ci = tqGetCallInfo(S); ci && ci->service) ci->service(S, code, index, block);
-}
-
 // Coefficient counts from which the library's vector kernels pay (index 4 single + 2 complex
 // input + complex coefficients).
 bool reachesThreshold(const int (&table)[8], bool single, bool cplxIn, bool cplxCoef, int count) {
@@ -82,13 +78,16 @@ constexpr int kDFThreshold[8] = {35, 15, 15, 8, 30, 20, 20, 8};
 constexpr int kTDFThreshold[8] = {90, 10, 15, 10, 50, 15, 15, 15};
 
 void simulationThroughCodeHint(TesStruct *S, int N) {
-  if (tqIsYfunInTesCG(S)) return hostHint(S, tes::kSvcSimThroughCGHint, 2);
+  if (tqIsYfunInTesCG(S)) {
+    entry::service::send(S, tes::kSvcSimThroughCGHint, 2, nullptr);
+    return;
+  }
   const int type = tqGetInputPortDataType(S, 0), A = filterStructure(S);
   if (tqGetTesMode(S) != 2 || tqGetTesModeCompanion(S) != 2 || (type != 0 && type != 1) || !isFrameBased(S)) return;
   const bool single = type == 1, cplxIn = tqGetInputPortComplexSignal(S, 0) == 1, cplxCoef = areCoefficientsComplex(S);
   if ((A == 1 && reachesThreshold(kDFThreshold, single, cplxIn, cplxCoef, N)) ||
       (A == 2 && reachesThreshold(kTDFThreshold, single, cplxIn, cplxCoef, N)))
-    hostHint(S, tes::kSvcSimThroughCGHint, 1);
+    entry::service::send(S, tes::kSvcSimThroughCGHint, 1, nullptr);
 }
 
 }  // namespace
@@ -106,7 +105,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   const int inFrame = frame ? rows : 1;
   if (S->hooked) {
     unsigned char frameByte = frame ? 1 : 0;
-    hostHint(S, tes::kSvcFrameBasedHint, 0, &frameByte);
+    entry::service::send(S, tes::kSvcFrameBasedHint, 0, &frameByte);
   }
   if (paramInt(S, param::kRateOption) == 1 && rows >= 0 && D > 0 && !hasVariableFrameLength(S) &&
       rows != D * tqGetOutputPortDimensions(S, 0)[0])
@@ -132,7 +131,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   }
   if (!fromPort) {
     int indices[3] = {2, 11, 12};  // the coefficients' design-range record
-    hostHint(S, tes::kSvcMinMaxPrmIndices, 1, indices);
+    entry::service::send(S, tes::kSvcMinMaxPrmIndices, 1, indices);
   }
   {
     dspParam ic(S, param::kInitialConditions, "Initial condition");
@@ -185,7 +184,7 @@ void mdlSetWorkWidths(TesStruct *S) {
     tqSetDWorkUsageType(S, i, v[i].type < 9 ? 1 : 0);
   }
   if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
-  hostHint(S, tes::kSvcOutputSizeRuleMode, 1);
+  entry::service::send(S, tes::kSvcOutputSizeRuleMode, 1, nullptr);
   if (S->delayField == -1 && frame && isSingleRate(S)) S->delayField = D * (m - 1);
   simulationThroughCodeHint(S, N);
 }

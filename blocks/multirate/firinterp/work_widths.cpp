@@ -2,6 +2,7 @@
 // FILTER_COEFF: the dialog coefficients in polyphase order), the work vectors laid out by
 // workLayout, and the instance record with its cache.
 #include <DSPTesCommon.h>
+#include <entry/service_accessors.h>
 #include <entry/fixpt_settings.h>
 #include <multirate/block_messages.h>
 #include <multirate/multirate_common.h>
@@ -99,19 +100,18 @@ UpFIRBlockData blockData(TesStruct *S) {
 
 namespace {
 
-// A host service call; a host without the service function skips the hint.
-void hostHint(TesStruct *S, int code, int index, void *block = nullptr) {
-  if (TesCallInfo *ci = tqGetCallInfo(S); ci && ci->service) ci->service(S, code, index, block);
-}
-
 void simulationThroughCodeHint(TesStruct *S, int N) {
-  if (tqIsYfunInTesCG(S)) return hostHint(S, tes::kSvcSimThroughCGHint, 2);
+  if (tqIsYfunInTesCG(S)) {
+    entry::service::send(S, tes::kSvcSimThroughCGHint, 2, nullptr);
+    return;
+  }
   const int type = tqGetInputPortDataType(S, 0);
   if (tqGetTesMode(S) != 2 || tqGetTesModeCompanion(S) != 2 || type > 1 || paramInt(S, param::kInputProcessing) != 1)
     return;
   const int index = 4 * (type == 1 ? 1 : 0) + 2 * (tqGetInputPortComplexSignal(S, 0) == 1 ? 1 : 0) +
                     (areCoefficientsComplex(S) ? 1 : 0);
-  if (useIppFrameKernel(index, N, tqGetInputPortDimensions(S, 0)[0])) hostHint(S, tes::kSvcSimThroughCGHint, 1);
+  if (useIppFrameKernel(index, N, tqGetInputPortDimensions(S, 0)[0]))
+    entry::service::send(S, tes::kSvcSimThroughCGHint, 1, nullptr);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   const int P = phaseLength(N, L);
   if (S->hooked) {
     unsigned char columns = isElementsAsChannels(S) ? 0 : 1;
-    hostHint(S, tes::kSvcFrameBasedHint, 0, &columns);
+    entry::service::send(S, tes::kSvcFrameBasedHint, 0, &columns);
   }
   const int source = paramInt(S, param::kCoefficientSource);
   if (isInputPortFixpt(S, 0) && (source == 3 || source == 5) &&
@@ -149,7 +149,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   }
   if (!fromPort) {
     int indices[3] = {2, 9, 10};  // the coefficients' design-range record
-    hostHint(S, tes::kSvcMinMaxPrmIndices, 1, indices);
+    entry::service::send(S, tes::kSvcMinMaxPrmIndices, 1, indices);
   }
   {
     dspParam ic(S, param::kInitialConditions, "Initial condition");

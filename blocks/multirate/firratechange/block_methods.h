@@ -20,9 +20,8 @@ void mdlSetDefaultPortDataTypes(TesStruct *S);
 void setInputPortDimensionsMode(TesStruct *S, int port, int mode);
 
 // Host records that carry no meaning for the block: the history field (M * ceil(ceil(N/M) / L))
-// and a host service call with a value (skipped when the record has no service function).
+// (the host service calls go through entry::service::send).
 void setPolyphaseHistoryHint(TesStruct *S);
-void hostService(TesStruct *S, int code, int index);
 
 void mdlSetWorkWidths(TesStruct *S);
 void mdlInitializeConditions(TesStruct *S);

@@ -1,6 +1,7 @@
 // The block's shape (parameters, ports, options) and the propagation of port dimensions, frame
 // status, complexity and data types.
 #include <DSPTesCommon.h>
+#include <entry/service_accessors.h>
 #include <multirate/multirate_common.h>
 
 #include <climits>
@@ -48,10 +49,6 @@ void setPolyphaseHistoryHint(TesStruct *S) {
   S->delayField = static_cast<int>(M * std::ceil(std::ceil(static_cast<double>(N) / M) / L));
 }
 
-void hostService(TesStruct *S, int code, int index) {
-  if (TesCallInfo *ci = tqGetCallInfo(S); ci && ci->service) ci->service(S, code, index, nullptr);
-}
-
 void mdlInitializeSizes(TesStruct *S) {
   const int count = kSystemObject ? param::kSystemObjectCount : param::kCount;
   if (!registerYFunctionParams(S, count)) return;
@@ -78,7 +75,7 @@ void mdlInitializeSizes(TesStruct *S) {
     tqRegMdlSetInputPortDimensionsModeFcn(S, [](TesStruct *R, int port, int mode) { setInputPortDimensionsMode(R, port, mode); });
   if (!tqSetNumDWork(S, -1)) return;
   dspEnableVEL33PlusCodeGen(S);
-  hostService(S, tes::kSvcSetting338, 1);
+  entry::service::send(S, tes::kSvcSetting338, 1, nullptr);
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, kOptions);
   tqSetUserData(S, nullptr);

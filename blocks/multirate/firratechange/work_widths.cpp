@@ -1,6 +1,7 @@
 // Work widths: the late checks, the run-time parameters (FILTER and the four polyphase tables)
 // and the work vectors.
 #include <DSPTesCommon.h>
+#include <entry/service_accessors.h>
 #include <multirate/multirate_common.h>
 
 #include "accelerated_path.h"
@@ -87,9 +88,9 @@ void mdlSetWorkWidths(TesStruct *S) {
   }
   if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
   if (S->delayField == -1) setPolyphaseHistoryHint(S);
-  if (tqIsYfunInTesCG(S)) hostService(S, tes::kSvcSimThroughCGHint, 2);
-  else if (Lp > 1 && useHalideKernelsInSimulation(S)) hostService(S, tes::kSvcSimThroughCGHint, 1);
-  hostService(S, tes::kSvcOutputSizeRuleMode, 1);
+  if (tqIsYfunInTesCG(S)) entry::service::send(S, tes::kSvcSimThroughCGHint, 2, nullptr);
+  else if (Lp > 1 && useHalideKernelsInSimulation(S)) entry::service::send(S, tes::kSvcSimThroughCGHint, 1, nullptr);
+  entry::service::send(S, tes::kSvcOutputSizeRuleMode, 1, nullptr);
 }
 
 }  // namespace firsrc

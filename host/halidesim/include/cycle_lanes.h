@@ -194,20 +194,22 @@ template <bool Split, class T, int Bytes>
   const int RW = R * W;
   const long long chunk = std::max<long long>(1, kStageSize / 2 / (static_cast<long long>(p.T) * p.L * RW));
   T stage[kStageSize];
-  if (W == 8 && sizeof(T) == 8 && p.T == 1 && p.L <= 4) {
-    // One group of slots and consecutive cycles in the lanes: the outputs of a superblock are
-    // contiguous, stored straight from the registers.
-    for (int g = 0; g < p.L; ++g) h[g] = coef + static_cast<long long>(selector[g]) * p.Lp;
-    for (long long b = 0; b < p.superblocks; ++b) {
-      T *yb = y + b * cyclesPerBlock * p.L;
-      switch (p.L) {
-        case 4: block<Split, T, Bytes, 4, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
-        case 3: block<Split, T, Bytes, 3, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
-        case 2: block<Split, T, Bytes, 2, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
-        default: block<Split, T, Bytes, 1, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+  if constexpr (W == 8 && sizeof(T) == 8) {
+    if (p.T == 1 && p.L <= 4) {
+      // One group of slots and consecutive cycles in the lanes: the outputs of a superblock are
+      // contiguous, stored straight from the registers.
+      for (int g = 0; g < p.L; ++g) h[g] = coef + static_cast<long long>(selector[g]) * p.Lp;
+      for (long long b = 0; b < p.superblocks; ++b) {
+        T *yb = y + b * cyclesPerBlock * p.L;
+        switch (p.L) {
+          case 4: block<Split, T, Bytes, 4, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+          case 3: block<Split, T, Bytes, 3, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+          case 2: block<Split, T, Bytes, 2, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+          default: block<Split, T, Bytes, 1, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+        }
       }
+      return;
     }
-    return;
   }
   for (long long b0 = 0; b0 < p.superblocks; b0 += chunk) {
     const long long b1 = std::min(b0 + chunk, p.superblocks), n = b1 - b0;

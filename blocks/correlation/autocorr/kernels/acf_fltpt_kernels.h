@@ -266,12 +266,12 @@ void recoverDoubleLengthBitReversed(C *y, int32_t n, const T *table, int32_t ste
       const T wr = table[k], wi = -table[w4 - k];
       const T pr = wr * oddRe - wi * oddIm;
       const T pi = wr * oddIm + wi * oddRe;
-      const C top = {evenRe + pr, evenIm + pi};
+      const C plus = {evenRe + pr, evenIm + pi};
       const C m = {evenRe - pr, evenIm - pi};
-      y[2 * p] = top;
+      y[2 * p] = plus;
       y[2 * p + 1] = m;
       y[2 * q] = {m.re, -m.im};
-      y[2 * q + 1] = {top.re, -top.im};
+      y[2 * q + 1] = {plus.re, -plus.im};
     }
   }
   const C z0 = y[0], zq = y[1];

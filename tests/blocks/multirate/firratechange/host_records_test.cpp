@@ -12,7 +12,7 @@
 
 namespace {
 
-// 8 coefficients, L = 2, M = 3, frames of 6.
+// `taps` coefficients, L = 2, M = 3, frames of 6.
 std::string model(int taps) {
   std::string h = "[";
   for (int i = 0; i < taps; ++i) h += std::to_string(0.1 * (i + 1)) + (i + 1 < taps ? ", " : "]");
