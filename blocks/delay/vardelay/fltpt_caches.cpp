@@ -58,7 +58,11 @@ class VFDlyYFcnCache final : public ProgramableVFDlyYFcnCache {
     s_.delayPerSample = perSample;
     s_.delayPerChan = perChan;
     s_.delayStride = numTaps > 0 ? numDelayElems / numTaps : 0;
-    if (mirror_) {
+    // The mirror is rebuilt from the whole buffer every step, so it pays only when the frame's
+    // sums outweigh that move: measured, about when frame length times filter length reaches five
+    // buffer lengths (short frames over long buffers run the channel segments directly).
+    s_.slotMajor = nullptr;
+    if (mirror_ && static_cast<int64_t>(frameLen) * s_.filtLen >= 5 * static_cast<int64_t>(buffLen)) {
       const size_t need = kernels::timelineScratchSize(numChans, buffLen, frameLen);
       if (slots_.size() < need) slots_.resize(need);
       s_.slotMajor = slots_.data();

@@ -14,9 +14,11 @@ namespace {
 
 using namespace vardelay::kernels;
 
-constexpr int kChannels = 8, kFrame = 1024, kTaps = 16, kPhases = 64, kMaxDelay = 100;
+constexpr int kChannels = 8, kTaps = 16, kPhases = 64;
 
+// Arguments: frame length, largest delay.
 void firFractionalDelay(benchmark::State &state, bool slotMajor) {
+  const int kFrame = static_cast<int>(state.range(0)), kMaxDelay = static_cast<int>(state.range(1));
   std::mt19937 gen(5);
   std::uniform_real_distribution<double> u(-1, 1), dly(kTaps / 2 - 1, kMaxDelay);
   const int L = kMaxDelay + 1 + kTaps / 2;
@@ -57,7 +59,9 @@ void firFractionalDelay(benchmark::State &state, bool slotMajor) {
 }
 void BM_FirFractionalDelay(benchmark::State &state) { firFractionalDelay(state, true); }
 void BM_FirFractionalDelayChannelSegments(benchmark::State &state) { firFractionalDelay(state, false); }
-BENCHMARK(BM_FirFractionalDelay)->UseRealTime();
-BENCHMARK(BM_FirFractionalDelayChannelSegments)->UseRealTime();
+// Long frames, and short frames over a long buffer (where moving the buffer costs most).
+#define FRAME_AND_DELAY_ARGS ->Args({1024, 100})->Args({1, 1000})->Args({16, 1000})->Args({64, 1000})->Args({256, 4000})
+BENCHMARK(BM_FirFractionalDelay)->UseRealTime() FRAME_AND_DELAY_ARGS;
+BENCHMARK(BM_FirFractionalDelayChannelSegments)->UseRealTime() FRAME_AND_DELAY_ARGS;
 
 }  // namespace
