@@ -38,6 +38,9 @@ inline constexpr int kCount = 29;
 
 inline constexpr int kApply = 1, kGenerate = 2, kBoth = 3;
 
+// Built-in type ids 0 (double) and 1 (single).
+inline bool isFloating(int id) { return id == 0 || id == 1; }
+
 int operationMode(const TesStruct *S);
 // Applied-output port (0 in modes 1 and 3, -1 in mode 2); window-output port (0 in mode 2, 1 in
 // mode 3, -1 in mode 1).

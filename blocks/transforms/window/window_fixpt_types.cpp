@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kOverride = 2;
 
-bool isFloating(int id) { return id == 0 || id == 1; }
-
 int inputType(TesStruct *S) { return tqGetNumInputPorts(S) > 0 ? tqGetInputPortDataType(S, 0) : -1; }
 
 }  // namespace

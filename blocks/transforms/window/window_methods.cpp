@@ -23,12 +23,11 @@ using wavelet::raiseSharedError;
 namespace {
 
 constexpr uint32_t kOptions = 0x23280100;
-// Supported types: input and applied output double, single, the signed integers and signed fixed
-// point (also as scaled doubles); the window output every numeric type but boolean.
-constexpr unsigned kAppliedTypes = 8791;
-constexpr unsigned kWindowTypes = 26367;
-
-bool isFloating(int id) { return id == 0 || id == 1; }
+// Supported types, one bit per type class: input and applied output double, single, the signed
+// integers and signed fixed point (also as scaled doubles); the window output every numeric type
+// but boolean.
+constexpr unsigned kAppliedTypes = 0x2257;
+constexpr unsigned kWindowTypes = 0x66FF;
 
 bool ownsSampling(int type) { return type == 2 || type == 5 || type == 6 || type == 7; }
 
