@@ -177,29 +177,6 @@ std::vector<int32_t> asInt32(const std::vector<uint8_t> &bytes) {
   return v;
 }
 
-// Hits of a variable-size frame (each `width` elements of storage, the current elements packed
-// first) in the layout of the engine's sink record: every hit's current rows, one after another.
-std::vector<uint8_t> variableFramesToRecordLayout(const std::vector<uint8_t> &hits, int64_t width, int64_t rowsPerHit,
-                                                  int64_t eb, const std::vector<int64_t> &hitElements) {
-  const int64_t cols = width / rowsPerHit;
-  if (static_cast<int64_t>(hits.size()) != static_cast<int64_t>(hitElements.size()) * width * eb) return {};
-  if (std::all_of(hitElements.begin(), hitElements.end(), [&](int64_t n) { return n == width; }))
-    return hitsToRecordLayout(hits, width, rowsPerHit, eb, false);
-  int64_t rows = 0;
-  for (int64_t n : hitElements) rows += n / cols;
-  std::vector<uint8_t> out(static_cast<size_t>(rows * cols * eb));
-  int64_t firstRow = 0;
-  for (size_t h = 0; h < hitElements.size(); ++h) {
-    const int64_t hitRows = hitElements[h] / cols;
-    const uint8_t *from = hits.data() + static_cast<int64_t>(h) * width * eb;
-    for (int64_t c = 0; c < cols; ++c)
-      for (int64_t r = 0; r < hitRows; ++r)
-        std::memcpy(out.data() + (c * rows + firstRow + r) * eb, from + (c * hitRows + r) * eb, static_cast<size_t>(eb));
-    firstRow += hitRows;
-  }
-  return out;
-}
-
 // One sink of the program compared with the simulation's record.
 SinkCheck compareSink(const std::vector<uint8_t> &generated, const engine::SinkRecord &record, const TesStruct *sinkRecord,
                       CG::Type element, double tolerance, const std::vector<int64_t> *hitElements = nullptr) {
@@ -222,7 +199,7 @@ SinkCheck compareSink(const std::vector<uint8_t> &generated, const engine::SinkR
     return c;
   }
   const std::vector<uint8_t> gen =
-      hitElements ? variableFramesToRecordLayout(generated, width, rowsPerHit, element.storageBytes(), *hitElements)
+      hitElements ? variableFramesToRecordLayout(generated, width, rowsPerHit, element.storageBytes(), *hitElements, raw)
                   : hitsToRecordLayout(generated, width, rowsPerHit, element.storageBytes(), raw);
   const std::vector<uint8_t> &sim = record.signal.data;
   const CG::Type compared = raw ? CG::TypeFactory::intType(8, false) : element;
@@ -278,6 +255,34 @@ std::vector<uint8_t> hitsToRecordLayout(const std::vector<uint8_t> &hits, int64_
         else
           std::memcpy(out.data() + to * elementBytes, from, static_cast<size_t>(elementBytes));
       }
+  return out;
+}
+
+std::vector<uint8_t> variableFramesToRecordLayout(const std::vector<uint8_t> &hits, int64_t width, int64_t rowsPerHit,
+                                                  int64_t eb, const std::vector<int64_t> &hitElements, bool rawBytes) {
+  const int64_t cols = width / rowsPerHit;
+  if (static_cast<int64_t>(hits.size()) != static_cast<int64_t>(hitElements.size()) * width * eb) return {};
+  if (std::all_of(hitElements.begin(), hitElements.end(), [&](int64_t n) { return n == width; }))
+    return hitsToRecordLayout(hits, width, rowsPerHit, eb, rawBytes);
+  int64_t rows = 0;
+  for (int64_t n : hitElements) rows += n / cols;
+  const int64_t layer = rows * cols;
+  std::vector<uint8_t> out(static_cast<size_t>(layer * eb));
+  int64_t firstRow = 0;
+  for (size_t h = 0; h < hitElements.size(); ++h) {
+    const int64_t hitRows = hitElements[h] / cols;
+    const uint8_t *from = hits.data() + static_cast<int64_t>(h) * width * eb;
+    for (int64_t c = 0; c < cols; ++c)
+      for (int64_t r = 0; r < hitRows; ++r) {
+        const uint8_t *element = from + (c * hitRows + r) * eb;
+        const int64_t to = c * rows + firstRow + r;
+        if (rawBytes)
+          for (int64_t k = 0; k < eb; ++k) out[static_cast<size_t>(k * layer + to)] = element[k];
+        else
+          std::memcpy(out.data() + to * eb, element, static_cast<size_t>(eb));
+      }
+    firstRow += hitRows;
+  }
   return out;
 }
 

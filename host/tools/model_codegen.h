@@ -72,4 +72,12 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
 std::vector<uint8_t> hitsToRecordLayout(const std::vector<uint8_t> &hits, int64_t width, int64_t rowsPerHit,
                                         int64_t elementBytes, bool rawBytes);
 
+// Hits of a variable-size frame (each `width` elements of storage, the current elements packed
+// first; hitElements[h] current elements in hit h) in the layout of the engine's sink record:
+// every hit's current rows, one after another (16-byte elements byte plane by byte plane, as
+// hitsToRecordLayout lays them). Empty when the hits and the counts disagree.
+std::vector<uint8_t> variableFramesToRecordLayout(const std::vector<uint8_t> &hits, int64_t width, int64_t rowsPerHit,
+                                                  int64_t elementBytes, const std::vector<int64_t> &hitElements,
+                                                  bool rawBytes);
+
 }  // namespace tools

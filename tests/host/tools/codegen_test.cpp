@@ -274,6 +274,19 @@ TEST(HitsToRecordLayout, FramesSamplesAndRawBytes) {
   EXPECT_THROW(tools::hitsToRecordLayout(hits, 4, 3, 1, false), std::invalid_argument);
 }
 
+// Variable-size frames: only each hit's current rows, appended hit after hit per column.
+TEST(HitsToRecordLayout, VariableSizeFramesKeepCurrentRowsAndByteSlice) {
+  // Storage of a 2 x 2 frame per hit; hit 0 full, hit 1 holds one row (elements 9, 10 packed first).
+  const std::vector<uint8_t> hits = {1, 2, 3, 4, 9, 10, 0, 0};
+  EXPECT_EQ(tools::variableFramesToRecordLayout(hits, 4, 2, 1, {4, 2}, false),
+            (std::vector<uint8_t>{1, 2, 9, 3, 4, 10}));
+  // Two-byte elements, one column: hit 0 holds two rows, hit 1 one; byte k of every element in layer k.
+  const std::vector<uint8_t> wide = {1, 2, 3, 4, 5, 6, 0, 0};
+  EXPECT_EQ(tools::variableFramesToRecordLayout(wide, 2, 2, 2, {2, 1}, true), (std::vector<uint8_t>{1, 3, 5, 2, 4, 6}));
+  EXPECT_EQ(tools::variableFramesToRecordLayout(wide, 2, 2, 2, {2, 1}, false), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_TRUE(tools::variableFramesToRecordLayout(wide, 2, 2, 2, {2}, false).empty());
+}
+
 }  // namespace
 
 #ifdef TESSARYN_TEST_EXAMPLE_DIGITAL_FILTER
