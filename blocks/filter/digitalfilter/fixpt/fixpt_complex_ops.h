@@ -1,0 +1,191 @@
+// Operations of the complex-valued integer kernels, where any value may be real or complex (real
+// or complex data, real or complex coefficients). Every value is held as a Pair; a real value has
+// imaginary part 0 and only its real part is converted, logged and stored. Each operation is
+// planned from the Fixpt values it involves and follows Fixpt's rules for them:
+// - a conversion into a complex value converts each part (a real source has imaginary part 0),
+//   logs both parts and counts an overflow per part;
+// - an accumulation into a complex value converts each part of the addend (one overflow per
+//   part), then both sums share one overflow flag;
+// - a product with one real operand scales the other's parts (one overflow flag for both);
+// - a product of two complex values forms ar br, ai bi, ar bi, ai br in the left operand's
+//   product type (each logged, one overflow each), then re = A(p0 - p1), im = A(p2 + p3) in its
+//   accumulator type with its rounding (one overflow flag for both), logged in the left
+//   operand's accumulator record.
+#pragma once
+
+#include <fixpt_fast_ops.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace digitalfilter::fixpt::fast {
+
+using namespace DSPFixpt::fast;
+using DSPFixpt::Fixpt;
+
+// A value seen by the plans, with its complexity.
+struct MixedOperand {
+  Operand op;
+  bool complex = false;
+};
+
+// dst = x.
+struct MixedConvert {
+  Convert c;
+  bool complex = false;
+  [[gnu::always_inline]] Pair operator()(Pair x) {
+    int64_t o1 = 0, o2 = 0;
+    const int64_t re = quantize(x.re, c.q, o1);
+    c.log.add(re);
+    if (!complex) {
+      c.log.overflows += o1;
+      return {re, 0};
+    }
+    const int64_t im = quantize(x.im, c.q, o2);
+    c.log.add(im);
+    c.log.overflows += o1 + o2;
+    return {re, im};
+  }
+  void flush() { c.flush(); }
+};
+
+// acc += x or acc -= x.
+struct MixedAccumulate {
+  Accumulate a;
+  bool complex = false;
+  [[gnu::always_inline]] Pair operator()(Pair acc, Pair x) {
+    int64_t o1 = 0, o2 = 0, o = 0;
+    const int64_t cr = quantize(x.re, a.convert, o1);
+    const int64_t re = quantize(a.subtract ? acc.re - cr : acc.re + cr, a.sum, o);
+    a.log.add(re);
+    if (!complex) {
+      a.log.overflows += o1 + o;
+      return {re, 0};
+    }
+    const int64_t ci = quantize(x.im, a.convert, o2);
+    const int64_t im = quantize(a.subtract ? acc.im - ci : acc.im + ci, a.sum, o);
+    a.log.add(im);
+    a.log.overflows += o1 + o2 + o;
+    return {re, im};
+  }
+  void flush() { a.flush(); }
+};
+
+// left * right.
+struct MixedProduct {
+  enum class Kind : uint8_t { Real, LeftReal, RightReal, Both };
+  Kind kind = Kind::Real;
+  Multiply m;                // the integer products, in the left operand's product record
+  Quantizer sumRe, sumIm;    // Both: the two sums into the left operand's accumulator type
+  RangeLog sumLog;
+  const Fixpt *left = nullptr, *right = nullptr;
+  fxp_type sumType{0, 0, 0};
+
+  [[gnu::always_inline]] Pair operator()(Pair a, Pair b) {
+    switch (kind) {
+      case Kind::Real: {
+        int64_t o = 0;
+        const int64_t v = quantize(a.re * b.re, m.q, o);
+        m.log.add(v);
+        m.log.overflows += o;
+        return {v, 0};
+      }
+      case Kind::LeftReal: return scale(b, a.re);
+      case Kind::RightReal: return scale(a, b.re);
+      default: return full(a, b);
+    }
+  }
+  void flush();
+
+ private:
+  [[gnu::always_inline]] Pair scale(Pair a, int64_t b) {
+    int64_t o = 0;
+    const Pair v{quantize(a.re * b, m.q, o), quantize(a.im * b, m.q, o)};
+    m.log.add(v.re);
+    m.log.add(v.im);
+    m.log.overflows += o;
+    return v;
+  }
+  [[gnu::always_inline]] Pair full(Pair a, Pair b) {
+    int64_t o0 = 0, o1 = 0, o2 = 0, o3 = 0, o = 0;
+    const int64_t p0 = quantize(a.re * b.re, m.q, o0), p1 = quantize(a.im * b.im, m.q, o1);
+    const int64_t p2 = quantize(a.re * b.im, m.q, o2), p3 = quantize(a.im * b.re, m.q, o3);
+    m.log.add(p0);
+    m.log.add(p1);
+    m.log.add(p2);
+    m.log.add(p3);
+    m.log.overflows += o0 + o1 + o2 + o3;
+    const Pair v{quantize(p0 - p1, sumRe, o), quantize(p2 + p3, sumIm, o)};
+    sumLog.add(v.re);
+    sumLog.add(v.im);
+    sumLog.overflows += o;
+    return v;
+  }
+};
+
+// Makes the plans of a kernel over real and complex values; ok() is false as soon as one falls
+// outside them (the cache then runs its Fixpt operators).
+class MixedPlanner {
+ public:
+  // A fixed-point value of at most 62 bits with at least `count` elements (writable when
+  // `written`), real or complex.
+  MixedOperand operand(const Fixpt &v, int64_t count, bool written) {
+    return {p_.operand(v, count, written, v.isComplex()), v.isComplex()};
+  }
+  MixedConvert convert(const MixedOperand &src, const Fixpt &dst) {
+    return {p_.convert(src.op, dst), dst.isComplex()};
+  }
+  MixedAccumulate accumulate(const MixedOperand &x, const Fixpt &acc, bool subtract) {
+    return {p_.accumulate(x.op, acc, subtract), acc.isComplex()};
+  }
+  MixedProduct multiply(const Fixpt &left, const MixedOperand &l, const Fixpt &right,
+                        const MixedOperand &r);
+  // What a product leaves: its product type (one real operand) or the left operand's
+  // accumulator type (two complex operands).
+  static MixedOperand result(const MixedProduct &m);
+  static MixedOperand result(const MixedConvert &c, const Fixpt &dst) {
+    return {Planner::result(c.c, dst), c.complex};
+  }
+  static MixedOperand result(const MixedAccumulate &a, const Fixpt &dst) {
+    return {Planner::result(a.a, dst), a.complex};
+  }
+  bool ok() const { return ok_ && p_.ok(); }
+  void flush() { p_.flush(); }
+
+ private:
+  Planner p_;
+  bool ok_ = true;
+};
+
+// The int64 copy of a real or complex value's elements for one call, read and written as Pairs.
+struct MixedElements {
+  Elements e;
+  bool complex = false;
+  void bind(const Fixpt &v, int64_t count) {
+    complex = v.isComplex();
+    e.bind(v, complex ? 2 * count : count);
+  }
+  void load() { e.load(); }
+  void store() { e.store(); }
+  // Writes back elements first .. first + count - 1 alone.
+  void store(int64_t first, int64_t count) {
+    const int64_t w = complex ? 2 : 1;
+    storeStored(writable(*e.value), w * first, w * count, e.value->getAttributes().type(),
+                e.data.data() + w * first);
+  }
+  [[gnu::always_inline]] Pair operator[](int64_t i) const {
+    const int64_t *d = e.data.data();
+    return complex ? Pair{d[2 * i], d[2 * i + 1]} : Pair{d[i], 0};
+  }
+  [[gnu::always_inline]] void set(int64_t i, Pair v) {
+    int64_t *d = e.data.data();
+    if (complex) {
+      d[2 * i] = v.re;
+      d[2 * i + 1] = v.im;
+    } else {
+      d[i] = v.re;
+    }
+  }
+};
+
+}  // namespace digitalfilter::fixpt::fast
