@@ -130,8 +130,5 @@ struct SosDims {
 };
 enum class SosForm { DF1, DF1T, DF2, DF2T };
 KernelPtr makeSos(SosForm form, const SosValues &v, SosDims dims);
-// Direct form II transposed with complex input, section values, accumulators, states and output
-// and real coefficients and scale values.
-KernelPtr makeSosDF2TComplex(const SosValues &v, SosDims dims);
 
 }  // namespace digitalfilter::fixpt::fast

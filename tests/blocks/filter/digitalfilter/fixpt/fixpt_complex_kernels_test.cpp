@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <random>
@@ -169,6 +170,125 @@ std::vector<Structure> structures() {
                      std::move(in), std::move(h), std::move(s), std::move(out),
                      g.scratch(t.acc, "Accumulator", x.out()), N, shapeOf(d));
                }});
+  // The numerator's products and sums take prod and acc, the denominator's prod2 and acc2.
+  struct NumDen {
+    FixptPtr in, b, a, out;
+  };
+  auto numDen = [](Rig &g, Random &r, const Dims &d, Cplx x, int Nb, int Na) {
+    const Types &t = g.t;
+    const int C = d.channels, L = d.frame, sets = d.singleSet ? 1 : L;
+    NumDen p;
+    p.in = g.view(t.in, C * L, "Input", r, x.data);
+    p.b = g.view(t.coef, Nb * sets, "Numerator coefficients", r, x.coef);
+    p.a = g.view(t.coef2, Na * sets, "Denominator coefficients", r, x.coef, t.prod2, t.acc2);
+    p.out = g.view(t.out, C * L, "Output", r, x.out());
+    return p;
+  };
+  v.push_back({"IIR direct form I", [=](Rig &g, Random &r, const Dims &d, Cplx x) {
+                 const Types &t = g.t;
+                 const int Nb = std::max(d.numLength, 2), Na = std::max(d.denLength, 2);
+                 NumDen p = numDen(g, r, d, x, Nb, Na);
+                 auto xs = g.view(t.in, d.channels * (Nb - 1), "Input state", r, x.data);
+                 auto ys = g.view(t.out, d.channels * (Na - 1), "Output state", r, x.out());
+                 g.position[0] = r.uniform(0, Nb - 2);
+                 g.position[1] = r.uniform(0, Na - 2);
+                 return std::make_unique<FilterFixptIIRDF1YFcnCache>(
+                     std::move(p.in), std::move(p.b), std::move(p.a), std::move(xs),
+                     std::move(ys), std::move(p.out), g.scratch(t.acc, "Accumulator", x.out()),
+                     g.scratch(t.acc2, "Accumulator", x.out()), shapeOf(d), Nb, Na, g.position);
+               }});
+  v.push_back({"IIR direct form I transposed", [=](Rig &g, Random &r, const Dims &d, Cplx x) {
+                 const Types &t = g.t;
+                 const int Nb = d.numLength, Na = d.denLength;
+                 NumDen p = numDen(g, r, d, x, Nb, Na);
+                 auto ns = g.view(t.state, d.channels * Nb, "State", r, x.out());
+                 auto ds = g.view(t.state2, d.channels * Na, "State", r, x.out());
+                 return std::make_unique<FilterFixptIIRDF1TYFcnCache>(
+                     std::move(p.in), std::move(p.b), std::move(p.a), std::move(ns),
+                     std::move(ds), std::move(p.out), g.scratch(t.io, "Multiplicand", x.out()),
+                     g.scratch(t.acc, "Accumulator", x.out()),
+                     g.scratch(t.acc2, "Accumulator", x.out()), shapeOf(d), Nb, Na);
+               }});
+  for (bool transposed : {false, true}) {
+    v.push_back({transposed ? "IIR direct form II transposed" : "IIR direct form II",
+                 [=](Rig &g, Random &r, const Dims &d,
+                     Cplx x) -> std::unique_ptr<FixptFilterCache> {
+                   const Types &t = g.t;
+                   const int Nb = d.numLength, Na = d.denLength, W = std::max(Nb, Na);
+                   NumDen p = numDen(g, r, d, x, Nb, Na);
+                   auto s = g.view(t.state, d.channels * W, "State", r, x.out());
+                   auto numAcc = g.scratch(t.acc, "Accumulator", x.out());
+                   auto denAcc = g.scratch(t.acc2, "Accumulator", x.out());
+                   if (transposed)
+                     return std::make_unique<FilterFixptIIRDF2TYFcnCache>(
+                         std::move(p.in), std::move(p.b), std::move(p.a), std::move(s),
+                         std::move(p.out), std::move(numAcc), std::move(denAcc), W, shapeOf(d),
+                         Nb, Na);
+                   g.position[0] = r.uniform(0, W - 1);
+                   return std::make_unique<FilterFixptIIRDF2YFcnCache>(
+                       std::move(p.in), std::move(p.b), std::move(p.a), std::move(s),
+                       std::move(p.out), std::move(numAcc), std::move(denAcc), W, shapeOf(d), Nb,
+                       Na, g.position);
+                 }});
+  }
+  // Sections: one coefficient set; the scale values are complex now and then with complex
+  // coefficients.
+  for (int form = 0; form < 4; ++form) {
+    const char *names[] = {"sections direct form I", "sections direct form I transposed",
+                           "sections direct form II", "sections direct form II transposed"};
+    v.push_back({names[form], [=](Rig &g, Random &r, const Dims &d,
+                                  Cplx x) -> std::unique_ptr<FixptFilterCache> {
+                   const Types &t = g.t;
+                   const int S = d.sections, C = d.channels, L = d.frame, n = 2 * C * S;
+                   const bool cx = x.out();
+                   auto in = g.view(t.in, C * L, "Input", r, x.data);
+                   auto num = g.view(t.coef, 3 * S, "Numerator coefficients", r, x.coef);
+                   auto den = g.view(t.coef2, 2 * S, "Denominator coefficients", r, x.coef,
+                                     t.prod2, t.acc2);
+                   auto gain = g.view(t.coef, S + 1, "Scale values", r,
+                                      x.coef && r.uniform(0, 1) == 1);
+                   auto out = g.view(t.io, C * L, "Output", r, cx);
+                   auto u = g.scratch(t.io, "Section input", cx);
+                   auto v = g.scratch(t.io, "Section output", cx);
+                   auto numAcc = g.scratch(t.acc, "Accumulator", cx);
+                   auto denAcc = g.scratch(t.acc2, "Accumulator", cx);
+                   const SosShape shape{S, L, C};
+                   switch (form) {
+                     case 0: {
+                       auto xs = g.view(t.io, n, "Input state", r, cx);
+                       auto ys = g.view(t.io, n, "Output state", r, cx);
+                       return std::make_unique<FilterFixptSOSDF1YFcnCache>(
+                           std::move(in), std::move(num), std::move(den), std::move(gain),
+                           std::move(xs), std::move(ys), std::move(out), std::move(u),
+                           std::move(v), std::move(numAcc), std::move(denAcc), shape);
+                     }
+                     case 1: {
+                       auto ns = g.view(t.state, n, "State", r, cx);
+                       auto ds = g.view(t.state2, n, "State", r, cx);
+                       return std::make_unique<FilterFixptSOSDF1TYFcnCache>(
+                           std::move(in), std::move(num), std::move(den), std::move(gain),
+                           std::move(ns), std::move(ds), std::move(out),
+                           g.scratch(t.state, "Multiplicand", cx), std::move(u), std::move(v),
+                           std::move(numAcc), std::move(denAcc), shape);
+                     }
+                     case 2: {
+                       auto s = g.view(t.state, n, "State", r, cx);
+                       return std::make_unique<FilterFixptSOSDF2YFcnCache>(
+                           std::move(in), std::move(num), std::move(den), std::move(gain),
+                           std::move(s), std::move(out), std::move(u), std::move(v),
+                           g.scratch(t.state, "State", cx), std::move(numAcc), std::move(denAcc),
+                           shape);
+                     }
+                     default: {
+                       auto s = g.view(t.state, n, "State", r, cx);
+                       return std::make_unique<FilterFixptSOSDF2TYFcnCache>(
+                           std::move(in), std::move(num), std::move(den), std::move(gain),
+                           std::move(s), std::move(out), std::move(u), std::move(v),
+                           std::move(numAcc), std::move(denAcc), shape);
+                     }
+                   }
+                 }});
+  }
   return v;
 }
 
@@ -211,12 +331,20 @@ Outcome runOnce(const Structure &s, const Types &t, const Dims &d, Cplx x, unsig
   return o;
 }
 
-TEST(FixptComplexKernels, MatchTheExactPathWithTheirLogs) {
+const std::vector<Structure> &allStructures() {
+  static const std::vector<Structure> v = structures();
+  return v;
+}
+
+class FixptComplexKernels : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(FixptComplexKernels, MatchTheExactPathWithTheirLogs) {
+  const Structure &s = allStructures()[GetParam()];
   fixpt::MinMaxLogs::clear();
-  Random pick(20261218);
+  Random pick(20261218 + GetParam());
   int trial = 0;
   const Cplx cases[] = {{true, true}, {false, true}, {true, false}};
-  for (const Structure &s : structures()) {
+  {
     for (const Cplx x : cases) {
       int fastRuns = 0;
       for (int i = 0; i < 120; ++i, ++trial) {
@@ -249,5 +377,14 @@ TEST(FixptComplexKernels, MatchTheExactPathWithTheirLogs) {
   }
   fixpt::MinMaxLogs::clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(Structures, FixptComplexKernels,
+                         ::testing::Range<size_t>(0, allStructures().size()),
+                         [](const ::testing::TestParamInfo<size_t> &info) {
+                           std::string name = allStructures()[info.param].name;
+                           for (char &ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 }  // namespace

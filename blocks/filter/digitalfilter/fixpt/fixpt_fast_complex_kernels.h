@@ -1,0 +1,25 @@
+// Integer kernels of the caches whose data or coefficients are complex, beside those declared in
+// fixpt_fast_kernels.h (FIR direct and transposed, IIR direct forms I and II transposed). Each
+// takes real and complex values as they come (complex data with real or complex coefficients,
+// real data with complex coefficients) and returns null when a value falls outside the plans.
+#pragma once
+
+#include "fixpt_fast_kernels.h"
+
+namespace digitalfilter::fixpt::fast {
+
+// IIR direct form I (circular delay lines of inputs and outputs).
+KernelPtr makeIirDF1Complex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
+                            const Fixpt &inputStates, const Fixpt &outputStates,
+                            const Fixpt &output, const Fixpt &numAccumulator,
+                            const Fixpt &denAccumulator, Shape shape, int numLength,
+                            int denLength, int32_t *circBuffIdx);
+// IIR direct form II (circular buffer of w per channel, one shared position).
+KernelPtr makeIirDF2Complex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
+                            const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
+                            const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
+                            int numLength, int denLength, int32_t *circBuffIdx);
+// Second-order sections in any of the four forms.
+KernelPtr makeSosComplex(SosForm form, const SosValues &v, SosDims dims);
+
+}  // namespace digitalfilter::fixpt::fast
