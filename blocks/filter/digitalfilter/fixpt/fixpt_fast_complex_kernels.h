@@ -19,6 +19,11 @@ KernelPtr makeIirDF2Complex(const Fixpt &input, const Fixpt &numCoeffs, const Fi
                             const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
                             const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
                             int numLength, int denLength, int32_t *circBuffIdx);
+// All-pole direct form (circular line of N - 1 outputs, shared position) or, with transposed,
+// direct form transposed (N partial sums; circBuffIdx unused).
+KernelPtr makeAllPoleComplex(bool transposed, const Fixpt &input, const Fixpt &coeffs,
+                             const Fixpt &states, const Fixpt &output, const Fixpt &accumulator,
+                             int statesPerChannel, Shape shape, int32_t *circBuffIdx);
 // Second-order sections in any of the four forms.
 KernelPtr makeSosComplex(SosForm form, const SosValues &v, SosDims dims);
 

@@ -1,6 +1,7 @@
 #include "fixpt_fir_caches.h"
 
 #include "../filter_params.h"
+#include "fixpt_fast_complex_kernels.h"
 
 namespace digitalfilter::fixpt {
 
@@ -119,8 +120,12 @@ FilterFixptAllPoleDFYFcnCache::FilterFixptAllPoleDFYFcnCache(
                            std::move(output), std::move(accumulator), statesPerChannel, shape),
       coeffCount_(coeffCount),
       circBuffIdx_(circBuffIdx) {
-  setFastKernel(fast::makeAllPole(false, input_, coeffs_, states_, output_, accumulator_,
-                                  statesPerChannel, fastShape(shape), circBuffIdx));
+  auto kernel = fast::makeAllPole(false, input_, coeffs_, states_, output_, accumulator_,
+                                  statesPerChannel, fastShape(shape), circBuffIdx);
+  if (!kernel)
+    kernel = fast::makeAllPoleComplex(false, input_, coeffs_, states_, output_, accumulator_,
+                                      statesPerChannel, fastShape(shape), circBuffIdx);
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptAllPoleDFYFcnCache::run() {
@@ -155,8 +160,12 @@ FilterFixptAllPoleTDFYFcnCache::FilterFixptAllPoleTDFYFcnCache(
     : FixptDirectFormCache(std::move(input), std::move(coeffs), std::move(states), true,
                            std::move(output), std::move(accumulator), statesPerChannel, shape),
       coeffCount_(coeffCount) {
-  setFastKernel(fast::makeAllPole(true, input_, coeffs_, states_, output_, accumulator_,
-                                  statesPerChannel, fastShape(shape), nullptr));
+  auto kernel = fast::makeAllPole(true, input_, coeffs_, states_, output_, accumulator_,
+                                  statesPerChannel, fastShape(shape), nullptr);
+  if (!kernel)
+    kernel = fast::makeAllPoleComplex(true, input_, coeffs_, states_, output_, accumulator_,
+                                      statesPerChannel, fastShape(shape), nullptr);
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptAllPoleTDFYFcnCache::run() {

@@ -170,6 +170,29 @@ std::vector<Structure> structures() {
                      std::move(in), std::move(h), std::move(s), std::move(out),
                      g.scratch(t.acc, "Accumulator", x.out()), N, shapeOf(d));
                }});
+  for (bool transposed : {false, true}) {
+    v.push_back({transposed ? "all-pole transposed" : "all-pole direct form",
+                 [=](Rig &g, Random &r, const Dims &d,
+                     Cplx x) -> std::unique_ptr<FixptFilterCache> {
+                   const Types &t = g.t;
+                   const int N = d.taps, C = d.channels, L = d.frame;
+                   auto in = g.view(t.in, C * L, "Input", r, x.data);
+                   auto h = g.view(t.coef, d.singleSet ? N : N * L, "Denominator coefficients", r,
+                                   x.coef);
+                   // The direct form's line holds outputs as stored.
+                   auto s = g.view(transposed ? t.state : t.out, C * N, "State", r, x.out());
+                   auto out = g.view(t.out, C * L, "Output", r, x.out());
+                   auto acc = g.scratch(t.acc, "Accumulator", x.out());
+                   if (transposed)
+                     return std::make_unique<FilterFixptAllPoleTDFYFcnCache>(
+                         std::move(in), std::move(h), std::move(s), std::move(out),
+                         std::move(acc), N, shapeOf(d), N);
+                   g.position[0] = r.uniform(0, std::max(N - 2, 0));
+                   return std::make_unique<FilterFixptAllPoleDFYFcnCache>(
+                       std::move(in), std::move(h), std::move(s), std::move(out), std::move(acc),
+                       N, shapeOf(d), N, g.position);
+                 }});
+  }
   // The numerator's products and sums take prod and acc, the denominator's prod2 and acc2.
   struct NumDen {
     FixptPtr in, b, a, out;

@@ -1,0 +1,120 @@
+// All-pole direct form and direct form transposed on stored integers with complex coefficients
+// (real or complex data): the caches' run() operation by operation, one channel and sample at a
+// time, with Fixpt's rules for real and complex operands (fixpt_complex_ops.h). Products take the
+// coefficient as their left operand; a0 is never read.
+#include <algorithm>
+
+#include "fixpt_complex_ops.h"
+#include "fixpt_fast_complex_kernels.h"
+
+namespace digitalfilter::fixpt::fast {
+
+namespace {
+
+class AllPoleComplex final : public Kernel {
+ public:
+  AllPoleComplex(bool transposed, const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                 const Fixpt &output, const Fixpt &accumulator, int N, Shape shape,
+                 int32_t *position)
+      : transposed_(transposed), N_(N), shape_(shape), position_(position) {
+    const int C = shape.numChannels, L = shape.frameLength;
+    const int64_t samples = int64_t{C} * L, taps = shape.singleCoeffSet ? N : int64_t{N} * L;
+    const int64_t stateCount =
+        transposed ? int64_t{C} * N : int64_t{C - 1} * N + std::max(N - 1, 1);
+    MixedPlanner &p = planner_;
+    const MixedOperand x = p.operand(input, samples, false);
+    const MixedOperand h = p.operand(coeffs, taps, false);
+    const MixedOperand s = p.operand(states, stateCount, true);
+    const MixedOperand y = p.operand(output, samples, true);
+    const MixedOperand a = p.operand(accumulator, 1, true);
+    inToAcc_ = p.convert(x, accumulator);
+    accToOut_ = p.convert(a, output);
+    if (transposed) {
+      product_ = p.multiply(coeffs, h, output, y);
+      addState_ = p.accumulate(s, accumulator, false);
+      stateToAcc_ = p.convert(s, accumulator);
+      accToState_ = p.convert(a, states);
+    } else {
+      product_ = p.multiply(coeffs, h, states, s);
+      outToState_ = p.convert(y, states);
+    }
+    subtract_ = p.accumulate(MixedPlanner::result(product_), accumulator, true);
+    valid_ = p.ok() && N >= 1 && C >= 1 && L >= 1;
+    if (!valid_) return;
+    x_.bind(input, samples);
+    y_.bind(output, samples);
+    h_.bind(coeffs, taps);
+    s_.bind(states, stateCount);
+  }
+  bool valid() const { return valid_; }
+
+  bool run() override {
+    const int C = shape_.numChannels, L = shape_.frameLength, N = N_, D = N - 1;
+    const int start = transposed_ ? 0 : *position_;
+    if (!transposed_ && (start < 0 || start >= std::max(D, 1))) return false;
+    x_.load();
+    h_.load();
+    s_.load();
+    int p = start;
+    for (int c = 0; c < C; ++c) {
+      p = start;
+      const int64_t s = int64_t{c} * N;  // the channel's first state
+      for (int j = 0; j < L; ++j) {
+        const int64_t n = int64_t{c} * L + j;
+        const int64_t h = shape_.singleCoeffSet ? 1 : int64_t{j} * N + 1;
+        if (transposed_) {
+          const Pair y = accToOut_(addState_(inToAcc_(x_[n]), s_[s]));
+          y_.set(n, y);
+          for (int m = 1; m < N; ++m)
+            s_.set(s + m - 1,
+                   accToState_(subtract_(stateToAcc_(s_[s + m]), product_(h_[h + m - 1], y))));
+        } else {
+          Pair acc = inToAcc_(x_[n]);
+          int64_t k = h;
+          for (int q = p; q < D; ++q) acc = subtract_(acc, product_(h_[k++], s_[s + q]));
+          for (int q = 0; q < p; ++q) acc = subtract_(acc, product_(h_[k++], s_[s + q]));
+          const Pair y = accToOut_(acc);
+          y_.set(n, y);
+          if (D != 0) p = p - 1 < 0 ? D - 1 : p - 1;
+          s_.set(s + p, outToState_(y));
+        }
+      }
+    }
+    y_.store();
+    if (transposed_) {
+      // The last partial sum of each channel is read, never written.
+      for (int c = 0; c < C && N > 1; ++c) s_.store(int64_t{c} * N, N - 1);
+    } else {
+      s_.store();
+      *position_ = p;
+    }
+    flushOps(product_, inToAcc_, accToOut_, stateToAcc_, accToState_, outToState_, addState_,
+             subtract_);
+    planner_.flush();
+    return true;
+  }
+
+ private:
+  bool transposed_;
+  int N_;
+  Shape shape_;
+  int32_t *position_;
+  MixedPlanner planner_;
+  MixedProduct product_;
+  MixedConvert inToAcc_, accToOut_, stateToAcc_, accToState_, outToState_;
+  MixedAccumulate addState_, subtract_;
+  bool valid_ = false;
+  MixedElements x_, y_, h_, s_;
+};
+
+}  // namespace
+
+KernelPtr makeAllPoleComplex(bool transposed, const Fixpt &input, const Fixpt &coeffs,
+                             const Fixpt &states, const Fixpt &output, const Fixpt &accumulator,
+                             int statesPerChannel, Shape shape, int32_t *circBuffIdx) {
+  return keepIfValid(std::make_unique<AllPoleComplex>(transposed, input, coeffs, states, output,
+                                                      accumulator, statesPerChannel, shape,
+                                                      circBuffIdx));
+}
+
+}  // namespace digitalfilter::fixpt::fast
