@@ -4,6 +4,8 @@
 // planned from the Fixpt values it involves and follows Fixpt's rules for them:
 // - a conversion into a complex value converts each part (a real source has imaginary part 0),
 //   logs both parts and counts an overflow per part;
+// - an accumulation into a real value counts one overflow when the conversion of the addend or
+//   the sum overflowed;
 // - an accumulation into a complex value converts each part of the addend (one overflow per
 //   part), then both sums share one overflow flag;
 // - a product with one real operand scales the other's parts (one overflow flag for both);
@@ -55,13 +57,17 @@ struct MixedAccumulate {
   bool complex = false;
   [[gnu::always_inline]] Pair operator()(Pair acc, Pair x) {
     int64_t o1 = 0, o2 = 0, o = 0;
+    if (!complex) {
+      // A real target counts one overflow when either step overflowed.
+      const int64_t c = quantize(x.re, a.convert, o);
+      const int64_t v = quantize(a.subtract ? acc.re - c : acc.re + c, a.sum, o);
+      a.log.add(v);
+      a.log.overflows += o;
+      return {v, 0};
+    }
     const int64_t cr = quantize(x.re, a.convert, o1);
     const int64_t re = quantize(a.subtract ? acc.re - cr : acc.re + cr, a.sum, o);
     a.log.add(re);
-    if (!complex) {
-      a.log.overflows += o1 + o;
-      return {re, 0};
-    }
     const int64_t ci = quantize(x.im, a.convert, o2);
     const int64_t im = quantize(a.subtract ? acc.im - ci : acc.im + ci, a.sum, o);
     a.log.add(im);

@@ -24,6 +24,12 @@ KernelPtr makeIirDF2Complex(const Fixpt &input, const Fixpt &numCoeffs, const Fi
 KernelPtr makeAllPoleComplex(bool transposed, const Fixpt &input, const Fixpt &coeffs,
                              const Fixpt &states, const Fixpt &output, const Fixpt &accumulator,
                              int statesPerChannel, Shape shape, int32_t *circBuffIdx);
+// Symmetric or antisymmetric folded FIR of coeffCount taps (circular line of coeffCount - 1
+// inputs, shared position); a gain when coeffCount is 1.
+KernelPtr makeFirSymmetricComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                                  const Fixpt &output, const Fixpt &tapSum,
+                                  const Fixpt &accumulator, int frameLength, int numChannels,
+                                  int coeffCount, int32_t *circBuffIdx, bool antisymmetric);
 // Second-order sections in any of the four forms.
 KernelPtr makeSosComplex(SosForm form, const SosValues &v, SosDims dims);
 

@@ -218,8 +218,13 @@ FilterFixptFIRDFSymYFcnCache::FilterFixptFIRDFSymYFcnCache(
     kind_ = odd ? Kernel::SymmetricOdd : Kernel::SymmetricEven;
     kernel_ = odd ? firSymFoldedKernel<false, true> : firSymFoldedKernel<false, false>;
   }
-  setFastKernel(fast::makeFirSymmetric(input_, coeffs_, states_, output_, tapSum_, accumulator_,
-                                       frameLength, numChannels, coeffCount, circBuffIdx, anti));
+  auto kernel = fast::makeFirSymmetric(input_, coeffs_, states_, output_, tapSum_, accumulator_,
+                                       frameLength, numChannels, coeffCount, circBuffIdx, anti);
+  if (!kernel)
+    kernel = fast::makeFirSymmetricComplex(input_, coeffs_, states_, output_, tapSum_,
+                                           accumulator_, frameLength, numChannels, coeffCount,
+                                           circBuffIdx, anti);
+  setFastKernel(std::move(kernel));
 }
 
 template <bool Antisymmetric, bool Odd>

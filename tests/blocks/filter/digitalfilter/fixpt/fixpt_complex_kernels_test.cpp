@@ -170,6 +170,24 @@ std::vector<Structure> structures() {
                      std::move(in), std::move(h), std::move(s), std::move(out),
                      g.scratch(t.acc, "Accumulator", x.out()), N, shapeOf(d));
                }});
+  // Symmetric (7) and antisymmetric (8) folded FIR, odd and even tap counts, a single tap as gain;
+  // the tap sum and the states have the input's complexity.
+  for (int structure : {7, 8}) {
+    v.push_back({structure == 7 ? "symmetric FIR" : "antisymmetric FIR",
+                 [=](Rig &g, Random &r, const Dims &d, Cplx x) {
+                   const Types &t = g.t;
+                   const int N = d.taps, C = d.channels, L = d.frame, order = N - 1;
+                   auto in = g.view(t.in, C * L, "Input", r, x.data);
+                   auto h = g.view(t.coef, N, "Numerator coefficients", r, x.coef);
+                   auto s = g.view(t.in, std::max(C * order, 1), "State", r, x.data);
+                   auto out = g.view(t.out, C * L, "Output", r, x.out());
+                   g.position[0] = r.uniform(0, std::max(order - 1, 0));
+                   return std::make_unique<FilterFixptFIRDFSymYFcnCache>(
+                       std::move(in), std::move(h), std::move(s), std::move(out),
+                       g.scratch(t.state, "Tap sum", x.data),
+                       g.scratch(t.acc, "Accumulator", x.out()), L, C, N, g.position, structure);
+                 }});
+  }
   for (bool transposed : {false, true}) {
     v.push_back({transposed ? "all-pole transposed" : "all-pole direct form",
                  [=](Rig &g, Random &r, const Dims &d,

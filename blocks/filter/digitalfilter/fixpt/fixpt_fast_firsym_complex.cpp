@@ -1,0 +1,120 @@
+// Symmetric and antisymmetric folded FIR on stored integers where data or coefficients are
+// complex: per sample, each pair of delayed inputs is folded into the tap sum, then one product
+// per pair goes into the accumulator, in the order of the cache's own loop, with Fixpt's rules
+// for real and complex operands (fixpt_complex_ops.h). A single tap is a gain.
+#include "fixpt_complex_ops.h"
+#include "fixpt_fast_complex_kernels.h"
+
+namespace digitalfilter::fixpt::fast {
+
+namespace {
+
+class FirSymmetricComplex final : public Kernel {
+ public:
+  FirSymmetricComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                      const Fixpt &output, const Fixpt &tapSum, const Fixpt &accumulator,
+                      int frameLength, int numChannels, int coeffCount, int32_t *position,
+                      bool antisymmetric)
+      : order_(coeffCount - 1), L_(frameLength), C_(numChannels), position_(position) {
+    const int64_t samples = int64_t{C_} * L_;
+    MixedPlanner &p = planner_;
+    const MixedOperand x = p.operand(input, samples, false);
+    const MixedOperand h = p.operand(coeffs, coeffCount, false);
+    p.operand(output, samples, true);
+    if (order_ == 0) {
+      // output = input * h0
+      gain_ = p.multiply(input, x, coeffs, h);
+      toOutput_ = p.convert(MixedPlanner::result(gain_), output);
+    } else {
+      const MixedOperand s = p.operand(states, int64_t{C_} * order_, true);
+      const MixedOperand t = p.operand(tapSum, 1, true);
+      const MixedOperand a = p.operand(accumulator, 1, true);
+      inputToSum_ = p.convert(x, tapSum);
+      stateToSum_ = p.convert(s, tapSum);
+      fold_ = p.accumulate(s, tapSum, antisymmetric);
+      pairProduct_ = p.multiply(tapSum, t, coeffs, h);
+      first_ = p.convert(MixedPlanner::result(pairProduct_), accumulator);
+      accumulatePair_ = p.accumulate(MixedPlanner::result(pairProduct_), accumulator, false);
+      middleProduct_ = p.multiply(states, s, coeffs, h);
+      accumulateMiddle_ = p.accumulate(MixedPlanner::result(middleProduct_), accumulator, false);
+      toState_ = p.convert(x, states);
+      toOutput_ = p.convert(a, output);
+      s_.bind(states, int64_t{C_} * order_);
+    }
+    valid_ = p.ok() && coeffCount >= 1 && C_ >= 1 && L_ >= 1;
+    if (!valid_) return;
+    x_.bind(input, samples);
+    y_.bind(output, samples);
+    h_.bind(coeffs, coeffCount);
+  }
+  bool valid() const { return valid_; }
+
+  bool run() override {
+    if (order_ > 0 && (*position_ < 0 || *position_ >= order_)) return false;
+    x_.load();
+    h_.load();
+    if (order_ == 0) {
+      const int64_t count = int64_t{C_} * L_;
+      for (int64_t n = 0; n < count; ++n) y_.set(n, toOutput_(gain_(x_[n], h_[0])));
+    } else {
+      folded();
+    }
+    y_.store();
+    flushOps(gain_, toOutput_, inputToSum_, stateToSum_, fold_, pairProduct_, first_,
+             accumulatePair_, middleProduct_, accumulateMiddle_, toState_);
+    planner_.flush();
+    return true;
+  }
+
+ private:
+  void folded() {
+    const int order = order_, pairs = (order + 1) / 2;
+    const bool odd = order % 2 == 0;  // an odd number of taps leaves a middle one
+    s_.load();
+    auto at = [order](int p, int d) { return p + d >= order ? p + d - order : p + d; };
+    const int start = *position_;
+    int p = start;
+    for (int c = 0; c < C_; ++c) {
+      p = start;
+      const int64_t base = int64_t{c} * order;
+      for (int j = 0; j < L_; ++j) {
+        const int64_t n = int64_t{c} * L_ + j;
+        Pair sum = fold_(inputToSum_(x_[n]), s_[base + at(p, order - 1)]);
+        Pair acc = first_(pairProduct_(sum, h_[0]));
+        for (int k = 1; k < pairs; ++k) {
+          sum = fold_(stateToSum_(s_[base + at(p, k - 1)]), s_[base + at(p, order - 1 - k)]);
+          acc = accumulatePair_(acc, pairProduct_(sum, h_[k]));
+        }
+        if (odd)
+          acc = accumulateMiddle_(acc, middleProduct_(s_[base + at(p, pairs - 1)], h_[pairs]));
+        p = p - 1 < 0 ? order - 1 : p - 1;
+        s_.set(base + p, toState_(x_[n]));
+        y_.set(n, toOutput_(acc));
+      }
+    }
+    *position_ = p;
+    s_.store();
+  }
+
+  int order_, L_, C_;
+  int32_t *position_;
+  MixedPlanner planner_;
+  MixedProduct gain_, pairProduct_, middleProduct_;
+  MixedConvert toOutput_, inputToSum_, stateToSum_, first_, toState_;
+  MixedAccumulate fold_, accumulatePair_, accumulateMiddle_;
+  bool valid_ = false;
+  MixedElements x_, y_, h_, s_;
+};
+
+}  // namespace
+
+KernelPtr makeFirSymmetricComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
+                                  const Fixpt &output, const Fixpt &tapSum,
+                                  const Fixpt &accumulator, int frameLength, int numChannels,
+                                  int coeffCount, int32_t *circBuffIdx, bool antisymmetric) {
+  return keepIfValid(std::make_unique<FirSymmetricComplex>(
+      input, coeffs, states, output, tapSum, accumulator, frameLength, numChannels, coeffCount,
+      circBuffIdx, antisymmetric));
+}
+
+}  // namespace digitalfilter::fixpt::fast
