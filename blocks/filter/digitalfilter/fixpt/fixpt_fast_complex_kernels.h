@@ -30,6 +30,8 @@ KernelPtr makeFirSymmetricComplex(const Fixpt &input, const Fixpt &coeffs, const
                                   const Fixpt &output, const Fixpt &tapSum,
                                   const Fixpt &accumulator, int frameLength, int numChannels,
                                   int coeffCount, int32_t *circBuffIdx, bool antisymmetric);
+// Moving-average or autoregressive lattice of coeffCount reflection coefficients per set.
+KernelPtr makeLatticeComplex(const LatticeValues &v, Shape shape, int coeffCount, bool allPole);
 // Second-order sections in any of the four forms.
 KernelPtr makeSosComplex(SosForm form, const SosValues &v, SosDims dims);
 

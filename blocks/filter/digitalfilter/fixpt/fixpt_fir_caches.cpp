@@ -284,9 +284,12 @@ FilterFixptLatticeYFcnCache::FilterFixptLatticeYFcnCache(FixptPtr input, FixptPt
       coeffCount_(coeffCount),
       isAllPole_(isAllPole ? 1 : 0),
       kernel_(isAllPole ? allPoleLatticeFixptKernel : firLatticeFixptKernel) {
-  setFastKernel(fast::makeLattice({&input_, &coeffs_, &states_, &stateScratch_, &output_,
-                                   &accumulators_, &accumulatorScratch_},
-                                  fastShape(shape_), coeffCount, isAllPole));
+  const fast::LatticeValues values{&input_,  &coeffs_,       &states_,
+                                   &stateScratch_, &output_, &accumulators_,
+                                   &accumulatorScratch_};
+  auto kernel = fast::makeLattice(values, fastShape(shape_), coeffCount, isAllPole);
+  if (!kernel) kernel = fast::makeLatticeComplex(values, fastShape(shape_), coeffCount, isAllPole);
+  setFastKernel(std::move(kernel));
 }
 
 // Backward value B in accumulators[0], forward value F in accumulators[1]; s[i - 1] holds the

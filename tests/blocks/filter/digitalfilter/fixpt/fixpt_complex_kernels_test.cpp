@@ -188,6 +188,24 @@ std::vector<Structure> structures() {
                        g.scratch(t.acc, "Accumulator", x.out()), L, C, N, g.position, structure);
                  }});
   }
+  // Lattices: the states, their scratch and the accumulators have the output's complexity.
+  for (bool allPole : {false, true}) {
+    v.push_back({allPole ? "all-pole lattice" : "FIR lattice",
+                 [=](Rig &g, Random &r, const Dims &d, Cplx x) {
+                   const Types &t = g.t;
+                   const int K = d.taps, C = d.channels, L = d.frame;
+                   auto in = g.view(t.in, C * L, "Input", r, x.data);
+                   auto k = g.view(t.coef, d.singleSet ? K : K * L, "Numerator coefficients", r,
+                                   x.coef);
+                   auto s = g.view(t.state, C * K, "State", r, x.out());
+                   auto out = g.view(t.out, C * L, "Output", r, x.out());
+                   FixptPtr accs(FixptFactory::createFixpt(
+                       g.attrs(t.acc, t.prod, t.acc, "Accumulator", x.out()), 2, 0));
+                   return std::make_unique<FilterFixptLatticeYFcnCache>(
+                       std::move(in), std::move(k), std::move(s), std::move(out), std::move(accs),
+                       L, C, K, allPole, d.singleSet);
+                 }});
+  }
   for (bool transposed : {false, true}) {
     v.push_back({transposed ? "all-pole transposed" : "all-pole direct form",
                  [=](Rig &g, Random &r, const Dims &d,
