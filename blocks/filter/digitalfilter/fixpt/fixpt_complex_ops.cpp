@@ -50,27 +50,22 @@ Bound hull(Bound a, Bound b) {
 
 }  // namespace
 
-void MixedProduct::flush() {
+void ProductPlans::flush() {
   m.flush();
   if (sumLog.empty()) return;
   sumLog.flushTo(sumRecord(*left, *right), sumType);
 }
 
-MixedProduct MixedPlanner::multiply(const Fixpt &left, const MixedOperand &l, const Fixpt &right,
-                                    const MixedOperand &r) {
-  MixedProduct mp;
+void MixedPlanner::plan(ProductPlans &mp, const Fixpt &left, const MixedOperand &l,
+                        const Fixpt &right, const MixedOperand &r, bool bothComplex) {
   mp.left = &left;
   mp.right = &right;
   mp.m = p_.multiply(left, l.op, right, r.op);
-  using Kind = MixedProduct::Kind;
-  mp.kind = !l.complex   ? (r.complex ? Kind::LeftReal : Kind::Real)
-            : !r.complex ? Kind::RightReal
-                         : Kind::Both;
-  if (mp.kind != Kind::Both) return mp;
+  if (!bothComplex) return;
   const fxp_type P = mp.m.sink->type;
   if (P.wl == 0) {
     ok_ = false;
-    return mp;
+    return;
   }
   mp.sumType = sumTypeOf(left, P);
   const DSPFixpt::DSPDataAttributesHandle &a = left.getAttributes();
@@ -80,12 +75,10 @@ MixedProduct MixedPlanner::multiply(const Fixpt &left, const MixedOperand &l, co
   mp.sumIm =
       makeQuantizer(sumBound(pb, pb), P.fl, mp.sumType, a.getRoundingMode(), a.getOverflowMode());
   if (!mp.sumRe.valid || !mp.sumIm.valid) ok_ = false;
-  return mp;
 }
 
-MixedOperand MixedPlanner::result(const MixedProduct &m) {
-  const bool complex = m.kind != MixedProduct::Kind::Real;
-  if (m.kind != MixedProduct::Kind::Both) return {Planner::result(m.m), complex};
+MixedOperand MixedPlanner::resultOf(const ProductPlans &m, bool complex, bool bothComplex) {
+  if (!bothComplex) return {Planner::result(m.m), complex};
   return {{m.sumType, hull(m.sumRe.out, m.sumIm.out)}, true};
 }
 

@@ -17,6 +17,8 @@
 
 #include <fixpt_fast_ops.h>
 
+#include "fixpt_fast_kernels.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -31,77 +33,95 @@ struct MixedOperand {
   bool complex = false;
 };
 
-// dst = x.
-struct MixedConvert {
+// dst = x into a real (Complex false) or complex value.
+template <bool Complex>
+struct ConvertOf {
   Convert c;
-  bool complex = false;
   [[gnu::always_inline]] Pair operator()(Pair x) {
     int64_t o1 = 0, o2 = 0;
     const int64_t re = quantize(x.re, c.q, o1);
     c.log.add(re);
-    if (!complex) {
+    if constexpr (!Complex) {
       c.log.overflows += o1;
       return {re, 0};
+    } else {
+      const int64_t im = quantize(x.im, c.q, o2);
+      c.log.add(im);
+      c.log.overflows += o1 + o2;
+      return {re, im};
     }
-    const int64_t im = quantize(x.im, c.q, o2);
-    c.log.add(im);
-    c.log.overflows += o1 + o2;
-    return {re, im};
   }
   void flush() { c.flush(); }
 };
 
 // acc += x or acc -= x.
-struct MixedAccumulate {
+template <bool Complex>
+struct AccumulateOf {
   Accumulate a;
-  bool complex = false;
   [[gnu::always_inline]] Pair operator()(Pair acc, Pair x) {
     int64_t o1 = 0, o2 = 0, o = 0;
-    if (!complex) {
+    if constexpr (!Complex) {
       // A real target counts one overflow when either step overflowed.
       const int64_t c = quantize(x.re, a.convert, o);
       const int64_t v = quantize(a.subtract ? acc.re - c : acc.re + c, a.sum, o);
       a.log.add(v);
       a.log.overflows += o;
       return {v, 0};
+    } else {
+      const int64_t cr = quantize(x.re, a.convert, o1), ci = quantize(x.im, a.convert, o2);
+      const Pair v{quantize(a.subtract ? acc.re - cr : acc.re + cr, a.sum, o),
+                   quantize(a.subtract ? acc.im - ci : acc.im + ci, a.sum, o)};
+      a.log.add(v.re);
+      a.log.add(v.im);
+      a.log.overflows += o1 + o2 + o;
+      return v;
     }
-    const int64_t cr = quantize(x.re, a.convert, o1);
-    const int64_t re = quantize(a.subtract ? acc.re - cr : acc.re + cr, a.sum, o);
-    a.log.add(re);
-    const int64_t ci = quantize(x.im, a.convert, o2);
-    const int64_t im = quantize(a.subtract ? acc.im - ci : acc.im + ci, a.sum, o);
-    a.log.add(im);
-    a.log.overflows += o1 + o2 + o;
-    return {re, im};
   }
   void flush() { a.flush(); }
 };
 
-// left * right.
-struct MixedProduct {
-  enum class Kind : uint8_t { Real, LeftReal, RightReal, Both };
-  Kind kind = Kind::Real;
-  Multiply m;                // the integer products, in the left operand's product record
-  Quantizer sumRe, sumIm;    // Both: the two sums into the left operand's accumulator type
+// What every product keeps: the plan and log of its integer products (in the left operand's
+// product record) and, for two complex operands, of the two sums (in its accumulator record).
+struct ProductPlans {
+  Multiply m;
+  Quantizer sumRe, sumIm;
   RangeLog sumLog;
   const Fixpt *left = nullptr, *right = nullptr;
   fxp_type sumType{0, 0, 0};
+  void flush();
+};
 
+// left * right for operands of the given complexities.
+template <bool LeftComplex, bool RightComplex>
+struct ProductOf : ProductPlans {
+  static constexpr bool kComplex = LeftComplex || RightComplex;
   [[gnu::always_inline]] Pair operator()(Pair a, Pair b) {
-    switch (kind) {
-      case Kind::Real: {
-        int64_t o = 0;
-        const int64_t v = quantize(a.re * b.re, m.q, o);
-        m.log.add(v);
-        m.log.overflows += o;
-        return {v, 0};
-      }
-      case Kind::LeftReal: return scale(b, a.re);
-      case Kind::RightReal: return scale(a, b.re);
-      default: return full(a, b);
+    if constexpr (!LeftComplex && !RightComplex) {
+      int64_t o = 0;
+      const int64_t v = quantize(a.re * b.re, m.q, o);
+      m.log.add(v);
+      m.log.overflows += o;
+      return {v, 0};
+    } else if constexpr (!LeftComplex) {
+      return scale(b, a.re);
+    } else if constexpr (!RightComplex) {
+      return scale(a, b.re);
+    } else {
+      int64_t o0 = 0, o1 = 0, o2 = 0, o3 = 0, o = 0;
+      const int64_t p0 = quantize(a.re * b.re, m.q, o0), p1 = quantize(a.im * b.im, m.q, o1);
+      const int64_t p2 = quantize(a.re * b.im, m.q, o2), p3 = quantize(a.im * b.re, m.q, o3);
+      m.log.add(p0);
+      m.log.add(p1);
+      m.log.add(p2);
+      m.log.add(p3);
+      m.log.overflows += o0 + o1 + o2 + o3;
+      const Pair v{quantize(p0 - p1, sumRe, o), quantize(p2 + p3, sumIm, o)};
+      sumLog.add(v.re);
+      sumLog.add(v.im);
+      sumLog.overflows += o;
+      return v;
     }
   }
-  void flush();
 
  private:
   [[gnu::always_inline]] Pair scale(Pair a, int64_t b) {
@@ -112,80 +132,86 @@ struct MixedProduct {
     m.log.overflows += o;
     return v;
   }
-  [[gnu::always_inline]] Pair full(Pair a, Pair b) {
-    int64_t o0 = 0, o1 = 0, o2 = 0, o3 = 0, o = 0;
-    const int64_t p0 = quantize(a.re * b.re, m.q, o0), p1 = quantize(a.im * b.im, m.q, o1);
-    const int64_t p2 = quantize(a.re * b.im, m.q, o2), p3 = quantize(a.im * b.re, m.q, o3);
-    m.log.add(p0);
-    m.log.add(p1);
-    m.log.add(p2);
-    m.log.add(p3);
-    m.log.overflows += o0 + o1 + o2 + o3;
-    const Pair v{quantize(p0 - p1, sumRe, o), quantize(p2 + p3, sumIm, o)};
-    sumLog.add(v.re);
-    sumLog.add(v.im);
-    sumLog.overflows += o;
-    return v;
-  }
 };
 
 // Makes the plans of a kernel over real and complex values; ok() is false as soon as one falls
-// outside them (the cache then runs its Fixpt operators).
+// outside them or a value's complexity is not the one the kernel was compiled for (the cache
+// then runs its Fixpt operators).
 class MixedPlanner {
  public:
   // A fixed-point value of at most 62 bits with at least `count` elements (writable when
-  // `written`), real or complex.
-  MixedOperand operand(const Fixpt &v, int64_t count, bool written) {
-    return {p_.operand(v, count, written, v.isComplex()), v.isComplex()};
+  // `written`), complex when `complex`.
+  MixedOperand operand(const Fixpt &v, int64_t count, bool written, bool complex) {
+    return {p_.operand(v, count, written, complex), complex};
   }
-  MixedConvert convert(const MixedOperand &src, const Fixpt &dst) {
-    return {p_.convert(src.op, dst), dst.isComplex()};
+  template <bool Complex>
+  ConvertOf<Complex> convert(const MixedOperand &src, const Fixpt &dst) {
+    expect(dst, Complex);
+    return {p_.convert(src.op, dst)};
   }
-  MixedAccumulate accumulate(const MixedOperand &x, const Fixpt &acc, bool subtract) {
-    return {p_.accumulate(x.op, acc, subtract), acc.isComplex()};
+  template <bool Complex>
+  AccumulateOf<Complex> accumulate(const MixedOperand &x, const Fixpt &acc, bool subtract) {
+    expect(acc, Complex);
+    return {p_.accumulate(x.op, acc, subtract)};
   }
-  MixedProduct multiply(const Fixpt &left, const MixedOperand &l, const Fixpt &right,
-                        const MixedOperand &r);
+  template <bool L, bool R>
+  ProductOf<L, R> multiply(const Fixpt &left, const MixedOperand &l, const Fixpt &right,
+                           const MixedOperand &r) {
+    ProductOf<L, R> m;
+    if (l.complex != L || r.complex != R) ok_ = false;
+    plan(m, left, l, right, r, L && R);
+    return m;
+  }
   // What a product leaves: its product type (one real operand) or the left operand's
   // accumulator type (two complex operands).
-  static MixedOperand result(const MixedProduct &m);
-  static MixedOperand result(const MixedConvert &c, const Fixpt &dst) {
-    return {Planner::result(c.c, dst), c.complex};
+  template <bool L, bool R>
+  static MixedOperand result(const ProductOf<L, R> &m) {
+    return resultOf(m, L || R, L && R);
   }
-  static MixedOperand result(const MixedAccumulate &a, const Fixpt &dst) {
-    return {Planner::result(a.a, dst), a.complex};
+  template <bool C>
+  static MixedOperand result(const ConvertOf<C> &c, const Fixpt &dst) {
+    return {Planner::result(c.c, dst), C};
+  }
+  template <bool C>
+  static MixedOperand result(const AccumulateOf<C> &a, const Fixpt &dst) {
+    return {Planner::result(a.a, dst), C};
   }
   bool ok() const { return ok_ && p_.ok(); }
   void flush() { p_.flush(); }
 
  private:
+  void expect(const Fixpt &v, bool complex) {
+    if (v.isComplex() != complex) ok_ = false;
+  }
+  void plan(ProductPlans &m, const Fixpt &left, const MixedOperand &l, const Fixpt &right,
+            const MixedOperand &r, bool bothComplex);
+  static MixedOperand resultOf(const ProductPlans &m, bool complex, bool bothComplex);
+
   Planner p_;
   bool ok_ = true;
 };
 
 // The int64 copy of a real or complex value's elements for one call, read and written as Pairs.
-struct MixedElements {
+template <bool Complex>
+struct ElementsOf {
+  static constexpr int64_t kSlots = Complex ? 2 : 1;
   Elements e;
-  bool complex = false;
-  void bind(const Fixpt &v, int64_t count) {
-    complex = v.isComplex();
-    e.bind(v, complex ? 2 * count : count);
-  }
+  void bind(const Fixpt &v, int64_t count) { e.bind(v, kSlots * count); }
   void load() { e.load(); }
   void store() { e.store(); }
   // Writes back elements first .. first + count - 1 alone.
   void store(int64_t first, int64_t count) {
-    const int64_t w = complex ? 2 : 1;
-    storeStored(writable(*e.value), w * first, w * count, e.value->getAttributes().type(),
-                e.data.data() + w * first);
+    storeStored(writable(*e.value), kSlots * first, kSlots * count,
+                e.value->getAttributes().type(), e.data.data() + kSlots * first);
   }
   [[gnu::always_inline]] Pair operator[](int64_t i) const {
     const int64_t *d = e.data.data();
-    return complex ? Pair{d[2 * i], d[2 * i + 1]} : Pair{d[i], 0};
+    if constexpr (Complex) return {d[2 * i], d[2 * i + 1]};
+    else return {d[i], 0};
   }
   [[gnu::always_inline]] void set(int64_t i, Pair v) {
     int64_t *d = e.data.data();
-    if (complex) {
+    if constexpr (Complex) {
       d[2 * i] = v.re;
       d[2 * i + 1] = v.im;
     } else {
@@ -193,5 +219,15 @@ struct MixedElements {
     }
   }
 };
+
+// Makes Kernel<data complex, coefficients complex> for the values' complexities (null when both
+// are real: the real kernels take those).
+template <template <bool, bool> class K, class... Args>
+KernelPtr makeForComplexity(bool data, bool coeffs, const Args &...args) {
+  if (data && coeffs) return keepIfValid(std::make_unique<K<true, true>>(args...));
+  if (data) return keepIfValid(std::make_unique<K<true, false>>(args...));
+  if (coeffs) return keepIfValid(std::make_unique<K<false, true>>(args...));
+  return nullptr;
+}
 
 }  // namespace digitalfilter::fixpt::fast

@@ -1,7 +1,8 @@
 // All-pole direct form and direct form transposed on stored integers with complex coefficients
 // (real or complex data): the caches' run() operation by operation, one channel and sample at a
-// time, with Fixpt's rules for real and complex operands (fixpt_complex_ops.h). Products take the
-// coefficient as their left operand; a0 is never read.
+// time, with Fixpt's rules for real and complex operands (fixpt_complex_ops.h), compiled for
+// real (D false) or complex data. Products take the coefficient as their left operand; a0 is
+// never read.
 #include <algorithm>
 
 #include "fixpt_complex_ops.h"
@@ -11,7 +12,10 @@ namespace digitalfilter::fixpt::fast {
 
 namespace {
 
+template <bool D, bool K>
 class AllPoleComplex final : public Kernel {
+  static constexpr bool O = D || K;
+
  public:
   AllPoleComplex(bool transposed, const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                  const Fixpt &output, const Fixpt &accumulator, int N, Shape shape,
@@ -22,23 +26,23 @@ class AllPoleComplex final : public Kernel {
     const int64_t stateCount =
         transposed ? int64_t{C} * N : int64_t{C - 1} * N + std::max(N - 1, 1);
     MixedPlanner &p = planner_;
-    const MixedOperand x = p.operand(input, samples, false);
-    const MixedOperand h = p.operand(coeffs, taps, false);
-    const MixedOperand s = p.operand(states, stateCount, true);
-    const MixedOperand y = p.operand(output, samples, true);
-    const MixedOperand a = p.operand(accumulator, 1, true);
-    inToAcc_ = p.convert(x, accumulator);
-    accToOut_ = p.convert(a, output);
+    const MixedOperand x = p.operand(input, samples, false, D);
+    const MixedOperand h = p.operand(coeffs, taps, false, K);
+    const MixedOperand s = p.operand(states, stateCount, true, O);
+    const MixedOperand y = p.operand(output, samples, true, O);
+    const MixedOperand a = p.operand(accumulator, 1, true, O);
+    inToAcc_ = p.convert<O>(x, accumulator);
+    accToOut_ = p.convert<O>(a, output);
     if (transposed) {
-      product_ = p.multiply(coeffs, h, output, y);
-      addState_ = p.accumulate(s, accumulator, false);
-      stateToAcc_ = p.convert(s, accumulator);
-      accToState_ = p.convert(a, states);
+      product_ = p.multiply<K, O>(coeffs, h, output, y);
+      addState_ = p.accumulate<O>(s, accumulator, false);
+      stateToAcc_ = p.convert<O>(s, accumulator);
+      accToState_ = p.convert<O>(a, states);
     } else {
-      product_ = p.multiply(coeffs, h, states, s);
-      outToState_ = p.convert(y, states);
+      product_ = p.multiply<K, O>(coeffs, h, states, s);
+      outToState_ = p.convert<O>(y, states);
     }
-    subtract_ = p.accumulate(MixedPlanner::result(product_), accumulator, true);
+    subtract_ = p.accumulate<O>(MixedPlanner::result(product_), accumulator, true);
     valid_ = p.ok() && N >= 1 && C >= 1 && L >= 1;
     if (!valid_) return;
     x_.bind(input, samples);
@@ -49,9 +53,9 @@ class AllPoleComplex final : public Kernel {
   bool valid() const { return valid_; }
 
   bool run() override {
-    const int C = shape_.numChannels, L = shape_.frameLength, N = N_, D = N - 1;
+    const int C = shape_.numChannels, L = shape_.frameLength, N = N_, lineLength = N - 1;
     const int start = transposed_ ? 0 : *position_;
-    if (!transposed_ && (start < 0 || start >= std::max(D, 1))) return false;
+    if (!transposed_ && (start < 0 || start >= std::max(lineLength, 1))) return false;
     x_.load();
     h_.load();
     s_.load();
@@ -71,11 +75,11 @@ class AllPoleComplex final : public Kernel {
         } else {
           Pair acc = inToAcc_(x_[n]);
           int64_t k = h;
-          for (int q = p; q < D; ++q) acc = subtract_(acc, product_(h_[k++], s_[s + q]));
+          for (int q = p; q < lineLength; ++q) acc = subtract_(acc, product_(h_[k++], s_[s + q]));
           for (int q = 0; q < p; ++q) acc = subtract_(acc, product_(h_[k++], s_[s + q]));
           const Pair y = accToOut_(acc);
           y_.set(n, y);
-          if (D != 0) p = p - 1 < 0 ? D - 1 : p - 1;
+          if (lineLength != 0) p = p - 1 < 0 ? lineLength - 1 : p - 1;
           s_.set(s + p, outToState_(y));
         }
       }
@@ -100,11 +104,13 @@ class AllPoleComplex final : public Kernel {
   Shape shape_;
   int32_t *position_;
   MixedPlanner planner_;
-  MixedProduct product_;
-  MixedConvert inToAcc_, accToOut_, stateToAcc_, accToState_, outToState_;
-  MixedAccumulate addState_, subtract_;
+  ProductOf<K, O> product_;
+  ConvertOf<O> inToAcc_, accToOut_, stateToAcc_, accToState_, outToState_;
+  AccumulateOf<O> addState_, subtract_;
   bool valid_ = false;
-  MixedElements x_, y_, h_, s_;
+  ElementsOf<D> x_;
+  ElementsOf<K> h_;
+  ElementsOf<O> y_, s_;
 };
 
 }  // namespace
@@ -112,9 +118,11 @@ class AllPoleComplex final : public Kernel {
 KernelPtr makeAllPoleComplex(bool transposed, const Fixpt &input, const Fixpt &coeffs,
                              const Fixpt &states, const Fixpt &output, const Fixpt &accumulator,
                              int statesPerChannel, Shape shape, int32_t *circBuffIdx) {
-  return keepIfValid(std::make_unique<AllPoleComplex>(transposed, input, coeffs, states, output,
-                                                      accumulator, statesPerChannel, shape,
-                                                      circBuffIdx));
+  // Complex data with real coefficients runs on the all-pole kernel of fixpt_fast_allpole.cpp.
+  if (!coeffs.isComplex()) return nullptr;
+  return makeForComplexity<AllPoleComplex>(input.isComplex(), true, transposed, input, coeffs,
+                                           states, output, accumulator, statesPerChannel, shape,
+                                           circBuffIdx);
 }
 
 }  // namespace digitalfilter::fixpt::fast

@@ -1,7 +1,9 @@
 // FIR direct form and direct form transposed on stored integers where data or coefficients are
 // complex: the caches' run() operation by operation (each product and sum in the written order),
 // one channel and sample at a time, with Fixpt's rules for real and complex operands
-// (fixpt_complex_ops.h). Complex values take two slots (real, imaginary) per element.
+// (fixpt_complex_ops.h), compiled for each combination of data (D) and coefficient (K)
+// complexity. The direct form's delay line has the input's complexity, the transposed form's
+// partial sums the output's. Complex values take two slots (real, imaginary) per element.
 #include <algorithm>
 
 #include "fixpt_complex_ops.h"
@@ -11,7 +13,10 @@ namespace digitalfilter::fixpt::fast {
 
 namespace {
 
+template <bool D, bool K>
 class FirDirectFormComplex final : public Kernel {
+  static constexpr bool O = D || K;
+
  public:
   FirDirectFormComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                        const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
@@ -21,18 +26,18 @@ class FirDirectFormComplex final : public Kernel {
     const int64_t samples = int64_t{C} * L, taps = shape.singleCoeffSet ? N_ : int64_t{N_} * L;
     const int64_t lines = int64_t{C - 1} * N_ + std::max(N_ - 1, 1);
     MixedPlanner &p = planner_;
-    const MixedOperand x = p.operand(input, samples, false);
-    const MixedOperand h = p.operand(coeffs, taps, false);
-    const MixedOperand s = p.operand(states, lines, true);
-    p.operand(output, samples, true);
-    const MixedOperand a = p.operand(accumulator, 1, true);
+    const MixedOperand x = p.operand(input, samples, false, D);
+    const MixedOperand h = p.operand(coeffs, taps, false, K);
+    const MixedOperand s = p.operand(states, lines, true, D);
+    p.operand(output, samples, true, O);
+    const MixedOperand a = p.operand(accumulator, 1, true, O);
     Ops &o = ops_;
-    o.inputProduct = p.multiply(input, x, coeffs, h);
-    o.stateProduct = p.multiply(states, s, coeffs, h);
-    o.first = p.convert(MixedPlanner::result(o.inputProduct), accumulator);
-    o.accumulate = p.accumulate(MixedPlanner::result(o.stateProduct), accumulator, false);
-    o.toState = p.convert(x, states);
-    o.toOutput = p.convert(a, output);
+    o.inputProduct = p.multiply<D, K>(input, x, coeffs, h);
+    o.stateProduct = p.multiply<D, K>(states, s, coeffs, h);
+    o.first = p.convert<O>(MixedPlanner::result(o.inputProduct), accumulator);
+    o.accumulate = p.accumulate<O>(MixedPlanner::result(o.stateProduct), accumulator, false);
+    o.toState = p.convert<D>(x, states);
+    o.toOutput = p.convert<O>(a, output);
     valid_ = p.ok() && N_ >= 1 && C >= 1 && L >= 1;
     if (!valid_) return;
     x_.bind(input, samples);
@@ -87,16 +92,22 @@ class FirDirectFormComplex final : public Kernel {
   int32_t *position_;
   MixedPlanner planner_;
   struct Ops {
-    MixedProduct inputProduct, stateProduct;
-    MixedConvert first, toState, toOutput;
-    MixedAccumulate accumulate;
+    ProductOf<D, K> inputProduct, stateProduct;
+    ConvertOf<O> first, toOutput;
+    ConvertOf<D> toState;
+    AccumulateOf<O> accumulate;
   };
   Ops ops_;
   bool valid_ = false;
-  MixedElements x_, y_, s_, h_;
+  ElementsOf<D> x_, s_;
+  ElementsOf<O> y_;
+  ElementsOf<K> h_;
 };
 
+template <bool D, bool K>
 class FirTransposedComplex final : public Kernel {
+  static constexpr bool O = D || K;
+
  public:
   FirTransposedComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                        const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
@@ -105,17 +116,17 @@ class FirTransposedComplex final : public Kernel {
     const int C = shape.numChannels, L = shape.frameLength;
     const int64_t samples = int64_t{C} * L, taps = shape.singleCoeffSet ? N_ : int64_t{N_} * L;
     MixedPlanner &p = planner_;
-    const MixedOperand x = p.operand(input, samples, false);
-    const MixedOperand h = p.operand(coeffs, taps, false);
-    const MixedOperand s = p.operand(states, int64_t{C} * N_, true);
-    p.operand(output, samples, true);
-    const MixedOperand a = p.operand(accumulator, 1, true);
+    const MixedOperand x = p.operand(input, samples, false, D);
+    const MixedOperand h = p.operand(coeffs, taps, false, K);
+    const MixedOperand s = p.operand(states, int64_t{C} * N_, true, O);
+    p.operand(output, samples, true, O);
+    const MixedOperand a = p.operand(accumulator, 1, true, O);
     Ops &o = ops_;
-    o.product = p.multiply(input, x, coeffs, h);
-    o.load = p.convert(s, accumulator);
-    o.accumulate = p.accumulate(MixedPlanner::result(o.product), accumulator, false);
-    o.toOutput = p.convert(a, output);
-    o.toState = p.convert(a, states);
+    o.product = p.multiply<D, K>(input, x, coeffs, h);
+    o.load = p.convert<O>(s, accumulator);
+    o.accumulate = p.accumulate<O>(MixedPlanner::result(o.product), accumulator, false);
+    o.toOutput = p.convert<O>(a, output);
+    o.toState = p.convert<O>(a, states);
     valid_ = p.ok() && N_ >= 1 && C >= 1 && L >= 1;
     if (!valid_) return;
     x_.bind(input, samples);
@@ -156,16 +167,18 @@ class FirTransposedComplex final : public Kernel {
 
  private:
   struct Ops {
-    MixedProduct product;
-    MixedConvert load, toOutput, toState;
-    MixedAccumulate accumulate;
+    ProductOf<D, K> product;
+    ConvertOf<O> load, toOutput, toState;
+    AccumulateOf<O> accumulate;
   };
   int N_;
   Shape shape_;
   MixedPlanner planner_;
   Ops ops_;
   bool valid_ = false;
-  MixedElements x_, y_, s_, h_;
+  ElementsOf<D> x_;
+  ElementsOf<O> y_, s_;
+  ElementsOf<K> h_;
 };
 
 }  // namespace
@@ -173,15 +186,17 @@ class FirTransposedComplex final : public Kernel {
 KernelPtr makeFirTransposedComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                                    const Fixpt &output, const Fixpt &accumulator,
                                    int statesPerChannel, Shape shape) {
-  return keepIfValid(std::make_unique<FirTransposedComplex>(input, coeffs, states, output,
-                                                            accumulator, statesPerChannel, shape));
+  return makeForComplexity<FirTransposedComplex>(input.isComplex(), coeffs.isComplex(), input,
+                                                 coeffs, states, output, accumulator,
+                                                 statesPerChannel, shape);
 }
 
 KernelPtr makeFirDirectFormComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                                    const Fixpt &output, const Fixpt &accumulator,
                                    int statesPerChannel, Shape shape, int32_t *circBuffIdx) {
-  return keepIfValid(std::make_unique<FirDirectFormComplex>(
-      input, coeffs, states, output, accumulator, statesPerChannel, shape, circBuffIdx));
+  return makeForComplexity<FirDirectFormComplex>(input.isComplex(), coeffs.isComplex(), input,
+                                                 coeffs, states, output, accumulator,
+                                                 statesPerChannel, shape, circBuffIdx);
 }
 
 }  // namespace digitalfilter::fixpt::fast

@@ -1,7 +1,9 @@
 // Symmetric and antisymmetric folded FIR on stored integers where data or coefficients are
 // complex: per sample, each pair of delayed inputs is folded into the tap sum, then one product
 // per pair goes into the accumulator, in the order of the cache's own loop, with Fixpt's rules
-// for real and complex operands (fixpt_complex_ops.h). A single tap is a gain.
+// for real and complex operands (fixpt_complex_ops.h), compiled for each combination of data (D)
+// and coefficient (K) complexity; the tap sum and the delay line have the input's complexity. A
+// single tap is a gain.
 #include "fixpt_complex_ops.h"
 #include "fixpt_fast_complex_kernels.h"
 
@@ -9,7 +11,10 @@ namespace digitalfilter::fixpt::fast {
 
 namespace {
 
+template <bool D, bool K>
 class FirSymmetricComplex final : public Kernel {
+  static constexpr bool O = D || K;
+
  public:
   FirSymmetricComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                       const Fixpt &output, const Fixpt &tapSum, const Fixpt &accumulator,
@@ -18,27 +23,27 @@ class FirSymmetricComplex final : public Kernel {
       : order_(coeffCount - 1), L_(frameLength), C_(numChannels), position_(position) {
     const int64_t samples = int64_t{C_} * L_;
     MixedPlanner &p = planner_;
-    const MixedOperand x = p.operand(input, samples, false);
-    const MixedOperand h = p.operand(coeffs, coeffCount, false);
-    p.operand(output, samples, true);
+    const MixedOperand x = p.operand(input, samples, false, D);
+    const MixedOperand h = p.operand(coeffs, coeffCount, false, K);
+    p.operand(output, samples, true, O);
     if (order_ == 0) {
       // output = input * h0
-      gain_ = p.multiply(input, x, coeffs, h);
-      toOutput_ = p.convert(MixedPlanner::result(gain_), output);
+      gain_ = p.multiply<D, K>(input, x, coeffs, h);
+      toOutput_ = p.convert<O>(MixedPlanner::result(gain_), output);
     } else {
-      const MixedOperand s = p.operand(states, int64_t{C_} * order_, true);
-      const MixedOperand t = p.operand(tapSum, 1, true);
-      const MixedOperand a = p.operand(accumulator, 1, true);
-      inputToSum_ = p.convert(x, tapSum);
-      stateToSum_ = p.convert(s, tapSum);
-      fold_ = p.accumulate(s, tapSum, antisymmetric);
-      pairProduct_ = p.multiply(tapSum, t, coeffs, h);
-      first_ = p.convert(MixedPlanner::result(pairProduct_), accumulator);
-      accumulatePair_ = p.accumulate(MixedPlanner::result(pairProduct_), accumulator, false);
-      middleProduct_ = p.multiply(states, s, coeffs, h);
-      accumulateMiddle_ = p.accumulate(MixedPlanner::result(middleProduct_), accumulator, false);
-      toState_ = p.convert(x, states);
-      toOutput_ = p.convert(a, output);
+      const MixedOperand s = p.operand(states, int64_t{C_} * order_, true, D);
+      const MixedOperand t = p.operand(tapSum, 1, true, D);
+      const MixedOperand a = p.operand(accumulator, 1, true, O);
+      inputToSum_ = p.convert<D>(x, tapSum);
+      stateToSum_ = p.convert<D>(s, tapSum);
+      fold_ = p.accumulate<D>(s, tapSum, antisymmetric);
+      pairProduct_ = p.multiply<D, K>(tapSum, t, coeffs, h);
+      first_ = p.convert<O>(MixedPlanner::result(pairProduct_), accumulator);
+      accumulatePair_ = p.accumulate<O>(MixedPlanner::result(pairProduct_), accumulator, false);
+      middleProduct_ = p.multiply<D, K>(states, s, coeffs, h);
+      accumulateMiddle_ = p.accumulate<O>(MixedPlanner::result(middleProduct_), accumulator, false);
+      toState_ = p.convert<D>(x, states);
+      toOutput_ = p.convert<O>(a, output);
       s_.bind(states, int64_t{C_} * order_);
     }
     valid_ = p.ok() && coeffCount >= 1 && C_ >= 1 && L_ >= 1;
@@ -99,11 +104,15 @@ class FirSymmetricComplex final : public Kernel {
   int order_, L_, C_;
   int32_t *position_;
   MixedPlanner planner_;
-  MixedProduct gain_, pairProduct_, middleProduct_;
-  MixedConvert toOutput_, inputToSum_, stateToSum_, first_, toState_;
-  MixedAccumulate fold_, accumulatePair_, accumulateMiddle_;
+  ProductOf<D, K> gain_, pairProduct_, middleProduct_;
+  ConvertOf<O> toOutput_, first_;
+  ConvertOf<D> inputToSum_, stateToSum_, toState_;
+  AccumulateOf<D> fold_;
+  AccumulateOf<O> accumulatePair_, accumulateMiddle_;
   bool valid_ = false;
-  MixedElements x_, y_, h_, s_;
+  ElementsOf<D> x_, s_;
+  ElementsOf<O> y_;
+  ElementsOf<K> h_;
 };
 
 }  // namespace
@@ -112,9 +121,10 @@ KernelPtr makeFirSymmetricComplex(const Fixpt &input, const Fixpt &coeffs, const
                                   const Fixpt &output, const Fixpt &tapSum,
                                   const Fixpt &accumulator, int frameLength, int numChannels,
                                   int coeffCount, int32_t *circBuffIdx, bool antisymmetric) {
-  return keepIfValid(std::make_unique<FirSymmetricComplex>(
-      input, coeffs, states, output, tapSum, accumulator, frameLength, numChannels, coeffCount,
-      circBuffIdx, antisymmetric));
+  return makeForComplexity<FirSymmetricComplex>(input.isComplex(), coeffs.isComplex(), input,
+                                                coeffs, states, output, tapSum, accumulator,
+                                                frameLength, numChannels, coeffCount, circBuffIdx,
+                                                antisymmetric);
 }
 
 }  // namespace digitalfilter::fixpt::fast

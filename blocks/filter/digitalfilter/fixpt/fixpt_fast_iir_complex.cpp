@@ -1,8 +1,10 @@
 // IIR direct forms I, I transposed, II and II transposed on stored integers where data or
 // coefficients are complex: the caches' run() operation by operation, one channel and sample at
-// a time, with Fixpt's rules for real and complex operands (fixpt_complex_ops.h). Products take
-// the coefficient as their left operand. Complex values take two slots (real, imaginary) per
-// element.
+// a time, with Fixpt's rules for real and complex operands (fixpt_complex_ops.h), compiled for
+// each combination of data (D) and coefficient (K) complexity. Products take the coefficient as
+// their left operand. States, accumulators, multiplicand and output have the output's
+// complexity, the input states of direct form I the input's. Complex values take two slots
+// (real, imaginary) per element.
 #include <algorithm>
 
 #include "fixpt_complex_ops.h"
@@ -14,7 +16,11 @@ namespace {
 
 // What every form plans and loads: input, coefficients (sample j's sets at j Nb and j Na when
 // sets change per sample) and output.
+template <bool D, bool K>
 class IirComplexBase : public Kernel {
+ protected:
+  static constexpr bool O = D || K;
+
  public:
   bool valid() const { return valid_; }
 
@@ -24,10 +30,10 @@ class IirComplexBase : public Kernel {
       : Nb_(Nb), Na_(Na), shape_(shape) {
     const int64_t samples = int64_t{shape.numChannels} * shape.frameLength;
     const int64_t sets = shape.singleCoeffSet ? 1 : shape.frameLength;
-    x = planner_.operand(input, samples, false);
-    b = planner_.operand(num, Nb * sets, false);
-    a = planner_.operand(den, Na * sets, false);
-    y = planner_.operand(output, samples, true);
+    x = planner_.operand(input, samples, false, D);
+    b = planner_.operand(num, Nb * sets, false, K);
+    a = planner_.operand(den, Na * sets, false, K);
+    y = planner_.operand(output, samples, true, O);
     x_.bind(input, samples);
     y_.bind(output, samples);
     b_.bind(num, Nb * sets);
@@ -50,41 +56,48 @@ class IirComplexBase : public Kernel {
   Shape shape_;
   MixedPlanner planner_;
   MixedOperand x, b, a, y;
-  MixedElements x_, y_, b_, a_;
+  ElementsOf<D> x_;
+  ElementsOf<O> y_;
+  ElementsOf<K> b_, a_;
 
  private:
   bool valid_ = false;
 };
 
-class IirDF2TComplex final : public IirComplexBase {
+template <bool D, bool K>
+class IirDF2TComplex final : public IirComplexBase<D, K> {
+  using Base = IirComplexBase<D, K>;
+  using Base::O, Base::Nb_, Base::Na_, Base::shape_, Base::planner_, Base::x, Base::b, Base::a,
+      Base::y, Base::x_, Base::y_, Base::b_, Base::a_;
+
  public:
   IirDF2TComplex(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &states,
                  const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc, int W,
                  Shape shape, int Nb, int Na)
-      : IirComplexBase(input, num, den, output, shape, Nb, Na), W_(W) {
+      : Base(input, num, den, output, shape, Nb, Na), W_(W) {
     MixedPlanner &p = planner_;
-    const MixedOperand s = p.operand(states, int64_t{shape.numChannels} * W, true);
-    const MixedOperand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
+    const MixedOperand s = p.operand(states, int64_t{shape.numChannels} * W, true, O);
+    const MixedOperand an = p.operand(numAcc, 1, true, O), ad = p.operand(denAcc, 1, true, O);
     Ops &o = ops_;
-    o.numX = p.multiply(num, b, input, x);
-    o.denY = p.multiply(den, a, output, y);
-    o.prodToNum = p.convert(MixedPlanner::result(o.numX), numAcc);
-    o.stateToNum = p.convert(s, numAcc);
-    o.stateToDen = p.convert(s, denAcc);
-    o.addState = p.accumulate(s, numAcc, false);
-    o.addNumX = p.accumulate(MixedPlanner::result(o.numX), numAcc, false);
-    o.subDenY = p.accumulate(MixedPlanner::result(o.denY), denAcc, true);
-    o.numToOut = p.convert(an, output);
-    o.numToDen = p.convert(an, denAcc);
-    o.denToState = p.convert(ad, states);
-    o.numToState = p.convert(an, states);
+    o.numX = p.template multiply<K, D>(num, b, input, x);
+    o.denY = p.template multiply<K, O>(den, a, output, y);
+    o.prodToNum = p.template convert<O>(Base::planner_.result(o.numX), numAcc);
+    o.stateToNum = p.template convert<O>(s, numAcc);
+    o.stateToDen = p.template convert<O>(s, denAcc);
+    o.addState = p.template accumulate<O>(s, numAcc, false);
+    o.addNumX = p.template accumulate<O>(Base::planner_.result(o.numX), numAcc, false);
+    o.subDenY = p.template accumulate<O>(Base::planner_.result(o.denY), denAcc, true);
+    o.numToOut = p.template convert<O>(an, output);
+    o.numToDen = p.template convert<O>(an, denAcc);
+    o.denToState = p.template convert<O>(ad, states);
+    o.numToState = p.template convert<O>(an, states);
     s_.bind(states, int64_t{shape.numChannels} * W);
-    finish(W >= std::max(Nb, Na));
+    this->finish(W >= std::max(Nb, Na));
   }
 
   bool run() override {
     const int Nb = Nb_, Na = Na_, common = std::min(Nb, Na), L = shape_.frameLength;
-    loadCommon();
+    this->loadCommon();
     s_.load();
     // The operations run on local copies: stores into the buffers could otherwise alias their
     // plans and logs and force them back to memory around every store.
@@ -92,7 +105,7 @@ class IirDF2TComplex final : public IirComplexBase {
     for (int c = 0; c < shape_.numChannels; ++c) {
       const int64_t base = int64_t{c} * W_;
       for (int j = 0; j < L; ++j) {
-        const int64_t n = int64_t{c} * L + j, nb = numSet(j), na = denSet(j);
+        const int64_t n = int64_t{c} * L + j, nb = this->numSet(j), na = this->denSet(j);
         const Pair x = x_[n];
         const Pair y = o.numToOut(o.addState(o.prodToNum(o.numX(b_[nb], x)), s_[base]));
         y_.set(n, y);
@@ -120,57 +133,63 @@ class IirDF2TComplex final : public IirComplexBase {
 
  private:
   struct Ops {
-    MixedProduct numX, denY;
-    MixedConvert prodToNum, stateToNum, stateToDen, numToOut, numToDen, denToState, numToState;
-    MixedAccumulate addState, addNumX, subDenY;
+    ProductOf<K, D> numX;
+    ProductOf<K, O> denY;
+    ConvertOf<O> prodToNum, stateToNum, stateToDen, numToOut, numToDen, denToState, numToState;
+    AccumulateOf<O> addState, addNumX, subDenY;
   };
   int W_;
   Ops ops_;
-  MixedElements s_;
+  ElementsOf<O> s_;
 };
 
-class IirDF1TComplex final : public IirComplexBase {
+template <bool D, bool K>
+class IirDF1TComplex final : public IirComplexBase<D, K> {
+  using Base = IirComplexBase<D, K>;
+  using Base::O, Base::Nb_, Base::Na_, Base::shape_, Base::planner_, Base::x, Base::b, Base::a,
+      Base::y, Base::x_, Base::y_, Base::b_, Base::a_;
+
  public:
   IirDF1TComplex(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &numStates,
                  const Fixpt &denStates, const Fixpt &output, const Fixpt &multiplicand,
                  const Fixpt &numAcc, const Fixpt &denAcc, Shape shape, int Nb, int Na)
-      : IirComplexBase(input, num, den, output, shape, Nb, Na) {
+      : Base(input, num, den, output, shape, Nb, Na) {
     const int C = shape.numChannels;
     MixedPlanner &p = planner_;
-    const MixedOperand ns = p.operand(numStates, int64_t{C} * Nb, true);
-    const MixedOperand ds = p.operand(denStates, int64_t{C} * Na, true);
-    const MixedOperand w = p.operand(multiplicand, 1, true);
-    const MixedOperand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
+    const MixedOperand ns = p.operand(numStates, int64_t{C} * Nb, true, O);
+    const MixedOperand ds = p.operand(denStates, int64_t{C} * Na, true, O);
+    const MixedOperand w = p.operand(multiplicand, 1, true, O);
+    const MixedOperand an = p.operand(numAcc, 1, true, O), ad = p.operand(denAcc, 1, true, O);
     Ops &o = ops_;
-    o.numW = p.multiply(num, b, multiplicand, w);
-    o.denW = p.multiply(den, a, multiplicand, w);
-    o.inToDen = p.convert(x, denAcc);
-    o.subDenState = p.accumulate(ds, denAcc, true);
-    o.denToW = p.convert(ad, multiplicand);
-    o.prodToNum = p.convert(MixedPlanner::result(o.numW), numAcc);
-    o.addNumState = p.accumulate(ns, numAcc, false);
-    o.numToOut = p.convert(an, output);
-    o.numStateToNum = p.convert(ns, numAcc);
-    o.addNumW = p.accumulate(MixedPlanner::result(o.numW), numAcc, false);
-    o.numToNumState = p.convert(an, numStates);
-    o.denStateToDen = p.convert(ds, denAcc);
-    o.addDenW = p.accumulate(MixedPlanner::result(o.denW), denAcc, false);
-    o.denToDenState = p.convert(ad, denStates);
+    o.numW = p.template multiply<K, O>(num, b, multiplicand, w);
+    o.denW = p.template multiply<K, O>(den, a, multiplicand, w);
+    o.inToDen = p.template convert<O>(x, denAcc);
+    o.subDenState = p.template accumulate<O>(ds, denAcc, true);
+    o.denToW = p.template convert<O>(ad, multiplicand);
+    o.prodToNum = p.template convert<O>(Base::planner_.result(o.numW), numAcc);
+    o.addNumState = p.template accumulate<O>(ns, numAcc, false);
+    o.numToOut = p.template convert<O>(an, output);
+    o.numStateToNum = p.template convert<O>(ns, numAcc);
+    o.addNumW = p.template accumulate<O>(Base::planner_.result(o.numW), numAcc, false);
+    o.numToNumState = p.template convert<O>(an, numStates);
+    o.denStateToDen = p.template convert<O>(ds, denAcc);
+    o.addDenW = p.template accumulate<O>(Base::planner_.result(o.denW), denAcc, false);
+    o.denToDenState = p.template convert<O>(ad, denStates);
     ns_.bind(numStates, int64_t{C} * Nb);
     ds_.bind(denStates, int64_t{C} * Na);
-    finish(true);
+    this->finish(true);
   }
 
   bool run() override {
     const int Nb = Nb_, Na = Na_, common = std::min(Nb, Na), L = shape_.frameLength;
-    loadCommon();
+    this->loadCommon();
     ns_.load();
     ds_.load();
     Ops o = ops_;  // local copies, as in direct form II transposed
     for (int c = 0; c < shape_.numChannels; ++c) {
       const int64_t numBase = int64_t{c} * Nb, denBase = int64_t{c} * Na;
       for (int j = 0; j < L; ++j) {
-        const int64_t n = int64_t{c} * L + j, nb = numSet(j), na = denSet(j);
+        const int64_t n = int64_t{c} * L + j, nb = this->numSet(j), na = this->denSet(j);
         const Pair w = o.denToW(o.subDenState(o.inToDen(x_[n]), ds_[denBase]));
         y_.set(n, o.numToOut(o.addNumState(o.prodToNum(o.numW(b_[nb], w)), ns_[numBase])));
         const auto numeratorStage = [&](int m) {
@@ -205,49 +224,54 @@ class IirDF1TComplex final : public IirComplexBase {
 
  private:
   struct Ops {
-    MixedProduct numW, denW;
-    MixedConvert inToDen, denToW, prodToNum, numToOut, numStateToNum, numToNumState,
+    ProductOf<K, O> numW, denW;
+    ConvertOf<O> inToDen, denToW, prodToNum, numToOut, numStateToNum, numToNumState,
         denStateToDen, denToDenState;
-    MixedAccumulate subDenState, addNumState, addNumW, addDenW;
+    AccumulateOf<O> subDenState, addNumState, addNumW, addDenW;
   };
   Ops ops_;
-  MixedElements ns_, ds_;
+  ElementsOf<O> ns_, ds_;
 };
 
 // Direct form I: circular lines of Nb - 1 inputs and Na - 1 outputs per channel, positions
 // shared by all channels.
-class IirDF1Complex final : public IirComplexBase {
+template <bool D, bool K>
+class IirDF1Complex final : public IirComplexBase<D, K> {
+  using Base = IirComplexBase<D, K>;
+  using Base::O, Base::Nb_, Base::Na_, Base::shape_, Base::planner_, Base::x, Base::b, Base::a,
+      Base::y, Base::x_, Base::y_, Base::b_, Base::a_;
+
  public:
   IirDF1Complex(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &inputStates,
                 const Fixpt &outputStates, const Fixpt &output, const Fixpt &numAcc,
                 const Fixpt &denAcc, Shape shape, int Nb, int Na, int32_t *position)
-      : IirComplexBase(input, num, den, output, shape, Nb, Na), position_(position) {
+      : Base(input, num, den, output, shape, Nb, Na), position_(position) {
     const int C = shape.numChannels;
     MixedPlanner &p = planner_;
-    const MixedOperand xs = p.operand(inputStates, int64_t{C} * (Nb - 1), true);
-    const MixedOperand ys = p.operand(outputStates, int64_t{C} * (Na - 1), true);
-    const MixedOperand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
+    const MixedOperand xs = p.operand(inputStates, int64_t{C} * (Nb - 1), true, D);
+    const MixedOperand ys = p.operand(outputStates, int64_t{C} * (Na - 1), true, O);
+    const MixedOperand an = p.operand(numAcc, 1, true, O), ad = p.operand(denAcc, 1, true, O);
     Ops &o = ops_;
-    o.numX = p.multiply(num, b, input, x);
-    o.numS = p.multiply(num, b, inputStates, xs);
-    o.denS = p.multiply(den, a, outputStates, ys);
-    o.first = p.convert(MixedPlanner::result(o.numX), numAcc);
-    o.addNumS = p.accumulate(MixedPlanner::result(o.numS), numAcc, false);
-    o.numToDen = p.convert(an, denAcc);
-    o.subDenS = p.accumulate(MixedPlanner::result(o.denS), denAcc, true);
-    o.denToOut = p.convert(ad, output);
-    o.inToState = p.convert(x, inputStates);
-    o.outToState = p.convert(y, outputStates);
+    o.numX = p.template multiply<K, D>(num, b, input, x);
+    o.numS = p.template multiply<K, D>(num, b, inputStates, xs);
+    o.denS = p.template multiply<K, O>(den, a, outputStates, ys);
+    o.first = p.template convert<O>(Base::planner_.result(o.numX), numAcc);
+    o.addNumS = p.template accumulate<O>(Base::planner_.result(o.numS), numAcc, false);
+    o.numToDen = p.template convert<O>(an, denAcc);
+    o.subDenS = p.template accumulate<O>(Base::planner_.result(o.denS), denAcc, true);
+    o.denToOut = p.template convert<O>(ad, output);
+    o.inToState = p.template convert<D>(x, inputStates);
+    o.outToState = p.template convert<O>(y, outputStates);
     xs_.bind(inputStates, int64_t{C} * (Nb - 1));
     ys_.bind(outputStates, int64_t{C} * (Na - 1));
-    finish(Nb >= 2 && Na >= 2);
+    this->finish(Nb >= 2 && Na >= 2);
   }
 
   bool run() override {
     const int nb = Nb_ - 1, na = Na_ - 1, L = shape_.frameLength;
     const int start1 = position_[0], start2 = position_[1];
     if (start1 < 0 || start1 >= nb || start2 < 0 || start2 >= na) return false;
-    loadCommon();
+    this->loadCommon();
     xs_.load();
     ys_.load();
     Ops o = ops_;  // local copies, as in direct form II transposed
@@ -257,7 +281,7 @@ class IirDF1Complex final : public IirComplexBase {
       p2 = start2;
       const int64_t inBase = int64_t{c} * nb, outBase = int64_t{c} * na;
       for (int j = 0; j < L; ++j) {
-        const int64_t n = int64_t{c} * L + j, sb = numSet(j), sa = denSet(j);
+        const int64_t n = int64_t{c} * L + j, sb = this->numSet(j), sa = this->denSet(j);
         const Pair x = x_[n];
         Pair acc = o.first(o.numX(b_[sb], x));
         int64_t m = 1;
@@ -290,44 +314,52 @@ class IirDF1Complex final : public IirComplexBase {
 
  private:
   struct Ops {
-    MixedProduct numX, numS, denS;
-    MixedConvert first, numToDen, denToOut, inToState, outToState;
-    MixedAccumulate addNumS, subDenS;
+    ProductOf<K, D> numX, numS;
+    ProductOf<K, O> denS;
+    ConvertOf<O> first, numToDen, denToOut, outToState;
+    ConvertOf<D> inToState;
+    AccumulateOf<O> addNumS, subDenS;
   };
   int32_t *position_;
   Ops ops_;
-  MixedElements xs_, ys_;
+  ElementsOf<D> xs_;
+  ElementsOf<O> ys_;
 };
 
 // Direct form II: a circular buffer of W values w per channel, one position shared by all
 // channels.
-class IirDF2Complex final : public IirComplexBase {
+template <bool D, bool K>
+class IirDF2Complex final : public IirComplexBase<D, K> {
+  using Base = IirComplexBase<D, K>;
+  using Base::O, Base::Nb_, Base::Na_, Base::shape_, Base::planner_, Base::x, Base::b, Base::a,
+      Base::y, Base::x_, Base::y_, Base::b_, Base::a_;
+
  public:
   IirDF2Complex(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &states,
                 const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc, int W, Shape shape,
                 int Nb, int Na, int32_t *position)
-      : IirComplexBase(input, num, den, output, shape, Nb, Na), W_(W), position_(position) {
+      : Base(input, num, den, output, shape, Nb, Na), W_(W), position_(position) {
     MixedPlanner &p = planner_;
-    const MixedOperand s = p.operand(states, int64_t{shape.numChannels} * W, true);
-    const MixedOperand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
+    const MixedOperand s = p.operand(states, int64_t{shape.numChannels} * W, true, O);
+    const MixedOperand an = p.operand(numAcc, 1, true, O), ad = p.operand(denAcc, 1, true, O);
     Ops &o = ops_;
-    o.inToDen = p.convert(x, denAcc);
-    o.denS = p.multiply(den, a, states, s);
-    o.subDenS = p.accumulate(MixedPlanner::result(o.denS), denAcc, true);
-    o.denToState = p.convert(ad, states);
-    o.numS = p.multiply(num, b, states, s);
-    o.first = p.convert(MixedPlanner::result(o.numS), numAcc);
-    o.addNumS = p.accumulate(MixedPlanner::result(o.numS), numAcc, false);
-    o.numToOut = p.convert(an, output);
+    o.inToDen = p.template convert<O>(x, denAcc);
+    o.denS = p.template multiply<K, O>(den, a, states, s);
+    o.subDenS = p.template accumulate<O>(Base::planner_.result(o.denS), denAcc, true);
+    o.denToState = p.template convert<O>(ad, states);
+    o.numS = p.template multiply<K, O>(num, b, states, s);
+    o.first = p.template convert<O>(Base::planner_.result(o.numS), numAcc);
+    o.addNumS = p.template accumulate<O>(Base::planner_.result(o.numS), numAcc, false);
+    o.numToOut = p.template convert<O>(an, output);
     s_.bind(states, int64_t{shape.numChannels} * W);
-    finish(W >= std::max(Nb, Na));
+    this->finish(W >= std::max(Nb, Na));
   }
 
   bool run() override {
     const int W = W_, L = shape_.frameLength;
     const int start = *position_;
     if (start < 0 || start >= W) return false;
-    loadCommon();
+    this->loadCommon();
     s_.load();
     Ops o = ops_;  // local copies, as in direct form II transposed
     auto next = [W](int q) { return q + 1 > W - 1 ? 0 : q + 1; };
@@ -336,7 +368,7 @@ class IirDF2Complex final : public IirComplexBase {
       p = start;
       const int64_t base = int64_t{c} * W;
       for (int j = 0; j < L; ++j) {
-        const int64_t n = int64_t{c} * L + j, sb = numSet(j), sa = denSet(j);
+        const int64_t n = int64_t{c} * L + j, sb = this->numSet(j), sa = this->denSet(j);
         Pair den = o.inToDen(x_[n]);
         int q = p;
         for (int m = 1; m < Na_; ++m) {
@@ -368,14 +400,14 @@ class IirDF2Complex final : public IirComplexBase {
 
  private:
   struct Ops {
-    MixedProduct denS, numS;
-    MixedConvert inToDen, denToState, first, numToOut;
-    MixedAccumulate subDenS, addNumS;
+    ProductOf<K, O> denS, numS;
+    ConvertOf<O> inToDen, denToState, first, numToOut;
+    AccumulateOf<O> subDenS, addNumS;
   };
   int W_;
   int32_t *position_;
   Ops ops_;
-  MixedElements s_;
+  ElementsOf<O> s_;
 };
 
 }  // namespace
@@ -385,20 +417,20 @@ KernelPtr makeIirDF1TComplex(const Fixpt &input, const Fixpt &numCoeffs, const F
                              const Fixpt &multiplicand, const Fixpt &numAccumulator,
                              const Fixpt &denAccumulator, Shape shape, int numLength,
                              int denLength) {
-  return keepIfValid(std::make_unique<IirDF1TComplex>(input, numCoeffs, denCoeffs, numStates,
+  return makeForComplexity<IirDF1TComplex>(input.isComplex(), numCoeffs.isComplex(), input, numCoeffs, denCoeffs, numStates,
                                                       denStates, output, multiplicand,
                                                       numAccumulator, denAccumulator, shape,
-                                                      numLength, denLength));
+                                                      numLength, denLength);
 }
 
 KernelPtr makeIirDF2TComplex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                              const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
                              const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
                              int numLength, int denLength) {
-  return keepIfValid(std::make_unique<IirDF2TComplex>(input, numCoeffs, denCoeffs, states, output,
+  return makeForComplexity<IirDF2TComplex>(input.isComplex(), numCoeffs.isComplex(), input, numCoeffs, denCoeffs, states, output,
                                                       numAccumulator, denAccumulator,
                                                       statesPerChannel, shape, numLength,
-                                                      denLength));
+                                                      denLength);
 }
 
 KernelPtr makeIirDF1Complex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
@@ -406,19 +438,19 @@ KernelPtr makeIirDF1Complex(const Fixpt &input, const Fixpt &numCoeffs, const Fi
                             const Fixpt &output, const Fixpt &numAccumulator,
                             const Fixpt &denAccumulator, Shape shape, int numLength,
                             int denLength, int32_t *circBuffIdx) {
-  return keepIfValid(std::make_unique<IirDF1Complex>(
-      input, numCoeffs, denCoeffs, inputStates, outputStates, output, numAccumulator,
-      denAccumulator, shape, numLength, denLength, circBuffIdx));
+  return makeForComplexity<IirDF1Complex>(
+      input.isComplex(), numCoeffs.isComplex(), input, numCoeffs, denCoeffs, inputStates, outputStates, output, numAccumulator,
+      denAccumulator, shape, numLength, denLength, circBuffIdx);
 }
 
 KernelPtr makeIirDF2Complex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                             const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
                             const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
                             int numLength, int denLength, int32_t *circBuffIdx) {
-  return keepIfValid(std::make_unique<IirDF2Complex>(input, numCoeffs, denCoeffs, states, output,
+  return makeForComplexity<IirDF2Complex>(input.isComplex(), numCoeffs.isComplex(), input, numCoeffs, denCoeffs, states, output,
                                                      numAccumulator, denAccumulator,
                                                      statesPerChannel, shape, numLength,
-                                                     denLength, circBuffIdx));
+                                                     denLength, circBuffIdx);
 }
 
 }  // namespace digitalfilter::fixpt::fast

@@ -1,6 +1,8 @@
 // Moving-average and autoregressive lattices on stored integers where data or reflection
 // coefficients are complex, in the order of the caches' own loops, with Fixpt's rules for real
-// and complex operands (fixpt_complex_ops.h). The backward path multiplies by the conjugated
+// and complex operands (fixpt_complex_ops.h), compiled for each combination of data (D) and
+// coefficient (Kc) complexity; states, scratch values and accumulators have the output's
+// complexity. The backward path multiplies by the conjugated
 // coefficient: its imaginary part negated in the coefficient type (saturated or wrapped as
 // Fixpt's conj() does), once per call. Fixpt keeps the conjugate's products in records of the
 // conjugate that it saves under the coefficients' product and accumulator labels; they are
@@ -12,7 +14,10 @@ namespace digitalfilter::fixpt::fast {
 
 namespace {
 
+template <bool D, bool Kc>
 class LatticeComplex final : public Kernel {
+  static constexpr bool O = D || Kc;
+
  public:
   LatticeComplex(const LatticeValues &v, Shape shape, int coeffCount, bool allPole)
       : shape_(shape), K_(coeffCount), allPole_(allPole) {
@@ -20,32 +25,32 @@ class LatticeComplex final : public Kernel {
     const int64_t samples = int64_t{C} * L, coeffs = shape.singleCoeffSet ? K : int64_t{K} * L;
     MixedPlanner &p = planner_;
     const Fixpt &accs = *v.accumulators, &S = *v.stateScratch, &k = *v.coeffs, &s = *v.states;
-    const MixedOperand x = p.operand(*v.input, samples, false);
-    const MixedOperand ko = p.operand(k, coeffs, false);
-    const MixedOperand so = p.operand(s, int64_t{C} * K, true);
-    p.operand(*v.output, samples, true);
-    const MixedOperand acc = p.operand(accs, 2, true);
-    const MixedOperand So = p.operand(S, 1, true);
-    inToAcc_ = p.convert(x, accs);
-    stateToAcc_ = p.convert(so, accs);
-    accToScratch_ = p.convert(acc, S);
-    accToState_ = p.convert(acc, s);
-    accToOut_ = p.convert(acc, *v.output);
-    coeffState_ = p.multiply(k, ko, s, so);
-    addCoeffState_ = p.accumulate(MixedPlanner::result(coeffState_), accs, allPole);
+    const MixedOperand x = p.operand(*v.input, samples, false, D);
+    const MixedOperand ko = p.operand(k, coeffs, false, Kc);
+    const MixedOperand so = p.operand(s, int64_t{C} * K, true, O);
+    p.operand(*v.output, samples, true, O);
+    const MixedOperand acc = p.operand(accs, 2, true, O);
+    const MixedOperand So = p.operand(S, 1, true, O);
+    inToAcc_ = p.convert<O>(x, accs);
+    stateToAcc_ = p.convert<O>(so, accs);
+    accToScratch_ = p.convert<O>(acc, S);
+    accToState_ = p.convert<O>(acc, s);
+    accToOut_ = p.convert<O>(acc, *v.output);
+    coeffState_ = p.multiply<Kc, O>(k, ko, s, so);
+    addCoeffState_ = p.accumulate<O>(MixedPlanner::result(coeffState_), accs, allPole);
     if (allPole) {
-      scratchCoeff_ = p.multiply(S, So, k, ko);
-      addScratchCoeff_ = p.accumulate(MixedPlanner::result(scratchCoeff_), accs, false);
+      scratchCoeff_ = p.multiply<O, Kc>(S, So, k, ko);
+      addScratchCoeff_ = p.accumulate<O>(MixedPlanner::result(scratchCoeff_), accs, false);
     } else {
-      const MixedOperand A = p.operand(*v.accumulatorScratch, 1, true);
-      inToScratch_ = p.convert(x, S);
-      scratchToState_ = p.convert(So, s);
-      accToAccScratch_ = p.convert(acc, *v.accumulatorScratch);
-      accScratchToState_ = p.convert(A, s);
-      coeffScratch_ = p.multiply(k, ko, S, So);
-      addCoeffScratch_ = p.accumulate(MixedPlanner::result(coeffScratch_), accs, false);
-      stateCoeff_ = p.multiply(s, so, k, ko);
-      addStateCoeff_ = p.accumulate(MixedPlanner::result(stateCoeff_), accs, false);
+      const MixedOperand A = p.operand(*v.accumulatorScratch, 1, true, O);
+      inToScratch_ = p.convert<O>(x, S);
+      scratchToState_ = p.convert<O>(So, s);
+      accToAccScratch_ = p.convert<O>(acc, *v.accumulatorScratch);
+      accScratchToState_ = p.convert<O>(A, s);
+      coeffScratch_ = p.multiply<Kc, O>(k, ko, S, So);
+      addCoeffScratch_ = p.accumulate<O>(MixedPlanner::result(coeffScratch_), accs, false);
+      stateCoeff_ = p.multiply<O, Kc>(s, so, k, ko);
+      addStateCoeff_ = p.accumulate<O>(MixedPlanner::result(stateCoeff_), accs, false);
     }
     // The conjugate's imaginary part: -im in the coefficient type.
     const DSPFixpt::DSPDataAttributesHandle &ka = k.getAttributes();
@@ -69,7 +74,7 @@ class LatticeComplex final : public Kernel {
     for (size_t i = 0; i < conj_.size(); ++i) {
       const Pair c = k_[static_cast<int64_t>(i)];
       int64_t unused = 0;
-      conj_[i] = {c.re, k_.complex ? quantize(-c.im, negate_, unused) : 0};
+      conj_[i] = {c.re, Kc ? quantize(-c.im, negate_, unused) : 0};
     }
     if (allPole_)
       allPoleFrames();
@@ -146,19 +151,23 @@ class LatticeComplex final : public Kernel {
   bool allPole_;
   MixedPlanner planner_;
   Quantizer negate_;
-  MixedConvert inToAcc_, stateToAcc_, accToScratch_, accToState_, accToOut_, inToScratch_,
+  ConvertOf<O> inToAcc_, stateToAcc_, accToScratch_, accToState_, accToOut_, inToScratch_,
       scratchToState_, accToAccScratch_, accScratchToState_;
-  MixedProduct coeffState_, scratchCoeff_, coeffScratch_, stateCoeff_;
-  MixedAccumulate addCoeffState_, addScratchCoeff_, addCoeffScratch_, addStateCoeff_;
+  ProductOf<Kc, O> coeffState_, coeffScratch_;
+  ProductOf<O, Kc> scratchCoeff_, stateCoeff_;
+  AccumulateOf<O> addCoeffState_, addScratchCoeff_, addCoeffScratch_, addStateCoeff_;
   bool valid_ = false;
-  MixedElements x_, y_, k_, s_;
+  ElementsOf<D> x_;
+  ElementsOf<O> y_, s_;
+  ElementsOf<Kc> k_;
   std::vector<Pair> conj_;  // the coefficients' conjugates for the call
 };
 
 }  // namespace
 
 KernelPtr makeLatticeComplex(const LatticeValues &v, Shape shape, int coeffCount, bool allPole) {
-  return keepIfValid(std::make_unique<LatticeComplex>(v, shape, coeffCount, allPole));
+  return makeForComplexity<LatticeComplex>(v.input->isComplex(), v.coeffs->isComplex(), v, shape,
+                                           coeffCount, allPole);
 }
 
 }  // namespace digitalfilter::fixpt::fast

@@ -1,8 +1,9 @@
 // Second-order sections in the four direct forms on stored integers where data, coefficients or
 // scale values are complex: the caches' run() operation by operation, one channel and sample at
-// a time, with Fixpt's rules for real and complex operands (fixpt_complex_ops.h). Products take
-// the coefficient or scale value as their left operand. Complex values take two slots (real,
-// imaginary) per element.
+// a time, with Fixpt's rules for real and complex operands (fixpt_complex_ops.h), compiled for
+// each combination of data (D), coefficient (K) and scale-value (G) complexity; section values,
+// accumulators and states have the output's. Products take the coefficient or scale value as
+// their left operand. Complex values take two slots (real, imaginary) per element.
 #include "fixpt_complex_ops.h"
 #include "fixpt_fast_complex_kernels.h"
 
@@ -10,7 +11,10 @@ namespace digitalfilter::fixpt::fast {
 
 namespace {
 
+template <bool D, bool K, bool G>
 class SectionsComplex final : public Kernel {
+  static constexpr bool O = D || K || G;
+
  public:
   SectionsComplex(SosForm form, const SosValues &v, SosDims d) : form_(form), d_(d) {
     const int C = d.numChannels, L = d.frameLength, S = d.numSections;
@@ -18,88 +22,88 @@ class SectionsComplex final : public Kernel {
     MixedPlanner &p = planner_;
     const Fixpt &u = *v.sectionInput, &w = *v.sectionOutput;
     const Fixpt &numAcc = *v.numAccumulator, &denAcc = *v.denAccumulator;
-    const MixedOperand x = p.operand(*v.input, samples, false);
-    const MixedOperand b = p.operand(*v.num, 3 * int64_t{S}, false);
-    const MixedOperand a = p.operand(*v.den, 2 * int64_t{S}, false);
-    const MixedOperand g = p.operand(*v.gain, int64_t{S} + 1, false);
-    p.operand(*v.output, samples, true);
-    const MixedOperand uo = p.operand(u, 1, true), vo = p.operand(w, 1, true);
-    const MixedOperand an = p.operand(numAcc, 1, true), ad = p.operand(denAcc, 1, true);
-    const MixedOperand s = p.operand(*v.states, n, true);
+    const MixedOperand x = p.operand(*v.input, samples, false, D);
+    const MixedOperand b = p.operand(*v.num, 3 * int64_t{S}, false, K);
+    const MixedOperand a = p.operand(*v.den, 2 * int64_t{S}, false, K);
+    const MixedOperand g = p.operand(*v.gain, int64_t{S} + 1, false, G);
+    p.operand(*v.output, samples, true, O);
+    const MixedOperand uo = p.operand(u, 1, true, O), vo = p.operand(w, 1, true, O);
+    const MixedOperand an = p.operand(numAcc, 1, true, O), ad = p.operand(denAcc, 1, true, O);
+    const MixedOperand s = p.operand(*v.states, n, true, O);
     Ops &o = ops_;
-    o.gx = p.multiply(*v.gain, g, *v.input, x);
-    o.gv = p.multiply(*v.gain, g, w, vo);
-    o.gxToU = p.convert(MixedPlanner::result(o.gx), u);
-    o.gvToU = p.convert(MixedPlanner::result(o.gv), u);
-    o.gvToOut = p.convert(MixedPlanner::result(o.gv), *v.output);
-    o.numToV = p.convert(an, w);
+    o.gx = p.multiply<G, D>(*v.gain, g, *v.input, x);
+    o.gv = p.multiply<G, O>(*v.gain, g, w, vo);
+    o.gxToU = p.convert<O>(planner_.result(o.gx), u);
+    o.gvToU = p.convert<O>(planner_.result(o.gv), u);
+    o.gvToOut = p.convert<O>(planner_.result(o.gv), *v.output);
+    o.numToV = p.convert<O>(an, w);
     bool shapeOk = v.states != nullptr;
     switch (form) {
       case SosForm::DF1: {
         // states: input states, states2: output states.
-        const MixedOperand ys = p.operand(*v.states2, n, true);
-        o.bu = p.multiply(*v.num, b, u, uo);
-        o.first = p.convert(MixedPlanner::result(o.bu), numAcc);
-        o.bs = p.multiply(*v.num, b, *v.states, s);
-        o.addBs = p.accumulate(MixedPlanner::result(o.bs), numAcc, false);
-        o.numToDen = p.convert(an, denAcc);
-        o.as = p.multiply(*v.den, a, *v.states2, ys);
-        o.subAs = p.accumulate(MixedPlanner::result(o.as), denAcc, true);
-        o.denToV = p.convert(ad, w);
-        o.shift = p.convert(s, *v.states);
-        o.toState = p.convert(uo, *v.states);
-        o.shift2 = p.convert(ys, *v.states2);
-        o.toState2 = p.convert(vo, *v.states2);
+        const MixedOperand ys = p.operand(*v.states2, n, true, O);
+        o.bu = p.multiply<K, O>(*v.num, b, u, uo);
+        o.first = p.convert<O>(planner_.result(o.bu), numAcc);
+        o.bs = p.multiply<K, O>(*v.num, b, *v.states, s);
+        o.addBs = p.accumulate<O>(planner_.result(o.bs), numAcc, false);
+        o.numToDen = p.convert<O>(an, denAcc);
+        o.as = p.multiply<K, O>(*v.den, a, *v.states2, ys);
+        o.subAs = p.accumulate<O>(planner_.result(o.as), denAcc, true);
+        o.denToV = p.convert<O>(ad, w);
+        o.shift = p.convert<O>(s, *v.states);
+        o.toState = p.convert<O>(uo, *v.states);
+        o.shift2 = p.convert<O>(ys, *v.states2);
+        o.toState2 = p.convert<O>(vo, *v.states2);
         s2_.bind(*v.states2, n);
         break;
       }
       case SosForm::DF1T: {
         // states: numerator states, states2: denominator states, scratch: the multiplicand.
-        const MixedOperand ds = p.operand(*v.states2, n, true);
-        const MixedOperand wo = p.operand(*v.scratch, 1, true);
-        o.uToDen = p.convert(uo, denAcc);
-        o.subState = p.accumulate(ds, denAcc, true);
-        o.denToScratch = p.convert(ad, *v.scratch);
-        o.bu = p.multiply(*v.num, b, *v.scratch, wo);
-        o.first = p.convert(MixedPlanner::result(o.bu), numAcc);
-        o.addState = p.accumulate(s, numAcc, false);
-        o.stateToNum = p.convert(s, numAcc);
-        o.addBu = p.accumulate(MixedPlanner::result(o.bu), numAcc, false);
-        o.toState = p.convert(an, *v.states);
-        o.as = p.multiply(*v.den, a, *v.scratch, wo);
-        o.stateToDen = p.convert(ds, denAcc);
-        o.addAs = p.accumulate(MixedPlanner::result(o.as), denAcc, false);
-        o.firstDen = p.convert(MixedPlanner::result(o.as), denAcc);
-        o.toState2 = p.convert(ad, *v.states2);
+        const MixedOperand ds = p.operand(*v.states2, n, true, O);
+        const MixedOperand wo = p.operand(*v.scratch, 1, true, O);
+        o.uToDen = p.convert<O>(uo, denAcc);
+        o.subState = p.accumulate<O>(ds, denAcc, true);
+        o.denToScratch = p.convert<O>(ad, *v.scratch);
+        o.bu = p.multiply<K, O>(*v.num, b, *v.scratch, wo);
+        o.first = p.convert<O>(planner_.result(o.bu), numAcc);
+        o.addState = p.accumulate<O>(s, numAcc, false);
+        o.stateToNum = p.convert<O>(s, numAcc);
+        o.addBu = p.accumulate<O>(planner_.result(o.bu), numAcc, false);
+        o.toState = p.convert<O>(an, *v.states);
+        o.as = p.multiply<K, O>(*v.den, a, *v.scratch, wo);
+        o.stateToDen = p.convert<O>(ds, denAcc);
+        o.addAs = p.accumulate<O>(planner_.result(o.as), denAcc, false);
+        o.firstDen = p.convert<O>(planner_.result(o.as), denAcc);
+        o.toState2 = p.convert<O>(ad, *v.states2);
         s2_.bind(*v.states2, n);
         break;
       }
       case SosForm::DF2: {
         // scratch: the new w in the state type.
-        const MixedOperand wo = p.operand(*v.scratch, 1, true);
-        o.uToDen = p.convert(uo, denAcc);
-        o.as = p.multiply(*v.den, a, *v.states, s);
-        o.subAs = p.accumulate(MixedPlanner::result(o.as), denAcc, true);
-        o.denToScratch = p.convert(ad, *v.scratch);
-        o.bu = p.multiply(*v.num, b, *v.scratch, wo);
-        o.first = p.convert(MixedPlanner::result(o.bu), numAcc);
-        o.bs = p.multiply(*v.num, b, *v.states, s);
-        o.addBs = p.accumulate(MixedPlanner::result(o.bs), numAcc, false);
-        o.shift = p.convert(s, *v.states);
-        o.toState = p.convert(wo, *v.states);
+        const MixedOperand wo = p.operand(*v.scratch, 1, true, O);
+        o.uToDen = p.convert<O>(uo, denAcc);
+        o.as = p.multiply<K, O>(*v.den, a, *v.states, s);
+        o.subAs = p.accumulate<O>(planner_.result(o.as), denAcc, true);
+        o.denToScratch = p.convert<O>(ad, *v.scratch);
+        o.bu = p.multiply<K, O>(*v.num, b, *v.scratch, wo);
+        o.first = p.convert<O>(planner_.result(o.bu), numAcc);
+        o.bs = p.multiply<K, O>(*v.num, b, *v.states, s);
+        o.addBs = p.accumulate<O>(planner_.result(o.bs), numAcc, false);
+        o.shift = p.convert<O>(s, *v.states);
+        o.toState = p.convert<O>(wo, *v.states);
         break;
       }
       case SosForm::DF2T: {
-        o.stateToNum = p.convert(s, numAcc);
-        o.bu = p.multiply(*v.num, b, u, uo);
-        o.addBu = p.accumulate(MixedPlanner::result(o.bu), numAcc, false);
-        o.numToDen = p.convert(an, denAcc);
-        o.as = p.multiply(*v.den, a, w, vo);
-        o.subAs = p.accumulate(MixedPlanner::result(o.as), denAcc, true);
-        o.toState = p.convert(ad, *v.states);
-        o.first = p.convert(MixedPlanner::result(o.bu), numAcc);
-        o.subAsNum = p.accumulate(MixedPlanner::result(o.as), numAcc, true);
-        o.toState2 = p.convert(an, *v.states);
+        o.stateToNum = p.convert<O>(s, numAcc);
+        o.bu = p.multiply<K, O>(*v.num, b, u, uo);
+        o.addBu = p.accumulate<O>(planner_.result(o.bu), numAcc, false);
+        o.numToDen = p.convert<O>(an, denAcc);
+        o.as = p.multiply<K, O>(*v.den, a, w, vo);
+        o.subAs = p.accumulate<O>(planner_.result(o.as), denAcc, true);
+        o.toState = p.convert<O>(ad, *v.states);
+        o.first = p.convert<O>(planner_.result(o.bu), numAcc);
+        o.subAsNum = p.accumulate<O>(planner_.result(o.as), numAcc, true);
+        o.toState2 = p.convert<O>(an, *v.states);
         break;
       }
     }
@@ -204,23 +208,39 @@ class SectionsComplex final : public Kernel {
 
   // The operations of all forms; a form plans and runs its own.
   struct Ops {
-    MixedProduct gx, gv, bu, bs, as;
-    MixedConvert gxToU, gvToU, gvToOut, numToV, first, numToDen, denToV, shift, toState, shift2,
+    ProductOf<G, D> gx;
+    ProductOf<G, O> gv;
+    ProductOf<K, O> bu, bs, as;
+    ConvertOf<O> gxToU, gvToU, gvToOut, numToV, first, numToDen, denToV, shift, toState, shift2,
         toState2, uToDen, denToScratch, stateToNum, stateToDen, firstDen;
-    MixedAccumulate addBs, subAs, addBu, addAs, subAsNum, addState, subState;
+    AccumulateOf<O> addBs, subAs, addBu, addAs, subAsNum, addState, subState;
   };
   SosForm form_;
   SosDims d_;
   MixedPlanner planner_;
   Ops ops_;
   bool valid_ = false;
-  MixedElements x_, y_, s_, s2_, b_, a_, g_;
+  ElementsOf<D> x_;
+  ElementsOf<O> y_, s_, s2_;
+  ElementsOf<K> b_, a_;
+  ElementsOf<G> g_;
 };
 
 }  // namespace
 
 KernelPtr makeSosComplex(SosForm form, const SosValues &v, SosDims dims) {
-  return keepIfValid(std::make_unique<SectionsComplex>(form, v, dims));
+  const bool d = v.input->isComplex(), k = v.num->isComplex(), g = v.gain->isComplex();
+  auto make = [&](auto kernel) -> KernelPtr { return keepIfValid(std::move(kernel)); };
+  // Complex scale values with real coefficients keep the exact path.
+  if (g && !k) return nullptr;
+  if (g) {
+    if (d) return make(std::make_unique<SectionsComplex<true, true, true>>(form, v, dims));
+    return make(std::make_unique<SectionsComplex<false, true, true>>(form, v, dims));
+  }
+  if (d && k) return make(std::make_unique<SectionsComplex<true, true, false>>(form, v, dims));
+  if (d) return make(std::make_unique<SectionsComplex<true, false, false>>(form, v, dims));
+  if (k) return make(std::make_unique<SectionsComplex<false, true, false>>(form, v, dims));
+  return nullptr;
 }
 
 }  // namespace digitalfilter::fixpt::fast
