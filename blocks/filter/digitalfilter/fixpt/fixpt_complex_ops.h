@@ -1,7 +1,9 @@
 // Operations of the complex-valued integer kernels, where any value may be real or complex (real
 // or complex data, real or complex coefficients). Every value is held as a Pair; a real value has
 // imaginary part 0 and only its real part is converted, logged and stored. Each operation is
-// planned from the Fixpt values it involves and follows Fixpt's rules for them:
+// compiled for the complexities of its values (a kernel per combination, chosen when the cache
+// is made, so no complexity is tested per sample) and planned from the Fixpt values it involves,
+// following Fixpt's rules for them:
 // - a conversion into a complex value converts each part (a real source has imaginary part 0),
 //   logs both parts and counts an overflow per part;
 // - an accumulation into a real value counts one overflow when the conversion of the addend or

@@ -417,20 +417,20 @@ KernelPtr makeIirDF1TComplex(const Fixpt &input, const Fixpt &numCoeffs, const F
                              const Fixpt &multiplicand, const Fixpt &numAccumulator,
                              const Fixpt &denAccumulator, Shape shape, int numLength,
                              int denLength) {
-  return makeForComplexity<IirDF1TComplex>(input.isComplex(), numCoeffs.isComplex(), input, numCoeffs, denCoeffs, numStates,
-                                                      denStates, output, multiplicand,
-                                                      numAccumulator, denAccumulator, shape,
-                                                      numLength, denLength);
+  return makeForComplexity<IirDF1TComplex>(input.isComplex(), numCoeffs.isComplex(), input,
+                                           numCoeffs, denCoeffs, numStates, denStates, output,
+                                           multiplicand, numAccumulator, denAccumulator, shape,
+                                           numLength, denLength);
 }
 
 KernelPtr makeIirDF2TComplex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                              const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
                              const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
                              int numLength, int denLength) {
-  return makeForComplexity<IirDF2TComplex>(input.isComplex(), numCoeffs.isComplex(), input, numCoeffs, denCoeffs, states, output,
-                                                      numAccumulator, denAccumulator,
-                                                      statesPerChannel, shape, numLength,
-                                                      denLength);
+  return makeForComplexity<IirDF2TComplex>(input.isComplex(), numCoeffs.isComplex(), input,
+                                           numCoeffs, denCoeffs, states, output, numAccumulator,
+                                           denAccumulator, statesPerChannel, shape, numLength,
+                                           denLength);
 }
 
 KernelPtr makeIirDF1Complex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
@@ -438,19 +438,20 @@ KernelPtr makeIirDF1Complex(const Fixpt &input, const Fixpt &numCoeffs, const Fi
                             const Fixpt &output, const Fixpt &numAccumulator,
                             const Fixpt &denAccumulator, Shape shape, int numLength,
                             int denLength, int32_t *circBuffIdx) {
-  return makeForComplexity<IirDF1Complex>(
-      input.isComplex(), numCoeffs.isComplex(), input, numCoeffs, denCoeffs, inputStates, outputStates, output, numAccumulator,
-      denAccumulator, shape, numLength, denLength, circBuffIdx);
+  return makeForComplexity<IirDF1Complex>(input.isComplex(), numCoeffs.isComplex(), input,
+                                          numCoeffs, denCoeffs, inputStates, outputStates, output,
+                                          numAccumulator, denAccumulator, shape, numLength,
+                                          denLength, circBuffIdx);
 }
 
 KernelPtr makeIirDF2Complex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                             const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
                             const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
                             int numLength, int denLength, int32_t *circBuffIdx) {
-  return makeForComplexity<IirDF2Complex>(input.isComplex(), numCoeffs.isComplex(), input, numCoeffs, denCoeffs, states, output,
-                                                     numAccumulator, denAccumulator,
-                                                     statesPerChannel, shape, numLength,
-                                                     denLength, circBuffIdx);
+  return makeForComplexity<IirDF2Complex>(input.isComplex(), numCoeffs.isComplex(), input,
+                                          numCoeffs, denCoeffs, states, output, numAccumulator,
+                                          denAccumulator, statesPerChannel, shape, numLength,
+                                          denLength, circBuffIdx);
 }
 
 }  // namespace digitalfilter::fixpt::fast
