@@ -39,9 +39,11 @@ class Random {
     const int wl = uniform(0, 9) == 0 ? uniform(2, 64) : uniform(2, maxWl);
     return fxp_make_type(wl, uniform(-4, wl + 4), allowUnsigned ? uniform(0, 3) != 0 : 1);
   }
+  // Stored integers of t within int64 (an unsigned 64-bit type up to 2^63 - 1).
   int64_t stored(fxp_type t) {
+    const fxp_s128 top = fxp_max_stored(t);
     const int64_t lo = static_cast<int64_t>(fxp_min_stored(t)),
-                  hi = static_cast<int64_t>(fxp_max_stored(t));
+                  hi = top > INT64_MAX ? INT64_MAX : static_cast<int64_t>(top);
     switch (uniform(0, 7)) {
       case 0: return lo;
       case 1: return hi;
