@@ -31,18 +31,18 @@ class AllPoleComplex final : public Kernel {
     const MixedOperand s = p.operand(states, stateCount, true, O);
     const MixedOperand y = p.operand(output, samples, true, O);
     const MixedOperand a = p.operand(accumulator, 1, true, O);
-    inToAcc_ = p.convert<O>(x, accumulator);
-    accToOut_ = p.convert<O>(a, output);
+    ops_.inToAcc = p.convert<O>(x, accumulator);
+    ops_.accToOut = p.convert<O>(a, output);
     if (transposed) {
-      product_ = p.multiply<K, O>(coeffs, h, output, y);
-      addState_ = p.accumulate<O>(s, accumulator, false);
-      stateToAcc_ = p.convert<O>(s, accumulator);
-      accToState_ = p.convert<O>(a, states);
+      ops_.product = p.multiply<K, O>(coeffs, h, output, y);
+      ops_.addState = p.accumulate<O>(s, accumulator, false);
+      ops_.stateToAcc = p.convert<O>(s, accumulator);
+      ops_.accToState = p.convert<O>(a, states);
     } else {
-      product_ = p.multiply<K, O>(coeffs, h, states, s);
-      outToState_ = p.convert<O>(y, states);
+      ops_.product = p.multiply<K, O>(coeffs, h, states, s);
+      ops_.outToState = p.convert<O>(y, states);
     }
-    subtract_ = p.accumulate<O>(MixedPlanner::result(product_), accumulator, true);
+    ops_.subtract = p.accumulate<O>(MixedPlanner::result(ops_.product), accumulator, true);
     valid_ = p.ok() && N >= 1 && C >= 1 && L >= 1;
     if (!valid_) return;
     x_.bind(input, samples);
@@ -59,6 +59,9 @@ class AllPoleComplex final : public Kernel {
     x_.load();
     h_.load();
     s_.load();
+    // The operations run on local copies: stores into the buffers could otherwise alias their
+    // plans and logs and force them back to memory around every store.
+    Ops o = ops_;
     int p = start;
     for (int c = 0; c < C; ++c) {
       p = start;
@@ -67,23 +70,25 @@ class AllPoleComplex final : public Kernel {
         const int64_t n = int64_t{c} * L + j;
         const int64_t h = shape_.singleCoeffSet ? 1 : int64_t{j} * N + 1;
         if (transposed_) {
-          const Pair y = accToOut_(addState_(inToAcc_(x_[n]), s_[s]));
+          const Pair y = o.accToOut(o.addState(o.inToAcc(x_[n]), s_[s]));
           y_.set(n, y);
           for (int m = 1; m < N; ++m)
-            s_.set(s + m - 1,
-                   accToState_(subtract_(stateToAcc_(s_[s + m]), product_(h_[h + m - 1], y))));
+            s_.set(s + m - 1, o.accToState(o.subtract(o.stateToAcc(s_[s + m]),
+                                                      o.product(h_[h + m - 1], y))));
         } else {
-          Pair acc = inToAcc_(x_[n]);
+          Pair acc = o.inToAcc(x_[n]);
           int64_t k = h;
-          for (int q = p; q < lineLength; ++q) acc = subtract_(acc, product_(h_[k++], s_[s + q]));
-          for (int q = 0; q < p; ++q) acc = subtract_(acc, product_(h_[k++], s_[s + q]));
-          const Pair y = accToOut_(acc);
+          for (int q = p; q < lineLength; ++q)
+            acc = o.subtract(acc, o.product(h_[k++], s_[s + q]));
+          for (int q = 0; q < p; ++q) acc = o.subtract(acc, o.product(h_[k++], s_[s + q]));
+          const Pair y = o.accToOut(acc);
           y_.set(n, y);
           if (lineLength != 0) p = p - 1 < 0 ? lineLength - 1 : p - 1;
-          s_.set(s + p, outToState_(y));
+          s_.set(s + p, o.outToState(y));
         }
       }
     }
+    ops_ = o;
     y_.store();
     if (transposed_) {
       // The last partial sum of each channel is read, never written.
@@ -92,8 +97,8 @@ class AllPoleComplex final : public Kernel {
       s_.store();
       *position_ = p;
     }
-    flushOps(product_, inToAcc_, accToOut_, stateToAcc_, accToState_, outToState_, addState_,
-             subtract_);
+    flushOps(ops_.product, ops_.inToAcc, ops_.accToOut, ops_.stateToAcc, ops_.accToState,
+             ops_.outToState, ops_.addState, ops_.subtract);
     planner_.flush();
     return true;
   }
@@ -104,9 +109,12 @@ class AllPoleComplex final : public Kernel {
   Shape shape_;
   int32_t *position_;
   MixedPlanner planner_;
-  ProductOf<K, O> product_;
-  ConvertOf<O> inToAcc_, accToOut_, stateToAcc_, accToState_, outToState_;
-  AccumulateOf<O> addState_, subtract_;
+  struct Ops {
+    ProductOf<K, O> product;
+    ConvertOf<O> inToAcc, accToOut, stateToAcc, accToState, outToState;
+    AccumulateOf<O> addState, subtract;
+  };
+  Ops ops_;
   bool valid_ = false;
   ElementsOf<D> x_;
   ElementsOf<K> h_;
