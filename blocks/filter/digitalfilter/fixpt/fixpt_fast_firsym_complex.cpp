@@ -28,22 +28,24 @@ class FirSymmetricComplex final : public Kernel {
     p.operand(output, samples, true, O);
     if (order_ == 0) {
       // output = input * h0
-      gain_ = p.multiply<D, K>(input, x, coeffs, h);
-      toOutput_ = p.convert<O>(MixedPlanner::result(gain_), output);
+      ops_.gain = p.multiply<D, K>(input, x, coeffs, h);
+      ops_.toOutput = p.convert<O>(MixedPlanner::result(ops_.gain), output);
     } else {
       const MixedOperand s = p.operand(states, int64_t{C_} * order_, true, D);
       const MixedOperand t = p.operand(tapSum, 1, true, D);
       const MixedOperand a = p.operand(accumulator, 1, true, O);
-      inputToSum_ = p.convert<D>(x, tapSum);
-      stateToSum_ = p.convert<D>(s, tapSum);
-      fold_ = p.accumulate<D>(s, tapSum, antisymmetric);
-      pairProduct_ = p.multiply<D, K>(tapSum, t, coeffs, h);
-      first_ = p.convert<O>(MixedPlanner::result(pairProduct_), accumulator);
-      accumulatePair_ = p.accumulate<O>(MixedPlanner::result(pairProduct_), accumulator, false);
-      middleProduct_ = p.multiply<D, K>(states, s, coeffs, h);
-      accumulateMiddle_ = p.accumulate<O>(MixedPlanner::result(middleProduct_), accumulator, false);
-      toState_ = p.convert<D>(x, states);
-      toOutput_ = p.convert<O>(a, output);
+      ops_.inputToSum = p.convert<D>(x, tapSum);
+      ops_.stateToSum = p.convert<D>(s, tapSum);
+      ops_.fold = p.accumulate<D>(s, tapSum, antisymmetric);
+      ops_.pairProduct = p.multiply<D, K>(tapSum, t, coeffs, h);
+      ops_.first = p.convert<O>(MixedPlanner::result(ops_.pairProduct), accumulator);
+      ops_.accumulatePair =
+          p.accumulate<O>(MixedPlanner::result(ops_.pairProduct), accumulator, false);
+      ops_.middleProduct = p.multiply<D, K>(states, s, coeffs, h);
+      ops_.accumulateMiddle =
+          p.accumulate<O>(MixedPlanner::result(ops_.middleProduct), accumulator, false);
+      ops_.toState = p.convert<D>(x, states);
+      ops_.toOutput = p.convert<O>(a, output);
       s_.bind(states, int64_t{C_} * order_);
     }
     valid_ = p.ok() && coeffCount >= 1 && C_ >= 1 && L_ >= 1;
@@ -58,21 +60,27 @@ class FirSymmetricComplex final : public Kernel {
     if (order_ > 0 && (*position_ < 0 || *position_ >= order_)) return false;
     x_.load();
     h_.load();
+    // The operations run on local copies: stores into the buffers could otherwise alias their
+    // plans and logs and force them back to memory around every store.
+    Ops o = ops_;
     if (order_ == 0) {
       const int64_t count = int64_t{C_} * L_;
-      for (int64_t n = 0; n < count; ++n) y_.set(n, toOutput_(gain_(x_[n], h_[0])));
+      for (int64_t n = 0; n < count; ++n) y_.set(n, o.toOutput(o.gain(x_[n], h_[0])));
     } else {
-      folded();
+      folded(o);
     }
+    ops_ = o;
     y_.store();
-    flushOps(gain_, toOutput_, inputToSum_, stateToSum_, fold_, pairProduct_, first_,
-             accumulatePair_, middleProduct_, accumulateMiddle_, toState_);
+    flushOps(ops_.gain, ops_.toOutput, ops_.inputToSum, ops_.stateToSum, ops_.fold,
+             ops_.pairProduct, ops_.first, ops_.accumulatePair, ops_.middleProduct,
+             ops_.accumulateMiddle, ops_.toState);
     planner_.flush();
     return true;
   }
 
  private:
-  void folded() {
+  struct Ops;
+  void folded(Ops &o) {
     const int order = order_, pairs = (order + 1) / 2;
     const bool odd = order % 2 == 0;  // an odd number of taps leaves a middle one
     s_.load();
@@ -84,17 +92,17 @@ class FirSymmetricComplex final : public Kernel {
       const int64_t base = int64_t{c} * order;
       for (int j = 0; j < L_; ++j) {
         const int64_t n = int64_t{c} * L_ + j;
-        Pair sum = fold_(inputToSum_(x_[n]), s_[base + at(p, order - 1)]);
-        Pair acc = first_(pairProduct_(sum, h_[0]));
+        Pair sum = o.fold(o.inputToSum(x_[n]), s_[base + at(p, order - 1)]);
+        Pair acc = o.first(o.pairProduct(sum, h_[0]));
         for (int k = 1; k < pairs; ++k) {
-          sum = fold_(stateToSum_(s_[base + at(p, k - 1)]), s_[base + at(p, order - 1 - k)]);
-          acc = accumulatePair_(acc, pairProduct_(sum, h_[k]));
+          sum = o.fold(o.stateToSum(s_[base + at(p, k - 1)]), s_[base + at(p, order - 1 - k)]);
+          acc = o.accumulatePair(acc, o.pairProduct(sum, h_[k]));
         }
         if (odd)
-          acc = accumulateMiddle_(acc, middleProduct_(s_[base + at(p, pairs - 1)], h_[pairs]));
+          acc = o.accumulateMiddle(acc, o.middleProduct(s_[base + at(p, pairs - 1)], h_[pairs]));
         p = p - 1 < 0 ? order - 1 : p - 1;
-        s_.set(base + p, toState_(x_[n]));
-        y_.set(n, toOutput_(acc));
+        s_.set(base + p, o.toState(x_[n]));
+        y_.set(n, o.toOutput(acc));
       }
     }
     *position_ = p;
@@ -104,11 +112,14 @@ class FirSymmetricComplex final : public Kernel {
   int order_, L_, C_;
   int32_t *position_;
   MixedPlanner planner_;
-  ProductOf<D, K> gain_, pairProduct_, middleProduct_;
-  ConvertOf<O> toOutput_, first_;
-  ConvertOf<D> inputToSum_, stateToSum_, toState_;
-  AccumulateOf<D> fold_;
-  AccumulateOf<O> accumulatePair_, accumulateMiddle_;
+  struct Ops {
+    ProductOf<D, K> gain, pairProduct, middleProduct;
+    ConvertOf<O> toOutput, first;
+    ConvertOf<D> inputToSum, stateToSum, toState;
+    AccumulateOf<D> fold;
+    AccumulateOf<O> accumulatePair, accumulateMiddle;
+  };
+  Ops ops_;
   bool valid_ = false;
   ElementsOf<D> x_, s_;
   ElementsOf<O> y_;

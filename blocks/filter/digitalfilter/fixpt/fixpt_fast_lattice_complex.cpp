@@ -31,26 +31,26 @@ class LatticeComplex final : public Kernel {
     p.operand(*v.output, samples, true, O);
     const MixedOperand acc = p.operand(accs, 2, true, O);
     const MixedOperand So = p.operand(S, 1, true, O);
-    inToAcc_ = p.convert<O>(x, accs);
-    stateToAcc_ = p.convert<O>(so, accs);
-    accToScratch_ = p.convert<O>(acc, S);
-    accToState_ = p.convert<O>(acc, s);
-    accToOut_ = p.convert<O>(acc, *v.output);
-    coeffState_ = p.multiply<Kc, O>(k, ko, s, so);
-    addCoeffState_ = p.accumulate<O>(MixedPlanner::result(coeffState_), accs, allPole);
+    ops_.inToAcc = p.convert<O>(x, accs);
+    ops_.stateToAcc = p.convert<O>(so, accs);
+    ops_.accToScratch = p.convert<O>(acc, S);
+    ops_.accToState = p.convert<O>(acc, s);
+    ops_.accToOut = p.convert<O>(acc, *v.output);
+    ops_.coeffState = p.multiply<Kc, O>(k, ko, s, so);
+    ops_.addCoeffState = p.accumulate<O>(MixedPlanner::result(ops_.coeffState), accs, allPole);
     if (allPole) {
-      scratchCoeff_ = p.multiply<O, Kc>(S, So, k, ko);
-      addScratchCoeff_ = p.accumulate<O>(MixedPlanner::result(scratchCoeff_), accs, false);
+      ops_.scratchCoeff = p.multiply<O, Kc>(S, So, k, ko);
+      ops_.addScratchCoeff = p.accumulate<O>(MixedPlanner::result(ops_.scratchCoeff), accs, false);
     } else {
       const MixedOperand A = p.operand(*v.accumulatorScratch, 1, true, O);
-      inToScratch_ = p.convert<O>(x, S);
-      scratchToState_ = p.convert<O>(So, s);
-      accToAccScratch_ = p.convert<O>(acc, *v.accumulatorScratch);
-      accScratchToState_ = p.convert<O>(A, s);
-      coeffScratch_ = p.multiply<Kc, O>(k, ko, S, So);
-      addCoeffScratch_ = p.accumulate<O>(MixedPlanner::result(coeffScratch_), accs, false);
-      stateCoeff_ = p.multiply<O, Kc>(s, so, k, ko);
-      addStateCoeff_ = p.accumulate<O>(MixedPlanner::result(stateCoeff_), accs, false);
+      ops_.inToScratch = p.convert<O>(x, S);
+      ops_.scratchToState = p.convert<O>(So, s);
+      ops_.accToAccScratch = p.convert<O>(acc, *v.accumulatorScratch);
+      ops_.accScratchToState = p.convert<O>(A, s);
+      ops_.coeffScratch = p.multiply<Kc, O>(k, ko, S, So);
+      ops_.addCoeffScratch = p.accumulate<O>(MixedPlanner::result(ops_.coeffScratch), accs, false);
+      ops_.stateCoeff = p.multiply<O, Kc>(s, so, k, ko);
+      ops_.addStateCoeff = p.accumulate<O>(MixedPlanner::result(ops_.stateCoeff), accs, false);
     }
     // The conjugate's imaginary part: -im in the coefficient type.
     const DSPFixpt::DSPDataAttributesHandle &ka = k.getAttributes();
@@ -76,24 +76,29 @@ class LatticeComplex final : public Kernel {
       int64_t unused = 0;
       conj_[i] = {c.re, Kc ? quantize(-c.im, negate_, unused) : 0};
     }
+    // The operations run on local copies: stores into the buffers could otherwise alias their
+    // plans and logs and force them back to memory around every store.
+    Ops o = ops_;
     if (allPole_)
-      allPoleFrames();
+      allPoleFrames(o);
     else
-      firFrames();
+      firFrames(o);
+    ops_ = o;
     y_.store();
     s_.store();
-    flushOps(inToAcc_, stateToAcc_, accToScratch_, accToState_, accToOut_, coeffState_,
-             addCoeffState_, scratchCoeff_, addScratchCoeff_, inToScratch_, scratchToState_,
-             accToAccScratch_, accScratchToState_, coeffScratch_, addCoeffScratch_, stateCoeff_,
-             addStateCoeff_);
+    flushOps(ops_.inToAcc, ops_.stateToAcc, ops_.accToScratch, ops_.accToState, ops_.accToOut,
+             ops_.coeffState, ops_.addCoeffState, ops_.scratchCoeff, ops_.addScratchCoeff,
+             ops_.inToScratch, ops_.scratchToState, ops_.accToAccScratch, ops_.accScratchToState,
+             ops_.coeffScratch, ops_.addCoeffScratch, ops_.stateCoeff, ops_.addStateCoeff);
     planner_.flush();
     return true;
   }
 
  private:
+  struct Ops;
   // B: backward value, F: forward value; s[i - 1] holds stage i - 1's backward value of the
   // previous sample.
-  void firFrames() {
+  void firFrames(Ops &o) {
     const int K = K_, L = shape_.frameLength;
     for (int c = 0; c < shape_.numChannels; ++c) {
       const int64_t s = int64_t{c} * K;
@@ -102,29 +107,29 @@ class LatticeComplex final : public Kernel {
         const int64_t n = int64_t{c} * L + j;
         const Pair *kc = conj_.data() + off;
         const Pair x = x_[n];
-        Pair F = inToAcc_(x);
-        Pair S = inToScratch_(x);
-        Pair B = addCoeffScratch_(stateToAcc_(s_[s]), coeffScratch_(kc[0], S));
-        F = addStateCoeff_(F, stateCoeff_(s_[s], k_[off]));
-        s_.set(s, scratchToState_(S));
+        Pair F = o.inToAcc(x);
+        Pair S = o.inToScratch(x);
+        Pair B = o.addCoeffScratch(o.stateToAcc(s_[s]), o.coeffScratch(kc[0], S));
+        F = o.addStateCoeff(F, o.stateCoeff(s_[s], k_[off]));
+        s_.set(s, o.scratchToState(S));
         for (int i = 2; i < K; ++i) {
-          const Pair A = accToAccScratch_(B);
-          S = accToScratch_(F);
-          B = addCoeffScratch_(stateToAcc_(s_[s + i - 1]), coeffScratch_(kc[i - 1], S));
-          F = addStateCoeff_(F, stateCoeff_(s_[s + i - 1], k_[off + i - 1]));
-          s_.set(s + i - 1, accScratchToState_(A));
+          const Pair A = o.accToAccScratch(B);
+          S = o.accToScratch(F);
+          B = o.addCoeffScratch(o.stateToAcc(s_[s + i - 1]), o.coeffScratch(kc[i - 1], S));
+          F = o.addStateCoeff(F, o.stateCoeff(s_[s + i - 1], k_[off + i - 1]));
+          s_.set(s + i - 1, o.accScratchToState(A));
         }
         if (K > 1) {
-          F = addCoeffState_(F, coeffState_(k_[off + K - 1], s_[s + K - 1]));
-          s_.set(s + K - 1, accToState_(B));
+          F = o.addCoeffState(F, o.coeffState(k_[off + K - 1], s_[s + K - 1]));
+          s_.set(s + K - 1, o.accToState(B));
         }
-        y_.set(n, accToOut_(F));
+        y_.set(n, o.accToOut(F));
         if (!shape_.singleCoeffSet) off += K;
       }
     }
   }
 
-  void allPoleFrames() {
+  void allPoleFrames(Ops &o) {
     const int K = K_, L = shape_.frameLength;
     for (int c = 0; c < shape_.numChannels; ++c) {
       const int64_t s = int64_t{c} * K;
@@ -132,15 +137,15 @@ class LatticeComplex final : public Kernel {
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
         const Pair *kc = conj_.data() + off;
-        Pair F = addCoeffState_(inToAcc_(x_[n]), coeffState_(k_[off + K - 1], s_[s + K - 1]));
+        Pair F = o.addCoeffState(o.inToAcc(x_[n]), o.coeffState(k_[off + K - 1], s_[s + K - 1]));
         for (int i = K - 1; i >= 1; --i) {
-          F = addCoeffState_(F, coeffState_(k_[off + i - 1], s_[s + i - 1]));
-          const Pair B0 = stateToAcc_(s_[s + i - 1]);
-          const Pair S = accToScratch_(F);
-          s_.set(s + i, accToState_(addScratchCoeff_(B0, scratchCoeff_(S, kc[i - 1]))));
+          F = o.addCoeffState(F, o.coeffState(k_[off + i - 1], s_[s + i - 1]));
+          const Pair B0 = o.stateToAcc(s_[s + i - 1]);
+          const Pair S = o.accToScratch(F);
+          s_.set(s + i, o.accToState(o.addScratchCoeff(B0, o.scratchCoeff(S, kc[i - 1]))));
         }
-        s_.set(s, accToState_(F));
-        y_.set(n, accToOut_(F));
+        s_.set(s, o.accToState(F));
+        y_.set(n, o.accToOut(F));
         off = shape_.singleCoeffSet ? 0 : off + K;
       }
     }
@@ -151,11 +156,14 @@ class LatticeComplex final : public Kernel {
   bool allPole_;
   MixedPlanner planner_;
   Quantizer negate_;
-  ConvertOf<O> inToAcc_, stateToAcc_, accToScratch_, accToState_, accToOut_, inToScratch_,
-      scratchToState_, accToAccScratch_, accScratchToState_;
-  ProductOf<Kc, O> coeffState_, coeffScratch_;
-  ProductOf<O, Kc> scratchCoeff_, stateCoeff_;
-  AccumulateOf<O> addCoeffState_, addScratchCoeff_, addCoeffScratch_, addStateCoeff_;
+  struct Ops {
+    ConvertOf<O> inToAcc, stateToAcc, accToScratch, accToState, accToOut, inToScratch,
+        scratchToState, accToAccScratch, accScratchToState;
+    ProductOf<Kc, O> coeffState, coeffScratch;
+    ProductOf<O, Kc> scratchCoeff, stateCoeff;
+    AccumulateOf<O> addCoeffState, addScratchCoeff, addCoeffScratch, addStateCoeff;
+  };
+  Ops ops_;
   bool valid_ = false;
   ElementsOf<D> x_;
   ElementsOf<O> y_, s_;
