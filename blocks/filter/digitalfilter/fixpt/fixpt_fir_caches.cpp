@@ -284,9 +284,8 @@ FilterFixptLatticeYFcnCache::FilterFixptLatticeYFcnCache(FixptPtr input, FixptPt
       coeffCount_(coeffCount),
       isAllPole_(isAllPole ? 1 : 0),
       kernel_(isAllPole ? allPoleLatticeFixptKernel : firLatticeFixptKernel) {
-  const fast::LatticeValues values{&input_,  &coeffs_,       &states_,
-                                   &stateScratch_, &output_, &accumulators_,
-                                   &accumulatorScratch_};
+  const fast::LatticeValues values{&input_,  &coeffs_,       &states_,           &stateScratch_,
+                                   &output_, &accumulators_, &accumulatorScratch_};
   auto kernel = fast::makeLattice(values, fastShape(shape_), coeffCount, isAllPole);
   if (!kernel) kernel = fast::makeLatticeComplex(values, fastShape(shape_), coeffCount, isAllPole);
   setFastKernel(std::move(kernel));
