@@ -1,17 +1,22 @@
-// FIR direct form and direct form transposed on stored integers for complex input, states,
-// accumulator and output with real coefficients: the caches' run() operation by operation (each
-// product and sum in the written order), one channel and sample at a time, with Fixpt's overflow
-// counts for complex values. Complex values take two slots (real, imaginary) per element.
+// FIR direct form and direct form transposed on stored integers where data or coefficients are
+// complex: the caches' run() operation by operation (each product and sum in the written order),
+// one channel and sample at a time, with Fixpt's rules for real and complex operands
+// (fixpt_complex_ops.h), compiled for each combination of data (D) and coefficient (K)
+// complexity. The direct form's delay line has the input's complexity, the transposed form's
+// partial sums the output's. Complex values take two slots (real, imaginary) per element.
 #include <algorithm>
-#include <vector>
 
+#include "fixpt_complex_ops.h"
 #include "fixpt_fast_kernels.h"
 
 namespace digitalfilter::fixpt::fast {
 
 namespace {
 
+template <bool D, bool K>
 class FirDirectFormComplex final : public Kernel {
+  static constexpr bool O = D || K;
+
  public:
   FirDirectFormComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                        const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
@@ -20,24 +25,24 @@ class FirDirectFormComplex final : public Kernel {
     const int C = shape.numChannels, L = shape.frameLength;
     const int64_t samples = int64_t{C} * L, taps = shape.singleCoeffSet ? N_ : int64_t{N_} * L;
     const int64_t lines = int64_t{C - 1} * N_ + std::max(N_ - 1, 1);
-    Planner &p = planner_;
-    const Operand x = p.operand(input, samples, false, true);
-    const Operand h = p.operand(coeffs, taps, false);
-    const Operand s = p.operand(states, lines, true, true);
-    p.operand(output, samples, true, true);
-    const Operand a = p.operand(accumulator, 1, true, true);
+    MixedPlanner &p = planner_;
+    const MixedOperand x = p.operand(input, samples, false, D);
+    const MixedOperand h = p.operand(coeffs, taps, false, K);
+    const MixedOperand s = p.operand(states, lines, true, D);
+    p.operand(output, samples, true, O);
+    const MixedOperand a = p.operand(accumulator, 1, true, O);
     Ops &o = ops_;
-    o.inputProduct.m = p.multiply(input, x, coeffs, h);
-    o.stateProduct.m = p.multiply(states, s, coeffs, h);
-    o.first.c = p.convert(Planner::result(o.inputProduct.m), accumulator);
-    o.accumulate.a = p.accumulate(Planner::result(o.stateProduct.m), accumulator, false);
-    o.toState.c = p.convert(x, states);
-    o.toOutput.c = p.convert(a, output);
+    o.inputProduct = p.multiply<D, K>(input, x, coeffs, h);
+    o.stateProduct = p.multiply<D, K>(states, s, coeffs, h);
+    o.first = p.convert<O>(MixedPlanner::result(o.inputProduct), accumulator);
+    o.accumulate = p.accumulate<O>(MixedPlanner::result(o.stateProduct), accumulator, false);
+    o.toState = p.convert<D>(x, states);
+    o.toOutput = p.convert<O>(a, output);
     valid_ = p.ok() && N_ >= 1 && C >= 1 && L >= 1;
     if (!valid_) return;
-    x_.bind(input, 2 * samples);
-    y_.bind(output, 2 * samples);
-    s_.bind(states, 2 * lines);
+    x_.bind(input, samples);
+    y_.bind(output, samples);
+    s_.bind(states, lines);
     h_.bind(coeffs, taps);
   }
   bool valid() const { return valid_; }
@@ -60,15 +65,15 @@ class FirDirectFormComplex final : public Kernel {
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
         if (shape_.singleCoeffSet) k = 0;
-        const Pair xn = x_.pair(n);
+        const Pair xn = x_[n];
         Pair acc = o.first(o.inputProduct(xn, h_[k++]));
         for (int q = p; q < N - 1; ++q)
-          acc = o.accumulate(acc, o.stateProduct(s_.pair(base + q), h_[k++]));
+          acc = o.accumulate(acc, o.stateProduct(s_[base + q], h_[k++]));
         for (int q = 0; q < p; ++q)
-          acc = o.accumulate(acc, o.stateProduct(s_.pair(base + q), h_[k++]));
+          acc = o.accumulate(acc, o.stateProduct(s_[base + q], h_[k++]));
         if (N - 1 != 0) p = p - 1 < 0 ? N - 2 : p - 1;
-        s_.setPair(base + p, o.toState(xn));
-        y_.setPair(n, o.toOutput(acc));
+        s_.set(base + p, o.toState(xn));
+        y_.set(n, o.toOutput(acc));
       }
     }
     *position_ = p;
@@ -85,42 +90,48 @@ class FirDirectFormComplex final : public Kernel {
   int N_;
   Shape shape_;
   int32_t *position_;
-  Planner planner_;
+  MixedPlanner planner_;
   struct Ops {
-    ComplexScale inputProduct, stateProduct;
-    ComplexConvert first, toState, toOutput;
-    ComplexAccumulate accumulate;
+    ProductOf<D, K> inputProduct, stateProduct;
+    ConvertOf<O> first, toOutput;
+    ConvertOf<D> toState;
+    AccumulateOf<O> accumulate;
   };
   Ops ops_;
   bool valid_ = false;
-  Elements x_, y_, s_, h_;
+  ElementsOf<D> x_, s_;
+  ElementsOf<O> y_;
+  ElementsOf<K> h_;
 };
 
+template <bool D, bool K>
 class FirTransposedComplex final : public Kernel {
+  static constexpr bool O = D || K;
+
  public:
   FirTransposedComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                        const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                        Shape shape)
-      : states_(states), N_(statesPerChannel), shape_(shape) {
+      : N_(statesPerChannel), shape_(shape) {
     const int C = shape.numChannels, L = shape.frameLength;
     const int64_t samples = int64_t{C} * L, taps = shape.singleCoeffSet ? N_ : int64_t{N_} * L;
-    Planner &p = planner_;
-    const Operand x = p.operand(input, samples, false, true);
-    const Operand h = p.operand(coeffs, taps, false);
-    const Operand s = p.operand(states, int64_t{C} * N_, true, true);
-    p.operand(output, samples, true, true);
-    const Operand a = p.operand(accumulator, 1, true, true);
+    MixedPlanner &p = planner_;
+    const MixedOperand x = p.operand(input, samples, false, D);
+    const MixedOperand h = p.operand(coeffs, taps, false, K);
+    const MixedOperand s = p.operand(states, int64_t{C} * N_, true, O);
+    p.operand(output, samples, true, O);
+    const MixedOperand a = p.operand(accumulator, 1, true, O);
     Ops &o = ops_;
-    o.product.m = p.multiply(input, x, coeffs, h);
-    o.load.c = p.convert(s, accumulator);
-    o.accumulate.a = p.accumulate(Planner::result(o.product.m), accumulator, false);
-    o.toOutput.c = p.convert(a, output);
-    o.toState.c = p.convert(a, states);
+    o.product = p.multiply<D, K>(input, x, coeffs, h);
+    o.load = p.convert<O>(s, accumulator);
+    o.accumulate = p.accumulate<O>(MixedPlanner::result(o.product), accumulator, false);
+    o.toOutput = p.convert<O>(a, output);
+    o.toState = p.convert<O>(a, states);
     valid_ = p.ok() && N_ >= 1 && C >= 1 && L >= 1;
     if (!valid_) return;
-    x_.bind(input, 2 * samples);
-    y_.bind(output, 2 * samples);
-    s_.bind(states, 2 * int64_t{C} * N_);
+    x_.bind(input, samples);
+    y_.bind(output, samples);
+    s_.bind(states, int64_t{C} * N_);
     h_.bind(coeffs, taps);
   }
   bool valid() const { return valid_; }
@@ -135,23 +146,20 @@ class FirTransposedComplex final : public Kernel {
       const int64_t base = int64_t{c} * N;
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
-        const Pair x = x_.pair(n);
-        const int64_t *h = &h_[shape_.singleCoeffSet ? 0 : int64_t{j} * N];
-        Pair acc = o.accumulate(o.load(s_.pair(base)), o.product(x, h[0]));
-        y_.setPair(n, o.toOutput(acc));
+        const Pair x = x_[n];
+        const int64_t h = shape_.singleCoeffSet ? 0 : int64_t{j} * N;
+        Pair acc = o.accumulate(o.load(s_[base]), o.product(x, h_[h]));
+        y_.set(n, o.toOutput(acc));
         for (int m = 1; m < N; ++m) {
-          acc = o.accumulate(o.load(s_.pair(base + m)), o.product(x, h[m]));
-          s_.setPair(base + m - 1, o.toState(acc));
+          acc = o.accumulate(o.load(s_[base + m]), o.product(x, h_[h + m]));
+          s_.set(base + m - 1, o.toState(acc));
         }
       }
     }
     ops_ = o;
     y_.store();
     // The last partial sum of each channel is read, never written.
-    const fxp_type ts = states_.getAttributes().type();
-    for (int c = 0; c < C && N > 1; ++c)
-      storeStored(writable(states_), 2 * int64_t{c} * N, 2 * int64_t{N - 1}, ts,
-                  &s_[2 * int64_t{c} * N]);
+    for (int c = 0; c < C && N > 1; ++c) s_.store(int64_t{c} * N, N - 1);
     flushOps(ops_.product, ops_.load, ops_.accumulate, ops_.toOutput, ops_.toState);
     planner_.flush();
     return true;
@@ -159,17 +167,18 @@ class FirTransposedComplex final : public Kernel {
 
  private:
   struct Ops {
-    ComplexScale product;
-    ComplexConvert load, toOutput, toState;
-    ComplexAccumulate accumulate;
+    ProductOf<D, K> product;
+    ConvertOf<O> load, toOutput, toState;
+    AccumulateOf<O> accumulate;
   };
-  const Fixpt &states_;
   int N_;
   Shape shape_;
-  Planner planner_;
+  MixedPlanner planner_;
   Ops ops_;
   bool valid_ = false;
-  Elements x_, y_, s_, h_;
+  ElementsOf<D> x_;
+  ElementsOf<O> y_, s_;
+  ElementsOf<K> h_;
 };
 
 }  // namespace
@@ -177,15 +186,17 @@ class FirTransposedComplex final : public Kernel {
 KernelPtr makeFirTransposedComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                                    const Fixpt &output, const Fixpt &accumulator,
                                    int statesPerChannel, Shape shape) {
-  return keepIfValid(std::make_unique<FirTransposedComplex>(input, coeffs, states, output,
-                                                            accumulator, statesPerChannel, shape));
+  return makeForComplexity<FirTransposedComplex>(input.isComplex(), coeffs.isComplex(), input,
+                                                 coeffs, states, output, accumulator,
+                                                 statesPerChannel, shape);
 }
 
 KernelPtr makeFirDirectFormComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                                    const Fixpt &output, const Fixpt &accumulator,
                                    int statesPerChannel, Shape shape, int32_t *circBuffIdx) {
-  return keepIfValid(std::make_unique<FirDirectFormComplex>(
-      input, coeffs, states, output, accumulator, statesPerChannel, shape, circBuffIdx));
+  return makeForComplexity<FirDirectFormComplex>(input.isComplex(), coeffs.isComplex(), input,
+                                                 coeffs, states, output, accumulator,
+                                                 statesPerChannel, shape, circBuffIdx);
 }
 
 }  // namespace digitalfilter::fixpt::fast

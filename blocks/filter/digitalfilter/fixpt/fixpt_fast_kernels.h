@@ -50,7 +50,7 @@ struct Shape {
 KernelPtr makeFirDirectForm(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                             const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                             Shape shape, int32_t *circBuffIdx);
-// The same with complex input, states, accumulator and output and real coefficients.
+// The same with complex data or coefficients (fixpt_fast_complex_kernels.h has the other forms).
 KernelPtr makeFirDirectFormComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                                    const Fixpt &output, const Fixpt &accumulator,
                                    int statesPerChannel, Shape shape, int32_t *circBuffIdx);
@@ -58,7 +58,7 @@ KernelPtr makeFirDirectFormComplex(const Fixpt &input, const Fixpt &coeffs, cons
 KernelPtr makeFirTransposed(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                             const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                             Shape shape);
-// The same with complex input, states, accumulator and output and real coefficients.
+// The same with complex data or coefficients.
 KernelPtr makeFirTransposedComplex(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                                    const Fixpt &output, const Fixpt &accumulator,
                                    int statesPerChannel, Shape shape);
@@ -86,7 +86,7 @@ KernelPtr makeIirDF2T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &d
                       const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
                       const Fixpt &denAccumulator, int statesPerChannel, Shape shape, int numLength,
                       int denLength);
-// The same with complex input, states, accumulators and output and real coefficients.
+// The same with complex data or coefficients.
 KernelPtr makeIirDF2TComplex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                              const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
                              const Fixpt &denAccumulator, int statesPerChannel, Shape shape,
@@ -102,8 +102,7 @@ KernelPtr makeIirDF1T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &d
                       const Fixpt &numStates, const Fixpt &denStates, const Fixpt &output,
                       const Fixpt &multiplicand, const Fixpt &numAccumulator,
                       const Fixpt &denAccumulator, Shape shape, int numLength, int denLength);
-// The same with complex input, states, multiplicand, accumulators and output and real
-// coefficients.
+// The same with complex data or coefficients.
 KernelPtr makeIirDF1TComplex(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                              const Fixpt &numStates, const Fixpt &denStates, const Fixpt &output,
                              const Fixpt &multiplicand, const Fixpt &numAccumulator,
@@ -130,8 +129,5 @@ struct SosDims {
 };
 enum class SosForm { DF1, DF1T, DF2, DF2T };
 KernelPtr makeSos(SosForm form, const SosValues &v, SosDims dims);
-// Direct form II transposed with complex input, section values, accumulators, states and output
-// and real coefficients and scale values.
-KernelPtr makeSosDF2TComplex(const SosValues &v, SosDims dims);
 
 }  // namespace digitalfilter::fixpt::fast

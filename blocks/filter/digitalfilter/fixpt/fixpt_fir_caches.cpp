@@ -1,6 +1,7 @@
 #include "fixpt_fir_caches.h"
 
 #include "../filter_params.h"
+#include "fixpt_fast_complex_kernels.h"
 
 namespace digitalfilter::fixpt {
 
@@ -119,8 +120,12 @@ FilterFixptAllPoleDFYFcnCache::FilterFixptAllPoleDFYFcnCache(
                            std::move(output), std::move(accumulator), statesPerChannel, shape),
       coeffCount_(coeffCount),
       circBuffIdx_(circBuffIdx) {
-  setFastKernel(fast::makeAllPole(false, input_, coeffs_, states_, output_, accumulator_,
-                                  statesPerChannel, fastShape(shape), circBuffIdx));
+  auto kernel = fast::makeAllPole(false, input_, coeffs_, states_, output_, accumulator_,
+                                  statesPerChannel, fastShape(shape), circBuffIdx);
+  if (!kernel)
+    kernel = fast::makeAllPoleComplex(false, input_, coeffs_, states_, output_, accumulator_,
+                                      statesPerChannel, fastShape(shape), circBuffIdx);
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptAllPoleDFYFcnCache::run() {
@@ -155,8 +160,12 @@ FilterFixptAllPoleTDFYFcnCache::FilterFixptAllPoleTDFYFcnCache(
     : FixptDirectFormCache(std::move(input), std::move(coeffs), std::move(states), true,
                            std::move(output), std::move(accumulator), statesPerChannel, shape),
       coeffCount_(coeffCount) {
-  setFastKernel(fast::makeAllPole(true, input_, coeffs_, states_, output_, accumulator_,
-                                  statesPerChannel, fastShape(shape), nullptr));
+  auto kernel = fast::makeAllPole(true, input_, coeffs_, states_, output_, accumulator_,
+                                  statesPerChannel, fastShape(shape), nullptr);
+  if (!kernel)
+    kernel = fast::makeAllPoleComplex(true, input_, coeffs_, states_, output_, accumulator_,
+                                      statesPerChannel, fastShape(shape), nullptr);
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptAllPoleTDFYFcnCache::run() {
@@ -209,8 +218,13 @@ FilterFixptFIRDFSymYFcnCache::FilterFixptFIRDFSymYFcnCache(
     kind_ = odd ? Kernel::SymmetricOdd : Kernel::SymmetricEven;
     kernel_ = odd ? firSymFoldedKernel<false, true> : firSymFoldedKernel<false, false>;
   }
-  setFastKernel(fast::makeFirSymmetric(input_, coeffs_, states_, output_, tapSum_, accumulator_,
-                                       frameLength, numChannels, coeffCount, circBuffIdx, anti));
+  auto kernel = fast::makeFirSymmetric(input_, coeffs_, states_, output_, tapSum_, accumulator_,
+                                       frameLength, numChannels, coeffCount, circBuffIdx, anti);
+  if (!kernel)
+    kernel = fast::makeFirSymmetricComplex(input_, coeffs_, states_, output_, tapSum_,
+                                           accumulator_, frameLength, numChannels, coeffCount,
+                                           circBuffIdx, anti);
+  setFastKernel(std::move(kernel));
 }
 
 template <bool Antisymmetric, bool Odd>
@@ -270,9 +284,11 @@ FilterFixptLatticeYFcnCache::FilterFixptLatticeYFcnCache(FixptPtr input, FixptPt
       coeffCount_(coeffCount),
       isAllPole_(isAllPole ? 1 : 0),
       kernel_(isAllPole ? allPoleLatticeFixptKernel : firLatticeFixptKernel) {
-  setFastKernel(fast::makeLattice({&input_, &coeffs_, &states_, &stateScratch_, &output_,
-                                   &accumulators_, &accumulatorScratch_},
-                                  fastShape(shape_), coeffCount, isAllPole));
+  const fast::LatticeValues values{&input_,  &coeffs_,       &states_,           &stateScratch_,
+                                   &output_, &accumulators_, &accumulatorScratch_};
+  auto kernel = fast::makeLattice(values, fastShape(shape_), coeffCount, isAllPole);
+  if (!kernel) kernel = fast::makeLatticeComplex(values, fastShape(shape_), coeffCount, isAllPole);
+  setFastKernel(std::move(kernel));
 }
 
 // Backward value B in accumulators[0], forward value F in accumulators[1]; s[i - 1] holds the

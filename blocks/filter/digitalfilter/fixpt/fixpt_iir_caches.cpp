@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../filter_params.h"
+#include "fixpt_fast_complex_kernels.h"
 
 namespace digitalfilter::fixpt {
 
@@ -54,9 +55,14 @@ FilterFixptIIRDF1YFcnCache::FilterFixptIIRDF1YFcnCache(
       numOrder_(numLength - 1),
       denOrder_(denLength - 1),
       circBuffIdx_(circBuffIdx) {
-  setFastKernel(fast::makeIirDF1(input_, numCoeffs_, denCoeffs_, inputStates_, outputStates_,
+  auto kernel = fast::makeIirDF1(input_, numCoeffs_, denCoeffs_, inputStates_, outputStates_,
                                  output_, numAccumulator_, denAccumulator_, fastShape(shape),
-                                 numLength, denLength, circBuffIdx));
+                                 numLength, denLength, circBuffIdx);
+  if (!kernel)
+    kernel = fast::makeIirDF1Complex(input_, numCoeffs_, denCoeffs_, inputStates_, outputStates_,
+                                     output_, numAccumulator_, denAccumulator_, fastShape(shape),
+                                     numLength, denLength, circBuffIdx);
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptIIRDF1YFcnCache::run() {
@@ -161,9 +167,14 @@ FilterFixptIIRDF2YFcnCache::FilterFixptIIRDF2YFcnCache(
       states_(own(std::move(states), true)),
       statesPerChannel_(statesPerChannel),
       circBuffIdx_(circBuffIdx) {
-  setFastKernel(fast::makeIirDF2(input_, numCoeffs_, denCoeffs_, states_, output_, numAccumulator_,
+  auto kernel = fast::makeIirDF2(input_, numCoeffs_, denCoeffs_, states_, output_, numAccumulator_,
                                  denAccumulator_, statesPerChannel, fastShape(shape), numLength,
-                                 denLength, circBuffIdx));
+                                 denLength, circBuffIdx);
+  if (!kernel)
+    kernel = fast::makeIirDF2Complex(input_, numCoeffs_, denCoeffs_, states_, output_,
+                                     numAccumulator_, denAccumulator_, statesPerChannel,
+                                     fastShape(shape), numLength, denLength, circBuffIdx);
+  setFastKernel(std::move(kernel));
 }
 
 void FilterFixptIIRDF2YFcnCache::run() {

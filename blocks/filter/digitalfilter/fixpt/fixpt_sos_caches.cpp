@@ -8,6 +8,7 @@
 #include "../block_messages.h"
 #include "../filter_layout.h"
 #include "../type_rules.h"
+#include "fixpt_fast_complex_kernels.h"
 
 namespace digitalfilter::fixpt {
 
@@ -33,7 +34,7 @@ void FixptSosCache::setSectionKernel(fast::SosForm form, const Fixpt *states,
                           &numAccumulator_, &denAccumulator_, states, states2, scratch};
   const fast::SosDims dims{shape_.numSections, shape_.frameLength, shape_.numChannels};
   auto kernel = fast::makeSos(form, v, dims);
-  if (!kernel && form == fast::SosForm::DF2T) kernel = fast::makeSosDF2TComplex(v, dims);
+  if (!kernel) kernel = fast::makeSosComplex(form, v, dims);
   setFastKernel(std::move(kernel));
 }
 
