@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -230,6 +231,12 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
     }
   };
   while (ph != 0 && n < F) sample();
+  // The lanes and the side-by-side sums start each period from +0: a sum carried into a period
+  // boundary with other bits (a -0, or a value the caller left) goes through its period here.
+  if (n < F && (s != T(0) || std::signbit(s))) {
+    do sample();
+    while (ph != 0 && n < F);
+  }
 
   const long long perLane = (F - n) / D / W;
   if (perLane > 0) {
