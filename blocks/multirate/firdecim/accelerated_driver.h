@@ -73,7 +73,7 @@ template <class In, class Coef, class Out>
 void decimateDFFrameHalide(const In *input, const Coef *coeffs, Coef *flipped, In *context, Out *workOutput,
                            In * /*dfStates*/, Out *sums, int32_t *selector, int D, int F, int C, int m,
                            int32_t *phaseIdx, int32_t *coeffIdx, int32_t *outIdx, bool multirate, bool misaligned,
-                           int channelsPerTask) {
+                           int grain) {
   if (F == 0) return;
   std::vector<int32_t> triples(3 * static_cast<size_t>(C));
   for (int c = 0; c < C; ++c) {
@@ -96,10 +96,13 @@ void decimateDFFrameHalide(const In *input, const Coef *coeffs, Coef *flipped, I
   }
   const HalideChannelRange<In, Coef, Out> body{input, flipped, context, workOutput, sums, D, F, m,
                                                selector, multirate, misaligned, triples.data(), stride};
-  if (C > 1 && channelsPerTask != 0) {
+  // grain: the fewest channels a task takes (0: serial). The block passes 1, so that the
+  // partitioner can hand single channels to whichever workers are free; larger fixed shares left
+  // the frame waiting on a worker that joined late or shared its core.
+  if (C > 1 && grain != 0) {
     tbb::task_group_context group;
     tbb::parallel_for(
-        tbb::blocked_range<int>(0, C, static_cast<size_t>(channelsPerTask)),
+        tbb::blocked_range<int>(0, C, static_cast<size_t>(grain)),
         [&](const tbb::blocked_range<int> &r) { body(r.begin(), r.end()); }, tbb::auto_partitioner(), group);
   } else {
     body(0, C);

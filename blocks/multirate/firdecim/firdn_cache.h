@@ -61,7 +61,7 @@ struct CacheConfig {
   bool sampleBased;
   bool inputOffsetMisaligned;
   bool useHalide;
-  int channelsPerTask;  // 0: serial
+  bool parallelChannels;  // channels split over worker tasks (one channel the grain)
 };
 
 CacheConfig cacheConfig(TesStruct *S, const FIRDnInstanceData &record);

@@ -154,7 +154,7 @@ void FIRDnYFcnCache<In, Coef, Out>::stepDFFrame(int32_t *idx) {
     decimateDFFrameHalide(b_.input, b_.coeffs, b_.flippedCoeffs, b_.contextBuffer, b_.workOutput, b_.dfStates, b_.sums,
                           b_.phaseSelector, cfg_.decimFactor, cfg_.inFrameLength, cfg_.numChannels, cfg_.phaseLength,
                           b_.phaseIdx, b_.coeffIdx, idx, cfg_.multirate, cfg_.inputOffsetMisaligned,
-                          cfg_.channelsPerTask);
+                          cfg_.parallelChannels ? 1 : 0);
     return;
   }
   const int S = cfg_.phaseLength - 1, D = cfg_.decimFactor, F = cfg_.inFrameLength;

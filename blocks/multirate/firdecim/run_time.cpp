@@ -60,7 +60,7 @@ CacheConfig cacheConfig(TesStruct *S, const FIRDnInstanceData &r) {
   c.sampleBased = isSampleInputProcessing(S);
   c.inputOffsetMisaligned = reducedInputOffset(S) != 0;
   c.useHalide = useHalideRunTimeKernels(S);
-  c.channelsPerTask = getChannelsPerTask(r.numChannels);
+  c.parallelChannels = getChannelsPerTask(r.numChannels) != 0;
   return c;
 }
 

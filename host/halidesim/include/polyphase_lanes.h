@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -230,6 +231,12 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
     }
   };
   while (ph != 0 && n < F) sample();
+  // The lanes and the side-by-side sums start each period from +0: a sum carried into a period
+  // boundary with other bits (a -0, or a value the caller left) goes through its period here.
+  if (n < F && (s != T(0) || std::signbit(s))) {
+    do sample();
+    while (ph != 0 && n < F);
+  }
 
   const long long perLane = (F - n) / D / W;
   if (perLane > 0) {
@@ -266,6 +273,24 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
     o += static_cast<int32_t>(W * perLane);
     n += W * laneSpan;
   }
+  // The whole periods the lanes leave: up to eight sums side by side, each adding its terms in
+  // the recurrence's order, so that the additions of one sum do not wait on one another's.
+  auto side = [&](auto count) {
+    constexpr int G = decltype(count)::value;
+    T acc[G] = {};
+    for (int r = 0; r < D; ++r)
+      for (int j = 0; j <= S; ++j) {
+        const T c = h[r * L + j];
+        const long long first = n + r - static_cast<long long>(j) * D;
+#pragma GCC unroll 8
+        for (int i = 0; i < G; ++i) acc[i] = at(first + static_cast<long long>(i) * D) * c + acc[i];
+      }
+    for (int i = 0; i < G; ++i) y[o++] = acc[i];
+    n += static_cast<long long>(G) * D;
+  };
+  while (n + 8LL * D <= F) side(std::integral_constant<int, 8>{});
+  if (n + 4LL * D <= F) side(std::integral_constant<int, 4>{});
+  if (n + 2LL * D <= F) side(std::integral_constant<int, 2>{});
   while (n < F) sample();
   sum = s;
   phase = ph;

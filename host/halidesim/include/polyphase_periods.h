@@ -105,6 +105,13 @@ void sumFrame(const In *const *rows, const int *offsets, const Coef *h, int D, i
     }
   };
   while (phase != 0 && n < F) sample();
+  // The period groups start each period from zero: a sum carried into a period boundary with
+  // other bits (a -0, or a value the caller left) goes through its period here.
+  const Out zero = Ops::template zero<Out>();
+  if (n < F && std::memcmp(&sum, &zero, sizeof(Out)) != 0) {
+    do sample();
+    while (phase != 0 && n < F);
+  }
   if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
     const int group = realGroup<In>();
     const bool wide = group == 4 * 64 / int(sizeof(In));

@@ -5,8 +5,10 @@ Usage: bench_firdecim_vs_scipy.py BENCH_PROGRAM  (the bench_firdecim program of 
 
 Decimation by 4 with 64 taps, double, 8 channels of 2^16 samples: runs the Google Benchmark
 program, times upfirdn on the same sizes, and prints ns per output per tap (best and median of
-the repetitions) with the ratio to upfirdn, the parallel speed-up on 64 channels, and the
-machine's load averages before and after (the machine is shared: compare runs at low load).
+the repetitions) with the ratio to upfirdn, the parallel speed-up on 64 channels (frames of 2^16
+samples and of 4096) beside that of a plain read-and-write pass over the same data (the memory
+ceiling), and the machine's load averages before and after (the machine is shared: compare runs
+at low load).
 """
 
 import json
@@ -48,9 +50,16 @@ def main():
     print(f"{'upfirdn (scipy)':40s} {scipy_best:8.4f} {scipy_median:8.4f} ns per output per tap")
     for name, (best, median) in results.items():
         print(f"{name:40s} {best:8.4f} {median:8.4f}   upfirdn / this: {scipy_best / best:6.2f}")
-    serial, parallel = results.get("BM_Accelerated/64/0"), results.get("BM_Accelerated/64/1")
-    if serial and parallel:
-        print(f"parallel speed-up on 64 channels: {serial[0] / parallel[0]:.2f}")
+    for length in (LENGTH, 4096):
+        serial, parallel = results.get(f"BM_Accelerated/64/0/{length}"), results.get(f"BM_Accelerated/64/1/{length}")
+        one, many = results.get(f"BM_StreamCeiling/64/0/{length}"), results.get(f"BM_StreamCeiling/64/1/{length}")
+        if serial and parallel:
+            print(f"64 channels of {length}: parallel speed-up {serial[0] / parallel[0]:.2f} best, "
+                  f"{serial[1] / parallel[1]:.2f} median", end="")
+            if one and many:
+                print(f"; plain read-and-write pass {one[0] / many[0]:.2f}, the parallel kernel at "
+                      f"{many[0] / parallel[0]:.0%} of that pass's speed", end="")
+            print()
     print("load averages before: {:.1f} {:.1f} {:.1f}, after: {:.1f} {:.1f} {:.1f}".format(*load_before, *load_after))
 
 

@@ -65,12 +65,13 @@ struct Shape {
 // in the given frame pieces; returns the outputs (C x total, buffered), then the sums, rows and
 // indices the run leaves.
 template <class In, class Coef, class Out>
-std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, unsigned seed, bool fast = false) {
+std::vector<Out> runDF(const Shape &s, int p0, const std::vector<int> &pieces, unsigned seed, bool fast = false,
+                       Out carried = zero<Out>()) {
   const int S = s.m - 1, total = s.F;
   const auto x = randomVector<In>(static_cast<size_t>(s.C) * total, seed);
   const auto h = randomVector<Coef>(static_cast<size_t>(s.D) * s.m, seed + 1);
   std::vector<In> states(static_cast<size_t>(s.C) * s.D * (s.m == 2 ? 1 : S), zero<In>());
-  std::vector<Out> sums(s.C, zero<Out>()), out(static_cast<size_t>(s.C) * total, zero<Out>());
+  std::vector<Out> sums(s.C, carried), out(static_cast<size_t>(s.C) * total, zero<Out>());
   int32_t p = p0, k = p0 * s.m, t = p0 * S, o = 0;
   int at = 0;
   for (int n : pieces) {
@@ -135,13 +136,13 @@ std::vector<Out> runTDF(const Shape &s, TDFKernel kernel, const std::vector<int>
 // their count), which are gathered into one C x total output.
 template <class In, class Coef, class Out>
 std::vector<Out> runAccelerated(const Shape &s, int p0, const std::vector<int> &pieces, unsigned seed,
-                                int channelsPerTask) {
+                                int channelsPerTask, Out carried = zero<Out>()) {
   const int total = s.F;
   const auto x = randomVector<In>(static_cast<size_t>(s.C) * total, seed);
   auto h = randomVector<Coef>(static_cast<size_t>(s.D) * s.m, seed + 1);
   std::vector<Coef> flipped(h.size());
   std::vector<In> context(static_cast<size_t>(s.C) * (2 * s.D * s.m - 2), zero<In>());
-  std::vector<Out> sums(s.C, zero<Out>()), out(static_cast<size_t>(s.C) * total, zero<Out>());
+  std::vector<Out> sums(s.C, carried), out(static_cast<size_t>(s.C) * total, zero<Out>());
   std::vector<int32_t> selector(s.D);
   int32_t p = p0, k = p0 * s.m, written = 0;
   int at = 0;
@@ -223,6 +224,26 @@ void addCases(std::vector<std::pair<std::string, Check>> &cases) {
       cases.push_back({label + " long frames, scalar against accelerated," + what, [=] {
                          auto a = runDF<In, Coef, Out>(shape, p0, pieces, 18);
                          auto b = runAccelerated<In, Coef, Out>(shape, p0, pieces, 18, 0);
+                         a.resize(b.size());
+                         return sameBits(a, b);
+                       }});
+    }
+  }
+  // A sum carried into a period boundary (phase 0): a -0 or a value left in the sums goes into
+  // the first period as the sample-by-sample kernel adds it, in short frames and in long ones.
+  using R = RealOf<Out>;
+  for (const auto &[value, name] : std::vector<std::pair<R, std::string>>{{R(-0.0), "-0"}, {R(0.25), "0.25"}}) {
+    const Out carried = digitalfilter::kernels::widen<Out>(value);
+    for (const auto &[shape, pieces] :
+         std::vector<LongFrames>{{{3, 4, 17, 2178, {}}, {40, 33, 2100, 5}}, {{2, 3, 4, 70, {}}, {70}}}) {
+      const std::string what = " D " + std::to_string(shape.D) + " carried " + name;
+      cases.push_back({label + " carried sum, plain against many periods at once," + what, [=] {
+                         return sameBits(runDF<In, Coef, Out>(shape, 0, pieces, 20, false, carried),
+                                         runDF<In, Coef, Out>(shape, 0, pieces, 20, true, carried));
+                       }});
+      cases.push_back({label + " carried sum, scalar against accelerated," + what, [=] {
+                         auto a = runDF<In, Coef, Out>(shape, 0, pieces, 21, false, carried);
+                         auto b = runAccelerated<In, Coef, Out>(shape, 0, pieces, 21, 0, carried);
                          a.resize(b.size());
                          return sameBits(a, b);
                        }});
