@@ -18,8 +18,11 @@
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "../../../blocks/filter/sections/lane_transpose.h"
 
 namespace cyclelanes {
 
@@ -234,12 +237,22 @@ template <bool Split, class T, int Bytes>
     // of one superblock in output order.
     T *out = y + b0 * cyclesPerBlock * p.L;
     const int rows = p.T * p.L;
-    for (long long bl = 0; bl < n; ++bl) {
+    for (long long bl = 0; bl < n; ++bl, out += static_cast<long long>(RW) * rows) {
       const T *rowsOfBlock = stage + bl * rows * RW;
-      for (int i = 0; i < RW; ++i, out += rows) {
-        const T *column = rowsOfBlock + i;
-        for (int r = 0; r < rows; ++r) out[r] = column[r * RW];
+      int r0 = 0;
+      if constexpr (W == 8 && sizeof(T) == 8) {
+        // Eight rows of eight lanes at a time: lane i's eight outputs become one vector.
+        typedef T V __attribute__((vector_size(Bytes)));
+        for (; r0 + 8 <= rows; r0 += 8)
+          for (int i0 = 0; i0 < RW; i0 += 8) {
+            V o[8];
+            ::sections::transposeDoubles8x8(rowsOfBlock + r0 * RW + i0, RW, o);
+#pragma GCC unroll 8
+            for (int q = 0; q < 8; ++q) std::memcpy(out + static_cast<long long>(i0 + q) * rows + r0, &o[q], Bytes);
+          }
       }
+      for (int i = 0; i < RW; ++i)
+        for (int r = r0; r < rows; ++r) out[static_cast<long long>(i) * rows + r] = rowsOfBlock[r * RW + i];
     }
   }
 }
@@ -256,6 +269,50 @@ CYCLELANES_SUPERBLOCKS(double, superblocks256, "avx2", 32)
 CYCLELANES_SUPERBLOCKS(float, superblocks512, "avx512f", 64)
 CYCLELANES_SUPERBLOCKS(float, superblocks256, "avx2", 32)
 #undef CYCLELANES_SUPERBLOCKS
+
+// A chunk's streams: element i of stream r is src[i * lambda + r], r < lambda, i < length.
+template <class T>
+inline void dealStreams(const T *src, int lambda, long long length, T *streams) {
+  for (int r = 0; r < lambda; ++r) {
+    T *stream = streams + r * length;
+    const T *from = src + r;
+    for (long long i = 0; i < length; ++i) stream[i] = from[i * lambda];
+  }
+}
+
+// The same on the 512-bit unit for doubles: two streams by one even/odd split of sixteen inputs,
+// more by 8 x 8 transposes (eight inputs of eight streams); what is left element by element.
+__attribute__((target("avx512f"))) inline void dealStreams512(const double *src, int lambda, long long length,
+                                                             double *streams) {
+  typedef double V __attribute__((vector_size(64)));
+  const long long whole = length / 8 * 8;
+  int r0 = 0;
+  if (lambda == 2) {
+    for (long long i = 0; i < whole; i += 8) {
+      V a, b;
+      std::memcpy(&a, src + 2 * i, sizeof a);
+      std::memcpy(&b, src + 2 * i + 8, sizeof b);
+      const V even = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+      const V odd = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+      std::memcpy(streams + i, &even, sizeof even);
+      std::memcpy(streams + length + i, &odd, sizeof odd);
+    }
+    for (long long i = whole; i < length; ++i) streams[i] = src[2 * i], streams[length + i] = src[2 * i + 1];
+    return;
+  }
+  for (; r0 + 8 <= lambda; r0 += 8) {
+    for (long long i = 0; i < whole; i += 8) {
+      V o[8];
+      ::sections::transposeDoubles8x8(src + i * lambda + r0, lambda, o);
+#pragma GCC unroll 8
+      for (int q = 0; q < 8; ++q) std::memcpy(streams + (r0 + q) * length + i, &o[q], sizeof o[q]);
+    }
+    for (long long i = whole; i < length; ++i)
+      for (int q = 0; q < 8; ++q) streams[(r0 + q) * length + i] = src[i * lambda + r0 + q];
+  }
+  for (; r0 < lambda; ++r0)
+    for (long long i = 0; i < length; ++i) streams[r0 * length + i] = src[i * lambda + r0];
+}
 
 // Lanes per vector on this processor for T (0: no vector unit).
 template <class T>
@@ -348,10 +405,11 @@ void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *c
       const long long chunkBase = n0 + b0 * RW * p.lambda;
       if (chunkBase >= S && chunkBase + p.length * p.lambda <= end) {
         const T *src = x + (chunkBase - S);
-        for (int r = 0; r < p.lambda; ++r) {
-          T *stream = streams + r * p.length;
-          const T *from = src + r;
-          for (long long i = 0; i < p.length; ++i) stream[i] = from[i * p.lambda];
+        if constexpr (std::is_same_v<T, double>) {
+          if (W == 8) dealStreams512(src, p.lambda, p.length, streams);
+          else dealStreams(src, p.lambda, p.length, streams);
+        } else {
+          dealStreams(src, p.lambda, p.length, streams);
         }
       } else {
         for (long long i = 0; i < p.length; ++i)
