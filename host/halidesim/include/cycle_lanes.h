@@ -49,15 +49,31 @@ inline constexpr InterleaveIndices kInterleave = [] {
   return x;
 }();
 
+// The wrap points of G slots (newest inputs d, wrap taps split) inside the inputs every slot
+// reads, [max d, min d + Lp), in increasing order and each once; returns how many.
+inline int wrapEvents(const int *d, const int *split, int G, int Lp, int *events) {
+  int lo = d[0], hi = d[0];
+  for (int g = 1; g < G; ++g) lo = std::min(lo, d[g]), hi = std::max(hi, d[g]);
+  int n = 0;
+  for (int g = 0; g < G; ++g) {
+    const int e = d[g] + split[g];
+    if (split[g] < Lp && e >= hi && e < lo + Lp) events[n++] = e;
+  }
+  std::sort(events, events + n);
+  return static_cast<int>(std::unique(events, events + n) - events);
+}
+
 // R * W outputs of each of G consecutive slots of one cycle. Inputs go newest first: input rp
 // (0 = the newest any slot reads) of lane 0 at X[rp] + offset, R vectors side by side; slot g's
 // newest input is rp = d[g] and its tap t reads rp = d[g] + t, so one loaded input serves every
 // slot that reads it. Split: at tap split[g] (< Lp) the first sum is put aside and the second
-// starts from zero. Slot g's R * W outputs go whole vectors to out + g * rowStep; Direct (the
+// starts from zero (events: those wrap points inside the inputs every slot reads, from
+// wrapEvents). Slot g's R * W outputs go whole vectors to out + g * rowStep; Direct (the
 // G slots of consecutive cycles are consecutive outputs): interleaved in registers to out.
 template <bool Split, class T, int Bytes, int G, int R, bool Direct = false>
 [[gnu::always_inline]] inline void block(const T *const *X, long long offset, const int *d, const T *const *h,
-                                         int Lp, const int *split, T *out, long long rowStep) {
+                                         int Lp, const int *split, const int *events, int nEvents, T *out,
+                                         long long rowStep) {
   typedef T V __attribute__((vector_size(Bytes)));
   constexpr int W = Bytes / int(sizeof(T));
   V acc[G][R], first[G][R], v[R], c = {};
@@ -109,17 +125,7 @@ template <bool Split, class T, int Bytes, int G, int R, bool Direct = false>
     for (int rp = lo; rp < coreFrom; ++rp) checked(rp);
     int at = coreFrom;
     if constexpr (Split) {
-      // The wrap points inside the common range, in order.
-      int events[G] = {}, n = 0;
-#pragma GCC unroll 8
-      for (int g = 0; g < G; ++g) {
-        const int e = d[g] + split[g];
-        if (split[g] < Lp && e >= coreFrom && e < coreTo) events[n++] = e;
-      }
-      for (int i = 1; i < n; ++i)
-        for (int k = i; k > 0 && events[k - 1] > events[k]; --k) std::swap(events[k - 1], events[k]);
-      for (int i = 0; i < n; ++i) {
-        if (events[i] == (i ? events[i - 1] : -1)) continue;
+      for (int i = 0; i < nEvents; ++i) {
         core(at, events[i]);
         at = events[i];
 #pragma GCC unroll 8
@@ -202,13 +208,15 @@ template <bool Split, class T, int Bytes>
       // One group of slots and consecutive cycles in the lanes: the outputs of a superblock are
       // contiguous, stored straight from the registers.
       for (int g = 0; g < p.L; ++g) h[g] = coef + static_cast<long long>(selector[g]) * p.Lp;
+      int ev[4];
+      const int nev = Split ? wrapEvents(d, splits, p.L, p.Lp, ev) : 0;
       for (long long b = 0; b < p.superblocks; ++b) {
         T *yb = y + b * cyclesPerBlock * p.L;
         switch (p.L) {
-          case 4: block<Split, T, Bytes, 4, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
-          case 3: block<Split, T, Bytes, 3, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
-          case 2: block<Split, T, Bytes, 2, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
-          default: block<Split, T, Bytes, 1, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+          case 4: block<Split, T, Bytes, 4, R, true>(X, b * RW, d, h, p.Lp, splits, ev, nev, yb, 0); break;
+          case 3: block<Split, T, Bytes, 3, R, true>(X, b * RW, d, h, p.Lp, splits, ev, nev, yb, 0); break;
+          case 2: block<Split, T, Bytes, 2, R, true>(X, b * RW, d, h, p.Lp, splits, ev, nev, yb, 0); break;
+          default: block<Split, T, Bytes, 1, R, true>(X, b * RW, d, h, p.Lp, splits, ev, nev, yb, 0); break;
         }
       }
       return;
@@ -222,13 +230,15 @@ template <bool Split, class T, int Bytes>
       for (int k = 0; k < p.L; k += 4) {
         const int G = p.L - k < 4 ? p.L - k : 4;
         for (int g = 0; g < G; ++g) h[g] = coef + static_cast<long long>(selector[k + g]) * p.Lp;
+        int ev[4];
+        const int nev = Split ? wrapEvents(d + k, sq + k, G, p.Lp, ev) : 0;
         for (long long b = b0; b < b1; ++b) {
           T *st = stage + (((b - b0) * p.T + q0) * p.L + k) * RW;
           switch (G) {
-            case 4: block<Split, T, Bytes, 4, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
-            case 3: block<Split, T, Bytes, 3, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
-            case 2: block<Split, T, Bytes, 2, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
-            default: block<Split, T, Bytes, 1, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
+            case 4: block<Split, T, Bytes, 4, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, ev, nev, st, RW); break;
+            case 3: block<Split, T, Bytes, 3, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, ev, nev, st, RW); break;
+            case 2: block<Split, T, Bytes, 2, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, ev, nev, st, RW); break;
+            default: block<Split, T, Bytes, 1, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, ev, nev, st, RW); break;
           }
         }
       }
