@@ -341,6 +341,23 @@ struct Scratch {
   std::vector<int> splits, cyclePosition, newest;
 };
 
+// Inputs of one superblock of convertChannel on this processor (0: no vector unit).
+template <bool Split, class T>
+inline long long inputsPerSuperblock(int Lp, int M) {
+  const long long T_ = Split ? Lp / std::gcd(Lp, M) : 1;
+  return static_cast<long long>(kVectorsPerSlot) * lanes<T>() * T_ * M;
+}
+
+// Outputs of inputs [0, n) from cycle position a0.
+inline long long outputsBefore(long long n, int a0, int M, int L, const int32_t *startIdx, const int32_t *stopIdx) {
+  long long count = n / M * L;
+  for (long long i = 0; i < n % M; ++i) {
+    const long long a = (a0 + i) % M;
+    count += stopIdx[a] - startIdx[a];
+  }
+  return count;
+}
+
 // One channel: ring (Lp elements, the next input at ring position j, the newest past input
 // after it, wrapping), F inputs from cycle position a; outputs appended at y. The ring takes the
 // frame's newest inputs, j and a move on as the scalar kernel moves them. Bytes: the vector
@@ -444,6 +461,59 @@ void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *c
   for (long long m = std::max<long long>(0, F - Lp); m < F; ++m) ring[ringPosition(m)] = x[m];
   *jInOut = ringPosition(F);
   *aInOut = static_cast<int>((a0 + static_cast<long long>(F)) % M);
+}
+
+// Cutting frames into segments for a parallel loop over channels, so that late or preempted
+// threads leave less work behind: a frame of F inputs (first input at cycle position a0) in
+// `count` segments, each but the last a whole number of superblocks starting on a cycle, so that
+// only the frame's own ends go through the scalar loop. Segments of at least kMinSegment inputs,
+// about kTasksPerProcessor tasks a processor.
+inline constexpr long long kMinSegment = 8192;
+inline constexpr int kTasksPerProcessor = 8;
+
+struct Segments {
+  long long first = 0;   // inputs before the first superblock (the partial cycle)
+  long long length = 0;  // inputs of every segment but the last
+  int count = 1;
+};
+
+template <bool Split, class T>
+inline Segments segments(int C, int F, int Lp, int M, int a0, int processors) {
+  Segments g;
+  const long long unit = inputsPerSuperblock<Split, T>(Lp, M);
+  if (unit <= 0 || C <= 0 || processors <= 1) return g;
+  g.first = std::min<long long>((M - a0) % M, F);
+  const long long body = F - g.first;
+  const long long wanted = (static_cast<long long>(kTasksPerProcessor) * processors + C - 1) / C;
+  const long long most = body / std::max(kMinSegment, unit);
+  const long long count = std::min(wanted, most);
+  if (count < 2) return g;
+  g.count = static_cast<int>(count);
+  g.length = body / count / unit * unit;
+  return g;
+}
+
+// Segment k of one channel's frame: the outputs convertChannel gives for those inputs when it
+// converts the whole frame, written to y (the channel's first output). The ring (the channel's
+// state before the frame, next input at j0, cycle position a0) is only read, so every segment of
+// a frame can run at once; the caller moves the ring on once all are done (moveRing).
+template <bool Split, class T>
+void convertSegment(const Segments &g, int k, const T *x, int F, const T *ring, int Lp, int M, int L, const T *coef,
+                    const int32_t *selector, const int32_t *startIdx, const int32_t *stopIdx, int j0, int a0, T *y) {
+  const long long n0 = k == 0 ? 0 : g.first + static_cast<long long>(k) * g.length;
+  const long long n1 = k + 1 == g.count ? F : g.first + static_cast<long long>(k + 1) * g.length;
+  thread_local std::vector<T> local;
+  local.assign(ring, ring + Lp);
+  for (long long m = std::max<long long>(0, n0 - Lp); m < n0; ++m) local[((j0 - m) % Lp + Lp) % Lp] = x[m];
+  int j = static_cast<int>(((j0 - n0) % Lp + Lp) % Lp), a = static_cast<int>((a0 + n0) % M);
+  convertChannel<Split, T>(x + n0, static_cast<int>(n1 - n0), local.data(), Lp, M, L, coef, selector, startIdx,
+                           stopIdx, &j, &a, y + outputsBefore(n0, a0, M, L, startIdx, stopIdx));
+}
+
+// The ring after a frame of F inputs (next input at j0 before it), as convertChannel leaves it.
+template <class T>
+void moveRing(const T *x, int F, T *ring, int Lp, int j0) {
+  for (long long m = std::max<long long>(0, F - Lp); m < F; ++m) ring[((j0 - m) % Lp + Lp) % Lp] = x[m];
 }
 
 }  // namespace cyclelanes
