@@ -125,6 +125,9 @@ TEST(RateConverterCycleKernel, SegmentsEqualTheWholeFrame) {
   expectSegmentsEqual<double, true>(5, 3, 6, 50001, 1);
   expectSegmentsEqual<double, true>(2, 3, 8, 49999, 3);
   expectSegmentsEqual<float, true>(7, 5, 12, 70001, 1);
+  expectSegmentsEqual<double, true>(4, 6, 5, 40001, 2);
+  expectSegmentsEqual<double, true>(1, 4, 9, 50003, 1);
+  expectSegmentsEqual<double, true>(4, 1, 7, 30001, 1);
 }
 
 }  // namespace
