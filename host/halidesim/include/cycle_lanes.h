@@ -361,10 +361,14 @@ inline long long outputsBefore(long long n, int a0, int M, int L, const int32_t 
 // One channel: ring (Lp elements, the next input at ring position j, the newest past input
 // after it, wrapping), F inputs from cycle position a; outputs appended at y. The ring takes the
 // frame's newest inputs, j and a move on as the scalar kernel moves them. Bytes: the vector
-// width to use (0: the widest this processor runs).
+// width to use (0: the widest this processor runs). before, after: inputs before x[0] (the same
+// values the ring holds) and after x[F - 1] that may be read, as in a segment of a longer frame,
+// so that the first and last chunks' streams are dealt as the others are (what lies past the
+// frame changes no output).
 template <bool Split, class T, int Bytes = 0>
 void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *coef, const int32_t *selector,
-                    const int32_t *startIdx, const int32_t *stopIdx, int *jInOut, int *aInOut, T *y) {
+                    const int32_t *startIdx, const int32_t *stopIdx, int *jInOut, int *aInOut, T *y,
+                    long long before = 0, long long after = 0) {
   thread_local Scratch<T> s;
   const int S = Lp - 1, j0 = *jInOut, a0 = *aInOut;
   // The sequence: the S past inputs, oldest first, then the frame.
@@ -430,7 +434,7 @@ void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *c
     for (long long b0 = 0; b0 < superblocks; b0 += perChunk) {
       p.superblocks = std::min(perChunk, superblocks - b0);
       const long long chunkBase = n0 + b0 * RW * p.lambda;
-      if (chunkBase >= S && chunkBase + p.length * p.lambda <= end) {
+      if (chunkBase - S >= -before && chunkBase + p.length * p.lambda <= end + after) {
         const T *src = x + (chunkBase - S);
         if constexpr (std::is_same_v<T, double>) {
           if (W == 8) dealStreams512(src, p.lambda, p.length, streams);
@@ -507,7 +511,7 @@ void convertSegment(const Segments &g, int k, const T *x, int F, const T *ring, 
   for (long long m = std::max<long long>(0, n0 - Lp); m < n0; ++m) local[((j0 - m) % Lp + Lp) % Lp] = x[m];
   int j = static_cast<int>(((j0 - n0) % Lp + Lp) % Lp), a = static_cast<int>((a0 + n0) % M);
   convertChannel<Split, T>(x + n0, static_cast<int>(n1 - n0), local.data(), Lp, M, L, coef, selector, startIdx,
-                           stopIdx, &j, &a, y + outputsBefore(n0, a0, M, L, startIdx, stopIdx));
+                           stopIdx, &j, &a, y + outputsBefore(n0, a0, M, L, startIdx, stopIdx), n0, F - n1);
 }
 
 // The ring after a frame of F inputs (next input at j0 before it), as convertChannel leaves it.
