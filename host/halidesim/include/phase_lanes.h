@@ -86,8 +86,9 @@ template <class T, int Bytes>
   constexpr int W = Bytes / int(sizeof(T));
   if (L == 4) {
     // Four phases: one group with contiguous outputs, so the loop keeps its state in registers
-    // (the general loop below spills it); four input vectors a run.
-    constexpr int R = 4, B = R * W;
+    // (the general loop below spills it); four input vectors a run where 32 registers hold the
+    // 16 sums (three with 16 registers).
+    constexpr int R = Bytes == 64 ? 4 : 3, B = R * W;
     const long long done = n / B * B;
     const T *hg[4] = {h, h + P, h + 2 * static_cast<long long>(P), h + 3 * static_cast<long long>(P)};
     for (long long m0 = 0; m0 < done; m0 += B) block<T, Bytes, 4, R, true>(x + m0, hg, P, y + m0 * 4, 4);
