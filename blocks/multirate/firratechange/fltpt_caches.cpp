@@ -5,6 +5,7 @@
 #include <foundation/features.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
@@ -133,6 +134,14 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     const int F = s_.frameLength, Lp = s_.phaseLength;
     const int j0 = *inBufIdx_, a0 = *moduloIdx_;
     tbb::task_group_context context;
+    if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
+      if (large_) {
+        runSegmentsParallel(j0, a0, context);
+        *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
+        *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
+        return;
+      }
+    }
     tbb::parallel_for(
         tbb::blocked_range<size_t>(0, static_cast<size_t>(s_.numChans), 1),
         [&](const tbb::blocked_range<size_t> &r) {
@@ -145,6 +154,25 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
         tbb::auto_partitioner(), context);
     *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
     *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
+  }
+
+  // Real data of one type: every channel's frame cut into segments that run as tasks of their own
+  // (the same outputs, bit for bit), then each ring moved on.
+  void runSegmentsParallel(int j0, int a0, tbb::task_group_context &context) {
+    const int F = s_.frameLength, Lp = s_.phaseLength, M = s_.decimFactor, L = s_.interpFactor;
+    const cyclelanes::Segments g =
+        cyclelanes::segments<true, In>(s_.numChans, F, Lp, M, a0, tbb::this_task_arena::max_concurrency());
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, static_cast<size_t>(s_.numChans) * g.count, 1),
+        [&](const tbb::blocked_range<size_t> &r) {
+          for (size_t i = r.begin(); i != r.end(); ++i) {
+            const long long c = static_cast<long long>(i / g.count);
+            cyclelanes::convertSegment<true>(g, static_cast<int>(i % g.count), input_ + c * F, F, ring_ + c * Lp, Lp, M,
+                                             L, coef_, selector_, startIdx_, stopIdx_, j0, a0, output_ + c * outCount_);
+          }
+        },
+        tbb::auto_partitioner(), context);
+    for (long long c = 0; c < s_.numChans; ++c) cyclelanes::moveRing(input_ + c * F, F, ring_ + c * Lp, Lp, j0);
   }
 
   UpFIRDnCacheConfig s_;

@@ -18,8 +18,11 @@
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "../../../blocks/filter/sections/lane_transpose.h"
 
 namespace cyclelanes {
 
@@ -46,15 +49,31 @@ inline constexpr InterleaveIndices kInterleave = [] {
   return x;
 }();
 
+// The wrap points of G slots (newest inputs d, wrap taps split) inside the inputs every slot
+// reads, [max d, min d + Lp), in increasing order and each once; returns how many.
+inline int wrapEvents(const int *d, const int *split, int G, int Lp, int *events) {
+  int lo = d[0], hi = d[0];
+  for (int g = 1; g < G; ++g) lo = std::min(lo, d[g]), hi = std::max(hi, d[g]);
+  int n = 0;
+  for (int g = 0; g < G; ++g) {
+    const int e = d[g] + split[g];
+    if (split[g] < Lp && e >= hi && e < lo + Lp) events[n++] = e;
+  }
+  std::sort(events, events + n);
+  return static_cast<int>(std::unique(events, events + n) - events);
+}
+
 // R * W outputs of each of G consecutive slots of one cycle. Inputs go newest first: input rp
 // (0 = the newest any slot reads) of lane 0 at X[rp] + offset, R vectors side by side; slot g's
 // newest input is rp = d[g] and its tap t reads rp = d[g] + t, so one loaded input serves every
 // slot that reads it. Split: at tap split[g] (< Lp) the first sum is put aside and the second
-// starts from zero. Slot g's R * W outputs go whole vectors to out + g * rowStep; Direct (the
+// starts from zero (events: those wrap points inside the inputs every slot reads, from
+// wrapEvents). Slot g's R * W outputs go whole vectors to out + g * rowStep; Direct (the
 // G slots of consecutive cycles are consecutive outputs): interleaved in registers to out.
 template <bool Split, class T, int Bytes, int G, int R, bool Direct = false>
 [[gnu::always_inline]] inline void block(const T *const *X, long long offset, const int *d, const T *const *h,
-                                         int Lp, const int *split, T *out, long long rowStep) {
+                                         int Lp, const int *split, const int *events, int nEvents, T *out,
+                                         long long rowStep) {
   typedef T V __attribute__((vector_size(Bytes)));
   constexpr int W = Bytes / int(sizeof(T));
   V acc[G][R], first[G][R], v[R], c = {};
@@ -106,17 +125,7 @@ template <bool Split, class T, int Bytes, int G, int R, bool Direct = false>
     for (int rp = lo; rp < coreFrom; ++rp) checked(rp);
     int at = coreFrom;
     if constexpr (Split) {
-      // The wrap points inside the common range, in order.
-      int events[G] = {}, n = 0;
-#pragma GCC unroll 8
-      for (int g = 0; g < G; ++g) {
-        const int e = d[g] + split[g];
-        if (split[g] < Lp && e >= coreFrom && e < coreTo) events[n++] = e;
-      }
-      for (int i = 1; i < n; ++i)
-        for (int k = i; k > 0 && events[k - 1] > events[k]; --k) std::swap(events[k - 1], events[k]);
-      for (int i = 0; i < n; ++i) {
-        if (events[i] == (i ? events[i - 1] : -1)) continue;
+      for (int i = 0; i < nEvents; ++i) {
         core(at, events[i]);
         at = events[i];
 #pragma GCC unroll 8
@@ -199,13 +208,15 @@ template <bool Split, class T, int Bytes>
       // One group of slots and consecutive cycles in the lanes: the outputs of a superblock are
       // contiguous, stored straight from the registers.
       for (int g = 0; g < p.L; ++g) h[g] = coef + static_cast<long long>(selector[g]) * p.Lp;
+      int ev[4];
+      const int nev = Split ? wrapEvents(d, splits, p.L, p.Lp, ev) : 0;
       for (long long b = 0; b < p.superblocks; ++b) {
         T *yb = y + b * cyclesPerBlock * p.L;
         switch (p.L) {
-          case 4: block<Split, T, Bytes, 4, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
-          case 3: block<Split, T, Bytes, 3, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
-          case 2: block<Split, T, Bytes, 2, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
-          default: block<Split, T, Bytes, 1, R, true>(X, b * RW, d, h, p.Lp, splits, yb, 0); break;
+          case 4: block<Split, T, Bytes, 4, R, true>(X, b * RW, d, h, p.Lp, splits, ev, nev, yb, 0); break;
+          case 3: block<Split, T, Bytes, 3, R, true>(X, b * RW, d, h, p.Lp, splits, ev, nev, yb, 0); break;
+          case 2: block<Split, T, Bytes, 2, R, true>(X, b * RW, d, h, p.Lp, splits, ev, nev, yb, 0); break;
+          default: block<Split, T, Bytes, 1, R, true>(X, b * RW, d, h, p.Lp, splits, ev, nev, yb, 0); break;
         }
       }
       return;
@@ -219,13 +230,15 @@ template <bool Split, class T, int Bytes>
       for (int k = 0; k < p.L; k += 4) {
         const int G = p.L - k < 4 ? p.L - k : 4;
         for (int g = 0; g < G; ++g) h[g] = coef + static_cast<long long>(selector[k + g]) * p.Lp;
+        int ev[4];
+        const int nev = Split ? wrapEvents(d + k, sq + k, G, p.Lp, ev) : 0;
         for (long long b = b0; b < b1; ++b) {
           T *st = stage + (((b - b0) * p.T + q0) * p.L + k) * RW;
           switch (G) {
-            case 4: block<Split, T, Bytes, 4, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
-            case 3: block<Split, T, Bytes, 3, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
-            case 2: block<Split, T, Bytes, 2, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
-            default: block<Split, T, Bytes, 1, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, st, RW); break;
+            case 4: block<Split, T, Bytes, 4, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, ev, nev, st, RW); break;
+            case 3: block<Split, T, Bytes, 3, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, ev, nev, st, RW); break;
+            case 2: block<Split, T, Bytes, 2, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, ev, nev, st, RW); break;
+            default: block<Split, T, Bytes, 1, R>(Xq, b * RW, d + k, h, p.Lp, sq + k, ev, nev, st, RW); break;
           }
         }
       }
@@ -234,12 +247,22 @@ template <bool Split, class T, int Bytes>
     // of one superblock in output order.
     T *out = y + b0 * cyclesPerBlock * p.L;
     const int rows = p.T * p.L;
-    for (long long bl = 0; bl < n; ++bl) {
+    for (long long bl = 0; bl < n; ++bl, out += static_cast<long long>(RW) * rows) {
       const T *rowsOfBlock = stage + bl * rows * RW;
-      for (int i = 0; i < RW; ++i, out += rows) {
-        const T *column = rowsOfBlock + i;
-        for (int r = 0; r < rows; ++r) out[r] = column[r * RW];
+      int r0 = 0;
+      if constexpr (W == 8 && sizeof(T) == 8) {
+        // Eight rows of eight lanes at a time: lane i's eight outputs become one vector.
+        typedef T V __attribute__((vector_size(Bytes)));
+        for (; r0 + 8 <= rows; r0 += 8)
+          for (int i0 = 0; i0 < RW; i0 += 8) {
+            V o[8];
+            ::sections::transposeDoubles8x8(rowsOfBlock + r0 * RW + i0, RW, o);
+#pragma GCC unroll 8
+            for (int q = 0; q < 8; ++q) std::memcpy(out + static_cast<long long>(i0 + q) * rows + r0, &o[q], Bytes);
+          }
       }
+      for (int i = 0; i < RW; ++i)
+        for (int r = r0; r < rows; ++r) out[static_cast<long long>(i) * rows + r] = rowsOfBlock[r * RW + i];
     }
   }
 }
@@ -256,6 +279,50 @@ CYCLELANES_SUPERBLOCKS(double, superblocks256, "avx2", 32)
 CYCLELANES_SUPERBLOCKS(float, superblocks512, "avx512f", 64)
 CYCLELANES_SUPERBLOCKS(float, superblocks256, "avx2", 32)
 #undef CYCLELANES_SUPERBLOCKS
+
+// A chunk's streams: element i of stream r is src[i * lambda + r], r < lambda, i < length.
+template <class T>
+inline void dealStreams(const T *src, int lambda, long long length, T *streams) {
+  for (int r = 0; r < lambda; ++r) {
+    T *stream = streams + r * length;
+    const T *from = src + r;
+    for (long long i = 0; i < length; ++i) stream[i] = from[i * lambda];
+  }
+}
+
+// The same on the 512-bit unit for doubles: two streams by one even/odd split of sixteen inputs,
+// more by 8 x 8 transposes (eight inputs of eight streams); what is left element by element.
+__attribute__((target("avx512f"))) inline void dealStreams512(const double *src, int lambda, long long length,
+                                                             double *streams) {
+  typedef double V __attribute__((vector_size(64)));
+  const long long whole = length / 8 * 8;
+  int r0 = 0;
+  if (lambda == 2) {
+    for (long long i = 0; i < whole; i += 8) {
+      V a, b;
+      std::memcpy(&a, src + 2 * i, sizeof a);
+      std::memcpy(&b, src + 2 * i + 8, sizeof b);
+      const V even = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+      const V odd = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+      std::memcpy(streams + i, &even, sizeof even);
+      std::memcpy(streams + length + i, &odd, sizeof odd);
+    }
+    for (long long i = whole; i < length; ++i) streams[i] = src[2 * i], streams[length + i] = src[2 * i + 1];
+    return;
+  }
+  for (; r0 + 8 <= lambda; r0 += 8) {
+    for (long long i = 0; i < whole; i += 8) {
+      V o[8];
+      ::sections::transposeDoubles8x8(src + i * lambda + r0, lambda, o);
+#pragma GCC unroll 8
+      for (int q = 0; q < 8; ++q) std::memcpy(streams + (r0 + q) * length + i, &o[q], sizeof o[q]);
+    }
+    for (long long i = whole; i < length; ++i)
+      for (int q = 0; q < 8; ++q) streams[(r0 + q) * length + i] = src[i * lambda + r0 + q];
+  }
+  for (; r0 < lambda; ++r0)
+    for (long long i = 0; i < length; ++i) streams[r0 * length + i] = src[i * lambda + r0];
+}
 
 // Lanes per vector on this processor for T (0: no vector unit).
 template <class T>
@@ -274,13 +341,34 @@ struct Scratch {
   std::vector<int> splits, cyclePosition, newest;
 };
 
+// Inputs of one superblock of convertChannel on this processor (0: no vector unit).
+template <bool Split, class T>
+inline long long inputsPerSuperblock(int Lp, int M) {
+  const long long T_ = Split ? Lp / std::gcd(Lp, M) : 1;
+  return static_cast<long long>(kVectorsPerSlot) * lanes<T>() * T_ * M;
+}
+
+// Outputs of inputs [0, n) from cycle position a0.
+inline long long outputsBefore(long long n, int a0, int M, int L, const int32_t *startIdx, const int32_t *stopIdx) {
+  long long count = n / M * L;
+  for (long long i = 0; i < n % M; ++i) {
+    const long long a = (a0 + i) % M;
+    count += stopIdx[a] - startIdx[a];
+  }
+  return count;
+}
+
 // One channel: ring (Lp elements, the next input at ring position j, the newest past input
 // after it, wrapping), F inputs from cycle position a; outputs appended at y. The ring takes the
 // frame's newest inputs, j and a move on as the scalar kernel moves them. Bytes: the vector
-// width to use (0: the widest this processor runs).
+// width to use (0: the widest this processor runs). before, after: inputs before x[0] (the same
+// values the ring holds) and after x[F - 1] that may be read, as in a segment of a longer frame,
+// so that the first and last chunks' streams are dealt as the others are (what lies past the
+// frame changes no output).
 template <bool Split, class T, int Bytes = 0>
 void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *coef, const int32_t *selector,
-                    const int32_t *startIdx, const int32_t *stopIdx, int *jInOut, int *aInOut, T *y) {
+                    const int32_t *startIdx, const int32_t *stopIdx, int *jInOut, int *aInOut, T *y,
+                    long long before = 0, long long after = 0) {
   thread_local Scratch<T> s;
   const int S = Lp - 1, j0 = *jInOut, a0 = *aInOut;
   // The sequence: the S past inputs, oldest first, then the frame.
@@ -346,12 +434,13 @@ void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *c
     for (long long b0 = 0; b0 < superblocks; b0 += perChunk) {
       p.superblocks = std::min(perChunk, superblocks - b0);
       const long long chunkBase = n0 + b0 * RW * p.lambda;
-      if (chunkBase >= S && chunkBase + p.length * p.lambda <= end) {
+      if (chunkBase - S >= -before && chunkBase + p.length * p.lambda <= end + after) {
         const T *src = x + (chunkBase - S);
-        for (int r = 0; r < p.lambda; ++r) {
-          T *stream = streams + r * p.length;
-          const T *from = src + r;
-          for (long long i = 0; i < p.length; ++i) stream[i] = from[i * p.lambda];
+        if constexpr (std::is_same_v<T, double>) {
+          if (W == 8) dealStreams512(src, p.lambda, p.length, streams);
+          else dealStreams(src, p.lambda, p.length, streams);
+        } else {
+          dealStreams(src, p.lambda, p.length, streams);
         }
       } else {
         for (long long i = 0; i < p.length; ++i)
@@ -376,6 +465,59 @@ void convertChannel(const T *x, int F, T *ring, int Lp, int M, int L, const T *c
   for (long long m = std::max<long long>(0, F - Lp); m < F; ++m) ring[ringPosition(m)] = x[m];
   *jInOut = ringPosition(F);
   *aInOut = static_cast<int>((a0 + static_cast<long long>(F)) % M);
+}
+
+// Cutting frames into segments for a parallel loop over channels, so that late or preempted
+// threads leave less work behind: a frame of F inputs (first input at cycle position a0) in
+// `count` segments, each but the last a whole number of superblocks starting on a cycle, so that
+// only the frame's own ends go through the scalar loop. Segments of at least kMinSegment inputs,
+// about kTasksPerProcessor tasks a processor.
+inline constexpr long long kMinSegment = 8192;
+inline constexpr int kTasksPerProcessor = 8;
+
+struct Segments {
+  long long first = 0;   // inputs before the first superblock (the partial cycle)
+  long long length = 0;  // inputs of every segment but the last
+  int count = 1;
+};
+
+template <bool Split, class T>
+inline Segments segments(int C, int F, int Lp, int M, int a0, int processors) {
+  Segments g;
+  const long long unit = inputsPerSuperblock<Split, T>(Lp, M);
+  if (unit <= 0 || C <= 0 || processors <= 1) return g;
+  g.first = std::min<long long>((M - a0) % M, F);
+  const long long body = F - g.first;
+  const long long wanted = (static_cast<long long>(kTasksPerProcessor) * processors + C - 1) / C;
+  const long long most = body / std::max(kMinSegment, unit);
+  const long long count = std::min(wanted, most);
+  if (count < 2) return g;
+  g.count = static_cast<int>(count);
+  g.length = body / count / unit * unit;
+  return g;
+}
+
+// Segment k of one channel's frame: the outputs convertChannel gives for those inputs when it
+// converts the whole frame, written to y (the channel's first output). The ring (the channel's
+// state before the frame, next input at j0, cycle position a0) is only read, so every segment of
+// a frame can run at once; the caller moves the ring on once all are done (moveRing).
+template <bool Split, class T>
+void convertSegment(const Segments &g, int k, const T *x, int F, const T *ring, int Lp, int M, int L, const T *coef,
+                    const int32_t *selector, const int32_t *startIdx, const int32_t *stopIdx, int j0, int a0, T *y) {
+  const long long n0 = k == 0 ? 0 : g.first + static_cast<long long>(k) * g.length;
+  const long long n1 = k + 1 == g.count ? F : g.first + static_cast<long long>(k + 1) * g.length;
+  thread_local std::vector<T> local;
+  local.assign(ring, ring + Lp);
+  for (long long m = std::max<long long>(0, n0 - Lp); m < n0; ++m) local[((j0 - m) % Lp + Lp) % Lp] = x[m];
+  int j = static_cast<int>(((j0 - n0) % Lp + Lp) % Lp), a = static_cast<int>((a0 + n0) % M);
+  convertChannel<Split, T>(x + n0, static_cast<int>(n1 - n0), local.data(), Lp, M, L, coef, selector, startIdx,
+                           stopIdx, &j, &a, y + outputsBefore(n0, a0, M, L, startIdx, stopIdx), n0, F - n1);
+}
+
+// The ring after a frame of F inputs (next input at j0 before it), as convertChannel leaves it.
+template <class T>
+void moveRing(const T *x, int F, T *ring, int Lp, int j0) {
+  for (long long m = std::max<long long>(0, F - Lp); m < F; ++m) ring[((j0 - m) % Lp + Lp) % Lp] = x[m];
 }
 
 }  // namespace cyclelanes

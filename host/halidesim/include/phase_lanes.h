@@ -17,8 +17,9 @@ template <class V, class T>
 }
 
 // G phases (h[g] their taps), R * W consecutive outputs per phase; x points at output 0's newest
-// input (x[-(P-1)] readable), y at output (0, 0), written at y[m * L + g].
-template <class T, int Bytes, int G, int R>
+// input (x[-(P-1)] readable), y at output (0, 0), written at y[m * L + g]. Whole: G == L, so the
+// block's outputs are contiguous.
+template <class T, int Bytes, int G, int R, bool Whole = false>
 [[gnu::always_inline]] inline void block(const T *x, const T *const *h, int P, T *y, long long L) {
   typedef T V __attribute__((vector_size(Bytes)));
   constexpr int W = Bytes / int(sizeof(T));
@@ -58,7 +59,7 @@ template <class T, int Bytes, int G, int R>
       T *yr = y + static_cast<long long>(r) * W * L;
 #pragma GCC unroll 4
       for (int i = 0; i < 4; ++i) {
-        if (L == 4) {
+        if (Whole || L == 4) {
           std::memcpy(yr + 8 * i, &o[i], Bytes);
         } else {
           std::memcpy(yr + (2 * i) * L, &o[i], Bytes / 2);
@@ -82,7 +83,18 @@ template <class T, int Bytes, int G, int R>
 // inputs only; returns how many inputs were done (the caller finishes the rest).
 template <class T, int Bytes>
 [[gnu::always_inline]] inline long long allPhases(const T *x, long long n, const T *h, int P, int L, T *y) {
-  constexpr int W = Bytes / int(sizeof(T)), R = 3, B = R * W;
+  constexpr int W = Bytes / int(sizeof(T));
+  if (L == 4) {
+    // Four phases: one group with contiguous outputs, so the loop keeps its state in registers
+    // (the general loop below spills it); four input vectors a run where 32 registers hold the
+    // 16 sums (three with 16 registers).
+    constexpr int R = Bytes == 64 ? 4 : 3, B = R * W;
+    const long long done = n / B * B;
+    const T *hg[4] = {h, h + P, h + 2 * static_cast<long long>(P), h + 3 * static_cast<long long>(P)};
+    for (long long m0 = 0; m0 < done; m0 += B) block<T, Bytes, 4, R, true>(x + m0, hg, P, y + m0 * 4, 4);
+    return done;
+  }
+  constexpr int R = 3, B = R * W;
   const long long done = n / B * B;
   for (long long m0 = 0; m0 < done; m0 += B) {
     int j = 0;

@@ -8,6 +8,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include <cstdint>
 #include <random>
@@ -57,7 +58,8 @@ void BM_RateConverterKernel(benchmark::State &state) {
 
 // The block's channel kernel for real data through vector registers. range(1): 0 the plain
 // dot product's bits, 1 the two-segment one's (the block's choice for large frames); range(2): 0
-// one thread, 1 channels in parallel as the block runs them.
+// one thread, 1 in parallel as the block runs them (the two-segment form: frames cut into
+// segments, each a task), 2 whole channels as tasks.
 void BM_RateConverterLanes(benchmark::State &state) {
   const int C = int(state.range(0));
   const bool split = state.range(1) != 0, parallel = state.range(2) != 0;
@@ -76,8 +78,21 @@ void BM_RateConverterLanes(benchmark::State &state) {
       cyclelanes::convertChannel<false>(xc, kLength, rc, kLp, kM, kL, h.data(), t.polyphaseSelector.data(),
                                         t.startIdx.data(), t.stopIdx.data(), &j, &a, yc);
   };
+  // In parallel as the block runs the split form: every frame cut into segments, each a task.
+  const cyclelanes::Segments g = cyclelanes::segments<true, double>(C, kLength, kLp, kM, 0, tbb::this_task_arena::max_concurrency());
+  auto segment = [&](size_t i) {
+    const size_t c = i / g.count;
+    cyclelanes::convertSegment<true>(g, int(i % g.count), x.data() + c * kLength, kLength, ring.data() + c * kLp, kLp, kM,
+                                     kL, h.data(), t.polyphaseSelector.data(), t.startIdx.data(), t.stopIdx.data(), 0, 0,
+                                     y.data() + c * kOut);
+  };
   for (auto _ : state) {
-    if (parallel)
+    if (parallel && split && state.range(2) == 1) {
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, size_t(C) * g.count, 1), [&](const tbb::blocked_range<size_t> &r) {
+        for (size_t i = r.begin(); i != r.end(); ++i) segment(i);
+      });
+      for (int c = 0; c < C; ++c) cyclelanes::moveRing(x.data() + size_t(c) * kLength, kLength, ring.data() + c * kLp, kLp, 0);
+    } else if (parallel)
       tbb::parallel_for(tbb::blocked_range<size_t>(0, size_t(C), 1), [&](const tbb::blocked_range<size_t> &r) {
         for (size_t c = r.begin(); c != r.end(); ++c) channel(c);
       });
@@ -110,7 +125,7 @@ void BM_RateConverterAccelerated(benchmark::State &state) {
 }
 
 BENCHMARK(BM_RateConverterKernel)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})
+BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})->Args({64, 1, 2})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();

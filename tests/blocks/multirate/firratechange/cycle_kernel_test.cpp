@@ -77,5 +77,58 @@ TEST(RateConverterCycleKernel, The256BitFormEqualsTheDotProductKernels) {
   }
 }
 
+// Frames cut into segments for the parallel loop, converted one segment at a time in reverse
+// order (each reads only the ring as it stood before the frame): the same outputs and ring as
+// the whole frame, over steps that leave a partial cycle.
+template <class T, bool Split>
+void expectSegmentsEqual(int L, int M, int Lp, int F, int C) {
+  std::mt19937 g(L * 3 + M + F);
+  std::uniform_real_distribution<T> u(-1, 1);
+  const auto tables = makePolyphaseTables(L, M);
+  std::vector<T> h(static_cast<size_t>(L) * Lp);
+  for (auto &v : h) v = u(g);
+  std::vector<T> ring1(static_cast<size_t>(C) * Lp), ring2(ring1.size());
+  int j = 0, a = 0, cut = 0;
+  for (int step = 0; step < 3; ++step) {
+    std::vector<T> x(static_cast<size_t>(C) * F);
+    for (auto &v : x) v = u(g);
+    const long long Q = outputCount(tables.startIdx.data(), tables.stopIdx.data(), M, a, F);
+    std::vector<T> y1(static_cast<size_t>(C * Q)), y2(y1.size(), T(7));
+    int j1 = j, a1 = a;
+    for (int c = 0; c < C; ++c) {
+      j1 = j, a1 = a;
+      cyclelanes::convertChannel<Split, T>(x.data() + static_cast<size_t>(c) * F, F, ring1.data() + c * Lp, Lp, M, L,
+                                           h.data(), tables.polyphaseSelector.data(), tables.startIdx.data(),
+                                           tables.stopIdx.data(), &j1, &a1, y1.data() + c * Q);
+    }
+    const cyclelanes::Segments s = cyclelanes::segments<Split, T>(C, F, Lp, M, a, 16);
+    cut = std::max(cut, s.count);
+    for (int c = 0; c < C; ++c) {
+      for (int k = s.count - 1; k >= 0; --k)
+        cyclelanes::convertSegment<Split>(s, k, x.data() + static_cast<size_t>(c) * F, F, ring2.data() + c * Lp, Lp, M,
+                                          L, h.data(), tables.polyphaseSelector.data(), tables.startIdx.data(),
+                                          tables.stopIdx.data(), j, a, y2.data() + c * Q);
+      cyclelanes::moveRing(x.data() + static_cast<size_t>(c) * F, F, ring2.data() + c * Lp, Lp, j);
+    }
+    ASSERT_EQ(0, std::memcmp(y1.data(), y2.data(), y1.size() * sizeof(T)))
+        << L << "/" << M << " Lp " << Lp << " F " << F << " split " << Split << " step " << step;
+    ASSERT_EQ(0, std::memcmp(ring1.data(), ring2.data(), ring1.size() * sizeof(T)));
+    j = j1, a = a1;
+  }
+  EXPECT_GT(cut, 2) << "the frames were not cut";
+}
+
+TEST(RateConverterCycleKernel, SegmentsEqualTheWholeFrame) {
+  if (cyclelanes::lanes<double>() == 0) GTEST_SKIP() << "no vector unit";
+  expectSegmentsEqual<double, true>(3, 2, 24, 60001, 2);
+  expectSegmentsEqual<double, false>(3, 2, 24, 60001, 1);
+  expectSegmentsEqual<double, true>(5, 3, 6, 50001, 1);
+  expectSegmentsEqual<double, true>(2, 3, 8, 49999, 3);
+  expectSegmentsEqual<float, true>(7, 5, 12, 70001, 1);
+  expectSegmentsEqual<double, true>(4, 6, 5, 40001, 2);
+  expectSegmentsEqual<double, true>(1, 4, 9, 50003, 1);
+  expectSegmentsEqual<double, true>(4, 1, 7, 30001, 1);
+}
+
 }  // namespace
 }  // namespace firsrc
