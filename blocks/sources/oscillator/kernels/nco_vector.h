@@ -8,8 +8,10 @@
 // folding done on index and sign).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "kernels/nco_kernels.h"
@@ -21,13 +23,23 @@ namespace nco::kernels {
 // kWindow entries repeat after the period, so that a window of kWindow entries from any address
 // is contiguous. Built when the tables are small enough to stay in cache; a table the mode does
 // not use stays empty.
+// For floating sine tables where every entry of the second half period is the first half's
+// negated (so always for the sine of the quarter-wave folding), the first half alone as well,
+// padded the same way: half the cache footprint, the sign taken from the address.
 template <class E>
 struct FullPeriod {
-  static constexpr int64_t kWindow = 32;
-  std::vector<E> sine, cosine;
+  static constexpr int64_t kWindow = 16;
+  std::vector<E> sine, cosine, half;
   uint32_t mask = 0;  // 2N - 1
   bool built() const { return !sine.empty() || !cosine.empty(); }
 };
+
+// Whether b is a with its sign bit flipped (and nothing else).
+template <class E>
+bool signFlipped(E a, E b) {
+  using U = std::conditional_t<sizeof(E) == 8, uint64_t, uint32_t>;
+  return (std::bit_cast<U>(a) ^ std::bit_cast<U>(b)) == U{1} << (8 * sizeof(E) - 1);
+}
 
 inline constexpr size_t kFullPeriodMaxBytes = size_t{512} << 10;  // per table: within L2
 
@@ -48,6 +60,13 @@ void buildFullPeriod(const Layout &g, const E *table, FullPeriod<E> &f) {
     if (!f.cosine.empty()) f.cosine[k] = lut.cosine(a);
   }
   f.mask = static_cast<uint32_t>(entries - 1);
+  if constexpr (std::is_floating_point_v<E>) {
+    if (g.mode != 1) return;
+    for (int64_t k = 0; k < g.N; ++k)
+      if (!signFlipped(f.sine[k], f.sine[k + g.N])) return;
+    f.half.resize(static_cast<size_t>(g.N + FullPeriod<E>::kWindow));
+    for (int64_t k = 0; k < g.N + FullPeriod<E>::kWindow; ++k) f.half[k] = f.sine[k % g.N];
+  }
 }
 
 // The dither generator eight samples at a time. While the register holds no bit at or above

@@ -341,9 +341,10 @@ NCO_VECTOR_TARGET void walkFullPeriod(const FullPeriod<E> &f, UWide acc, UWide s
   for (; j < n; ++j, acc += step) put(j, topBits(acc, total));
 }
 
-// Eight-byte entries where the eight addresses of a step lie within one window of 32 entries
-// (slow increments, or periods of at most 32): four loads from the window's start and two
-// two-register permutes replace eight loads. Lanes hold the accumulators of eight samples.
+// Eight-byte entries where the addresses of a group of lanes lie within 16 entries from the
+// group's lowest address (one group of eight lanes for slow increments, two groups of four up to
+// five entries a sample): two loads from the group's lowest address and one two-register permute
+// give the group's outputs. Lanes hold the accumulators of eight samples.
 struct Lanes64 {
   __m512i t, stride;
   __m128i count;
@@ -355,6 +356,8 @@ struct Lanes64 {
     count = _mm_cvtsi32_si128(total);
   }
   NCO_VECTOR_TARGET __m512i addresses() const { return _mm512_maskz_srl_epi64(0xFF, t, count); }
+  // The lanes whose address lies in the second half period (the top bit of the accumulator).
+  NCO_VECTOR_TARGET __mmask8 secondHalf() const { return _mm512_movepi64_mask(t); }
   NCO_VECTOR_TARGET void advance() { t = _mm512_add_epi64(t, stride); }
 };
 struct Lanes128 {
@@ -375,6 +378,7 @@ struct Lanes128 {
     count = _mm_cvtsi32_si128(total - 64);
   }
   NCO_VECTOR_TARGET __m512i addresses() const { return _mm512_maskz_srl_epi64(0xFF, hi, count); }
+  NCO_VECTOR_TARGET __mmask8 secondHalf() const { return _mm512_movepi64_mask(hi); }
   NCO_VECTOR_TARGET void advance() {
     lo = _mm512_add_epi64(lo, strideLo);
     const __mmask8 carry = _mm512_cmplt_epu64_mask(lo, strideLo);
@@ -383,45 +387,59 @@ struct Lanes128 {
   }
 };
 
-// Whether every step's addresses fit one window, and from which lane it starts (the lowest
-// address: lane 0 going forward, lane 7 going backward). Addresses l steps apart differ by at
-// most floor(l s / 2^total) + 1 for an increment of magnitude s.
+// The lanes per window (8 or 4; 0: the increment is too fast), and whether addresses fall. Lanes
+// l steps apart differ by at most floor(l s / 2^total) + 1 addresses for an increment of magnitude
+// s, and by less than 16 within a period of at most 16 entries. Windows wrap at the period's end
+// into the padding, and the permute reads an index modulo 16, so a lane's index is its address
+// less the group's lowest, taken as it comes.
 template <class UWide>
-bool windowFits(UWide step, int total, bool &backward) {
+int windowLanes(UWide step, int total, bool &backward) {
   constexpr int kBits = 8 * static_cast<int>(sizeof(UWide));
   backward = (step >> (kBits - 1)) != 0;
-  if (kBits - total <= 5) return true;  // a period of at most 32 entries
+  if (kBits - total <= 4) return 8;
   const UWide s = backward ? UWide{0} - step : step;
-  // Past the first test 7 s < 35 2^total, which fits the type as total <= kBits - 6.
-  if ((s >> total) >= 5) return false;
-  return 7 * s < (UWide{31} << total);
+  if ((s >> total) >= 16) return 0;
+  const UWide reach = UWide{15} << total;  // fits: total <= kBits - 5
+  return s <= reach / 7 ? 8 : s <= reach / 3 ? 4 : 0;
 }
 
-NCO_VECTOR_TARGET inline __m512i windowLookup(const long long *t, uint64_t base, __m512i rel, __mmask8 upper) {
-  const long long *w = t + base;
-  const __m512i lo = _mm512_permutex2var_epi64(_mm512_loadu_si512(w), rel, _mm512_loadu_si512(w + 8));
-  const __m512i hi = _mm512_permutex2var_epi64(_mm512_loadu_si512(w + 16), rel, _mm512_loadu_si512(w + 24));
-  return _mm512_mask_blend_epi64(upper, lo, hi);
+// The outputs of one table for eight lanes: windows at base0 (lanes 0-3, or all for G = 8) and
+// base1 (lanes 4-7).
+template <int G>
+NCO_VECTOR_TARGET inline __m512i windowLookup(const long long *t, uint64_t base0, uint64_t base1, __m512i rel) {
+  const __m512i v = _mm512_permutex2var_epi64(_mm512_loadu_si512(t + base0), rel, _mm512_loadu_si512(t + base0 + 8));
+  if constexpr (G == 8) return v;
+  const __m512i w = _mm512_permutex2var_epi64(_mm512_loadu_si512(t + base1), rel, _mm512_loadu_si512(t + base1 + 8));
+  return _mm512_mask_blend_epi64(0xF0, v, w);
 }
 
-template <class UWide, class E, int Mode>
+// Half: the sine from the half-period table (16 KiB at 12 address bits, so it stays in L1 while
+// the output streams through), the entry negated in lanes past the half period.
+template <class UWide, class E, int Mode, int G, bool Half>
 NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step, bool backward, int total, int32_t n,
                                   E *out0, E *out1) {
-  static_assert(sizeof(E) == 8);
-  const auto *sine = reinterpret_cast<const long long *>(f.sine.data());
+  static_assert(sizeof(E) == 8 && (G == 8 || G == 4) && (!Half || Mode == 1));
+  const auto *sine = reinterpret_cast<const long long *>(Half ? f.half.data() : f.sine.data());
   const auto *cosine = reinterpret_cast<const long long *>(f.cosine.data());
-  const __m512i mask = _mm512_set1_epi64(f.mask), bit4 = _mm512_set1_epi64(16);
+  const uint64_t mask = Half ? f.mask >> 1 : f.mask;
   const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+  const int lowest = backward ? G - 1 : 0;  // the lane of a group's lowest address
+  const __m512i lowestLanes = G == 8 ? _mm512_set1_epi64(lowest)
+                                     : _mm512_setr_epi64(lowest, lowest, lowest, lowest, 4 + lowest, 4 + lowest,
+                                                         4 + lowest, 4 + lowest);
   std::conditional_t<sizeof(UWide) == 16, Lanes128, Lanes64> lanes(acc, step, total);
-  const UWide stride = step * 8, baseOffset = backward ? step * 7 : UWide{0};
+  const UWide stride = step * 8, secondGroup = step * 4;
+  UWide first = acc + step * static_cast<UWide>(lowest);
   int32_t j = 0;
   for (; j + 8 <= n; j += 8) {
-    const uint64_t base = topBits(static_cast<UWide>(acc + baseOffset), total);
-    const __m512i rel = _mm512_and_si512(_mm512_sub_epi64(lanes.addresses(), _mm512_set1_epi64(base)), mask);
-    const __mmask8 upper = _mm512_test_epi64_mask(rel, bit4);
+    const __m512i address = lanes.addresses();
+    const __m512i rel = _mm512_sub_epi64(address, _mm512_maskz_permutexvar_epi64(0xFF, lowestLanes, address));
+    const uint64_t base0 = topBits(first, total) & mask;
+    const uint64_t base1 = G == 8 ? 0 : topBits(static_cast<UWide>(first + secondGroup), total) & mask;
     __m512i sv{}, cv{};
-    if constexpr (Mode != 2) sv = windowLookup(sine, base, rel, upper);
-    if constexpr (Mode != 1) cv = windowLookup(cosine, base, rel, upper);
+    if constexpr (Mode != 2) sv = windowLookup<G>(sine, base0, base1, rel);
+    if constexpr (Half) sv = negate64<true>(sv, lanes.secondHalf());
+    if constexpr (Mode != 1) cv = windowLookup<G>(cosine, base0, base1, rel);
     if constexpr (Mode == 1) {
       _mm512_storeu_si512(out0 + j, sv);
     } else if constexpr (Mode == 2) {
@@ -434,10 +452,28 @@ NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step,
       _mm512_storeu_si512(out1 + j, cv);
     }
     lanes.advance();
+    first += stride;
     acc += stride;
   }
   if (j < n) walkFullPeriod<UWide, E, Mode>(f, acc, step, total, n - j, out0 + (Mode == 3 ? 2 : 1) * j,
                                             out1 ? out1 + j : nullptr);
+}
+
+// A channel on the whole-period tables: by windows where the increment allows.
+template <class UWide, class E, int Mode>
+void walkChannel(const FullPeriod<E> &f, UWide acc, UWide step, int total, int32_t n, E *out0, E *out1) {
+  if constexpr (sizeof(E) == 8) {
+    bool backward = false;
+    const int lanesPerWindow = windowLanes(step, total, backward);
+    const bool half = Mode == 1 && !f.half.empty();
+    if (lanesPerWindow == 8 && half)
+      return walkWindow<UWide, E, Mode, 8, Mode == 1>(f, acc, step, backward, total, n, out0, out1);
+    if (lanesPerWindow == 8) return walkWindow<UWide, E, Mode, 8, false>(f, acc, step, backward, total, n, out0, out1);
+    if (lanesPerWindow == 4 && half)
+      return walkWindow<UWide, E, Mode, 4, Mode == 1>(f, acc, step, backward, total, n, out0, out1);
+    if (lanesPerWindow == 4) return walkWindow<UWide, E, Mode, 4, false>(f, acc, step, backward, total, n, out0, out1);
+  }
+  walkFullPeriod<UWide, E, Mode>(f, acc, step, total, n, out0, out1);
 }
 
 // ---- the frame ----
@@ -468,15 +504,7 @@ void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::
     if (full && !addends && !qerr) {
       const int64_t k0 = static_cast<int64_t>(i) * g.samples;
       E *o0 = out0 + kParts * k0, *o1 = out1 ? out1 + k0 : nullptr;
-      bool backward = false;
-      if constexpr (sizeof(E) == 8) {
-        if (windowFits(step, total, backward))
-          walkWindow<UWide, E, Mode>(*full, acc, step, backward, total, g.samples, o0, o1);
-        else
-          walkFullPeriod<UWide, E, Mode>(*full, acc, step, total, g.samples, o0, o1);
-      } else {
-        walkFullPeriod<UWide, E, Mode>(*full, acc, step, total, g.samples, o0, o1);
-      }
+      walkChannel<UWide, E, Mode>(*full, acc, step, total, g.samples, o0, o1);
       acc += step * static_cast<UWide>(g.samples);
       accum[i] = static_cast<S>(static_cast<Wide>(acc) >> shift);
       continue;

@@ -5,6 +5,8 @@
 #include <pybind11/embed.h>
 #include <pybind11/numpy.h>
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,48 @@ void setCounters(benchmark::State &state) {
   state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kChannels * kFrame,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// Floors for the same output: a plain vector store of the 8 x 1024 doubles (64 KB, more than the
+// core's L1 data cache, so the stores drain to L2), and a plain copy from an L1-resident table
+// of 1024 doubles (8 KB) into that output.
+__attribute__((target("avx512f"))) void storeFrame(double *out, double v) {
+  const __m512d x = _mm512_set1_pd(v);
+  for (int k = 0; k < kChannels * kFrame; k += 8) _mm512_store_pd(out + k, x);
+}
+__attribute__((target("avx512f"))) void copyFrame(double *out, const double *table) {
+  for (int c = 0; c < kChannels; ++c)
+    for (int k = 0; k < kFrame; k += 8) _mm512_store_pd(out + c * kFrame + k, _mm512_load_pd(table + k));
+}
+
+template <bool Copy>
+void BM_Floor(benchmark::State &state) {
+  if (!__builtin_cpu_supports("avx512f")) {
+    state.SkipWithError("no 512-bit vector unit");
+    return;
+  }
+  struct alignas(64) Frame {
+    double v[kChannels * kFrame];
+  };
+  struct alignas(64) Table {
+    double v[kFrame];
+  };
+  auto out = std::make_unique<Frame>();
+  auto table = std::make_unique<Table>();
+  for (int k = 0; k < kFrame; ++k) table->v[k] = std::sin(k * 0.001);
+  double v = 0.5;
+  for (auto _ : state) {
+    if constexpr (Copy)
+      copyFrame(out->v, table->v);
+    else
+      storeFrame(out->v, v);
+    benchmark::DoNotOptimize(out->v);
+    benchmark::ClobberMemory();
+    v += 1.0;
+  }
+  setCounters(state);
+}
+BENCHMARK(BM_Floor<false>)->Name("Floor/store");
+BENCHMARK(BM_Floor<true>)->Name("Floor/copy8KB");
 
 // Full-period tables of 100 to 800 samples per channel, double output.
 void BM_SineTableLookupFull(benchmark::State &state) {

@@ -90,11 +90,13 @@ void compareFrames(const Case &c, bool precomputed) {
   std::vector<Wide> inc(c.channels);
   for (Wide &v : inc) v = randomWide();
   inc[0] = 1;  // a slow channel walks every address
-  // Address steps of 4.4 backward (eight samples within 32 addresses) and 4.5 forward (not always).
-  if (c.channels > 2) {
-    inc[1] = static_cast<Wide>(-std::ldexp(4.4, g.L));
-    inc[2] = static_cast<Wide>(std::ldexp(4.5, g.L));
-  }
+  // Address steps at the window limits: 4.4 backward and 4.5 forward (four samples within 16
+  // addresses), then 15/7 (eight within 16), exactly 5 backward (the last step four samples
+  // take), just past 5, and 2.2 (past eight samples within 16).
+  const double steps[] = {-4.4, 4.5, 15.0 / 7.0, -5.0, 5.0 + 1.0 / 64, 2.2};
+  for (int32_t i = 1; i < c.channels && i <= 6; ++i)
+    inc[i] = static_cast<Wide>(std::ldexp(steps[i - 1], g.L));
+  if (c.channels > 3 && g.L + 4 < FixedAccumulator<S>::kBits) inc[3] = static_cast<Wide>((UWide{15} << g.L) / 7);
   const size_t outputs = static_cast<size_t>(c.channels) * c.samples;
   FramePrecomputed<E> pre;
   if (precomputed) buildFramePrecomputed(g, table.data(), pattern, pre);
@@ -176,6 +178,9 @@ const TypedCase kCases[] = {
     {{"W128 P12 cosine s128 offset error", 128, 12, 2, false, 0, 2, 2, 3, 1027}, compareFrames<s128, s128>},
     {{"W128 P2 sine double", 128, 2, 1, false, 0, -1, -1, 3, 1027}, compareFrames<s128, double>},
     {{"W128 P12 exp single", 128, 12, 3, false, 0, -1, -1, 3, 1027}, compareFrames<s128, float>},
+    {{"W128 P12 sine double", 128, 12, 1, false, 0, -1, -1, 8, 1027}, compareFrames<s128, double>},
+    {{"W64 P3 sine int64", 64, 3, 1, false, 0, -1, -1, 7, 1027}, compareFrames<int64_t, int64_t>},
+    {{"W16 P5 both double", 16, 5, 4, false, 0, -1, -1, 8, 1027}, compareFrames<int16_t, double>},
 };
 
 TEST(OscillatorVectorFrame, EqualsTheScalarFrame) {
@@ -214,6 +219,11 @@ TEST(OscillatorVectorFrame, WholePeriodTablesOnlyWhenSmall) {
   EXPECT_EQ(full.mask, static_cast<uint32_t>(2 * g.N - 1));
   EXPECT_EQ(full.sine[2 * g.N - 1], -0.5);  // address -1
   EXPECT_EQ(full.cosine[g.N], -0.5);       // address -N
+  EXPECT_TRUE(full.half.empty());          // the half period serves the sine alone
+  g.mode = 1;
+  buildFullPeriod(g, table.data(), full);
+  ASSERT_EQ(full.half.size(), static_cast<size_t>(g.N + FullPeriod<double>::kWindow));
+  EXPECT_EQ(full.half[g.N + 1], full.sine[1]);  // the padding repeats the half period
 }
 
 TEST(OscillatorDitherJump, EightSamplesEqualTheirDraws) {
