@@ -356,8 +356,8 @@ struct Lanes64 {
     count = _mm_cvtsi32_si128(total);
   }
   NCO_VECTOR_TARGET __m512i addresses() const { return _mm512_maskz_srl_epi64(0xFF, t, count); }
-  // The lanes whose address lies in the second half period (the top bit of the accumulator).
-  NCO_VECTOR_TARGET __mmask8 secondHalf() const { return _mm512_movepi64_mask(t); }
+  // Top bit set in the lanes whose address lies in the second half period.
+  NCO_VECTOR_TARGET __m512i top() const { return t; }
   NCO_VECTOR_TARGET void advance() { t = _mm512_add_epi64(t, stride); }
 };
 struct Lanes128 {
@@ -378,7 +378,7 @@ struct Lanes128 {
     count = _mm_cvtsi32_si128(total - 64);
   }
   NCO_VECTOR_TARGET __m512i addresses() const { return _mm512_maskz_srl_epi64(0xFF, hi, count); }
-  NCO_VECTOR_TARGET __mmask8 secondHalf() const { return _mm512_movepi64_mask(hi); }
+  NCO_VECTOR_TARGET __m512i top() const { return hi; }
   NCO_VECTOR_TARGET void advance() {
     lo = _mm512_add_epi64(lo, strideLo);
     const __mmask8 carry = _mm512_cmplt_epu64_mask(lo, strideLo);
@@ -423,6 +423,7 @@ NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step,
   const auto *cosine = reinterpret_cast<const long long *>(f.cosine.data());
   const uint64_t mask = Half ? f.mask >> 1 : f.mask;
   const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+  const __m512i signBit = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
   const int lowest = backward ? G - 1 : 0;  // the lane of a group's lowest address
   const __m512i lowestLanes = G == 8 ? _mm512_set1_epi64(lowest)
                                      : _mm512_setr_epi64(lowest, lowest, lowest, lowest, 4 + lowest, 4 + lowest,
@@ -438,7 +439,7 @@ NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step,
     const uint64_t base1 = G == 8 ? 0 : topBits(static_cast<UWide>(first + secondGroup), total) & mask;
     __m512i sv{}, cv{};
     if constexpr (Mode != 2) sv = windowLookup<G>(sine, base0, base1, rel);
-    if constexpr (Half) sv = negate64<true>(sv, lanes.secondHalf());
+    if constexpr (Half) sv = _mm512_ternarylogic_epi64(sv, lanes.top(), signBit, 0x78);  // sv ^ (top & signBit)
     if constexpr (Mode != 1) cv = windowLookup<G>(cosine, base0, base1, rel);
     if constexpr (Mode == 1) {
       _mm512_storeu_si512(out0 + j, sv);
