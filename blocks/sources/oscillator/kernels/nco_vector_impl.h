@@ -387,38 +387,52 @@ struct Lanes128 {
   }
 };
 
-// The lanes per window (8 or 4; 0: the increment is too fast), and whether addresses fall. Lanes
-// l steps apart differ by at most floor(l s / 2^total) + 1 addresses for an increment of magnitude
-// s, and by less than 16 within a period of at most 16 entries. Windows wrap at the period's end
-// into the padding, and the permute reads an index modulo 16, so a lane's index is its address
-// less the group's lowest, taken as it comes.
+// How a channel's windows are cut: lanes per window (8 or 4; 0: the increment is too fast) and
+// entries per window (12: a full and a half register, or 16: two full ones). Lanes l steps apart
+// differ by at most floor(l s / 2^total) + 1 addresses for an increment of magnitude s, and by
+// less than 16 within a period of at most 16 entries. Windows wrap at the period's end into the
+// padding, and the permute reads an index modulo 16, so a lane's index is its address less the
+// group's lowest, taken as it comes.
+struct WindowShape {
+  int lanes = 0, entries = 16;
+};
 template <class UWide>
-int windowLanes(UWide step, int total, bool &backward) {
+WindowShape windowShape(UWide step, int total, bool &backward) {
   constexpr int kBits = 8 * static_cast<int>(sizeof(UWide));
   backward = (step >> (kBits - 1)) != 0;
-  if (kBits - total <= 4) return 8;
+  if (kBits - total <= 4) return {8, 16};
   const UWide s = backward ? UWide{0} - step : step;
-  if ((s >> total) >= 16) return 0;
-  const UWide reach = UWide{15} << total;  // fits: total <= kBits - 5
-  return s <= reach / 7 ? 8 : s <= reach / 3 ? 4 : 0;
+  if ((s >> total) >= 16) return {};
+  const UWide reach12 = UWide{11} << total, reach16 = UWide{15} << total;  // fit: total <= kBits - 5
+  for (const WindowShape w : {WindowShape{8, 12}, WindowShape{8, 16}, WindowShape{4, 12}, WindowShape{4, 16}})
+    if (s <= (w.entries == 12 ? reach12 : reach16) / static_cast<unsigned>(w.lanes - 1)) return w;
+  return {};
 }
 
-// The outputs of one table for eight lanes: windows at base0 (lanes 0-3, or all for G = 8) and
-// base1 (lanes 4-7).
-template <int G>
+// The outputs of one table for eight lanes: windows of Entries at base0 (lanes 0-3, or all for
+// G = 8) and base1 (lanes 4-7); a window of 12 reads its last four entries as a half register.
+template <int Entries>
+NCO_VECTOR_TARGET inline __m512i upperEntries(const long long *w) {
+  if constexpr (Entries == 12)  // the upper half is never indexed
+    return _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(w + 8)));
+  else
+    return _mm512_loadu_si512(w + 8);
+}
+template <int G, int Entries>
 NCO_VECTOR_TARGET inline __m512i windowLookup(const long long *t, uint64_t base0, uint64_t base1, __m512i rel) {
-  const __m512i v = _mm512_permutex2var_epi64(_mm512_loadu_si512(t + base0), rel, _mm512_loadu_si512(t + base0 + 8));
+  constexpr auto upper = upperEntries<Entries>;
+  const __m512i v = _mm512_permutex2var_epi64(_mm512_loadu_si512(t + base0), rel, upper(t + base0));
   if constexpr (G == 8) return v;
-  const __m512i w = _mm512_permutex2var_epi64(_mm512_loadu_si512(t + base1), rel, _mm512_loadu_si512(t + base1 + 8));
+  const __m512i w = _mm512_permutex2var_epi64(_mm512_loadu_si512(t + base1), rel, upper(t + base1));
   return _mm512_mask_blend_epi64(0xF0, v, w);
 }
 
 // Half: the sine from the half-period table (16 KiB at 12 address bits, so it stays in L1 while
 // the output streams through), the entry negated in lanes past the half period.
-template <class UWide, class E, int Mode, int G, bool Half>
+template <class UWide, class E, int Mode, int G, int Entries, bool Half>
 NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step, bool backward, int total, int32_t n,
                                   E *out0, E *out1) {
-  static_assert(sizeof(E) == 8 && (G == 8 || G == 4) && (!Half || Mode == 1));
+  static_assert(sizeof(E) == 8 && (G == 8 || G == 4) && (Entries == 12 || Entries == 16) && (!Half || Mode == 1));
   const auto *sine = reinterpret_cast<const long long *>(Half ? f.half.data() : f.sine.data());
   const auto *cosine = reinterpret_cast<const long long *>(f.cosine.data());
   const uint64_t mask = Half ? f.mask >> 1 : f.mask;
@@ -438,9 +452,9 @@ NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step,
     const uint64_t base0 = topBits(first, total) & mask;
     const uint64_t base1 = G == 8 ? 0 : topBits(static_cast<UWide>(first + secondGroup), total) & mask;
     __m512i sv{}, cv{};
-    if constexpr (Mode != 2) sv = windowLookup<G>(sine, base0, base1, rel);
+    if constexpr (Mode != 2) sv = windowLookup<G, Entries>(sine, base0, base1, rel);
     if constexpr (Half) sv = _mm512_ternarylogic_epi64(sv, lanes.top(), signBit, 0x78);  // sv ^ (top & signBit)
-    if constexpr (Mode != 1) cv = windowLookup<G>(cosine, base0, base1, rel);
+    if constexpr (Mode != 1) cv = windowLookup<G, Entries>(cosine, base0, base1, rel);
     if constexpr (Mode == 1) {
       _mm512_storeu_si512(out0 + j, sv);
     } else if constexpr (Mode == 2) {
@@ -460,19 +474,31 @@ NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step,
                                             out1 ? out1 + j : nullptr);
 }
 
+template <class UWide, class E, int Mode, bool Half>
+void walkWindows(WindowShape w, const FullPeriod<E> &f, UWide acc, UWide step, bool backward, int total, int32_t n,
+                 E *out0, E *out1) {
+  if (w.lanes == 8 && w.entries == 12)
+    walkWindow<UWide, E, Mode, 8, 12, Half>(f, acc, step, backward, total, n, out0, out1);
+  else if (w.lanes == 8)
+    walkWindow<UWide, E, Mode, 8, 16, Half>(f, acc, step, backward, total, n, out0, out1);
+  else if (w.entries == 12)
+    walkWindow<UWide, E, Mode, 4, 12, Half>(f, acc, step, backward, total, n, out0, out1);
+  else
+    walkWindow<UWide, E, Mode, 4, 16, Half>(f, acc, step, backward, total, n, out0, out1);
+}
+
 // A channel on the whole-period tables: by windows where the increment allows.
 template <class UWide, class E, int Mode>
 void walkChannel(const FullPeriod<E> &f, UWide acc, UWide step, int total, int32_t n, E *out0, E *out1) {
   if constexpr (sizeof(E) == 8) {
     bool backward = false;
-    const int lanesPerWindow = windowLanes(step, total, backward);
-    const bool half = Mode == 1 && !f.half.empty();
-    if (lanesPerWindow == 8 && half)
-      return walkWindow<UWide, E, Mode, 8, Mode == 1>(f, acc, step, backward, total, n, out0, out1);
-    if (lanesPerWindow == 8) return walkWindow<UWide, E, Mode, 8, false>(f, acc, step, backward, total, n, out0, out1);
-    if (lanesPerWindow == 4 && half)
-      return walkWindow<UWide, E, Mode, 4, Mode == 1>(f, acc, step, backward, total, n, out0, out1);
-    if (lanesPerWindow == 4) return walkWindow<UWide, E, Mode, 4, false>(f, acc, step, backward, total, n, out0, out1);
+    const WindowShape w = windowShape(step, total, backward);
+    if (w.lanes != 0) {
+      if constexpr (Mode == 1) {
+        if (!f.half.empty()) return walkWindows<UWide, E, Mode, true>(w, f, acc, step, backward, total, n, out0, out1);
+      }
+      return walkWindows<UWide, E, Mode, false>(w, f, acc, step, backward, total, n, out0, out1);
+    }
   }
   walkFullPeriod<UWide, E, Mode>(f, acc, step, total, n, out0, out1);
 }

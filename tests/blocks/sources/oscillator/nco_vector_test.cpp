@@ -90,13 +90,21 @@ void compareFrames(const Case &c, bool precomputed) {
   std::vector<Wide> inc(c.channels);
   for (Wide &v : inc) v = randomWide();
   inc[0] = 1;  // a slow channel walks every address
-  // Address steps at the window limits: 4.4 backward and 4.5 forward (four samples within 16
-  // addresses), then 15/7 (eight within 16), exactly 5 backward (the last step four samples
-  // take), just past 5, and 2.2 (past eight samples within 16).
-  const double steps[] = {-4.4, 4.5, 15.0 / 7.0, -5.0, 5.0 + 1.0 / 64, 2.2};
-  for (int32_t i = 1; i < c.channels && i <= 6; ++i)
-    inc[i] = static_cast<Wide>(std::ldexp(steps[i - 1], g.L));
-  if (c.channels > 3 && g.L + 4 < FixedAccumulator<S>::kBits) inc[3] = static_cast<Wide>((UWide{15} << g.L) / 7);
+  // Address steps (in addresses per sample) at the window limits: eight samples within 12 and 16
+  // addresses (11/7, 15/7), four within 12 and 16 (11/3, 5); on both sides of each, forward and
+  // backward. Ratios are exact where the accumulator holds them.
+  const struct {
+    double value;
+    int num, den;  // exact: num/den; den 0: value
+  } steps[] = {{-4.4, 0, 0},     {4.5, 0, 0}, {0, 15, 7},  {-5.0, 0, 0}, {5.0 + 1.0 / 64, 0, 0},
+               {2.2, 0, 0},      {0, 11, 3},  {0, -11, 7}, {1.6, 0, 0},  {3.7, 0, 0}};
+  for (int32_t i = 1; i < c.channels && i <= 10; ++i) {
+    const auto &st = steps[i - 1];
+    const bool exact = st.den != 0 && g.L + 4 < FixedAccumulator<S>::kBits;
+    const UWide ratio = exact ? (UWide{static_cast<unsigned>(st.num < 0 ? -st.num : st.num)} << g.L) / st.den : 0;
+    inc[i] = exact ? static_cast<Wide>(st.num < 0 ? UWide{0} - ratio : ratio)
+                   : static_cast<Wide>(std::ldexp(st.den ? static_cast<double>(st.num) / st.den : st.value, g.L));
+  }
   const size_t outputs = static_cast<size_t>(c.channels) * c.samples;
   FramePrecomputed<E> pre;
   if (precomputed) buildFramePrecomputed(g, table.data(), pattern, pre);
@@ -162,7 +170,7 @@ const TypedCase kCases[] = {
     {{"W8 P6 sine double", 8, 6, 1, false, 0, -1, -1, 3, 1027}, compareFrames<int8_t, double>},
     {{"W8 unquantized cosine single", 8, 0, 2, false, 0, -1, -1, 3, 1027}, compareFrames<int8_t, float>},
     {{"W16 P12 exp double dither", 16, 12, 3, true, 5, -1, -1, 3, 1027}, compareFrames<int16_t, double>},
-    {{"W32 P12 sine double", 32, 12, 1, false, 0, -1, -1, 8, 1024}, compareFrames<int32_t, double>},
+    {{"W32 P12 sine double", 32, 12, 1, false, 0, -1, -1, 11, 1024}, compareFrames<int32_t, double>},
     {{"W32 P16 both int16 fixed offset fixed error", 32, 16, 4, false, 0, 2, 2, 3, 1027},
      compareFrames<int32_t, int16_t>},
     {{"W32 P10 exp int32 double offset", 32, 10, 3, false, 0, 0, -1, 3, 1027}, compareFrames<int32_t, int32_t>},
@@ -178,9 +186,9 @@ const TypedCase kCases[] = {
     {{"W128 P12 cosine s128 offset error", 128, 12, 2, false, 0, 2, 2, 3, 1027}, compareFrames<s128, s128>},
     {{"W128 P2 sine double", 128, 2, 1, false, 0, -1, -1, 3, 1027}, compareFrames<s128, double>},
     {{"W128 P12 exp single", 128, 12, 3, false, 0, -1, -1, 3, 1027}, compareFrames<s128, float>},
-    {{"W128 P12 sine double", 128, 12, 1, false, 0, -1, -1, 8, 1027}, compareFrames<s128, double>},
+    {{"W128 P12 sine double", 128, 12, 1, false, 0, -1, -1, 11, 1027}, compareFrames<s128, double>},
     {{"W64 P3 sine int64", 64, 3, 1, false, 0, -1, -1, 7, 1027}, compareFrames<int64_t, int64_t>},
-    {{"W16 P5 both double", 16, 5, 4, false, 0, -1, -1, 8, 1027}, compareFrames<int16_t, double>},
+    {{"W16 P5 both double", 16, 5, 4, false, 0, -1, -1, 11, 1027}, compareFrames<int16_t, double>},
 };
 
 TEST(OscillatorVectorFrame, EqualsTheScalarFrame) {
