@@ -76,12 +76,19 @@ void buildFullPeriod(const Layout &g, const E *table, FullPeriod<E> &f) {
 // eight values of one register byte side by side) and of M^8 give eight samples from one
 // register; they are the images of the unit registers under drawDither itself.
 struct DitherJump {
-  static constexpr int kWays = 8;
+  static constexpr int kWays = 8, kChains = 4;
   alignas(32) uint32_t value[4][256][kWays];
+  alignas(16) uint16_t value16[4][256][kWays];  // the same values where they fit 16 or 8 bits
+  alignas(8) uint8_t value8[4][256][kWays];
+  int valueBits = 32;
   uint32_t next[4][256];
-  uint32_t limit = 0;  // registers below this take the tables; 0: the tables do not apply
+  uint32_t nextChains[4][256];  // M^(8 kChains): kChains registers eight samples apart advance at once
+  uint32_t limit = 0;           // registers below this take the tables; 0: the tables do not apply
 
   bool applies(uint32_t s) const { return s < limit; }
+  static uint32_t apply(const uint32_t (&t)[4][256], uint32_t s) {
+    return t[0][s & 255] ^ t[1][(s >> 8) & 255] ^ t[2][(s >> 16) & 255] ^ t[3][s >> 24];
+  }
   // The dither of the next eight samples; s advances by their draws.
   void draw(uint32_t &s, int32_t *d) const {
     const uint32_t b[4] = {s & 255, (s >> 8) & 255, (s >> 16) & 255, s >> 24};
@@ -111,7 +118,19 @@ inline void buildDitherJump(uint32_t pattern, int order, int bits, DitherJump &j
         for (int w = 0; w < DitherJump::kWays; ++w) v[w] ^= value[w][b];
       }
       j.next[slice][x] = n;
-      for (int w = 0; w < DitherJump::kWays; ++w) j.value[slice][x][w] = v[w];
+      for (int w = 0; w < DitherJump::kWays; ++w) {
+        j.value[slice][x][w] = v[w];
+        j.value16[slice][x][w] = static_cast<uint16_t>(v[w]);
+        j.value8[slice][x][w] = static_cast<uint8_t>(v[w]);
+      }
+    }
+  j.valueBits = bits <= 8 ? 8 : bits <= 16 ? 16 : 32;  // values are below 2^bits
+  for (int slice = 0; slice < 4; ++slice)
+    for (uint32_t x = 0; x < 256; ++x) {
+      uint32_t r = x << (8 * slice);
+      if (8 * slice < order)
+        for (int c = 0; c < DitherJump::kChains; ++c) r = DitherJump::apply(j.next, r);
+      j.nextChains[slice][x] = 8 * slice < order ? r : 0;
     }
   j.limit = uint32_t{1} << order;
 }

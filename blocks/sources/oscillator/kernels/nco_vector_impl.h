@@ -5,6 +5,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -48,24 +50,71 @@ void addressesScalar(const Layout &g, typename FixedAccumulator<S>::UWide acc,
   }
 }
 
+// The dither of eight samples from register r, their values read from tables of V.
+NCO_VECTOR_TARGET inline __m256i ditherRowsXor(const uint32_t *r0, const uint32_t *r1, const uint32_t *r2,
+                                                const uint32_t *r3) {
+  const auto *p0 = reinterpret_cast<const __m256i *>(r0), *p1 = reinterpret_cast<const __m256i *>(r1);
+  const auto *p2 = reinterpret_cast<const __m256i *>(r2), *p3 = reinterpret_cast<const __m256i *>(r3);
+  return _mm256_xor_si256(_mm256_xor_si256(_mm256_load_si256(p0), _mm256_load_si256(p1)),
+                          _mm256_xor_si256(_mm256_load_si256(p2), _mm256_load_si256(p3)));
+}
+NCO_VECTOR_TARGET inline __m256i ditherRowsXor(const uint16_t *r0, const uint16_t *r1, const uint16_t *r2,
+                                                const uint16_t *r3) {
+  const auto *p0 = reinterpret_cast<const __m128i *>(r0), *p1 = reinterpret_cast<const __m128i *>(r1);
+  const auto *p2 = reinterpret_cast<const __m128i *>(r2), *p3 = reinterpret_cast<const __m128i *>(r3);
+  return _mm256_cvtepu16_epi32(_mm_xor_si128(_mm_xor_si128(_mm_load_si128(p0), _mm_load_si128(p1)),
+                                             _mm_xor_si128(_mm_load_si128(p2), _mm_load_si128(p3))));
+}
+NCO_VECTOR_TARGET inline __m256i ditherRowsXor(const uint8_t *r0, const uint8_t *r1, const uint8_t *r2,
+                                                const uint8_t *r3) {
+  const auto *p0 = reinterpret_cast<const __m128i *>(r0), *p1 = reinterpret_cast<const __m128i *>(r1);
+  const auto *p2 = reinterpret_cast<const __m128i *>(r2), *p3 = reinterpret_cast<const __m128i *>(r3);
+  return _mm256_cvtepu8_epi32(_mm_xor_si128(_mm_xor_si128(_mm_loadl_epi64(p0), _mm_loadl_epi64(p1)),
+                                            _mm_xor_si128(_mm_loadl_epi64(p2), _mm_loadl_epi64(p3))));
+}
+template <class V>
+NCO_VECTOR_TARGET inline void ditherValues(const V (&t)[4][256][DitherJump::kWays], uint32_t r, int32_t *out) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(out),
+                      ditherRowsXor(t[0][r & 255], t[1][(r >> 8) & 255], t[2][(r >> 16) & 255], t[3][r >> 24]));
+}
+
+// Samples [j, n) rounded down to whole eights from the tables: registers eight samples apart in
+// independent chains (the chain of one register is a load and its latency per eight samples).
+template <class V>
+NCO_VECTOR_TARGET void ditherByTables(const DitherJump &jump, const V (&t)[4][256][DitherJump::kWays], uint32_t &s,
+                                      int32_t &j, int32_t n, int32_t *d) {
+  constexpr int32_t kChainSpan = DitherJump::kWays * DitherJump::kChains;
+  if (n - j >= kChainSpan) {
+    uint32_t r[DitherJump::kChains];
+    r[0] = s;
+    for (int c = 1; c < DitherJump::kChains; ++c) r[c] = DitherJump::apply(jump.next, r[c - 1]);
+    for (; j + kChainSpan <= n; j += kChainSpan)
+      for (int c = 0; c < DitherJump::kChains; ++c) {
+        ditherValues(t, r[c], d + j + DitherJump::kWays * c);
+        r[c] = DitherJump::apply(jump.nextChains, r[c]);
+      }
+    s = r[0];
+  }
+  for (; j + DitherJump::kWays <= n; j += DitherJump::kWays) {
+    ditherValues(t, s, d + j);
+    s = DitherJump::apply(jump.next, s);
+  }
+}
+
 // The dither of a block's samples, in draw order: eight samples at a time from the tables where
-// they apply (the eight values of a register byte are one 256-bit load), else (and for the last
+// they apply (the narrowest that holds the values, to keep them in L1), else (and for the last
 // samples) draw by draw.
 NCO_VECTOR_TARGET inline void ditherOf(const Layout &g, uint32_t *shiftRegister, uint32_t pattern,
                                        const DitherJump *jump, int32_t n, int32_t *d) {
   int32_t j = 0;
   if (jump && jump->applies(*shiftRegister)) {
     uint32_t s = *shiftRegister;
-    const auto row = [jump](int slice, uint32_t byte) {
-      return reinterpret_cast<const __m256i *>(jump->value[slice][byte]);
-    };
-    for (; j + DitherJump::kWays <= n; j += DitherJump::kWays) {
-      const uint32_t b0 = s & 255, b1 = (s >> 8) & 255, b2 = (s >> 16) & 255, b3 = s >> 24;
-      const __m256i low = _mm256_xor_si256(_mm256_load_si256(row(0, b0)), _mm256_load_si256(row(1, b1)));
-      const __m256i high = _mm256_xor_si256(_mm256_load_si256(row(2, b2)), _mm256_load_si256(row(3, b3)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + j), _mm256_xor_si256(low, high));
-      s = jump->next[0][b0] ^ jump->next[1][b1] ^ jump->next[2][b2] ^ jump->next[3][b3];
-    }
+    if (jump->valueBits <= 8)
+      ditherByTables(*jump, jump->value8, s, j, n, d);
+    else if (jump->valueBits <= 16)
+      ditherByTables(*jump, jump->value16, s, j, n, d);
+    else
+      ditherByTables(*jump, jump->value, s, j, n, d);
     *shiftRegister = s;
   }
   for (; j < n; ++j) d[j] = drawDither(*shiftRegister, pattern, g.order, g.ditherBits);
@@ -503,6 +552,92 @@ void walkChannel(const FullPeriod<E> &f, UWide acc, UWide step, int total, int32
   walkFullPeriod<UWide, E, Mode>(f, acc, step, total, n, out0, out1);
 }
 
+// Dithered addresses still move by about the increment: the shape of window that fits a step of
+// `step` addresses with up to `jitter` addresses of dither on each (a choice of speed only: every
+// group of lanes is checked before its window is used).
+inline WindowShape windowShapeFor(double step, double jitter) {
+  for (const WindowShape w : {WindowShape{8, 12}, WindowShape{8, 16}, WindowShape{4, 12}, WindowShape{4, 16}})
+    if ((w.lanes - 1) * step + jitter + 1 <= w.entries - 1) return w;
+  return {};
+}
+
+// A block's lookups from its addresses by windows on the whole-period tables (or the sine's half
+// period): a group of lanes whose addresses lie within Entries from its lowest (lane 0, or the
+// group's last lane for falling addresses) takes its window, any other its scalar lookups.
+template <class E, int Mode, int G, int Entries, bool Half>
+NCO_VECTOR_TARGET void lookupWindows(const FullPeriod<E> &f, const int32_t *a, int32_t n, bool backward, E *out0,
+                                     E *out1) {
+  static_assert(sizeof(E) == 8 && (!Half || Mode == 1));
+  const auto *sine = reinterpret_cast<const long long *>(Half ? f.half.data() : f.sine.data());
+  const auto *cosine = reinterpret_cast<const long long *>(f.cosine.data());
+  const uint32_t mask = Half ? f.mask >> 1 : f.mask;
+  const __m512i period = _mm512_set1_epi64(f.mask), entries = _mm512_set1_epi64(Entries);
+  const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+  const __m512i signBit = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
+  const int lowest = backward ? G - 1 : 0;
+  const __m512i lowestLanes = G == 8 ? _mm512_set1_epi64(lowest)
+                                     : _mm512_setr_epi64(lowest, lowest, lowest, lowest, 4 + lowest, 4 + lowest,
+                                                         4 + lowest, 4 + lowest);
+  int32_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const __m512i address =
+        _mm512_maskz_cvtepi32_epi64(0xFF, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + j)));
+    // Distances along the period (a window may wrap past its end into the padding).
+    const __m512i rel = _mm512_and_si512(
+        _mm512_sub_epi64(address, _mm512_maskz_permutexvar_epi64(0xFF, lowestLanes, address)), period);
+    if (_mm512_cmpge_epu64_mask(rel, entries) != 0) {
+      lookupFullScalar<E, Mode>(f, a, j, j + 8, out0, out1);
+      continue;
+    }
+    const uint64_t base0 = static_cast<uint32_t>(a[j + lowest]) & mask;
+    const uint64_t base1 = G == 8 ? 0 : static_cast<uint32_t>(a[j + 4 + lowest]) & mask;
+    __m512i sv{}, cv{};
+    if constexpr (Mode != 2) sv = windowLookup<G, Entries>(sine, base0, base1, rel);
+    if constexpr (Half) sv = _mm512_ternarylogic_epi64(sv, address, signBit, 0x78);  // negative addresses negate
+    if constexpr (Mode != 1) cv = windowLookup<G, Entries>(cosine, base0, base1, rel);
+    if constexpr (Mode == 1) {
+      _mm512_storeu_si512(out0 + j, sv);
+    } else if constexpr (Mode == 2) {
+      _mm512_storeu_si512(out0 + j, cv);
+    } else if constexpr (Mode == 3) {
+      _mm512_storeu_si512(out0 + 2 * j, _mm512_permutex2var_epi64(cv, low, sv));
+      _mm512_storeu_si512(out0 + 2 * j + 8, _mm512_permutex2var_epi64(cv, high, sv));
+    } else {
+      _mm512_storeu_si512(out0 + j, sv);
+      _mm512_storeu_si512(out1 + j, cv);
+    }
+  }
+  lookupFullScalar<E, Mode>(f, a, j, n, out0, out1);
+}
+
+template <class E, int Mode, bool Half>
+void lookupByShape(WindowShape w, const FullPeriod<E> &f, const int32_t *a, int32_t n, bool backward, E *out0,
+                   E *out1) {
+  if (w.lanes == 8 && w.entries == 12)
+    lookupWindows<E, Mode, 8, 12, Half>(f, a, n, backward, out0, out1);
+  else if (w.lanes == 8)
+    lookupWindows<E, Mode, 8, 16, Half>(f, a, n, backward, out0, out1);
+  else if (w.entries == 12)
+    lookupWindows<E, Mode, 4, 12, Half>(f, a, n, backward, out0, out1);
+  else
+    lookupWindows<E, Mode, 4, 16, Half>(f, a, n, backward, out0, out1);
+}
+
+// A dithered block's lookups: by windows where the channel's shape has them.
+template <class E, int Mode>
+void lookupDithered(const Lookup<E> &lut, const FullPeriod<E> *full, WindowShape w, bool backward, const int32_t *a,
+                    int32_t n, E *out0, E *out1) {
+  if constexpr (sizeof(E) == 8) {
+    if (full && w.lanes != 0) {
+      if constexpr (Mode == 1) {
+        if (!full->half.empty()) return lookupByShape<E, Mode, true>(w, *full, a, n, backward, out0, out1);
+      }
+      return lookupByShape<E, Mode, false>(w, *full, a, n, backward, out0, out1);
+    }
+  }
+  lookupBlock<E, Mode>(lut, full, a, n, out0, out1);
+}
+
 // ---- the frame ----
 
 template <class S, class E, int Mode>
@@ -536,6 +671,13 @@ void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::
       accum[i] = static_cast<S>(static_cast<Wide>(acc) >> shift);
       continue;
     }
+    // Dither alone moves addresses by little more than the increment: windows where they fit.
+    WindowShape shape;
+    const bool backward = static_cast<Wide>(step) < 0;
+    if (full && g.dither && !offset) {
+      const double addressStep = std::ldexp(std::fabs(static_cast<double>(static_cast<Wide>(step))), -total);
+      shape = windowShapeFor(addressStep, std::ldexp(1.0, std::min(g.ditherBits, 32) + shift - total));
+    }
     for (int32_t j0 = 0; j0 < g.samples; j0 += kBlock) {
       const int32_t n = g.samples - j0 < kBlock ? g.samples - j0 : kBlock;
       const int64_t k0 = static_cast<int64_t>(i) * g.samples + j0;
@@ -550,7 +692,7 @@ void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::
         addresses64(acc, step, offset ? add : nullptr, d, shift, n, total, a);
       }
       acc += step * static_cast<UWide>(n);
-      lookupBlock<E, Mode>(lut, full, a, n, out0 + kParts * k0, out1 ? out1 + k0 : nullptr);
+      lookupDithered<E, Mode>(lut, full, shape, backward, a, n, out0 + kParts * k0, out1 ? out1 + k0 : nullptr);
     }
     accum[i] = static_cast<S>(static_cast<Wide>(acc) >> shift);
   }

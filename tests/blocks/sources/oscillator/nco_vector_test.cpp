@@ -171,13 +171,14 @@ const TypedCase kCases[] = {
     {{"W8 unquantized cosine single", 8, 0, 2, false, 0, -1, -1, 3, 1027}, compareFrames<int8_t, float>},
     {{"W16 P12 exp double dither", 16, 12, 3, true, 5, -1, -1, 3, 1027}, compareFrames<int16_t, double>},
     {{"W32 P12 sine double", 32, 12, 1, false, 0, -1, -1, 11, 1024}, compareFrames<int32_t, double>},
+    {{"W32 P12 sine double dither", 32, 12, 1, true, 19, -1, -1, 11, 1027}, compareFrames<int32_t, double>},
     {{"W32 P16 both int16 fixed offset fixed error", 32, 16, 4, false, 0, 2, 2, 3, 1027},
      compareFrames<int32_t, int16_t>},
     {{"W32 P10 exp int32 double offset", 32, 10, 3, false, 0, 0, -1, 3, 1027}, compareFrames<int32_t, int32_t>},
     {{"W32 P10 both single dither and offset", 32, 10, 4, true, 3, 0, -1, 3, 1027}, compareFrames<int32_t, float>},
     {{"W20 unquantized sine double", 20, 0, 1, false, 0, -1, -1, 2, 1027}, compareFrames<int32_t, double>},
     {{"W32 P12 sine double short frames", 32, 12, 1, true, 7, -1, 0, 3, 5}, compareFrames<int32_t, double>},
-    {{"W64 P14 sine int64 dither", 64, 14, 1, true, 4, -1, -1, 3, 1027}, compareFrames<int64_t, int64_t>},
+    {{"W64 P14 sine int64 dither", 64, 14, 1, true, 12, -1, -1, 3, 1027}, compareFrames<int64_t, int64_t>},
     {{"W64 P12 both single double error", 64, 12, 4, false, 0, -1, 0, 3, 1027}, compareFrames<int64_t, float>},
     {{"W64 P12 cosine int8", 64, 12, 2, false, 0, -1, -1, 3, 1027}, compareFrames<int64_t, int8_t>},
     {{"W100 P12 exp double", 100, 12, 3, false, 0, -1, -1, 3, 1027}, compareFrames<s128, double>},
@@ -238,9 +239,19 @@ TEST(OscillatorDitherJump, EightSamplesEqualTheirDraws) {
   std::mt19937 rng(7);
   for (int order = 2; order <= 31; ++order) {
     const uint32_t pattern = nco::pnPolynomialBitPattern(order);
-    for (int bits : {1, 5, order, 32}) {
+    for (int bits : {1, 5, 8, 9, 16, 17, order, 32}) {
       auto jump = std::make_unique<DitherJump>();
       buildDitherJump(pattern, order, bits, *jump);
+      // The narrow tables the frame reads hold the values whole.
+      for (int slice = 0; slice < 4; ++slice)
+        for (int x = 0; x < 256; ++x)
+          for (int w = 0; w < DitherJump::kWays; ++w) {
+            const uint32_t v = jump->value[slice][x][w];
+            const uint32_t narrow = jump->valueBits == 8    ? jump->value8[slice][x][w]
+                                    : jump->valueBits == 16 ? jump->value16[slice][x][w]
+                                                            : v;
+            ASSERT_EQ(narrow, v) << "order " << order << " bits " << bits;
+          }
       for (int trial = 0; trial < 4; ++trial) {
         const uint32_t start = trial == 0 ? 1u : (static_cast<uint32_t>(rng()) >> (32 - order));
         ASSERT_TRUE(jump->applies(start));
