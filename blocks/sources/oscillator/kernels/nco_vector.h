@@ -1,11 +1,12 @@
 // The oscillator's integer-accumulator frame on the 512-bit vector unit: the same outputs, bit
 // for bit, as runFixed. The accumulator of sample n is acc + n*inc, so samples are independent
 // of one another. Without offset, dither or error output a channel reads whole-period tables
-// directly from its accumulators (eight samples from one 32-entry window where the increment is
-// small enough, else four accumulators at a time). Otherwise a frame is walked in blocks: the
-// dither of a block first (eight samples at a time from tables), then the table addresses in
-// vector lanes, then the lookups (whole-period tables, or gathers from the quarter wave with the
-// folding done on index and sign).
+// directly from its accumulators (eight samples from windows of 12 or 16 entries where the
+// increment is at most five entries a sample, the sine from its half period; else four
+// accumulators at a time). Otherwise a frame is walked in blocks: the dither of a block first
+// (eight samples at a time from tables), then the table addresses in vector lanes, then the
+// lookups (windows on the whole-period tables where dither alone moves the addresses, else one
+// load per sample; or gathers from the quarter wave with the folding done on index and sign).
 #pragma once
 
 #include <bit>
