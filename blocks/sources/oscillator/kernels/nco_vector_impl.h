@@ -638,6 +638,78 @@ void lookupDithered(const Lookup<E> &lut, const FullPeriod<E> *full, WindowShape
   lookupBlock<E, Mode>(lut, full, a, n, out0, out1);
 }
 
+// A dithered sine channel (accumulators of up to 64 bits, no offset or error output, the dither
+// from tables) on windows of the half period, whole chains of 32 samples at a time: the dither of
+// eight samples, their addresses and their lookups stay in registers. Returns the samples done;
+// s and the outputs advance by them.
+template <class V, int G, int Entries>
+NCO_VECTOR_TARGET int32_t walkDitheredSine(const FullPeriod<double> &f, const DitherJump &jump,
+                                           const V (&t)[4][256][DitherJump::kWays], uint32_t &s, uint64_t acc,
+                                           uint64_t step, int shift, int total, bool backward, int32_t n,
+                                           double *out) {
+  constexpr int32_t kChainSpan = DitherJump::kWays * DitherJump::kChains;
+  if (n < kChainSpan) return 0;
+  const auto *half = reinterpret_cast<const long long *>(f.half.data());
+  const uint32_t mask = f.mask >> 1;
+  const __m512i period = _mm512_set1_epi64(f.mask), entries = _mm512_set1_epi64(Entries);
+  const __m512i signBit = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
+  const int lowest = backward ? G - 1 : 0;
+  const __m512i lowestLanes = G == 8 ? _mm512_set1_epi64(lowest)
+                                     : _mm512_setr_epi64(lowest, lowest, lowest, lowest, 4 + lowest, 4 + lowest,
+                                                         4 + lowest, 4 + lowest);
+  Lanes64 lanes(acc, step, total);
+  const __m128i up = _mm_cvtsi32_si128(shift), count = _mm_cvtsi32_si128(total);
+  alignas(64) long long address[8];
+  uint32_t r[DitherJump::kChains];
+  r[0] = s;
+  for (int c = 1; c < DitherJump::kChains; ++c) r[c] = DitherJump::apply(jump.next, r[c - 1]);
+  int32_t j = 0;
+  for (; j + kChainSpan <= n; j += kChainSpan)
+    for (int c = 0; c < DitherJump::kChains; ++c) {
+      const uint32_t x = r[c];
+      const __m256i d = ditherRowsXor(t[0][x & 255], t[1][(x >> 8) & 255], t[2][(x >> 16) & 255], t[3][x >> 24]);
+      r[c] = DitherJump::apply(jump.nextChains, r[c]);
+      const __m512i sum = _mm512_add_epi64(lanes.t, _mm512_maskz_sll_epi64(0xFF, _mm512_maskz_cvtepi32_epi64(0xFF, d), up));
+      const __m512i a = _mm512_maskz_sra_epi64(0xFF, sum, count);
+      _mm512_store_si512(address, a);
+      lanes.advance();
+      double *o = out + j + DitherJump::kWays * c;
+      const __m512i rel = _mm512_and_si512(_mm512_sub_epi64(a, _mm512_maskz_permutexvar_epi64(0xFF, lowestLanes, a)),
+                                           period);
+      if (_mm512_cmpge_epu64_mask(rel, entries) != 0) {
+        for (int l = 0; l < 8; ++l) o[l] = f.sine[static_cast<uint32_t>(address[l]) & f.mask];
+        continue;
+      }
+      const uint64_t base0 = static_cast<uint32_t>(address[lowest]) & mask;
+      const uint64_t base1 = G == 8 ? 0 : static_cast<uint32_t>(address[4 + lowest]) & mask;
+      const __m512i v = windowLookup<G, Entries>(half, base0, base1, rel);
+      _mm512_storeu_si512(o, _mm512_ternarylogic_epi64(v, a, signBit, 0x78));  // negative addresses negate
+    }
+  s = r[0];
+  return j;
+}
+
+template <class V>
+int32_t walkDitheredSineByShape(WindowShape w, const FullPeriod<double> &f, const DitherJump &jump,
+                                const V (&t)[4][256][DitherJump::kWays], uint32_t &s, uint64_t acc, uint64_t step,
+                                int shift, int total, bool backward, int32_t n, double *out) {
+  if (w.lanes == 8 && w.entries == 12)
+    return walkDitheredSine<V, 8, 12>(f, jump, t, s, acc, step, shift, total, backward, n, out);
+  if (w.lanes == 8) return walkDitheredSine<V, 8, 16>(f, jump, t, s, acc, step, shift, total, backward, n, out);
+  if (w.entries == 12) return walkDitheredSine<V, 4, 12>(f, jump, t, s, acc, step, shift, total, backward, n, out);
+  return walkDitheredSine<V, 4, 16>(f, jump, t, s, acc, step, shift, total, backward, n, out);
+}
+
+inline int32_t walkDitheredSineChannel(WindowShape w, const FullPeriod<double> &f, const DitherJump &jump,
+                                       uint32_t &s, uint64_t acc, uint64_t step, int shift, int total, bool backward,
+                                       int32_t n, double *out) {
+  if (jump.valueBits <= 8)
+    return walkDitheredSineByShape(w, f, jump, jump.value8, s, acc, step, shift, total, backward, n, out);
+  if (jump.valueBits <= 16)
+    return walkDitheredSineByShape(w, f, jump, jump.value16, s, acc, step, shift, total, backward, n, out);
+  return walkDitheredSineByShape(w, f, jump, jump.value, s, acc, step, shift, total, backward, n, out);
+}
+
 // ---- the frame ----
 
 template <class S, class E, int Mode>
@@ -678,7 +750,15 @@ void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::
       const double addressStep = std::ldexp(std::fabs(static_cast<double>(static_cast<Wide>(step))), -total);
       shape = windowShapeFor(addressStep, std::ldexp(1.0, std::min(g.ditherBits, 32) + shift - total));
     }
-    for (int32_t j0 = 0; j0 < g.samples; j0 += kBlock) {
+    int32_t done = 0;
+    if constexpr (!kWide && Mode == 1 && std::is_same_v<E, double>) {
+      if (shape.lanes != 0 && !qerr && !full->half.empty() && jump->applies(*shiftRegister)) {
+        done = walkDitheredSineChannel(shape, *full, *jump, *shiftRegister, acc, step, shift, total, backward,
+                                       g.samples, out0 + static_cast<int64_t>(i) * g.samples);
+        acc += step * static_cast<UWide>(done);
+      }
+    }
+    for (int32_t j0 = done; j0 < g.samples; j0 += kBlock) {
       const int32_t n = g.samples - j0 < kBlock ? g.samples - j0 : kBlock;
       const int64_t k0 = static_cast<int64_t>(i) * g.samples + j0;
       if (g.dither) ditherOf(g, shiftRegister, pattern, jump, n, dither);

@@ -172,6 +172,8 @@ const TypedCase kCases[] = {
     {{"W16 P12 exp double dither", 16, 12, 3, true, 5, -1, -1, 3, 1027}, compareFrames<int16_t, double>},
     {{"W32 P12 sine double", 32, 12, 1, false, 0, -1, -1, 11, 1024}, compareFrames<int32_t, double>},
     {{"W32 P12 sine double dither", 32, 12, 1, true, 19, -1, -1, 11, 1027}, compareFrames<int32_t, double>},
+    {{"W24 P12 sine double dither 12 bits", 24, 12, 1, true, 12, -1, -1, 11, 1027}, compareFrames<int32_t, double>},
+    {{"W16 P11 sine double dither 3 bits", 16, 11, 1, true, 3, -1, -1, 11, 300}, compareFrames<int16_t, double>},
     {{"W32 P16 both int16 fixed offset fixed error", 32, 16, 4, false, 0, 2, 2, 3, 1027},
      compareFrames<int32_t, int16_t>},
     {{"W32 P10 exp int32 double offset", 32, 10, 3, false, 0, 0, -1, 3, 1027}, compareFrames<int32_t, int32_t>},
