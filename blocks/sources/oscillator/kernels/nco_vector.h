@@ -1,15 +1,18 @@
 // The oscillator's integer-accumulator frame on the 512-bit vector unit: the same outputs, bit
 // for bit, as runFixed. The accumulator of sample n is acc + n*inc, so samples are independent
 // of one another. Without offset, dither or error output a channel reads whole-period tables
-// directly from its accumulators (eight samples from one 32-entry window where the increment is
-// small enough, else four accumulators at a time). Otherwise a frame is walked in blocks: the
-// dither of a block first (eight samples at a time from tables), then the table addresses in
-// vector lanes, then the lookups (whole-period tables, or gathers from the quarter wave with the
-// folding done on index and sign).
+// directly from its accumulators (eight samples from windows of 12 or 16 entries where the
+// increment is at most five entries a sample, the sine from its half period; else four
+// accumulators at a time). Otherwise a frame is walked in blocks: the dither of a block first
+// (eight samples at a time from tables), then the table addresses in vector lanes, then the
+// lookups (windows on the whole-period tables where dither alone moves the addresses, else one
+// load per sample; or gathers from the quarter wave with the folding done on index and sign).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "kernels/nco_kernels.h"
@@ -21,13 +24,23 @@ namespace nco::kernels {
 // kWindow entries repeat after the period, so that a window of kWindow entries from any address
 // is contiguous. Built when the tables are small enough to stay in cache; a table the mode does
 // not use stays empty.
+// For floating sine tables where every entry of the second half period is the first half's
+// negated (so always for the sine of the quarter-wave folding), the first half alone as well,
+// padded the same way: half the cache footprint, the sign taken from the address.
 template <class E>
 struct FullPeriod {
-  static constexpr int64_t kWindow = 32;
-  std::vector<E> sine, cosine;
+  static constexpr int64_t kWindow = 16;
+  std::vector<E> sine, cosine, half;
   uint32_t mask = 0;  // 2N - 1
   bool built() const { return !sine.empty() || !cosine.empty(); }
 };
+
+// Whether b is a with its sign bit flipped (and nothing else).
+template <class E>
+bool signFlipped(E a, E b) {
+  using U = std::conditional_t<sizeof(E) == 8, uint64_t, uint32_t>;
+  return (std::bit_cast<U>(a) ^ std::bit_cast<U>(b)) == U{1} << (8 * sizeof(E) - 1);
+}
 
 inline constexpr size_t kFullPeriodMaxBytes = size_t{512} << 10;  // per table: within L2
 
@@ -48,6 +61,13 @@ void buildFullPeriod(const Layout &g, const E *table, FullPeriod<E> &f) {
     if (!f.cosine.empty()) f.cosine[k] = lut.cosine(a);
   }
   f.mask = static_cast<uint32_t>(entries - 1);
+  if constexpr (std::is_floating_point_v<E>) {
+    if (g.mode != 1) return;
+    for (int64_t k = 0; k < g.N; ++k)
+      if (!signFlipped(f.sine[k], f.sine[k + g.N])) return;
+    f.half.resize(static_cast<size_t>(g.N + FullPeriod<E>::kWindow));
+    for (int64_t k = 0; k < g.N + FullPeriod<E>::kWindow; ++k) f.half[k] = f.sine[k % g.N];
+  }
 }
 
 // The dither generator eight samples at a time. While the register holds no bit at or above
@@ -57,12 +77,19 @@ void buildFullPeriod(const Layout &g, const E *table, FullPeriod<E> &f) {
 // eight values of one register byte side by side) and of M^8 give eight samples from one
 // register; they are the images of the unit registers under drawDither itself.
 struct DitherJump {
-  static constexpr int kWays = 8;
+  static constexpr int kWays = 8, kChains = 4;
   alignas(32) uint32_t value[4][256][kWays];
+  alignas(16) uint16_t value16[4][256][kWays];  // the same values where they fit 16 or 8 bits
+  alignas(8) uint8_t value8[4][256][kWays];
+  int valueBits = 32;
   uint32_t next[4][256];
-  uint32_t limit = 0;  // registers below this take the tables; 0: the tables do not apply
+  uint32_t nextChains[4][256];  // M^(8 kChains): kChains registers eight samples apart advance at once
+  uint32_t limit = 0;           // registers below this take the tables; 0: the tables do not apply
 
   bool applies(uint32_t s) const { return s < limit; }
+  static uint32_t apply(const uint32_t (&t)[4][256], uint32_t s) {
+    return t[0][s & 255] ^ t[1][(s >> 8) & 255] ^ t[2][(s >> 16) & 255] ^ t[3][s >> 24];
+  }
   // The dither of the next eight samples; s advances by their draws.
   void draw(uint32_t &s, int32_t *d) const {
     const uint32_t b[4] = {s & 255, (s >> 8) & 255, (s >> 16) & 255, s >> 24};
@@ -92,7 +119,19 @@ inline void buildDitherJump(uint32_t pattern, int order, int bits, DitherJump &j
         for (int w = 0; w < DitherJump::kWays; ++w) v[w] ^= value[w][b];
       }
       j.next[slice][x] = n;
-      for (int w = 0; w < DitherJump::kWays; ++w) j.value[slice][x][w] = v[w];
+      for (int w = 0; w < DitherJump::kWays; ++w) {
+        j.value[slice][x][w] = v[w];
+        j.value16[slice][x][w] = static_cast<uint16_t>(v[w]);
+        j.value8[slice][x][w] = static_cast<uint8_t>(v[w]);
+      }
+    }
+  j.valueBits = bits <= 8 ? 8 : bits <= 16 ? 16 : 32;  // values are below 2^bits
+  for (int slice = 0; slice < 4; ++slice)
+    for (uint32_t x = 0; x < 256; ++x) {
+      uint32_t r = x << (8 * slice);
+      if (8 * slice < order)
+        for (int c = 0; c < DitherJump::kChains; ++c) r = DitherJump::apply(j.next, r);
+      j.nextChains[slice][x] = 8 * slice < order ? r : 0;
     }
   j.limit = uint32_t{1} << order;
 }

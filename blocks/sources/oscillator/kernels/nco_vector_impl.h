@@ -5,6 +5,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -48,24 +50,71 @@ void addressesScalar(const Layout &g, typename FixedAccumulator<S>::UWide acc,
   }
 }
 
+// The dither of eight samples from register r, their values read from tables of V.
+NCO_VECTOR_TARGET inline __m256i ditherRowsXor(const uint32_t *r0, const uint32_t *r1, const uint32_t *r2,
+                                                const uint32_t *r3) {
+  const auto *p0 = reinterpret_cast<const __m256i *>(r0), *p1 = reinterpret_cast<const __m256i *>(r1);
+  const auto *p2 = reinterpret_cast<const __m256i *>(r2), *p3 = reinterpret_cast<const __m256i *>(r3);
+  return _mm256_xor_si256(_mm256_xor_si256(_mm256_load_si256(p0), _mm256_load_si256(p1)),
+                          _mm256_xor_si256(_mm256_load_si256(p2), _mm256_load_si256(p3)));
+}
+NCO_VECTOR_TARGET inline __m256i ditherRowsXor(const uint16_t *r0, const uint16_t *r1, const uint16_t *r2,
+                                                const uint16_t *r3) {
+  const auto *p0 = reinterpret_cast<const __m128i *>(r0), *p1 = reinterpret_cast<const __m128i *>(r1);
+  const auto *p2 = reinterpret_cast<const __m128i *>(r2), *p3 = reinterpret_cast<const __m128i *>(r3);
+  return _mm256_cvtepu16_epi32(_mm_xor_si128(_mm_xor_si128(_mm_load_si128(p0), _mm_load_si128(p1)),
+                                             _mm_xor_si128(_mm_load_si128(p2), _mm_load_si128(p3))));
+}
+NCO_VECTOR_TARGET inline __m256i ditherRowsXor(const uint8_t *r0, const uint8_t *r1, const uint8_t *r2,
+                                                const uint8_t *r3) {
+  const auto *p0 = reinterpret_cast<const __m128i *>(r0), *p1 = reinterpret_cast<const __m128i *>(r1);
+  const auto *p2 = reinterpret_cast<const __m128i *>(r2), *p3 = reinterpret_cast<const __m128i *>(r3);
+  return _mm256_cvtepu8_epi32(_mm_xor_si128(_mm_xor_si128(_mm_loadl_epi64(p0), _mm_loadl_epi64(p1)),
+                                            _mm_xor_si128(_mm_loadl_epi64(p2), _mm_loadl_epi64(p3))));
+}
+template <class V>
+NCO_VECTOR_TARGET inline void ditherValues(const V (&t)[4][256][DitherJump::kWays], uint32_t r, int32_t *out) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(out),
+                      ditherRowsXor(t[0][r & 255], t[1][(r >> 8) & 255], t[2][(r >> 16) & 255], t[3][r >> 24]));
+}
+
+// Samples [j, n) rounded down to whole eights from the tables: registers eight samples apart in
+// independent chains (the chain of one register is a load and its latency per eight samples).
+template <class V>
+NCO_VECTOR_TARGET void ditherByTables(const DitherJump &jump, const V (&t)[4][256][DitherJump::kWays], uint32_t &s,
+                                      int32_t &j, int32_t n, int32_t *d) {
+  constexpr int32_t kChainSpan = DitherJump::kWays * DitherJump::kChains;
+  if (n - j >= kChainSpan) {
+    uint32_t r[DitherJump::kChains];
+    r[0] = s;
+    for (int c = 1; c < DitherJump::kChains; ++c) r[c] = DitherJump::apply(jump.next, r[c - 1]);
+    for (; j + kChainSpan <= n; j += kChainSpan)
+      for (int c = 0; c < DitherJump::kChains; ++c) {
+        ditherValues(t, r[c], d + j + DitherJump::kWays * c);
+        r[c] = DitherJump::apply(jump.nextChains, r[c]);
+      }
+    s = r[0];
+  }
+  for (; j + DitherJump::kWays <= n; j += DitherJump::kWays) {
+    ditherValues(t, s, d + j);
+    s = DitherJump::apply(jump.next, s);
+  }
+}
+
 // The dither of a block's samples, in draw order: eight samples at a time from the tables where
-// they apply (the eight values of a register byte are one 256-bit load), else (and for the last
+// they apply (the narrowest that holds the values, to keep them in L1), else (and for the last
 // samples) draw by draw.
 NCO_VECTOR_TARGET inline void ditherOf(const Layout &g, uint32_t *shiftRegister, uint32_t pattern,
                                        const DitherJump *jump, int32_t n, int32_t *d) {
   int32_t j = 0;
   if (jump && jump->applies(*shiftRegister)) {
     uint32_t s = *shiftRegister;
-    const auto row = [jump](int slice, uint32_t byte) {
-      return reinterpret_cast<const __m256i *>(jump->value[slice][byte]);
-    };
-    for (; j + DitherJump::kWays <= n; j += DitherJump::kWays) {
-      const uint32_t b0 = s & 255, b1 = (s >> 8) & 255, b2 = (s >> 16) & 255, b3 = s >> 24;
-      const __m256i low = _mm256_xor_si256(_mm256_load_si256(row(0, b0)), _mm256_load_si256(row(1, b1)));
-      const __m256i high = _mm256_xor_si256(_mm256_load_si256(row(2, b2)), _mm256_load_si256(row(3, b3)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + j), _mm256_xor_si256(low, high));
-      s = jump->next[0][b0] ^ jump->next[1][b1] ^ jump->next[2][b2] ^ jump->next[3][b3];
-    }
+    if (jump->valueBits <= 8)
+      ditherByTables(*jump, jump->value8, s, j, n, d);
+    else if (jump->valueBits <= 16)
+      ditherByTables(*jump, jump->value16, s, j, n, d);
+    else
+      ditherByTables(*jump, jump->value, s, j, n, d);
     *shiftRegister = s;
   }
   for (; j < n; ++j) d[j] = drawDither(*shiftRegister, pattern, g.order, g.ditherBits);
@@ -341,9 +390,10 @@ NCO_VECTOR_TARGET void walkFullPeriod(const FullPeriod<E> &f, UWide acc, UWide s
   for (; j < n; ++j, acc += step) put(j, topBits(acc, total));
 }
 
-// Eight-byte entries where the eight addresses of a step lie within one window of 32 entries
-// (slow increments, or periods of at most 32): four loads from the window's start and two
-// two-register permutes replace eight loads. Lanes hold the accumulators of eight samples.
+// Eight-byte entries where the addresses of a group of lanes lie within 16 entries from the
+// group's lowest address (one group of eight lanes for slow increments, two groups of four up to
+// five entries a sample): two loads from the group's lowest address and one two-register permute
+// give the group's outputs. Lanes hold the accumulators of eight samples.
 struct Lanes64 {
   __m512i t, stride;
   __m128i count;
@@ -355,6 +405,8 @@ struct Lanes64 {
     count = _mm_cvtsi32_si128(total);
   }
   NCO_VECTOR_TARGET __m512i addresses() const { return _mm512_maskz_srl_epi64(0xFF, t, count); }
+  // Top bit set in the lanes whose address lies in the second half period.
+  NCO_VECTOR_TARGET __m512i top() const { return t; }
   NCO_VECTOR_TARGET void advance() { t = _mm512_add_epi64(t, stride); }
 };
 struct Lanes128 {
@@ -375,6 +427,7 @@ struct Lanes128 {
     count = _mm_cvtsi32_si128(total - 64);
   }
   NCO_VECTOR_TARGET __m512i addresses() const { return _mm512_maskz_srl_epi64(0xFF, hi, count); }
+  NCO_VECTOR_TARGET __m512i top() const { return hi; }
   NCO_VECTOR_TARGET void advance() {
     lo = _mm512_add_epi64(lo, strideLo);
     const __mmask8 carry = _mm512_cmplt_epu64_mask(lo, strideLo);
@@ -383,45 +436,74 @@ struct Lanes128 {
   }
 };
 
-// Whether every step's addresses fit one window, and from which lane it starts (the lowest
-// address: lane 0 going forward, lane 7 going backward). Addresses l steps apart differ by at
-// most floor(l s / 2^total) + 1 for an increment of magnitude s.
+// How a channel's windows are cut: lanes per window (8 or 4; 0: the increment is too fast) and
+// entries per window (12: a full and a half register, or 16: two full ones). Lanes l steps apart
+// differ by at most floor(l s / 2^total) + 1 addresses for an increment of magnitude s, and by
+// less than 16 within a period of at most 16 entries. Windows wrap at the period's end into the
+// padding, and the permute reads an index modulo 16, so a lane's index is its address less the
+// group's lowest, taken as it comes.
+struct WindowShape {
+  int lanes = 0, entries = 16;
+};
 template <class UWide>
-bool windowFits(UWide step, int total, bool &backward) {
+WindowShape windowShape(UWide step, int total, bool &backward) {
   constexpr int kBits = 8 * static_cast<int>(sizeof(UWide));
   backward = (step >> (kBits - 1)) != 0;
-  if (kBits - total <= 5) return true;  // a period of at most 32 entries
+  if (kBits - total <= 4) return {8, 16};
   const UWide s = backward ? UWide{0} - step : step;
-  // Past the first test 7 s < 35 2^total, which fits the type as total <= kBits - 6.
-  if ((s >> total) >= 5) return false;
-  return 7 * s < (UWide{31} << total);
+  if ((s >> total) >= 16) return {};
+  const UWide reach12 = UWide{11} << total, reach16 = UWide{15} << total;  // fit: total <= kBits - 5
+  for (const WindowShape w : {WindowShape{8, 12}, WindowShape{8, 16}, WindowShape{4, 12}, WindowShape{4, 16}})
+    if (s <= (w.entries == 12 ? reach12 : reach16) / static_cast<unsigned>(w.lanes - 1)) return w;
+  return {};
 }
 
-NCO_VECTOR_TARGET inline __m512i windowLookup(const long long *t, uint64_t base, __m512i rel, __mmask8 upper) {
-  const long long *w = t + base;
-  const __m512i lo = _mm512_permutex2var_epi64(_mm512_loadu_si512(w), rel, _mm512_loadu_si512(w + 8));
-  const __m512i hi = _mm512_permutex2var_epi64(_mm512_loadu_si512(w + 16), rel, _mm512_loadu_si512(w + 24));
-  return _mm512_mask_blend_epi64(upper, lo, hi);
+// The outputs of one table for eight lanes: windows of Entries at base0 (lanes 0-3, or all for
+// G = 8) and base1 (lanes 4-7); a window of 12 reads its last four entries as a half register.
+template <int Entries>
+NCO_VECTOR_TARGET inline __m512i upperEntries(const long long *w) {
+  if constexpr (Entries == 12)  // the upper half is never indexed
+    return _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(w + 8)));
+  else
+    return _mm512_loadu_si512(w + 8);
+}
+template <int G, int Entries>
+NCO_VECTOR_TARGET inline __m512i windowLookup(const long long *t, uint64_t base0, uint64_t base1, __m512i rel) {
+  constexpr auto upper = upperEntries<Entries>;
+  const __m512i v = _mm512_permutex2var_epi64(_mm512_loadu_si512(t + base0), rel, upper(t + base0));
+  if constexpr (G == 8) return v;
+  const __m512i w = _mm512_permutex2var_epi64(_mm512_loadu_si512(t + base1), rel, upper(t + base1));
+  return _mm512_mask_blend_epi64(0xF0, v, w);
 }
 
-template <class UWide, class E, int Mode>
+// Half: the sine from the half-period table (16 KiB at 12 address bits, so it stays in L1 while
+// the output streams through), the entry negated in lanes past the half period.
+template <class UWide, class E, int Mode, int G, int Entries, bool Half>
 NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step, bool backward, int total, int32_t n,
                                   E *out0, E *out1) {
-  static_assert(sizeof(E) == 8);
-  const auto *sine = reinterpret_cast<const long long *>(f.sine.data());
+  static_assert(sizeof(E) == 8 && (G == 8 || G == 4) && (Entries == 12 || Entries == 16) && (!Half || Mode == 1));
+  const auto *sine = reinterpret_cast<const long long *>(Half ? f.half.data() : f.sine.data());
   const auto *cosine = reinterpret_cast<const long long *>(f.cosine.data());
-  const __m512i mask = _mm512_set1_epi64(f.mask), bit4 = _mm512_set1_epi64(16);
+  const uint64_t mask = Half ? f.mask >> 1 : f.mask;
   const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+  const __m512i signBit = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
+  const int lowest = backward ? G - 1 : 0;  // the lane of a group's lowest address
+  const __m512i lowestLanes = G == 8 ? _mm512_set1_epi64(lowest)
+                                     : _mm512_setr_epi64(lowest, lowest, lowest, lowest, 4 + lowest, 4 + lowest,
+                                                         4 + lowest, 4 + lowest);
   std::conditional_t<sizeof(UWide) == 16, Lanes128, Lanes64> lanes(acc, step, total);
-  const UWide stride = step * 8, baseOffset = backward ? step * 7 : UWide{0};
+  const UWide stride = step * 8, secondGroup = step * 4;
+  UWide first = acc + step * static_cast<UWide>(lowest);
   int32_t j = 0;
   for (; j + 8 <= n; j += 8) {
-    const uint64_t base = topBits(static_cast<UWide>(acc + baseOffset), total);
-    const __m512i rel = _mm512_and_si512(_mm512_sub_epi64(lanes.addresses(), _mm512_set1_epi64(base)), mask);
-    const __mmask8 upper = _mm512_test_epi64_mask(rel, bit4);
+    const __m512i address = lanes.addresses();
+    const __m512i rel = _mm512_sub_epi64(address, _mm512_maskz_permutexvar_epi64(0xFF, lowestLanes, address));
+    const uint64_t base0 = topBits(first, total) & mask;
+    const uint64_t base1 = G == 8 ? 0 : topBits(static_cast<UWide>(first + secondGroup), total) & mask;
     __m512i sv{}, cv{};
-    if constexpr (Mode != 2) sv = windowLookup(sine, base, rel, upper);
-    if constexpr (Mode != 1) cv = windowLookup(cosine, base, rel, upper);
+    if constexpr (Mode != 2) sv = windowLookup<G, Entries>(sine, base0, base1, rel);
+    if constexpr (Half) sv = _mm512_ternarylogic_epi64(sv, lanes.top(), signBit, 0x78);  // sv ^ (top & signBit)
+    if constexpr (Mode != 1) cv = windowLookup<G, Entries>(cosine, base0, base1, rel);
     if constexpr (Mode == 1) {
       _mm512_storeu_si512(out0 + j, sv);
     } else if constexpr (Mode == 2) {
@@ -434,10 +516,198 @@ NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step,
       _mm512_storeu_si512(out1 + j, cv);
     }
     lanes.advance();
+    first += stride;
     acc += stride;
   }
   if (j < n) walkFullPeriod<UWide, E, Mode>(f, acc, step, total, n - j, out0 + (Mode == 3 ? 2 : 1) * j,
                                             out1 ? out1 + j : nullptr);
+}
+
+template <class UWide, class E, int Mode, bool Half>
+void walkWindows(WindowShape w, const FullPeriod<E> &f, UWide acc, UWide step, bool backward, int total, int32_t n,
+                 E *out0, E *out1) {
+  if (w.lanes == 8 && w.entries == 12)
+    walkWindow<UWide, E, Mode, 8, 12, Half>(f, acc, step, backward, total, n, out0, out1);
+  else if (w.lanes == 8)
+    walkWindow<UWide, E, Mode, 8, 16, Half>(f, acc, step, backward, total, n, out0, out1);
+  else if (w.entries == 12)
+    walkWindow<UWide, E, Mode, 4, 12, Half>(f, acc, step, backward, total, n, out0, out1);
+  else
+    walkWindow<UWide, E, Mode, 4, 16, Half>(f, acc, step, backward, total, n, out0, out1);
+}
+
+// A channel on the whole-period tables: by windows where the increment allows.
+template <class UWide, class E, int Mode>
+void walkChannel(const FullPeriod<E> &f, UWide acc, UWide step, int total, int32_t n, E *out0, E *out1) {
+  if constexpr (sizeof(E) == 8) {
+    bool backward = false;
+    const WindowShape w = windowShape(step, total, backward);
+    if (w.lanes != 0) {
+      if constexpr (Mode == 1) {
+        if (!f.half.empty()) return walkWindows<UWide, E, Mode, true>(w, f, acc, step, backward, total, n, out0, out1);
+      }
+      return walkWindows<UWide, E, Mode, false>(w, f, acc, step, backward, total, n, out0, out1);
+    }
+  }
+  walkFullPeriod<UWide, E, Mode>(f, acc, step, total, n, out0, out1);
+}
+
+// Dithered addresses still move by about the increment: the shape of window that fits a step of
+// `step` addresses with up to `jitter` addresses of dither on each (a choice of speed only: every
+// group of lanes is checked before its window is used).
+inline WindowShape windowShapeFor(double step, double jitter) {
+  for (const WindowShape w : {WindowShape{8, 12}, WindowShape{8, 16}, WindowShape{4, 12}, WindowShape{4, 16}})
+    if ((w.lanes - 1) * step + jitter + 1 <= w.entries - 1) return w;
+  return {};
+}
+
+// A block's lookups from its addresses by windows on the whole-period tables (or the sine's half
+// period): a group of lanes whose addresses lie within Entries from its lowest (lane 0, or the
+// group's last lane for falling addresses) takes its window, any other its scalar lookups.
+template <class E, int Mode, int G, int Entries, bool Half>
+NCO_VECTOR_TARGET void lookupWindows(const FullPeriod<E> &f, const int32_t *a, int32_t n, bool backward, E *out0,
+                                     E *out1) {
+  static_assert(sizeof(E) == 8 && (!Half || Mode == 1));
+  const auto *sine = reinterpret_cast<const long long *>(Half ? f.half.data() : f.sine.data());
+  const auto *cosine = reinterpret_cast<const long long *>(f.cosine.data());
+  const uint32_t mask = Half ? f.mask >> 1 : f.mask;
+  const __m512i period = _mm512_set1_epi64(f.mask), entries = _mm512_set1_epi64(Entries);
+  const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+  const __m512i signBit = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
+  const int lowest = backward ? G - 1 : 0;
+  const __m512i lowestLanes = G == 8 ? _mm512_set1_epi64(lowest)
+                                     : _mm512_setr_epi64(lowest, lowest, lowest, lowest, 4 + lowest, 4 + lowest,
+                                                         4 + lowest, 4 + lowest);
+  int32_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const __m512i address =
+        _mm512_maskz_cvtepi32_epi64(0xFF, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + j)));
+    // Distances along the period (a window may wrap past its end into the padding).
+    const __m512i rel = _mm512_and_si512(
+        _mm512_sub_epi64(address, _mm512_maskz_permutexvar_epi64(0xFF, lowestLanes, address)), period);
+    if (_mm512_cmpge_epu64_mask(rel, entries) != 0) {
+      lookupFullScalar<E, Mode>(f, a, j, j + 8, out0, out1);
+      continue;
+    }
+    const uint64_t base0 = static_cast<uint32_t>(a[j + lowest]) & mask;
+    const uint64_t base1 = G == 8 ? 0 : static_cast<uint32_t>(a[j + 4 + lowest]) & mask;
+    __m512i sv{}, cv{};
+    if constexpr (Mode != 2) sv = windowLookup<G, Entries>(sine, base0, base1, rel);
+    if constexpr (Half) sv = _mm512_ternarylogic_epi64(sv, address, signBit, 0x78);  // negative addresses negate
+    if constexpr (Mode != 1) cv = windowLookup<G, Entries>(cosine, base0, base1, rel);
+    if constexpr (Mode == 1) {
+      _mm512_storeu_si512(out0 + j, sv);
+    } else if constexpr (Mode == 2) {
+      _mm512_storeu_si512(out0 + j, cv);
+    } else if constexpr (Mode == 3) {
+      _mm512_storeu_si512(out0 + 2 * j, _mm512_permutex2var_epi64(cv, low, sv));
+      _mm512_storeu_si512(out0 + 2 * j + 8, _mm512_permutex2var_epi64(cv, high, sv));
+    } else {
+      _mm512_storeu_si512(out0 + j, sv);
+      _mm512_storeu_si512(out1 + j, cv);
+    }
+  }
+  lookupFullScalar<E, Mode>(f, a, j, n, out0, out1);
+}
+
+template <class E, int Mode, bool Half>
+void lookupByShape(WindowShape w, const FullPeriod<E> &f, const int32_t *a, int32_t n, bool backward, E *out0,
+                   E *out1) {
+  if (w.lanes == 8 && w.entries == 12)
+    lookupWindows<E, Mode, 8, 12, Half>(f, a, n, backward, out0, out1);
+  else if (w.lanes == 8)
+    lookupWindows<E, Mode, 8, 16, Half>(f, a, n, backward, out0, out1);
+  else if (w.entries == 12)
+    lookupWindows<E, Mode, 4, 12, Half>(f, a, n, backward, out0, out1);
+  else
+    lookupWindows<E, Mode, 4, 16, Half>(f, a, n, backward, out0, out1);
+}
+
+// A dithered block's lookups: by windows where the channel's shape has them.
+template <class E, int Mode>
+void lookupDithered(const Lookup<E> &lut, const FullPeriod<E> *full, WindowShape w, bool backward, const int32_t *a,
+                    int32_t n, E *out0, E *out1) {
+  if constexpr (sizeof(E) == 8) {
+    if (full && w.lanes != 0) {
+      if constexpr (Mode == 1) {
+        if (!full->half.empty()) return lookupByShape<E, Mode, true>(w, *full, a, n, backward, out0, out1);
+      }
+      return lookupByShape<E, Mode, false>(w, *full, a, n, backward, out0, out1);
+    }
+  }
+  lookupBlock<E, Mode>(lut, full, a, n, out0, out1);
+}
+
+// A dithered sine channel (accumulators of up to 64 bits, no offset or error output, the dither
+// from tables) on windows of the half period, whole chains of 32 samples at a time: the dither of
+// eight samples, their addresses and their lookups stay in registers. Returns the samples done;
+// s and the outputs advance by them.
+template <class V, int G, int Entries>
+NCO_VECTOR_TARGET int32_t walkDitheredSine(const FullPeriod<double> &f, const DitherJump &jump,
+                                           const V (&t)[4][256][DitherJump::kWays], uint32_t &s, uint64_t acc,
+                                           uint64_t step, int shift, int total, bool backward, int32_t n,
+                                           double *out) {
+  constexpr int32_t kChainSpan = DitherJump::kWays * DitherJump::kChains;
+  if (n < kChainSpan) return 0;
+  const auto *half = reinterpret_cast<const long long *>(f.half.data());
+  const uint32_t mask = f.mask >> 1;
+  const __m512i period = _mm512_set1_epi64(f.mask), entries = _mm512_set1_epi64(Entries);
+  const __m512i signBit = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
+  const int lowest = backward ? G - 1 : 0;
+  const __m512i lowestLanes = G == 8 ? _mm512_set1_epi64(lowest)
+                                     : _mm512_setr_epi64(lowest, lowest, lowest, lowest, 4 + lowest, 4 + lowest,
+                                                         4 + lowest, 4 + lowest);
+  Lanes64 lanes(acc, step, total);
+  const __m128i up = _mm_cvtsi32_si128(shift), count = _mm_cvtsi32_si128(total);
+  alignas(64) long long address[8];
+  uint32_t r[DitherJump::kChains];
+  r[0] = s;
+  for (int c = 1; c < DitherJump::kChains; ++c) r[c] = DitherJump::apply(jump.next, r[c - 1]);
+  int32_t j = 0;
+  for (; j + kChainSpan <= n; j += kChainSpan)
+    for (int c = 0; c < DitherJump::kChains; ++c) {
+      const uint32_t x = r[c];
+      const __m256i d = ditherRowsXor(t[0][x & 255], t[1][(x >> 8) & 255], t[2][(x >> 16) & 255], t[3][x >> 24]);
+      r[c] = DitherJump::apply(jump.nextChains, r[c]);
+      const __m512i sum = _mm512_add_epi64(lanes.t, _mm512_maskz_sll_epi64(0xFF, _mm512_maskz_cvtepi32_epi64(0xFF, d), up));
+      const __m512i a = _mm512_maskz_sra_epi64(0xFF, sum, count);
+      _mm512_store_si512(address, a);
+      lanes.advance();
+      double *o = out + j + DitherJump::kWays * c;
+      const __m512i rel = _mm512_and_si512(_mm512_sub_epi64(a, _mm512_maskz_permutexvar_epi64(0xFF, lowestLanes, a)),
+                                           period);
+      if (_mm512_cmpge_epu64_mask(rel, entries) != 0) {
+        for (int l = 0; l < 8; ++l) o[l] = f.sine[static_cast<uint32_t>(address[l]) & f.mask];
+        continue;
+      }
+      const uint64_t base0 = static_cast<uint32_t>(address[lowest]) & mask;
+      const uint64_t base1 = G == 8 ? 0 : static_cast<uint32_t>(address[4 + lowest]) & mask;
+      const __m512i v = windowLookup<G, Entries>(half, base0, base1, rel);
+      _mm512_storeu_si512(o, _mm512_ternarylogic_epi64(v, a, signBit, 0x78));  // negative addresses negate
+    }
+  s = r[0];
+  return j;
+}
+
+template <class V>
+int32_t walkDitheredSineByShape(WindowShape w, const FullPeriod<double> &f, const DitherJump &jump,
+                                const V (&t)[4][256][DitherJump::kWays], uint32_t &s, uint64_t acc, uint64_t step,
+                                int shift, int total, bool backward, int32_t n, double *out) {
+  if (w.lanes == 8 && w.entries == 12)
+    return walkDitheredSine<V, 8, 12>(f, jump, t, s, acc, step, shift, total, backward, n, out);
+  if (w.lanes == 8) return walkDitheredSine<V, 8, 16>(f, jump, t, s, acc, step, shift, total, backward, n, out);
+  if (w.entries == 12) return walkDitheredSine<V, 4, 12>(f, jump, t, s, acc, step, shift, total, backward, n, out);
+  return walkDitheredSine<V, 4, 16>(f, jump, t, s, acc, step, shift, total, backward, n, out);
+}
+
+inline int32_t walkDitheredSineChannel(WindowShape w, const FullPeriod<double> &f, const DitherJump &jump,
+                                       uint32_t &s, uint64_t acc, uint64_t step, int shift, int total, bool backward,
+                                       int32_t n, double *out) {
+  if (jump.valueBits <= 8)
+    return walkDitheredSineByShape(w, f, jump, jump.value8, s, acc, step, shift, total, backward, n, out);
+  if (jump.valueBits <= 16)
+    return walkDitheredSineByShape(w, f, jump, jump.value16, s, acc, step, shift, total, backward, n, out);
+  return walkDitheredSineByShape(w, f, jump, jump.value, s, acc, step, shift, total, backward, n, out);
 }
 
 // ---- the frame ----
@@ -468,20 +738,27 @@ void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::
     if (full && !addends && !qerr) {
       const int64_t k0 = static_cast<int64_t>(i) * g.samples;
       E *o0 = out0 + kParts * k0, *o1 = out1 ? out1 + k0 : nullptr;
-      bool backward = false;
-      if constexpr (sizeof(E) == 8) {
-        if (windowFits(step, total, backward))
-          walkWindow<UWide, E, Mode>(*full, acc, step, backward, total, g.samples, o0, o1);
-        else
-          walkFullPeriod<UWide, E, Mode>(*full, acc, step, total, g.samples, o0, o1);
-      } else {
-        walkFullPeriod<UWide, E, Mode>(*full, acc, step, total, g.samples, o0, o1);
-      }
+      walkChannel<UWide, E, Mode>(*full, acc, step, total, g.samples, o0, o1);
       acc += step * static_cast<UWide>(g.samples);
       accum[i] = static_cast<S>(static_cast<Wide>(acc) >> shift);
       continue;
     }
-    for (int32_t j0 = 0; j0 < g.samples; j0 += kBlock) {
+    // Dither alone moves addresses by little more than the increment: windows where they fit.
+    WindowShape shape;
+    const bool backward = static_cast<Wide>(step) < 0;
+    if (full && g.dither && !offset) {
+      const double addressStep = std::ldexp(std::fabs(static_cast<double>(static_cast<Wide>(step))), -total);
+      shape = windowShapeFor(addressStep, std::ldexp(1.0, std::min(g.ditherBits, 32) + shift - total));
+    }
+    int32_t done = 0;
+    if constexpr (!kWide && Mode == 1 && std::is_same_v<E, double>) {
+      if (shape.lanes != 0 && !qerr && !full->half.empty() && jump->applies(*shiftRegister)) {
+        done = walkDitheredSineChannel(shape, *full, *jump, *shiftRegister, acc, step, shift, total, backward,
+                                       g.samples, out0 + static_cast<int64_t>(i) * g.samples);
+        acc += step * static_cast<UWide>(done);
+      }
+    }
+    for (int32_t j0 = done; j0 < g.samples; j0 += kBlock) {
       const int32_t n = g.samples - j0 < kBlock ? g.samples - j0 : kBlock;
       const int64_t k0 = static_cast<int64_t>(i) * g.samples + j0;
       if (g.dither) ditherOf(g, shiftRegister, pattern, jump, n, dither);
@@ -495,7 +772,7 @@ void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::
         addresses64(acc, step, offset ? add : nullptr, d, shift, n, total, a);
       }
       acc += step * static_cast<UWide>(n);
-      lookupBlock<E, Mode>(lut, full, a, n, out0 + kParts * k0, out1 ? out1 + k0 : nullptr);
+      lookupDithered<E, Mode>(lut, full, shape, backward, a, n, out0 + kParts * k0, out1 ? out1 + k0 : nullptr);
     }
     accum[i] = static_cast<S>(static_cast<Wide>(acc) >> shift);
   }

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #define SINE_VECTOR_TARGET __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw")))
 
@@ -134,36 +135,85 @@ SINE_VECTOR_TARGET void interleave(const uint32_t *re, const uint32_t *im, int32
   }
 }
 
+// count steps of one walker without output, from where a walk left it (inside a run: a walk
+// turns as it reaches a run's end): whole periods at once (four runs, back to the same entry and
+// direction), the rest a run at a time.
+void advance(uint16_t n, uint32_t &i, int8_t &q, int32_t count) {
+  const int32_t period = 4 * (n - 1);
+  if (count >= period) {
+    q = static_cast<int8_t>(static_cast<uint8_t>(q) + 4u * static_cast<uint32_t>(count / period));
+    count %= period;
+  }
+  for (int32_t left = count; left > 0;) {
+    const bool down = q & 1;
+    const int32_t runLength = down ? static_cast<int32_t>(i) : static_cast<int32_t>(n - 1 - i);
+    const int32_t take = runLength < left ? runLength : left;
+    i = down ? i - static_cast<uint32_t>(take) : i + static_cast<uint32_t>(take);
+    if (take == runLength) ++q;
+    left -= take;
+  }
+}
+
+// out[k] = out[k - distance] for k in [distance, total), in bytes, distance >= 64: every load
+// reads bytes already written, and the stores after the first are aligned.
+SINE_VECTOR_TARGET void repeat(unsigned char *out, size_t distance, size_t total) {
+  unsigned char *p = out + distance, *const end = out + total;
+  if (total - distance < 64) {
+    std::memcpy(p, p - distance, total - distance);  // no overlap: fewer bytes than the distance
+    return;
+  }
+  _mm512_storeu_si512(p, _mm512_loadu_si512(p - distance));
+  p = reinterpret_cast<unsigned char *>((reinterpret_cast<uintptr_t>(p) + 64) & ~uintptr_t{63});
+  for (; p + 64 <= end; p += 64) _mm512_store_si512(p, _mm512_loadu_si512(p - distance));
+  if (p < end) _mm512_storeu_si512(end - 64, _mm512_loadu_si512(end - 64 - distance));
+}
+
+// One channel's spf samples for its walkers (1 real, 2 complex) into out.
+template <class U>
+void walkChannel(const U *table, uint16_t n, int walkers, int32_t spf, uint32_t *i, int8_t *q, U *out) {
+  constexpr int32_t kBlock = 256;
+  if (walkers == 1) return walkRuns(table, n, i[0], q[0], spf, out);
+  alignas(64) U re[kBlock], im[kBlock];
+  for (int32_t s = 0; s < spf; s += kBlock) {
+    const int32_t count = spf - s < kBlock ? spf - s : kBlock;
+    walkRuns(table, n, i[0], q[0], count, re);
+    walkRuns(table, n, i[1], q[1], count, im);
+    interleave(re, im, count, out);
+    out += 2 * count;
+  }
+}
+
 }  // namespace
 
 // The walk of tableQuarterFrame: on tables of 3 entries or more each walker goes a quadrant run
 // at a time (the two walkers of a complex output into blocks that are then interleaved); shorter
-// tables step sample by sample.
+// tables step sample by sample. The output of a walker repeats every 4 (n - 1) samples, so past
+// the first periods (at least kRepeatBytes of output: the copy then reads stores no longer in
+// flight) a channel copies its own output and its walkers only advance.
 template <class U>
 void tableQuarterFrameVector(int32_t channels, int32_t spf, int walkers, const uint16_t *lengths, const U *table,
                              uint16_t *idx, int8_t *state, U *out) {
-  constexpr int32_t kBlock = 256;
+  constexpr int64_t kRepeatBytes = 512;
   const U signBit = U{1} << (8 * sizeof(U) - 1);
   for (int32_t c = 0; c < channels; ++c) {
     const uint16_t n = lengths[c];
     const int w0 = walkers * c;
-    if (n >= 3 && walkers == 1) {
-      uint32_t i = idx[w0];
-      walkRuns(table, n, i, state[w0], spf, out);
-      idx[w0] = static_cast<uint16_t>(i);
-      out += spf;
-    } else if (n >= 3) {
-      alignas(64) U re[kBlock], im[kBlock];
-      uint32_t iRe = idx[w0], iIm = idx[w0 + 1];
-      for (int32_t s = 0; s < spf; s += kBlock) {
-        const int32_t count = spf - s < kBlock ? spf - s : kBlock;
-        walkRuns(table, n, iRe, state[w0], count, re);
-        walkRuns(table, n, iIm, state[w0 + 1], count, im);
-        interleave(re, im, count, out);
-        out += 2 * count;
+    if (n >= 3) {
+      uint32_t i[2] = {idx[w0], walkers == 2 ? idx[w0 + 1] : 0u};
+      const bool inTable = i[0] < n && i[1] < n;
+      const int64_t periodBytes = int64_t{4} * (n - 1) * walkers * static_cast<int64_t>(sizeof(U));
+      const int64_t distance = periodBytes * ((kRepeatBytes + periodBytes - 1) / periodBytes);
+      const int64_t total = int64_t{spf} * walkers * static_cast<int64_t>(sizeof(U));
+      if (inTable && total > distance) {
+        const int32_t direct = static_cast<int32_t>(distance / (walkers * static_cast<int64_t>(sizeof(U))));
+        walkChannel(table, n, walkers, direct, i, state + w0, out);
+        repeat(reinterpret_cast<unsigned char *>(out), static_cast<size_t>(distance), static_cast<size_t>(total));
+        for (int w = 0; w < walkers; ++w) advance(n, i[w], state[w0 + w], spf - direct);
+      } else {
+        walkChannel(table, n, walkers, spf, i, state + w0, out);
       }
-      idx[w0] = static_cast<uint16_t>(iRe);
-      idx[w0 + 1] = static_cast<uint16_t>(iIm);
+      for (int w = 0; w < walkers; ++w) idx[w0 + w] = static_cast<uint16_t>(i[w]);
+      out += int64_t{spf} * walkers;
     } else {
       for (int32_t s = 0; s < spf; ++s)
         for (int w = w0; w < w0 + walkers; ++w) {

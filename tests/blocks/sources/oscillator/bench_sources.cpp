@@ -5,6 +5,8 @@
 #include <pybind11/embed.h>
 #include <pybind11/numpy.h>
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,69 @@ void setCounters(benchmark::State &state) {
   state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kChannels * kFrame,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// Floors for the same output: a plain vector store of the 8 x 1024 doubles (64 KB, more than the
+// core's L1 data cache, so the stores drain to L2), and a plain copy from an L1-resident table
+// of 1024 doubles (8 KB) into that output.
+__attribute__((target("avx512f"))) void storeFrame(double *out, double v) {
+  const __m512d x = _mm512_set1_pd(v);
+  for (int k = 0; k < kChannels * kFrame; k += 8) _mm512_store_pd(out + k, x);
+}
+__attribute__((target("avx512f"))) void copyFrame(double *out, const double *table) {
+  for (int c = 0; c < kChannels; ++c)
+    for (int k = 0; k < kFrame; k += 8) _mm512_store_pd(out + c * kFrame + k, _mm512_load_pd(table + k));
+}
+
+// The reads of the oscillator's windows alone: per eight outputs two windows of 16 entries (two
+// unaligned loads each) from a 16 KB table, at the address steps of the oscillator benchmark
+// (3.0 to 4.7 entries a sample), combined without permutes and stored.
+__attribute__((target("avx512f"))) void windowReadsFrame(double *out, const double *table) {
+  for (int c = 0; c < kChannels; ++c) {
+    const uint64_t step = uint64_t{12345 + 1000 * static_cast<uint64_t>(c)} << 40;  // 2^52 a table entry
+    uint64_t acc = 0;
+    for (int k = 0; k < kFrame; k += 8, acc += 8 * step) {
+      const double *w0 = table + ((acc << 1) >> 53), *w1 = table + (((acc + 4 * step) << 1) >> 53);
+      const __m512d lo = _mm512_add_pd(_mm512_loadu_pd(w0), _mm512_loadu_pd(w0 + 8));
+      const __m512d hi = _mm512_add_pd(_mm512_loadu_pd(w1), _mm512_loadu_pd(w1 + 8));
+      _mm512_store_pd(out + c * kFrame + k, _mm512_add_pd(lo, hi));
+    }
+  }
+}
+
+enum class FloorKind { Store, Copy, WindowReads };
+
+template <FloorKind Kind>
+void BM_Floor(benchmark::State &state) {
+  if (!__builtin_cpu_supports("avx512f")) {
+    state.SkipWithError("no 512-bit vector unit");
+    return;
+  }
+  struct alignas(64) Frame {
+    double v[kChannels * kFrame];
+  };
+  struct alignas(64) Table {
+    double v[2 * kFrame + 16];
+  };
+  auto out = std::make_unique<Frame>();
+  auto table = std::make_unique<Table>();
+  for (int k = 0; k < 2 * kFrame + 16; ++k) table->v[k] = std::sin(k * 0.001);
+  double v = 0.5;
+  for (auto _ : state) {
+    if constexpr (Kind == FloorKind::Copy)
+      copyFrame(out->v, table->v);
+    else if constexpr (Kind == FloorKind::WindowReads)
+      windowReadsFrame(out->v, table->v);
+    else
+      storeFrame(out->v, v);
+    benchmark::DoNotOptimize(out->v);
+    benchmark::ClobberMemory();
+    v += 1.0;
+  }
+  setCounters(state);
+}
+BENCHMARK(BM_Floor<FloorKind::Store>)->Name("Floor/store");
+BENCHMARK(BM_Floor<FloorKind::Copy>)->Name("Floor/copy8KB");
+BENCHMARK(BM_Floor<FloorKind::WindowReads>)->Name("Floor/windowReads16KB");
 
 // Full-period tables of 100 to 800 samples per channel, double output.
 void BM_SineTableLookupFull(benchmark::State &state) {

@@ -90,10 +90,20 @@ void compareFrames(const Case &c, bool precomputed) {
   std::vector<Wide> inc(c.channels);
   for (Wide &v : inc) v = randomWide();
   inc[0] = 1;  // a slow channel walks every address
-  // Address steps of 4.4 backward (eight samples within 32 addresses) and 4.5 forward (not always).
-  if (c.channels > 2) {
-    inc[1] = static_cast<Wide>(-std::ldexp(4.4, g.L));
-    inc[2] = static_cast<Wide>(std::ldexp(4.5, g.L));
+  // Address steps (in addresses per sample) at the window limits: eight samples within 12 and 16
+  // addresses (11/7, 15/7), four within 12 and 16 (11/3, 5); on both sides of each, forward and
+  // backward. Ratios are exact where the accumulator holds them.
+  const struct {
+    double value;
+    int num, den;  // exact: num/den; den 0: value
+  } steps[] = {{-4.4, 0, 0},     {4.5, 0, 0}, {0, 15, 7},  {-5.0, 0, 0}, {5.0 + 1.0 / 64, 0, 0},
+               {2.2, 0, 0},      {0, 11, 3},  {0, -11, 7}, {1.6, 0, 0},  {3.7, 0, 0}};
+  for (int32_t i = 1; i < c.channels && i <= 10; ++i) {
+    const auto &st = steps[i - 1];
+    const bool exact = st.den != 0 && g.L + 4 < FixedAccumulator<S>::kBits;
+    const UWide ratio = exact ? (UWide{static_cast<unsigned>(st.num < 0 ? -st.num : st.num)} << g.L) / st.den : 0;
+    inc[i] = exact ? static_cast<Wide>(st.num < 0 ? UWide{0} - ratio : ratio)
+                   : static_cast<Wide>(std::ldexp(st.den ? static_cast<double>(st.num) / st.den : st.value, g.L));
   }
   const size_t outputs = static_cast<size_t>(c.channels) * c.samples;
   FramePrecomputed<E> pre;
@@ -160,14 +170,17 @@ const TypedCase kCases[] = {
     {{"W8 P6 sine double", 8, 6, 1, false, 0, -1, -1, 3, 1027}, compareFrames<int8_t, double>},
     {{"W8 unquantized cosine single", 8, 0, 2, false, 0, -1, -1, 3, 1027}, compareFrames<int8_t, float>},
     {{"W16 P12 exp double dither", 16, 12, 3, true, 5, -1, -1, 3, 1027}, compareFrames<int16_t, double>},
-    {{"W32 P12 sine double", 32, 12, 1, false, 0, -1, -1, 8, 1024}, compareFrames<int32_t, double>},
+    {{"W32 P12 sine double", 32, 12, 1, false, 0, -1, -1, 11, 1024}, compareFrames<int32_t, double>},
+    {{"W32 P12 sine double dither", 32, 12, 1, true, 19, -1, -1, 11, 1027}, compareFrames<int32_t, double>},
+    {{"W24 P12 sine double dither 12 bits", 24, 12, 1, true, 12, -1, -1, 11, 1027}, compareFrames<int32_t, double>},
+    {{"W16 P11 sine double dither 3 bits", 16, 11, 1, true, 3, -1, -1, 11, 300}, compareFrames<int16_t, double>},
     {{"W32 P16 both int16 fixed offset fixed error", 32, 16, 4, false, 0, 2, 2, 3, 1027},
      compareFrames<int32_t, int16_t>},
     {{"W32 P10 exp int32 double offset", 32, 10, 3, false, 0, 0, -1, 3, 1027}, compareFrames<int32_t, int32_t>},
     {{"W32 P10 both single dither and offset", 32, 10, 4, true, 3, 0, -1, 3, 1027}, compareFrames<int32_t, float>},
     {{"W20 unquantized sine double", 20, 0, 1, false, 0, -1, -1, 2, 1027}, compareFrames<int32_t, double>},
     {{"W32 P12 sine double short frames", 32, 12, 1, true, 7, -1, 0, 3, 5}, compareFrames<int32_t, double>},
-    {{"W64 P14 sine int64 dither", 64, 14, 1, true, 4, -1, -1, 3, 1027}, compareFrames<int64_t, int64_t>},
+    {{"W64 P14 sine int64 dither", 64, 14, 1, true, 12, -1, -1, 3, 1027}, compareFrames<int64_t, int64_t>},
     {{"W64 P12 both single double error", 64, 12, 4, false, 0, -1, 0, 3, 1027}, compareFrames<int64_t, float>},
     {{"W64 P12 cosine int8", 64, 12, 2, false, 0, -1, -1, 3, 1027}, compareFrames<int64_t, int8_t>},
     {{"W100 P12 exp double", 100, 12, 3, false, 0, -1, -1, 3, 1027}, compareFrames<s128, double>},
@@ -176,6 +189,9 @@ const TypedCase kCases[] = {
     {{"W128 P12 cosine s128 offset error", 128, 12, 2, false, 0, 2, 2, 3, 1027}, compareFrames<s128, s128>},
     {{"W128 P2 sine double", 128, 2, 1, false, 0, -1, -1, 3, 1027}, compareFrames<s128, double>},
     {{"W128 P12 exp single", 128, 12, 3, false, 0, -1, -1, 3, 1027}, compareFrames<s128, float>},
+    {{"W128 P12 sine double", 128, 12, 1, false, 0, -1, -1, 11, 1027}, compareFrames<s128, double>},
+    {{"W64 P3 sine int64", 64, 3, 1, false, 0, -1, -1, 7, 1027}, compareFrames<int64_t, int64_t>},
+    {{"W16 P5 both double", 16, 5, 4, false, 0, -1, -1, 11, 1027}, compareFrames<int16_t, double>},
 };
 
 TEST(OscillatorVectorFrame, EqualsTheScalarFrame) {
@@ -214,15 +230,30 @@ TEST(OscillatorVectorFrame, WholePeriodTablesOnlyWhenSmall) {
   EXPECT_EQ(full.mask, static_cast<uint32_t>(2 * g.N - 1));
   EXPECT_EQ(full.sine[2 * g.N - 1], -0.5);  // address -1
   EXPECT_EQ(full.cosine[g.N], -0.5);       // address -N
+  EXPECT_TRUE(full.half.empty());          // the half period serves the sine alone
+  g.mode = 1;
+  buildFullPeriod(g, table.data(), full);
+  ASSERT_EQ(full.half.size(), static_cast<size_t>(g.N + FullPeriod<double>::kWindow));
+  EXPECT_EQ(full.half[g.N + 1], full.sine[1]);  // the padding repeats the half period
 }
 
 TEST(OscillatorDitherJump, EightSamplesEqualTheirDraws) {
   std::mt19937 rng(7);
   for (int order = 2; order <= 31; ++order) {
     const uint32_t pattern = nco::pnPolynomialBitPattern(order);
-    for (int bits : {1, 5, order, 32}) {
+    for (int bits : {1, 5, 8, 9, 16, 17, order, 32}) {
       auto jump = std::make_unique<DitherJump>();
       buildDitherJump(pattern, order, bits, *jump);
+      // The narrow tables the frame reads hold the values whole.
+      for (int slice = 0; slice < 4; ++slice)
+        for (int x = 0; x < 256; ++x)
+          for (int w = 0; w < DitherJump::kWays; ++w) {
+            const uint32_t v = jump->value[slice][x][w];
+            const uint32_t narrow = jump->valueBits == 8    ? jump->value8[slice][x][w]
+                                    : jump->valueBits == 16 ? jump->value16[slice][x][w]
+                                                            : v;
+            ASSERT_EQ(narrow, v) << "order " << order << " bits " << bits;
+          }
       for (int trial = 0; trial < 4; ++trial) {
         const uint32_t start = trial == 0 ? 1u : (static_cast<uint32_t>(rng()) >> (32 - order));
         ASSERT_TRUE(jump->applies(start));

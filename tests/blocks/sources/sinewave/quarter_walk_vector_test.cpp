@@ -2,7 +2,8 @@
 // indices and quadrant states, bit for bit, over several frames, for real and complex output
 // (one or two walkers per channel), tables of every length class (2 entries walk step by step, 3
 // and more in runs), from every quadrant, with frames shorter and longer than a quadrant (and, for
-// complex output, than a block of 256) and not multiples of a vector.
+// complex output, than a block of 256) and not multiples of a vector, and longer than a period
+// (the output then repeats while the walkers advance).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,7 +22,7 @@ using namespace sinewave::kernels;
 
 template <class T, class U>
 void compareWalks(int walkers, int32_t spf) {
-  const std::vector<uint16_t> lengths = {2, 3, 9, 17, 26, 100, 201};
+  const std::vector<uint16_t> lengths = {2, 3, 9, 17, 26, 100, 201, 5, 12};
   const int32_t channels = static_cast<int32_t>(lengths.size());
   std::mt19937 rng(static_cast<unsigned>(spf));
   std::vector<T> table;
@@ -37,6 +38,9 @@ void compareWalks(int walkers, int32_t spf) {
       const int8_t q = static_cast<int8_t>((c + w) % 4 + (c >= 4 ? 124 : 0));
       state.push_back(q);
       idx.push_back(static_cast<uint16_t>((q & 1) ? n - 1 - (c % 2) : (c % 2)));
+      // Real output: the last two channels start at the end of their quadrant, where the run walk
+      // takes a run of no steps first.
+      if (c >= 7 && walkers == 1) idx.back() = (q & 1) ? 0 : n - 1;
     }
   }
   std::vector<uint16_t> idxVector = idx;
@@ -58,7 +62,7 @@ void compareWalks(int walkers, int32_t spf) {
 TEST(SineQuarterWalkVector, EqualsTheByteCopyWalk) {
   if (!hasVectorQuarterWalk()) GTEST_SKIP() << "no 512-bit vector unit";
   for (int walkers : {1, 2})
-    for (int32_t spf : {1, 7, 33, 1000}) {
+    for (int32_t spf : {1, 7, 33, 95, 1000, 2011}) {
       compareWalks<double, uint64_t>(walkers, spf);
       compareWalks<float, uint32_t>(walkers, spf);
     }
