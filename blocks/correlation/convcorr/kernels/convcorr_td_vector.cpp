@@ -2,6 +2,7 @@
 #include "convcorr_td_kernels.h"
 
 #include <immintrin.h>
+#include <sections/lane_transpose.h>
 
 #include <cstdint>
 #include <type_traits>
@@ -10,9 +11,54 @@ namespace convcorr {
 
 namespace {
 
+// Stretches (convcorr_td_stretch.inc): rows per stretch, the longest second operand they take (the
+// row buffer is on the stack), and the fewest rows worth the rows every stretch adds.
+constexpr int kStretchRows = 128;
+constexpr int kStretchTaps = 256;
+constexpr int kStretchMinRows = 16;
+
+#define STRETCH_INLINE inline __attribute__((always_inline))
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace bits256 {
+#include "convcorr_td_stretch.inc"
+}  // namespace bits256
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq,avx512vl,avx512bw")
+namespace bits512 {
+#include "convcorr_td_stretch.inc"
+}  // namespace bits512
+#pragma GCC pop_options
+
+// The outputs of [k, kEnd) in the middle of the result, where every output has all terms, as
+// stretches of whole squares of lanes, when there are enough of them: blocks(k, kEnd) computes
+// whole vectors from k and returns the first output it leaves; stretch(k, count) computes count
+// outputs. Returns the first output not computed.
+template <int L, class Blocks, class Stretches>
+inline int withStretches(int n1, int n2, int k, int kEnd, Blocks blocks, Stretches stretch) {
+  if (n2 <= kStretchTaps) {
+    const int from = n2 - 1 > k ? n2 - 1 : k, to = n1 < kEnd ? n1 : kEnd;
+    const int start = k + (from - k + L - 1) / L * L;  // on a whole vector from k
+    const int count = to - start >= L * L ? (to - start) / (L * L) * (L * L) : 0;
+    if (count >= L * kStretchMinRows) {
+      blocks(k, start);
+      stretch(start, count);
+      k = start + count;
+    }
+  }
+  return blocks(k, kEnd);
+}
+
 template <bool Correlation, class T>
 __attribute__((target("avx2"))) int run256(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
-  return detail::sumRun<Correlation, T, 32 / sizeof(T), 4>(u, n1, v, n2, y, k, kEnd);
+  constexpr int L = 32 / sizeof(T);
+  return withStretches<L>(
+      n1, n2, k, kEnd,
+      [&](int from, int to) { return detail::sumRun<Correlation, T, L, 4>(u, n1, v, n2, y, from, to); },
+      [&](int from, int count) { bits256::stretches<Correlation, T, 32, 6>(u, v, n2, y, from, count); });
 }
 
 #pragma GCC push_options
@@ -102,7 +148,7 @@ void edgeBlock(const detail::Terms<Correlation> &t, const T *u, const T *v, T *y
 
 // Whole blocks as sumBlock takes them where every output has the same terms, edgeBlock elsewhere.
 template <bool Correlation, class T>
-int run512(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
+int blocks512(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
   constexpr int L = 64 / sizeof(T), R = 8;
   const detail::Terms<Correlation> t{n1, n2};
   const auto uniform = [&](int k0, int count) {
@@ -119,6 +165,14 @@ int run512(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
   return k;
 }
 
+template <bool Correlation, class T>
+int run512(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
+  return withStretches<64 / sizeof(T)>(
+      n1, n2, k, kEnd,
+      [&](int from, int to) { return blocks512<Correlation, T>(u, n1, v, n2, y, from, to); },
+      [&](int from, int count) { bits512::stretches<Correlation, T, 64, 10>(u, v, n2, y, from, count); });
+}
+
 #pragma GCC pop_options
 
 int processorUnit() {
@@ -131,7 +185,7 @@ int processorUnit() {
 // What no whole vector covers is left to the caller's scalar loop.
 template <class T>
 int dispatch(bool correlation, const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
-  static const int have = processorUnit();
+  const int have = processorVectorUnit();
   const int want = vectorUnitChoice();
   const int unit = want < have ? want : have;
   if (unit == 2)
@@ -142,6 +196,11 @@ int dispatch(bool correlation, const T *u, int n1, const T *v, int n2, T *y, int
 }
 
 }  // namespace
+
+int processorVectorUnit() {
+  static const int have = processorUnit();
+  return have;
+}
 
 int &vectorUnitChoice() {
   static int choice = 2;
