@@ -1,9 +1,10 @@
 // The vector builds of the real sums, one per vector unit, chosen once from the processor.
 #include "convcorr_td_kernels.h"
+#include "convcorr_td_stretch.h"
 
 #include <immintrin.h>
-#include <sections/lane_transpose.h>
 
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -11,54 +12,21 @@ namespace convcorr {
 
 namespace {
 
-// Stretches (convcorr_td_stretch.inc): rows per stretch, the longest second operand they take (the
-// row buffer is on the stack), and the fewest rows worth the rows every stretch adds.
-constexpr int kStretchRows = 128;
-constexpr int kStretchTaps = 256;
+// The fewest rows of lanes worth a stretch's row buffer (convcorr_td_stretch.cpp).
 constexpr int kStretchMinRows = 16;
 
-#define STRETCH_INLINE inline __attribute__((always_inline))
-
-#pragma GCC push_options
-#pragma GCC target("avx2")
-namespace bits256 {
-#include "convcorr_td_stretch.inc"
-}  // namespace bits256
-#pragma GCC pop_options
-
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq,avx512vl,avx512bw")
-namespace bits512 {
-#include "convcorr_td_stretch.inc"
-}  // namespace bits512
-#pragma GCC pop_options
-
-// The outputs of [k, kEnd) in the middle of the result, where every output has all terms, as
-// stretches of whole squares of lanes, when there are enough of them: blocks(k, kEnd) computes
-// whole vectors from k and returns the first output it leaves; stretch(k, count) computes count
-// outputs. Returns the first output not computed.
-template <int L, class Blocks, class Stretches>
-inline int withStretches(int n1, int n2, int k, int kEnd, Blocks blocks, Stretches stretch) {
-  if (n2 <= kStretchTaps) {
-    const int from = n2 - 1 > k ? n2 - 1 : k, to = n1 < kEnd ? n1 : kEnd;
-    const int start = k + (from - k + L - 1) / L * L;  // on a whole vector from k
-    const int count = to - start >= L * L ? (to - start) / (L * L) * (L * L) : 0;
-    if (count >= L * kStretchMinRows) {
-      blocks(k, start);
-      stretch(start, count);
-      k = start + count;
-    }
-  }
-  return blocks(k, kEnd);
+template <class T>
+bool allFinite(const T *v, int n) {
+  for (int j = 0; j < n; ++j)
+    if (!std::isfinite(v[j])) return false;
+  return true;
 }
 
+// The 256-bit unit keeps whole vectors of consecutive outputs: with its 16 registers the rows a
+// stretch keeps spill (measured slower).
 template <bool Correlation, class T>
 __attribute__((target("avx2"))) int run256(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
-  constexpr int L = 32 / sizeof(T);
-  return withStretches<L>(
-      n1, n2, k, kEnd,
-      [&](int from, int to) { return detail::sumRun<Correlation, T, L, 4>(u, n1, v, n2, y, from, to); },
-      [&](int from, int count) { bits256::stretches<Correlation, T, 32, 6>(u, v, n2, y, from, count); });
+  return detail::sumRun<Correlation, T, 32 / sizeof(T), 4>(u, n1, v, n2, y, k, kEnd);
 }
 
 #pragma GCC push_options
@@ -165,12 +133,25 @@ int blocks512(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
   return k;
 }
 
+// Stretches take the whole range when v is finite (inputs beyond u's ends read as zero then
+// change no sum), else only the middle, where every output has all terms; blocks the rest.
 template <bool Correlation, class T>
 int run512(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
-  return withStretches<64 / sizeof(T)>(
-      n1, n2, k, kEnd,
-      [&](int from, int to) { return blocks512<Correlation, T>(u, n1, v, n2, y, from, to); },
-      [&](int from, int count) { bits512::stretches<Correlation, T, 64, 10>(u, v, n2, y, from, count); });
+  constexpr int L = 64 / sizeof(T);
+  const auto blocks = [&](int from, int to) { return blocks512<Correlation, T>(u, n1, v, n2, y, from, to); };
+  if (n2 > kStretchMaxTaps || kEnd - k < L * kStretchMinRows) return blocks(k, kEnd);
+  if (allFinite(v, n2)) {
+    stretchSums(Correlation, u, n1, v, n2, y, k, kEnd);
+    return kEnd;
+  }
+  const int from = n2 - 1 > k ? n2 - 1 : k, to = n1 < kEnd ? n1 : kEnd;
+  const int start = k + (from - k + L - 1) / L * L;  // whole vectors from k
+  if (to - start >= L * kStretchMinRows) {
+    blocks(k, start);
+    stretchSums(Correlation, u, n1, v, n2, y, start, to);
+    k = to;
+  }
+  return blocks(k, kEnd);
 }
 
 #pragma GCC pop_options

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
@@ -181,6 +183,44 @@ TEST_P(ConvCorrTdUnits, ConvolutionGivesThePlainSums) {
 TEST_P(ConvCorrTdUnits, CorrelationGivesThePlainSums) {
   expectPlainSumsAllTypes<true, double>();
   expectPlainSumsAllTypes<true, float>();
+}
+
+// Long results take stretches over their ends only while operand 2 is finite (0 * v[j] then
+// leaves a sum as it is); an infinite or NaN operand 2 keeps the ends on the blocks. Special
+// values in operand 1 go through either way.
+template <class T>
+void expectSpecialValuesKept() {
+  const T inf = std::numeric_limits<T>::infinity(), nan = std::numeric_limits<T>::quiet_NaN();
+  std::mt19937 rng(5);
+  for (auto [n1, n2] : {std::pair{4096, 64}, {300, 17}, {1000, 256}, {40, 200}})
+    for (int spoiled : {1, 2})
+      for (bool correlation : {false, true}) {
+        std::vector<T> u(n1), v(n2);
+        fill(u, rng);
+        fill(v, rng);
+        std::vector<T> &x = spoiled == 1 ? u : v;
+        x[0] = -0.0, x[x.size() / 3] = inf, x[x.size() / 2] = -inf, x[x.size() - 1] = nan;
+        const int outRows = n1 + n2 - 1;
+        std::vector<T> y(outRows), want(outRows);
+        if (correlation)
+          convcorr::convCorrTd<true, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), outRows, 1);
+        else
+          convcorr::convCorrTd<false, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), outRows, 1);
+        plainColumn(correlation, u.data(), n1, v.data(), n2, want.data());
+        // Where two NaNs meet, which one an addition passes on follows the compiler's operand
+        // order: NaN for NaN is a match.
+        int first = 0;
+        while (first < outRows && (std::memcmp(&y[first], &want[first], sizeof(T)) == 0 ||
+                                   (std::isnan(y[first]) && std::isnan(want[first]))))
+          ++first;
+        ASSERT_EQ(first, outRows) << "n1 " << n1 << " n2 " << n2 << " correlation " << correlation
+                                  << " spoiled operand " << spoiled << ": " << y[first] << " for " << want[first];
+      }
+}
+
+TEST_P(ConvCorrTdUnits, SpecialValuesKeepTheirBits) {
+  expectSpecialValuesKept<double>();
+  expectSpecialValuesKept<float>();
 }
 
 INSTANTIATE_TEST_SUITE_P(VectorUnits, ConvCorrTdUnits, ::testing::Values(0, 1, 2));

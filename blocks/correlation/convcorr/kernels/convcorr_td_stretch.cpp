@@ -1,0 +1,185 @@
+// Time-domain sums of real operands as stretches of lanes, on the 512-bit unit.
+//
+// A stretch lays rows * W consecutive outputs out as W lanes of `rows` outputs each (lane l holds
+// outputs base + l * rows + t, t the row). Its inputs go once into a row buffer where row q, lane l
+// is u[base - (n2 - 1) + l * rows + q]; output row t then reads row t + (n2 - 1) - j at tap j
+// (convolution) or row t + j (correlation), one aligned vector. A block of K output rows keeps the
+// K input rows it needs in registers and moves them by one row per tap: a tap costs one row load
+// and one broadcast for K products. Each lane starts from zero and adds its terms in ascending j,
+// the bits of the plain sums. Inputs outside operand 1 read as zero: an output whose terms run
+// past an end gets 0 * v[j] at those taps, which leaves its sum as it is when v[j] is finite (a
+// sum started from +0 is never -0).
+#include "convcorr_td_stretch.h"
+
+#include <sections/lane_transpose.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace convcorr {
+
+namespace {
+
+#define STRETCH_INLINE inline __attribute__((always_inline))
+
+// Rows per stretch (a multiple of every lane count and of the rows a block keeps).
+constexpr int kStretchRows = 96;
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq,avx512vl,avx512bw")
+
+template <class V, class T>
+STRETCH_INLINE V loadVector(const T *p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// W x W values: out[i] lane l = base[l * stride + i].
+template <class V, class T>
+STRETCH_INLINE void transposeFrom(const T *base, std::ptrdiff_t stride, V *out) {
+  constexpr int W = sizeof(V) / sizeof(T);
+  V (&square)[W] = *reinterpret_cast<V(*)[W]>(out);
+  if constexpr (W == 8 && sizeof(T) == 8) {
+    ::sections::transposeDoubles8x8(base, stride, square);
+  } else {
+#pragma GCC unroll 16
+    for (int l = 0; l < W; ++l) square[l] = loadVector<V>(base + l * stride);
+    ::sections::transposeSquare<W>(square);
+  }
+}
+
+// Taps j0 .. j0 + K - 1 of output rows t .. t + K - 1 (j0 a multiple of K, so that each slot is
+// known when compiling; Partial: stop at n2). Slot s of r holds input row first + ((s - j) mod K)
+// (convolution, first the row of tap 0 and output row t) or first + ((s + j) mod K) (correlation)
+// while tap j runs; each tap loads the one row the previous tap did not need.
+template <bool Correlation, bool Partial, class V, class T, int K>
+STRETCH_INLINE void stretchTaps(const V *row, const T *v, int n2, int first, int j0, V (&r)[K], V (&acc)[K]) {
+#pragma GCC unroll 16
+  for (int m = 0; m < K; ++m) {
+    const int j = j0 + m;
+    if (Partial && j >= n2) break;
+    if constexpr (Correlation)
+      r[(K - 1 + m) % K] = row[first + j + K - 1];
+    else
+      r[(K - m) % K] = row[first - j];
+    const T b = v[j];
+#pragma GCC unroll 16
+    for (int k = 0; k < K; ++k) acc[k] = acc[k] + r[Correlation ? (k + m) % K : (k + K - m) % K] * b;
+  }
+}
+
+// Output rows t .. t + K - 1 into results.
+template <bool Correlation, class V, class T, int K>
+STRETCH_INLINE void stretchBlock(const V *row, const T *v, int n2, V *results, int t) {
+  const int first = Correlation ? t : t + n2 - 1;
+  V r[K], acc[K];
+  // The rows of tap 0 but the one its own load brings.
+#pragma GCC unroll 16
+  for (int s = 0; s < K; ++s) {
+    if (Correlation ? s < K - 1 : s > 0) r[s] = row[first + s];
+    acc[s] = V{};
+  }
+  int j0 = 0;
+  for (; j0 + K <= n2; j0 += K) stretchTaps<Correlation, false>(row, v, n2, first, j0, r, acc);
+  if (j0 < n2) stretchTaps<Correlation, true>(row, v, n2, first, j0, r, acc);
+#pragma GCC unroll 16
+  for (int k = 0; k < K; ++k) results[t + k] = acc[k];
+}
+
+// Outputs [base, base + W * rows) that are below `end` (rows a multiple of W, at most
+// kStretchRows).
+template <bool Correlation, class V, class T, int K>
+void stretch(const T *u, int n1, const T *v, int n2, T *y, int base, int rows, int end) {
+  constexpr int W = sizeof(V) / sizeof(T);
+  alignas(64) V buffer[kStretchRows + kStretchMaxTaps - 1];
+  alignas(64) V results[kStretchRows];
+  const std::ptrdiff_t in = static_cast<std::ptrdiff_t>(base) - (n2 - 1);  // row q, lane l: u[in + l * rows + q]
+  const auto at = [&](std::ptrdiff_t i) { return i >= 0 && i < n1 ? u[i] : T(0); };
+  // Rows n2 - 1 .. : W x W squares, straight from the input where they lie inside it.
+  const int top = n2 - 1 + rows;
+  for (int q = n2 - 1; q < top; q += W) {
+    const std::ptrdiff_t lowest = in + q, highest = in + q + static_cast<std::ptrdiff_t>(W - 1) * rows + W - 1;
+    if (lowest >= 0 && highest < n1) {
+      transposeFrom<V>(u + lowest, rows, buffer + q);
+    } else {
+      for (int i = 0; i < W; ++i)
+        for (int l = 0; l < W; ++l) buffer[q + i][l] = at(in + q + i + static_cast<std::ptrdiff_t>(l) * rows);
+    }
+  }
+  // Rows below: row q + rows moved up one lane (lane l's stretch starts where lane l - 1's ends),
+  // lane 0 read from the input; from the top so that row q + rows is ready.
+  for (int q = n2 - 2; q >= 0; --q) {
+    V first{};
+    first[0] = at(in + q);
+    if constexpr (W == 16)
+      buffer[q] = __builtin_shufflevector(first, buffer[q + rows], 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                                          27, 28, 29, 30);
+    else
+      buffer[q] = __builtin_shufflevector(first, buffer[q + rows], 0, 8, 9, 10, 11, 12, 13, 14);
+  }
+  int t = 0;
+  for (; t + K <= rows; t += K) stretchBlock<Correlation, V, T, K>(buffer, v, n2, results, t);
+  if constexpr (K > 8) {
+    if (t + 8 <= rows) {
+      stretchBlock<Correlation, V, T, 8>(buffer, v, n2, results, t);
+      t += 8;
+    }
+  }
+  if constexpr (K > 4) {
+    if (t + 4 <= rows) {
+      stretchBlock<Correlation, V, T, 4>(buffer, v, n2, results, t);
+      t += 4;
+    }
+  }
+  for (; t < rows; ++t) stretchBlock<Correlation, V, T, 1>(buffer, v, n2, results, t);
+  // Back to consecutive outputs, W x W at a time; nothing at or beyond `end` is written.
+  for (t = 0; t < rows; t += W) {
+    V out[W];
+    transposeFrom<V>(&results[t][0], W, out);
+#pragma GCC unroll 16
+    for (int l = 0; l < W; ++l) {
+      const int o = base + l * rows + t;
+      if (end - o >= W)
+        std::memcpy(y + o, &out[l], sizeof(V));
+      else
+        for (int i = 0; i < end - o; ++i) y[o + i] = out[l][i];
+    }
+  }
+}
+
+template <bool Correlation, class T, int K>
+void stretches(const T *u, int n1, const T *v, int n2, T *y, int from, int to) {
+  typedef T V __attribute__((vector_size(64)));
+  constexpr int W = 64 / sizeof(T);
+  // Whole squares of lanes, split into about equal stretches of at most kStretchRows rows.
+  const int rows = (to - from + W * W - 1) / (W * W) * W;
+  const int count = (rows + kStretchRows - 1) / kStretchRows;
+  const int each = (rows / count + W - 1) / W * W;
+  for (int k = from, left = rows; left > 0;) {
+    const int r = left < each ? left : each;
+    stretch<Correlation, V, T, K>(u, n1, v, n2, y, k, r, to);
+    k += W * r;
+    left -= r;
+  }
+}
+
+#pragma GCC pop_options
+
+}  // namespace
+
+void stretchSums(bool correlation, const double *u, int n1, const double *v, int n2, double *y, int from, int to) {
+  if (correlation)
+    stretches<true, double, 12>(u, n1, v, n2, y, from, to);
+  else
+    stretches<false, double, 12>(u, n1, v, n2, y, from, to);
+}
+
+void stretchSums(bool correlation, const float *u, int n1, const float *v, int n2, float *y, int from, int to) {
+  if (correlation)
+    stretches<true, float, 12>(u, n1, v, n2, y, from, to);
+  else
+    stretches<false, float, 12>(u, n1, v, n2, y, from, to);
+}
+
+}  // namespace convcorr
