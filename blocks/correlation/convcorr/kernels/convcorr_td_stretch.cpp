@@ -13,6 +13,8 @@
 
 #include <sections/lane_transpose.h>
 
+#include <immintrin.h>
+
 #include <cstddef>
 #include <cstring>
 
@@ -35,17 +37,36 @@ STRETCH_INLINE V loadVector(const T *p) {
   return v;
 }
 
-// W x W values: out[i] lane l = base[l * stride + i].
+// W x W values: dst[c * dstStride + r] = src[r * srcStride + c]. Doubles move as four 4 x 4
+// squares on 256-bit halves (measured faster than 512-bit shuffles); single precision through the
+// shared square transpose.
 template <class V, class T>
-STRETCH_INLINE void transposeFrom(const T *base, std::ptrdiff_t stride, V *out) {
+STRETCH_INLINE void transpose(const T *src, std::ptrdiff_t srcStride, T *dst, std::ptrdiff_t dstStride) {
   constexpr int W = sizeof(V) / sizeof(T);
-  V (&square)[W] = *reinterpret_cast<V(*)[W]>(out);
   if constexpr (W == 8 && sizeof(T) == 8) {
-    ::sections::transposeDoubles8x8(base, stride, square);
+#pragma GCC unroll 2
+    for (int rh = 0; rh < 8; rh += 4)
+#pragma GCC unroll 2
+      for (int ch = 0; ch < 8; ch += 4) {
+        const double *b = src + rh * srcStride + ch;
+        const auto pair = [&](std::ptrdiff_t lowRow, std::ptrdiff_t highRow, int c) {
+          return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(b + lowRow * srcStride + c)),
+                                      _mm_loadu_pd(b + highRow * srcStride + c), 1);
+        };
+        const __m256d x0 = pair(0, 2, 0), x1 = pair(1, 3, 0), x2 = pair(0, 2, 2), x3 = pair(1, 3, 2);
+        double *d = dst + ch * dstStride + rh;
+        _mm256_storeu_pd(d, _mm256_unpacklo_pd(x0, x1));
+        _mm256_storeu_pd(d + dstStride, _mm256_unpackhi_pd(x0, x1));
+        _mm256_storeu_pd(d + 2 * dstStride, _mm256_unpacklo_pd(x2, x3));
+        _mm256_storeu_pd(d + 3 * dstStride, _mm256_unpackhi_pd(x2, x3));
+      }
   } else {
+    V square[W];
 #pragma GCC unroll 16
-    for (int l = 0; l < W; ++l) square[l] = loadVector<V>(base + l * stride);
+    for (int r = 0; r < W; ++r) square[r] = loadVector<V>(src + r * srcStride);
     ::sections::transposeSquare<W>(square);
+#pragma GCC unroll 16
+    for (int c = 0; c < W; ++c) std::memcpy(dst + c * dstStride, &square[c], sizeof(V));
   }
 }
 
@@ -101,7 +122,7 @@ void stretch(const T *u, int n1, const T *v, int n2, T *y, int base, int rows, i
   for (int q = n2 - 1; q < top; q += W) {
     const std::ptrdiff_t lowest = in + q, highest = in + q + static_cast<std::ptrdiff_t>(W - 1) * rows + W - 1;
     if (lowest >= 0 && highest < n1) {
-      transposeFrom<V>(u + lowest, rows, buffer + q);
+      transpose<V>(u + lowest, rows, &buffer[q][0], W);
     } else {
       for (int i = 0; i < W; ++i)
         for (int l = 0; l < W; ++l) buffer[q + i][l] = at(in + q + i + static_cast<std::ptrdiff_t>(l) * rows);
@@ -135,15 +156,13 @@ void stretch(const T *u, int n1, const T *v, int n2, T *y, int base, int rows, i
   for (; t < rows; ++t) stretchBlock<Correlation, V, T, 1>(buffer, v, n2, results, t);
   // Back to consecutive outputs, W x W at a time; nothing at or beyond `end` is written.
   for (t = 0; t < rows; t += W) {
-    V out[W];
-    transposeFrom<V>(&results[t][0], W, out);
-#pragma GCC unroll 16
-    for (int l = 0; l < W; ++l) {
-      const int o = base + l * rows + t;
-      if (end - o >= W)
-        std::memcpy(y + o, &out[l], sizeof(V));
-      else
-        for (int i = 0; i < end - o; ++i) y[o + i] = out[l][i];
+    if (end - (base + (W - 1) * rows + t) >= W) {
+      transpose<V>(&results[t][0], W, y + base + t, rows);
+    } else {
+      alignas(64) V out[W];
+      transpose<V>(&results[t][0], W, &out[0][0], W);
+      for (int l = 0; l < W; ++l)
+        for (int i = 0, o = base + l * rows + t; i < W && o + i < end; ++i) y[o + i] = out[l][i];
     }
   }
 }
