@@ -11,8 +11,6 @@
 // sum started from +0 is never -0).
 #include "convcorr_td_stretch.h"
 
-#include <sections/lane_transpose.h>
-
 #include <immintrin.h>
 
 #include <cstddef>
@@ -30,16 +28,8 @@ constexpr int kStretchRows = 96;
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq,avx512vl,avx512bw")
 
-template <class V, class T>
-STRETCH_INLINE V loadVector(const T *p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// W x W values: dst[c * dstStride + r] = src[r * srcStride + c]. Doubles move as four 4 x 4
-// squares on 256-bit halves (measured faster than 512-bit shuffles); single precision through the
-// shared square transpose.
+// W x W values: dst[c * dstStride + r] = src[r * srcStride + c], moved in 256-bit pieces
+// (measured faster than 512-bit shuffles).
 template <class V, class T>
 STRETCH_INLINE void transpose(const T *src, std::ptrdiff_t srcStride, T *dst, std::ptrdiff_t dstStride) {
   constexpr int W = sizeof(V) / sizeof(T);
@@ -61,12 +51,29 @@ STRETCH_INLINE void transpose(const T *src, std::ptrdiff_t srcStride, T *dst, st
         _mm256_storeu_pd(d + 3 * dstStride, _mm256_unpackhi_pd(x2, x3));
       }
   } else {
-    V square[W];
-#pragma GCC unroll 16
-    for (int r = 0; r < W; ++r) square[r] = loadVector<V>(src + r * srcStride);
-    ::sections::transposeSquare<W>(square);
-#pragma GCC unroll 16
-    for (int c = 0; c < W; ++c) std::memcpy(dst + c * dstStride, &square[c], sizeof(V));
+    // Singles: four 8 x 8 squares, each as two 4 x 4 squares side by side in 128-bit lanes.
+#pragma GCC unroll 2
+    for (int rh = 0; rh < 16; rh += 8)
+#pragma GCC unroll 2
+      for (int ch = 0; ch < 16; ch += 8) {
+        const float *b = src + rh * srcStride + ch;
+        float *d = dst + ch * dstStride + rh;
+#pragma GCC unroll 2
+        for (int c = 0; c < 8; c += 4) {
+          // t_i: columns c .. c + 3 of row i in the low lane, of row i + 4 in the high lane.
+          __m256 t[4];
+#pragma GCC unroll 4
+          for (int i = 0; i < 4; ++i)
+            t[i] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(b + i * srcStride + c)),
+                                        _mm_loadu_ps(b + (i + 4) * srcStride + c), 1);
+          const __m256 a0 = _mm256_unpacklo_ps(t[0], t[1]), a1 = _mm256_unpackhi_ps(t[0], t[1]);
+          const __m256 a2 = _mm256_unpacklo_ps(t[2], t[3]), a3 = _mm256_unpackhi_ps(t[2], t[3]);
+          _mm256_storeu_ps(d + c * dstStride, _mm256_shuffle_ps(a0, a2, 0x44));
+          _mm256_storeu_ps(d + (c + 1) * dstStride, _mm256_shuffle_ps(a0, a2, 0xEE));
+          _mm256_storeu_ps(d + (c + 2) * dstStride, _mm256_shuffle_ps(a1, a3, 0x44));
+          _mm256_storeu_ps(d + (c + 3) * dstStride, _mm256_shuffle_ps(a1, a3, 0xEE));
+        }
+      }
   }
 }
 
