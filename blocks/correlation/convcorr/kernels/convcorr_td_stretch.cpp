@@ -136,15 +136,27 @@ void stretch(const T *u, int n1, const T *v, int n2, T *y, int base, int rows, i
     }
   }
   // Rows below: row q + rows moved up one lane (lane l's stretch starts where lane l - 1's ends),
-  // lane 0 read from the input; from the top so that row q + rows is ready.
-  for (int q = n2 - 2; q >= 0; --q) {
-    V first{};
-    first[0] = at(in + q);
-    if constexpr (W == 16)
-      buffer[q] = __builtin_shufflevector(first, buffer[q + rows], 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
-                                          27, 28, 29, 30);
-    else
-      buffer[q] = __builtin_shufflevector(first, buffer[q + rows], 0, 8, 9, 10, 11, 12, 13, 14);
+  // lane 0 read from the input. When every such source row is a square's, by plain stores: row
+  // q + rows stored one lane up (its last lane lands on lane 0 of row q + 1, written after), then
+  // lane 0; no shuffle.
+  if (rows >= n2 - 1) {
+    const T kept = n2 > 1 ? buffer[n2 - 1][0] : T(0);
+    for (int q = 0; q < n2 - 1; ++q) {
+      std::memcpy(&buffer[q][1], &buffer[q + rows], sizeof(V));
+      buffer[q][0] = at(in + q);
+    }
+    if (n2 > 1) buffer[n2 - 1][0] = kept;
+  } else {
+    // From the top, so that row q + rows is ready.
+    for (int q = n2 - 2; q >= 0; --q) {
+      V first{};
+      first[0] = at(in + q);
+      if constexpr (W == 16)
+        buffer[q] = __builtin_shufflevector(first, buffer[q + rows], 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                                            27, 28, 29, 30);
+      else
+        buffer[q] = __builtin_shufflevector(first, buffer[q + rows], 0, 8, 9, 10, 11, 12, 13, 14);
+    }
   }
   int t = 0;
   for (; t + K <= rows; t += K) stretchBlock<Correlation, V, T, K>(buffer, v, n2, results, t);
