@@ -22,8 +22,8 @@ namespace {
 
 #define STRETCH_INLINE inline __attribute__((always_inline))
 
-// Rows per stretch (a multiple of every lane count and of the rows a block keeps).
-constexpr int kStretchRows = 96;
+// Most rows per stretch (measured best near 120 for 4096 by 64).
+constexpr int kStretchRows = 120;
 
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq,avx512vl,avx512bw")
@@ -190,10 +190,12 @@ template <bool Correlation, class T, int K>
 void stretches(const T *u, int n1, const T *v, int n2, T *y, int from, int to) {
   typedef T V __attribute__((vector_size(64)));
   constexpr int W = 64 / sizeof(T);
-  // Whole squares of lanes, split into about equal stretches of at most kStretchRows rows.
+  // Whole squares of lanes, split into about equal stretches of at most `most` rows.
+  constexpr int most = kStretchRows / W * W;
   const int rows = (to - from + W * W - 1) / (W * W) * W;
-  const int count = (rows + kStretchRows - 1) / kStretchRows;
-  const int each = (rows / count + W - 1) / W * W;
+  const int count = (rows + most - 1) / most;
+  const int even = ((rows + count - 1) / count + W - 1) / W * W;
+  const int each = even < most ? even : most;
   for (int k = from, left = rows; left > 0;) {
     const int r = left < each ? left : each;
     stretch<Correlation, V, T, K>(u, n1, v, n2, y, k, r, to);
