@@ -81,8 +81,8 @@ STRETCH_INLINE void transpose(const T *src, std::ptrdiff_t srcStride, T *dst, st
 // known when compiling; Partial: stop at n2). Slot s of r holds input row first + ((s - j) mod K)
 // (convolution, first the row of tap 0 and output row t) or first + ((s + j) mod K) (correlation)
 // while tap j runs; each tap loads the one row the previous tap did not need.
-template <bool Correlation, bool Partial, class V, class T, int K>
-STRETCH_INLINE void stretchTaps(const V *row, const T *v, int n2, int first, int j0, V (&r)[K], V (&acc)[K]) {
+template <bool Correlation, bool Partial, class V, int K>
+STRETCH_INLINE void stretchTaps(const V *row, const V *v, int n2, int first, int j0, V (&r)[K], V (&acc)[K]) {
 #pragma GCC unroll 16
   for (int m = 0; m < K; ++m) {
     const int j = j0 + m;
@@ -91,15 +91,15 @@ STRETCH_INLINE void stretchTaps(const V *row, const T *v, int n2, int first, int
       r[(K - 1 + m) % K] = row[first + j + K - 1];
     else
       r[(K - m) % K] = row[first - j];
-    const T b = v[j];
+    const V b = v[j];
 #pragma GCC unroll 16
     for (int k = 0; k < K; ++k) acc[k] = acc[k] + r[Correlation ? (k + m) % K : (k + K - m) % K] * b;
   }
 }
 
 // Output rows t .. t + K - 1 into results.
-template <bool Correlation, class V, class T, int K>
-STRETCH_INLINE void stretchBlock(const V *row, const T *v, int n2, V *results, int t) {
+template <bool Correlation, class V, int K>
+STRETCH_INLINE void stretchBlock(const V *row, const V *v, int n2, V *results, int t) {
   const int first = Correlation ? t : t + n2 - 1;
   V r[K], acc[K];
   // The rows of tap 0 but the one its own load brings.
@@ -118,7 +118,7 @@ STRETCH_INLINE void stretchBlock(const V *row, const T *v, int n2, V *results, i
 // Outputs [base, base + W * rows) that are below `end` (rows a multiple of W, at most
 // kStretchRows).
 template <bool Correlation, class V, class T, int K>
-void stretch(const T *u, int n1, const T *v, int n2, T *y, int base, int rows, int end) {
+void stretch(const T *u, int n1, const V *v, int n2, T *y, int base, int rows, int end) {
   constexpr int W = sizeof(V) / sizeof(T);
   alignas(64) V buffer[kStretchRows + kStretchMaxTaps - 1];
   alignas(64) V results[kStretchRows];
@@ -159,20 +159,20 @@ void stretch(const T *u, int n1, const T *v, int n2, T *y, int base, int rows, i
     }
   }
   int t = 0;
-  for (; t + K <= rows; t += K) stretchBlock<Correlation, V, T, K>(buffer, v, n2, results, t);
+  for (; t + K <= rows; t += K) stretchBlock<Correlation, V, K>(buffer, v, n2, results, t);
   if constexpr (K > 8) {
     if (t + 8 <= rows) {
-      stretchBlock<Correlation, V, T, 8>(buffer, v, n2, results, t);
+      stretchBlock<Correlation, V, 8>(buffer, v, n2, results, t);
       t += 8;
     }
   }
   if constexpr (K > 4) {
     if (t + 4 <= rows) {
-      stretchBlock<Correlation, V, T, 4>(buffer, v, n2, results, t);
+      stretchBlock<Correlation, V, 4>(buffer, v, n2, results, t);
       t += 4;
     }
   }
-  for (; t < rows; ++t) stretchBlock<Correlation, V, T, 1>(buffer, v, n2, results, t);
+  for (; t < rows; ++t) stretchBlock<Correlation, V, 1>(buffer, v, n2, results, t);
   // Back to consecutive outputs, W x W at a time; nothing at or beyond `end` is written.
   for (t = 0; t < rows; t += W) {
     if (end - (base + (W - 1) * rows + t) >= W) {
@@ -196,9 +196,12 @@ void stretches(const T *u, int n1, const T *v, int n2, T *y, int from, int to) {
   const int count = (rows + most - 1) / most;
   const int even = ((rows + count - 1) / count + W - 1) / W * W;
   const int each = even < most ? even : most;
+  alignas(64) V taps[kStretchMaxTaps];  // v[j] in every lane
+  for (int j = 0; j < n2; ++j)
+    for (int l = 0; l < W; ++l) taps[j][l] = v[j];
   for (int k = from, left = rows; left > 0;) {
     const int r = left < each ? left : each;
-    stretch<Correlation, V, T, K>(u, n1, v, n2, y, k, r, to);
+    stretch<Correlation, V, T, K>(u, n1, taps, n2, y, k, r, to);
     k += W * r;
     left -= r;
   }
