@@ -12,8 +12,12 @@ namespace convcorr {
 
 namespace {
 
-// The fewest rows of lanes worth a stretch's row buffer (convcorr_td_stretch.cpp).
+// When stretches (convcorr_td_stretch.cpp) pay for their transposes and row buffer (measured on
+// 4096 by 4 to 256 and shorter operands): operand 2 at least this long, at least this many rows
+// of lanes, and operand 1 this many times operand 2's length for stretches over the ends.
+constexpr int kStretchMinTaps = 40;
 constexpr int kStretchMinRows = 16;
+constexpr int kStretchEndsRatio = 4;
 
 template <class T>
 bool allFinite(const T *v, int n) {
@@ -139,14 +143,17 @@ template <bool Correlation, class T>
 int run512(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
   constexpr int L = 64 / sizeof(T);
   const auto blocks = [&](int from, int to) { return blocks512<Correlation, T>(u, n1, v, n2, y, from, to); };
-  if (n2 > kStretchMaxTaps || kEnd - k < L * kStretchMinRows) return blocks(k, kEnd);
-  if (allFinite(v, n2)) {
+  if (n2 < kStretchMinTaps || n2 > kStretchMaxTaps || kEnd - k < L * kStretchMinRows) return blocks(k, kEnd);
+  // Over the ends a stretch adds n2 terms to every output: only where that is not much more than
+  // the terms there are.
+  if (n1 >= kStretchEndsRatio * n2 && allFinite(v, n2)) {
     stretchSums(Correlation, u, n1, v, n2, y, k, kEnd);
     return kEnd;
   }
   const int from = n2 - 1 > k ? n2 - 1 : k, to = n1 < kEnd ? n1 : kEnd;
   const int start = k + (from - k + L - 1) / L * L;  // whole vectors from k
-  if (to - start >= L * kStretchMinRows) {
+  // The middle alone needs as many rows as the rows below it that each stretch builds.
+  if (to - start >= L * kStretchMinRows && to - start >= L * n2) {
     blocks(k, start);
     stretchSums(Correlation, u, n1, v, n2, y, start, to);
     k = to;

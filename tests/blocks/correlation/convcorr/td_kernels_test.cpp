@@ -150,9 +150,9 @@ void expectPlainSums(const std::vector<std::pair<int, int>> &lengths) {
   }
 }
 
-// Every pair of the listed lengths (but 4096 by 4096), then lengths around the stretches of the
-// middle: their row counts, taps around the rows kept in registers, the longest second operand
-// they take and one beyond.
+// Every pair of the listed lengths (but 4096 by 4096), then lengths around the stretches: their
+// row counts, the fewest taps they take and one below, taps around the rows kept in registers,
+// the most taps and one beyond.
 std::vector<std::pair<int, int>> tableLengths() {
   const int listed[] = {1, 2, 3, 7, 8, 9, 63, 64, 65, 4096};
   std::vector<std::pair<int, int>> lengths;
@@ -161,7 +161,7 @@ std::vector<std::pair<int, int>> tableLengths() {
       if (n1 + n2 < 8192) lengths.emplace_back(n1, n2);
   for (int rows : {15, 16, 17, 128, 129, 255})
     for (int extra : {0, 1, 7}) lengths.emplace_back(63 + 8 * rows + extra, 64);
-  for (int n2 : {11, 12, 13, 25, 256, 257}) lengths.emplace_back(4096, n2);
+  for (int n2 : {39, 40, 47, 48, 256, 257}) lengths.emplace_back(4096, n2);
   return lengths;
 }
 
@@ -192,7 +192,7 @@ template <class T>
 void expectSpecialValuesKept() {
   const T inf = std::numeric_limits<T>::infinity(), nan = std::numeric_limits<T>::quiet_NaN();
   std::mt19937 rng(5);
-  for (auto [n1, n2] : {std::pair{4096, 64}, {300, 17}, {1000, 256}, {40, 200}})
+  for (auto [n1, n2] : {std::pair{4096, 64}, {2000, 100}, {300, 17}, {1000, 256}, {40, 200}})
     for (int spoiled : {1, 2})
       for (bool correlation : {false, true}) {
         std::vector<T> u(n1), v(n2);
