@@ -5,8 +5,8 @@
 //
 // Every output starts from zero and adds its terms in ascending order, in the precision of the
 // element type. Complex values are interleaved (re, im) pairs (Cx<T>). The real-by-real sums are
-// computed several outputs at a time in vector registers (the middle of a long result as
-// stretches of lanes, convcorr_td_stretch.inc): each output still adds the same terms in the same
+// computed several outputs at a time in vector registers (long results on the 512-bit unit as
+// stretches of lanes, convcorr_td_stretch.cpp): each output still adds the same terms in the same
 // order, so the bits do not change with the vector width.
 #pragma once
 

@@ -5,8 +5,9 @@
 // is u[base - (n2 - 1) + l * rows + q]; output row t then reads row t + (n2 - 1) - j at tap j
 // (convolution) or row t + j (correlation), one aligned vector. A block of K output rows keeps the
 // K input rows it needs in registers and moves them by one row per tap: a tap costs one row load
-// and one broadcast for K products. Each lane starts from zero and adds its terms in ascending j,
-// the bits of the plain sums. Inputs outside operand 1 read as zero: an output whose terms run
+// and one load of the tap in every lane (from a table made once: a broadcast per tap took a vector
+// slot of the inner loop) for K products. Each lane starts from zero and adds its terms in
+// ascending j, the bits of the plain sums. Inputs outside operand 1 read as zero: an output whose terms run
 // past an end gets 0 * v[j] at those taps, which leaves its sum as it is when v[j] is finite (a
 // sum started from +0 is never -0).
 #include "convcorr_td_stretch.h"
