@@ -15,66 +15,6 @@
 
 namespace {
 
-template <class T>
-std::vector<T> naive(const std::vector<T> &u, const std::vector<T> &v, bool correlation) {
-  const int n1 = static_cast<int>(u.size()), n2 = static_cast<int>(v.size());
-  std::vector<T> y(n1 + n2 - 1);
-  for (int k = 0; k < n1 + n2 - 1; ++k) {
-    T acc = 0;
-    if (correlation) {
-      for (int i = 0; i < n1; ++i)
-        if (i - k + n2 - 1 >= 0 && i - k + n2 - 1 < n2) acc += u[i] * v[i - k + n2 - 1];
-    } else {
-      for (int j = 0; j < n2; ++j)
-        if (k - j >= 0 && k - j < n1) acc += u[k - j] * v[j];
-    }
-    y[k] = acc;
-  }
-  return y;
-}
-
-// Runs the kernels on one vector unit (0 none, 1 256-bit, 2 512-bit), skipping a unit this
-// processor lacks.
-class ConvCorrTdUnits : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    if (GetParam() > convcorr::processorVectorUnit()) GTEST_SKIP() << "no vector unit " << GetParam();
-    convcorr::vectorUnitChoice() = GetParam();
-  }
-  void TearDown() override { convcorr::vectorUnitChoice() = 2; }
-};
-
-template <class T>
-void sweep(int unit) {
-  std::mt19937 rng(7);
-  std::normal_distribution<double> d;
-  {
-    std::vector<std::pair<int, int>> lengths;
-    for (int n1 = 1; n1 <= 70; n1 += (n1 < 20 ? 1 : 7))
-      for (int n2 = 1; n2 <= 24; ++n2) lengths.emplace_back(n1, n2);
-    // Blocks of several vectors whose outputs differ in their terms (the result's ends).
-    for (auto [n1, n2] : {std::pair{300, 150}, {150, 300}, {1000, 64}, {64, 1000}, {257, 129}, {129, 257}})
-      lengths.emplace_back(n1, n2);
-    for (auto [n1, n2] : lengths)
-      for (bool correlation : {false, true}) {
-        std::vector<T> u(n1), v(n2);
-        for (T &x : u) x = static_cast<T>(d(rng));
-        for (T &x : v) x = static_cast<T>(d(rng));
-        std::vector<T> y(n1 + n2 - 1);
-        if (correlation)
-          convcorr::convCorrTd<true, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), n1 + n2 - 1, 1);
-        else
-          convcorr::convCorrTd<false, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), n1 + n2 - 1, 1);
-        const std::vector<T> want = naive(u, v, correlation);
-        ASSERT_EQ(0, std::memcmp(y.data(), want.data(), y.size() * sizeof(T)))
-            << "unit " << unit << " n1 " << n1 << " n2 " << n2 << " correlation " << correlation;
-      }
-  }
-}
-
-TEST_P(ConvCorrTdUnits, VectorSumsGiveTheAscendingSumsDouble) { sweep<double>(GetParam()); }
-TEST_P(ConvCorrTdUnits, VectorSumsGiveTheAscendingSumsSingle) { sweep<float>(GetParam()); }
-
 // The plain sums for any element types: y[k] from zero, terms in ascending index of operand 2,
 // the written formulas of the products.
 template <class T>
@@ -111,10 +51,51 @@ void plainColumn(bool correlation, const U *u, int n1, const V *v, int n2, Y *y)
     const int jLo = correlation ? std::max(0, n2 - 1 - k) : std::max(0, k - n1 + 1);
     const int jHi = correlation ? std::min(n2 - 1, n1 - 1 - k + n2 - 1) : std::min(k, n2 - 1);
     Y acc{};
-    for (int j = jLo; j <= jHi; ++j) accumulate(acc, product(u[correlation ? k - (n2 - 1) + j : k - j], v[j], correlation));
+    for (int j = jLo; j <= jHi; ++j)
+      accumulate(acc, product(u[correlation ? k - (n2 - 1) + j : k - j], v[j], correlation));
     y[k] = acc;
   }
 }
+
+// Runs the kernels on one vector unit (0 none, 1 256-bit, 2 512-bit), skipping a unit this
+// processor lacks.
+class ConvCorrTdUnits : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (GetParam() > convcorr::processorVectorUnit()) GTEST_SKIP() << "no vector unit " << GetParam();
+    convcorr::vectorUnitChoice() = GetParam();
+  }
+  void TearDown() override { convcorr::vectorUnitChoice() = 2; }
+};
+
+template <class T>
+void sweep(int unit) {
+  std::mt19937 rng(7);
+  std::normal_distribution<double> d;
+  std::vector<std::pair<int, int>> lengths;
+  for (int n1 = 1; n1 <= 70; n1 += (n1 < 20 ? 1 : 7))
+    for (int n2 = 1; n2 <= 24; ++n2) lengths.emplace_back(n1, n2);
+  // Blocks of several vectors whose outputs differ in their terms (the result's ends).
+  for (auto [n1, n2] : {std::pair{300, 150}, {150, 300}, {1000, 64}, {64, 1000}, {257, 129}, {129, 257}})
+    lengths.emplace_back(n1, n2);
+  for (auto [n1, n2] : lengths)
+    for (bool correlation : {false, true}) {
+      std::vector<T> u(n1), v(n2);
+      for (T &x : u) x = static_cast<T>(d(rng));
+      for (T &x : v) x = static_cast<T>(d(rng));
+      std::vector<T> y(n1 + n2 - 1), want(n1 + n2 - 1);
+      if (correlation)
+        convcorr::convCorrTd<true, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), n1 + n2 - 1, 1);
+      else
+        convcorr::convCorrTd<false, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), n1 + n2 - 1, 1);
+      plainColumn(correlation, u.data(), n1, v.data(), n2, want.data());
+      ASSERT_EQ(0, std::memcmp(y.data(), want.data(), y.size() * sizeof(T)))
+          << "unit " << unit << " n1 " << n1 << " n2 " << n2 << " correlation " << correlation;
+    }
+}
+
+TEST_P(ConvCorrTdUnits, VectorSumsGiveTheAscendingSumsDouble) { sweep<double>(GetParam()); }
+TEST_P(ConvCorrTdUnits, VectorSumsGiveTheAscendingSumsSingle) { sweep<float>(GetParam()); }
 
 template <class E>
 void fill(std::vector<E> &x, std::mt19937 &rng) {
