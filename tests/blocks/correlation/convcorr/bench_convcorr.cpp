@@ -1,8 +1,8 @@
 // Convolution kernels against scipy in the same run (scipy called from an embedded interpreter
 // on the same data): 4096 by 4096 in the frequency domain against scipy.signal.fftconvolve, and
 // 4096 by 64 in the time domain against numpy.convolve (the correlation against
-// numpy.correlate). The counter "ns_per_output_tap" is the
-// time of one output sample divided by the taps (the second length).
+// numpy.correlate). The counter "ns_per_output_tap" is the time of one output sample divided by
+// the taps (the second length).
 #include <benchmark/benchmark.h>
 #include <correlation_fft/fft_r2_kernels.h>
 #include <correlation_fft/twiddle_table.h>
