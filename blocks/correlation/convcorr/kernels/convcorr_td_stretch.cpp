@@ -23,8 +23,10 @@ namespace {
 
 #define STRETCH_INLINE inline __attribute__((always_inline))
 
-// Most rows per stretch (measured best near 120 for 4096 by 64).
+// Most rows per stretch, the row buffer's size (measured best near 120 for 4096 by 64 in double
+// precision, near 64 in single).
 constexpr int kStretchRows = 120;
+constexpr int kStretchRowsSingle = 64;
 
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq,avx512vl,avx512bw")
@@ -192,7 +194,7 @@ void stretches(const T *u, int n1, const T *v, int n2, T *y, int from, int to) {
   typedef T V __attribute__((vector_size(64)));
   constexpr int W = 64 / sizeof(T);
   // Whole squares of lanes, split into about equal stretches of at most `most` rows.
-  constexpr int most = kStretchRows / W * W;
+  constexpr int most = (sizeof(T) == 8 ? kStretchRows : kStretchRowsSingle) / W * W;
   const int rows = (to - from + W * W - 1) / (W * W) * W;
   const int count = (rows + most - 1) / most;
   const int even = ((rows + count - 1) / count + W - 1) / W * W;
