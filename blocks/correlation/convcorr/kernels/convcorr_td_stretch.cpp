@@ -80,6 +80,27 @@ STRETCH_INLINE void transpose(const T *src, std::ptrdiff_t srcStride, T *dst, st
   }
 }
 
+// a + b and a * b with a as the first source: where both are NaN the result is a's, as in the
+// plain sums (the compiler would take either order for the operators).
+template <class V>
+STRETCH_INLINE V addInOrder(V a, V b) {
+  V s;
+  if constexpr (sizeof(a[0]) == 8)
+    asm("vaddpd %2, %1, %0" : "=v"(s) : "v"(a), "v"(b));
+  else
+    asm("vaddps %2, %1, %0" : "=v"(s) : "v"(a), "v"(b));
+  return s;
+}
+template <class V>
+STRETCH_INLINE V multiplyInOrder(V a, V b) {
+  V p;
+  if constexpr (sizeof(a[0]) == 8)
+    asm("vmulpd %2, %1, %0" : "=v"(p) : "v"(a), "v"(b));
+  else
+    asm("vmulps %2, %1, %0" : "=v"(p) : "v"(a), "v"(b));
+  return p;
+}
+
 // Taps j0 .. j0 + K - 1 of output rows t .. t + K - 1 (j0 a multiple of K, so that each slot is
 // known when compiling; Partial: stop at n2). Slot s of r holds input row first + ((s - j) mod K)
 // (convolution, first the row of tap 0 and output row t) or first + ((s + j) mod K) (correlation)
@@ -96,7 +117,7 @@ STRETCH_INLINE void stretchTaps(const V *row, const V *v, int n2, int first, int
       r[(K - m) % K] = row[first - j];
     const V b = v[j];
 #pragma GCC unroll 16
-    for (int k = 0; k < K; ++k) acc[k] = acc[k] + r[Correlation ? (k + m) % K : (k + K - m) % K] * b;
+    for (int k = 0; k < K; ++k) acc[k] = addInOrder(acc[k], multiplyInOrder(r[Correlation ? (k + m) % K : (k + K - m) % K], b));
   }
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -188,12 +187,9 @@ void expectSpecialValuesKept() {
         else
           convcorr::convCorrTd<false, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), outRows, 1);
         plainColumn(correlation, u.data(), n1, v.data(), n2, want.data());
-        // Where two NaNs meet, which one an addition passes on follows the compiler's operand
-        // order: NaN for NaN is a match.
+        // Bit for bit, NaNs too: where a sum's NaN meets a product's, the sum's is passed on.
         int first = 0;
-        while (first < outRows && (std::memcmp(&y[first], &want[first], sizeof(T)) == 0 ||
-                                   (std::isnan(y[first]) && std::isnan(want[first]))))
-          ++first;
+        while (first < outRows && std::memcmp(&y[first], &want[first], sizeof(T)) == 0) ++first;
         ASSERT_EQ(first, outRows) << "n1 " << n1 << " n2 " << n2 << " correlation " << correlation
                                   << " spoiled operand " << spoiled << ": " << y[first] << " for " << want[first];
       }
