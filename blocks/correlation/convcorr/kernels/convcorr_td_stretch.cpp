@@ -80,8 +80,8 @@ STRETCH_INLINE void transpose(const T *src, std::ptrdiff_t srcStride, T *dst, st
   }
 }
 
-// a + b and a * b with a as the first source: where both are NaN the result is a's, as in the
-// plain sums (the compiler would take either order for the operators).
+// a + b and a * b with a as the first source: where both are NaN the result is a's, the NaN the
+// other optimised sums pass on (for the operators the compiler takes either order).
 template <class V>
 STRETCH_INLINE V addInOrder(V a, V b) {
   V s;

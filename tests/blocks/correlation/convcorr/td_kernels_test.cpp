@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -187,9 +188,13 @@ void expectSpecialValuesKept() {
         else
           convcorr::convCorrTd<false, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), outRows, 1);
         plainColumn(correlation, u.data(), n1, v.data(), n2, want.data());
-        // Bit for bit, NaNs too: where a sum's NaN meets a product's, the sum's is passed on.
+        // Where a sum's NaN meets a product's, which one plain code passes on follows the
+        // compiler's operand order (it differs between optimised and debug builds): NaN for NaN
+        // is a match.
         int first = 0;
-        while (first < outRows && std::memcmp(&y[first], &want[first], sizeof(T)) == 0) ++first;
+        while (first < outRows && (std::memcmp(&y[first], &want[first], sizeof(T)) == 0 ||
+                                   (std::isnan(y[first]) && std::isnan(want[first]))))
+          ++first;
         ASSERT_EQ(first, outRows) << "n1 " << n1 << " n2 " << n2 << " correlation " << correlation
                                   << " spoiled operand " << spoiled << ": " << y[first] << " for " << want[first];
       }
