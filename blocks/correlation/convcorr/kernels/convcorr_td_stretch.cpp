@@ -7,9 +7,9 @@
 // K input rows it needs in registers and moves them by one row per tap: a tap costs one row load
 // and one load of the tap in every lane (from a table made once: a broadcast per tap took a vector
 // slot of the inner loop) for K products. Each lane starts from zero and adds its terms in
-// ascending j, the bits of the plain sums. Inputs outside operand 1 read as zero: an output whose terms run
-// past an end gets 0 * v[j] at those taps, which leaves its sum as it is when v[j] is finite (a
-// sum started from +0 is never -0).
+// ascending j, the bits of the plain sums. Inputs outside operand 1 read as zero: an output whose
+// terms run past an end gets 0 * v[j] at those taps, which leaves its sum as it is when v[j] is
+// finite (a sum started from +0 is never -0).
 #include "convcorr_td_stretch.h"
 
 #include <immintrin.h>
@@ -117,7 +117,8 @@ STRETCH_INLINE void stretchTaps(const V *row, const V *v, int n2, int first, int
       r[(K - m) % K] = row[first - j];
     const V b = v[j];
 #pragma GCC unroll 16
-    for (int k = 0; k < K; ++k) acc[k] = addInOrder(acc[k], multiplyInOrder(r[Correlation ? (k + m) % K : (k + K - m) % K], b));
+    for (int k = 0; k < K; ++k)
+      acc[k] = addInOrder(acc[k], multiplyInOrder(r[Correlation ? (k + m) % K : (k + K - m) % K], b));
   }
 }
 
