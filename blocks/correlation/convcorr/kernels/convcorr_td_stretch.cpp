@@ -145,42 +145,29 @@ STRETCH_INLINE void stretchBlock(const V *row, const V *v, int n2, V *results, i
 template <bool Correlation, class V, class T, int K>
 void stretch(const T *u, int n1, const V *v, int n2, T *y, int base, int rows, int end) {
   constexpr int W = sizeof(V) / sizeof(T);
-  alignas(64) V buffer[kStretchRows + kStretchMaxTaps - 1];
+  alignas(64) V buffer[kStretchRows + kStretchMaxTaps - 1 + W - 1];
   alignas(64) V results[kStretchRows];
   const std::ptrdiff_t in = static_cast<std::ptrdiff_t>(base) - (n2 - 1);  // row q, lane l: u[in + l * rows + q]
   const auto at = [&](std::ptrdiff_t i) { return i >= 0 && i < n1 ? u[i] : T(0); };
-  // Rows n2 - 1 .. : W x W squares, straight from the input where they lie inside it.
+  // Every row from W x W squares, straight from the input where they lie inside it (making the
+  // rows below n2 - 1 from the rows above, moved by one lane, measured no faster). The last square
+  // may run past row top - 1.
   const int top = n2 - 1 + rows;
-  for (int q = n2 - 1; q < top; q += W) {
+  for (int q = 0; q < top; q += W) {
     const std::ptrdiff_t lowest = in + q, highest = in + q + static_cast<std::ptrdiff_t>(W - 1) * rows + W - 1;
     if (lowest >= 0 && highest < n1) {
       transpose<V>(u + lowest, rows, &buffer[q][0], W);
     } else {
-      for (int i = 0; i < W; ++i)
-        for (int l = 0; l < W; ++l) buffer[q + i][l] = at(in + q + i + static_cast<std::ptrdiff_t>(l) * rows);
-    }
-  }
-  // Rows below: row q + rows moved up one lane (lane l's stretch starts where lane l - 1's ends),
-  // lane 0 read from the input. When every such source row is a square's, by plain stores: row
-  // q + rows stored one lane up (its last lane lands on lane 0 of row q + 1, written after), then
-  // lane 0; no shuffle.
-  if (rows >= n2 - 1) {
-    const T kept = n2 > 1 ? buffer[n2 - 1][0] : T(0);
-    for (int q = 0; q < n2 - 1; ++q) {
-      std::memcpy(&buffer[q][1], &buffer[q + rows], sizeof(V));
-      buffer[q][0] = at(in + q);
-    }
-    if (n2 > 1) buffer[n2 - 1][0] = kept;
-  } else {
-    // From the top, so that row q + rows is ready.
-    for (int q = n2 - 2; q >= 0; --q) {
-      V first{};
-      first[0] = at(in + q);
-      if constexpr (W == 16)
-        buffer[q] = __builtin_shufflevector(first, buffer[q + rows], 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
-                                            27, 28, 29, 30);
-      else
-        buffer[q] = __builtin_shufflevector(first, buffer[q + rows], 0, 8, 9, 10, 11, 12, 13, 14);
+      // Across an end: the lanes' pieces first, element by element only where one crosses it.
+      alignas(64) T piece[W * W];
+      for (int l = 0; l < W; ++l) {
+        const std::ptrdiff_t from = in + q + static_cast<std::ptrdiff_t>(l) * rows;
+        if (from >= 0 && from + W <= n1)
+          std::memcpy(piece + l * W, u + from, sizeof(V));
+        else
+          for (int i = 0; i < W; ++i) piece[l * W + i] = at(from + i);
+      }
+      transpose<V>(piece, W, &buffer[q][0], W);
     }
   }
   int t = 0;
@@ -205,8 +192,13 @@ void stretch(const T *u, int n1, const V *v, int n2, T *y, int base, int rows, i
     } else {
       alignas(64) V out[W];
       transpose<V>(&results[t][0], W, &out[0][0], W);
-      for (int l = 0; l < W; ++l)
-        for (int i = 0, o = base + l * rows + t; i < W && o + i < end; ++i) y[o + i] = out[l][i];
+      for (int l = 0; l < W; ++l) {
+        const int o = base + l * rows + t;
+        if (end - o >= W)
+          std::memcpy(y + o, &out[l], sizeof(V));
+        else
+          for (int i = 0; i < end - o; ++i) y[o + i] = out[l][i];
+      }
     }
   }
 }
