@@ -5,8 +5,9 @@
 //
 // Every output starts from zero and adds its terms in ascending order, in the precision of the
 // element type. Complex values are interleaved (re, im) pairs (Cx<T>). The real-by-real sums are
-// computed several outputs at a time in vector registers: each output still adds the same terms
-// in the same order, so the bits do not change with the vector width.
+// computed several outputs at a time in vector registers (long results on the 512-bit unit as
+// stretches of lanes, convcorr_td_stretch.cpp): each output still adds the same terms in the same
+// order, so the bits do not change with the vector width.
 #pragma once
 
 #include <cstddef>
@@ -198,6 +199,8 @@ CONVCORR_INLINE int sumRun(const T *u, int n1, const T *v, int n2, T *y, int k, 
 // Which vector build the real sums use: 0 none (scalar), 1 the 256-bit unit, 2 the 512-bit
 // unit; limited by the processor (tests force the others: all give the same bits).
 int &vectorUnitChoice();
+// The widest unit this processor has (same numbering).
+int processorVectorUnit();
 
 // Outputs [k, kEnd) of one real column pair; returns the first output not computed.
 int sumRealDouble(bool correlation, const double *u, int n1, const double *v, int n2, double *y, int k, int kEnd);

@@ -1,8 +1,10 @@
 // The vector builds of the real sums, one per vector unit, chosen once from the processor.
 #include "convcorr_td_kernels.h"
+#include "convcorr_td_stretch.h"
 
 #include <immintrin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -10,6 +12,22 @@ namespace convcorr {
 
 namespace {
 
+// When stretches (convcorr_td_stretch.cpp) pay for their transposes and row buffer (measured on
+// 4096 by 4 to 256 and shorter operands): operand 2 at least this long, at least this many rows
+// of lanes, and operand 1 this many times operand 2's length for stretches over the ends.
+constexpr int kStretchMinTaps = 40;
+constexpr int kStretchMinRows = 16;
+constexpr int kStretchEndsRatio = 4;
+
+template <class T>
+bool allFinite(const T *v, int n) {
+  for (int j = 0; j < n; ++j)
+    if (!std::isfinite(v[j])) return false;
+  return true;
+}
+
+// The 256-bit unit keeps whole vectors of consecutive outputs: with its 16 registers the rows a
+// stretch keeps spill (measured slower).
 template <bool Correlation, class T>
 __attribute__((target("avx2"))) int run256(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
   return detail::sumRun<Correlation, T, 32 / sizeof(T), 4>(u, n1, v, n2, y, k, kEnd);
@@ -102,7 +120,7 @@ void edgeBlock(const detail::Terms<Correlation> &t, const T *u, const T *v, T *y
 
 // Whole blocks as sumBlock takes them where every output has the same terms, edgeBlock elsewhere.
 template <bool Correlation, class T>
-int run512(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
+int blocks512(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
   constexpr int L = 64 / sizeof(T), R = 8;
   const detail::Terms<Correlation> t{n1, n2};
   const auto uniform = [&](int k0, int count) {
@@ -119,6 +137,30 @@ int run512(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
   return k;
 }
 
+// Stretches take the whole range when v is finite (inputs beyond u's ends read as zero then
+// change no sum), else only the middle, where every output has all terms; blocks the rest.
+template <bool Correlation, class T>
+int run512(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
+  constexpr int L = 64 / sizeof(T);
+  const auto blocks = [&](int from, int to) { return blocks512<Correlation, T>(u, n1, v, n2, y, from, to); };
+  if (n2 < kStretchMinTaps || n2 > kStretchMaxTaps || kEnd - k < L * kStretchMinRows) return blocks(k, kEnd);
+  // Over the ends a stretch adds n2 terms to every output: only where that is not much more than
+  // the terms there are.
+  if (n1 >= kStretchEndsRatio * n2 && allFinite(v, n2)) {
+    stretchSums(Correlation, u, n1, v, n2, y, k, kEnd);
+    return kEnd;
+  }
+  const int from = n2 - 1 > k ? n2 - 1 : k, to = n1 < kEnd ? n1 : kEnd;
+  const int start = k + (from - k + L - 1) / L * L;  // whole vectors from k
+  // The middle alone needs as many rows as the rows below it that each stretch builds.
+  if (to - start >= L * kStretchMinRows && to - start >= L * n2) {
+    blocks(k, start);
+    stretchSums(Correlation, u, n1, v, n2, y, start, to);
+    k = to;
+  }
+  return blocks(k, kEnd);
+}
+
 #pragma GCC pop_options
 
 int processorUnit() {
@@ -131,7 +173,7 @@ int processorUnit() {
 // What no whole vector covers is left to the caller's scalar loop.
 template <class T>
 int dispatch(bool correlation, const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
-  static const int have = processorUnit();
+  const int have = processorVectorUnit();
   const int want = vectorUnitChoice();
   const int unit = want < have ? want : have;
   if (unit == 2)
@@ -142,6 +184,11 @@ int dispatch(bool correlation, const T *u, int n1, const T *v, int n2, T *y, int
 }
 
 }  // namespace
+
+int processorVectorUnit() {
+  static const int have = processorUnit();
+  return have;
+}
 
 int &vectorUnitChoice() {
   static int choice = 2;

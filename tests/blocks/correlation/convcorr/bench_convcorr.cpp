@@ -1,7 +1,8 @@
 // Convolution kernels against scipy in the same run (scipy called from an embedded interpreter
 // on the same data): 4096 by 4096 in the frequency domain against scipy.signal.fftconvolve, and
-// 4096 by 64 in the time domain against numpy.convolve. The counter "ns_per_output_tap" is the
-// time of one output sample divided by the taps (the second length).
+// 4096 by 64 in the time domain against numpy.convolve (the correlation against
+// numpy.correlate). The counter "ns_per_output_tap" is the time of one output sample divided by
+// the taps (the second length).
 #include <benchmark/benchmark.h>
 #include <correlation_fft/fft_r2_kernels.h>
 #include <correlation_fft/twiddle_table.h>
@@ -34,21 +35,32 @@ void setCounters(benchmark::State &state, int n1, int n2) {
 }
 
 // Third argument: the vector unit (2 the 512-bit unit, 1 the 256-bit one, 0 none).
-template <class T>
-void BM_ConvTimeDomain(benchmark::State &state) {
+template <class T, bool Correlation>
+void timeDomain(benchmark::State &state) {
   const int n1 = static_cast<int>(state.range(0)), n2 = static_cast<int>(state.range(1));
   convcorr::vectorUnitChoice() = static_cast<int>(state.range(2));
   const std::vector<double> ud = randomData(n1, 1), vd = randomData(n2, 2);
   std::vector<T> u(ud.begin(), ud.end()), v(vd.begin(), vd.end()), y(n1 + n2 - 1);
   for (auto _ : state) {
-    convcorr::convCorrTd<false, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), n1 + n2 - 1, 1);
+    convcorr::convCorrTd<Correlation, T, T, T>(u.data(), n1, false, v.data(), n2, false, y.data(), n1 + n2 - 1, 1);
     benchmark::DoNotOptimize(y.data());
     benchmark::ClobberMemory();
   }
   setCounters(state, n1, n2);
 }
+
+template <class T>
+void BM_ConvTimeDomain(benchmark::State &state) {
+  timeDomain<T, false>(state);
+}
 BENCHMARK(BM_ConvTimeDomain<double>)->Args({4096, 64, 2})->Args({4096, 64, 1})->Args({4096, 64, 0})->Args({4096, 4096, 2});
 BENCHMARK(BM_ConvTimeDomain<float>)->Args({4096, 64, 2});
+
+template <class T>
+void BM_CorrTimeDomain(benchmark::State &state) {
+  timeDomain<T, true>(state);
+}
+BENCHMARK(BM_CorrTimeDomain<double>)->Args({4096, 64, 2});
 
 template <class T>
 void BM_ConvFrequencyDomain(benchmark::State &state) {
@@ -95,10 +107,14 @@ void BM_ForwardFft8192(benchmark::State &state) {
 }
 BENCHMARK(BM_ForwardFft8192);
 
-void BM_Peer(benchmark::State &state, const char *module, const char *function) {
+void startInterpreter() {
   // Never finalized: tearing the interpreter down with scipy loaded is not needed to measure.
   static auto *interpreter = new py::scoped_interpreter;
   (void)interpreter;
+}
+
+void BM_Peer(benchmark::State &state, const char *module, const char *function) {
+  startInterpreter();
   const int n1 = static_cast<int>(state.range(0)), n2 = static_cast<int>(state.range(1));
   py::object fn = py::module_::import(module).attr(function);
   const std::vector<double> ud = randomData(n1, 1), vd = randomData(n2, 2);
@@ -108,5 +124,17 @@ void BM_Peer(benchmark::State &state, const char *module, const char *function) 
 }
 BENCHMARK_CAPTURE(BM_Peer, scipy_fftconvolve, "scipy.signal", "fftconvolve")->Args({4096, 4096})->Args({4096, 64});
 BENCHMARK_CAPTURE(BM_Peer, numpy_convolve, "numpy", "convolve")->Args({4096, 64});
+
+// numpy.correlate(u, v, 'full'): the lag order and the length of the block's correlation.
+void BM_PeerCorrelateFull(benchmark::State &state) {
+  startInterpreter();
+  const int n1 = static_cast<int>(state.range(0)), n2 = static_cast<int>(state.range(1));
+  py::object fn = py::module_::import("numpy").attr("correlate");
+  const std::vector<double> ud = randomData(n1, 1), vd = randomData(n2, 2);
+  py::array_t<double> u(n1, ud.data()), v(n2, vd.data());
+  for (auto _ : state) benchmark::DoNotOptimize(fn(u, v, "full").ptr());
+  setCounters(state, n1, n2);
+}
+BENCHMARK(BM_PeerCorrelateFull)->Args({4096, 64});
 
 }  // namespace
