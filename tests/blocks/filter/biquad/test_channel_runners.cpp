@@ -1,0 +1,85 @@
+// The channel runners: every chunk of every frame runs exactly once whoever claims it, a second
+// caller is refused while a frame runs, and releasing the last use ends every runner task.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "kernels/channel_runners.h"
+
+namespace biquad::test {
+namespace {
+
+struct CountingJob {
+  std::unique_ptr<std::atomic<int>[]> runs;
+  int frame = 0;
+
+  explicit CountingJob(int count) : runs(new std::atomic<int>[count]) {
+    for (int i = 0; i < count; ++i) runs[i] = 0;
+  }
+  static void chunk(const void* job, int i) {
+    static_cast<const CountingJob*>(job)->runs[i].fetch_add(1, std::memory_order_relaxed);
+  }
+};
+
+TEST(ChannelRunners, EveryChunkRunsOnceFrameAfterFrame) {
+  holdChannelRunners();
+  struct Case {
+    int count, helpers;
+  };
+  const Case cases[] = {{1, 0}, {1, 15}, {2, 1}, {16, 15}, {37, 3}, {300, 15}, {kMaxRunnerChunks, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " chunks, " + std::to_string(c.helpers) + " helpers");
+    CountingJob job(c.count);
+    // Many frames back to back: runners still spinning on one frame must not claim in the next
+    // one twice or skip one.
+    const int frames = c.count > 1000 ? 3 : 200;
+    for (int f = 1; f <= frames; ++f) {
+      ASSERT_TRUE(runOnChannelRunners(&CountingJob::chunk, &job, c.count, c.helpers));
+      for (int i = 0; i < c.count; ++i) ASSERT_EQ(job.runs[i].load(), f) << "chunk " << i << " frame " << f;
+    }
+  }
+  releaseChannelRunners();
+  EXPECT_EQ(liveChannelRunners(), 0);
+}
+
+TEST(ChannelRunners, RefusesCountsOutsideItsRangeAndRunsNothing) {
+  CountingJob job(1);
+  EXPECT_FALSE(runOnChannelRunners(&CountingJob::chunk, &job, 0, 3));
+  EXPECT_FALSE(runOnChannelRunners(&CountingJob::chunk, &job, -1, 3));
+  EXPECT_FALSE(runOnChannelRunners(&CountingJob::chunk, &job, kMaxRunnerChunks + 1, 3));
+  EXPECT_EQ(job.runs[0].load(), 0);
+}
+
+// A chunk that publishes a frame of its own finds the board taken: the inner call is refused.
+TEST(ChannelRunners, SecondCallerIsRefusedWhileAFrameRuns) {
+  struct Nested {
+    std::atomic<int> refused{0}, ran{0};
+    static void inner(const void*, int) {}
+    static void outer(const void* job, int) {
+      auto& n = *const_cast<Nested*>(static_cast<const Nested*>(job));
+      n.ran.fetch_add(1);
+      if (!runOnChannelRunners(&Nested::inner, nullptr, 4, 3)) n.refused.fetch_add(1);
+    }
+  } nested;
+  ASSERT_TRUE(runOnChannelRunners(&Nested::outer, &nested, 8, 3));
+  EXPECT_EQ(nested.ran.load(), 8);
+  EXPECT_EQ(nested.refused.load(), 8);
+}
+
+// Uses are counted: runners stop when the last use goes, and start again for the next frame.
+TEST(ChannelRunners, LastReleaseEndsEveryRunnerTask) {
+  CountingJob job(64);
+  holdChannelRunners();
+  holdChannelRunners();
+  for (int f = 0; f < 20; ++f) ASSERT_TRUE(runOnChannelRunners(&CountingJob::chunk, &job, 64, 15));
+  releaseChannelRunners();
+  ASSERT_TRUE(runOnChannelRunners(&CountingJob::chunk, &job, 64, 15));
+  releaseChannelRunners();
+  EXPECT_EQ(liveChannelRunners(), 0);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(job.runs[i].load(), 21);
+}
+
+}  // namespace
+}  // namespace biquad::test
