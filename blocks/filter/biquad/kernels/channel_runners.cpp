@@ -3,6 +3,7 @@
 #include <immintrin.h>
 #include <tbb/task_group.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -15,6 +16,9 @@ namespace {
 
 // How long a runner keeps looking for work after its last chunk or its start.
 constexpr std::chrono::nanoseconds kSpinWindow = std::chrono::microseconds(1000);
+// How long a waiting thread only pauses before it yields its processor at every turn: on a busy
+// machine a preempted thread of the same frame may be waiting for one.
+constexpr std::chrono::nanoseconds kPauseWindow = std::chrono::microseconds(5);
 
 // Set on every thread that publishes frames: a runner that finds itself on such a thread (a
 // caller waiting in oneTBB for other work can pick one up) returns at once instead of spinning.
@@ -25,11 +29,20 @@ std::int64_t nowNs() {
       .count();
 }
 
-// The frame on the board is one 64-bit word: generation (32 bits), chunk count (16), next chunk
-// to claim (16). A claim is a compare-and-swap of the whole word, so a runner late from an
-// earlier frame cannot claim a chunk of the current one.
-constexpr std::uint64_t countOf(std::uint64_t s) { return (s >> 16) & 0xffff; }
-constexpr std::uint64_t nextOf(std::uint64_t s) { return s & 0xffff; }
+// Each thread sharing a frame has a slot: the caller 0, runners 1 to 63. A chunk's home is the
+// slot (chunk mod threads); each thread runs its home chunks first, then claims any chunk still
+// left. A runner keeps its slot from frame to frame, so a chunk whose owner is awake runs on the
+// same processor every frame and finds its states and output lines in that processor's cache.
+constexpr int kMaxSlots = 64;
+
+// One turn of a wait that began at `since`.
+void waitTurn(std::int64_t since) {
+  if (nowNs() - since < kPauseWindow.count()) {
+    _mm_pause();
+  } else {
+    std::this_thread::yield();
+  }
+}
 
 class Board {
  public:
@@ -39,17 +52,19 @@ class Board {
   bool run(ChunkFunction chunk, const void* job, int count, int helpers) {
     if (busy_.test_and_set(std::memory_order_acquire)) return false;
     tPublishesFrames = true;
+    helpers = std::clamp(helpers, 0, kMaxSlots - 1);
     // chunk_ and job_ are read only by a thread that has claimed a chunk of this frame, which
     // the frame cannot end without: they stay unchanged until every reader is done.
     chunk_ = chunk;
     job_ = job;
     done_.store(0, std::memory_order_relaxed);
+    threads_.store(helpers + 1, std::memory_order_relaxed);
     ++generation_;
-    state_.store((std::uint64_t(generation_) << 32) | (std::uint64_t(count) << 16), std::memory_order_release);
+    frame_.store(generation_ << 16 | std::uint64_t(count), std::memory_order_release);
     if (!stop_.load(std::memory_order_relaxed)) addRunners(helpers);
-    while (claim()) {
-    }
-    while (done_.load(std::memory_order_acquire) < count) _mm_pause();
+    std::uint64_t seen = 0;
+    shareFrame(0, seen);
+    for (const std::int64_t since = nowNs(); done_.load(std::memory_order_acquire) < count;) waitTurn(since);
     busy_.clear(std::memory_order_release);
     return true;
   }
@@ -67,47 +82,65 @@ class Board {
   int live() const { return alive_.load(std::memory_order_acquire); }
 
  private:
-  // Starts runners until `helpers` are alive. A runner that cannot be started leaves the work
-  // to the threads there are.
+  // Starts runners in the free slots up to `helpers`. A runner that cannot be started leaves
+  // its chunks to the threads there are.
   void addRunners(int helpers) {
-    int alive = alive_.load(std::memory_order_relaxed);
-    while (alive < helpers) {
-      if (!alive_.compare_exchange_weak(alive, alive + 1, std::memory_order_acq_rel)) continue;
+    for (int slot = 1; slot <= helpers; ++slot) {
+      const std::uint64_t bit = std::uint64_t(1) << slot;
+      if (slots_.load(std::memory_order_acquire) & bit) continue;
+      slots_.fetch_or(bit, std::memory_order_acq_rel);
+      alive_.fetch_add(1, std::memory_order_acq_rel);
       try {
-        group_.run([this] { runnerLoop(); });
+        group_.run([this, slot] { runnerLoop(slot); });
       } catch (...) {
-        alive_.fetch_sub(1, std::memory_order_acq_rel);
+        leave(slot);
         return;
       }
-      ++alive;
     }
   }
 
-  // Claims and runs one chunk of the frame on the board; false when none is left.
-  bool claim() {
-    std::uint64_t s = state_.load(std::memory_order_acquire);
-    while (nextOf(s) < countOf(s)) {
-      if (state_.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
-        chunk_(job_, int(nextOf(s)));
-        done_.fetch_add(1, std::memory_order_release);
-        return true;
-      }
-    }
-    return false;
+  // Claims chunk i of frame generation g and runs it. Claims only move a chunk's generation
+  // forward, and a thread late from an earlier frame holds a smaller g: it cannot claim.
+  bool tryChunk(std::uint64_t g, int i) {
+    std::uint64_t v = claimed_[i].load(std::memory_order_relaxed);
+    if (v >= g || !claimed_[i].compare_exchange_strong(v, g, std::memory_order_acq_rel)) return false;
+    chunk_(job_, i);
+    done_.fetch_add(1, std::memory_order_release);
+    return true;
   }
 
-  void runnerLoop() {
+  // Runs this slot's share of the frame on the board, if it has not seen it yet: its home chunks,
+  // then whatever is left. Returns whether it ran any chunk.
+  bool shareFrame(int slot, std::uint64_t& seen) {
+    const std::uint64_t frame = frame_.load(std::memory_order_acquire);
+    const std::uint64_t g = frame >> 16;
+    if (g == seen) return false;
+    seen = g;
+    const int count = int(frame & 0xffff);
+    const int threads = threads_.load(std::memory_order_relaxed);
+    bool ran = false;
+    for (int i = slot; i < count; i += threads) ran |= tryChunk(g, i);
+    for (int k = 0; k < count; ++k) ran |= tryChunk(g, (slot + k) % count);
+    return ran;
+  }
+
+  void runnerLoop(int slot) {
     if (!tPublishesFrames) {
-      std::int64_t last = nowNs();
-      for (unsigned spins = 0; !stop_.load(std::memory_order_relaxed);) {
-        if (claim()) {
+      std::uint64_t seen = 0;
+      for (std::int64_t last = nowNs(); !stop_.load(std::memory_order_relaxed);) {
+        if (shareFrame(slot, seen)) {
           last = nowNs();
           continue;
         }
-        _mm_pause();
-        if ((++spins & 63) == 0 && nowNs() - last > kSpinWindow.count()) break;
+        if (nowNs() - last > kSpinWindow.count()) break;
+        waitTurn(last);
       }
     }
+    leave(slot);
+  }
+
+  void leave(int slot) {
+    slots_.fetch_and(~(std::uint64_t(1) << slot), std::memory_order_acq_rel);
     alive_.fetch_sub(1, std::memory_order_acq_rel);
   }
 
@@ -121,14 +154,18 @@ class Board {
     busy_.clear(std::memory_order_release);
   }
 
-  alignas(64) std::atomic<std::uint64_t> state_{0};
+  // The frame on the board: generation (48 bits) and chunk count (16 bits).
+  alignas(64) std::atomic<std::uint64_t> frame_{0};
+  std::atomic<int> threads_{1};
   alignas(64) std::atomic<int> done_{0};
+  alignas(64) std::atomic<std::uint64_t> claimed_[kMaxRunnerChunks] = {};
   alignas(64) std::atomic<int> alive_{0};
+  std::atomic<std::uint64_t> slots_{0};
   std::atomic<bool> stop_{false};
   std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
   ChunkFunction chunk_ = nullptr;
   const void* job_ = nullptr;
-  std::uint32_t generation_ = 0;
+  std::uint64_t generation_ = 0;
   std::mutex usesMutex_;
   int uses_ = 0;
   // Runners are not tied to the context of whoever called first: cancelling a caller's work

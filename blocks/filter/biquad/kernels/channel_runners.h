@@ -9,13 +9,14 @@
 namespace biquad {
 
 // Runs chunk(job, i) once for every i in [0, count), on the calling thread and on up to `helpers`
-// runner tasks; returns after every chunk has run. Returns false, having run nothing, when another
+// runner tasks (at most 63); returns after every chunk has run. Chunk i runs first on the same
+// thread from frame to frame where that thread is awake. Returns false, having run nothing, when another
 // thread is running a frame on the runners (the caller then splits the frame its own way).
 using ChunkFunction = void (*)(const void* job, int chunk);
 bool runOnChannelRunners(ChunkFunction chunk, const void* job, int count, int helpers);
 
 // The largest chunk count runOnChannelRunners takes.
-inline constexpr int kMaxRunnerChunks = 0xffff;
+inline constexpr int kMaxRunnerChunks = 256;
 
 // A cache that may run frames on the runners holds a use while it lives; when the last use goes,
 // the runners are stopped and every runner task has ended before this returns.

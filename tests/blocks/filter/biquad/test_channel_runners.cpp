@@ -28,14 +28,14 @@ TEST(ChannelRunners, EveryChunkRunsOnceFrameAfterFrame) {
   struct Case {
     int count, helpers;
   };
-  const Case cases[] = {{1, 0}, {1, 15}, {2, 1}, {16, 15}, {37, 3}, {300, 15}, {kMaxRunnerChunks, 7}};
+  // Fewer, as many and more chunks than threads; more helpers than slots.
+  const Case cases[] = {{1, 0}, {1, 15}, {2, 1}, {16, 15}, {37, 3}, {200, 15}, {kMaxRunnerChunks, 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " chunks, " + std::to_string(c.helpers) + " helpers");
     CountingJob job(c.count);
     // Many frames back to back: runners still spinning on one frame must not claim in the next
     // one twice or skip one.
-    const int frames = c.count > 1000 ? 3 : 200;
-    for (int f = 1; f <= frames; ++f) {
+    for (int f = 1; f <= 200; ++f) {
       ASSERT_TRUE(runOnChannelRunners(&CountingJob::chunk, &job, c.count, c.helpers));
       for (int i = 0; i < c.count; ++i) ASSERT_EQ(job.runs[i].load(), f) << "chunk " << i << " frame " << f;
     }
