@@ -52,7 +52,14 @@ class Board {
   bool run(ChunkFunction chunk, const void* job, int count, int helpers) {
     if (busy_.test_and_set(std::memory_order_acquire)) return false;
     tPublishesFrames = true;
-    helpers = std::clamp(helpers, 0, kMaxSlots - 1);
+    if (soloFrames_ > 0 || helpers <= 0) {
+      soloFrames_ -= soloFrames_ > 0;
+      for (int i = 0; i < count; ++i) chunk(job, i);
+      busy_.clear(std::memory_order_release);
+      return true;
+    }
+    const std::int64_t start = nowNs();
+    helpers = std::min(helpers, kMaxSlots - 1);
     // chunk_ and job_ are read only by a thread that has claimed a chunk of this frame, which
     // the frame cannot end without: they stay unchanged until every reader is done.
     chunk_ = chunk;
@@ -63,8 +70,10 @@ class Board {
     frame_.store(generation_ << 16 | std::uint64_t(count), std::memory_order_release);
     if (!stop_.load(std::memory_order_relaxed)) addRunners(helpers);
     std::uint64_t seen = 0;
-    shareFrame(0, seen);
+    OwnChunks own;
+    shareFrame(0, seen, &own);
     for (const std::int64_t since = nowNs(); done_.load(std::memory_order_acquire) < count;) waitTurn(since);
+    judgeFrame(nowNs() - start, own, count);
     busy_.clear(std::memory_order_release);
     return true;
   }
@@ -99,19 +108,40 @@ class Board {
     }
   }
 
+  // The chunks the caller ran itself and the time they took.
+  struct OwnChunks {
+    int count = 0;
+    std::int64_t ns = 0;
+  };
+
+  // A frame that took longer than the caller alone would have (its own chunks' mean time for
+  // every chunk) means the other threads were held up, as on a machine busier than its
+  // processors: the next frames run on the caller alone, 1, 2, 4 ... up to 64 of them while
+  // that lasts, then the runners are tried again.
+  void judgeFrame(std::int64_t frameNs, const OwnChunks& own, int count) {
+    if (own.count > 0 && frameNs * own.count > own.ns * count) {
+      soloFrames_ = 1 << soloLevel_;
+      soloLevel_ = std::min(soloLevel_ + 1, 6);
+    } else {
+      soloLevel_ = 0;
+    }
+  }
+
   // Claims chunk i of frame generation g and runs it. Claims only move a chunk's generation
   // forward, and a thread late from an earlier frame holds a smaller g: it cannot claim.
-  bool tryChunk(std::uint64_t g, int i) {
+  bool tryChunk(std::uint64_t g, int i, OwnChunks* own) {
     std::uint64_t v = claimed_[i].load(std::memory_order_relaxed);
     if (v >= g || !claimed_[i].compare_exchange_strong(v, g, std::memory_order_acq_rel)) return false;
+    const std::int64_t start = own ? nowNs() : 0;
     chunk_(job_, i);
+    if (own) ++own->count, own->ns += nowNs() - start;
     done_.fetch_add(1, std::memory_order_release);
     return true;
   }
 
   // Runs this slot's share of the frame on the board, if it has not seen it yet: its home chunks,
   // then whatever is left. Returns whether it ran any chunk.
-  bool shareFrame(int slot, std::uint64_t& seen) {
+  bool shareFrame(int slot, std::uint64_t& seen, OwnChunks* own = nullptr) {
     const std::uint64_t frame = frame_.load(std::memory_order_acquire);
     const std::uint64_t g = frame >> 16;
     if (g == seen) return false;
@@ -119,8 +149,8 @@ class Board {
     const int count = int(frame & 0xffff);
     const int threads = threads_.load(std::memory_order_relaxed);
     bool ran = false;
-    for (int i = slot; i < count; i += threads) ran |= tryChunk(g, i);
-    for (int k = 0; k < count; ++k) ran |= tryChunk(g, (slot + k) % count);
+    for (int i = slot; i < count; i += threads) ran |= tryChunk(g, i, own);
+    for (int k = 0; k < count; ++k) ran |= tryChunk(g, (slot + k) % count, own);
     return ran;
   }
 
@@ -166,6 +196,8 @@ class Board {
   ChunkFunction chunk_ = nullptr;
   const void* job_ = nullptr;
   std::uint64_t generation_ = 0;
+  int soloFrames_ = 0;  // frames left to run on the caller alone
+  int soloLevel_ = 0;   // log2 of the next such run
   std::mutex usesMutex_;
   int uses_ = 0;
   // Runners are not tied to the context of whoever called first: cancelling a caller's work

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "kernels/channel_runners.h"
 
@@ -66,6 +68,52 @@ TEST(ChannelRunners, SecondCallerIsRefusedWhileAFrameRuns) {
   ASSERT_TRUE(runOnChannelRunners(&Nested::outer, &nested, 8, 3));
   EXPECT_EQ(nested.ran.load(), 8);
   EXPECT_EQ(nested.refused.load(), 8);
+}
+
+// A frame held up by another thread (here a runner that sleeps in its chunk) makes the next
+// frame run on the caller alone: on a machine busier than its processors a frame must not wait
+// on preempted threads frame after frame.
+TEST(ChannelRunners, FrameHeldUpByAnotherThreadMakesTheNextOneRunOnTheCaller) {
+  struct HeldUp {
+    std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> runnerStarted{false};
+    std::atomic<int> onCaller{0};
+    bool waitForRunner = true;
+    static void chunk(const void* job, int) {
+      auto& h = *const_cast<HeldUp*>(static_cast<const HeldUp*>(job));
+      if (std::this_thread::get_id() != h.caller) {
+        h.runnerStarted = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return;
+      }
+      ++h.onCaller;
+      if (!h.waitForRunner) return;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (!h.runnerStarted && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    }
+  } job;
+  // Earlier frames may have left the board running frames on the caller alone: frames of
+  // 300 us chunks until one shares its chunks again.
+  struct Probe {
+    std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> shared{false};
+    static void chunk(const void* job, int) {
+      auto& p = *const_cast<Probe*>(static_cast<const Probe*>(job));
+      if (std::this_thread::get_id() != p.caller) p.shared = true;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    }
+  } probe;
+  for (int f = 0; f < 200 && !probe.shared; ++f) ASSERT_TRUE(runOnChannelRunners(&Probe::chunk, &probe, 2, 1));
+  ASSERT_TRUE(runOnChannelRunners(&HeldUp::chunk, &job, 2, 1));
+  if (!job.runnerStarted) GTEST_SKIP() << "no runner started within 2 s";
+  ASSERT_EQ(job.onCaller.load(), 1);
+  job.runnerStarted = false;
+  job.waitForRunner = false;
+  ASSERT_TRUE(runOnChannelRunners(&HeldUp::chunk, &job, 2, 1));
+  EXPECT_EQ(job.onCaller.load(), 3);
+  EXPECT_FALSE(job.runnerStarted.load());
 }
 
 // Uses are counted: runners stop when the last use goes, and start again for the next frame.
