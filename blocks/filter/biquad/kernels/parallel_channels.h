@@ -102,30 +102,15 @@ bool runsInParallel(const DF2TData<In, Coef, Scale, Out>& d) {
          useParallelChannels<In, Coef>(d.frameLength, d.numChannels, d.numSections, d.channelsPerTask);
 }
 
-// The frame's channels in chunks: `bigCount` chunks of `bigChannels` first, then chunks of
-// `smallChannels` (the last one what remains).
+// The frame's channels in chunks of taskGrain's size (the last one what remains).
 struct ChannelChunks {
   int numChannels;
-  int bigChannels;
-  int bigCount;
-  int smallChannels;
+  int channels;
 
-  int count() const {
-    const int rest = numChannels - bigChannels * bigCount;
-    return bigCount + (rest + smallChannels - 1) / smallChannels;
-  }
-  int first(int chunk) const {
-    return chunk <= bigCount ? chunk * bigChannels : bigChannels * bigCount + (chunk - bigCount) * smallChannels;
-  }
-  int end(int chunk) const { return std::min(numChannels, first(chunk + 1)); }
+  int count() const { return (numChannels + channels - 1) / channels; }
+  int first(int chunk) const { return chunk * channels; }
+  int end(int chunk) const { return std::min(numChannels, (chunk + 1) * channels); }
 };
-
-// Uniform chunks of taskGrain's size.
-template <class Out>
-ChannelChunks channelChunks(int numChannels, int channelsPerTask) {
-  const int grain = taskGrain<Out>(numChannels, channelsPerTask);
-  return {numChannels, grain, 0, grain};
-}
 
 // One frame on the channel runners: its data and its chunks.
 template <class In, class Coef, class Scale, class Out>
@@ -145,18 +130,18 @@ struct DF2TChunkJob {
 template <class In, class Coef, class Scale, class Out>
 void biquadDF2TFrameOutputs(const DF2TData<In, Coef, Scale, Out>& d) {
   if (d.frameLength <= 0 || d.numChannels <= 0) return;
-  const DF2TChunkJob<In, Coef, Scale, Out> job{&d, channelChunks<Out>(d.numChannels, std::max(1, d.channelsPerTask))};
+  using Job = DF2TChunkJob<In, Coef, Scale, Out>;
+  const Job job{&d, {d.numChannels, runsInParallel(d) ? taskGrain<Out>(d.numChannels, d.channelsPerTask) : d.numChannels}};
   const int count = job.chunks.count();
-  if (!runsInParallel(d) || count < 2) {
+  if (count < 2) {
     biquadDF2TChannelRange(d.frameLength, d.numSections, d.gateScaleValues, d.scaleValueFlags, d.input,
                            d.numCoeffs, d.denCoeffs, d.scaleValues, d.states, d.output, 0, d.numChannels);
     return;
   }
-  // The calling thread starts on the first chunk at once; runners join as they wake and take
-  // what is left, so a late or preempted worker delays the frame by one chunk at most.
+  // The calling thread starts on its own chunks at once; runners take theirs as they wake, and
+  // whoever is done first takes what is left of a late one's.
   const int processors = (d.numChannels + d.channelsPerTask - 1) / d.channelsPerTask;
-  if (runOnChannelRunners(&DF2TChunkJob<In, Coef, Scale, Out>::run, &job, count, std::min(processors, count) - 1))
-    return;
+  if (runOnChannelRunners(&Job::run, &job, count, std::min(processors, count) - 1)) return;
   // Another thread holds the runners: oneTBB shares out the chunks. An isolated context:
   // cancelling a task group of the caller cannot stop the loop half way and leave some channels
   // of the frame unfiltered.
@@ -164,7 +149,7 @@ void biquadDF2TFrameOutputs(const DF2TData<In, Coef, Scale, Out>& d) {
   tbb::parallel_for(
       tbb::blocked_range<int>(0, count, 1),
       [&](const tbb::blocked_range<int>& r) {
-        for (int c = r.begin(); c < r.end(); ++c) DF2TChunkJob<In, Coef, Scale, Out>::run(&job, c);
+        for (int c = r.begin(); c < r.end(); ++c) Job::run(&job, c);
       },
       tbb::simple_partitioner(), context);
 }
