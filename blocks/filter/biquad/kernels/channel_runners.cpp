@@ -1,6 +1,7 @@
 #include "channel_runners.h"
 
 #include <immintrin.h>
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
@@ -99,8 +100,11 @@ class Board {
       if (slots_.load(std::memory_order_acquire) & bit) continue;
       slots_.fetch_or(bit, std::memory_order_acq_rel);
       alive_.fetch_add(1, std::memory_order_acq_rel);
+      // Enqueued, not spawned: a spawned task waits in the caller's own queue, which nothing
+      // may look at again before the next frame if the workers went to sleep meanwhile; an
+      // enqueued one always calls a worker.
       try {
-        group_.run([this, slot] { runnerLoop(slot); });
+        tbb::this_task_arena::enqueue(group_.defer([this, slot] { runnerLoop(slot); }));
       } catch (...) {
         leave(slot);
         return;
@@ -114,12 +118,12 @@ class Board {
     std::int64_t ns = 0;
   };
 
-  // A frame that took longer than the caller alone would have (its own chunks' mean time for
-  // every chunk) means the other threads were held up, as on a machine busier than its
-  // processors: the next frames run on the caller alone, 1, 2, 4 ... up to 64 of them while
-  // that lasts, then the runners are tried again.
+  // A frame in which the caller waited for other threads and that took longer than the caller
+  // alone would have (its own chunks' mean time for every chunk) means they were held up, as on
+  // a machine busier than its processors: the next frames run on the caller alone, 1, 2, 4 ...
+  // up to 64 of them while that lasts, then the runners are tried again.
   void judgeFrame(std::int64_t frameNs, const OwnChunks& own, int count) {
-    if (own.count > 0 && frameNs * own.count > own.ns * count) {
+    if (own.count > 0 && own.count < count && frameNs * own.count > own.ns * count) {
       soloFrames_ = 1 << soloLevel_;
       soloLevel_ = std::min(soloLevel_ + 1, 6);
     } else {

@@ -78,7 +78,6 @@ TEST(ChannelRunners, FrameHeldUpByAnotherThreadMakesTheNextOneRunOnTheCaller) {
     std::thread::id caller = std::this_thread::get_id();
     std::atomic<bool> runnerStarted{false};
     std::atomic<int> onCaller{0};
-    bool waitForRunner = true;
     static void chunk(const void* job, int) {
       auto& h = *const_cast<HeldUp*>(static_cast<const HeldUp*>(job));
       if (std::this_thread::get_id() != h.caller) {
@@ -87,32 +86,21 @@ TEST(ChannelRunners, FrameHeldUpByAnotherThreadMakesTheNextOneRunOnTheCaller) {
         return;
       }
       ++h.onCaller;
-      if (!h.waitForRunner) return;
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-      while (!h.runnerStarted && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      // Gives a runner 2 ms to take the other chunk.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+      while (!h.runnerStarted && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
     }
   } job;
-  // Earlier frames may have left the board running frames on the caller alone: frames of
-  // 300 us chunks until one shares its chunks again.
-  struct Probe {
-    std::thread::id caller = std::this_thread::get_id();
-    std::atomic<bool> shared{false};
-    static void chunk(const void* job, int) {
-      auto& p = *const_cast<Probe*>(static_cast<const Probe*>(job));
-      if (std::this_thread::get_id() != p.caller) p.shared = true;
-      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
-      while (std::chrono::steady_clock::now() < until) {
-      }
-    }
-  } probe;
-  for (int f = 0; f < 200 && !probe.shared; ++f) ASSERT_TRUE(runOnChannelRunners(&Probe::chunk, &probe, 2, 1));
-  ASSERT_TRUE(runOnChannelRunners(&HeldUp::chunk, &job, 2, 1));
-  if (!job.runnerStarted) GTEST_SKIP() << "no runner started within 2 s";
-  ASSERT_EQ(job.onCaller.load(), 1);
+  // Earlier frames (or a busy machine) may have left the board running frames on the caller
+  // alone for a while: try until a runner takes its chunk.
+  for (int attempt = 0; attempt < 200 && !job.runnerStarted; ++attempt)
+    ASSERT_TRUE(runOnChannelRunners(&HeldUp::chunk, &job, 2, 1));
+  if (!job.runnerStarted) GTEST_SKIP() << "no runner took a chunk";
   job.runnerStarted = false;
-  job.waitForRunner = false;
+  job.onCaller = 0;
   ASSERT_TRUE(runOnChannelRunners(&HeldUp::chunk, &job, 2, 1));
-  EXPECT_EQ(job.onCaller.load(), 3);
+  EXPECT_EQ(job.onCaller.load(), 2);
   EXPECT_FALSE(job.runnerStarted.load());
 }
 
