@@ -65,6 +65,23 @@ template <class Data>
 BiquadFltptCache<Data>::BiquadFltptCache(const Data &data, bool frameBased, bool ownsCoefficients)
     : data_(data), kernels_(chooseBiquadKernels<Data>(frameBased)), ownsCoefficients_(ownsCoefficients) {
   if (ownsCoefficients_) reorderSeparateCoefficients(data_.numCoeffs, data_.denCoeffs);
+  if (usesChannelRunners()) holdChannelRunners();
+}
+
+// The runner tasks end with the last cache that may use them: none is left running after the
+// block terminates.
+template <class Data>
+BiquadFltptCache<Data>::~BiquadFltptCache() {
+  if (usesChannelRunners()) releaseChannelRunners();
+}
+
+template <class Data>
+bool BiquadFltptCache<Data>::usesChannelRunners() const {
+  if constexpr (requires { data_.channelsPerTask; }) {
+    return data_.channelsPerTask > 0;
+  } else {
+    return false;
+  }
 }
 
 template <class Data>

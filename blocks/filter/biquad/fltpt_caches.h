@@ -19,6 +19,9 @@ class BiquadFltptCache : public TunableBiquadYFcnCache {
   // ownsCoefficients: the run-time parameters hold the separate L x 3 matrices (source 5), which
   // the cache copies into the kernels' layout.
   BiquadFltptCache(const Data &data, bool frameBased, bool ownsCoefficients);
+  ~BiquadFltptCache() override;
+  BiquadFltptCache(const BiquadFltptCache &) = delete;
+  BiquadFltptCache &operator=(const BiquadFltptCache &) = delete;
 
   void refreshCoefficients(TesStruct *S) override;
   void setFrameLength(int frameLength) override { data_.frameLength = frameLength; }
@@ -28,6 +31,8 @@ class BiquadFltptCache : public TunableBiquadYFcnCache {
   const Data &data() const { return data_; }
 
  private:
+  // Whether this cache's frames may run on the channel runners (kernels/channel_runners.h).
+  bool usesChannelRunners() const;
   void reorderSeparateCoefficients(const Coef *numerator, const Coef *denominator);
 
   Data data_;

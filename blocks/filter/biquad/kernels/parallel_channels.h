@@ -7,7 +7,6 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
-#include <tbb/task_group.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <foundation/cpu_info.h>
 
 #include "cascade_data.h"
+#include "channel_runners.h"
 #include "frame_kernels.h"
 
 namespace biquad {
@@ -70,43 +70,6 @@ bool useParallelChannels(int frameLength, int numChannels, int numSections, int 
   return true;
 }
 
-// The task body: filters the channels of one range with the members copied from the cache.
-template <class In, class Coef, class Scale, class Out>
-class DF2TParallelChannels {
- public:
-  explicit DF2TParallelChannels(const DF2TData<In, Coef, Scale, Out>& d)
-      : frameLength_(d.frameLength),
-        numSections_(d.numSections),
-        gateScaleValues_(d.gateScaleValues),
-        scaleValueFlags_(d.scaleValueFlags),
-        input_(d.input),
-        numCoeffs_(d.numCoeffs),
-        denCoeffs_(d.denCoeffs),
-        scaleValues_(d.scaleValues),
-        states_(d.states),
-        output_(d.output) {}
-
-  // Tasks [r.begin(), r.end()), each `grain` channels (the last what remains).
-  void operator()(const tbb::blocked_range<int>& r, int grain, int numChannels) const {
-    for (int t = r.begin(); t < r.end(); ++t)
-      biquadDF2TChannelRange(frameLength_, numSections_, gateScaleValues_, scaleValueFlags_, input_, numCoeffs_,
-                             denCoeffs_, scaleValues_, states_, output_, t * grain,
-                             std::min(numChannels, (t + 1) * grain));
-  }
-
- private:
-  int frameLength_;
-  int numSections_;
-  bool gateScaleValues_;
-  const std::uint8_t* scaleValueFlags_;
-  const In* input_;
-  const Coef* numCoeffs_;
-  const Coef* denCoeffs_;
-  const Scale* scaleValues_;
-  Out* states_;
-  Out* output_;
-};
-
 // Channels of one block of the frame walk on the vector unit in use: the widest block, or the
 // smallest one that runs about as fast per channel (on the 512-bit unit, channels go eight or
 // four to a block).
@@ -139,33 +102,56 @@ bool runsInParallel(const DF2TData<In, Coef, Scale, Out>& d) {
          useParallelChannels<In, Coef>(d.frameLength, d.numChannels, d.numSections, d.channelsPerTask);
 }
 
+// The frame's channels in chunks of taskGrain's size (the last one what remains).
+struct ChannelChunks {
+  int numChannels;
+  int channels;
+
+  int count() const { return (numChannels + channels - 1) / channels; }
+  int first(int chunk) const { return chunk * channels; }
+  int end(int chunk) const { return std::min(numChannels, (chunk + 1) * channels); }
+};
+
+// One frame on the channel runners: its data and its chunks.
+template <class In, class Coef, class Scale, class Out>
+struct DF2TChunkJob {
+  const DF2TData<In, Coef, Scale, Out>* data;
+  ChannelChunks chunks;
+
+  static void run(const void* job, int chunk) {
+    const auto& j = *static_cast<const DF2TChunkJob*>(job);
+    const auto& d = *j.data;
+    biquadDF2TChannelRange(d.frameLength, d.numSections, d.gateScaleValues, d.scaleValueFlags, d.input,
+                           d.numCoeffs, d.denCoeffs, d.scaleValues, d.states, d.output, j.chunks.first(chunk),
+                           j.chunks.end(chunk));
+  }
+};
+
 template <class In, class Coef, class Scale, class Out>
 void biquadDF2TFrameOutputs(const DF2TData<In, Coef, Scale, Out>& d) {
   if (d.frameLength <= 0 || d.numChannels <= 0) return;
-  if (!runsInParallel(d)) {
+  using Job = DF2TChunkJob<In, Coef, Scale, Out>;
+  const Job job{&d, {d.numChannels, runsInParallel(d) ? taskGrain<Out>(d.numChannels, d.channelsPerTask) : d.numChannels}};
+  const int count = job.chunks.count();
+  if (count < 2) {
     biquadDF2TChannelRange(d.frameLength, d.numSections, d.gateScaleValues, d.scaleValueFlags, d.input,
                            d.numCoeffs, d.denCoeffs, d.scaleValues, d.states, d.output, 0, d.numChannels);
     return;
   }
-  // Tasks take whole channel blocks of the walk (a task of fewer channels would run a narrower
-  // build), up to about four tasks per processor: a task held up on a busy processor then delays
-  // the frame by little, as the others share out the rest.
-  const int grain = taskGrain<Out>(d.numChannels, d.channelsPerTask);
-  const int tasks = (d.numChannels + grain - 1) / grain;
-  if (tasks < 2) {
-    biquadDF2TChannelRange(d.frameLength, d.numSections, d.gateScaleValues, d.scaleValueFlags, d.input,
-                           d.numCoeffs, d.denCoeffs, d.scaleValues, d.states, d.output, 0, d.numChannels);
-    return;
-  }
-  // An isolated context: cancelling a task group of the caller cannot stop the loop half way and
-  // leave some channels of the frame unfiltered.
+  // The calling thread starts on its own chunks at once; runners take theirs as they wake, and
+  // whoever is done first takes what is left of a late one's.
+  const int processors = (d.numChannels + d.channelsPerTask - 1) / d.channelsPerTask;
+  if (runOnChannelRunners(&Job::run, &job, count, std::min(processors, count) - 1)) return;
+  // Another thread holds the runners: oneTBB shares out the chunks. An isolated context:
+  // cancelling a task group of the caller cannot stop the loop half way and leave some channels
+  // of the frame unfiltered.
   tbb::task_group_context context(tbb::task_group_context::isolated);
-  const DF2TParallelChannels<In, Coef, Scale, Out> body(d);
-  const int numChannels = d.numChannels;
   tbb::parallel_for(
-      tbb::blocked_range<int>(0, tasks, 1),
-      [&](const tbb::blocked_range<int>& r) { body(r, grain, numChannels); }, tbb::simple_partitioner(),
-      context);
+      tbb::blocked_range<int>(0, count, 1),
+      [&](const tbb::blocked_range<int>& r) {
+        for (int c = r.begin(); c < r.end(); ++c) Job::run(&job, c);
+      },
+      tbb::simple_partitioner(), context);
 }
 
 }  // namespace biquad

@@ -125,6 +125,32 @@ TYPED_TEST(BiquadParallelChannels, ParallelFramesEqualSerialBitForBit) {
   }
 }
 
+// A frame started while another thread holds the channel runners is shared out by oneTBB
+// instead, with the same bits: here the second frame starts inside a chunk of the first.
+TEST(BiquadParallelChannels, FrameWhileRunnersAreTakenEqualsSerial) {
+  ForcedProcessors forced(16);
+  const int grain = channelsPerTask(64, true);
+  CascadeSetup<0> serial = randomSetup<0>(Form::DF2T, true, 4, 64, Gating::ByFlags, 11);
+  CascadeSetup<0> parallel = serial;
+  std::mt19937_64 rng(12);
+  const auto x = randomVector<double>(rng, 64 * 257);
+  std::vector<double> ySerial(x.size()), yParallel(x.size());
+  KernelRunner<0>(serial, 0).outputs(x.data(), ySerial.data(), 257);
+  struct Inner {
+    CascadeSetup<0>* setup;
+    const double* x;
+    double* y;
+    int grain;
+    static void run(const void* job, int) {
+      const auto& j = *static_cast<const Inner*>(job);
+      KernelRunner<0>(*j.setup, j.grain).outputs(j.x, j.y, 257);
+    }
+  } inner{&parallel, x.data(), yParallel.data(), grain};
+  ASSERT_TRUE(runOnChannelRunners(&Inner::run, &inner, 1, 0));
+  EXPECT_TRUE(sameBits(ySerial, yParallel));
+  EXPECT_TRUE(sameBits(serial.firstStates, parallel.firstStates));
+}
+
 // An empty frame returns before deciding anything and writes nothing.
 TEST(BiquadParallelChannels, EmptyFrameWritesNothing) {
   ForcedProcessors forced(16);

@@ -1,0 +1,29 @@
+// Runner tasks that share out the chunks of a frame with the calling thread. A frame's work is a
+// numbered list of chunks; the caller publishes it, claims chunks itself, and waits only for the
+// chunks other threads claimed. The runners are oneTBB tasks that keep spinning for a short while
+// after a frame, so that the next frame finds them awake instead of paying a worker's wake-up
+// (tens of microseconds on a virtual machine). They all end when the last cache that uses them is
+// destroyed or when the library unloads.
+#pragma once
+
+namespace biquad {
+
+// Runs chunk(job, i) once for every i in [0, count), on the calling thread and on up to `helpers`
+// runner tasks (at most 63); returns after every chunk has run. Chunk i runs first on the same
+// thread from frame to frame where that thread is awake. Returns false, having run nothing, when another
+// thread is running a frame on the runners (the caller then splits the frame its own way).
+using ChunkFunction = void (*)(const void* job, int chunk);
+bool runOnChannelRunners(ChunkFunction chunk, const void* job, int count, int helpers);
+
+// The largest chunk count runOnChannelRunners takes.
+inline constexpr int kMaxRunnerChunks = 256;
+
+// A cache that may run frames on the runners holds a use while it lives; when the last use goes,
+// the runners are stopped and every runner task has ended before this returns.
+void holdChannelRunners();
+void releaseChannelRunners();
+
+// Runner tasks that have been started or queued and have not ended (for tests).
+int liveChannelRunners();
+
+}  // namespace biquad
