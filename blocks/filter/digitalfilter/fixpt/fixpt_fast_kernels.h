@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace digitalfilter::fixpt::fast {
 
@@ -27,10 +28,23 @@ class Kernel {
 };
 using KernelPtr = std::unique_ptr<Kernel>;
 
-// Runs k.laneFrames() on the vector unit the filter kernels are allowed to use.
-template <class K>
+// Whether kernels in word W run their lane loops now. The 128-bit lanes are compiled for the
+// 512-bit unit alone: their base-instruction-set form takes minutes to compile and runs no faster
+// than the kernels' loops on single values.
+template <class W>
+bool lanesNow() {
+  return std::is_same_v<W, int64_t> ||
+         kernels::activeVectorUnit() == kernels::VectorUnit::Bits512;
+}
+
+// Runs k.laneFrames() on the vector unit the filter kernels are allowed to use (in word W: the
+// 512-bit unit only, see lanesNow()).
+template <class W = int64_t, class K>
 void runLaneFrames(K &k) {
-  DSPFixpt::fast::runLaneFrames(k, kernels::activeVectorUnit() == kernels::VectorUnit::Bits512);
+  if constexpr (std::is_same_v<W, int64_t>)
+    DSPFixpt::fast::runLaneFrames(k, kernels::activeVectorUnit() == kernels::VectorUnit::Bits512);
+  else
+    DSPFixpt::fast::laneFrames512(k);
 }
 
 // k when its plans cover every operation, else null.
