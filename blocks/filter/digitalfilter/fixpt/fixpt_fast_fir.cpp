@@ -402,13 +402,6 @@ class FirTransposed final : public Kernel {
   std::vector<W> laneIn_, laneOut_, laneStates_;
 };
 
-// The kernel K planned in int64 words, else in 128-bit words, else null.
-template <template <class> class K, class... Args>
-KernelPtr inEitherWord(Args &&...args) {
-  if (KernelPtr k = keepIfValid(std::make_unique<K<int64_t>>(args...))) return k;
-  return keepIfValid(std::make_unique<K<dfx::Wide>>(args...));
-}
-
 }  // namespace
 
 KernelPtr makeFirDirectForm(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,

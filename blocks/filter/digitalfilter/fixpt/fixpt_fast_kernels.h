@@ -54,6 +54,14 @@ KernelPtr keepIfValid(std::unique_ptr<K> k) {
   return k;
 }
 
+// The kernel K planned in int64 words, else in 128-bit words (designs whose values need more
+// than 62 bits), else null.
+template <template <class> class K, class... Args>
+KernelPtr inEitherWord(Args &&...args) {
+  if (KernelPtr k = keepIfValid(std::make_unique<K<int64_t>>(args...))) return k;
+  return keepIfValid(std::make_unique<K<DSPFixpt::fast::Wide>>(args...));
+}
+
 struct Shape {
   int frameLength = 0;
   int numChannels = 0;

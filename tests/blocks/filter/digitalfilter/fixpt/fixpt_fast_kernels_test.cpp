@@ -556,7 +556,12 @@ TEST(FixptFastKernels, WideDesignsMatchTheExactPath) {
   using digitalfilter::kernels::VectorUnit;
   using digitalfilter::kernels::vectorUnitLimit;
   // The structures that run in 128-bit words.
-  const std::vector<std::string> wide = {"FIR direct form", "FIR transposed"};
+  const std::vector<std::string> wide = {"FIR direct form",
+                                         "FIR transposed",
+                                         "IIR direct form II transposed",
+                                         "IIR direct form I",
+                                         "IIR direct form I transposed",
+                                         "IIR direct form II"};
   Random pick(20261220);
   int trial = 0;
   for (const Structure &s : structures()) {
