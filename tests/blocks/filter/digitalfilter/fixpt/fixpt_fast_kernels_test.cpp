@@ -561,7 +561,11 @@ TEST(FixptFastKernels, WideDesignsMatchTheExactPath) {
                                          "IIR direct form II transposed",
                                          "IIR direct form I",
                                          "IIR direct form I transposed",
-                                         "IIR direct form II"};
+                                         "IIR direct form II",
+                                         "sections direct form I",
+                                         "sections direct form I transposed",
+                                         "sections direct form II",
+                                         "sections direct form II transposed"};
   Random pick(20261220);
   int trial = 0;
   for (const Structure &s : structures()) {
