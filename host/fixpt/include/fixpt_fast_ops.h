@@ -3,7 +3,8 @@
 // involves (their types, modes and logging records) and applied to int64 values, one at a time or
 // on eight lanes (complex values with real factors as pairs, one at a time). The results and the
 // min/max logs equal those of the Fixpt operators, which stay the exact path for whatever the
-// plans do not cover (floating values, complex products of complex values, types above 62 bits).
+// plans do not cover (floating values, complex products of complex values, types past what the
+// int64 or 128-bit plans hold).
 #pragma once
 
 #include <fixpt_fast.h>
@@ -253,7 +254,7 @@ inline void *writable(const Fixpt &v)
     return const_cast<void *>(v.getValPtr());
 }
 
-// Stored integers of a value's type as words W (every type of at most 64 bits, or 126 in the
+// Stored integers of a value's type as words W (every type of at most 64 bits, or 127 in the
 // 128-bit word).
 void loadStored(const void *buffer, int64_t first, int64_t count, fxp_type t, Wide *out);
 void storeStored(void *buffer, int64_t first, int64_t count, fxp_type t, const Wide *in);
@@ -331,7 +332,7 @@ template <class W> class BasicPlanner
 {
 public:
     using Word = W;
-    // A real (or, with `complex`, a complex) fixed-point value of at most kMaxWordLength<W> bits
+    // A real (or, with `complex`, a complex) fixed-point value of at most kMaxWordLengthOf<W> bits
     // with at least `count` elements (and writable when `written`); anything else makes the plan
     // invalid.
     BasicOperand<W> operand(const Fixpt &v, int64_t count, bool written, bool complex = false);

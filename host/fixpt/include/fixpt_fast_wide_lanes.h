@@ -183,7 +183,7 @@ inline bool resultsFitWord(const WideQuantizer &q)
 
 // Running extremes and overflow counts per 128-bit lane.
 struct WideLaneLog {
-    // Logged values are results of types of at most 126 bits, so the limits start an empty log.
+    // Logged values are results within +-2^126 (plans' targets), so the limits start an empty log.
     W8 lo = splatWide(kLimitOf<Wide>), hi = splatWide(-kLimitOf<Wide>);
     V8 overflows = V8{};
     [[gnu::always_inline]] void add(W8 v, V8 flags)

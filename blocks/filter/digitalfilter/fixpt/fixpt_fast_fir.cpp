@@ -310,7 +310,7 @@ class FirTransposed final : public Kernel {
     y_.bind(output, int64_t{C} * L);
     h_.bind(coeffs, shape.singleCoeffSet ? N_ : int64_t{N_} * L);
     s_.bind(states, int64_t{C} * N_);
-    if (C >= 2) {
+    if (C >= 2 && N_ <= kMaxLaneSums) {
       laneIn_.assign(static_cast<size_t>(L) * dfx::kLanes, 0);
       laneOut_.assign(laneIn_.size(), 0);
       laneStates_.assign(static_cast<size_t>(N_) * dfx::kLanes, 0);
@@ -353,42 +353,38 @@ class FirTransposed final : public Kernel {
   }
 
   // The lane loop (the targets' entry points call it): every sample of eight channels, the
-  // partial sums in their lane rows.
+  // partial sums as lanes over the frame.
   [[gnu::always_inline]] void laneFrames() {
+    Lane sums[kMaxLaneSums];
     W *rows = laneStates_.data();
+    for (int m = 0; m < N_; ++m) sums[m] = dfx::load8(rows + static_cast<size_t>(m) * dfx::kLanes);
     for (int j = 0; j < shape_.frameLength; ++j) {
       const size_t at = static_cast<size_t>(j) * dfx::kLanes;
-      const Lane y = sample(j, dfx::load8(&laneIn_[at]), [rows](int m) {
-        return LaneRef{rows + static_cast<size_t>(m) * dfx::kLanes};
-      });
+      const Lane y =
+          sample(j, dfx::load8(&laneIn_[at]), [&sums](int m) -> Lane & { return sums[m]; });
       dfx::store8(&laneOut_[at], y);
     }
+    for (int m = 0; m < N_; ++m) dfx::store8(rows + static_cast<size_t>(m) * dfx::kLanes, sums[m]);
   }
 
  private:
-  // A lane row read and written as a whole.
-  struct LaneRef {
-    W *p;
-    operator Lane() const { return dfx::load8(p); }
-    LaneRef &operator=(Lane v) {
-      dfx::store8(p, v);
-      return *this;
-    }
-  };
 
   // Sample j of one channel (T: the word) or of eight (T: lanes) with partial sums state(m);
   // returns the output.
   template <class T, class State>
   [[gnu::always_inline]] T sample(int j, T x, State state) {
     const W *h = h_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * N_);
-    T acc = accumulate_(load_(static_cast<T>(state(0))), product_(x, dfx::splat<T>(h[0])));
+    T acc = accumulate_(load_(state(0)), product_(x, dfx::splat<T>(h[0])));
     const T y = toOutput_(acc);
     for (int m = 1; m < N_; ++m) {
-      acc = accumulate_(load_(static_cast<T>(state(m))), product_(x, dfx::splat<T>(h[m])));
+      acc = accumulate_(load_(state(m)), product_(x, dfx::splat<T>(h[m])));
       state(m - 1) = toState_(acc);
     }
     return y;
   }
+
+  // Partial sums kept in registers (or on the stack) by the lane loop.
+  static constexpr int kMaxLaneSums = 128;
 
   int N_;
   Shape shape_;

@@ -168,15 +168,15 @@ TYPED_TEST_SUITE(BiquadFixptFastFrames, Structures);
 
 // Types of the existing designs (int64 plans), or of designs past 62 bits that run in 128-bit
 // words: data and coefficients up to 40 bits, states up to 60 (now and then wider, which falls
-// back to the Fixpt kernels), accumulators of 63 to 126 bits, the second states of either.
+// back to the Fixpt kernels), signed accumulators of 63 to 127 bits, the second states of either.
 Types pickTypes(Pick &pick, bool wide) {
   if (!wide)
     return {pick.type(20),        pick.type(20),        pick.type(30),      pick.type(20),
             pick.type(44, false), pick.type(48, false), pick.uniform(0, 7), pick.uniform(0, 2)};
   Types t{pick.type(40), pick.type(40), pick.type(pick.uniform(0, 5) == 0 ? 90 : 60),
-          pick.type(40), pick.type(96, false), pick.type(126, false), pick.uniform(0, 7),
+          pick.type(40), pick.type(96, false), pick.type(127, false), pick.uniform(0, 7),
           pick.uniform(0, 2)};
-  if (t.acc.wl < 63) t.acc = fxp_make_type(pick.uniform(63, 126), t.acc.fl, 1);
+  if (t.acc.wl < 63) t.acc = fxp_make_type(pick.uniform(63, 127), t.acc.fl, 1);
   // Pole states that are factors of products (direct form I) mostly within 64 bits.
   if (pick.uniform(0, 2) != 0) t.second = pick.type(60);
   return t;

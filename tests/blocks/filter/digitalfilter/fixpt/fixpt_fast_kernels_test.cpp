@@ -548,9 +548,9 @@ TEST(FixptFastKernels, FullPrecisionDesignsMatchTheExactPath) {
 }
 
 // Designs whose sums need more than 62 bits (data and coefficients up to 40 bits, products up
-// to 96, accumulators up to 126), which run in 128-bit words: random types as above within those
-// widths, on the 512-bit lanes and on the base instruction set (single values). Factors of 64
-// bits or more, or wider states, fall back to the exact core now and then.
+// to 96, signed accumulators up to 127), which run in 128-bit words: random types as above
+// within those widths, on the 512-bit lanes and on the base instruction set (single values).
+// Factors of 64 bits or more, or wider states, fall back to the exact core now and then.
 TEST(FixptFastKernels, WideDesignsMatchTheExactPath) {
   fixpt::MinMaxLogs::clear();
   using digitalfilter::kernels::VectorUnit;
@@ -579,7 +579,7 @@ TEST(FixptFastKernels, WideDesignsMatchTheExactPath) {
       t.out = pick.type(2, 64);
       t.io = pick.type(2, 60);
       t.prod = pick.type(40, 96, false);
-      t.acc = pick.type(pick.uniform(0, 4) == 0 ? 40 : 63, 126, false);
+      t.acc = pick.type(pick.uniform(0, 4) == 0 ? 40 : 63, 127, false);
       t.acc2 = fxp_make_type(t.acc.wl, pick.uniform(-4, t.acc.wl + 4), 1);
       Dims d{pick.uniform(0, 2) == 0 ? pick.uniform(8, 10) : pick.uniform(1, 3),
              pick.uniform(1, 19),
