@@ -11,6 +11,7 @@
 #include <fixpt_fast_lanes.h>
 #include <fixpt_fast_ops.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>

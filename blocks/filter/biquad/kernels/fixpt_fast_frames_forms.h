@@ -70,10 +70,13 @@ class Frames {
     for (; c < C; ++c) {
       Word *first = &form.firstStates()[stride * c];
       Word *second = form.secondStates() ? &(*form.secondStates())[stride * c] : first;
-      for (int n = 0; n < L; ++n) {
-        const int64_t e = int64_t{c} * L + n;
-        y_[e] = sample<true>(x_[e], first, second);
-      }
+      if (2 * M <= 2 * kMaxLaneSections)
+        channelAlone(first, second, x_.data.data() + int64_t{c} * L, y_.data.data() + int64_t{c} * L);
+      else
+        for (int n = 0; n < L; ++n) {
+          const int64_t e = int64_t{c} * L + n;
+          y_[e] = sample<true>(x_[e], first, second);
+        }
     }
     y_.store();
     form.firstStates().store();
@@ -122,6 +125,26 @@ class Frames {
     if (form.secondStates()) form.secondStates()->store();
     flushAll();
     return true;
+  }
+
+  // One channel's frame on local copies of its states, its outputs gathered in a local block:
+  // stores into the channel's buffers could otherwise alias the plans and logs and force them
+  // back to memory around every store.
+  void channelAlone(Word *first, Word *second, const Word *x, Word *y) {
+    const int M = current_->numSections, L = current_->frameLength;
+    const bool two = second != first;
+    Word s1[2 * kMaxLaneSections], s2[2 * kMaxLaneSections];
+    std::copy(first, first + 2 * M, s1);
+    if (two) std::copy(second, second + 2 * M, s2);
+    constexpr int kBlock = 64;
+    Word out[kBlock];
+    for (int n0 = 0; n0 < L; n0 += kBlock) {
+      const int count = L - n0 < kBlock ? L - n0 : kBlock;
+      for (int n = 0; n < count; ++n) out[n] = sample<true>(x[n0 + n], s1, two ? s2 : s1);
+      std::copy(out, out + count, y + n0);
+    }
+    std::copy(s1, s1 + 2 * M, first);
+    if (two) std::copy(s2, s2 + 2 * M, second);
   }
 
   // Every sample of the gathered channels as lanes (the lane entry points call it).
