@@ -139,7 +139,7 @@ template <PlanClass C>
     const V8 al = (V8)(a & low), bl = (V8)(b & low);
     const V8 cross1 = ah * bl, cross2 = al * bh;  // each within +-2^63
     const W8 middle = shiftLeft(widen8(cross1) + widen8(cross2), 32);
-    return W8{ah * bh, (U8)(al * bl)} + middle;
+    return W8{ah * bh, (a & low) * (b & low)} + middle;  // the low product unsigned
 }
 
 // v in every lane.
