@@ -1,8 +1,8 @@
 // Eight-lane forms of the 128-bit plans (fixpt_fast.h): each lane's value is held in two int64
 // words, a signed high word and an unsigned low word, so that sums with carries, shifts by the
 // plan's constant counts, comparisons and selections all run on whole vectors. Used where an
-// intermediate needs more than 62 bits (a 32-bit product's 72-bit accumulator) and the products
-// themselves fit one word. Every lane gives the results of quantize() on Wide.
+// intermediate needs more than 62 bits (a 32-bit product's 72-bit accumulator) and the factors
+// of products fit one word. Every lane gives the results of quantize() on Wide.
 #pragma once
 
 #include <fixpt_fast_lanes.h>

@@ -1,8 +1,9 @@
 // Integer kernels of the digital filter's fixed-point caches. Each is planned
 // once, when its cache is made (types do not change afterwards; tuning only
 // rebinds the coefficient views), from the cache's DSPFixpt::Fixpt values, and
-// reads and writes the same buffers through them. The make functions return
-// null when a value falls outside the plans; the cache then runs its Fixpt
+// reads and writes the same buffers through them, in int64 words or, where a
+// value needs more than 62 bits, in 128-bit words. The make functions return
+// null when a value falls outside both; the cache then runs its Fixpt
 // operators.
 #pragma once
 
