@@ -9,10 +9,12 @@
 // left shift (often by 0), Checked adds the range check, General rounds and checks.
 //
 // Plans hold their values in a machine word W: int64_t, or __int128 for intermediates of 63 to
-// 126 bits (a 32-bit product and its guard-bit accumulator). Plans exist only where every value
-// stays within +-2^(bits of W - 2): target types of at most that many bits and source bounds
-// within that limit after a left shift, so that one sum of two values never leaves W. Anything
-// else is invalid, and the caller takes the wider word or runs the exact core instead.
+// 127 bits (a 32-bit product and its guard-bit accumulator). Plans exist only where every value
+// stays within +-2^(bits of W - 2): target types whose stored integers lie within that limit (at
+// most bits - 2 bits, or bits - 1 when signed) and source bounds within it after a left shift, so
+// that one sum of two values never leaves W. Anything else is invalid, and the caller takes the
+// wider word or runs the exact core instead (128-bit types, unsigned 127-bit types: their sums
+// can leave the 128-bit word).
 #pragma once
 
 #include <fixpt_core.h>
@@ -42,6 +44,12 @@ template <> struct Word<Wide> {
 // Largest magnitude of any value held by a kernel, and the widest type a plan can target.
 template <class W> constexpr W kLimitOf = W{1} << (Word<W>::kBits - 2);
 template <class W> constexpr int kMaxWordLength = Word<W>::kBits - 2;
+// The widest type a plan can target, by signedness: a signed type of one bit more still has its
+// stored integers within the limit.
+template <class W> constexpr int kMaxWordLengthOf(bool isSigned)
+{
+    return kMaxWordLength<W> + (isSigned ? 1 : 0);
+}
 constexpr int64_t kLimit = kLimitOf<int64_t>;
 
 // Whether caches may run their integer kernels (tests switch them off to run the exact core).
@@ -55,7 +63,8 @@ template <class W> struct BasicBound {
 using Bound = BasicBound<int64_t>;
 using WideBound = BasicBound<Wide>;
 
-// The stored integers of t (valid for word lengths 1..62, or 1..126 in the wide word).
+// The stored integers of t (valid for word lengths 1..62, or 1..126 in the wide word, one more
+// when signed).
 Bound typeBound(fxp_type t);
 WideBound wideTypeBound(fxp_type t);
 // The same interval in the wide word.

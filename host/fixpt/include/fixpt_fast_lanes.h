@@ -29,14 +29,16 @@ constexpr int kLanes = 8;
 
 [[gnu::always_inline]] inline void store8(int64_t *p, V8 v) { std::memcpy(p, &v, sizeof v); }
 
-// v in every lane (T V8), or v itself (T int64_t): kernels written once for both.
-template <class T>
-[[gnu::always_inline]] inline T splat(int64_t v)
+// v in every lane (T V8), or v itself (T a scalar word): kernels written once for both. The
+// 128-bit lanes have their own (fixpt_fast_wide_lanes.h).
+template <class T, class V>
+[[gnu::always_inline]] inline T splat(V v)
+    requires(!std::is_class_v<T>)
 {
-    if constexpr (std::is_same_v<T, int64_t>)
-        return v;
+    if constexpr (std::is_same_v<T, V8>)
+        return T{} + static_cast<int64_t>(v);
     else
-        return T{} + v;
+        return static_cast<T>(v);
 }
 
 // quantize<C> on eight lanes; flags gets 1 in lanes that overflowed.

@@ -3,11 +3,13 @@
 // involves (their types, modes and logging records) and applied to int64 values, one at a time or
 // on eight lanes (complex values with real factors as pairs, one at a time). The results and the
 // min/max logs equal those of the Fixpt operators, which stay the exact path for whatever the
-// plans do not cover (floating values, complex products of complex values, types above 62 bits).
+// plans do not cover (floating values, complex products of complex values, types past what the
+// int64 or 128-bit plans hold).
 #pragma once
 
 #include <fixpt_fast.h>
 #include <fixpt_fast_lanes.h>
+#include <fixpt_fast_wide_lanes.h>
 #include <fixpt_value.h>
 
 #include <type_traits>
@@ -15,14 +17,28 @@
 
 namespace DSPFixpt::fast {
 
+// What kernels on a word W hold eight lanes in (V8 for int64, W8 for 128-bit words), the
+// lanes' running logs, and what a quantization of a T reports its overflows in.
+template <class W> struct LanesOf;
+template <> struct LanesOf<int64_t> {
+    using type = V8;
+    using Log = LaneLog;
+};
+template <> struct LanesOf<Wide> {
+    using type = W8;
+    using Log = WideLaneLog;
+};
+template <class T> using FlagsOf = std::conditional_t<std::is_same_v<T, W8>, V8, T>;
+template <class T> constexpr bool kScalar = std::is_same_v<T, int64_t> || std::is_same_v<T, Wide>;
+
 // The logging record a group of operations writes (a value's own, or a
 // product's) with the running log of the current call.
-struct Sink {
+template <class W> struct BasicSink {
     const Fixpt *value = nullptr;
     fxp_type type{0, 0, 0};
     bool product = false; // the record of value's product with a right operand of `right`
     fxp_type right{0, 0, 0};
-    RangeLog log;
+    BasicRangeLog<W> log;
 
     // Records the call's extremes and overflows; a product record is made only
     // when a product was formed (as the Fixpt operator would).
@@ -32,36 +48,39 @@ struct Sink {
         log.flushTo(product ? value->productRecord(right) : value->getFxpBlockProperties(), type);
     }
 };
+using Sink = BasicSink<int64_t>;
 
 // The log of one planned operation over a call: results on single values in `log`, results on
 // eight lanes (eight channels at once) per lane in `lanes` until mergeLanes() adds the lanes that
 // held channels. flush() hands the whole to the sink.
-struct OpLog {
-    Sink *sink = nullptr;
-    RangeLog log;
-    LaneLog lanes;
+template <class W> struct BasicOpLog {
+    using Lane = typename LanesOf<W>::type;
+    BasicSink<W> *sink = nullptr;
+    BasicRangeLog<W> log;
+    typename LanesOf<W>::Log lanes;
 
-    [[gnu::always_inline]] void record(int64_t v, int64_t overflow)
+    [[gnu::always_inline]] void record(W v, W overflow)
     {
         log.add(v);
-        log.overflows += overflow;
+        log.overflows += static_cast<int64_t>(overflow);
     }
-    [[gnu::always_inline]] void record(V8 v, V8 overflow) { lanes.add(v, overflow); }
+    [[gnu::always_inline]] void record(Lane v, V8 overflow) { lanes.add(v, overflow); }
     void mergeLanes(int count) { lanes.mergeInto(log, count); }
     void flush()
     {
         if (sink) sink->log.merge(log);
-        log = RangeLog{};
+        log = BasicRangeLog<W>{};
     }
 };
+using OpLog = BasicOpLog<int64_t>;
 
 // What a kernel specialised outside its loop knows of a plan: that it leaves values as they are
 // (Exact without a shift), that it is Exact, that it never rounds (Checked; an Exact plan checked
 // gives the same results), that it rounds (General), or nothing (the class is read at run time).
 enum class Known : uint8_t { Identity, Exact, Checked, General, Any };
 
-template <Known K, class T>
-[[gnu::always_inline]] inline T quantizeKnown(T x, const Quantizer &q, T &o)
+template <Known K, class T, class W>
+[[gnu::always_inline]] inline T quantizeKnown(T x, const BasicQuantizer<W> &q, FlagsOf<T> &o)
 {
     constexpr PlanClass c = K == Known::Exact     ? PlanClass::Exact
                             : K == Known::Checked ? PlanClass::Checked
@@ -70,14 +89,14 @@ template <Known K, class T>
         return x;
     else if constexpr (K == Known::Any)
         return quantize(x, q, o);
-    else if constexpr (std::is_same_v<T, int64_t>)
+    else if constexpr (kScalar<T>)
         return quantize<c>(x, q, o);
     else
         return quantize8<c>(x, q, o);
 }
 
 // Whether a plan may be applied as K.
-inline bool admits(Known k, const Quantizer &q)
+template <class W> inline bool admits(Known k, const BasicQuantizer<W> &q)
 {
     switch (k) {
     case Known::Identity: return q.cls == PlanClass::Exact && q.left == 0;
@@ -88,23 +107,34 @@ inline bool admits(Known k, const Quantizer &q)
     }
 }
 
-// dst = x: x converted into the sink's type. T: int64_t, or V8 for eight lanes.
-struct Convert : OpLog {
-    Quantizer q;
+// The exact product of two values. On 128-bit lanes the operands are within int64 (the wide
+// planner makes sure of it) and the product is formed from their low words.
+template <class T> [[gnu::always_inline]] inline T exactProduct(T a, T b)
+{
+    if constexpr (std::is_same_v<T, W8>)
+        return multiplyWords(a.lo, b.lo);
+    else
+        return a * b;
+}
+
+// dst = x: x converted into the sink's type. T: the word W, or its eight lanes.
+template <class W> struct BasicConvert : BasicOpLog<W> {
+    BasicQuantizer<W> q;
     template <class T> [[gnu::always_inline]] T operator()(T x) { return apply<Known::Any>(x); }
     template <Known K, class T> [[gnu::always_inline]] T apply(T x)
     {
-        T o{};
+        FlagsOf<T> o{};
         const T v = quantizeKnown<K>(x, q, o);
-        record(v, o);
+        this->record(v, o);
         return v;
     }
 };
+using Convert = BasicConvert<int64_t>;
 
 // acc += x or acc -= x: x converted into the accumulator's type, then the sum in that type; one
 // overflow counted when either step overflowed.
-struct Accumulate : OpLog {
-    Quantizer convert, sum;
+template <class W> struct BasicAccumulate : BasicOpLog<W> {
+    BasicQuantizer<W> convert, sum;
     bool subtract = false;
     template <class T> [[gnu::always_inline]] T operator()(T acc, T x)
     {
@@ -112,29 +142,31 @@ struct Accumulate : OpLog {
     }
     template <Known KC, Known KS, class T> [[gnu::always_inline]] T apply(T acc, T x)
     {
-        T o{};
+        FlagsOf<T> o{};
         const T c = quantizeKnown<KC>(x, convert, o);
         const T v = quantizeKnown<KS>(subtract ? acc - c : acc + c, sum, o);
-        record(v, o);
+        this->record(v, o);
         return v;
     }
 };
+using Accumulate = BasicAccumulate<int64_t>;
 
 // left * right: the exact product into left's product type, logged in left's product record.
-struct Multiply : OpLog {
-    Quantizer q;
+template <class W> struct BasicMultiply : BasicOpLog<W> {
+    BasicQuantizer<W> q;
     template <class T> [[gnu::always_inline]] T operator()(T a, T b)
     {
         return apply<Known::Any>(a, b);
     }
     template <Known K, class T> [[gnu::always_inline]] T apply(T a, T b)
     {
-        T o{};
-        const T v = quantizeKnown<K>(a * b, q, o);
-        record(v, o);
+        FlagsOf<T> o{};
+        const T v = quantizeKnown<K>(exactProduct(a, b), q, o);
+        this->record(v, o);
         return v;
     }
 };
+using Multiply = BasicMultiply<int64_t>;
 
 // Complex values as pairs of stored integers, and the operations on them the way Fixpt counts
 // their overflows: a conversion one per part, a scaling (complex by real) one for both parts, an
@@ -222,11 +254,15 @@ inline void *writable(const Fixpt &v)
     return const_cast<void *>(v.getValPtr());
 }
 
-// The int64 copy of a value's elements for one call (the value checked by the
-// plans).
-struct Elements {
+// Stored integers of a value's type as words W (every type of at most 64 bits, or 127 in the
+// 128-bit word).
+void loadStored(const void *buffer, int64_t first, int64_t count, fxp_type t, Wide *out);
+void storeStored(void *buffer, int64_t first, int64_t count, fxp_type t, const Wide *in);
+
+// The copy in words W of a value's elements for one call (the value checked by the plans).
+template <class W> struct BasicElements {
     const Fixpt *value = nullptr;
-    std::vector<int64_t> data;
+    std::vector<W> data;
     void bind(const Fixpt &v, int64_t count)
     {
         value = &v;
@@ -242,22 +278,39 @@ struct Elements {
         storeStored(writable(*value), 0, static_cast<int64_t>(data.size()),
                     value->getAttributes().type(), data.data());
     }
-    int64_t &operator[](int64_t i) { return data[static_cast<size_t>(i)]; }
+    W &operator[](int64_t i) { return data[static_cast<size_t>(i)]; }
     // Complex element i of a complex value (real and imaginary parts in two slots).
-    Pair pair(int64_t i) { return {data[static_cast<size_t>(2 * i)], data[static_cast<size_t>(2 * i + 1)]}; }
+    Pair pair(int64_t i)
+        requires std::is_same_v<W, int64_t>
+    {
+        return {data[static_cast<size_t>(2 * i)], data[static_cast<size_t>(2 * i + 1)]};
+    }
     void setPair(int64_t i, Pair v)
+        requires std::is_same_v<W, int64_t>
     {
         data[static_cast<size_t>(2 * i)] = v.re;
         data[static_cast<size_t>(2 * i + 1)] = v.im;
     }
 };
+using Elements = BasicElements<int64_t>;
 
 // Channels c .. c + count - 1 of a layout with `width` values per channel at channel stride
 // `stride` into lane rows (value i of channel c + l at rows[i * 8 + l], zeros in the lanes past
 // count), and back.
-void gatherChannels(const int64_t *src, int64_t stride, int width, int c, int count, int64_t *rows);
-void scatterChannels(const int64_t *rows, int64_t stride, int width, int c, int count,
-                     int64_t *dst);
+template <class W>
+void gatherChannels(const W *src, int64_t stride, int width, int c, int count, W *rows)
+{
+    for (int i = 0; i < width; ++i)
+        for (int l = 0; l < kLanes; ++l)
+            rows[i * kLanes + l] = l < count ? src[(c + l) * stride + i] : 0;
+}
+template <class W>
+void scatterChannels(const W *rows, int64_t stride, int width, int c, int count, W *dst)
+{
+    for (int i = 0; i < width; ++i)
+        for (int l = 0; l < count; ++l)
+            dst[(c + l) * stride + i] = rows[i * kLanes + l];
+}
 
 // Merges the logs of the operations of a call into their sinks.
 template <class... Ops> void flushOps(Ops &...ops)
@@ -266,51 +319,60 @@ template <class... Ops> void flushOps(Ops &...ops)
 }
 
 // A value seen by the plans: its type and the bound of what it holds.
-struct Operand {
+template <class W> struct BasicOperand {
     fxp_type type{0, 0, 0};
-    Bound bound;
+    BasicBound<W> bound;
 };
+using Operand = BasicOperand<int64_t>;
 
-// Makes the plans of one cache; ok() is false as soon as one operation falls
-// outside them.
-class Planner
+// Makes the plans of one cache in words W; ok() is false as soon as one operation falls outside
+// them. In the 128-bit word the factors of products must lie within int64 (the lanes multiply
+// low words).
+template <class W> class BasicPlanner
 {
 public:
-    // A real (or, with `complex`, a complex) fixed-point value of at most 62 bits with at least
-    // `count` elements (and writable when `written`); anything else makes the plan invalid.
-    Operand operand(const Fixpt &v, int64_t count, bool written, bool complex = false);
+    using Word = W;
+    // A real (or, with `complex`, a complex) fixed-point value of at most kMaxWordLengthOf<W> bits
+    // with at least `count` elements (and writable when `written`); anything else makes the plan
+    // invalid.
+    BasicOperand<W> operand(const Fixpt &v, int64_t count, bool written, bool complex = false);
     // The sink of v's own record, or of its product record with right operands of
     // type `right`.
-    Sink *sink(const Fixpt &v);
-    Sink *productSink(const Fixpt &left, const Fixpt &right);
+    BasicSink<W> *sink(const Fixpt &v);
+    BasicSink<W> *productSink(const Fixpt &left, const Fixpt &right);
 
     // dst = src.
-    Convert convert(const Operand &src, const Fixpt &dst);
+    BasicConvert<W> convert(const BasicOperand<W> &src, const Fixpt &dst);
     // dst = product, dst += / -= x.
-    Accumulate accumulate(const Operand &x, const Fixpt &acc, bool subtract);
+    BasicAccumulate<W> accumulate(const BasicOperand<W> &x, const Fixpt &acc, bool subtract);
     // left * right (left's product type and modes).
-    Multiply multiply(const Fixpt &left, const Operand &l, const Fixpt &right, const Operand &r);
+    BasicMultiply<W> multiply(const Fixpt &left, const BasicOperand<W> &l, const Fixpt &right,
+                              const BasicOperand<W> &r);
     // What a planned operation leaves in its target.
-    static Operand result(const Convert &c, const Fixpt &dst);
-    static Operand result(const Accumulate &a, const Fixpt &dst);
-    static Operand result(const Multiply &m);
+    static BasicOperand<W> result(const BasicConvert<W> &c, const Fixpt &dst);
+    static BasicOperand<W> result(const BasicAccumulate<W> &a, const Fixpt &dst);
+    static BasicOperand<W> result(const BasicMultiply<W> &m);
 
     bool ok() const { return ok_; }
     void flush()
     {
-        for (Sink &s : sinks_)
+        for (BasicSink<W> &s : sinks_)
             s.flush();
     }
 
 private:
-    Quantizer checkedPlan(const Quantizer &q)
+    BasicQuantizer<W> checkedPlan(const BasicQuantizer<W> &q)
     {
         if (!q.valid) ok_ = false;
         return q;
     }
     bool ok_ = true;
-    std::vector<Sink> sinks_; // reserved up front: plans keep pointers into it
+    std::vector<BasicSink<W>> sinks_; // reserved up front: plans keep pointers into it
     static constexpr size_t kMaxSinks = 32;
 };
+using Planner = BasicPlanner<int64_t>;
+using WidePlanner = BasicPlanner<Wide>;
+extern template class BasicPlanner<int64_t>;
+extern template class BasicPlanner<Wide>;
 
 } // namespace DSPFixpt::fast

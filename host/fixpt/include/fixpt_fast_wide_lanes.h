@@ -1,13 +1,14 @@
 // Eight-lane forms of the 128-bit plans (fixpt_fast.h): each lane's value is held in two int64
 // words, a signed high word and an unsigned low word, so that sums with carries, shifts by the
 // plan's constant counts, comparisons and selections all run on whole vectors. Used where an
-// intermediate needs more than 62 bits (a 32-bit product's 72-bit accumulator) and the products
-// themselves fit one word. Every lane gives the results of quantize() on Wide.
+// intermediate needs more than 62 bits (a 32-bit product's 72-bit accumulator) and the factors
+// of products fit one word. Every lane gives the results of quantize() on Wide.
 #pragma once
 
 #include <fixpt_fast_lanes.h>
 
 #include <cstdint>
+#include <type_traits>
 
 namespace DSPFixpt::fast {
 
@@ -129,6 +130,44 @@ template <PlanClass C>
 // operands' bounds valid in int64), as 128-bit lanes.
 [[gnu::always_inline]] inline W8 multiplyWithinWord(V8 a, V8 b) { return widen8(a * b); }
 
+// The signed 128-bit products of int64 lanes (any values): four 32-bit partial products, the
+// two middle ones summed in 128 bits.
+[[gnu::always_inline]] inline W8 multiplyWords(U8 a, U8 b)
+{
+    const U8 low = U8{} + 0xffffffffu;
+    const V8 ah = (V8)a >> 32, bh = (V8)b >> 32;
+    const V8 al = (V8)(a & low), bl = (V8)(b & low);
+    const V8 cross1 = ah * bl, cross2 = al * bh;  // each within +-2^63
+    const W8 middle = shiftLeft(widen8(cross1) + widen8(cross2), 32);
+    return W8{ah * bh, (a & low) * (b & low)} + middle;  // the low product unsigned
+}
+
+// v in every lane.
+template <class T, class V>
+[[gnu::always_inline]] inline T splat(V v)
+    requires std::is_same_v<T, W8>
+{
+    return splatWide(static_cast<Wide>(v));
+}
+
+// Eight consecutive 128-bit values as lanes, and back.
+[[gnu::always_inline]] inline W8 load8(const Wide *p)
+{
+    W8 r;
+    for (int i = 0; i < kLanes; ++i) {
+        r.hi[i] = static_cast<int64_t>(p[i] >> 64);
+        r.lo[i] = static_cast<uint64_t>(p[i]);
+    }
+    return r;
+}
+
+[[gnu::always_inline]] inline void store8(Wide *p, W8 v)
+{
+    for (int i = 0; i < kLanes; ++i)
+        p[i] = static_cast<Wide>((static_cast<unsigned __int128>(static_cast<uint64_t>(v.hi[i])) << 64) |
+                                 v.lo[i]);
+}
+
 // Whether every result of q fits one word, so that kernels may keep and log them as int64 lanes
 // (the low words of the 128-bit lanes).
 inline bool resultsFitWord(const WideQuantizer &q)
@@ -144,7 +183,7 @@ inline bool resultsFitWord(const WideQuantizer &q)
 
 // Running extremes and overflow counts per 128-bit lane.
 struct WideLaneLog {
-    // Logged values are results of types of at most 126 bits, so the limits start an empty log.
+    // Logged values are results within +-2^126 (plans' targets), so the limits start an empty log.
     W8 lo = splatWide(kLimitOf<Wide>), hi = splatWide(-kLimitOf<Wide>);
     V8 overflows = V8{};
     [[gnu::always_inline]] void add(W8 v, V8 flags)

@@ -24,7 +24,7 @@ template <class W> BasicBound<W> checked(W lo, W hi, bool overflowed)
 template <class W> BasicBound<W> boundOf(fxp_type t)
 {
     BasicBound<W> b;
-    if (t.wl < 1 || t.wl > kMaxWordLength<W>) return b;
+    if (t.wl < 1 || t.wl > kMaxWordLengthOf<W>(t.is_signed != 0)) return b;
     b.lo = static_cast<W>(fxp_min_stored(t));
     b.hi = static_cast<W>(fxp_max_stored(t));
     b.valid = true;

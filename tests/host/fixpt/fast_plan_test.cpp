@@ -76,7 +76,7 @@ template <class W> ValidPlans compareWithCore(unsigned seed, int typical)
 {
     Random r(seed);
     ValidPlans valid;
-    const auto fits = [](fxp_type t) { return t.wl <= kMaxWordLength<W>; };
+    const auto fits = [](fxp_type t) { return t.wl <= kMaxWordLengthOf<W>(t.is_signed != 0); };
     for (int trial = 0; trial < 6000; ++trial) {
         const int rnd = r.range(0, 7), ovf = r.range(0, 2);
         const fxp_type a = r.type(128, typical), b = r.type(128, typical), t = r.type(128, typical);
@@ -150,7 +150,7 @@ TEST(FastPlans, ConversionsProductsAndSumsMatchTheCore)
 }
 
 // The 128-bit word: intermediates of 63 to 126 bits (32-bit products, guard-bit accumulators)
-// planned, wider ones refused.
+// and signed ones of 127 bits planned, wider ones refused.
 TEST(FastPlans, WidePlansMatchTheCore)
 {
     const ValidPlans valid = compareWithCore<Wide>(1413, 96);

@@ -233,4 +233,22 @@ TEST(FastWideLanes, MultiplyAccumulateMatchesTheCoreWithLogs)
     EXPECT_GT(planned, 150);
 }
 
+// Lanes of 128-bit products of any int64 factors (the kernels' products in the 128-bit word):
+// the extremes, values around 2^32 where the partial products carry, and random ones.
+TEST(FastWideLanes, ProductsOfWordsAreExact)
+{
+    std::mt19937_64 rng(1418);
+    const int64_t edges[] = {INT64_MIN, INT64_MIN + 1, -(int64_t{1} << 32), -(int64_t{1} << 32) + 1, -1, 0, 1,
+                             0xffffffff, int64_t{1} << 32, INT64_MAX};
+    std::vector<int64_t> values(std::begin(edges), std::end(edges));
+    for (int i = 0; i < 54; ++i) values.push_back(static_cast<int64_t>(rng()));
+    for (size_t i = 0; i + kLanes <= values.size(); i += 2)
+        for (size_t j = 0; j + kLanes <= values.size(); j += 3) {
+            const W8 p = multiplyWords((U8)load8(&values[i]), (U8)load8(&values[j]));
+            for (int l = 0; l < kLanes; ++l)
+                ASSERT_TRUE(laneValue(p, l) == static_cast<Wide>(values[i + l]) * values[j + l])
+                    << values[i + l] << " * " << values[j + l];
+        }
+}
+
 }  // namespace

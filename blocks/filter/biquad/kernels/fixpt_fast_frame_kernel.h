@@ -15,25 +15,35 @@ class DF1T;
 class DF2;
 class DF2T;
 }  // namespace fast_frames
+namespace fast_frames_wide {
+class DF1;
+class DF1T;
+class DF2;
+class DF2T;
+}  // namespace fast_frames_wide
 
-// The frame kernel on integers of each structure's data.
+// The frame kernel on integers of each structure's data, in int64 and in 128-bit words.
 template <class Data>
 struct FastFrameKernel;
 template <>
 struct FastFrameKernel<DF1FixptData> {
   using type = fast_frames::DF1;
+  using wide = fast_frames_wide::DF1;
 };
 template <>
 struct FastFrameKernel<DF1TFixptData> {
   using type = fast_frames::DF1T;
+  using wide = fast_frames_wide::DF1T;
 };
 template <>
 struct FastFrameKernel<DF2FixptData> {
   using type = fast_frames::DF2;
+  using wide = fast_frames_wide::DF2;
 };
 template <>
 struct FastFrameKernel<DF2TFixptData> {
   using type = fast_frames::DF2T;
+  using wide = fast_frames_wide::DF2T;
 };
 
 // Made once per cache; null when the values fall outside the plans (the Fixpt kernels run then).
@@ -52,8 +62,10 @@ class FastFrames {
 
  private:
   using Form = typename FastFrameKernel<Data>::type;
-  explicit FastFrames(std::unique_ptr<Form> form);
-  std::unique_ptr<Form> form_;
+  using Wide = typename FastFrameKernel<Data>::wide;
+  FastFrames(std::unique_ptr<Form> form, std::unique_ptr<Wide> wide);
+  std::unique_ptr<Form> form_;  // the int64 kernel, or
+  std::unique_ptr<Wide> wide_;  // the 128-bit one
 };
 
 extern template class FastFrames<DF1FixptData>;

@@ -1,7 +1,8 @@
-// FIR kernels on stored integers. The direct form computes eight consecutive
-// outputs of a channel at once (one vector lane each, every lane's sum in the
-// written order) over a linear copy of the delay line; the transposed form runs
-// its partial sums sample by sample.
+// FIR kernels on stored integers, in int64 words or, for designs whose sums need more than
+// 62 bits (32-bit data and coefficients), in 128-bit words. The direct form computes eight
+// consecutive outputs of a channel at once (one vector lane each, every lane's sum in the
+// written order) over a linear copy of the delay line; the transposed form runs its partial
+// sums sample by sample, eight channels at once while two or more remain.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -21,11 +22,30 @@ using dfx::V8;
 
 namespace {
 
+template <class W>
 struct LaneLogs {
-  LaneLog inputProduct, stateProduct, accumulator, output;
+  using Log = typename dfx::LanesOf<W>::Log;
+  Log inputProduct, stateProduct, accumulator, output;
 };
 
+// Products of int64 lanes in the lanes of word W.
+template <class W>
+[[gnu::always_inline]] inline typename dfx::LanesOf<W>::type laneProduct(V8 a, V8 b) {
+  if constexpr (std::is_same_v<W, int64_t>)
+    return a * b;
+  else
+    return dfx::multiplyWords((dfx::U8)a, (dfx::U8)b);
+}
+
+// The inputs, coefficients and states are held as int64 in both words: they are factors of
+// products, which the planners keep within int64.
+template <class W>
 class FirDirectForm final : public Kernel {
+  using Lane = typename dfx::LanesOf<W>::type;
+  using Logs = LaneLogs<W>;
+  using Planner = dfx::BasicPlanner<W>;
+  using Operand = dfx::BasicOperand<W>;
+
  public:
   FirDirectForm(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states, const Fixpt &output,
                 const Fixpt &accumulator, int statesPerChannel, Shape shape, int32_t *position)
@@ -64,16 +84,16 @@ class FirDirectForm final : public Kernel {
 
  private:
   template <PlanClass Cp, PlanClass Cc, PlanClass Cs>
-  void blocks(LaneLogs &full, LaneLogs &tail);
+  void blocks(Logs &full, Logs &tail);
   template <PlanClass Cp, PlanClass Cc>
-  [[gnu::always_inline]] void dispatchSum(LaneLogs &full, LaneLogs &tail) {
+  [[gnu::always_inline]] void dispatchSum(Logs &full, Logs &tail) {
     if (accumulate_.sum.cls == PlanClass::Exact)
       blocks<Cp, Cc, PlanClass::Exact>(full, tail);
     else
       blocks<Cp, Cc, PlanClass::Checked>(full, tail);
   }
   template <PlanClass Cp>
-  [[gnu::always_inline]] void dispatchConvert(LaneLogs &full, LaneLogs &tail) {
+  [[gnu::always_inline]] void dispatchConvert(Logs &full, Logs &tail) {
     switch (accumulate_.convert.cls) {
       case PlanClass::Exact:
         dispatchSum<Cp, PlanClass::Exact>(full, tail);
@@ -88,7 +108,7 @@ class FirDirectForm final : public Kernel {
   }
 
  public:
-  [[gnu::always_inline]] void channelBlocks(LaneLogs &full, LaneLogs &tail) {
+  [[gnu::always_inline]] void channelBlocks(Logs &full, Logs &tail) {
     switch (stateProduct_.q.cls) {
       case PlanClass::Exact:
         dispatchConvert<PlanClass::Exact>(full, tail);
@@ -103,73 +123,92 @@ class FirDirectForm final : public Kernel {
   }
 
  private:
+  // The outputs of one channel one at a time, in the order of blocks().
+  void outputsOneByOne() {
+    const int L = shape_.frameLength, D = N_ - 1, padded = static_cast<int>(y_.size());
+    const int64_t *line = w_.data() + D, *h = h_.data(), *hl = hLanes_.data();
+    const bool single = shape_.singleCoeffSet;
+    for (int j = 0; j < L; ++j) {
+      auto tap = [&](int k) -> W { return single ? h[k] : hl[static_cast<int64_t>(k) * padded + j]; };
+      W acc = first_(inputProduct_(W{x_[j]}, tap(0)));
+      for (int k = 1; k <= D; ++k) acc = accumulate_(acc, stateProduct_(W{line[j - k]}, tap(k)));
+      y_[j] = toOutput_(acc);
+    }
+  }
+
   const Fixpt &input_, &coeffs_, &states_, &output_;
   int N_;
   Shape shape_;
   int32_t *position_;
   Planner planner_;
-  Multiply inputProduct_, stateProduct_;
-  Convert first_, toState_, toOutput_;
-  Accumulate accumulate_;
+  dfx::BasicMultiply<W> inputProduct_, stateProduct_;
+  dfx::BasicConvert<W> first_, toState_, toOutput_;
+  dfx::BasicAccumulate<W> accumulate_;
   bool valid_ = false;
   // Per call: one channel's inputs, its delay line followed by its inputs in
   // the state type, its outputs; the coefficients (and, with a set per sample,
   // each tap's coefficients by lane).
-  std::vector<int64_t> x_, w_, y_, h_, hLanes_, states_raw_;
+  std::vector<int64_t> x_, w_, h_, hLanes_, states_raw_;
+  std::vector<W> y_;
 };
 
 // Outputs of one channel, eight at a time: lane i of block j0 is sample j0 + i.
+template <class W>
 template <PlanClass Cp, PlanClass Cc, PlanClass Cs>
-[[gnu::always_inline]] inline void FirDirectForm::blocks(LaneLogs &full, LaneLogs &tail) {
+[[gnu::always_inline]] inline void FirDirectForm<W>::blocks(Logs &full, Logs &tail) {
   const int L = shape_.frameLength, D = N_ - 1, padded = static_cast<int>(y_.size());
   const int64_t *x = x_.data(), *line = w_.data() + D, *h = h_.data(), *hl = hLanes_.data();
   const bool single = shape_.singleCoeffSet;
   for (int j0 = 0; j0 < L; j0 += kLanes) {
-    LaneLogs &log = j0 + kLanes <= L ? full : tail;
+    Logs &log = j0 + kLanes <= L ? full : tail;
     V8 f = V8{};
     const V8 h0 = single ? V8{} + h[0] : load8(hl + j0);
-    const V8 p0 = quantize8(load8(x + j0) * h0, inputProduct_.q, f);
+    const Lane p0 = quantize8(laneProduct<W>(load8(x + j0), h0), inputProduct_.q, f);
     log.inputProduct.add(p0, f);
     f = V8{};
-    V8 acc = quantize8(p0, first_.q, f);
-    LaneLog products = log.stateProduct, sums = log.accumulator;
+    Lane acc = quantize8(p0, first_.q, f);
+    typename Logs::Log products = log.stateProduct, sums = log.accumulator;
     sums.add(acc, f);
     for (int k = 1; k <= D; ++k) {
       const V8 hk = single ? V8{} + h[k] : load8(hl + static_cast<int64_t>(k) * padded + j0);
       V8 g = V8{};
-      const V8 p = quantize8<Cp>(load8(line + j0 - k) * hk, stateProduct_.q, g);
+      const Lane p = quantize8<Cp>(laneProduct<W>(load8(line + j0 - k), hk), stateProduct_.q, g);
       products.add(p, g);
       g = V8{};
-      const V8 c = quantize8<Cc>(p, accumulate_.convert, g);
+      const Lane c = quantize8<Cc>(p, accumulate_.convert, g);
       acc = quantize8<Cs>(acc + c, accumulate_.sum, g);
       sums.add(acc, g);
     }
     log.stateProduct = products;
     log.accumulator = sums;
     f = V8{};
-    const V8 out = quantize8(acc, toOutput_.q, f);
+    const Lane out = quantize8(acc, toOutput_.q, f);
     log.output.add(out, f);
-    std::memcpy(y_.data() + j0, &out, sizeof out);
+    dfx::store8(y_.data() + j0, out);
   }
 }
 
 // The channel loop, compiled for the 512-bit unit and for the base instruction
 // set.
-template <class K>
-[[gnu::always_inline]] inline void runBlocks(K &kernel, LaneLogs &full, LaneLogs &tail) {
+template <class K, class Logs>
+[[gnu::always_inline]] inline void runBlocks(K &kernel, Logs &full, Logs &tail) {
   kernel.channelBlocks(full, tail);
 }
 
+template <class W>
 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void blocks512(
-    FirDirectForm &k, LaneLogs &full, LaneLogs &tail) {
+    FirDirectForm<W> &k, LaneLogs<W> &full, LaneLogs<W> &tail) {
   runBlocks(k, full, tail);
 }
 
-__attribute__((noinline)) void blocksBase(FirDirectForm &k, LaneLogs &full, LaneLogs &tail) {
+template <class W>
+__attribute__((noinline)) void blocksBase(FirDirectForm<W> &k, LaneLogs<W> &full,
+                                          LaneLogs<W> &tail) {
   runBlocks(k, full, tail);
 }
 
-bool FirDirectForm::run() {
+template <class W>
+bool FirDirectForm<W>::run() {
   const int C = shape_.numChannels, L = shape_.frameLength, D = N_ - 1;
   const int p = *position_;
   if (p < 0 || p >= std::max(D, 1)) return false;
@@ -184,7 +223,7 @@ bool FirDirectForm::run() {
   }
   dfx::loadStored(states_.getValPtr(), 0, static_cast<int64_t>(C - 1) * N_ + std::max(D, 1), ts,
                   states_raw_.data());
-  LaneLogs full, tail;
+  Logs full, tail;
   const bool wide = kernels::activeVectorUnit() == kernels::VectorUnit::Bits512;
   for (int c = 0; c < C; ++c) {
     int64_t *s = states_raw_.data() + static_cast<size_t>(c) * N_;
@@ -192,11 +231,18 @@ bool FirDirectForm::run() {
     // Delay d (1..D) sits at position (p + d - 1) mod D; the line keeps the
     // oldest first.
     for (int d = 1; d <= D; ++d) w_[D - d] = s[(p + d - 1) % D];
-    for (int j = 0; j < L; ++j) w_[D + j] = toState_(x_[j]);
-    if (wide)
-      blocks512(*this, full, tail);
-    else
-      blocksBase(*this, full, tail);
+    for (int j = 0; j < L; ++j) w_[D + j] = static_cast<int64_t>(toState_(static_cast<W>(x_[j])));
+    if constexpr (std::is_same_v<W, int64_t>) {
+      if (wide)
+        blocks512(*this, full, tail);
+      else
+        blocksBase(*this, full, tail);
+    } else {
+      if (wide)
+        blocks512(*this, full, tail);
+      else
+        outputsOneByOne();
+    }
     dfx::storeStored(writable(output_), static_cast<int64_t>(c) * L, L, ty, y_.data());
     // Sample j was written at position (p - j - 1) mod D; the last D of them
     // remain.
@@ -228,7 +274,7 @@ bool FirDirectForm::run() {
   tail.accumulator.mergeInto(first_.sink->log, rest);
   full.output.mergeInto(toOutput_.sink->log, kLanes);
   tail.output.mergeInto(toOutput_.sink->log, rest);
-  toState_.flush();
+  flushOps(inputProduct_, stateProduct_, first_, accumulate_, toOutput_, toState_);
   planner_.flush();
   return true;
 }
@@ -236,16 +282,16 @@ bool FirDirectForm::run() {
 // ---- Transposed
 // ---------------------------------------------------------------------------------
 
+template <class W>
 class FirTransposed final : public Kernel {
+  using Lane = typename dfx::LanesOf<W>::type;
+  using Planner = dfx::BasicPlanner<W>;
+  using Operand = dfx::BasicOperand<W>;
+
  public:
   FirTransposed(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states, const Fixpt &output,
                 const Fixpt &accumulator, int statesPerChannel, Shape shape)
-      : input_(input),
-        coeffs_(coeffs),
-        states_(states),
-        output_(output),
-        N_(statesPerChannel),
-        shape_(shape) {
+      : N_(statesPerChannel), shape_(shape) {
     const int C = shape.numChannels, L = shape.frameLength;
     Planner &p = planner_;
     const Operand x = p.operand(input, int64_t{C} * L, false);
@@ -260,55 +306,96 @@ class FirTransposed final : public Kernel {
     toState_ = p.convert(a, states);
     valid_ = p.ok() && N_ >= 1 && C >= 1 && L >= 1;
     if (!valid_) return;
-    x_.assign(static_cast<size_t>(C) * L, 0);
-    y_.assign(x_.size(), 0);
-    h_.assign(shape.singleCoeffSet ? N_ : static_cast<size_t>(N_) * L, 0);
-    s_.assign(static_cast<size_t>(C) * N_, 0);
+    x_.bind(input, int64_t{C} * L);
+    y_.bind(output, int64_t{C} * L);
+    h_.bind(coeffs, shape.singleCoeffSet ? N_ : int64_t{N_} * L);
+    s_.bind(states, int64_t{C} * N_);
+    if (C >= 2 && N_ <= kMaxLaneSums) {
+      laneIn_.assign(static_cast<size_t>(L) * dfx::kLanes, 0);
+      laneOut_.assign(laneIn_.size(), 0);
+      laneStates_.assign(static_cast<size_t>(N_) * dfx::kLanes, 0);
+    }
   }
   bool valid() const { return valid_; }
 
   bool run() override {
     const int C = shape_.numChannels, L = shape_.frameLength, N = N_;
-    const fxp_type ts = states_.getAttributes().type();
-    dfx::loadStored(input_.getValPtr(), 0, static_cast<int64_t>(x_.size()),
-                    input_.getAttributes().type(), x_.data());
-    dfx::loadStored(coeffs_.getValPtr(), 0, static_cast<int64_t>(h_.size()),
-                    coeffs_.getAttributes().type(), h_.data());
-    dfx::loadStored(states_.getValPtr(), 0, static_cast<int64_t>(s_.size()), ts, s_.data());
-    for (int c = 0; c < C; ++c) {
-      int64_t *s = s_.data() + static_cast<size_t>(c) * N;
+    x_.load();
+    h_.load();
+    s_.load();
+    int c = 0;
+    // Eight channels at a time while two or more remain; a last single channel alone.
+    for (; !laneIn_.empty() && lanesNow<W>() && C - c >= 2; c += dfx::kLanes) {
+      const int count = std::min(dfx::kLanes, C - c);
+      gatherChannels(x_.data.data(), L, L, c, count, laneIn_.data());
+      gatherChannels(s_.data.data(), N, N, c, count, laneStates_.data());
+      runLaneFrames<W>(*this);
+      scatterChannels(laneOut_.data(), L, L, c, count, y_.data.data());
+      scatterChannels(laneStates_.data(), N, N, c, count, s_.data.data());
+      mergeLanes(count, product_, load_, toOutput_, toState_, accumulate_);
+    }
+    for (; c < C; ++c) {
+      W *s = s_.data.data() + static_cast<size_t>(c) * N;
       for (int j = 0; j < L; ++j) {
-        const int64_t x = x_[static_cast<size_t>(c) * L + j];
-        const int64_t *h = h_.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * N);
-        int64_t acc = accumulate_(load_(s[0]), product_(x, h[0]));
-        y_[static_cast<size_t>(c) * L + j] = toOutput_(acc);
-        for (int m = 1; m < N; ++m) {
-          acc = accumulate_(load_(s[m]), product_(x, h[m]));
-          s[m - 1] = toState_(acc);
-        }
+        const size_t n = static_cast<size_t>(c) * L + j;
+        y_.data[n] = sample(j, x_.data[n], [&](int m) -> W & { return s[m]; });
       }
     }
-    dfx::storeStored(writable(output_), 0, static_cast<int64_t>(y_.size()),
-                     output_.getAttributes().type(), y_.data());
+    y_.store();
     // The last partial sum of each channel is read, never written.
-    for (int c = 0; c < C && N > 1; ++c)
-      dfx::storeStored(writable(states_), static_cast<int64_t>(c) * N, N - 1, ts,
-                       s_.data() + static_cast<size_t>(c) * N);
+    const fxp_type ts = s_.value->getAttributes().type();
+    for (int c2 = 0; c2 < C && N > 1; ++c2)
+      dfx::storeStored(writable(*s_.value), static_cast<int64_t>(c2) * N, N - 1, ts,
+                       s_.data.data() + static_cast<size_t>(c2) * N);
     flushOps(product_, load_, toOutput_, toState_, accumulate_);
     planner_.flush();
     return true;
   }
 
+  // The lane loop (the targets' entry points call it): every sample of eight channels, the
+  // partial sums as lanes over the frame.
+  [[gnu::always_inline]] void laneFrames() {
+    Lane sums[kMaxLaneSums];
+    W *rows = laneStates_.data();
+    for (int m = 0; m < N_; ++m) sums[m] = dfx::load8(rows + static_cast<size_t>(m) * dfx::kLanes);
+    for (int j = 0; j < shape_.frameLength; ++j) {
+      const size_t at = static_cast<size_t>(j) * dfx::kLanes;
+      const Lane y =
+          sample(j, dfx::load8(&laneIn_[at]), [&sums](int m) -> Lane & { return sums[m]; });
+      dfx::store8(&laneOut_[at], y);
+    }
+    for (int m = 0; m < N_; ++m) dfx::store8(rows + static_cast<size_t>(m) * dfx::kLanes, sums[m]);
+  }
+
  private:
-  const Fixpt &input_, &coeffs_, &states_, &output_;
+
+  // Sample j of one channel (T: the word) or of eight (T: lanes) with partial sums state(m);
+  // returns the output.
+  template <class T, class State>
+  [[gnu::always_inline]] T sample(int j, T x, State state) {
+    const W *h = h_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * N_);
+    T acc = accumulate_(load_(state(0)), product_(x, dfx::splat<T>(h[0])));
+    const T y = toOutput_(acc);
+    for (int m = 1; m < N_; ++m) {
+      acc = accumulate_(load_(state(m)), product_(x, dfx::splat<T>(h[m])));
+      state(m - 1) = toState_(acc);
+    }
+    return y;
+  }
+
+  // Partial sums kept in registers (or on the stack) by the lane loop.
+  static constexpr int kMaxLaneSums = 128;
+
   int N_;
   Shape shape_;
   Planner planner_;
-  Multiply product_;
-  Convert load_, toOutput_, toState_;
-  Accumulate accumulate_;
+  dfx::BasicMultiply<W> product_;
+  dfx::BasicConvert<W> load_, toOutput_, toState_;
+  dfx::BasicAccumulate<W> accumulate_;
   bool valid_ = false;
-  std::vector<int64_t> x_, y_, h_, s_;
+  dfx::BasicElements<W> x_, y_, h_, s_;
+  // Eight channels lane by lane: inputs and outputs per sample, partial sums per tap.
+  std::vector<W> laneIn_, laneOut_, laneStates_;
 };
 
 }  // namespace
@@ -316,15 +403,15 @@ class FirTransposed final : public Kernel {
 KernelPtr makeFirDirectForm(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                             const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                             Shape shape, int32_t *circBuffIdx) {
-  return keepIfValid(std::make_unique<FirDirectForm>(input, coeffs, states, output, accumulator,
-                                                     statesPerChannel, shape, circBuffIdx));
+  return inEitherWord<FirDirectForm>(input, coeffs, states, output, accumulator,
+                                     statesPerChannel, shape, circBuffIdx);
 }
 
 KernelPtr makeFirTransposed(const Fixpt &input, const Fixpt &coeffs, const Fixpt &states,
                             const Fixpt &output, const Fixpt &accumulator, int statesPerChannel,
                             Shape shape) {
-  return keepIfValid(std::make_unique<FirTransposed>(input, coeffs, states, output, accumulator,
-                                                     statesPerChannel, shape));
+  return inEitherWord<FirTransposed>(input, coeffs, states, output, accumulator,
+                                     statesPerChannel, shape);
 }
 
 }  // namespace digitalfilter::fixpt::fast

@@ -1,5 +1,6 @@
 // IIR kernels on stored integers: the caches' run() operation by operation,
-// each planned once.
+// each planned once, in int64 words or, for designs whose sums need more than 62 bits, in
+// 128-bit words.
 #include <algorithm>
 #include <type_traits>
 #include <vector>
@@ -14,8 +15,17 @@ namespace dfx = DSPFixpt::fast;
 
 // What the IIR kernels share: the planner, the shape and polynomial lengths, the operands and
 // int64 copies of the input, the output and both coefficient sets.
+template <class Word>
 class IirKernel : public Kernel {
  public:
+  using Planner = dfx::BasicPlanner<Word>;
+  using Operand = dfx::BasicOperand<Word>;
+  using Multiply = dfx::BasicMultiply<Word>;
+  using Convert = dfx::BasicConvert<Word>;
+  using Accumulate = dfx::BasicAccumulate<Word>;
+  using Elements = dfx::BasicElements<Word>;
+  using Quantizer = dfx::BasicQuantizer<Word>;
+
   bool valid() const { return valid_; }
 
  protected:
@@ -43,10 +53,10 @@ class IirKernel : public Kernel {
     a_.load();
   }
   // Coefficients of sample j.
-  const int64_t *numSet(int j) const {
+  const Word *numSet(int j) const {
     return b_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Nb_);
   }
-  const int64_t *denSet(int j) const {
+  const Word *denSet(int j) const {
     return a_.data.data() + (shape_.singleCoeffSet ? 0 : static_cast<size_t>(j) * Na_);
   }
 
@@ -60,7 +70,37 @@ class IirKernel : public Kernel {
   bool valid_ = false;
 };
 
-class IirDF2T final : public IirKernel {
+template <class Word>
+class IirDF2T final : public IirKernel<Word> {
+  using Base = IirKernel<Word>;
+  using typename Base::Planner;
+  using typename Base::Operand;
+  using typename Base::Multiply;
+  using typename Base::Convert;
+  using typename Base::Accumulate;
+  using typename Base::Elements;
+  using typename Base::Quantizer;
+  using Base::shape_;
+  using Base::Nb_;
+  using Base::Na_;
+  using Base::planner_;
+  using Base::opX_;
+  using Base::opB_;
+  using Base::opA_;
+  using Base::opY_;
+  using Base::x_;
+  using Base::y_;
+  using Base::b_;
+  using Base::a_;
+  using Base::numSet;
+  using Base::denSet;
+  using Base::finish;
+  using Base::loadCommon;
+ public:
+  using Base::valid;
+
+ private:
+
   // The operations; a single channel runs on a local copy (see channelAlone).
   struct Ops {
     Multiply numX, denY;
@@ -72,7 +112,7 @@ class IirDF2T final : public IirKernel {
   IirDF2T(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &states,
           const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc, int W, Shape shape, int Nb,
           int Na)
-      : IirKernel(input, num, den, output, shape, Nb, Na), W_(W) {
+      : IirKernel<Word>(input, num, den, output, shape, Nb, Na), W_(W) {
     const int C = shape.numChannels;
     Planner &p = planner_;
     const Operand &x = opX_, &b = opB_, &a = opA_;
@@ -117,11 +157,11 @@ class IirDF2T final : public IirKernel {
     s_.load();
     int c = 0;
     // Eight channels at a time while two or more remain; a last single channel alone.
-    for (; !laneIn_.empty() && C - c >= 2; c += dfx::kLanes) {
+    for (; !laneIn_.empty() && lanesNow<Word>() && C - c >= 2; c += dfx::kLanes) {
       const int count = std::min(dfx::kLanes, C - c);
       gatherChannels(x_.data.data(), L, L, c, count, laneIn_.data());
       gatherChannels(s_.data.data(), W_, W_, c, count, laneStates_.data());
-      runLaneFrames(*this);
+      runLaneFrames<Word>(*this);
       scatterChannels(laneOut_.data(), L, L, c, count, y_.data.data());
       scatterChannels(laneStates_.data(), W_, W_, c, count, s_.data.data());
       mergeLanes(count, o_.numX, o_.denY, o_.prodToNum, o_.stateToNum, o_.stateToDen,
@@ -145,16 +185,16 @@ class IirDF2T final : public IirKernel {
   // time), the sums never rounded.
   void channelAlone(int c) {
     const int L = shape_.frameLength;
-    int64_t *states = s_.data.data() + static_cast<size_t>(c) * W_;
-    const int64_t *x = x_.data.data() + static_cast<size_t>(c) * L;
-    int64_t *y = y_.data.data() + static_cast<size_t>(c) * L;
+    Word *states = s_.data.data() + static_cast<size_t>(c) * W_;
+    const Word *x = x_.data.data() + static_cast<size_t>(c) * L;
+    Word *y = y_.data.data() + static_cast<size_t>(c) * L;
     if (W_ > kMaxLaneStates || !sumsUnrounded_) {
       for (int j = 0; j < L; ++j) y[j] = sample(o_, j, x[j], states);
       return;
     }
     withKnown(
         [&]<Known P, Known A, Known W, Known Y>() {
-          int64_t s[kMaxLaneStates];
+          Word s[kMaxLaneStates];
           std::copy(states, states + W_, s);
           Ops ops = o_;
           for (int j = 0; j < L; ++j) y[j] = sample<P, A, Known::Checked, W, Y>(ops, j, x[j], s);
@@ -167,7 +207,7 @@ class IirDF2T final : public IirKernel {
 
   // The lane loop (the targets' entry points call it): every sample of eight channels.
   [[gnu::always_inline]] void laneFrames() {
-    dfx::V8 s[kMaxLaneStates];
+    typename dfx::LanesOf<Word>::type s[kMaxLaneStates];
     for (int m = 0; m < W_; ++m)
       s[m] = dfx::load8(&laneStates_[static_cast<size_t>(m) * dfx::kLanes]);
     for (int j = 0; j < shape_.frameLength; ++j) {
@@ -186,8 +226,8 @@ class IirDF2T final : public IirKernel {
             Known W = Known::Any, Known Y = Known::Any, class T>
   [[gnu::always_inline]] T sample(Ops &o, int j, T x, T *s) {
     const int Nb = Nb_, Na = Na_, common = std::min(Nb, Na);
-    const int64_t *b = numSet(j);
-    const int64_t *a = denSet(j);
+    const Word *b = numSet(j);
+    const Word *a = denSet(j);
     T acc = o.addState.template apply<A, S>(
         o.prodToNum.template apply<A>(o.numX.template apply<P>(dfx::splat<T>(b[0]), x)), s[0]);
     const T y = o.numToOut.template apply<Y>(acc);
@@ -215,15 +255,45 @@ class IirDF2T final : public IirKernel {
        roundedOutput_ = false, sumsUnrounded_ = false;
   Ops o_;
   Elements s_;
-  std::vector<int64_t> laneIn_, laneOut_, laneStates_;
+  std::vector<Word> laneIn_, laneOut_, laneStates_;
 };
 
-class IirDF1 final : public IirKernel {
+template <class Word>
+class IirDF1 final : public IirKernel<Word> {
+  using Base = IirKernel<Word>;
+  using typename Base::Planner;
+  using typename Base::Operand;
+  using typename Base::Multiply;
+  using typename Base::Convert;
+  using typename Base::Accumulate;
+  using typename Base::Elements;
+  using typename Base::Quantizer;
+  using Base::shape_;
+  using Base::Nb_;
+  using Base::Na_;
+  using Base::planner_;
+  using Base::opX_;
+  using Base::opB_;
+  using Base::opA_;
+  using Base::opY_;
+  using Base::x_;
+  using Base::y_;
+  using Base::b_;
+  using Base::a_;
+  using Base::numSet;
+  using Base::denSet;
+  using Base::finish;
+  using Base::loadCommon;
+ public:
+  using Base::valid;
+
+ private:
+
  public:
   IirDF1(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &inStates,
          const Fixpt &outStates, const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc,
          Shape shape, int Nb, int Na, int32_t *position)
-      : IirKernel(input, num, den, output, shape, Nb, Na), position_(position) {
+      : IirKernel<Word>(input, num, den, output, shape, Nb, Na), position_(position) {
     const int C = shape.numChannels;
     Planner &p = planner_;
     const Operand &x = opX_, &b = opB_, &a = opA_;
@@ -257,21 +327,21 @@ class IirDF1 final : public IirKernel {
     for (int c = 0; c < C; ++c) {
       p1 = start1;
       p2 = start2;
-      int64_t *xs = xs_.data.data() + static_cast<size_t>(c) * nb;
-      int64_t *ys = ys_.data.data() + static_cast<size_t>(c) * na;
+      Word *xs = xs_.data.data() + static_cast<size_t>(c) * nb;
+      Word *ys = ys_.data.data() + static_cast<size_t>(c) * na;
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
-        const int64_t *b = numSet(j);
-        const int64_t *a = denSet(j);
-        int64_t acc = first_(numX_(b[0], x_[n]));
+        const Word *b = numSet(j);
+        const Word *a = denSet(j);
+        Word acc = first_(numX_(b[0], x_[n]));
         int m = 1;
         for (int q = p1; q < nb; ++q) acc = addNum_(acc, numXs_(b[m++], xs[q]));
         for (int q = 0; q < p1; ++q) acc = addNum_(acc, numXs_(b[m++], xs[q]));
-        int64_t d = numToDen_(acc);
+        Word d = numToDen_(acc);
         m = 1;
         for (int q = p2; q < na; ++q) d = subDen_(d, denYs_(a[m++], ys[q]));
         for (int q = 0; q < p2; ++q) d = subDen_(d, denYs_(a[m++], ys[q]));
-        const int64_t y = denToOut_(d);
+        const Word y = denToOut_(d);
         y_[n] = y;
         p1 = p1 - 1 < 0 ? nb - 1 : p1 - 1;
         p2 = p2 - 1 < 0 ? na - 1 : p2 - 1;
@@ -300,12 +370,42 @@ class IirDF1 final : public IirKernel {
 
 // ---- Direct form I transposed and direct form II ------------------------------------------------
 
-class IirDF1T final : public IirKernel {
+template <class Word>
+class IirDF1T final : public IirKernel<Word> {
+  using Base = IirKernel<Word>;
+  using typename Base::Planner;
+  using typename Base::Operand;
+  using typename Base::Multiply;
+  using typename Base::Convert;
+  using typename Base::Accumulate;
+  using typename Base::Elements;
+  using typename Base::Quantizer;
+  using Base::shape_;
+  using Base::Nb_;
+  using Base::Na_;
+  using Base::planner_;
+  using Base::opX_;
+  using Base::opB_;
+  using Base::opA_;
+  using Base::opY_;
+  using Base::x_;
+  using Base::y_;
+  using Base::b_;
+  using Base::a_;
+  using Base::numSet;
+  using Base::denSet;
+  using Base::finish;
+  using Base::loadCommon;
+ public:
+  using Base::valid;
+
+ private:
+
  public:
   IirDF1T(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &numStates,
           const Fixpt &denStates, const Fixpt &output, const Fixpt &multiplicand,
           const Fixpt &numAcc, const Fixpt &denAcc, Shape shape, int Nb, int Na)
-      : IirKernel(input, num, den, output, shape, Nb, Na) {
+      : IirKernel<Word>(input, num, den, output, shape, Nb, Na) {
     const int C = shape.numChannels;
     Planner &p = planner_;
     const Operand &x = opX_, &b = opB_, &a = opA_;
@@ -339,13 +439,13 @@ class IirDF1T final : public IirKernel {
     ns_.load();
     ds_.load();
     for (int c = 0; c < C; ++c) {
-      int64_t *ns = ns_.data.data() + static_cast<size_t>(c) * Nb;
-      int64_t *ds = ds_.data.data() + static_cast<size_t>(c) * Na;
+      Word *ns = ns_.data.data() + static_cast<size_t>(c) * Nb;
+      Word *ds = ds_.data.data() + static_cast<size_t>(c) * Na;
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
-        const int64_t *b = numSet(j);
-        const int64_t *a = denSet(j);
-        const int64_t w = denToW_(subDenState_(inToDen_(x_[n]), ds[0]));
+        const Word *b = numSet(j);
+        const Word *a = denSet(j);
+        const Word w = denToW_(subDenState_(inToDen_(x_[n]), ds[0]));
         y_[n] = numToOut_(addNumState_(prodToNum_(numW_(b[0], w)), ns[0]));
         auto numeratorStage = [&](int m) {
           ns[m - 1] = numToNumState_(addNumW_(numStateToNum_(ns[m]), numW_(b[m], w)));
@@ -378,12 +478,42 @@ class IirDF1T final : public IirKernel {
   Elements ns_, ds_;
 };
 
-class IirDF2 final : public IirKernel {
+template <class Word>
+class IirDF2 final : public IirKernel<Word> {
+  using Base = IirKernel<Word>;
+  using typename Base::Planner;
+  using typename Base::Operand;
+  using typename Base::Multiply;
+  using typename Base::Convert;
+  using typename Base::Accumulate;
+  using typename Base::Elements;
+  using typename Base::Quantizer;
+  using Base::shape_;
+  using Base::Nb_;
+  using Base::Na_;
+  using Base::planner_;
+  using Base::opX_;
+  using Base::opB_;
+  using Base::opA_;
+  using Base::opY_;
+  using Base::x_;
+  using Base::y_;
+  using Base::b_;
+  using Base::a_;
+  using Base::numSet;
+  using Base::denSet;
+  using Base::finish;
+  using Base::loadCommon;
+ public:
+  using Base::valid;
+
+ private:
+
  public:
   IirDF2(const Fixpt &input, const Fixpt &num, const Fixpt &den, const Fixpt &states,
          const Fixpt &output, const Fixpt &numAcc, const Fixpt &denAcc, int W, Shape shape, int Nb,
          int Na, int32_t *position)
-      : IirKernel(input, num, den, output, shape, Nb, Na), W_(W), position_(position) {
+      : IirKernel<Word>(input, num, den, output, shape, Nb, Na), W_(W), position_(position) {
     const int C = shape.numChannels;
     Planner &p = planner_;
     const Operand &x = opX_, &b = opB_, &a = opA_;
@@ -411,19 +541,19 @@ class IirDF2 final : public IirKernel {
     int p = start;
     for (int c = 0; c < C; ++c) {
       p = start;
-      int64_t *s = s_.data.data() + static_cast<size_t>(c) * W;
+      Word *s = s_.data.data() + static_cast<size_t>(c) * W;
       for (int j = 0; j < L; ++j) {
         const int64_t n = int64_t{c} * L + j;
-        const int64_t *b = numSet(j);
-        const int64_t *a = denSet(j);
-        int64_t d = inToDen_(x_[n]);
+        const Word *b = numSet(j);
+        const Word *a = denSet(j);
+        Word d = inToDen_(x_[n]);
         int q = p;
         for (int m = 1; m < Na_; ++m) {
           q = next(q);
           d = subDen_(d, denS_(a[m], s[q]));
         }
         s[p] = denToState_(d);
-        int64_t acc = prodToNum_(numS_(b[0], s[p]));
+        Word acc = prodToNum_(numS_(b[0], s[p]));
         q = p;
         for (int m = 1; m < Nb_; ++m) {
           q = next(q);
@@ -456,36 +586,36 @@ KernelPtr makeIirDF2T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &d
                       const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
                       const Fixpt &denAccumulator, int statesPerChannel, Shape shape, int numLength,
                       int denLength) {
-  return keepIfValid(std::make_unique<IirDF2T>(input, numCoeffs, denCoeffs, states, output,
+  return inEitherWord<IirDF2T>(input, numCoeffs, denCoeffs, states, output,
                                                numAccumulator, denAccumulator, statesPerChannel,
-                                               shape, numLength, denLength));
+                                               shape, numLength, denLength);
 }
 
 KernelPtr makeIirDF1(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                      const Fixpt &inputStates, const Fixpt &outputStates, const Fixpt &output,
                      const Fixpt &numAccumulator, const Fixpt &denAccumulator, Shape shape,
                      int numLength, int denLength, int32_t *circBuffIdx) {
-  return keepIfValid(std::make_unique<IirDF1>(input, numCoeffs, denCoeffs, inputStates,
+  return inEitherWord<IirDF1>(input, numCoeffs, denCoeffs, inputStates,
                                               outputStates, output, numAccumulator, denAccumulator,
-                                              shape, numLength, denLength, circBuffIdx));
+                                              shape, numLength, denLength, circBuffIdx);
 }
 
 KernelPtr makeIirDF1T(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                       const Fixpt &numStates, const Fixpt &denStates, const Fixpt &output,
                       const Fixpt &multiplicand, const Fixpt &numAccumulator,
                       const Fixpt &denAccumulator, Shape shape, int numLength, int denLength) {
-  return keepIfValid(std::make_unique<IirDF1T>(input, numCoeffs, denCoeffs, numStates, denStates,
+  return inEitherWord<IirDF1T>(input, numCoeffs, denCoeffs, numStates, denStates,
                                                output, multiplicand, numAccumulator, denAccumulator,
-                                               shape, numLength, denLength));
+                                               shape, numLength, denLength);
 }
 
 KernelPtr makeIirDF2(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &denCoeffs,
                      const Fixpt &states, const Fixpt &output, const Fixpt &numAccumulator,
                      const Fixpt &denAccumulator, int statesPerChannel, Shape shape, int numLength,
                      int denLength, int32_t *circBuffIdx) {
-  return keepIfValid(std::make_unique<IirDF2>(input, numCoeffs, denCoeffs, states, output,
+  return inEitherWord<IirDF2>(input, numCoeffs, denCoeffs, states, output,
                                               numAccumulator, denAccumulator, statesPerChannel,
-                                              shape, numLength, denLength, circBuffIdx));
+                                              shape, numLength, denLength, circBuffIdx);
 }
 
 }  // namespace digitalfilter::fixpt::fast

@@ -1,8 +1,9 @@
 // Integer kernels of the digital filter's fixed-point caches. Each is planned
 // once, when its cache is made (types do not change afterwards; tuning only
 // rebinds the coefficient views), from the cache's DSPFixpt::Fixpt values, and
-// reads and writes the same buffers through them. The make functions return
-// null when a value falls outside the plans; the cache then runs its Fixpt
+// reads and writes the same buffers through them, in int64 words or, where a
+// value needs more than 62 bits, in 128-bit words. The make functions return
+// null when a value falls outside both; the cache then runs its Fixpt
 // operators.
 #pragma once
 
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace digitalfilter::fixpt::fast {
 
@@ -27,10 +29,23 @@ class Kernel {
 };
 using KernelPtr = std::unique_ptr<Kernel>;
 
-// Runs k.laneFrames() on the vector unit the filter kernels are allowed to use.
-template <class K>
+// Whether kernels in word W run their lane loops now. The 128-bit lanes are compiled for the
+// 512-bit unit alone: their base-instruction-set form takes minutes to compile and runs no faster
+// than the kernels' loops on single values.
+template <class W>
+bool lanesNow() {
+  return std::is_same_v<W, int64_t> ||
+         kernels::activeVectorUnit() == kernels::VectorUnit::Bits512;
+}
+
+// Runs k.laneFrames() on the vector unit the filter kernels are allowed to use (in word W: the
+// 512-bit unit only, see lanesNow()).
+template <class W = int64_t, class K>
 void runLaneFrames(K &k) {
-  DSPFixpt::fast::runLaneFrames(k, kernels::activeVectorUnit() == kernels::VectorUnit::Bits512);
+  if constexpr (std::is_same_v<W, int64_t>)
+    DSPFixpt::fast::runLaneFrames(k, kernels::activeVectorUnit() == kernels::VectorUnit::Bits512);
+  else
+    DSPFixpt::fast::laneFrames512(k);
 }
 
 // k when its plans cover every operation, else null.
@@ -38,6 +53,14 @@ template <class K>
 KernelPtr keepIfValid(std::unique_ptr<K> k) {
   if (!k->valid()) return nullptr;
   return k;
+}
+
+// The kernel K planned in int64 words, else in 128-bit words (designs whose values need more
+// than 62 bits), else null.
+template <template <class> class K, class... Args>
+KernelPtr inEitherWord(Args &&...args) {
+  if (KernelPtr k = keepIfValid(std::make_unique<K<int64_t>>(args...))) return k;
+  return keepIfValid(std::make_unique<K<DSPFixpt::fast::Wide>>(args...));
 }
 
 struct Shape {

@@ -4,15 +4,16 @@
 
 namespace digitalfilter::fixpt::fast::sos_kernel {
 
-bool Sections::directFormIITransposedAlone(int c) {
+template <class Word>
+bool Sections<Word>::directFormIITransposedAlone(int c) {
   const int L = d_.frameLength, S = d_.numSections;
   if (!sumsUnrounded_ || S > kMaxLaneSections) return false;
-  int64_t *s = &states_[2 * int64_t{c} * S];
-  const int64_t *x = &x_[int64_t{c} * L];
-  int64_t *y = &y_[int64_t{c} * L];
+  Word *s = &states_[2 * int64_t{c} * S];
+  const Word *x = &x_[int64_t{c} * L];
+  Word *y = &y_[int64_t{c} * L];
   withKnown(
       [&]<Known P, Known A, Known W, Known R>() {
-        int64_t local[2 * kMaxLaneSections];
+        Word local[2 * kMaxLaneSections];
         std::copy(s, s + 2 * S, local);
         Ops ops = o_;
         for (int j = 0; j < L; ++j)
@@ -24,5 +25,8 @@ bool Sections::directFormIITransposedAlone(int c) {
       When<Known::Identity>{plainToStates_}, When<Known::General>{roundedSectionValues_});
   return true;
 }
+
+template bool Sections<int64_t>::directFormIITransposedAlone(int);
+template bool Sections<DSPFixpt::fast::Wide>::directFormIITransposedAlone(int);
 
 }  // namespace digitalfilter::fixpt::fast::sos_kernel

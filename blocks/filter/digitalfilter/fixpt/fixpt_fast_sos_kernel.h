@@ -1,5 +1,6 @@
 // Second-order-section kernels on stored integers: each form's run() operation by operation,
-// planned once. Section k of channel c keeps its two states at 2t and 2t + 1, t = c * S + k.
+// planned once, in int64 words or, for designs whose sums need more than 62 bits, in 128-bit
+// words. Section k of channel c keeps its two states at 2t and 2t + 1, t = c * S + k.
 // Shared by the file that makes the kernel (with its lane loops) and the one that holds the
 // specialised single-channel loops.
 #pragma once
@@ -15,7 +16,17 @@ namespace digitalfilter::fixpt::fast::sos_kernel {
 
 namespace dfx = DSPFixpt::fast;
 
+template <class Word>
 class Sections final : public Kernel {
+  using Planner = dfx::BasicPlanner<Word>;
+  using Operand = dfx::BasicOperand<Word>;
+  using Multiply = dfx::BasicMultiply<Word>;
+  using Convert = dfx::BasicConvert<Word>;
+  using Accumulate = dfx::BasicAccumulate<Word>;
+  using Elements = dfx::BasicElements<Word>;
+  using Quantizer = dfx::BasicQuantizer<Word>;
+  using Lane = typename dfx::LanesOf<Word>::type;
+
   // The operations; a single channel runs on a local copy (see channel()).
   struct Ops {
     Multiply gx, gv, m1, m2, m3;
@@ -163,10 +174,10 @@ class Sections final : public Kernel {
     const int C = d_.numChannels;
     int c = 0;
     // Eight channels at a time while two or more remain; a last single channel alone.
-    for (; !laneIn_.empty() && C - c >= 2; c += dfx::kLanes) {
+    for (; !laneIn_.empty() && lanesNow<Word>() && C - c >= 2; c += dfx::kLanes) {
       const int count = std::min(dfx::kLanes, C - c);
       gatherLanes(c, count);
-      runLaneFrames(*this);
+      runLaneFrames<Word>(*this);
       scatterLanes(c, count);
       mergeLanes(count, o_.gx, o_.gv, o_.m1, o_.m2, o_.m3, o_.gxToU, o_.gvToU, o_.gvToOut,
                  o_.c1, o_.c2, o_.c3, o_.c4, o_.c5, o_.c6, o_.c7, o_.c8, o_.c9, o_.a1, o_.a2,
@@ -225,7 +236,7 @@ class Sections final : public Kernel {
             Known W = Known::Any, Known R = Known::Any, class T>
   [[gnu::always_inline]] T sample(Ops &o, T x, T *s, T *r) {
     const int S = d_.numSections;
-    const int64_t *g = g_.data.data();
+    const Word *g = g_.data.data();
     T u = o.gxToU.template apply<R>(o.gx.template apply<P>(dfx::splat<T>(g[0]), x));
     T v{};
     for (int k = 0; k < S; ++k) {
@@ -243,8 +254,8 @@ class Sections final : public Kernel {
       if (directFormIITransposedAlone(c)) return;
     }
     const int L = d_.frameLength, S = d_.numSections;
-    int64_t *s = &states_[2 * int64_t{c} * S];
-    int64_t *r = states2_.value ? &states2_[2 * int64_t{c} * S] : s;
+    Word *s = &states_[2 * int64_t{c} * S];
+    Word *r = states2_.value ? &states2_[2 * int64_t{c} * S] : s;
     for (int j = 0; j < L; ++j) {
       const int64_t n = int64_t{c} * L + j;
       y_[n] = sample<F>(o_, x_[n], s, r);
@@ -262,7 +273,7 @@ class Sections final : public Kernel {
   template <SosForm F>
   [[gnu::always_inline]] void lanes() {
     const int L = d_.frameLength, S = d_.numSections;
-    dfx::V8 s[2 * kMaxLaneSections], r[2 * kMaxLaneSections];
+    Lane s[2 * kMaxLaneSections], r[2 * kMaxLaneSections];
     for (int i = 0; i < 2 * S; ++i) {
       s[i] = dfx::load8(&laneStates_[static_cast<size_t>(i) * dfx::kLanes]);
       r[i] = dfx::load8(&laneStates2_[static_cast<size_t>(i) * dfx::kLanes]);
@@ -296,7 +307,7 @@ class Sections final : public Kernel {
   // Each returns the section output v of section k.
   template <SosForm F, Known P, Known A, Known Sum, Known W, Known R, class T>
   [[gnu::always_inline]] T section(Ops &o, T u, int k, T &s1, T &s2, T &r1, T &r2) {
-    const int64_t *bp = b_.data.data() + 3 * k, *ap = a_.data.data() + 2 * k;
+    const Word *bp = b_.data.data() + 3 * k, *ap = a_.data.data() + 2 * k;
     const T b0 = dfx::splat<T>(bp[0]), b1 = dfx::splat<T>(bp[1]), b2 = dfx::splat<T>(bp[2]);
     const T a0 = dfx::splat<T>(ap[0]), a1 = dfx::splat<T>(ap[1]);
     if constexpr (F == SosForm::DF2T) {
@@ -360,7 +371,10 @@ class Sections final : public Kernel {
   bool valid_ = false;
   Elements x_, y_, b_, a_, g_, states_, states2_;
   // Eight channels lane by lane: inputs and outputs per sample, states per section.
-  std::vector<int64_t> laneIn_, laneOut_, laneStates_, laneStates2_;
+  std::vector<Word> laneIn_, laneOut_, laneStates_, laneStates2_;
 };
+
+// The kernel in 128-bit words, or null (fixpt_fast_sos_wide.cpp).
+KernelPtr makeWide(SosForm form, const SosValues &v, SosDims dims);
 
 }  // namespace digitalfilter::fixpt::fast::sos_kernel

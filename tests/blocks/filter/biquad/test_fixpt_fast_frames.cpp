@@ -32,6 +32,7 @@ struct Pick {
 struct Types {
   fxp_type io, coef, state, section, prod, acc;
   int rounding, overflow;
+  fxp_type second{0, 0, 0};  // the second state array's type, when not the accumulator's
 };
 
 // One cascade owning its values; equal seeds give equal contents.
@@ -53,7 +54,7 @@ class Cascade {
     d.denAccFx = owned(t.acc, t, 1, nullptr, "Accumulator");
     d.denAcc2Fx = owned(t.acc, t, 1, nullptr, "Accumulator");
     first_ = owned(t.state, t, 2 * M * C, &rng, "State");
-    second_ = owned(t.acc, t, 2 * M * C, &rng, "State");
+    second_ = owned(t.second.wl ? t.second : t.acc, t, 2 * M * C, &rng, "State");
     firstView2_ = view2(first_);
     secondView2_ = view2(second_);
     scratch_ = owned(t.section, t, 1, nullptr, "Multiplicand");
@@ -111,7 +112,7 @@ class Cascade {
     std::vector<int64_t> v;
     for (Fixpt *f : {d.output, first_, second_, tempState_, tempPole_, tempIn_, tempOut_})
       for (int i = 0; i < f->getNumElements(); ++i)
-        v.push_back(static_cast<int64_t>((*f)[i].getStoredInteger()));
+        for (int word : {0, 64}) v.push_back(static_cast<int64_t>((*f)[i].getStoredInteger() >> word));
     return v;
   }
   // Label -> (minimum, maximum, overflows) over every value and its results.
@@ -144,6 +145,12 @@ class Cascade {
     const int64_t lo = static_cast<int64_t>(fxp_min_stored(t)),
                   hi = static_cast<int64_t>(fxp_max_stored(t));
     for (int i = 0; i < v.getNumElements(); ++i) {
+      if (t.wl > 63) {
+        const fxp_u128 bits = (static_cast<fxp_u128>((*rng)()) << 64) | (*rng)();
+        v[i].setStoredInteger((*rng)() % 8 == 0 ? ((*rng)() % 2 ? fxp_min_stored(t) : fxp_max_stored(t))
+                                                : fxp_canonical(static_cast<fxp_s128>(bits), t));
+        continue;
+      }
       const int64_t r = std::uniform_int_distribution<int64_t>(lo, hi)(*rng);
       v[i].setStoredInteger((*rng)() % 8 == 0 ? ((*rng)() % 2 ? lo : hi) : r);
     }
@@ -159,13 +166,30 @@ class BiquadFixptFastFrames : public ::testing::Test {};
 using Structures = ::testing::Types<DF1FixptData, DF1TFixptData, DF2FixptData, DF2TFixptData>;
 TYPED_TEST_SUITE(BiquadFixptFastFrames, Structures);
 
-TYPED_TEST(BiquadFixptFastFrames, MatchTheFixptKernelWithTheirLogs) {
-  using D = TypeParam;
-  Pick pick{std::mt19937_64(1411)};
-  int fast = 0;
-  for (int trial = 0; trial < 300; ++trial) {
-    Types t{pick.type(20),        pick.type(20),        pick.type(30),      pick.type(20),
+// Types of the existing designs (int64 plans), or of designs past 62 bits that run in 128-bit
+// words: data and coefficients up to 40 bits, states up to 60 (now and then wider, which falls
+// back to the Fixpt kernels), signed accumulators of 63 to 127 bits, the second states of either.
+Types pickTypes(Pick &pick, bool wide) {
+  if (!wide)
+    return {pick.type(20),        pick.type(20),        pick.type(30),      pick.type(20),
             pick.type(44, false), pick.type(48, false), pick.uniform(0, 7), pick.uniform(0, 2)};
+  Types t{pick.type(40), pick.type(40), pick.type(pick.uniform(0, 5) == 0 ? 90 : 60),
+          pick.type(40), pick.type(96, false), pick.type(127, false), pick.uniform(0, 7),
+          pick.uniform(0, 2)};
+  if (t.acc.wl < 63) t.acc = fxp_make_type(pick.uniform(63, 127), t.acc.fl, 1);
+  // Pole states that are factors of products (direct form I) mostly within 64 bits.
+  if (pick.uniform(0, 2) != 0) t.second = pick.type(60);
+  return t;
+}
+
+// Frames of random cascades on the planned kernel and on the Fixpt kernel; returns how many
+// cascades had a planned kernel.
+template <class D>
+int compareFrames(uint64_t seed, int trials, bool wide) {
+  Pick pick{std::mt19937_64(seed)};
+  int fast = 0;
+  for (int trial = 0; trial < trials; ++trial) {
+    Types t = pickTypes(pick, wide);
     // Up to ten channels: full groups of eight lanes, partial groups and a channel alone.
     const int M = pick.uniform(1, 4),
               C = pick.uniform(0, 4) == 0 ? pick.uniform(8, 10) : pick.uniform(1, 3);
@@ -185,20 +209,20 @@ TYPED_TEST(BiquadFixptFastFrames, MatchTheFixptKernelWithTheirLogs) {
       if (!kernel || !kernel->run(plannedData)) BiquadKernelFamilies<D>::frameOutputs(plannedData);
     }
     SCOPED_TRACE("trial " + std::to_string(trial));
-    ASSERT_EQ(exact.contents(), planned.contents());
-    ASSERT_EQ(exact.logs(), planned.logs());
+    EXPECT_EQ(exact.contents(), planned.contents());
+    EXPECT_EQ(exact.logs(), planned.logs());
+    if (::testing::Test::HasFailure()) break;
   }
-  // Most random type sets fit the plans; the comparison must have exercised them.
-  EXPECT_GT(fast, 100);
+  return fast;
 }
 
-TYPED_TEST(BiquadFixptFastFrames, SampleStepsMatchTheFixptKernelWithTheirLogs) {
-  using D = TypeParam;
-  Pick pick{std::mt19937_64(1416)};
+// Sample-based steps (outputs, then the state update) the same way.
+template <class D>
+int compareSampleSteps(uint64_t seed, int trials, bool wide) {
+  Pick pick{std::mt19937_64(seed)};
   int fast = 0;
-  for (int trial = 0; trial < 300; ++trial) {
-    Types t{pick.type(20),        pick.type(20),        pick.type(30),      pick.type(20),
-            pick.type(44, false), pick.type(48, false), pick.uniform(0, 7), pick.uniform(0, 2)};
+  for (int trial = 0; trial < trials; ++trial) {
+    Types t = pickTypes(pick, wide);
     const int M = pick.uniform(1, 4), C = pick.uniform(1, 4);
     const bool gate = pick.uniform(0, 1) != 0;
     std::vector<uint8_t> flags(M + 1);
@@ -212,8 +236,8 @@ TYPED_TEST(BiquadFixptFastFrames, SampleStepsMatchTheFixptKernelWithTheirLogs) {
     if (kernel) {
       EXPECT_FALSE(kernel->run(plannedData));
       auto frames = FastFrames<D>::make(planned.data<D>());
-      ASSERT_TRUE(frames);
-      EXPECT_FALSE(frames->runSample(plannedData) || frames->runUpdate(plannedData));
+      EXPECT_TRUE(frames);
+      if (frames) EXPECT_FALSE(frames->runSample(plannedData) || frames->runUpdate(plannedData));
     }
     for (int step = 0; step < 3; ++step) {
       exact.newInput(seed + step + 1);
@@ -224,10 +248,25 @@ TYPED_TEST(BiquadFixptFastFrames, SampleStepsMatchTheFixptKernelWithTheirLogs) {
       if (!kernel || !kernel->runUpdate(plannedData)) BiquadKernelFamilies<D>::sampleUpdate(plannedData);
     }
     SCOPED_TRACE("trial " + std::to_string(trial));
-    ASSERT_EQ(exact.contents(), planned.contents());
-    ASSERT_EQ(exact.logs(), planned.logs());
+    EXPECT_EQ(exact.contents(), planned.contents());
+    EXPECT_EQ(exact.logs(), planned.logs());
+    if (::testing::Test::HasFailure()) break;
   }
-  EXPECT_GT(fast, 100);
+  return fast;
+}
+
+TYPED_TEST(BiquadFixptFastFrames, MatchTheFixptKernelWithTheirLogs) {
+  // Most random type sets fit the plans; the comparison must have exercised them.
+  EXPECT_GT(compareFrames<TypeParam>(1411, 300, false), 100);
+}
+
+TYPED_TEST(BiquadFixptFastFrames, SampleStepsMatchTheFixptKernelWithTheirLogs) {
+  EXPECT_GT(compareSampleSteps<TypeParam>(1416, 300, false), 100);
+}
+
+TYPED_TEST(BiquadFixptFastFrames, WideDesignsMatchTheFixptKernelWithTheirLogs) {
+  EXPECT_GT(compareFrames<TypeParam>(1421, 150, true), 50);
+  EXPECT_GT(compareSampleSteps<TypeParam>(1426, 150, true), 50);
 }
 
 }  // namespace

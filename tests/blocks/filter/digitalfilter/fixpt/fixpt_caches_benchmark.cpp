@@ -3,7 +3,8 @@
 // and sections in direct form II transposed (4), 16-bit data and coefficients, 40-bit
 // accumulators, frames of 256 samples, min/max logging on. Reported per sample of each channel
 // and tap (or section). First argument: 0 runs the DSPFixpt::Fixpt operators (the exact path), 1
-// the integer kernels; second: channels.
+// the integer kernels; second: channels. The ...32 benchmarks run the same structures with 32-bit
+// data and coefficients, 64-bit products and 72-bit accumulators (128-bit words).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -219,6 +220,119 @@ void BM_FixptSosDF2T(benchmark::State &state) {
   perItem(state, "ns/sample/section", static_cast<double>(kFrame) * sections * channels);
 }
 BENCHMARK(BM_FixptSosDF2T)
+    ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
+    ->Unit(benchmark::kMicrosecond);
+
+// ---- 32-bit designs: data and coefficients s32, products s64, accumulators s72.
+
+struct Design32 {
+  static constexpr Ty in{32, 31}, coef{32, 30}, prod{64, 61}, acc{72, 61}, out{32, 31};
+};
+
+Buffer filled32(Ty t, int count, int seed) {
+  Buffer b(t, count);
+  for (int i = 0; i < count; ++i)
+    b.set(i, (((i * 7919 + seed * 104729) % 20000) - 10000) * int64_t{65536});
+  return b;
+}
+
+FixptPtr acc32() {
+  using D = Design32;
+  return scalar(attrs(D::acc, D::prod, D::acc, "Accumulator"));
+}
+
+void BM_FixptFirDirectForm32(benchmark::State &state) {
+  using D = Design32;
+  const Path path(state);
+  const int taps = 64, channels = static_cast<int>(state.range(1));
+  Buffer in = filled32(D::in, kFrame * channels, 1), out(D::out, kFrame * channels),
+         h = filled32(D::coef, taps, 2), s(D::in, taps * channels);
+  int32_t position = 0;
+  FilterFixptFIRDFYFcnCache cache(in.view(attrs(D::in, D::prod, D::acc, "Input")),
+                                  h.view(attrs(D::coef, D::prod, D::acc, "Numerator coefficients")),
+                                  s.view(attrs(D::in, D::prod, D::acc, "State")),
+                                  out.view(attrs(D::out, D::prod, D::acc, "Output")), acc32(), taps,
+                                  {kFrame, channels, true}, &position);
+  for (auto _ : state) cache.run();
+  perItem(state, "ns/sample/tap", static_cast<double>(kFrame) * taps * channels);
+}
+BENCHMARK(BM_FixptFirDirectForm32)
+    ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FixptFirTransposed32(benchmark::State &state) {
+  using D = Design32;
+  const Path path(state);
+  const int taps = 64, channels = static_cast<int>(state.range(1));
+  Buffer in = filled32(D::in, kFrame * channels, 1), out(D::out, kFrame * channels),
+         h = filled32(D::coef, taps, 2), s(D::acc, taps * channels);
+  FilterFixptFIRTDFYFcnCache cache(in.view(attrs(D::in, D::prod, D::acc, "Input")),
+                                   h.view(attrs(D::coef, D::prod, D::acc, "Numerator coefficients")),
+                                   s.view(attrs(D::acc, D::prod, D::acc, "State")),
+                                   out.view(attrs(D::out, D::prod, D::acc, "Output")), acc32(),
+                                   taps, {kFrame, channels, true});
+  for (auto _ : state) cache.run();
+  perItem(state, "ns/sample/tap", static_cast<double>(kFrame) * taps * channels);
+}
+BENCHMARK(BM_FixptFirTransposed32)
+    ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FixptIirDF2T32(benchmark::State &state) {
+  using D = Design32;
+  const Path path(state);
+  const int channels = static_cast<int>(state.range(1));
+  Buffer in = filled32(D::in, kFrame * channels, 3), out(D::out, kFrame * channels),
+         s(D::acc, 3 * channels);
+  Buffer b(D::coef, 3), a(D::coef, 3);
+  const int64_t bv[] = {4000, 8000, 4000}, av[] = {16384, -12000, 5000};
+  for (int i = 0; i < 3; ++i) {
+    b.set(i, bv[i] * 65536);
+    a.set(i, av[i] * 65536);
+  }
+  FilterFixptIIRDF2TYFcnCache cache(
+      in.view(attrs(D::in, D::prod, D::acc, "Input")),
+      b.view(attrs(D::coef, D::prod, D::acc, "Numerator coefficients")),
+      a.view(attrs(D::coef, D::prod, D::acc, "Denominator coefficients")),
+      s.view(attrs(D::acc, D::prod, D::acc, "State")),
+      out.view(attrs(D::out, D::prod, D::acc, "Output")), acc32(), acc32(), 3,
+      {kFrame, channels, true}, 3, 3);
+  for (auto _ : state) cache.run();
+  perItem(state, "ns/sample", static_cast<double>(kFrame) * channels);
+}
+BENCHMARK(BM_FixptIirDF2T32)
+    ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FixptSosDF2T32(benchmark::State &state) {
+  using D = Design32;
+  const Path path(state);
+  const int sections = 4, channels = static_cast<int>(state.range(1));
+  Buffer in = filled32(D::in, kFrame * channels, 4), out(D::out, kFrame * channels),
+         s(D::acc, 2 * sections * channels);
+  Buffer num(D::coef, 3 * sections), den(D::coef, 2 * sections), g(D::coef, sections + 1);
+  for (int k = 0; k < sections; ++k) {
+    num.set(3 * k, 4000 * 65536);
+    num.set(3 * k + 1, 8000 * 65536);
+    num.set(3 * k + 2, 4000 * 65536);
+    den.set(2 * k, -12000 * int64_t{65536});
+    den.set(2 * k + 1, 5000 * 65536);
+  }
+  for (int k = 0; k <= sections; ++k) g.set(k, 30000 * 65536);
+  FilterFixptSOSDF2TYFcnCache cache(
+      in.view(attrs(D::in, D::prod, D::acc, "Input")),
+      num.view(attrs(D::coef, D::prod, D::acc, "Numerator coefficients")),
+      den.view(attrs(D::coef, D::prod, D::acc, "Denominator coefficients")),
+      g.view(attrs(D::coef, D::prod, D::acc, "Scale values")),
+      s.view(attrs(D::acc, D::prod, D::acc, "State")),
+      out.view(attrs(D::out, D::prod, D::acc, "Output")),
+      scalar(attrs(D::in, D::prod, D::acc, "Section input")),
+      scalar(attrs(D::in, D::prod, D::acc, "Section output")), acc32(), acc32(),
+      {sections, kFrame, channels});
+  for (auto _ : state) cache.run();
+  perItem(state, "ns/sample/section", static_cast<double>(kFrame) * sections * channels);
+}
+BENCHMARK(BM_FixptSosDF2T32)
     ->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})
     ->Unit(benchmark::kMicrosecond);
 

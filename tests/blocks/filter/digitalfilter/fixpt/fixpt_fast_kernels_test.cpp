@@ -7,6 +7,7 @@
 // positions and the saved min/max logs must agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -16,6 +17,7 @@
 #include "fixpt_fir_caches.h"
 #include "fixpt_iir_caches.h"
 #include "fixpt_sos_caches.h"
+#include "kernels/vector_target.h"
 
 namespace {
 
@@ -36,17 +38,20 @@ class Random {
     const int wl = uniform(minWl, maxWl);
     return fxp_make_type(wl, uniform(-4, wl + 4), allowUnsigned ? uniform(0, 3) != 0 : 1);
   }
-  int64_t stored(fxp_type t) {
-    const int64_t lo = static_cast<int64_t>(fxp_min_stored(t)),
-                  hi = static_cast<int64_t>(fxp_max_stored(t));
+  fxp_s128 stored(fxp_type t) {
     // Extremes now and then, so that saturation and wrapping happen.
     switch (uniform(0, 7)) {
       case 0:
-        return lo;
+        return fxp_min_stored(t);
       case 1:
-        return hi;
+        return fxp_max_stored(t);
       default:
-        return std::uniform_int_distribution<int64_t>(lo, hi)(rng_);
+        if (t.wl > 63) {
+          const fxp_u128 bits = (static_cast<fxp_u128>(rng_()) << 64) | rng_();
+          return fxp_canonical(static_cast<fxp_s128>(bits), t);
+        }
+        return std::uniform_int_distribution<int64_t>(static_cast<int64_t>(fxp_min_stored(t)),
+                                                      static_cast<int64_t>(fxp_max_stored(t)))(rng_);
     }
   }
   Types types() {
@@ -84,10 +89,8 @@ struct Store {
   std::vector<unsigned char> bytes;
   Store(fxp_type t, int n)
       : type(t), count(n), bytes(static_cast<size_t>(fxp_container_bytes(t.wl)) * n + 16) {}
-  int64_t get(int i) const {
-    return static_cast<int64_t>(fxp_load_stored(bytes.data(), i, type.wl, type.is_signed));
-  }
-  void set(int i, int64_t v) { fxp_store_stored(bytes.data(), i, type.wl, type.is_signed, v); }
+  fxp_s128 get(int i) const { return fxp_load_stored(bytes.data(), i, type.wl, type.is_signed); }
+  void set(int i, fxp_s128 v) { fxp_store_stored(bytes.data(), i, type.wl, type.is_signed, v); }
 };
 
 // One cache over its own stores; the same seed gives the same contents.
@@ -111,8 +114,12 @@ struct Rig {
   }
   std::vector<int64_t> contents() const {
     std::vector<int64_t> all;
+    // Both words of every stored integer.
     for (const auto &s : stores)
-      for (int i = 0; i < s->count; ++i) all.push_back(s->get(i));
+      for (int i = 0; i < s->count; ++i) {
+        all.push_back(static_cast<int64_t>(s->get(i)));
+        all.push_back(static_cast<int64_t>(s->get(i) >> 64));
+      }
     all.push_back(position[0]);
     all.push_back(position[1]);
     return all;
@@ -536,6 +543,71 @@ TEST(FixptFastKernels, FullPrecisionDesignsMatchTheExactPath) {
         EXPECT_EQ(fast.logs[k].overflows, exact.logs[k].overflows) << fast.logs[k].label;
       }
     }
+  }
+  fixpt::MinMaxLogs::clear();
+}
+
+// Designs whose sums need more than 62 bits (data and coefficients up to 40 bits, products up
+// to 96, signed accumulators up to 127), which run in 128-bit words: random types as above
+// within those widths, on the 512-bit lanes and on the base instruction set (single values).
+// Factors of 64 bits or more, or wider states, fall back to the exact core now and then.
+TEST(FixptFastKernels, WideDesignsMatchTheExactPath) {
+  fixpt::MinMaxLogs::clear();
+  using digitalfilter::kernels::VectorUnit;
+  using digitalfilter::kernels::vectorUnitLimit;
+  // The structures that run in 128-bit words.
+  const std::vector<std::string> wide = {"FIR direct form",
+                                         "FIR transposed",
+                                         "IIR direct form II transposed",
+                                         "IIR direct form I",
+                                         "IIR direct form I transposed",
+                                         "IIR direct form II",
+                                         "sections direct form I",
+                                         "sections direct form I transposed",
+                                         "sections direct form II",
+                                         "sections direct form II transposed"};
+  Random pick(20261220);
+  int trial = 0;
+  for (const Structure &s : structures()) {
+    int fastRuns = 0;
+    for (int i = 0; i < 60; ++i, ++trial) {
+      Types t = pick.types();
+      t.in = pick.type(2, pick.uniform(0, 9) == 0 ? 66 : 40);
+      t.coef = pick.type(2, 40);
+      t.state = pick.type(2, pick.uniform(0, 4) == 0 ? 90 : 60);
+      t.state2 = pick.type(2, 60);
+      t.out = pick.type(2, 64);
+      t.io = pick.type(2, 60);
+      t.prod = pick.type(40, 96, false);
+      t.acc = pick.type(pick.uniform(0, 4) == 0 ? 40 : 63, 127, false);
+      t.acc2 = fxp_make_type(t.acc.wl, pick.uniform(-4, t.acc.wl + 4), 1);
+      Dims d{pick.uniform(0, 2) == 0 ? pick.uniform(8, 10) : pick.uniform(1, 3),
+             pick.uniform(1, 19),
+             pick.uniform(1, 12),
+             pick.uniform(1, 5),
+             pick.uniform(1, 5),
+             pick.uniform(1, 3),
+             pick.uniform(0, 3) != 0};
+      const bool base = i % 3 == 0;
+      const unsigned seed = static_cast<unsigned>(pick.uniform(0, 1 << 30));
+      const std::string tag = "wide" + std::to_string(trial);
+      vectorUnitLimit() = base ? VectorUnit::Base : VectorUnit::Bits512;
+      const Outcome fast = runOnce(s, t, d, seed, true, "fast" + tag);
+      vectorUnitLimit() = VectorUnit::Bits512;
+      const Outcome exact = runOnce(s, t, d, seed, false, "exact" + tag);
+      fastRuns += fast.fast;
+      SCOPED_TRACE(std::string(s.name) + " trial " + tag + ": " + describe(t) + " channels " +
+                   std::to_string(d.channels) + " frame " + std::to_string(d.frame) +
+                   (base ? " base" : ""));
+      ASSERT_EQ(fast.contents, exact.contents);
+      ASSERT_EQ(fast.logs.size(), exact.logs.size());
+      for (size_t k = 0; k < fast.logs.size(); ++k) {
+        EXPECT_EQ(fast.logs[k].minimum, exact.logs[k].minimum) << fast.logs[k].label;
+        EXPECT_EQ(fast.logs[k].maximum, exact.logs[k].maximum) << fast.logs[k].label;
+        EXPECT_EQ(fast.logs[k].overflows, exact.logs[k].overflows) << fast.logs[k].label;
+      }
+    }
+    if (std::find(wide.begin(), wide.end(), s.name) != wide.end()) EXPECT_GT(fastRuns, 20) << s.name;
   }
   fixpt::MinMaxLogs::clear();
 }
