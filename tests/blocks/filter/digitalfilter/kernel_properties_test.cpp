@@ -246,6 +246,21 @@ TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderAcrossTiles) {
   });
 }
 
+// Section counts that end in groups of two and one after groups of four, and more sections than
+// the walk keeps in lanes for a whole frame (their states then go back to the state lists every
+// tile), over several tiles.
+TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderForManySections) {
+  std::mt19937 gen(67);
+  EachVectorUnit().run([&] {
+    for (int form = 0; form < 4; ++form)
+      for (int sections : {2, 3, 6, 7, 16, 17, 23})
+        for (int channels : {3, 8, 11}) {
+          checkSosFastAgainstWritten<double>(form, sections, 263, channels, false, gen);
+          checkSosFastAgainstWritten<float>(form, sections, 263, channels, false, gen);
+        }
+  });
+}
+
 // Every type combination (complex inputs, coefficients and gains) against the written-order
 // kernels, over frames of several tiles with a partial last block, on each vector unit.
 template <class Co>
