@@ -123,8 +123,8 @@ SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, st
     const Out s0 = scaleInput ? Out(f.scaleValues[0]) : Out(1);
     for (; t0 + W <= nt; t0 += W) {
       Vec r[W];
-      if constexpr (W == 8 && sizeof(Out) == 8) {
-        transposeDoubles8x8(input + c0 * L + n0 + t0, L, r);
+      if constexpr (W == 8 && sizeof(Out) == 8) {  // only the 512-bit build has 8 double lanes
+        transposeDoubles8x8Avx512(input + c0 * L + n0 + t0, L, r);
       } else {
 #pragma GCC unroll 16
         for (int j = 0; j < W; ++j) std::memcpy(&r[j], input + (c0 + j) * L + n0 + t0, sizeof(Vec));
@@ -192,6 +192,12 @@ SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, s
   int t0 = 0;
   if constexpr (W > 1 && !isComplex<Out>) {
     using Vec = typename VectorOf<Out, W>::type;
+    // Rows a multiple of 2 KB apart share one or two cache sets, and a block written to all of
+    // them at once evicts lines it has only half written: such tiles go through a channel-major
+    // copy on the stack and then row by row.
+    constexpr bool kMayStage = W == 8 && sizeof(Out) == 8;
+    alignas(64) Out staged[kMayStage ? W : 1][kMayStage ? kTileSamples : 1];
+    const bool stage = kMayStage && nt == kTileSamples && (L * std::ptrdiff_t(sizeof(Out))) % 2048 == 0;
     for (; t0 + W <= nt; t0 += W) {
       Vec r[W];
       if constexpr (W == 8 && sizeof(Out) == 8) {
@@ -201,8 +207,27 @@ SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, s
         for (int i = 0; i < W; ++i) std::memcpy(&r[i], buf.part[0][t0 + i], sizeof(Vec));
         transposeSquare<W>(r);
       }
+      if constexpr (kMayStage) {
+        if (stage) {
+#pragma GCC unroll 16
+          for (int j = 0; j < W; ++j) std::memcpy(&staged[j][t0], &r[j], sizeof(Vec));
+          continue;
+        }
+      }
 #pragma GCC unroll 16
       for (int j = 0; j < W; ++j) std::memcpy(output + (c0 + j) * L + n0 + t0, &r[j], sizeof(Vec));
+    }
+    if constexpr (kMayStage) {
+      if (stage)
+        for (int j = 0; j < W; ++j) {
+          Out* const y = output + (c0 + j) * L + n0;
+#pragma GCC unroll 4
+          for (int t = 0; t < kTileSamples; t += W) {
+            Vec v;
+            std::memcpy(&v, &staged[j][t], sizeof v);
+            std::memcpy(y + t, &v, sizeof v);
+          }
+        }
     }
   }
   if constexpr (W > 1 && isComplex<Out>) {

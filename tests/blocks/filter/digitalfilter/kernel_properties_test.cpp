@@ -232,13 +232,14 @@ TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderForEveryChannelCount) {
 }
 
 // Frames of several tiles whose last tile is not a whole number of vector blocks, on odd channel
-// counts: the moves into and out of lanes by blocks, and the value-by-value rest.
+// counts: the moves into and out of lanes by blocks, and the value-by-value rest; and a frame whose
+// channels lie a multiple of 2 KB apart (its tiles leave lanes through a copy on the stack).
 TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderAcrossTiles) {
   std::mt19937 gen(53);
   EachVectorUnit().run([&] {
     for (int form = 0; form < 4; ++form)
       for (int sections : {1, 4, 5})
-        for (int frame : {141, 263, 389})
+        for (int frame : {141, 263, 389, 512})
           for (int channels : {3, 8, 11, 23}) {
             checkSosFastAgainstWritten<double>(form, sections, frame, channels, form == 3, gen);
             checkSosFastAgainstWritten<float>(form, sections, frame, channels, form == 3, gen);
