@@ -91,6 +91,26 @@ SECTIONS_TRANSPOSE_INLINE void transposeDoubles8x8(const double* base, std::ptrd
   }
 }
 
+// The same for 4 x 4 doubles (256-bit vectors): 128-bit pieces of rows 0 and 2, and of rows 1 and 3,
+// put side by side as they are loaded, then one in-lane interleave.
+template <class V>
+SECTIONS_TRANSPOSE_INLINE void transposeDoubles4x4(const double* base, std::ptrdiff_t stride, V (&out)[4]) {
+  typedef double V2 __attribute__((vector_size(16)));
+  static_assert(sizeof(V) == 32);
+  const auto piece = [&](int row, int q) {
+    V2 v;
+    std::memcpy(&v, base + row * stride + 2 * q, sizeof v);
+    return v;
+  };
+#pragma GCC unroll 2
+  for (int q = 0; q < 2; ++q) {
+    const V x = __builtin_shufflevector(piece(0, q), piece(2, q), 0, 1, 2, 3);
+    const V y = __builtin_shufflevector(piece(1, q), piece(3, q), 0, 1, 2, 3);
+    out[2 * q] = __builtin_shufflevector(x, y, 0, 4, 2, 6);
+    out[2 * q + 1] = __builtin_shufflevector(x, y, 1, 5, 3, 7);
+  }
+}
+
 // transposeDoubles8x8 written out for the 512-bit build (the only build that may call it): the
 // compiler turns the 128-bit inserts from memory into register shuffles and keeps the eight row
 // addresses in spilled registers; here four address registers reach every row and the pieces are
