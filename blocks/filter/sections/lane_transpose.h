@@ -111,6 +111,34 @@ SECTIONS_TRANSPOSE_INLINE void transposeDoubles4x4(const double* base, std::ptrd
   }
 }
 
+// The same for 8 x 8 floats (256-bit vectors): 128-bit pieces of rows j and j + 4 put side by side
+// as they are loaded, then two rounds of in-lane interleaves (4 x 4 transposes in each half).
+template <class V>
+SECTIONS_TRANSPOSE_INLINE void transposeFloats8x8(const float* base, std::ptrdiff_t stride, V (&out)[8]) {
+  typedef float V4 __attribute__((vector_size(16)));
+  static_assert(sizeof(V) == 32);
+  const auto piece = [&](int row, int q) {
+    V4 v;
+    std::memcpy(&v, base + row * stride + 4 * q, sizeof v);
+    return v;
+  };
+#pragma GCC unroll 2
+  for (int q = 0; q < 2; ++q) {
+    V x[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) x[j] = __builtin_shufflevector(piece(j, q), piece(j + 4, q), 0, 1, 2, 3, 4, 5, 6, 7);
+    // (rows 0 1 0 1 | 4 5 4 5) of values 0 1 and 2 3, the same for rows 2 3 | 6 7.
+    const V a = __builtin_shufflevector(x[0], x[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const V b = __builtin_shufflevector(x[0], x[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const V c = __builtin_shufflevector(x[2], x[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const V d = __builtin_shufflevector(x[2], x[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    out[4 * q] = __builtin_shufflevector(a, c, 0, 1, 8, 9, 4, 5, 12, 13);
+    out[4 * q + 1] = __builtin_shufflevector(a, c, 2, 3, 10, 11, 6, 7, 14, 15);
+    out[4 * q + 2] = __builtin_shufflevector(b, d, 0, 1, 8, 9, 4, 5, 12, 13);
+    out[4 * q + 3] = __builtin_shufflevector(b, d, 2, 3, 10, 11, 6, 7, 14, 15);
+  }
+}
+
 // transposeDoubles8x8 written out for the 512-bit build (the only build that may call it): the
 // compiler turns the 128-bit inserts from memory into register shuffles and keeps the eight row
 // addresses in spilled registers; here four address registers reach every row and the pieces are

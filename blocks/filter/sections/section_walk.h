@@ -127,6 +127,8 @@ SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, st
         transposeDoubles8x8Avx512(input + c0 * L + n0 + t0, L, r);
       } else if constexpr (W == 4 && sizeof(Out) == 8) {
         transposeDoubles4x4(input + c0 * L + n0 + t0, L, r);
+      } else if constexpr (W == 8 && sizeof(Out) == 4) {
+        transposeFloats8x8(input + c0 * L + n0 + t0, L, r);
       } else {
 #pragma GCC unroll 16
         for (int j = 0; j < W; ++j) std::memcpy(&r[j], input + (c0 + j) * L + n0 + t0, sizeof(Vec));
@@ -206,6 +208,8 @@ SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, s
         transposeDoubles8x8(buf.part[0][t0], W, r);
       } else if constexpr (W == 4 && sizeof(Out) == 8) {
         transposeDoubles4x4(buf.part[0][t0], W, r);
+      } else if constexpr (W == 8 && sizeof(Out) == 4) {
+        transposeFloats8x8(buf.part[0][t0], W, r);
       } else {
 #pragma GCC unroll 16
         for (int i = 0; i < W; ++i) std::memcpy(&r[i], buf.part[0][t0 + i], sizeof(Vec));
