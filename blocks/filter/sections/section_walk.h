@@ -283,6 +283,9 @@ struct LaneStates {
   alignas(64) P value[kLaneStateSections][kStates];
 };
 
+template <template <class, class, class> class SectionT, class Coef, class Out, int W>
+using LaneStatesOf = LaneStates<PackOf<Out, W>, SectionT<Coef, Out, PackOf<Out, W>>::kStates>;
+
 template <class P, int kStates, class In, class Coef, class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void gatherStates(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t k,
                                          int lanes, P (&st)[kStates]) {
@@ -320,11 +323,11 @@ SECTIONS_ALWAYS_INLINE void scatterStates(const FrameJob<In, Coef, Scale, Out>& 
 // Reload: the coefficients are read from the stack for every sample instead of held in registers,
 // for vector units with too few registers to hold G sections' coefficients and states (a load per
 // product costs less than a second pass over the tile).
-template <int G, bool Reload, template <class, class, class> class SectionT, int W, class In, class Coef, class Scale,
-          class Out>
+template <int G, template <class, class, class> class SectionT, bool Reload = false, int W, class In, class Coef,
+          class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0,
                                             std::ptrdiff_t k0, TileBuffer<Out, W>& buf, int nt,
-                                            LaneStates<PackOf<Out, W>, SectionT<Coef, Out, PackOf<Out, W>>::kStates>* laneStates) {
+                                            LaneStatesOf<SectionT, Coef, Out, W>* laneStates = nullptr) {
   using P = PackOf<Out, W>;
   using Section = SectionT<Coef, Out, P>;
   constexpr int kStates = Section::kStates;
@@ -386,16 +389,14 @@ SECTIONS_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>
 // Filters exactly W channels c0 .. c0 + W - 1 of the frame, a tile of samples at a time, G
 // sections together: enough to overlap their recurrences, few enough that their states (and,
 // without Reload, their coefficients) stay in registers.
-template <int W, int G, bool Reload, template <class, class, class> class SectionT, class In, class Coef, class Scale,
-          class Out>
+template <int W, int G, template <class, class, class> class SectionT, bool Reload = false, class In, class Coef,
+          class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0) {
-  using P = PackOf<Out, W>;
-  constexpr int kStates = SectionT<Coef, Out, P>::kStates;
   const std::ptrdiff_t L = f.frameLength;
   const std::ptrdiff_t M = f.numSections;
   TileBuffer<Out, W> buf;
-  LaneStates<P, kStates> kept;
-  LaneStates<P, kStates>* const laneStates = M <= kLaneStateSections && L > kTileSamples ? &kept : nullptr;
+  LaneStatesOf<SectionT, Coef, Out, W> kept;
+  auto* const laneStates = M <= kLaneStateSections && L > kTileSamples ? &kept : nullptr;
   if (laneStates != nullptr)
     for (std::ptrdiff_t k = 0; k < M; ++k) gatherStates(f, c0, k, W, kept.value[k]);
 
@@ -403,14 +404,14 @@ SECTIONS_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, O
     const int nt = int(std::min<std::ptrdiff_t>(kTileSamples, L - n0));
     loadTile<W>(f, c0, n0, nt, buf);
     std::ptrdiff_t k = 0;
-    for (; M - k >= G; k += G) runSectionGroup<G, Reload, SectionT>(f, c0, k, buf, nt, laneStates);
+    for (; M - k >= G; k += G) runSectionGroup<G, SectionT, Reload>(f, c0, k, buf, nt, laneStates);
     if constexpr (G > 2) {
       if (M - k >= 2) {
-        runSectionGroup<2, Reload, SectionT>(f, c0, k, buf, nt, laneStates);
+        runSectionGroup<2, SectionT, Reload>(f, c0, k, buf, nt, laneStates);
         k += 2;
       }
     }
-    if (M - k >= 1) runSectionGroup<1, Reload, SectionT>(f, c0, k, buf, nt, laneStates);
+    if (M - k >= 1) runSectionGroup<1, SectionT, Reload>(f, c0, k, buf, nt, laneStates);
     storeTile<W>(f, c0, n0, nt, buf);  // with no section, the (scaled) input
   }
 
@@ -419,14 +420,14 @@ SECTIONS_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, O
 }
 
 // Filters channels [first, end): blocks of W, the rest in blocks of W/2, W/4, ... 1.
-template <int W, int G, bool Reload, template <class, class, class> class SectionT, class In, class Coef, class Scale,
-          class Out>
+template <int W, int G, template <class, class, class> class SectionT, bool Reload = false, class In, class Coef,
+          class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void filterChannels(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first,
                                            std::ptrdiff_t end) {
   std::ptrdiff_t c = first;
-  for (; end - c >= W; c += W) filterChannelBlock<W, G, Reload, SectionT>(f, c);
+  for (; end - c >= W; c += W) filterChannelBlock<W, G, SectionT, Reload>(f, c);
   if constexpr (W > 1) {
-    if (c < end) filterChannels<W / 2, G, Reload, SectionT>(f, c, end);
+    if (c < end) filterChannels<W / 2, G, SectionT, Reload>(f, c, end);
   }
 }
 
@@ -441,9 +442,9 @@ void filterFrameChannelsPortable(const FrameJob<In, Coef, Scale, Out>& f, std::p
   // Sixteen registers: real values four sections at a time with their coefficients read from
   // memory, complex values (twice the registers) two at a time.
   if constexpr (isComplex<Out>) {
-    filterChannels<lanesFor<Out>(16), 2, false, SectionT>(f, first, end);
+    filterChannels<lanesFor<Out>(16), 2, SectionT>(f, first, end);
   } else {
-    filterChannels<lanesFor<Out>(16), 4, true, SectionT>(f, first, end);
+    filterChannels<lanesFor<Out>(16), 4, SectionT, true>(f, first, end);
   }
 }
 
@@ -452,9 +453,9 @@ __attribute__((target("avx2"))) void filterFrameChannelsAvx2(const FrameJob<In, 
                                                              std::ptrdiff_t first, std::ptrdiff_t end) {
   // As the portable build: sixteen registers.
   if constexpr (isComplex<Out>) {
-    filterChannels<lanesFor<Out>(32), 2, false, SectionT>(f, first, end);
+    filterChannels<lanesFor<Out>(32), 2, SectionT>(f, first, end);
   } else {
-    filterChannels<lanesFor<Out>(32), 4, true, SectionT>(f, first, end);
+    filterChannels<lanesFor<Out>(32), 4, SectionT, true>(f, first, end);
   }
 }
 
@@ -468,16 +469,16 @@ __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) void filterFrameCh
     const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
   std::ptrdiff_t c = first;
   if constexpr (!isComplex<Out>) {
-    for (; end - c >= 8; c += 8) filterChannelBlock<8, 4, false, SectionT>(f, c);
+    for (; end - c >= 8; c += 8) filterChannelBlock<8, 4, SectionT>(f, c);
     if (end - c >= 4) {
-      filterChannelBlock<4, 4, false, SectionT>(f, c);
+      filterChannelBlock<4, 4, SectionT>(f, c);
       c += 4;
     }
   } else {
     // Complex values take twice the registers: two sections at a time.
-    for (; end - c >= 8; c += 8) filterChannelBlock<8, 2, false, SectionT>(f, c);
+    for (; end - c >= 8; c += 8) filterChannelBlock<8, 2, SectionT>(f, c);
     if (end - c >= 4) {
-      filterChannelBlock<4, 2, false, SectionT>(f, c);
+      filterChannelBlock<4, 2, SectionT>(f, c);
       c += 4;
     }
   }
