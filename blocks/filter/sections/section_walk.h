@@ -196,12 +196,6 @@ SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, s
   int t0 = 0;
   if constexpr (W > 1 && !isComplex<Out>) {
     using Vec = typename VectorOf<Out, W>::type;
-    // Rows a multiple of 2 KB apart share one or two cache sets, and a block written to all of
-    // them at once evicts lines it has only half written: such tiles go through a channel-major
-    // copy on the stack and then row by row.
-    constexpr bool kMayStage = W == 8 && sizeof(Out) == 8;
-    alignas(64) Out staged[kMayStage ? W : 1][kMayStage ? kTileSamples : 1];
-    const bool stage = kMayStage && nt == kTileSamples && (L * std::ptrdiff_t(sizeof(Out))) % 2048 == 0;
     for (; t0 + W <= nt; t0 += W) {
       Vec r[W];
       if constexpr (W == 8 && sizeof(Out) == 8) {
@@ -215,27 +209,8 @@ SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, s
         for (int i = 0; i < W; ++i) std::memcpy(&r[i], buf.part[0][t0 + i], sizeof(Vec));
         transposeSquare<W>(r);
       }
-      if constexpr (kMayStage) {
-        if (stage) {
-#pragma GCC unroll 16
-          for (int j = 0; j < W; ++j) std::memcpy(&staged[j][t0], &r[j], sizeof(Vec));
-          continue;
-        }
-      }
 #pragma GCC unroll 16
       for (int j = 0; j < W; ++j) std::memcpy(output + (c0 + j) * L + n0 + t0, &r[j], sizeof(Vec));
-    }
-    if constexpr (kMayStage) {
-      if (stage)
-        for (int j = 0; j < W; ++j) {
-          Out* const y = output + (c0 + j) * L + n0;
-#pragma GCC unroll 4
-          for (int t = 0; t < kTileSamples; t += W) {
-            Vec v;
-            std::memcpy(&v, &staged[j][t], sizeof v);
-            std::memcpy(y + t, &v, sizeof v);
-          }
-        }
     }
   }
   if constexpr (W > 1 && isComplex<Out>) {

@@ -232,8 +232,8 @@ TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderForEveryChannelCount) {
 }
 
 // Frames of several tiles whose last tile is not a whole number of vector blocks, on odd channel
-// counts: the moves into and out of lanes by blocks, and the value-by-value rest; and a frame whose
-// channels lie a multiple of 2 KB apart (its tiles leave lanes through a copy on the stack).
+// counts: the moves into and out of lanes by blocks, and the value-by-value rest; and a frame of
+// whole tiles.
 TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderAcrossTiles) {
   std::mt19937 gen(53);
   EachVectorUnit().run([&] {
