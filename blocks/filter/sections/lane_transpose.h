@@ -91,6 +91,89 @@ SECTIONS_TRANSPOSE_INLINE void transposeDoubles8x8(const double* base, std::ptrd
   }
 }
 
+// The same for 4 x 4 doubles (256-bit vectors): 128-bit pieces of rows 0 and 2, and of rows 1 and 3,
+// put side by side as they are loaded, then one in-lane interleave.
+template <class V>
+SECTIONS_TRANSPOSE_INLINE void transposeDoubles4x4(const double* base, std::ptrdiff_t stride, V (&out)[4]) {
+  typedef double V2 __attribute__((vector_size(16)));
+  static_assert(sizeof(V) == 32);
+  const auto piece = [&](int row, int q) {
+    V2 v;
+    std::memcpy(&v, base + row * stride + 2 * q, sizeof v);
+    return v;
+  };
+#pragma GCC unroll 2
+  for (int q = 0; q < 2; ++q) {
+    const V x = __builtin_shufflevector(piece(0, q), piece(2, q), 0, 1, 2, 3);
+    const V y = __builtin_shufflevector(piece(1, q), piece(3, q), 0, 1, 2, 3);
+    out[2 * q] = __builtin_shufflevector(x, y, 0, 4, 2, 6);
+    out[2 * q + 1] = __builtin_shufflevector(x, y, 1, 5, 3, 7);
+  }
+}
+
+// The same for 8 x 8 floats (256-bit vectors): 128-bit pieces of rows j and j + 4 put side by side
+// as they are loaded, then two rounds of in-lane interleaves (4 x 4 transposes in each half).
+template <class V>
+SECTIONS_TRANSPOSE_INLINE void transposeFloats8x8(const float* base, std::ptrdiff_t stride, V (&out)[8]) {
+  typedef float V4 __attribute__((vector_size(16)));
+  static_assert(sizeof(V) == 32);
+  const auto piece = [&](int row, int q) {
+    V4 v;
+    std::memcpy(&v, base + row * stride + 4 * q, sizeof v);
+    return v;
+  };
+#pragma GCC unroll 2
+  for (int q = 0; q < 2; ++q) {
+    V x[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) x[j] = __builtin_shufflevector(piece(j, q), piece(j + 4, q), 0, 1, 2, 3, 4, 5, 6, 7);
+    // (rows 0 1 0 1 | 4 5 4 5) of values 0 1 and 2 3, the same for rows 2 3 | 6 7.
+    const V a = __builtin_shufflevector(x[0], x[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const V b = __builtin_shufflevector(x[0], x[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const V c = __builtin_shufflevector(x[2], x[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const V d = __builtin_shufflevector(x[2], x[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    out[4 * q] = __builtin_shufflevector(a, c, 0, 1, 8, 9, 4, 5, 12, 13);
+    out[4 * q + 1] = __builtin_shufflevector(a, c, 2, 3, 10, 11, 6, 7, 14, 15);
+    out[4 * q + 2] = __builtin_shufflevector(b, d, 0, 1, 8, 9, 4, 5, 12, 13);
+    out[4 * q + 3] = __builtin_shufflevector(b, d, 2, 3, 10, 11, 6, 7, 14, 15);
+  }
+}
+
+// transposeDoubles8x8 written out for the 512-bit build (the only build that may call it): the
+// compiler turns the 128-bit inserts from memory into register shuffles and keeps the eight row
+// addresses in spilled registers; here four address registers reach every row and the pieces are
+// inserted straight from memory.
+template <class V>
+SECTIONS_TRANSPOSE_INLINE void transposeDoubles8x8Avx512(const double* base, std::ptrdiff_t stride, V (&out)[8]) {
+  static_assert(sizeof(V) == 64);
+  const std::ptrdiff_t s = stride * std::ptrdiff_t(sizeof(double)), s3 = 3 * s;
+  const double* const p4 = base + 4 * stride;
+  V t;
+  // Per 128-bit piece q: rows 0, 2, 4, 6 into out[2q], rows 1, 3, 5, 7 into out[2q + 1], then one
+  // in-lane interleave of the two.
+#define SECTIONS_PIECE(Q, A, B)                                            \
+  "vmovupd " #Q "(%[p0]), %x[" #A "]\n\t"                                 \
+  "vinsertf64x2 $1, " #Q "(%[p0],%[s],2), %t[" #A "], %t[" #A "]\n\t"      \
+  "vmovupd " #Q "(%[p4]), %x[t]\n\t"                                      \
+  "vinsertf64x2 $1, " #Q "(%[p4],%[s],2), %t[t], %t[t]\n\t"               \
+  "vinsertf64x4 $1, %t[t], %g[" #A "], %g[" #A "]\n\t"                     \
+  "vmovupd " #Q "(%[p0],%[s]), %x[" #B "]\n\t"                            \
+  "vinsertf64x2 $1, " #Q "(%[p0],%[s3]), %t[" #B "], %t[" #B "]\n\t"       \
+  "vmovupd " #Q "(%[p4],%[s]), %x[t]\n\t"                                 \
+  "vinsertf64x2 $1, " #Q "(%[p4],%[s3]), %t[t], %t[t]\n\t"                \
+  "vinsertf64x4 $1, %t[t], %g[" #B "], %g[" #B "]\n\t"                     \
+  "vunpcklpd %g[" #B "], %g[" #A "], %g[t]\n\t"                           \
+  "vunpckhpd %g[" #B "], %g[" #A "], %g[" #B "]\n\t"                      \
+  "vmovapd %g[t], %g[" #A "]\n\t"
+  asm volatile(SECTIONS_PIECE(0, r0, r1) SECTIONS_PIECE(16, r2, r3) SECTIONS_PIECE(32, r4, r5)
+                   SECTIONS_PIECE(48, r6, r7)
+               : [r0] "=&v"(out[0]), [r1] "=&v"(out[1]), [r2] "=&v"(out[2]), [r3] "=&v"(out[3]),
+                 [r4] "=&v"(out[4]), [r5] "=&v"(out[5]), [r6] "=&v"(out[6]), [r7] "=&v"(out[7]), [t] "=&v"(t)
+               : [p0] "r"(base), [p4] "r"(p4), [s] "r"(s), [s3] "r"(s3)
+               : "memory");
+#undef SECTIONS_PIECE
+}
+
 }  // namespace sections
 
 #undef SECTIONS_TRANSPOSE_INLINE

@@ -123,8 +123,12 @@ SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, st
     const Out s0 = scaleInput ? Out(f.scaleValues[0]) : Out(1);
     for (; t0 + W <= nt; t0 += W) {
       Vec r[W];
-      if constexpr (W == 8 && sizeof(Out) == 8) {
-        transposeDoubles8x8(input + c0 * L + n0 + t0, L, r);
+      if constexpr (W == 8 && sizeof(Out) == 8) {  // only the 512-bit build has 8 double lanes
+        transposeDoubles8x8Avx512(input + c0 * L + n0 + t0, L, r);
+      } else if constexpr (W == 4 && sizeof(Out) == 8) {
+        transposeDoubles4x4(input + c0 * L + n0 + t0, L, r);
+      } else if constexpr (W == 8 && sizeof(Out) == 4) {
+        transposeFloats8x8(input + c0 * L + n0 + t0, L, r);
       } else {
 #pragma GCC unroll 16
         for (int j = 0; j < W; ++j) std::memcpy(&r[j], input + (c0 + j) * L + n0 + t0, sizeof(Vec));
@@ -196,6 +200,10 @@ SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, s
       Vec r[W];
       if constexpr (W == 8 && sizeof(Out) == 8) {
         transposeDoubles8x8(buf.part[0][t0], W, r);
+      } else if constexpr (W == 4 && sizeof(Out) == 8) {
+        transposeDoubles4x4(buf.part[0][t0], W, r);
+      } else if constexpr (W == 8 && sizeof(Out) == 4) {
+        transposeFloats8x8(buf.part[0][t0], W, r);
       } else {
 #pragma GCC unroll 16
         for (int i = 0; i < W; ++i) std::memcpy(&r[i], buf.part[0][t0 + i], sizeof(Vec));
@@ -239,97 +247,162 @@ SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, s
   }
 }
 
+// The states of one channel block's sections in lanes, kept on the stack for the whole frame when
+// there are few sections: gathered once and scattered once, instead of lane by lane for every
+// tile (values put together lane by lane on the stack and read back as a vector wait for the
+// stores to drain).
+inline constexpr int kLaneStateSections = 16;
+
+template <class P, int kStates>
+struct LaneStates {
+  alignas(64) P value[kLaneStateSections][kStates];
+};
+
+template <template <class, class, class> class SectionT, class Coef, class Out, int W>
+using LaneStatesOf = LaneStates<PackOf<Out, W>, SectionT<Coef, Out, PackOf<Out, W>>::kStates>;
+
+template <class P, int kStates, class In, class Coef, class Scale, class Out>
+SECTIONS_ALWAYS_INLINE void gatherStates(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t k,
+                                         int lanes, P (&st)[kStates]) {
+  const std::ptrdiff_t M = f.numSections;
+  for (int j = 0; j < lanes; ++j) {
+    const std::ptrdiff_t p = 2 * ((c0 + j) * M + k);
+    Lanes<P>::set(st[0], j, f.firstStates[p]);
+    Lanes<P>::set(st[1], j, f.firstStates[p + 1]);
+    if constexpr (kStates == 4) {
+      Lanes<P>::set(st[2], j, f.secondStates[p]);
+      Lanes<P>::set(st[3], j, f.secondStates[p + 1]);
+    }
+  }
+}
+
+template <class P, int kStates, class In, class Coef, class Scale, class Out>
+SECTIONS_ALWAYS_INLINE void scatterStates(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0, std::ptrdiff_t k,
+                                          int lanes, const P (&st)[kStates]) {
+  const std::ptrdiff_t M = f.numSections;
+  for (int j = 0; j < lanes; ++j) {
+    const std::ptrdiff_t p = 2 * ((c0 + j) * M + k);
+    f.firstStates[p] = Lanes<P>::get(st[0], j);
+    f.firstStates[p + 1] = Lanes<P>::get(st[1], j);
+    if constexpr (kStates == 4) {
+      f.secondStates[p] = Lanes<P>::get(st[2], j);
+      f.secondStates[p + 1] = Lanes<P>::get(st[3], j);
+    }
+  }
+}
+
 // Runs sections k0 .. k0 + G - 1 over the nt samples of the tile, of channels c0 .. c0 + W - 1,
 // in place. Each sample goes through the G sections in turn, so the sections of the group work
 // on neighbouring samples at the same time, which hides the latency of each section's own
-// recurrence.
-template <int G, template <class, class, class> class SectionT, int W, class In, class Coef, class Scale, class Out>
+// recurrence. States come from `laneStates` when given, else from the frame's state lists.
+// Reload: the coefficients are read from the stack for every sample instead of held in registers,
+// for vector units with too few registers to hold G sections' coefficients and states (a load per
+// product costs less than a second pass over the tile).
+template <int G, template <class, class, class> class SectionT, bool Reload = false, int W, class In, class Coef,
+          class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0,
-                                            std::ptrdiff_t k0, TileBuffer<Out, W>& buf, int nt) {
+                                            std::ptrdiff_t k0, TileBuffer<Out, W>& buf, int nt,
+                                            LaneStatesOf<SectionT, Coef, Out, W>* laneStates = nullptr) {
   using P = PackOf<Out, W>;
   using Section = SectionT<Coef, Out, P>;
   constexpr int kStates = Section::kStates;
-  const std::ptrdiff_t M = f.numSections;
 
   Section sec[G];
   bool scaled[G];
   Scale sv[G];
   P st[G][kStates];
+  bool allScaled = true;
 #pragma GCC unroll 16
   for (int g = 0; g < G; ++g) {
     const std::ptrdiff_t k = k0 + g;
     sec[g] = Section(f.numCoeffs + k * f.numStride, f.denCoeffs + k * f.denStride);
     scaled[g] = f.applies(int(k) + 1);
+    allScaled = allScaled && scaled[g];
     sv[g] = scaled[g] ? f.scaleValues[k + 1] : Scale{};
-    for (int j = 0; j < W; ++j) {
-      const std::ptrdiff_t p = 2 * ((c0 + j) * M + k);
-      Lanes<P>::set(st[g][0], j, f.firstStates[p]);
-      Lanes<P>::set(st[g][1], j, f.firstStates[p + 1]);
-      if constexpr (kStates == 4) {
-        Lanes<P>::set(st[g][2], j, f.secondStates[p]);
-        Lanes<P>::set(st[g][3], j, f.secondStates[p + 1]);
-      }
+    if (laneStates != nullptr) {
+#pragma GCC unroll 4
+      for (int i = 0; i < kStates; ++i) st[g][i] = laneStates->value[k][i];
+    } else {
+      gatherStates(f, c0, k, W, st[g]);
     }
   }
 
-  for (int t = 0; t < nt; ++t) {
-    P u = buf.load(t);
+  const Section* coefficients = sec;
+  if (allScaled) {  // the usual case, without a test per section and sample
+    for (int t = 0; t < nt; ++t) {
+      if constexpr (Reload) asm volatile("" : "+r"(coefficients));
+      P u = buf.load(t);
 #pragma GCC unroll 16
-    for (int g = 0; g < G; ++g) {
-      const P y = stepSection(sec[g], PackStates<P>{st[g]}, u);
-      u = scaled[g] ? scale(y, sv[g]) : y;
+      for (int g = 0; g < G; ++g) u = scale(stepSection(coefficients[g], PackStates<P>{st[g]}, u), sv[g]);
+      buf.store(t, u);
     }
-    buf.store(t, u);
+  } else {
+    for (int t = 0; t < nt; ++t) {
+      if constexpr (Reload) asm volatile("" : "+r"(coefficients));
+      P u = buf.load(t);
+#pragma GCC unroll 16
+      for (int g = 0; g < G; ++g) {
+        const P y = stepSection(coefficients[g], PackStates<P>{st[g]}, u);
+        u = scaled[g] ? scale(y, sv[g]) : y;
+      }
+      buf.store(t, u);
+    }
   }
 
 #pragma GCC unroll 16
   for (int g = 0; g < G; ++g) {
     const std::ptrdiff_t k = k0 + g;
-    for (int j = 0; j < W; ++j) {
-      const std::ptrdiff_t p = 2 * ((c0 + j) * M + k);
-      f.firstStates[p] = Lanes<P>::get(st[g][0], j);
-      f.firstStates[p + 1] = Lanes<P>::get(st[g][1], j);
-      if constexpr (kStates == 4) {
-        f.secondStates[p] = Lanes<P>::get(st[g][2], j);
-        f.secondStates[p + 1] = Lanes<P>::get(st[g][3], j);
-      }
+    if (laneStates != nullptr) {
+#pragma GCC unroll 4
+      for (int i = 0; i < kStates; ++i) laneStates->value[k][i] = st[g][i];
+    } else {
+      scatterStates(f, c0, k, W, st[g]);
     }
   }
 }
 
 // Filters exactly W channels c0 .. c0 + W - 1 of the frame, a tile of samples at a time, G
-// sections together: enough to overlap their recurrences, few enough that their states stay in
-// registers.
-template <int W, int G, template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+// sections together: enough to overlap their recurrences, few enough that their states (and,
+// without Reload, their coefficients) stay in registers.
+template <int W, int G, template <class, class, class> class SectionT, bool Reload = false, class In, class Coef,
+          class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0) {
   const std::ptrdiff_t L = f.frameLength;
   const std::ptrdiff_t M = f.numSections;
   TileBuffer<Out, W> buf;
+  LaneStatesOf<SectionT, Coef, Out, W> kept;
+  auto* const laneStates = M <= kLaneStateSections && L > kTileSamples ? &kept : nullptr;
+  if (laneStates != nullptr)
+    for (std::ptrdiff_t k = 0; k < M; ++k) gatherStates(f, c0, k, W, kept.value[k]);
 
   for (std::ptrdiff_t n0 = 0; n0 < L; n0 += kTileSamples) {
     const int nt = int(std::min<std::ptrdiff_t>(kTileSamples, L - n0));
     loadTile<W>(f, c0, n0, nt, buf);
     std::ptrdiff_t k = 0;
-    for (; M - k >= G; k += G) runSectionGroup<G, SectionT>(f, c0, k, buf, nt);
+    for (; M - k >= G; k += G) runSectionGroup<G, SectionT, Reload>(f, c0, k, buf, nt, laneStates);
     if constexpr (G > 2) {
       if (M - k >= 2) {
-        runSectionGroup<2, SectionT>(f, c0, k, buf, nt);
+        runSectionGroup<2, SectionT, Reload>(f, c0, k, buf, nt, laneStates);
         k += 2;
       }
     }
-    if (M - k >= 1) runSectionGroup<1, SectionT>(f, c0, k, buf, nt);
+    if (M - k >= 1) runSectionGroup<1, SectionT, Reload>(f, c0, k, buf, nt, laneStates);
     storeTile<W>(f, c0, n0, nt, buf);  // with no section, the (scaled) input
   }
+
+  if (laneStates != nullptr)
+    for (std::ptrdiff_t k = 0; k < M; ++k) scatterStates(f, c0, k, W, kept.value[k]);
 }
 
 // Filters channels [first, end): blocks of W, the rest in blocks of W/2, W/4, ... 1.
-template <int W, int G, template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
+template <int W, int G, template <class, class, class> class SectionT, bool Reload = false, class In, class Coef,
+          class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void filterChannels(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first,
                                            std::ptrdiff_t end) {
   std::ptrdiff_t c = first;
-  for (; end - c >= W; c += W) filterChannelBlock<W, G, SectionT>(f, c);
+  for (; end - c >= W; c += W) filterChannelBlock<W, G, SectionT, Reload>(f, c);
   if constexpr (W > 1) {
-    if (c < end) filterChannels<W / 2, G, SectionT>(f, c, end);
+    if (c < end) filterChannels<W / 2, G, SectionT, Reload>(f, c, end);
   }
 }
 
@@ -341,13 +414,24 @@ constexpr int lanesFor(int vectorBytes) {
 
 template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
 void filterFrameChannelsPortable(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t first, std::ptrdiff_t end) {
-  filterChannels<lanesFor<Out>(16), 2, SectionT>(f, first, end);
+  // Sixteen registers: real values four sections at a time with their coefficients read from
+  // memory, complex values (twice the registers) two at a time.
+  if constexpr (isComplex<Out>) {
+    filterChannels<lanesFor<Out>(16), 2, SectionT>(f, first, end);
+  } else {
+    filterChannels<lanesFor<Out>(16), 4, SectionT, true>(f, first, end);
+  }
 }
 
 template <template <class, class, class> class SectionT, class In, class Coef, class Scale, class Out>
 __attribute__((target("avx2"))) void filterFrameChannelsAvx2(const FrameJob<In, Coef, Scale, Out>& f,
                                                              std::ptrdiff_t first, std::ptrdiff_t end) {
-  filterChannels<lanesFor<Out>(32), 2, SectionT>(f, first, end);
+  // As the portable build: sixteen registers.
+  if constexpr (isComplex<Out>) {
+    filterChannels<lanesFor<Out>(32), 2, SectionT>(f, first, end);
+  } else {
+    filterChannels<lanesFor<Out>(32), 4, SectionT, true>(f, first, end);
+  }
 }
 
 // The 512-bit unit has 32 registers: eight real channels a block (512-bit vectors in double

@@ -232,17 +232,33 @@ TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderForEveryChannelCount) {
 }
 
 // Frames of several tiles whose last tile is not a whole number of vector blocks, on odd channel
-// counts: the moves into and out of lanes by blocks, and the value-by-value rest.
+// counts: the moves into and out of lanes by blocks, and the value-by-value rest; and a frame of
+// whole tiles.
 TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderAcrossTiles) {
   std::mt19937 gen(53);
   EachVectorUnit().run([&] {
     for (int form = 0; form < 4; ++form)
       for (int sections : {1, 4, 5})
-        for (int frame : {141, 263, 389})
+        for (int frame : {141, 263, 389, 512})
           for (int channels : {3, 8, 11, 23}) {
             checkSosFastAgainstWritten<double>(form, sections, frame, channels, form == 3, gen);
             checkSosFastAgainstWritten<float>(form, sections, frame, channels, form == 3, gen);
           }
+  });
+}
+
+// Section counts that end in groups of two and one after groups of four, and more sections than
+// the walk keeps in lanes for a whole frame (their states then go back to the state lists every
+// tile), over several tiles.
+TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderForManySections) {
+  std::mt19937 gen(67);
+  EachVectorUnit().run([&] {
+    for (int form = 0; form < 4; ++form)
+      for (int sections : {2, 3, 6, 7, 16, 17, 23})
+        for (int channels : {3, 8, 11}) {
+          checkSosFastAgainstWritten<double>(form, sections, 263, channels, false, gen);
+          checkSosFastAgainstWritten<float>(form, sections, 263, channels, false, gen);
+        }
   });
 }
 
