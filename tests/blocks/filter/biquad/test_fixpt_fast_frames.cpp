@@ -237,7 +237,9 @@ int compareSampleSteps(uint64_t seed, int trials, bool wide) {
       EXPECT_FALSE(kernel->run(plannedData));
       auto frames = FastFrames<D>::make(planned.data<D>());
       EXPECT_TRUE(frames);
-      if (frames) EXPECT_FALSE(frames->runSample(plannedData) || frames->runUpdate(plannedData));
+      if (frames) {
+        EXPECT_FALSE(frames->runSample(plannedData) || frames->runUpdate(plannedData));
+      }
     }
     for (int step = 0; step < 3; ++step) {
       exact.newInput(seed + step + 1);

@@ -607,7 +607,9 @@ TEST(FixptFastKernels, WideDesignsMatchTheExactPath) {
         EXPECT_EQ(fast.logs[k].overflows, exact.logs[k].overflows) << fast.logs[k].label;
       }
     }
-    if (std::find(wide.begin(), wide.end(), s.name) != wide.end()) EXPECT_GT(fastRuns, 20) << s.name;
+    if (std::find(wide.begin(), wide.end(), s.name) != wide.end()) {
+      EXPECT_GT(fastRuns, 20) << s.name;
+    }
   }
   fixpt::MinMaxLogs::clear();
 }
