@@ -177,6 +177,9 @@ public:
     bool isReadOnly() const { return readOnly_; }
     fxp_type productTypeWith(fxp_type right) const;
     fxpBlockProperties *productRecord(fxp_type right) const;
+    // The logging record of the sums that this value's complex-by-complex products as left operand
+    // form (internal result 1, made when absent, of type `sum`).
+    fxpBlockProperties *complexProductSumRecord(fxp_type sum) const;
 
     // The current element's value in the core's terms (used by the factory and the host).
     struct Num {

@@ -120,6 +120,13 @@ fxpBlockProperties *Fixpt::productRecord(fxp_type right) const
     return prod.attrs_.getFxpBlockProperties();
 }
 
+fxpBlockProperties *Fixpt::complexProductSumRecord(fxp_type sum) const
+{
+    Fixpt &acc = internal(1, true);
+    if (sum.wl && !plan::sameType(acc.type_, sum)) acc.setFixedType(sum);
+    return acc.attrs_.getFxpBlockProperties();
+}
+
 void Fixpt::setFixedType(fxp_type t)
 {
     if (plan::sameType(type_, t) && attrs_.wl_ == static_cast<unsigned>(t.wl) && attrs_.fl_ == t.fl &&

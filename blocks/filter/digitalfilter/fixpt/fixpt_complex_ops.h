@@ -88,7 +88,7 @@ struct ProductPlans {
   Multiply m;
   Quantizer sumRe, sumIm;
   RangeLog sumLog;
-  const Fixpt *left = nullptr, *right = nullptr;
+  const Fixpt *left = nullptr;
   fxp_type sumType{0, 0, 0};
   void flush();
 };
