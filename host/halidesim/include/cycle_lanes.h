@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../../blocks/filter/sections/lane_transpose.h"
+#include "sections/lane_transpose.h"
 
 namespace cyclelanes {
 
