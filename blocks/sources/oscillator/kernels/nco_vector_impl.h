@@ -179,6 +179,41 @@ NCO_VECTOR_TARGET inline void addresses128(u128 acc, u128 step, int32_t n, int h
   }
 }
 
+// Where a sample's sine s and cosine c go in each output mode: the sine (1), the cosine (2), both
+// interleaved cosine first (3), or each to its own output (4).
+template <int Mode, class E>
+inline void putSample(E *out0, E *out1, int32_t j, E s, E c) {
+  if constexpr (Mode == 1) {
+    out0[j] = s;
+  } else if constexpr (Mode == 2) {
+    out0[j] = c;
+  } else if constexpr (Mode == 3) {
+    out0[2 * j] = c;
+    out0[2 * j + 1] = s;
+  } else {
+    out0[j] = s;
+    out1[j] = c;
+  }
+}
+
+// The same for eight samples of 8-byte entries, j to j + 7.
+template <int Mode, class E>
+NCO_VECTOR_TARGET inline void putEight(E *out0, E *out1, int32_t j, __m512i s, __m512i c) {
+  static_assert(sizeof(E) == 8);
+  if constexpr (Mode == 1) {
+    _mm512_storeu_si512(out0 + j, s);
+  } else if constexpr (Mode == 2) {
+    _mm512_storeu_si512(out0 + j, c);
+  } else if constexpr (Mode == 3) {
+    const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+    _mm512_storeu_si512(out0 + 2 * j, _mm512_permutex2var_epi64(c, low, s));
+    _mm512_storeu_si512(out0 + 2 * j + 8, _mm512_permutex2var_epi64(c, high, s));
+  } else {
+    _mm512_storeu_si512(out0 + j, s);
+    _mm512_storeu_si512(out1 + j, c);
+  }
+}
+
 // ---- quarter-wave lookups of a block ----
 
 // Scalar lookups for samples [j, n) (block tails and element types without a gather).
@@ -186,17 +221,7 @@ template <class E, int Mode>
 void lookupScalar(const Lookup<E> &lut, const int32_t *a, int32_t j, int32_t n, E *out0, E *out1) {
   for (; j < n; ++j) {
     const int64_t x = a[j];
-    if constexpr (Mode == 1) {
-      out0[j] = lut.sine(x);
-    } else if constexpr (Mode == 2) {
-      out0[j] = lut.cosine(x);
-    } else if constexpr (Mode == 3) {
-      out0[2 * j] = lut.cosine(x);
-      out0[2 * j + 1] = lut.sine(x);
-    } else {
-      out0[j] = lut.sine(x);
-      out1[j] = lut.cosine(x);
-    }
+    putSample<Mode>(out0, out1, j, Mode != 2 ? lut.sine(x) : E{}, Mode != 1 ? lut.cosine(x) : E{});
   }
 }
 
@@ -255,24 +280,13 @@ NCO_VECTOR_TARGET void lookup64(const Lookup<E> &lut, const int32_t *a, int32_t 
   const auto *table = reinterpret_cast<const long long *>(lut.table);
   const __m256i N = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(lut.N)));
   const __m256i Q = _mm256_set1_epi32(static_cast<int>(lut.Q));
-  const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
   int32_t j = 0;
   for (; j + 8 <= n; j += 8) {
     const Fold8 f = fold8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + j)), N, Q);
     __m512i s{}, c{};
     if constexpr (Mode != 2) s = negate64<kFloating>(gather64(f.sine, table), f.sineNeg);
     if constexpr (Mode != 1) c = negate64<kFloating>(gather64(f.cosine, table), f.cosineNeg);
-    if constexpr (Mode == 1) {
-      _mm512_storeu_si512(out0 + j, s);
-    } else if constexpr (Mode == 2) {
-      _mm512_storeu_si512(out0 + j, c);
-    } else if constexpr (Mode == 3) {
-      _mm512_storeu_si512(out0 + 2 * j, _mm512_permutex2var_epi64(c, low, s));
-      _mm512_storeu_si512(out0 + 2 * j + 8, _mm512_permutex2var_epi64(c, high, s));
-    } else {
-      _mm512_storeu_si512(out0 + j, s);
-      _mm512_storeu_si512(out1 + j, c);
-    }
+    putEight<Mode>(out0, out1, j, s, c);
   }
   lookupScalar<E, Mode>(lut, a, j, n, out0, out1);
 }
@@ -314,17 +328,7 @@ void lookupFullScalar(const FullPeriod<E> &f, const int32_t *a, int32_t j, int32
   const uint32_t mask = f.mask;
   for (; j < n; ++j) {
     const uint32_t k = static_cast<uint32_t>(a[j]) & mask;
-    if constexpr (Mode == 1) {
-      out0[j] = sine[k];
-    } else if constexpr (Mode == 2) {
-      out0[j] = cosine[k];
-    } else if constexpr (Mode == 3) {
-      out0[2 * j] = cosine[k];
-      out0[2 * j + 1] = sine[k];
-    } else {
-      out0[j] = sine[k];
-      out1[j] = cosine[k];
-    }
+    putSample<Mode>(out0, out1, j, Mode != 2 ? sine[k] : E{}, Mode != 1 ? cosine[k] : E{});
   }
 }
 
@@ -352,17 +356,7 @@ NCO_VECTOR_TARGET void walkFullPeriod(const FullPeriod<E> &f, UWide acc, UWide s
                                       E *out1) {
   const E *sine = f.sine.data(), *cosine = f.cosine.data();
   auto put = [&](int32_t j, uint64_t k) {
-    if constexpr (Mode == 1) {
-      out0[j] = sine[k];
-    } else if constexpr (Mode == 2) {
-      out0[j] = cosine[k];
-    } else if constexpr (Mode == 3) {
-      out0[2 * j] = cosine[k];
-      out0[2 * j + 1] = sine[k];
-    } else {
-      out0[j] = sine[k];
-      out1[j] = cosine[k];
-    }
+    putSample<Mode>(out0, out1, j, Mode != 2 ? sine[k] : E{}, Mode != 1 ? cosine[k] : E{});
   };
   int32_t j = 0;
   if constexpr (sizeof(UWide) == 16) {  // two-word accumulators: two ways keep them in registers
@@ -485,7 +479,6 @@ NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step,
   const auto *sine = reinterpret_cast<const long long *>(Half ? f.half.data() : f.sine.data());
   const auto *cosine = reinterpret_cast<const long long *>(f.cosine.data());
   const uint64_t mask = Half ? f.mask >> 1 : f.mask;
-  const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
   const __m512i signBit = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
   const int lowest = backward ? G - 1 : 0;  // the lane of a group's lowest address
   const __m512i lowestLanes = G == 8 ? _mm512_set1_epi64(lowest)
@@ -504,17 +497,7 @@ NCO_VECTOR_TARGET void walkWindow(const FullPeriod<E> &f, UWide acc, UWide step,
     if constexpr (Mode != 2) sv = windowLookup<G, Entries>(sine, base0, base1, rel);
     if constexpr (Half) sv = _mm512_ternarylogic_epi64(sv, lanes.top(), signBit, 0x78);  // sv ^ (top & signBit)
     if constexpr (Mode != 1) cv = windowLookup<G, Entries>(cosine, base0, base1, rel);
-    if constexpr (Mode == 1) {
-      _mm512_storeu_si512(out0 + j, sv);
-    } else if constexpr (Mode == 2) {
-      _mm512_storeu_si512(out0 + j, cv);
-    } else if constexpr (Mode == 3) {
-      _mm512_storeu_si512(out0 + 2 * j, _mm512_permutex2var_epi64(cv, low, sv));
-      _mm512_storeu_si512(out0 + 2 * j + 8, _mm512_permutex2var_epi64(cv, high, sv));
-    } else {
-      _mm512_storeu_si512(out0 + j, sv);
-      _mm512_storeu_si512(out1 + j, cv);
-    }
+    putEight<Mode>(out0, out1, j, sv, cv);
     lanes.advance();
     first += stride;
     acc += stride;
@@ -572,7 +555,6 @@ NCO_VECTOR_TARGET void lookupWindows(const FullPeriod<E> &f, const int32_t *a, i
   const auto *cosine = reinterpret_cast<const long long *>(f.cosine.data());
   const uint32_t mask = Half ? f.mask >> 1 : f.mask;
   const __m512i period = _mm512_set1_epi64(f.mask), entries = _mm512_set1_epi64(Entries);
-  const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
   const __m512i signBit = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
   const int lowest = backward ? G - 1 : 0;
   const __m512i lowestLanes = G == 8 ? _mm512_set1_epi64(lowest)
@@ -595,17 +577,7 @@ NCO_VECTOR_TARGET void lookupWindows(const FullPeriod<E> &f, const int32_t *a, i
     if constexpr (Mode != 2) sv = windowLookup<G, Entries>(sine, base0, base1, rel);
     if constexpr (Half) sv = _mm512_ternarylogic_epi64(sv, address, signBit, 0x78);  // negative addresses negate
     if constexpr (Mode != 1) cv = windowLookup<G, Entries>(cosine, base0, base1, rel);
-    if constexpr (Mode == 1) {
-      _mm512_storeu_si512(out0 + j, sv);
-    } else if constexpr (Mode == 2) {
-      _mm512_storeu_si512(out0 + j, cv);
-    } else if constexpr (Mode == 3) {
-      _mm512_storeu_si512(out0 + 2 * j, _mm512_permutex2var_epi64(cv, low, sv));
-      _mm512_storeu_si512(out0 + 2 * j + 8, _mm512_permutex2var_epi64(cv, high, sv));
-    } else {
-      _mm512_storeu_si512(out0 + j, sv);
-      _mm512_storeu_si512(out1 + j, cv);
-    }
+    putEight<Mode>(out0, out1, j, sv, cv);
   }
   lookupFullScalar<E, Mode>(f, a, j, n, out0, out1);
 }
