@@ -65,14 +65,14 @@ template <class Data>
 BiquadFltptCache<Data>::BiquadFltptCache(const Data &data, bool frameBased, bool ownsCoefficients)
     : data_(data), kernels_(chooseBiquadKernels<Data>(frameBased)), ownsCoefficients_(ownsCoefficients) {
   if (ownsCoefficients_) reorderSeparateCoefficients(data_.numCoeffs, data_.denCoeffs);
-  if (usesChannelRunners()) holdChannelRunners();
+  if (usesChannelRunners()) channelrunners::holdChannelRunners();
 }
 
 // The runner tasks end with the last cache that may use them: none is left running after the
 // block terminates.
 template <class Data>
 BiquadFltptCache<Data>::~BiquadFltptCache() {
-  if (usesChannelRunners()) releaseChannelRunners();
+  if (usesChannelRunners()) channelrunners::releaseChannelRunners();
 }
 
 template <class Data>

@@ -31,7 +31,7 @@ class BiquadFltptCache : public TunableBiquadYFcnCache {
   const Data &data() const { return data_; }
 
  private:
-  // Whether this cache's frames may run on the channel runners (kernels/channel_runners.h).
+  // Whether this cache's frames may run on the channel runners (blocks/shared/channel_runners).
   bool usesChannelRunners() const;
   void reorderSeparateCoefficients(const Coef *numerator, const Coef *denominator);
 

@@ -1,7 +1,7 @@
 // The parallel channel path starts oneTBB's worker threads, which outlive the call that used
 // them. When the host unloads this deliverable the TBB runtime would be unmapped under those
 // threads; so the runtime is pinned in memory (RTLD_NODELETE) once, when the deliverable loads.
-// The deliverable itself can still be unloaded: its runner tasks (kernels/channel_runners.h)
+// The deliverable itself can still be unloaded: its runner tasks (blocks/shared/channel_runners)
 // end when the last cache that uses them is deleted, and at the latest when the library's
 // static objects are destroyed on unload.
 #include <dlfcn.h>

@@ -5,15 +5,12 @@
 #pragma once
 
 #include <iHalideFIRDecimator.h>
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
-#include <tbb/task_group.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "kernels/element_ops.h"
+#include "runner_ranges.h"
 
 namespace firdecim {
 
@@ -96,14 +93,10 @@ void decimateDFFrameHalide(const In *input, const Coef *coeffs, Coef *flipped, I
   }
   const HalideChannelRange<In, Coef, Out> body{input, flipped, context, workOutput, sums, D, F, m,
                                                selector, multirate, misaligned, triples.data(), stride};
-  // grain: the fewest channels a task takes (0: serial). The block passes 1, so that the
-  // partitioner can hand single channels to whichever workers are free; larger fixed shares left
-  // the frame waiting on a worker that joined late or shared its core.
+  // grain 0: serial; otherwise single channels go to whichever threads are free (larger fixed
+  // shares left the frame waiting on a worker that joined late or shared its core).
   if (C > 1 && grain != 0) {
-    tbb::task_group_context group;
-    tbb::parallel_for(
-        tbb::blocked_range<int>(0, C, static_cast<size_t>(grain)),
-        [&](const tbb::blocked_range<int> &r) { body(r.begin(), r.end()); }, tbb::auto_partitioner(), group);
+    channelrunners::runRanges(C, body);
   } else {
     body(0, C);
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "channel_runners.h"
 #include "firdn_cache.h"
 
 namespace firdecim {
@@ -79,6 +80,8 @@ class FIRDnYFcnCache final : public MultiRateDSPYFcnCache {
   Step outputsStep_ = nullptr;
   Step updateStep_ = nullptr;
   Advance advanceStep_ = nullptr;
+  // Held while a cache may split frames over the channel runners: they end with its last user.
+  channelrunners::ChannelRunnerUse runnerUse_;
 };
 
 }  // namespace firdecim

@@ -19,7 +19,10 @@ namespace firdecim {
 
 template <class In, class Coef, class Out>
 FIRDnYFcnCache<In, Coef, Out>::FIRDnYFcnCache(const Buffers &buffers, const CacheConfig &config)
-    : b_(buffers), cfg_(config), tapAccums_(config.algorithmCode == kTDF ? config.phaseLength : 1, zero<Out>()) {
+    : b_(buffers),
+      cfg_(config),
+      tapAccums_(config.algorithmCode == kTDF ? config.phaseLength : 1, zero<Out>()),
+      runnerUse_(!config.sampleBased && config.algorithmCode == kDF && config.useHalide && config.parallelChannels) {
   if (!cfg_.sampleBased && cfg_.algorithmCode == kDF && cfg_.phaseLength > 2 && cfg_.decimFactor <= kDFFastMaxPhases)
     fastScratch_.assign(static_cast<size_t>(dfFastScratchSize(cfg_.decimFactor, cfg_.phaseLength - 1, cfg_.inFrameLength)),
                         zero<In>());

@@ -3,10 +3,7 @@
 #include <DSPTesCommon.h>
 #include <foundation/cpu_info.h>
 #include <foundation/features.h>
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
-#include <tbb/task_group.h>
 
 #include <algorithm>
 #include <new>
@@ -22,6 +19,7 @@
 #include "kernels/type_sets.h"
 #include "kernels/upfirdn_kernels.h"
 #include "polyphase_tables.h"
+#include "runner_ranges.h"
 #include "upfirdn_cache.h"
 #include "work_vectors.h"
 
@@ -32,7 +30,7 @@ namespace {
 template <class In, class Coef, class Out>
 class UpFIRDnYFcnCache final : public CommonYFcnCache {
  public:
-  explicit UpFIRDnYFcnCache(const UpFIRDnCacheConfig &s) : s_(s) {
+  explicit UpFIRDnYFcnCache(const UpFIRDnCacheConfig &s) : s_(s), runnerUse_(s.parallel) {
     outFrameLength_ = static_cast<int>((static_cast<long long>(s.frameLength) * s.interpFactor + s.decimFactor - 1) /
                                        s.decimFactor);
     outCount_ = outFrameLength_;
@@ -130,48 +128,41 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     *moduloIdx_ = a;
   }
 
+  // Channels, or segments of every channel's frame, split over the channel runners.
   void runChannelsParallel() {
     const int F = s_.frameLength, Lp = s_.phaseLength;
     const int j0 = *inBufIdx_, a0 = *moduloIdx_;
-    tbb::task_group_context context;
     if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
       if (large_) {
-        runSegmentsParallel(j0, a0, context);
+        runSegmentsParallel(j0, a0);
         *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
         *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
         return;
       }
     }
-    tbb::parallel_for(
-        tbb::blocked_range<size_t>(0, static_cast<size_t>(s_.numChans), 1),
-        [&](const tbb::blocked_range<size_t> &r) {
-          for (size_t c = r.begin(); c != r.end(); ++c) {
-            int j = j0, a = a0;
-            channel(input_ + static_cast<long long>(c) * F, static_cast<int>(c), &j, &a,
-                    output_ + static_cast<long long>(c) * outCount_);
-          }
-        },
-        tbb::auto_partitioner(), context);
+    channelrunners::runRanges(s_.numChans, [&](int first, int end) {
+      for (int c = first; c < end; ++c) {
+        int j = j0, a = a0;
+        channel(input_ + static_cast<long long>(c) * F, c, &j, &a, output_ + static_cast<long long>(c) * outCount_);
+      }
+    });
     *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
     *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
   }
 
   // Real data of one type: every channel's frame cut into segments that run as tasks of their own
   // (the same outputs, bit for bit), then each ring moved on.
-  void runSegmentsParallel(int j0, int a0, tbb::task_group_context &context) {
+  void runSegmentsParallel(int j0, int a0) {
     const int F = s_.frameLength, Lp = s_.phaseLength, M = s_.decimFactor, L = s_.interpFactor;
     const cyclelanes::Segments g =
         cyclelanes::segments<true, In>(s_.numChans, F, Lp, M, a0, tbb::this_task_arena::max_concurrency());
-    tbb::parallel_for(
-        tbb::blocked_range<size_t>(0, static_cast<size_t>(s_.numChans) * g.count, 1),
-        [&](const tbb::blocked_range<size_t> &r) {
-          for (size_t i = r.begin(); i != r.end(); ++i) {
-            const long long c = static_cast<long long>(i / g.count);
-            cyclelanes::convertSegment<true>(g, static_cast<int>(i % g.count), input_ + c * F, F, ring_ + c * Lp, Lp, M,
-                                             L, coef_, selector_, startIdx_, stopIdx_, j0, a0, output_ + c * outCount_);
-          }
-        },
-        tbb::auto_partitioner(), context);
+    channelrunners::runRanges(s_.numChans * g.count, [&](int first, int end) {
+      for (int i = first; i < end; ++i) {
+        const long long c = i / g.count;
+        cyclelanes::convertSegment<true>(g, i % g.count, input_ + c * F, F, ring_ + c * Lp, Lp, M, L, coef_, selector_,
+                                         startIdx_, stopIdx_, j0, a0, output_ + c * outCount_);
+      }
+    });
     for (long long c = 0; c < s_.numChans; ++c) cyclelanes::moveRing(input_ + c * F, F, ring_ + c * Lp, Lp, j0);
   }
 
@@ -192,6 +183,8 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
   int32_t *cpuFlag_ = nullptr;
   uint32_t *phaseIdx_ = nullptr, *utilizedPsIdx_ = nullptr;
   std::vector<HalideChannelState> states_;
+  // Held while the cache may split frames over the channel runners: they end with its last user.
+  channelrunners::ChannelRunnerUse runnerUse_;
 };
 
 template <int Index>

@@ -63,6 +63,7 @@ def main():
              "resample_poly 3/2 (scipy)": time_peer(lambda: signal.resample_poly(x, 3, 2, axis=-1, window=h72), work)}
     show(run_benchmark(sys.argv[2]), peers, [("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/1"),
                                              ("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/2"),
+                                             ("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/3"),
                                              ("BM_RateConverterAccelerated/64/0", "BM_RateConverterAccelerated/64/1")])
 
 

@@ -141,7 +141,7 @@ void biquadDF2TFrameOutputs(const DF2TData<In, Coef, Scale, Out>& d) {
   // The calling thread starts on its own chunks at once; runners take theirs as they wake, and
   // whoever is done first takes what is left of a late one's.
   const int processors = (d.numChannels + d.channelsPerTask - 1) / d.channelsPerTask;
-  if (runOnChannelRunners(&Job::run, &job, count, std::min(processors, count) - 1)) return;
+  if (channelrunners::runOnChannelRunners(&Job::run, &job, count, std::min(processors, count) - 1)) return;
   // Another thread holds the runners: oneTBB shares out the chunks. An isolated context:
   // cancelling a task group of the caller cannot stop the loop half way and leave some channels
   // of the frame unfiltered.

@@ -146,7 +146,7 @@ TEST(BiquadParallelChannels, FrameWhileRunnersAreTakenEqualsSerial) {
       KernelRunner<0>(*j.setup, j.grain).outputs(j.x, j.y, 257);
     }
   } inner{&parallel, x.data(), yParallel.data(), grain};
-  ASSERT_TRUE(runOnChannelRunners(&Inner::run, &inner, 1, 0));
+  ASSERT_TRUE(channelrunners::runOnChannelRunners(&Inner::run, &inner, 1, 0));
   EXPECT_TRUE(sameBits(ySerial, yParallel));
   EXPECT_TRUE(sameBits(serial.firstStates, parallel.firstStates));
 }

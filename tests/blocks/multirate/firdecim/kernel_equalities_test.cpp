@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "accelerated_driver.h"
+#include "channel_runners.h"
 #include "kernels/df_frame_fast.h"
 #include "kernels/df_frame_kernels.h"
 #include "kernels/tdf_frame_kernels.h"
@@ -262,6 +263,15 @@ void addCases(std::vector<std::pair<std::string, Check>> &cases) {
   cases.push_back({label + " accelerated serial against parallel", [=] {
                      return sameBits(runAccelerated<In, Coef, Out>(wide, 2, {30}, 15, 0),
                                      runAccelerated<In, Coef, Out>(wide, 2, {30}, 15, 1));
+                   }});
+  // Frames back to back on the channel runners, held as a cache holds them, more channels than
+  // threads, frame lengths that leave a phase part way through.
+  const Shape many{40, 3, 6, 102, {}};
+  cases.push_back({label + " accelerated serial against runners, frames back to back", [=] {
+                     const std::vector<int> pieces{30, 12, 10, 20, 30};
+                     const channelrunners::ChannelRunnerUse use(true);
+                     return sameBits(runAccelerated<In, Coef, Out>(many, 2, pieces, 17, 0),
+                                     runAccelerated<In, Coef, Out>(many, 2, pieces, 17, 1));
                    }});
 }
 

@@ -17,6 +17,7 @@
 #include "accelerated_driver.h"
 #include "kernels/upfirdn_kernels.h"
 #include "polyphase_tables.h"
+#include "runner_ranges.h"
 
 namespace firsrc {
 namespace {
@@ -59,7 +60,8 @@ void BM_RateConverterKernel(benchmark::State &state) {
 // The block's channel kernel for real data through vector registers. range(1): 0 the plain
 // dot product's bits, 1 the two-segment one's (the block's choice for large frames); range(2): 0
 // one thread, 1 in parallel as the block runs them (the two-segment form: frames cut into
-// segments, each a task), 2 whole channels as tasks.
+// segments, each a chunk on the channel runners), 2 whole channels as tasks, 3 the segments as
+// oneTBB tasks.
 void BM_RateConverterLanes(benchmark::State &state) {
   const int C = int(state.range(0));
   const bool split = state.range(1) != 0, parallel = state.range(2) != 0;
@@ -88,6 +90,11 @@ void BM_RateConverterLanes(benchmark::State &state) {
   };
   for (auto _ : state) {
     if (parallel && split && state.range(2) == 1) {
+      channelrunners::runRanges(C * g.count, [&](int first, int end) {
+        for (int i = first; i < end; ++i) segment(size_t(i));
+      });
+      for (int c = 0; c < C; ++c) cyclelanes::moveRing(x.data() + size_t(c) * kLength, kLength, ring.data() + c * kLp, kLp, 0);
+    } else if (parallel && split && state.range(2) == 3) {
       tbb::parallel_for(tbb::blocked_range<size_t>(0, size_t(C) * g.count, 1), [&](const tbb::blocked_range<size_t> &r) {
         for (size_t i = r.begin(); i != r.end(); ++i) segment(i);
       });
@@ -125,7 +132,7 @@ void BM_RateConverterAccelerated(benchmark::State &state) {
 }
 
 BENCHMARK(BM_RateConverterKernel)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})->Args({64, 1, 2})
+BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})->Args({64, 1, 2})->Args({64, 1, 3})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();

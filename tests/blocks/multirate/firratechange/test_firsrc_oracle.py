@@ -19,6 +19,10 @@ def rand(rng, shape, is_complex):
     return v + 1j * rng.uniform(-1, 1, shape) if is_complex else v
 
 
+def same_bits(a, b):
+    return a.dtype == b.dtype and np.ascontiguousarray(a).tobytes() == np.ascontiguousarray(b).tobytes()
+
+
 def dtype_for(single, is_complex):
     if single:
         return np.complex64 if is_complex else np.float32
@@ -79,6 +83,19 @@ def test_split_frames_and_the_parallel_loop_are_bit_exact():
     assert np.array_equal(small, run(parameters(h, L, M), x, frame=2))
     assert_close(parallel, reference(h, x, L, M), False)
     assert_close(small, reference(h, x, L, M), False)
+
+
+@pytest.mark.parametrize("frame,channels,imag", [(20000, 3, 0), (200, 8, 1j)], ids=["segments", "complex-channels"])
+def test_parallel_frames_back_to_back_equal_each_channel_alone(frame, channels, imag):
+    """Several frames in a row on the parallel loop (frames long enough to be cut into segments,
+    and whole complex channels): every channel bit for bit what it gives on its own."""
+    rng = np.random.default_rng(frame)
+    L, M = 3, 2
+    h = rng.uniform(-1, 1, 30 * L)
+    x = rand(rng, (frame * 5, channels), imag != 0)
+    parallel = run(parameters(h, L, M), x, frame=frame)
+    for c in range(channels):
+        assert same_bits(parallel[:, c:c + 1], run(parameters(h, L, M), x[:, c:c + 1], frame=frame))
 
 
 @pytest.mark.parametrize("L,M,frame", [(2, 3, 4), (3, 2, 5), (5, 3, 7)])

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-namespace biquad {
+namespace channelrunners {
 
 namespace {
 
@@ -226,4 +226,4 @@ void holdChannelRunners() { board().hold(); }
 void releaseChannelRunners() { board().release(); }
 int liveChannelRunners() { return board().live(); }
 
-}  // namespace biquad
+}  // namespace channelrunners

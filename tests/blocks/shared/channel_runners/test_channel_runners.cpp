@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "kernels/channel_runners.h"
+#include "channel_runners.h"
 
-namespace biquad::test {
+namespace channelrunners::test {
 namespace {
 
 struct CountingJob {
@@ -118,4 +118,4 @@ TEST(ChannelRunners, LastReleaseEndsEveryRunnerTask) {
 }
 
 }  // namespace
-}  // namespace biquad::test
+}  // namespace channelrunners::test

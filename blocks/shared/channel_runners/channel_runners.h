@@ -6,7 +6,7 @@
 // destroyed or when the library unloads.
 #pragma once
 
-namespace biquad {
+namespace channelrunners {
 
 // Runs chunk(job, i) once for every i in [0, count), on the calling thread and on up to `helpers`
 // runner tasks (at most 63); returns after every chunk has run. Chunk i runs first on the same
@@ -23,7 +23,23 @@ inline constexpr int kMaxRunnerChunks = 256;
 void holdChannelRunners();
 void releaseChannelRunners();
 
+// A use held for an object's life when `held` (a cache member): released when the object goes.
+class ChannelRunnerUse {
+ public:
+  explicit ChannelRunnerUse(bool held) : held_(held) {
+    if (held_) holdChannelRunners();
+  }
+  ~ChannelRunnerUse() {
+    if (held_) releaseChannelRunners();
+  }
+  ChannelRunnerUse(const ChannelRunnerUse&) = delete;
+  ChannelRunnerUse& operator=(const ChannelRunnerUse&) = delete;
+
+ private:
+  bool held_;
+};
+
 // Runner tasks that have been started or queued and have not ended (for tests).
 int liveChannelRunners();
 
-}  // namespace biquad
+}  // namespace channelrunners
