@@ -40,27 +40,22 @@ void VELCGVDelay::emitSysObjChannelCountChecks() {
 
 void VELCGVDelay::emitVarSizeInputSizes(const IdxRef &nSamps, const IdxRef &nChans, const IdxRef &nSampsD,
                                         const IdxRef &nChansD) {
-  if (dataVarSize) {
-    emitChannelCountChecks();
-    append(nSamps = getInputDimSizeIdxRef(0, 0), VFD_SRC);
-    if (numDims(S, 0) < 2)
-      append(nChans = int64_t(1), VFD_SRC);
-    else
-      append(nChans = getInputDimSizeIdxRef(0, 1), VFD_SRC);
-  } else {
-    append(nSamps = int64_t(a.frameLen), VFD_SRC);
-    append(nChans = int64_t(a.numChans), VFD_SRC);
-  }
-  if (delayVarSize) {
-    append(nSampsD = getInputDimSizeIdxRef(1, 0), VFD_SRC);
-    if (numDims(S, 1) < 2)
-      append(nChansD = int64_t(1), VFD_SRC);
-    else
-      append(nChansD = getInputDimSizeIdxRef(1, 1), VFD_SRC);
-  } else {
-    append(nSampsD = int64_t(a.delayFrameLen), VFD_SRC);
-    append(nChansD = int64_t(a.numDelayChans), VFD_SRC);
-  }
+  // A port's rows and columns: its current dimensions when variable-size, else the compiled ones.
+  auto sizesOf = [&](int port, bool varSize, int64_t rows, int64_t cols, const IdxRef &r, const IdxRef &c) {
+    if (varSize) {
+      append(r = getInputDimSizeIdxRef(port, 0), VFD_SRC);
+      if (numDims(S, port) < 2)
+        append(c = int64_t(1), VFD_SRC);
+      else
+        append(c = getInputDimSizeIdxRef(port, 1), VFD_SRC);
+    } else {
+      append(r = rows, VFD_SRC);
+      append(c = cols, VFD_SRC);
+    }
+  };
+  if (dataVarSize) emitChannelCountChecks();
+  sizesOf(0, dataVarSize, a.frameLen, a.numChans, nSamps, nChans);
+  sizesOf(1, delayVarSize, a.delayFrameLen, a.numDelayChans, nSampsD, nChansD);
 }
 
 void VELCGVDelay::generateVarSizeOutputFcn() {

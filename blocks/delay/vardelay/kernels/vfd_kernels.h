@@ -133,18 +133,26 @@ inline T windowSum(const T *seg, int start, int L, const R *c, int n) {
   return acc;
 }
 
+// The coefficient phase nearest the fraction f (f * phases, halves rounded up) and the carry into
+// the next whole delay where it rounds to `phases`, which is phase 0 of one sample more.
+struct NearestPhase {
+  int phase, carry;
+};
+template <class T, class R>
+inline NearestPhase nearestPhase(const VfdState<T, R> &s, R f) {
+  const int ph = nearestInt<R>(f * static_cast<R>(s.phases));
+  return {ph % s.phases, ph == s.phases ? 1 : 0};
+}
+
 template <class T, class R>
 inline T firStep(const VfdState<T, R> &s, uint16_t d, const T *seg, int w, R f) {
   const int half = s.filtLen / 2;
   if (d < half - 1) return linearStep(s, d, seg, w, f);
-  R holdInt = static_cast<R>(s.phases);
-  int ph = nearestInt<R>(f * holdInt);
-  const int carry = ph == s.phases ? 1 : 0;
-  ph = ph % s.phases;
-  const uint16_t d2 = static_cast<uint16_t>(d + carry);
+  const NearestPhase p = nearestPhase(s, f);
+  const uint16_t d2 = static_cast<uint16_t>(d + p.carry);
   int start = w + half - d2 - 1;
   if (start < 0) start += s.buffLen;
-  return windowSum(seg, start, s.buffLen, s.coeffs + static_cast<size_t>(s.filtLen) * ph, s.filtLen);
+  return windowSum(seg, start, s.buffLen, s.coeffs + static_cast<size_t>(s.filtLen) * p.phase, s.filtLen);
 }
 
 template <class T, class R>
@@ -202,12 +210,9 @@ inline void firGroup(const VfdState<T, R> &s, uint16_t d, int w, R f, int c0, in
       s.output[(c0 + g) * F + n] = linearStep(s, d, s.buff + static_cast<size_t>(c0 + g) * L, w, f);
     return;
   }
-  const R holdInt = static_cast<R>(s.phases);
-  int ph = nearestInt<R>(f * holdInt);
-  // ph lies in 0 .. phases (the fraction is below 1): the modulo takes phases to 0.
-  const int carry = ph == s.phases ? 1 : 0;
-  if (carry) ph = 0;
-  const uint16_t d2 = static_cast<uint16_t>(d + carry);
+  const NearestPhase np = nearestPhase(s, f);
+  const int ph = np.phase;
+  const uint16_t d2 = static_cast<uint16_t>(d + np.carry);
   int start = w + half - d2 - 1;
   if (start < 0) start += L;
   const R *c = s.coeffs + static_cast<size_t>(s.filtLen) * ph;
@@ -427,16 +432,13 @@ void runFirSharedDelaysTimelineBody(const VfdState<T, R> &s) {
       phases[k] = 0;
       return;
     }
-    const R holdInt = static_cast<R>(s.phases);
-    int ph = nearestInt<R>(f * holdInt);
-    const int carry = ph == s.phases ? 1 : 0;
-    if (carry) ph = 0;
-    const uint16_t d2 = static_cast<uint16_t>(d + carry);
+    const NearestPhase np = nearestPhase(s, f);
+    const uint16_t d2 = static_cast<uint16_t>(d + np.carry);
     int j0 = d2 + 1 - half;
     while (j0 >= L) j0 -= L;
     linear[k] = 0;
     ages[k] = j0;
-    phases[k] = ph;
+    phases[k] = np.phase;
   };
   int n0 = 0;
   auto linearOf = [&](int k, T *out) {
@@ -642,12 +644,9 @@ template <class T, class R>
 inline T firDirect(const VfdState<T, R> &s, const DirectSamples<T, R> &x, uint16_t d, int n, R f) {
   const int half = s.filtLen / 2;
   if (d < half - 1) return linearDirect(x, d, n, f);
-  const R holdInt = static_cast<R>(s.phases);
-  int ph = nearestInt<R>(f * holdInt);
-  const int carry = ph == s.phases ? 1 : 0;
-  ph = ph % s.phases;
-  const uint16_t d2 = static_cast<uint16_t>(d + carry);
-  const R *c = s.coeffs + static_cast<size_t>(s.filtLen) * ph;
+  const NearestPhase np = nearestPhase(s, f);
+  const uint16_t d2 = static_cast<uint16_t>(d + np.carry);
+  const R *c = s.coeffs + static_cast<size_t>(s.filtLen) * np.phase;
   T acc = zeroOf<T>();
   const int p = n + half - 1 - d2;
   for (int i = 0; i < s.filtLen; ++i) acc = acc + productScaled(x(p - i), c[i]);
