@@ -2,7 +2,6 @@
 // a set-up sob_audioin, compiled and run, reads the same frames of a WAV file as the object.
 #include <cg/block_context.h>
 #include <cg/program.h>
-#include <cg/record_binding.h>
 #include <gtest/gtest.h>
 #include <qy.h>
 #include <sndfile.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include <sysobj_codegen.h>
 
 namespace {
 
@@ -57,10 +57,7 @@ TEST(AudioInSystemObjectCodegen, GeneratedCodeReadsWhatTheObjectReads) {
 
   CG::ModelCodeUnit unit("so");
   CG::BlockCodeContext ctx(unit, "rec");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
   CG::ProgramSpec programSpec({&ctx}, {}, {{"y", ctx.outputVar(0)}});
   CG::ProgramRun run = CG::compileAndRunProgram(unit, programSpec, {}, steps);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;

@@ -4,7 +4,6 @@
 // the generated code divides where the simulation multiplies by the reciprocal).
 #include <cg/block_context.h>
 #include <cg/program.h>
-#include <cg/record_binding.h>
 #include <gtest/gtest.h>
 #include <qy.h>
 #include <sysobj/runtime.h>
@@ -13,6 +12,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <sysobj_codegen.h>
 
 namespace {
 
@@ -26,11 +26,6 @@ std::vector<qy::ArrayPtr> parameters(const std::vector<double> &values) {
   std::vector<qy::ArrayPtr> p;
   for (double v : values) p.push_back(matrix(1, 1, {v}));
   return p;
-}
-
-std::vector<uint8_t> bytes(const qyArray *a) {
-  const auto *p = reinterpret_cast<const uint8_t *>(qyGetData(a));
-  return {p, p + qyGetNumberOfElements(a) * qyGetElementSize(a)};
 }
 
 struct Case {
@@ -63,28 +58,13 @@ TEST_P(LinalgSysObjCodegen, GeneratedCodeGivesTheObjectsOutputs) {
 
   CG::ModelCodeUnit unit("so");
   CG::BlockCodeContext ctx(unit, "f");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
-  std::vector<CG::ProgramSignal> inputs;
-  std::map<std::string, std::vector<uint8_t>> data;
-  for (size_t i = 0; i < in.size(); ++i) {
-    const std::string name = "u" + std::to_string(i);
-    CG::ProgramSignal signal;
-    signal.name = name;
-    signal.storage = ctx.inputVar(static_cast<int>(i));
-    inputs.push_back(signal);
-    data[name] = bytes(in[i].get());
-  }
-  CG::ProgramSignal sink;
-  sink.name = "y";
-  sink.storage = ctx.outputVar(0);
-  CG::ProgramSpec program(std::vector<CG::BlockCodeContext *>{&ctx}, inputs, {sink});
-  CG::ProgramRun run = CG::compileAndRunProgram(unit, program, data, 1);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
+  const testsupport::NumberedSignals sources = testsupport::numberedSources(ctx, in);
+  CG::ProgramSpec program({&ctx}, sources.signals, {{"y", ctx.outputVar(0)}});
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, program, sources.data, 1);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
   const CG::SignalComparison cmp =
-      CG::compareSignals(run.sinks["y"], bytes(y[0].get()), CG::TypeFactory::doubleType(), c.tolerance);
+      CG::compareSignals(run.sinks["y"], testsupport::arrayBytes(y[0].get()), CG::TypeFactory::doubleType(), c.tolerance);
   EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
 }
 
@@ -120,23 +100,11 @@ TEST_P(LinalgRowMajorLU, TransposedStorageGivesTheSameFactors) {
 
   CG::ModelCodeUnit unit("so");
   CG::BlockCodeContext ctx(unit, "f");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  ctx.rowMajor = 1;
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx, [](CG::BlockCodeContext &c) { c.rowMajor = 1; }), "");
   const std::vector<double> at = transposed(a, 4);
   const auto *bytesIn = reinterpret_cast<const uint8_t *>(at.data());
-  std::vector<CG::ProgramSignal> sinks(3);
-  const char *names[3] = {"lu", "p", "s"};
-  for (int k = 0; k < 3; ++k) {
-    sinks[size_t(k)].name = names[k];
-    sinks[size_t(k)].storage = ctx.outputVar(k);
-  }
-  CG::ProgramSignal source;
-  source.name = "a";
-  source.storage = ctx.inputVar(0);
-  CG::ProgramSpec program(std::vector<CG::BlockCodeContext *>{&ctx}, {source}, sinks);
+  CG::ProgramSpec program({&ctx}, {{"a", ctx.inputVar(0)}},
+                          {{"lu", ctx.outputVar(0)}, {"p", ctx.outputVar(1)}, {"s", ctx.outputVar(2)}});
   CG::ProgramRun run = CG::compileAndRunProgram(unit, program, {{"a", {bytesIn, bytesIn + 16 * sizeof(double)}}}, 1);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
   const std::vector<double> expected = transposed(lu, 4);
@@ -144,9 +112,9 @@ TEST_P(LinalgRowMajorLU, TransposedStorageGivesTheSameFactors) {
   CG::SignalComparison cmp =
       CG::compareSignals(run.sinks["lu"], {e, e + 16 * sizeof(double)}, CG::TypeFactory::doubleType());
   EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
-  cmp = CG::compareSignals(run.sinks["p"], bytes(y[1].get()), CG::TypeFactory::doubleType());
+  cmp = CG::compareSignals(run.sinks["p"], testsupport::arrayBytes(y[1].get()), CG::TypeFactory::doubleType());
   EXPECT_TRUE(cmp.equal) << cmp.message;
-  EXPECT_EQ(run.sinks["s"], bytes(y[2].get()));
+  EXPECT_EQ(run.sinks["s"], testsupport::arrayBytes(y[2].get()));
 }
 
 INSTANTIATE_TEST_SUITE_P(LowerFactor, LinalgRowMajorLU, ::testing::Values(1.0, 0.0),

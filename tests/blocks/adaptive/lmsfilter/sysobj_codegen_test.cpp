@@ -4,7 +4,6 @@
 // otherwise (LMS, normalized LMS).
 #include <cg/block_context.h>
 #include <cg/program.h>
-#include <cg/record_binding.h>
 #include <gtest/gtest.h>
 #include <qy.h>
 #include <sysobj/runtime.h>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <vector>
+#include <sysobj_codegen.h>
 
 namespace {
 
@@ -76,10 +76,7 @@ TEST_P(LmsObjectCodegen, GeneratedCodeEqualsTheObject) {
 
   CG::ModelCodeUnit unit("so");
   CG::BlockCodeContext ctx(unit, "f");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
   CG::ProgramSpec program({&ctx}, {{"x", ctx.inputVar(0)}, {"d", ctx.inputVar(1)}},
                        {{"y", ctx.outputVar(0)}, {"w", ctx.outputVar(2)}});
   CG::ProgramRun run = CG::compileAndRunProgram(unit, program, {{"x", xs}, {"d", ds}}, kSteps);

@@ -4,7 +4,6 @@
 // variable-size inputs.
 #include <cg/block_context.h>
 #include <cg/program.h>
-#include <cg/record_binding.h>
 #include <gtest/gtest.h>
 #include <qy.h>
 #include <sysobj/runtime.h>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <sysobj_codegen.h>
 
 namespace {
 
@@ -70,10 +70,7 @@ TEST_P(SysObjCodegen, GeneratedCodeComputesWhatTheObjectComputes) {
 
   CG::ModelCodeUnit unit("so");
   CG::BlockCodeContext ctx(unit, "rec");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
   CG::ProgramSpec program({&ctx}, {{"x", ctx.inputVar(0)}, {"d", ctx.inputVar(1)}}, {{"y", ctx.outputVar(0)}});
   CG::ProgramRun run = CG::compileAndRunProgram(unit, program, {{"x", xBytes}, {"d", dBytes}}, kSteps);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
@@ -132,10 +129,7 @@ TEST_P(SysObjVarSizeCodegen, GeneratedCodeFollowsTheObjectStepByStep) {
 
   CG::ModelCodeUnit unit("so");
   CG::BlockCodeContext ctx(unit, "rec");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
   CG::ProgramSpec program({&ctx},
                           {{"x", ctx.inputVar(0)}, {"d", ctx.inputVar(1)}, {"xdims", ctx.inputDimsVar(0)},
                            {"ddims", ctx.inputDimsVar(1)}},
@@ -200,10 +194,7 @@ TEST(SysObjVarSizeCodegenFixedPoint, Int16FramesFollowTheObject) {
   }
   CG::ModelCodeUnit unit("so");
   CG::BlockCodeContext ctx(unit, "rec");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
   CG::ProgramSpec program({&ctx},
                           {{"x", ctx.inputVar(0)}, {"d", ctx.inputVar(1)}, {"xdims", ctx.inputDimsVar(0)},
                            {"ddims", ctx.inputDimsVar(1)}},

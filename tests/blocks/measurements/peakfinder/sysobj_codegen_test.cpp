@@ -4,7 +4,6 @@
 // double and int16 inputs).
 #include <cg/block_context.h>
 #include <cg/program.h>
-#include <cg/record_binding.h>
 #include <gtest/gtest.h>
 #include <qy.h>
 #include <sysobj/runtime.h>
@@ -13,6 +12,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <sysobj_codegen.h>
 
 namespace {
 
@@ -79,10 +79,7 @@ TEST_P(PeakFinderObjectCodegen, GeneratedCodeEqualsTheObject) {
 
   CG::ModelCodeUnit unit("pf");
   CG::BlockCodeContext ctx(unit, "f");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
   std::vector<CG::ProgramSignal> sinks = {
       {"count", ctx.outputVar(0)}, {"index", ctx.outputVar(1)}, {"value", ctx.outputVar(2)}};
   if (c.kind == 3) sinks.push_back({"type", ctx.outputVar(3)});

@@ -3,7 +3,6 @@
 // shorter than the frame.
 #include <cg/block_context.h>
 #include <cg/program.h>
-#include <cg/record_binding.h>
 #include <gtest/gtest.h>
 #include <qy.h>
 #include <sysobj/runtime.h>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <sysobj_codegen.h>
 
 namespace {
 
@@ -59,10 +59,7 @@ TEST_P(DelayLineSysObjCodegen, GeneratedCodeComputesWhatTheObjectComputes) {
 
   CG::ModelCodeUnit unit("so");
   CG::BlockCodeContext ctx(unit, "rec");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
   CG::ProgramSpec program({&ctx}, {{"x", ctx.inputVar(0)}}, {{"y", ctx.outputVar(0)}});
   CG::ProgramRun run = CG::compileAndRunProgram(unit, program, {{"x", xBytes}}, kSteps);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;

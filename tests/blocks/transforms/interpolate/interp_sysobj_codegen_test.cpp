@@ -3,7 +3,6 @@
 // FIR, points from the dialog or the port, one set of points or one per channel).
 #include <cg/block_context.h>
 #include <cg/program.h>
-#include <cg/record_binding.h>
 #include <gtest/gtest.h>
 #include <qy.h>
 #include <sysobj/runtime.h>
@@ -12,6 +11,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <sysobj_codegen.h>
 
 namespace {
 
@@ -19,11 +19,6 @@ qy::ArrayPtr matrix(int rows, int cols, const std::vector<double> &columnMajor) 
   qy::ArrayPtr a(qyCreateDoubleMatrix(qySize(rows), qySize(cols), qyREAL));
   std::memcpy(qyGetPr(a.get()), columnMajor.data(), columnMajor.size() * sizeof(double));
   return a;
-}
-
-std::vector<uint8_t> bytes(const qyArray *a) {
-  const auto *p = reinterpret_cast<const uint8_t *>(qyGetData(a));
-  return {p, p + qyGetNumberOfElements(a) * qyGetElementSize(a)};
 }
 
 struct Case {
@@ -60,27 +55,12 @@ TEST_P(InterpSysObjCodegen, GeneratedCodeGivesTheObjectsOutput) {
 
   CG::ModelCodeUnit unit("so");
   CG::BlockCodeContext ctx(unit, "f");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
-  std::vector<CG::ProgramSignal> inputs;
-  std::map<std::string, std::vector<uint8_t>> data;
-  for (size_t i = 0; i < in.size(); ++i) {
-    const std::string name = "u" + std::to_string(i);
-    CG::ProgramSignal signal;
-    signal.name = name;
-    signal.storage = ctx.inputVar(static_cast<int>(i));
-    inputs.push_back(signal);
-    data[name] = bytes(in[i].get());
-  }
-  CG::ProgramSignal sink;
-  sink.name = "y";
-  sink.storage = ctx.outputVar(0);
-  CG::ProgramSpec program(std::vector<CG::BlockCodeContext *>{&ctx}, inputs, {sink});
-  CG::ProgramRun run = CG::compileAndRunProgram(unit, program, data, 1);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
+  const testsupport::NumberedSignals sources = testsupport::numberedSources(ctx, in);
+  CG::ProgramSpec program({&ctx}, sources.signals, {{"y", ctx.outputVar(0)}});
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, program, sources.data, 1);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
-  const CG::SignalComparison cmp = CG::compareSignals(run.sinks["y"], bytes(y[0].get()), CG::TypeFactory::doubleType(), 0);
+  const CG::SignalComparison cmp = CG::compareSignals(run.sinks["y"], testsupport::arrayBytes(y[0].get()), CG::TypeFactory::doubleType(), 0);
   EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
 }
 

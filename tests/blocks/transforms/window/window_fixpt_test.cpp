@@ -4,7 +4,6 @@
 // and the generated code of fixed-point settings against stepping the object.
 #include <cg/block_context.h>
 #include <cg/program.h>
-#include <cg/record_binding.h>
 #include <fixpt_fast.h>
 #include <fixpt_minmax_log.h>
 #include <gtest/gtest.h>
@@ -21,6 +20,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <sysobj_codegen.h>
 
 namespace {
 
@@ -310,10 +310,7 @@ TEST_P(WindowFixptCodegen, GeneratedCodeGivesTheObjectsStoredOutputs) {
 
   CG::ModelCodeUnit unit("so");
   CG::BlockCodeContext ctx(unit, "f");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
   CG::ProgramSignal in;
   in.name = "u0";
   in.storage = ctx.inputVar(0);
@@ -327,13 +324,7 @@ TEST_P(WindowFixptCodegen, GeneratedCodeGivesTheObjectsStoredOutputs) {
     if (im) u.insert(u.end(), im + i * e, im + (i + 1) * e);
   }
   std::map<std::string, std::vector<uint8_t>> data{{"u0", u}};
-  std::vector<CG::ProgramSignal> sinks;
-  for (int p = 0; p < obj.numOutputs(); ++p) {
-    CG::ProgramSignal s;
-    s.name = "y" + std::to_string(p);
-    s.storage = ctx.outputVar(p);
-    sinks.push_back(s);
-  }
+  const std::vector<CG::ProgramSignal> sinks = testsupport::numberedSinks(ctx, obj.numOutputs());
   CG::ProgramSpec program(std::vector<CG::BlockCodeContext *>{&ctx}, {in}, sinks);
   CG::ProgramRun run = CG::compileAndRunProgram(unit, program, data, 1);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;

@@ -2,7 +2,6 @@
 // double and single precision, bit for bit (the generated code reads the object's window).
 #include <cg/block_context.h>
 #include <cg/program.h>
-#include <cg/record_binding.h>
 #include <gtest/gtest.h>
 #include <qy.h>
 #include <sysobj/runtime.h>
@@ -12,15 +11,11 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <sysobj_codegen.h>
 
 namespace {
 
 qy::ArrayPtr scalar(double v) { return qy::ArrayPtr(qyCreateDoubleScalar(v)); }
-
-std::vector<uint8_t> bytes(const qyArray *a) {
-  const auto *p = reinterpret_cast<const uint8_t *>(qyGetData(a));
-  return {p, p + qyGetNumberOfElements(a) * qyGetElementSize(a)};
-}
 
 struct Case {
   const char *name;
@@ -61,31 +56,14 @@ TEST_P(WindowSysObjCodegen, GeneratedCodeGivesTheObjectsOutputs) {
 
   CG::ModelCodeUnit unit("so");
   CG::BlockCodeContext ctx(unit, "f");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
-  std::vector<CG::ProgramSignal> inputs, sinks;
-  std::map<std::string, std::vector<uint8_t>> data;
-  for (size_t i = 0; i < in.size(); ++i) {
-    CG::ProgramSignal s;
-    s.name = "u" + std::to_string(i);
-    s.storage = ctx.inputVar(static_cast<int>(i));
-    inputs.push_back(s);
-    data[s.name] = bytes(in[i].get());
-  }
-  for (size_t k = 0; k < y.size(); ++k) {
-    CG::ProgramSignal s;
-    s.name = "y" + std::to_string(k);
-    s.storage = ctx.outputVar(static_cast<int>(k));
-    sinks.push_back(s);
-  }
-  CG::ProgramSpec program(std::vector<CG::BlockCodeContext *>{&ctx}, inputs, sinks);
-  CG::ProgramRun run = CG::compileAndRunProgram(unit, program, data, 1);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
+  const testsupport::NumberedSignals sources = testsupport::numberedSources(ctx, in);
+  CG::ProgramSpec program({&ctx}, sources.signals, testsupport::numberedSinks(ctx, static_cast<int>(y.size())));
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, program, sources.data, 1);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
   const CG::Type t = c.single ? CG::TypeFactory::singleType() : CG::TypeFactory::doubleType();
   for (size_t k = 0; k < y.size(); ++k) {
-    const CG::SignalComparison cmp = CG::compareSignals(run.sinks["y" + std::to_string(k)], bytes(y[k].get()), t, 0);
+    const CG::SignalComparison cmp = CG::compareSignals(run.sinks["y" + std::to_string(k)], testsupport::arrayBytes(y[k].get()), t, 0);
     EXPECT_TRUE(cmp.equal) << "output " << k << ": " << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
   }
 }

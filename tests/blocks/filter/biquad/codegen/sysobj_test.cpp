@@ -4,7 +4,6 @@
 // itself and no update function is declared, so the states advance once per step.
 #include <cg/block_context.h>
 #include <cg/program.h>
-#include <cg/record_binding.h>
 #include <gtest/gtest.h>
 #include <qy.h>
 #include <sysobj/runtime.h>
@@ -13,6 +12,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <sysobj_codegen.h>
 
 namespace {
 
@@ -85,10 +85,7 @@ TEST_P(SosFilterCodegen, GeneratedCodeEqualsTheObject) {
 
   CG::ModelCodeUnit unit("so");
   CG::BlockCodeContext ctx(unit, "f");
-  CG::describeBlockFromRecord(ctx, obj.record());
-  bool generated = false;
-  ASSERT_TRUE(CG::runBlockCodeGen(ctx, [&] { generated = obj.generateCode(&ctx); })) << ctx.error;
-  ASSERT_TRUE(generated);
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
   EXPECT_EQ(ctx.function("update"), nullptr);
   CG::ProgramSpec programSpec({&ctx}, {{"x", ctx.inputVar(0)}}, {{"y", ctx.outputVar(0)}});
   CG::ProgramRun run = CG::compileAndRunProgram(unit, programSpec, {{"x", input}}, steps);
