@@ -198,8 +198,8 @@ SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, s
     using Vec = typename VectorOf<Out, W>::type;
     for (; t0 + W <= nt; t0 += W) {
       Vec r[W];
-      if constexpr (W == 8 && sizeof(Out) == 8) {
-        transposeDoubles8x8(buf.part[0][t0], W, r);
+      if constexpr (W == 8 && sizeof(Out) == 8) {  // only the 512-bit build has 8 double lanes
+        transposeDoubles8x8Avx512(buf.part[0][t0], W, r);
       } else if constexpr (W == 4 && sizeof(Out) == 8) {
         transposeDoubles4x4(buf.part[0][t0], W, r);
       } else if constexpr (W == 8 && sizeof(Out) == 4) {
