@@ -148,27 +148,27 @@ SECTIONS_TRANSPOSE_INLINE void transposeDoubles8x8Avx512(const double* base, std
   static_assert(sizeof(V) == 64);
   const std::ptrdiff_t s = stride * std::ptrdiff_t(sizeof(double)), s3 = 3 * s;
   const double* const p4 = base + 4 * stride;
-  V t;
-  // Per 128-bit piece q: rows 0, 2, 4, 6 into out[2q], rows 1, 3, 5, 7 into out[2q + 1], then one
-  // in-lane interleave of the two.
+  V t, b;
+  // Per 128-bit piece q: rows 0, 2, 4, 6 into out[2q], rows 1, 3, 5, 7 into a temporary, then one
+  // in-lane interleave of the two straight into out[2q + 1] and out[2q] (no register copy).
 #define SECTIONS_PIECE(Q, A, B)                                            \
   "vmovupd " #Q "(%[p0]), %x[" #A "]\n\t"                                 \
   "vinsertf64x2 $1, " #Q "(%[p0],%[s],2), %t[" #A "], %t[" #A "]\n\t"      \
   "vmovupd " #Q "(%[p4]), %x[t]\n\t"                                      \
   "vinsertf64x2 $1, " #Q "(%[p4],%[s],2), %t[t], %t[t]\n\t"               \
   "vinsertf64x4 $1, %t[t], %g[" #A "], %g[" #A "]\n\t"                     \
-  "vmovupd " #Q "(%[p0],%[s]), %x[" #B "]\n\t"                            \
-  "vinsertf64x2 $1, " #Q "(%[p0],%[s3]), %t[" #B "], %t[" #B "]\n\t"       \
+  "vmovupd " #Q "(%[p0],%[s]), %x[b]\n\t"                                 \
+  "vinsertf64x2 $1, " #Q "(%[p0],%[s3]), %t[b], %t[b]\n\t"                \
   "vmovupd " #Q "(%[p4],%[s]), %x[t]\n\t"                                 \
   "vinsertf64x2 $1, " #Q "(%[p4],%[s3]), %t[t], %t[t]\n\t"                \
-  "vinsertf64x4 $1, %t[t], %g[" #B "], %g[" #B "]\n\t"                     \
-  "vunpcklpd %g[" #B "], %g[" #A "], %g[t]\n\t"                           \
-  "vunpckhpd %g[" #B "], %g[" #A "], %g[" #B "]\n\t"                      \
-  "vmovapd %g[t], %g[" #A "]\n\t"
+  "vinsertf64x4 $1, %t[t], %g[b], %g[b]\n\t"                              \
+  "vunpckhpd %g[b], %g[" #A "], %g[" #B "]\n\t"                            \
+  "vunpcklpd %g[b], %g[" #A "], %g[" #A "]\n\t"
   asm volatile(SECTIONS_PIECE(0, r0, r1) SECTIONS_PIECE(16, r2, r3) SECTIONS_PIECE(32, r4, r5)
                    SECTIONS_PIECE(48, r6, r7)
                : [r0] "=&v"(out[0]), [r1] "=&v"(out[1]), [r2] "=&v"(out[2]), [r3] "=&v"(out[3]),
-                 [r4] "=&v"(out[4]), [r5] "=&v"(out[5]), [r6] "=&v"(out[6]), [r7] "=&v"(out[7]), [t] "=&v"(t)
+                 [r4] "=&v"(out[4]), [r5] "=&v"(out[5]), [r6] "=&v"(out[6]), [r7] "=&v"(out[7]), [t] "=&v"(t),
+                 [b] "=&v"(b)
                : [p0] "r"(base), [p4] "r"(p4), [s] "r"(s), [s3] "r"(s3)
                : "memory");
 #undef SECTIONS_PIECE

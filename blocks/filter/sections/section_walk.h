@@ -198,8 +198,8 @@ SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, s
     using Vec = typename VectorOf<Out, W>::type;
     for (; t0 + W <= nt; t0 += W) {
       Vec r[W];
-      if constexpr (W == 8 && sizeof(Out) == 8) {
-        transposeDoubles8x8(buf.part[0][t0], W, r);
+      if constexpr (W == 8 && sizeof(Out) == 8) {  // only the 512-bit build has 8 double lanes
+        transposeDoubles8x8Avx512(buf.part[0][t0], W, r);
       } else if constexpr (W == 4 && sizeof(Out) == 8) {
         transposeDoubles4x4(buf.part[0][t0], W, r);
       } else if constexpr (W == 8 && sizeof(Out) == 4) {
@@ -361,9 +361,22 @@ SECTIONS_ALWAYS_INLINE void runSectionGroup(const FrameJob<In, Coef, Scale, Out>
   }
 }
 
+// Samples before the first output block of W values that starts on a vector-sized boundary
+// (at most 64 bytes) in every row of the block, or 0 when the rows are not aligned alike. Vector
+// stores that straddle cache lines cost about half again as much when the moves out of lanes
+// write whole rows, so the walk starts its tiles there.
+template <int W, class Out>
+inline int alignedOutputHead(const Out* rows, std::ptrdiff_t frameLength) {
+  constexpr std::size_t kAlign = std::min<std::size_t>(W * sizeof(RealOf<Out>), 64);
+  const auto address = reinterpret_cast<std::uintptr_t>(rows);
+  if (W == 1 || (std::size_t(frameLength) * sizeof(Out)) % kAlign != 0 || address % sizeof(Out) != 0) return 0;
+  return int(((kAlign - address % kAlign) % kAlign) / sizeof(Out));
+}
+
 // Filters exactly W channels c0 .. c0 + W - 1 of the frame, a tile of samples at a time, G
 // sections together: enough to overlap their recurrences, few enough that their states (and,
-// without Reload, their coefficients) stay in registers.
+// without Reload, their coefficients) stay in registers. Frames of more than one tile start with
+// a short tile up to the first aligned output block.
 template <int W, int G, template <class, class, class> class SectionT, bool Reload = false, class In, class Coef,
           class Scale, class Out>
 SECTIONS_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, Out>& f, std::ptrdiff_t c0) {
@@ -374,9 +387,10 @@ SECTIONS_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, O
   auto* const laneStates = M <= kLaneStateSections && L > kTileSamples ? &kept : nullptr;
   if (laneStates != nullptr)
     for (std::ptrdiff_t k = 0; k < M; ++k) gatherStates(f, c0, k, W, kept.value[k]);
+  const int head = L > kTileSamples ? alignedOutputHead<W>(f.output + c0 * L, L) : 0;
 
-  for (std::ptrdiff_t n0 = 0; n0 < L; n0 += kTileSamples) {
-    const int nt = int(std::min<std::ptrdiff_t>(kTileSamples, L - n0));
+  for (std::ptrdiff_t n0 = 0; n0 < L;) {
+    const int nt = int(std::min<std::ptrdiff_t>(n0 == 0 && head > 0 ? head : kTileSamples, L - n0));
     loadTile<W>(f, c0, n0, nt, buf);
     std::ptrdiff_t k = 0;
     for (; M - k >= G; k += G) runSectionGroup<G, SectionT, Reload>(f, c0, k, buf, nt, laneStates);
@@ -388,6 +402,7 @@ SECTIONS_ALWAYS_INLINE void filterChannelBlock(const FrameJob<In, Coef, Scale, O
     }
     if (M - k >= 1) runSectionGroup<1, SectionT, Reload>(f, c0, k, buf, nt, laneStates);
     storeTile<W>(f, c0, n0, nt, buf);  // with no section, the (scaled) input
+    n0 += nt;
   }
 
   if (laneStates != nullptr)

@@ -5,6 +5,8 @@
 // the input buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -160,9 +162,11 @@ INSTANTIATE_TEST_SUITE_P(Precision, KernelProperties, ::testing::Values(true, fa
                          [](const auto& info) { return info.param ? "double" : "single"; });
 
 // The fast table entries against the written-order kernels, over the block, pack and pass
-// boundaries of the fast paths, and with the output written over the input.
+// boundaries of the fast paths, and with the output written over the input. outputShift >= 0
+// puts the output (and, in place, the input) that many values past a 64-byte boundary.
 template <class T>
-void checkSosFastAgainstWritten(int form, int sections, int frame, int channels, bool inPlace, std::mt19937& gen) {
+void checkSosFastAgainstWritten(int form, int sections, int frame, int channels, bool inPlace, std::mt19937& gen,
+                                int outputShift = -1) {
   SosKernel written[4] = {&SosDF1Kernel<T, false, false>::run, &SosDF1TKernel<T, false, false>::run,
                           &SosDF2Kernel<T, false, false>::run, &SosDF2TKernel<T, false, false>::run};
   const auto x = randomValues<T>(static_cast<std::size_t>(frame) * channels, gen);
@@ -172,10 +176,18 @@ void checkSosFastAgainstWritten(int form, int sections, int frame, int channels,
   std::vector<T> results[2][3];
   for (int fast = 0; fast < 2; ++fast) {
     std::vector<T> in = x, out(x.size()), a = s0, b = s1;
+    std::vector<T> shifted(outputShift < 0 ? 0 : x.size() + 64 / sizeof(T) + outputShift);
+    T* inPtr = in.data();
     T* outPtr = inPlace ? in.data() : out.data();
-    SosKernelArgs args{in.data(), coeffs.data(), gains.data(), a.data(), b.data(), outPtr, sections, frame, channels};
+    if (outputShift >= 0) {
+      const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(shifted.data()) % 64;
+      outPtr = shifted.data() + (misalignment == 0 ? 0 : (64 - misalignment) / sizeof(T)) + outputShift;
+      std::copy(x.begin(), x.end(), outPtr);
+      if (inPlace) inPtr = outPtr;
+    }
+    SosKernelArgs args{inPtr, coeffs.data(), gains.data(), a.data(), b.data(), outPtr, sections, frame, channels};
     (fast ? sosKernelTables[form][std::is_same_v<T, double> ? 4 : 0] : written[form])(args);
-    results[fast][0] = inPlace ? in : out;
+    results[fast][0].assign(outPtr, outPtr + x.size());
     results[fast][1] = a;
     results[fast][2] = b;
   }
@@ -244,6 +256,24 @@ TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderAcrossTiles) {
             checkSosFastAgainstWritten<double>(form, sections, frame, channels, form == 3, gen);
             checkSosFastAgainstWritten<float>(form, sections, frame, channels, form == 3, gen);
           }
+  });
+}
+
+// Output rows that start anywhere within a cache line, on frames of whole vector blocks longer
+// than a tile (the walk then runs a short first tile up to the first aligned output block), also
+// in place and with more sections than stay in lanes for the whole frame.
+TEST(FastPaths, SecondOrderSectionsEqualWrittenOrderAtEveryOutputAlignment) {
+  std::mt19937 gen(71);
+  EachVectorUnit().run([&] {
+    for (int form = 0; form < 4; ++form)
+      for (int shift = 0; shift < 16; ++shift)
+        for (int frame : {136, 264})
+          for (int channels : {5, 8, 13})
+            for (int sections : {4, 17}) {
+              const bool inPlace = shift % 3 == 0;
+              checkSosFastAgainstWritten<double>(form, sections, frame, channels, inPlace, gen, shift);
+              checkSosFastAgainstWritten<float>(form, sections, frame, channels, inPlace, gen, shift);
+            }
   });
 }
 
