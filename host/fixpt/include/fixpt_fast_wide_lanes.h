@@ -3,6 +3,11 @@
 // plan's constant counts, comparisons and selections all run on whole vectors. Used where an
 // intermediate needs more than 62 bits (a 32-bit product's 72-bit accumulator) and the factors
 // of products fit one word. Every lane gives the results of quantize() on Wide.
+//
+// Selections are written as `a < b ? x : y` with each comparison feeding exactly one selection (or
+// a minimum or maximum): the 512-bit unit then keeps the comparison in a mask register and the
+// selection becomes one masked instruction. A comparison kept in a variable and used twice is
+// taken lane by lane by the compiler, since these helpers are not compiled for that unit themselves.
 #pragma once
 
 #include <fixpt_fast_lanes.h>
@@ -18,9 +23,13 @@ struct W8 {
     U8 lo;
 };
 
+// v in every lane of an unsigned word: made as a signed one, which the compiler turns into one
+// broadcast (the unsigned one it builds lane by lane).
+[[gnu::always_inline]] inline U8 splatLow(uint64_t v) { return (U8)(V8{} + static_cast<int64_t>(v)); }
+
 [[gnu::always_inline]] inline W8 splatWide(Wide v)
 {
-    return {V8{} + static_cast<int64_t>(v >> 64), U8{} + static_cast<uint64_t>(v)};
+    return {V8{} + static_cast<int64_t>(v >> 64), splatLow(static_cast<uint64_t>(v))};
 }
 
 // Sign extension of int64 lanes.
@@ -29,14 +38,14 @@ struct W8 {
 [[gnu::always_inline]] inline W8 operator+(W8 a, W8 b)
 {
     const U8 lo = a.lo + b.lo;
-    const V8 carry = (V8)(lo < a.lo);  // -1 where the low words wrapped
-    return {a.hi + b.hi - carry, lo};
+    const V8 hi = a.hi + b.hi;
+    return {lo < a.lo ? hi + 1 : hi, lo};  // the carry where the low words wrapped
 }
 
 [[gnu::always_inline]] inline W8 operator-(W8 a, W8 b)
 {
-    const V8 borrow = (V8)(a.lo < b.lo);
-    return {a.hi - b.hi + borrow, a.lo - b.lo};
+    const V8 hi = a.hi - b.hi;
+    return {a.lo < b.lo ? hi - 1 : hi, a.lo - b.lo};
 }
 
 // Shifts by a count n (0..127) that every lane shares.
@@ -44,7 +53,10 @@ struct W8 {
 {
     if (n == 0) return x;
     if (n < 64) return {(V8)(((U8)x.hi << n) | (x.lo >> (64 - n))), x.lo << n};
-    return {(V8)(x.lo << (n - 64)), U8{}};
+    // The low word becomes zero: written as shifts by 64 in all, not as a constant, so that the
+    // compiler does not copy the code that follows into this case (it would move the comparisons
+    // there into masks shared between the copies, which it takes lane by lane).
+    return {(V8)(x.lo << (n - 64)), ((x.lo >> 1) >> (n - 64)) >> (127 - n)};
 }
 
 [[gnu::always_inline]] inline W8 shiftRightArithmetic(W8 x, int n)
@@ -62,10 +74,21 @@ struct W8 {
     return {V8{}, h >> (n - 64)};
 }
 
-// All ones in the lanes where a < b: the sign of a - b, for operands whose difference stays
-// within the signed 128-bit range (plan values and results are within +-2^126, targets within
-// +-2^125). Written without combining comparisons, which the compiler would take lane by lane.
-[[gnu::always_inline]] inline V8 less(W8 a, W8 b) { return (a - b).hi >> 63; }
+// The lesser and the greater of two 128-bit values: the high words decide, the low words
+// (unsigned) where they tie.
+[[gnu::always_inline]] inline W8 minimum(W8 a, W8 b)
+{
+    const U8 lowMin = a.lo < b.lo ? a.lo : b.lo;
+    const U8 tie = a.hi == b.hi ? lowMin : b.lo;
+    return {a.hi < b.hi ? a.hi : b.hi, a.hi < b.hi ? a.lo : tie};
+}
+
+[[gnu::always_inline]] inline W8 maximum(W8 a, W8 b)
+{
+    const U8 lowMax = a.lo > b.lo ? a.lo : b.lo;
+    const U8 tie = a.hi == b.hi ? lowMax : b.lo;
+    return {a.hi > b.hi ? a.hi : b.hi, a.hi > b.hi ? a.lo : tie};
+}
 
 [[gnu::always_inline]] inline W8 select(V8 mask, W8 a, W8 b)
 {
@@ -73,14 +96,33 @@ struct W8 {
     return {(V8)(((U8)a.hi & m) | ((U8)b.hi & ~m)), (a.lo & m) | (b.lo & ~m)};
 }
 
+// x wrapped into the target type of q: the bits above its word length replaced by copies of its
+// sign bit (signed) or zeros. Word lengths of 65 bits or more change the high words only.
+[[gnu::always_inline]] inline W8 wrapped(W8 x, const WideQuantizer &q)
+{
+    const int n = q.wrapShift;
+    if (n < 64) {
+        const U8 up = (U8)x.hi << n;
+        return {q.isSigned ? (V8)up >> n : (V8)(up >> n), x.lo};
+    }
+    const U8 up = x.lo << (n - 64);
+    const V8 lo = q.isSigned ? (V8)up >> (n - 64) : (V8)(up >> (n - 64));
+    return {q.isSigned ? lo >> 63 : V8{}, (U8)lo};
+}
+
 // quantize<C> on eight 128-bit lanes; flags gets 1 in lanes that overflowed.
 template <PlanClass C>
 [[gnu::always_inline]] inline W8 quantize8(W8 x, const WideQuantizer &q, V8 &flags)
 {
     if constexpr (C == PlanClass::General) {
+        // The bias by sign as in the one-word lanes, word by word: where x < 0 (negative all
+        // ones) the bits that differ between the two biases are flipped.
         const V8 negative = x.hi >> 63;
-        const W8 bias = select(negative, splatWide(q.biasNeg), splatWide(q.biasPos));
-        W8 sum = x + bias;
+        const Wide flip = q.biasPos ^ q.biasNeg;
+        const V8 biasHigh = (V8{} + static_cast<int64_t>(q.biasPos >> 64)) ^
+                            ((V8{} + static_cast<int64_t>(flip >> 64)) & negative);
+        const U8 biasLow = splatLow(static_cast<uint64_t>(q.biasPos)) ^ (splatLow(static_cast<uint64_t>(flip)) & (U8)negative);
+        W8 sum = x + W8{biasHigh, biasLow};
         if (q.convergentMask) {
             const U8 odd = shiftRightArithmetic(x, q.right).lo & 1;
             sum = sum + W8{V8{}, odd};
@@ -90,23 +132,40 @@ template <PlanClass C>
         x = shiftLeft(x, q.left);
     }
     if constexpr (C != PlanClass::Exact) {
-        const W8 lo = splatWide(q.lo), hi = splatWide(q.hi);
-        V8 below, above;
-        if (static_cast<uint64_t>(q.lo) == 0 && static_cast<uint64_t>(q.hi) == ~uint64_t{0}) {
-            // Targets of 65 bits or more: the range ends on whole high words, which alone decide.
-            below = (x.hi - lo.hi) >> 63;
-            above = (hi.hi - x.hi) >> 63;
+        // An overflow is a result that differs from x. Targets of 65 bits or more have their range
+        // end on whole high words: the high words alone decide and change.
+        const bool highWordsDecide =
+            static_cast<uint64_t>(q.lo) == 0 && static_cast<uint64_t>(q.hi) == ~uint64_t{0};
+        const V8 loHigh = V8{} + static_cast<int64_t>(q.lo >> 64), hiHigh = V8{} + static_cast<int64_t>(q.hi >> 64);
+        V8 rHigh;
+        U8 rLow;
+        if (q.saturate && highWordsDecide) {
+            const V8 raised = x.hi < loHigh ? loHigh : x.hi;
+            rHigh = raised > hiHigh ? hiHigh : raised;
+            const U8 low = x.hi < loHigh ? U8{} : x.lo;
+            rLow = x.hi > hiHigh ? U8{} - 1 : low;
+        } else if (q.saturate) {
+            // maximum() with the low end, then minimum() with the high end, written out on words
+            // (as calls on temporaries the compiler builds the bounds lane by lane).
+            const U8 loLow = splatLow(static_cast<uint64_t>(q.lo)), hiLow = splatLow(static_cast<uint64_t>(q.hi));
+            const U8 lowMax = x.lo > loLow ? x.lo : loLow;
+            const U8 raisedTie = x.hi == loHigh ? lowMax : loLow;
+            const U8 raisedLow = x.hi > loHigh ? x.lo : raisedTie;
+            const V8 raisedHigh = x.hi > loHigh ? x.hi : loHigh;
+            const U8 lowMin = raisedLow < hiLow ? raisedLow : hiLow;
+            const U8 tie = raisedHigh == hiHigh ? lowMin : hiLow;
+            rLow = raisedHigh < hiHigh ? raisedLow : tie;
+            rHigh = raisedHigh < hiHigh ? raisedHigh : hiHigh;
         } else {
-            below = less(x, lo);
-            above = less(hi, x);
+            const W8 r = wrapped(x, q);
+            rHigh = r.hi;
+            rLow = r.lo;
         }
-        if (q.saturate) {
-            x = select(below, lo, select(above, hi, x));
-        } else {
-            const W8 up = shiftLeft(x, q.wrapShift);
-            x = q.isSigned ? shiftRightArithmetic(up, q.wrapShift) : shiftRightLogical(up, q.wrapShift);
-        }
-        flags |= (below | above) & 1;
+        if (highWordsDecide)
+            flags |= rHigh != x.hi ? V8{} + 1 : V8{};
+        else
+            flags |= ((rHigh ^ x.hi) | (V8)(rLow ^ x.lo)) != 0 ? V8{} + 1 : V8{};
+        x = {rHigh, rLow};
     }
     return x;
 }
@@ -188,8 +247,8 @@ struct WideLaneLog {
     V8 overflows = V8{};
     [[gnu::always_inline]] void add(W8 v, V8 flags)
     {
-        lo = select(less(v, lo), v, lo);
-        hi = select(less(hi, v), v, hi);
+        lo = minimum(v, lo);
+        hi = maximum(v, hi);
         overflows += flags;
     }
     // Merges lanes 0 .. lanes - 1 into r, then starts over.

@@ -233,6 +233,49 @@ TEST(FastWideLanes, MultiplyAccumulateMatchesTheCoreWithLogs)
     EXPECT_GT(planned, 150);
 }
 
+// Sums, differences and the lesser and greater of 128-bit lanes against the compiler's 128-bit
+// integers, with values on both sides of the word boundaries (carries, borrows, ties of the high
+// words), on both units.
+struct WordPairs {
+    const Wide *a, *b;
+    Wide sum[kLanes], difference[kLanes], least[kLanes], greatest[kLanes];
+    [[gnu::always_inline]] void laneFrames()
+    {
+        const W8 x = lanesOf(a), y = lanesOf(b);
+        const W8 s = x + y, d = x - y, lo = minimum(x, y), hi = maximum(x, y);
+        for (int i = 0; i < kLanes; ++i) {
+            sum[i] = laneValue(s, i);
+            difference[i] = laneValue(d, i);
+            least[i] = laneValue(lo, i);
+            greatest[i] = laneValue(hi, i);
+        }
+    }
+};
+
+TEST(FastWideLanes, SumsDifferencesAndExtremesOfWordsAreExact)
+{
+    const Wide two64 = Wide{1} << 64, limit = kLimitOf<Wide>;
+    const Wide edges[] = {-limit, -limit + 1, -two64 - 1, -two64, -two64 + 1, -1, 0, 1,
+                          two64 - 1, two64, two64 + 1, 3 * two64 + 5, 3 * two64 - 5, limit - 1, limit,
+                          static_cast<Wide>(INT64_MIN), static_cast<Wide>(INT64_MAX)};
+    std::vector<Wide> values(std::begin(edges), std::end(edges));
+    std::mt19937_64 rng(1419);
+    for (int i = 0; i < 47; ++i)  // within +-2^126, so that sums and differences stay in the word
+        values.push_back(static_cast<Wide>((static_cast<fxp_u128>(rng()) << 64) | rng()) >> 2);
+    for (bool wide : units())
+        for (size_t i = 0; i + kLanes <= values.size(); ++i)
+            for (size_t j = 0; j + kLanes <= values.size(); j += 3) {
+                WordPairs k{&values[i], &values[j], {}, {}, {}, {}};
+                runLaneFrames(k, wide);
+                for (int l = 0; l < kLanes; ++l) {
+                    const Wide a = values[i + l], b = values[j + l];
+                    ASSERT_TRUE(k.sum[l] == a + b && k.difference[l] == a - b) << "pair " << i + l << ", " << j + l;
+                    ASSERT_TRUE(k.least[l] == (a < b ? a : b) && k.greatest[l] == (a > b ? a : b))
+                        << "pair " << i + l << ", " << j + l << " unit " << wide;
+                }
+            }
+}
+
 // Lanes of 128-bit products of any int64 factors (the kernels' products in the 128-bit word):
 // the extremes, values around 2^32 where the partial products carry, and random ones.
 TEST(FastWideLanes, ProductsOfWordsAreExact)

@@ -360,30 +360,56 @@ void BM_PlannedMacLanes(benchmark::State &state)
 }
 BENCHMARK(BM_PlannedMacLanes)->Arg(16)->Arg(32);
 
-// Eight wide accumulations side by side, two int64 words a lane: the products fit one word (32-bit
-// operands) and are logged as int64 lanes, the accumulator and its log take both words.
+// Wide accumulations side by side, two int64 words a lane: the products fit one word (32-bit
+// operands) and are logged as int64 lanes, the accumulator and its log take both words. Each
+// lane's sum is a serial chain (add, carry, range check, saturation) whose latency exceeds the
+// work of one step, so independent sums are taken as Groups lane groups interleaved, as a kernel
+// with independent outputs or channels does: with two groups, element i of sum g * 8 + l is
+// x[16 i + 8 g + l] c[16 i + 8 g + l].
+
+// One step of eight sums: the products of x[i ..] and c[i ..] added to acc, logged in lp and ls.
 template <DSPFixpt::fast::PlanClass P, DSPFixpt::fast::PlanClass A, DSPFixpt::fast::PlanClass S>
+[[gnu::always_inline]] inline void wideMacStep(const int64_t *x, const int64_t *c, const WideMacPlans &p,
+                                               DSPFixpt::fast::LaneLog &lp, DSPFixpt::fast::W8 &acc,
+                                               DSPFixpt::fast::WideLaneLog &ls)
+{
+    using namespace DSPFixpt::fast;
+    V8 o{};
+    const W8 prod = quantize8<P>(multiplyWithinWord(load8(x), load8(c)), p.product, o);
+    lp.add((V8)prod.lo, o);
+    o = V8{};
+    acc = quantize8<S>(acc + quantize8<A>(prod, p.toAccumulator, o), p.sum, o);
+    ls.add(acc, o);
+}
+
+template <int Groups, DSPFixpt::fast::PlanClass P, DSPFixpt::fast::PlanClass A, DSPFixpt::fast::PlanClass S>
 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void
 plannedWideMacLanes(const int64_t *x, const int64_t *c, const WideMacPlans &p, DSPFixpt::fast::LaneLog &products,
                     DSPFixpt::fast::WideLaneLog &sums, DSPFixpt::fast::Wide *out)
 {
+    static_assert(Groups == 1 || Groups == 2);
     using namespace DSPFixpt::fast;
-    W8 acc = splatWide(0);
+    W8 acc0 = splatWide(0), acc1 = splatWide(0);
     LaneLog lp = products;
-    WideLaneLog ls = sums;
-    for (int i = 0; i < kN; i += kLanes) {
-        V8 o{};
-        const W8 prod = quantize8<P>(multiplyWithinWord(load8(x + i), load8(c + i)), p.product, o);
-        lp.add((V8)prod.lo, o);
-        o = V8{};
-        acc = quantize8<S>(acc + quantize8<A>(prod, p.toAccumulator, o), p.sum, o);
-        ls.add(acc, o);
+    WideLaneLog ls0, ls1;
+    for (int i = 0; i < kN; i += Groups * kLanes) {
+        wideMacStep<P, A, S>(x + i, c + i, p, lp, acc0, ls0);
+        if constexpr (Groups == 2) wideMacStep<P, A, S>(x + i + kLanes, c + i + kLanes, p, lp, acc1, ls1);
     }
     products = lp;
-    sums = ls;
-    for (int l = 0; l < kLanes; ++l) out[l] = laneValue(acc, l);
+    if constexpr (Groups == 2) {
+        ls0.lo = minimum(ls0.lo, ls1.lo);
+        ls0.hi = maximum(ls0.hi, ls1.hi);
+        ls0.overflows += ls1.overflows;
+    }
+    sums = ls0;
+    for (int l = 0; l < kLanes; ++l) {
+        out[l] = laneValue(acc0, l);
+        if constexpr (Groups == 2) out[kLanes + l] = laneValue(acc1, l);
+    }
 }
 
+template <int Groups>
 void BM_PlannedWideMacLanes(benchmark::State &state)
 {
     using namespace DSPFixpt::fast;
@@ -399,14 +425,16 @@ void BM_PlannedWideMacLanes(benchmark::State &state)
     std::vector<int64_t> x(xs.begin(), xs.end()), c(cs.begin(), cs.end());
     LaneLog products;
     WideLaneLog sums;
-    Wide out[kLanes];
+    Wide out[Groups * kLanes];
     for (auto _ : state) {
-        plannedWideMacLanes<PlanClass::Exact, PlanClass::Exact, PlanClass::Checked>(x.data(), c.data(), p,
-                                                                                   products, sums, out);
+        plannedWideMacLanes<Groups, PlanClass::Exact, PlanClass::Exact, PlanClass::Checked>(x.data(), c.data(), p,
+                                                                                           products, sums, out);
         benchmark::DoNotOptimize(out);
     }
     state.SetItemsProcessed(state.iterations() * kN);
 }
-BENCHMARK(BM_PlannedWideMacLanes)->Arg(16)->Arg(32);
+// Sixteen sums in two interleaved groups (the figure), and eight in one group for comparison.
+BENCHMARK_TEMPLATE(BM_PlannedWideMacLanes, 2)->Name("BM_PlannedWideMacLanes")->Arg(16)->Arg(32);
+BENCHMARK_TEMPLATE(BM_PlannedWideMacLanes, 1)->Name("BM_PlannedWideMacOneLaneGroup")->Arg(16)->Arg(32);
 
 }  // namespace
