@@ -66,14 +66,6 @@ struct W8 {
     return {x.hi >> 63, (U8)(x.hi >> (n - 64))};
 }
 
-[[gnu::always_inline]] inline W8 shiftRightLogical(W8 x, int n)
-{
-    if (n == 0) return x;
-    const U8 h = (U8)x.hi;
-    if (n < 64) return {(V8)(h >> n), (x.lo >> n) | (h << (64 - n))};
-    return {V8{}, h >> (n - 64)};
-}
-
 // The lesser and the greater of two 128-bit values: the high words decide, the low words
 // (unsigned) where they tie.
 [[gnu::always_inline]] inline W8 minimum(W8 a, W8 b)
@@ -90,12 +82,6 @@ struct W8 {
     return {a.hi > b.hi ? a.hi : b.hi, a.hi > b.hi ? a.lo : tie};
 }
 
-[[gnu::always_inline]] inline W8 select(V8 mask, W8 a, W8 b)
-{
-    const U8 m = (U8)mask;
-    return {(V8)(((U8)a.hi & m) | ((U8)b.hi & ~m)), (a.lo & m) | (b.lo & ~m)};
-}
-
 // x wrapped into the target type of q: the bits above its word length replaced by copies of its
 // sign bit (signed) or zeros. Word lengths of 65 bits or more change the high words only.
 [[gnu::always_inline]] inline W8 wrapped(W8 x, const WideQuantizer &q)
@@ -107,11 +93,62 @@ struct W8 {
     }
     const U8 up = x.lo << (n - 64);
     const V8 lo = q.isSigned ? (V8)up >> (n - 64) : (V8)(up >> (n - 64));
-    return {q.isSigned ? lo >> 63 : V8{}, (U8)lo};
+    // The high word: lo's sign, or zero (not as a constant arm, see shiftLeft).
+    return {(lo >> 63) & (V8{} - static_cast<int64_t>(q.isSigned)), (U8)lo};
 }
 
-// quantize<C> on eight 128-bit lanes; flags gets 1 in lanes that overflowed.
-template <PlanClass C>
+// How quantize8 checks the range of a Checked or General plan: saturating on whole high words
+// (targets of 65 bits or more, whose range ends on them), saturating on both words, or wrapping.
+// Any reads it from the plan in the loop; a kernel that knows it outside the loop says so.
+enum class RangeCheck : uint8_t { Any, SaturateHighWords, Saturate, Wrap };
+
+inline RangeCheck rangeCheckOf(const WideQuantizer &q)
+{
+    if (!q.saturate) return RangeCheck::Wrap;
+    const bool highWords = static_cast<uint64_t>(q.lo) == 0 && static_cast<uint64_t>(q.hi) == ~uint64_t{0};
+    return highWords ? RangeCheck::SaturateHighWords : RangeCheck::Saturate;
+}
+
+// The range check of q on x: the result, with 1 in flags in the lanes where it differs from x.
+template <RangeCheck R>
+[[gnu::always_inline]] inline W8 checkRange(W8 x, const WideQuantizer &q, V8 &flags)
+{
+    const V8 loHigh = V8{} + static_cast<int64_t>(q.lo >> 64), hiHigh = V8{} + static_cast<int64_t>(q.hi >> 64);
+    if constexpr (R == RangeCheck::SaturateHighWords) {
+        // Only the high words decide and change.
+        const V8 raised = x.hi < loHigh ? loHigh : x.hi;
+        const V8 high = raised > hiHigh ? hiHigh : raised;
+        const U8 low = x.hi < loHigh ? U8{} : x.lo;
+        flags |= high != x.hi ? V8{} + 1 : V8{};
+        return {high, x.hi > hiHigh ? U8{} - 1 : low};
+    } else {
+        V8 high;
+        U8 low;
+        if constexpr (R == RangeCheck::Saturate) {
+            // maximum() with the low end, then minimum() with the high end, written out on words
+            // (as calls on temporaries the compiler builds the bounds lane by lane).
+            const U8 loLow = splatLow(static_cast<uint64_t>(q.lo)), hiLow = splatLow(static_cast<uint64_t>(q.hi));
+            const U8 lowMax = x.lo > loLow ? x.lo : loLow;
+            const U8 raisedTie = x.hi == loHigh ? lowMax : loLow;
+            const U8 raisedLow = x.hi > loHigh ? x.lo : raisedTie;
+            const V8 raisedHigh = x.hi > loHigh ? x.hi : loHigh;
+            const U8 lowMin = raisedLow < hiLow ? raisedLow : hiLow;
+            const U8 tie = raisedHigh == hiHigh ? lowMin : hiLow;
+            low = raisedHigh < hiHigh ? raisedLow : tie;
+            high = raisedHigh < hiHigh ? raisedHigh : hiHigh;
+        } else {
+            const W8 r = wrapped(x, q);
+            high = r.hi;
+            low = r.lo;
+        }
+        flags |= ((high ^ x.hi) | (V8)(low ^ x.lo)) != 0 ? V8{} + 1 : V8{};
+        return {high, low};
+    }
+}
+
+// quantize<C> on eight 128-bit lanes; flags gets 1 in lanes that overflowed. R, where known,
+// is rangeCheckOf(q).
+template <PlanClass C, RangeCheck R = RangeCheck::Any>
 [[gnu::always_inline]] inline W8 quantize8(W8 x, const WideQuantizer &q, V8 &flags)
 {
     if constexpr (C == PlanClass::General) {
@@ -132,42 +169,18 @@ template <PlanClass C>
         x = shiftLeft(x, q.left);
     }
     if constexpr (C != PlanClass::Exact) {
-        // An overflow is a result that differs from x. Targets of 65 bits or more have their range
-        // end on whole high words: the high words alone decide and change.
-        const bool highWordsDecide =
-            static_cast<uint64_t>(q.lo) == 0 && static_cast<uint64_t>(q.hi) == ~uint64_t{0};
-        const V8 loHigh = V8{} + static_cast<int64_t>(q.lo >> 64), hiHigh = V8{} + static_cast<int64_t>(q.hi >> 64);
-        V8 rHigh;
-        U8 rLow;
-        if (q.saturate && highWordsDecide) {
-            const V8 raised = x.hi < loHigh ? loHigh : x.hi;
-            rHigh = raised > hiHigh ? hiHigh : raised;
-            const U8 low = x.hi < loHigh ? U8{} : x.lo;
-            rLow = x.hi > hiHigh ? U8{} - 1 : low;
-        } else if (q.saturate) {
-            // maximum() with the low end, then minimum() with the high end, written out on words
-            // (as calls on temporaries the compiler builds the bounds lane by lane).
-            const U8 loLow = splatLow(static_cast<uint64_t>(q.lo)), hiLow = splatLow(static_cast<uint64_t>(q.hi));
-            const U8 lowMax = x.lo > loLow ? x.lo : loLow;
-            const U8 raisedTie = x.hi == loHigh ? lowMax : loLow;
-            const U8 raisedLow = x.hi > loHigh ? x.lo : raisedTie;
-            const V8 raisedHigh = x.hi > loHigh ? x.hi : loHigh;
-            const U8 lowMin = raisedLow < hiLow ? raisedLow : hiLow;
-            const U8 tie = raisedHigh == hiHigh ? lowMin : hiLow;
-            rLow = raisedHigh < hiHigh ? raisedLow : tie;
-            rHigh = raisedHigh < hiHigh ? raisedHigh : hiHigh;
+        if constexpr (R != RangeCheck::Any) {
+            return checkRange<R>(x, q, flags);
         } else {
-            const W8 r = wrapped(x, q);
-            rHigh = r.hi;
-            rLow = r.lo;
+            switch (rangeCheckOf(q)) {
+            case RangeCheck::SaturateHighWords: return checkRange<RangeCheck::SaturateHighWords>(x, q, flags);
+            case RangeCheck::Saturate: return checkRange<RangeCheck::Saturate>(x, q, flags);
+            default: return checkRange<RangeCheck::Wrap>(x, q, flags);
+            }
         }
-        if (highWordsDecide)
-            flags |= rHigh != x.hi ? V8{} + 1 : V8{};
-        else
-            flags |= ((rHigh ^ x.hi) | (V8)(rLow ^ x.lo)) != 0 ? V8{} + 1 : V8{};
-        x = {rHigh, rLow};
+    } else {
+        return x;
     }
-    return x;
 }
 
 [[gnu::always_inline]] inline W8 quantize8(W8 x, const WideQuantizer &q, V8 &flags)

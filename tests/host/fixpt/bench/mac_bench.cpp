@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fixpt.h>
 #include <fixpt_fast_lanes.h>
+#include <fixpt_fast_ops.h>
 #include <fixpt_fast_wide_lanes.h>
 
 #include <memory>
@@ -361,28 +362,32 @@ void BM_PlannedMacLanes(benchmark::State &state)
 BENCHMARK(BM_PlannedMacLanes)->Arg(16)->Arg(32);
 
 // Wide accumulations side by side, two int64 words a lane: the products fit one word (32-bit
-// operands) and are logged as int64 lanes, the accumulator and its log take both words. Each
-// lane's sum is a serial chain (add, carry, range check, saturation) whose latency exceeds the
-// work of one step, so independent sums are taken as Groups lane groups interleaved, as a kernel
-// with independent outputs or channels does: with two groups, element i of sum g * 8 + l is
-// x[16 i + 8 g + l] c[16 i + 8 g + l].
+// operands) and are logged as int64 lanes, the accumulator and its log take both words. The loop
+// is specialised by what the plans need, found once from the run-time types as the caches' kernels
+// do: products and their conversions into the accumulator leave values as they are, the sum's range
+// check saturates on whole high words. Each lane's sum is a serial chain (add, carry, range check)
+// whose latency exceeds the work of one step, so independent sums are taken as Groups lane groups
+// interleaved, as a kernel with independent outputs or channels does: with two groups, element i
+// of sum 8 g + l is x[16 i + 8 g + l] c[16 i + 8 g + l].
+using DSPFixpt::fast::Known;
+using DSPFixpt::fast::RangeCheck;
 
-// One step of eight sums: the products of x[i ..] and c[i ..] added to acc, logged in lp and ls.
-template <DSPFixpt::fast::PlanClass P, DSPFixpt::fast::PlanClass A, DSPFixpt::fast::PlanClass S>
+// One step of eight sums: the products of x[0 .. 7] and c[0 .. 7] added to acc, logged in lp and ls.
+template <Known P, Known A, RangeCheck R>
 [[gnu::always_inline]] inline void wideMacStep(const int64_t *x, const int64_t *c, const WideMacPlans &p,
                                                DSPFixpt::fast::LaneLog &lp, DSPFixpt::fast::W8 &acc,
                                                DSPFixpt::fast::WideLaneLog &ls)
 {
     using namespace DSPFixpt::fast;
     V8 o{};
-    const W8 prod = quantize8<P>(multiplyWithinWord(load8(x), load8(c)), p.product, o);
+    const W8 prod = quantizeKnown<P>(multiplyWithinWord(load8(x), load8(c)), p.product, o);
     lp.add((V8)prod.lo, o);
     o = V8{};
-    acc = quantize8<S>(acc + quantize8<A>(prod, p.toAccumulator, o), p.sum, o);
+    acc = quantize8<PlanClass::Checked, R>(acc + quantizeKnown<A>(prod, p.toAccumulator, o), p.sum, o);
     ls.add(acc, o);
 }
 
-template <int Groups, DSPFixpt::fast::PlanClass P, DSPFixpt::fast::PlanClass A, DSPFixpt::fast::PlanClass S>
+template <int Groups, Known P, Known A, RangeCheck R>
 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void
 plannedWideMacLanes(const int64_t *x, const int64_t *c, const WideMacPlans &p, DSPFixpt::fast::LaneLog &products,
                     DSPFixpt::fast::WideLaneLog &sums, DSPFixpt::fast::Wide *out)
@@ -393,8 +398,8 @@ plannedWideMacLanes(const int64_t *x, const int64_t *c, const WideMacPlans &p, D
     LaneLog lp = products;
     WideLaneLog ls0, ls1;
     for (int i = 0; i < kN; i += Groups * kLanes) {
-        wideMacStep<P, A, S>(x + i, c + i, p, lp, acc0, ls0);
-        if constexpr (Groups == 2) wideMacStep<P, A, S>(x + i + kLanes, c + i + kLanes, p, lp, acc1, ls1);
+        wideMacStep<P, A, R>(x + i, c + i, p, lp, acc0, ls0);
+        if constexpr (Groups == 2) wideMacStep<P, A, R>(x + i + kLanes, c + i + kLanes, p, lp, acc1, ls1);
     }
     products = lp;
     if constexpr (Groups == 2) {
@@ -415,10 +420,10 @@ void BM_PlannedWideMacLanes(benchmark::State &state)
     using namespace DSPFixpt::fast;
     const MacTypes t = typesFor(static_cast<int>(state.range(0)));
     const WideMacPlans p = wideMacPlans(t);
-    if (!hasLaneUnit512() || !productBound(typeBound(t.x), typeBound(t.c)).valid ||
-        !resultsFitWord(p.product) || p.product.cls != PlanClass::Exact || p.toAccumulator.cls != PlanClass::Exact ||
+    if (!hasLaneUnit512() || !productBound(typeBound(t.x), typeBound(t.c)).valid || !resultsFitWord(p.product) ||
+        !admits(Known::Identity, p.product) || !admits(Known::Identity, p.toAccumulator) ||
         p.sum.cls != PlanClass::Checked) {
-        state.SkipWithError("needs the 512-bit unit, products within one word and plans of the classes this loop is made for");
+        state.SkipWithError("needs the 512-bit unit, products within one word and plans of the forms this loop is made for");
         return;
     }
     std::vector<fxp_s128> xs = randomStored(t.x, 2), cs = randomStored(t.c, 3);
@@ -426,9 +431,11 @@ void BM_PlannedWideMacLanes(benchmark::State &state)
     LaneLog products;
     WideLaneLog sums;
     Wide out[Groups * kLanes];
+    const auto loop = rangeCheckOf(p.sum) == RangeCheck::SaturateHighWords
+                          ? plannedWideMacLanes<Groups, Known::Identity, Known::Identity, RangeCheck::SaturateHighWords>
+                          : plannedWideMacLanes<Groups, Known::Identity, Known::Identity, RangeCheck::Any>;
     for (auto _ : state) {
-        plannedWideMacLanes<Groups, PlanClass::Exact, PlanClass::Exact, PlanClass::Checked>(x.data(), c.data(), p,
-                                                                                           products, sums, out);
+        loop(x.data(), c.data(), p, products, sums, out);
         benchmark::DoNotOptimize(out);
     }
     state.SetItemsProcessed(state.iterations() * kN);
