@@ -46,7 +46,9 @@ std::vector<fxp_s128> randomStored(fxp_type t, unsigned seed)
     return v;
 }
 
-void BM_PlainInt64Mac(benchmark::State &state)
+// The loop starts on a cache line wherever the linker places the function (a one-cycle loop that
+// crosses a line boundary ran at half speed).
+__attribute__((optimize("align-loops=64"))) void BM_PlainInt64Mac(benchmark::State &state)
 {
     std::mt19937_64 rng(1);
     std::vector<int64_t> x(kN), c(kN);
@@ -64,7 +66,7 @@ void BM_PlainInt64Mac(benchmark::State &state)
 BENCHMARK(BM_PlainInt64Mac);
 
 // The same loop kept scalar (no vectorisation), the closer comparison for one MAC at a time.
-__attribute__((noinline, optimize("no-tree-vectorize"))) int64_t scalarMac(const int64_t *x, const int64_t *c)
+__attribute__((noinline, optimize("no-tree-vectorize", "align-loops=64"))) int64_t scalarMac(const int64_t *x, const int64_t *c)
 {
     int64_t acc = 0;
     for (int i = 0; i < kN; ++i) acc += x[i] * c[i];
