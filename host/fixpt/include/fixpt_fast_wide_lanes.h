@@ -4,10 +4,11 @@
 // intermediate needs more than 62 bits (a 32-bit product's 72-bit accumulator) and the factors
 // of products fit one word. Every lane gives the results of quantize() on Wide.
 //
-// Selections are written as `a < b ? x : y` with each comparison feeding exactly one selection (or
-// a minimum or maximum): the 512-bit unit then keeps the comparison in a mask register and the
-// selection becomes one masked instruction. A comparison kept in a variable and used twice is
-// taken lane by lane by the compiler, since these helpers are not compiled for that unit themselves.
+// Selections are written as `a < b ? x : y` with each comparison feeding one selection (a second
+// use that is a minimum or maximum of a and b is folded into that instruction): the 512-bit unit
+// then keeps the comparison in a mask register and the selection becomes one masked instruction.
+// A comparison shared by two selections the compiler takes lane by lane, since these helpers are
+// not compiled for that unit themselves.
 #pragma once
 
 #include <fixpt_fast_lanes.h>
@@ -158,7 +159,8 @@ template <PlanClass C, RangeCheck R = RangeCheck::Any>
         const Wide flip = q.biasPos ^ q.biasNeg;
         const V8 biasHigh = (V8{} + static_cast<int64_t>(q.biasPos >> 64)) ^
                             ((V8{} + static_cast<int64_t>(flip >> 64)) & negative);
-        const U8 biasLow = splatLow(static_cast<uint64_t>(q.biasPos)) ^ (splatLow(static_cast<uint64_t>(flip)) & (U8)negative);
+        const U8 biasLow =
+            splatLow(static_cast<uint64_t>(q.biasPos)) ^ (splatLow(static_cast<uint64_t>(flip)) & (U8)negative);
         W8 sum = x + W8{biasHigh, biasLow};
         if (q.convergentMask) {
             const U8 odd = shiftRightArithmetic(x, q.right).lo & 1;

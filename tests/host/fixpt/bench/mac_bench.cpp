@@ -66,7 +66,8 @@ __attribute__((optimize("align-loops=64"))) void BM_PlainInt64Mac(benchmark::Sta
 BENCHMARK(BM_PlainInt64Mac);
 
 // The same loop kept scalar (no vectorisation), the closer comparison for one MAC at a time.
-__attribute__((noinline, optimize("no-tree-vectorize", "align-loops=64"))) int64_t scalarMac(const int64_t *x, const int64_t *c)
+__attribute__((noinline, optimize("no-tree-vectorize", "align-loops=64"))) int64_t scalarMac(const int64_t *x,
+                                                                                         const int64_t *c)
 {
     int64_t acc = 0;
     for (int i = 0; i < kN; ++i) acc += x[i] * c[i];
