@@ -399,7 +399,7 @@ plannedWideMacLanes(const int64_t *x, const int64_t *c, const WideMacPlans &p, D
     using namespace DSPFixpt::fast;
     W8 acc0 = splatWide(0), acc1 = splatWide(0);
     LaneLog lp = products;
-    WideLaneLog ls0, ls1;
+    WideLaneLog ls0 = sums, ls1;
     for (int i = 0; i < kN; i += Groups * kLanes) {
         wideMacStep<P, A, R>(x + i, c + i, p, lp, acc0, ls0);
         if constexpr (Groups == 2) wideMacStep<P, A, R>(x + i + kLanes, c + i + kLanes, p, lp, acc1, ls1);
