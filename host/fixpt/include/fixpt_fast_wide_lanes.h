@@ -3,6 +3,12 @@
 // plan's constant counts, comparisons and selections all run on whole vectors. Used where an
 // intermediate needs more than 62 bits (a 32-bit product's 72-bit accumulator) and the factors
 // of products fit one word. Every lane gives the results of quantize() on Wide.
+//
+// Selections are written as `a < b ? x : y` with each comparison feeding one selection (a second
+// use that is a minimum or maximum of a and b is folded into that instruction): the 512-bit unit
+// then keeps the comparison in a mask register and the selection becomes one masked instruction.
+// A comparison shared by two selections the compiler takes lane by lane, since these helpers are
+// not compiled for that unit themselves.
 #pragma once
 
 #include <fixpt_fast_lanes.h>
@@ -18,9 +24,13 @@ struct W8 {
     U8 lo;
 };
 
+// v in every lane of an unsigned word: made as a signed one, which the compiler turns into one
+// broadcast (the unsigned one it builds lane by lane).
+[[gnu::always_inline]] inline U8 splatLow(uint64_t v) { return (U8)(V8{} + static_cast<int64_t>(v)); }
+
 [[gnu::always_inline]] inline W8 splatWide(Wide v)
 {
-    return {V8{} + static_cast<int64_t>(v >> 64), U8{} + static_cast<uint64_t>(v)};
+    return {V8{} + static_cast<int64_t>(v >> 64), splatLow(static_cast<uint64_t>(v))};
 }
 
 // Sign extension of int64 lanes.
@@ -29,14 +39,14 @@ struct W8 {
 [[gnu::always_inline]] inline W8 operator+(W8 a, W8 b)
 {
     const U8 lo = a.lo + b.lo;
-    const V8 carry = (V8)(lo < a.lo);  // -1 where the low words wrapped
-    return {a.hi + b.hi - carry, lo};
+    const V8 hi = a.hi + b.hi;
+    return {lo < a.lo ? hi + 1 : hi, lo};  // the carry where the low words wrapped
 }
 
 [[gnu::always_inline]] inline W8 operator-(W8 a, W8 b)
 {
-    const V8 borrow = (V8)(a.lo < b.lo);
-    return {a.hi - b.hi + borrow, a.lo - b.lo};
+    const V8 hi = a.hi - b.hi;
+    return {a.lo < b.lo ? hi - 1 : hi, a.lo - b.lo};
 }
 
 // Shifts by a count n (0..127) that every lane shares.
@@ -44,7 +54,10 @@ struct W8 {
 {
     if (n == 0) return x;
     if (n < 64) return {(V8)(((U8)x.hi << n) | (x.lo >> (64 - n))), x.lo << n};
-    return {(V8)(x.lo << (n - 64)), U8{}};
+    // The low word becomes zero: written as shifts by 64 in all, not as a constant, so that the
+    // compiler does not copy the code that follows into this case (it would move the comparisons
+    // there into masks shared between the copies, which it takes lane by lane).
+    return {(V8)(x.lo << (n - 64)), ((x.lo >> 1) >> (n - 64)) >> (127 - n)};
 }
 
 [[gnu::always_inline]] inline W8 shiftRightArithmetic(W8 x, int n)
@@ -54,33 +67,101 @@ struct W8 {
     return {x.hi >> 63, (U8)(x.hi >> (n - 64))};
 }
 
-[[gnu::always_inline]] inline W8 shiftRightLogical(W8 x, int n)
+// The lesser and the greater of two 128-bit values: the high words decide, the low words
+// (unsigned) where they tie.
+[[gnu::always_inline]] inline W8 minimum(W8 a, W8 b)
 {
-    if (n == 0) return x;
-    const U8 h = (U8)x.hi;
-    if (n < 64) return {(V8)(h >> n), (x.lo >> n) | (h << (64 - n))};
-    return {V8{}, h >> (n - 64)};
+    const U8 lowMin = a.lo < b.lo ? a.lo : b.lo;
+    const U8 tie = a.hi == b.hi ? lowMin : b.lo;
+    return {a.hi < b.hi ? a.hi : b.hi, a.hi < b.hi ? a.lo : tie};
 }
 
-// All ones in the lanes where a < b: the sign of a - b, for operands whose difference stays
-// within the signed 128-bit range (plan values and results are within +-2^126, targets within
-// +-2^125). Written without combining comparisons, which the compiler would take lane by lane.
-[[gnu::always_inline]] inline V8 less(W8 a, W8 b) { return (a - b).hi >> 63; }
-
-[[gnu::always_inline]] inline W8 select(V8 mask, W8 a, W8 b)
+[[gnu::always_inline]] inline W8 maximum(W8 a, W8 b)
 {
-    const U8 m = (U8)mask;
-    return {(V8)(((U8)a.hi & m) | ((U8)b.hi & ~m)), (a.lo & m) | (b.lo & ~m)};
+    const U8 lowMax = a.lo > b.lo ? a.lo : b.lo;
+    const U8 tie = a.hi == b.hi ? lowMax : b.lo;
+    return {a.hi > b.hi ? a.hi : b.hi, a.hi > b.hi ? a.lo : tie};
 }
 
-// quantize<C> on eight 128-bit lanes; flags gets 1 in lanes that overflowed.
-template <PlanClass C>
+// x wrapped into the target type of q: the bits above its word length replaced by copies of its
+// sign bit (signed) or zeros. Word lengths of 65 bits or more change the high words only.
+[[gnu::always_inline]] inline W8 wrapped(W8 x, const WideQuantizer &q)
+{
+    const int n = q.wrapShift;
+    if (n < 64) {
+        const U8 up = (U8)x.hi << n;
+        return {q.isSigned ? (V8)up >> n : (V8)(up >> n), x.lo};
+    }
+    const U8 up = x.lo << (n - 64);
+    const V8 lo = q.isSigned ? (V8)up >> (n - 64) : (V8)(up >> (n - 64));
+    // The high word: lo's sign, or zero (not as a constant arm, see shiftLeft).
+    return {(lo >> 63) & (V8{} - static_cast<int64_t>(q.isSigned)), (U8)lo};
+}
+
+// How quantize8 checks the range of a Checked or General plan: saturating on whole high words
+// (targets of 65 bits or more, whose range ends on them), saturating on both words, or wrapping.
+// Any reads it from the plan in the loop; a kernel that knows it outside the loop says so.
+enum class RangeCheck : uint8_t { Any, SaturateHighWords, Saturate, Wrap };
+
+inline RangeCheck rangeCheckOf(const WideQuantizer &q)
+{
+    if (!q.saturate) return RangeCheck::Wrap;
+    const bool highWords = static_cast<uint64_t>(q.lo) == 0 && static_cast<uint64_t>(q.hi) == ~uint64_t{0};
+    return highWords ? RangeCheck::SaturateHighWords : RangeCheck::Saturate;
+}
+
+// The range check of q on x: the result, with 1 in flags in the lanes where it differs from x.
+template <RangeCheck R>
+[[gnu::always_inline]] inline W8 checkRange(W8 x, const WideQuantizer &q, V8 &flags)
+{
+    const V8 loHigh = V8{} + static_cast<int64_t>(q.lo >> 64), hiHigh = V8{} + static_cast<int64_t>(q.hi >> 64);
+    if constexpr (R == RangeCheck::SaturateHighWords) {
+        // Only the high words decide and change.
+        const V8 raised = x.hi < loHigh ? loHigh : x.hi;
+        const V8 high = raised > hiHigh ? hiHigh : raised;
+        const U8 low = x.hi < loHigh ? U8{} : x.lo;
+        flags |= high != x.hi ? V8{} + 1 : V8{};
+        return {high, x.hi > hiHigh ? U8{} - 1 : low};
+    } else {
+        V8 high;
+        U8 low;
+        if constexpr (R == RangeCheck::Saturate) {
+            // maximum() with the low end, then minimum() with the high end, written out on words
+            // (as calls on temporaries the compiler builds the bounds lane by lane).
+            const U8 loLow = splatLow(static_cast<uint64_t>(q.lo)), hiLow = splatLow(static_cast<uint64_t>(q.hi));
+            const U8 lowMax = x.lo > loLow ? x.lo : loLow;
+            const U8 raisedTie = x.hi == loHigh ? lowMax : loLow;
+            const U8 raisedLow = x.hi > loHigh ? x.lo : raisedTie;
+            const V8 raisedHigh = x.hi > loHigh ? x.hi : loHigh;
+            const U8 lowMin = raisedLow < hiLow ? raisedLow : hiLow;
+            const U8 tie = raisedHigh == hiHigh ? lowMin : hiLow;
+            low = raisedHigh < hiHigh ? raisedLow : tie;
+            high = raisedHigh < hiHigh ? raisedHigh : hiHigh;
+        } else {
+            const W8 r = wrapped(x, q);
+            high = r.hi;
+            low = r.lo;
+        }
+        flags |= ((high ^ x.hi) | (V8)(low ^ x.lo)) != 0 ? V8{} + 1 : V8{};
+        return {high, low};
+    }
+}
+
+// quantize<C> on eight 128-bit lanes; flags gets 1 in lanes that overflowed. R, where known,
+// is rangeCheckOf(q).
+template <PlanClass C, RangeCheck R = RangeCheck::Any>
 [[gnu::always_inline]] inline W8 quantize8(W8 x, const WideQuantizer &q, V8 &flags)
 {
     if constexpr (C == PlanClass::General) {
+        // The bias by sign as in the one-word lanes, word by word: where x < 0 (negative all
+        // ones) the bits that differ between the two biases are flipped.
         const V8 negative = x.hi >> 63;
-        const W8 bias = select(negative, splatWide(q.biasNeg), splatWide(q.biasPos));
-        W8 sum = x + bias;
+        const Wide flip = q.biasPos ^ q.biasNeg;
+        const V8 biasHigh = (V8{} + static_cast<int64_t>(q.biasPos >> 64)) ^
+                            ((V8{} + static_cast<int64_t>(flip >> 64)) & negative);
+        const U8 biasLow =
+            splatLow(static_cast<uint64_t>(q.biasPos)) ^ (splatLow(static_cast<uint64_t>(flip)) & (U8)negative);
+        W8 sum = x + W8{biasHigh, biasLow};
         if (q.convergentMask) {
             const U8 odd = shiftRightArithmetic(x, q.right).lo & 1;
             sum = sum + W8{V8{}, odd};
@@ -90,25 +171,18 @@ template <PlanClass C>
         x = shiftLeft(x, q.left);
     }
     if constexpr (C != PlanClass::Exact) {
-        const W8 lo = splatWide(q.lo), hi = splatWide(q.hi);
-        V8 below, above;
-        if (static_cast<uint64_t>(q.lo) == 0 && static_cast<uint64_t>(q.hi) == ~uint64_t{0}) {
-            // Targets of 65 bits or more: the range ends on whole high words, which alone decide.
-            below = (x.hi - lo.hi) >> 63;
-            above = (hi.hi - x.hi) >> 63;
+        if constexpr (R != RangeCheck::Any) {
+            return checkRange<R>(x, q, flags);
         } else {
-            below = less(x, lo);
-            above = less(hi, x);
+            switch (rangeCheckOf(q)) {
+            case RangeCheck::SaturateHighWords: return checkRange<RangeCheck::SaturateHighWords>(x, q, flags);
+            case RangeCheck::Saturate: return checkRange<RangeCheck::Saturate>(x, q, flags);
+            default: return checkRange<RangeCheck::Wrap>(x, q, flags);
+            }
         }
-        if (q.saturate) {
-            x = select(below, lo, select(above, hi, x));
-        } else {
-            const W8 up = shiftLeft(x, q.wrapShift);
-            x = q.isSigned ? shiftRightArithmetic(up, q.wrapShift) : shiftRightLogical(up, q.wrapShift);
-        }
-        flags |= (below | above) & 1;
+    } else {
+        return x;
     }
-    return x;
 }
 
 [[gnu::always_inline]] inline W8 quantize8(W8 x, const WideQuantizer &q, V8 &flags)
@@ -188,8 +262,8 @@ struct WideLaneLog {
     V8 overflows = V8{};
     [[gnu::always_inline]] void add(W8 v, V8 flags)
     {
-        lo = select(less(v, lo), v, lo);
-        hi = select(less(hi, v), v, hi);
+        lo = minimum(v, lo);
+        hi = maximum(v, hi);
         overflows += flags;
     }
     // Merges lanes 0 .. lanes - 1 into r, then starts over.

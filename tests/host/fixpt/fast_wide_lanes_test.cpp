@@ -152,6 +152,8 @@ TEST(FastWideLanes, ConversionsProductsAndSumsMatchTheCore)
 // then the sum, with the running logs of products and sums, as the caches' kernels keep them.
 constexpr int kSteps = 300;
 
+// R: the sum's range check as known outside the loop (Any: read from the plan per step).
+template <RangeCheck R = RangeCheck::Any>
 struct MacLanes {
     const WideQuantizer *product, *toAccumulator, *sum;
     const int64_t *x, *c;  // kSteps rows of eight lanes
@@ -165,7 +167,11 @@ struct MacLanes {
             const W8 p = quantize8(multiplyWithinWord(load8(x + s * kLanes), load8(c + s * kLanes)), *product, o);
             products.add(p, o);
             o = V8{};
-            a = quantize8(a + quantize8(p, *toAccumulator, o), *sum, o);
+            const W8 x = a + quantize8(p, *toAccumulator, o);
+            if constexpr (R == RangeCheck::Any)
+                a = quantize8(x, *sum, o);
+            else
+                a = quantize8<PlanClass::Checked, R>(x, *sum, o);
             sums.add(a, o);
         }
         for (int i = 0; i < kLanes; ++i) acc[i] = laneValue(a, i);
@@ -216,21 +222,85 @@ TEST(FastWideLanes, MultiplyAccumulateMatchesTheCoreWithLogs)
         }
         const std::string what = name(x) + " * " + name(c) + " -> " + name(p) + " += " + name(a) +
                                  " rounding " + std::to_string(rnd) + " overflow " + std::to_string(ovf);
-        for (bool wide : units()) {
-            MacLanes k{&qp, &qa, &qs, xs.data(), cs.data(), {}, {}, {}};
+        auto expectCore = [&](auto k, bool wide, const std::string &form) {
             runLaneFrames(k, wide);
             for (int l = 0; l < kLanes; ++l)
-                ASSERT_TRUE(k.acc[l] == static_cast<Wide>(coreAcc[l])) << what << " lane " << l;
+                ASSERT_TRUE(k.acc[l] == static_cast<Wide>(coreAcc[l])) << what << form << " lane " << l;
             WideRangeLog products, sums;
             k.products.mergeInto(products, kLanes);
             k.sums.mergeInto(sums, kLanes);
-            EXPECT_TRUE(products.lo == coreProducts.lo && products.hi == coreProducts.hi) << what;
-            EXPECT_TRUE(sums.lo == coreSums.lo && sums.hi == coreSums.hi) << what;
-            EXPECT_EQ(products.overflows, coreProducts.overflows) << what;
-            EXPECT_EQ(sums.overflows, coreSums.overflows) << what;
+            EXPECT_TRUE(products.lo == coreProducts.lo && products.hi == coreProducts.hi) << what << form;
+            EXPECT_TRUE(sums.lo == coreSums.lo && sums.hi == coreSums.hi) << what << form;
+            EXPECT_EQ(products.overflows, coreProducts.overflows) << what << form;
+            EXPECT_EQ(sums.overflows, coreSums.overflows) << what << form;
+        };
+        for (bool wide : units()) {
+            expectCore(MacLanes<>{&qp, &qa, &qs, xs.data(), cs.data(), {}, {}, {}}, wide, "");
+            if (HasFatalFailure()) return;
+            // The sum's range check chosen outside the loop, as specialised kernels take it.
+            if (qs.cls == PlanClass::General) continue;
+            switch (rangeCheckOf(qs)) {
+            case RangeCheck::SaturateHighWords:
+                expectCore(MacLanes<RangeCheck::SaturateHighWords>{&qp, &qa, &qs, xs.data(), cs.data(), {}, {}, {}},
+                           wide, " (high words)");
+                break;
+            case RangeCheck::Saturate:
+                expectCore(MacLanes<RangeCheck::Saturate>{&qp, &qa, &qs, xs.data(), cs.data(), {}, {}, {}}, wide,
+                           " (saturate)");
+                break;
+            default:
+                expectCore(MacLanes<RangeCheck::Wrap>{&qp, &qa, &qs, xs.data(), cs.data(), {}, {}, {}}, wide,
+                           " (wrap)");
+                break;
+            }
+            if (HasFatalFailure()) return;
         }
     }
     EXPECT_GT(planned, 150);
+}
+
+// Sums, differences and the lesser and greater of 128-bit lanes against the compiler's 128-bit
+// integers, with values on both sides of the word boundaries (carries, borrows, ties of the high
+// words), on both units.
+struct WordPairs {
+    const Wide *a, *b;
+    Wide sum[kLanes], difference[kLanes], least[kLanes], greatest[kLanes];
+    [[gnu::always_inline]] void laneFrames()
+    {
+        const W8 x = lanesOf(a), y = lanesOf(b);
+        const W8 s = x + y, d = x - y, lo = minimum(x, y), hi = maximum(x, y);
+        for (int i = 0; i < kLanes; ++i) {
+            sum[i] = laneValue(s, i);
+            difference[i] = laneValue(d, i);
+            least[i] = laneValue(lo, i);
+            greatest[i] = laneValue(hi, i);
+        }
+    }
+};
+
+TEST(FastWideLanes, SumsDifferencesAndExtremesOfWordsAreExact)
+{
+    const Wide two64 = Wide{1} << 64, limit = kLimitOf<Wide>;
+    // Within +-(2^126 - 1), so that every sum and difference stays in the word.
+    const Wide edges[] = {-limit + 1, -limit + 2, -two64 - 1, -two64, -two64 + 1, -1, 0, 1,
+                          two64 - 1, two64, two64 + 1, 3 * two64 + 5, 3 * two64 - 5, limit - 2, limit - 1,
+                          static_cast<Wide>(INT64_MIN), static_cast<Wide>(INT64_MAX)};
+    std::vector<Wide> values(std::begin(edges), std::end(edges));
+    std::mt19937_64 rng(1419);
+    for (int i = 0; i < 47; ++i)
+        values.push_back(static_cast<Wide>((static_cast<fxp_u128>(rng()) << 64) | rng()) >> 2);
+    for (bool wide : units())
+        for (size_t i = 0; i + kLanes <= values.size(); ++i)
+            for (size_t j = 0; j + kLanes <= values.size(); j += 3) {
+                WordPairs k{&values[i], &values[j], {}, {}, {}, {}};
+                runLaneFrames(k, wide);
+                for (int l = 0; l < kLanes; ++l) {
+                    const Wide a = values[i + l], b = values[j + l];
+                    ASSERT_TRUE(k.sum[l] == a + b && k.difference[l] == a - b) << "pair " << i + l << ", " << j + l;
+                    ASSERT_TRUE(k.least[l] == (a < b ? a : b) && k.greatest[l] == (a > b ? a : b))
+                        << "pair " << i + l << ", " << j + l << " unit " << wide;
+                }
+            }
 }
 
 // Lanes of 128-bit products of any int64 factors (the kernels' products in the 128-bit word):

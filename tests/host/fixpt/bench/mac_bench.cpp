@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fixpt.h>
 #include <fixpt_fast_lanes.h>
+#include <fixpt_fast_ops.h>
 #include <fixpt_fast_wide_lanes.h>
 
 #include <memory>
@@ -45,7 +46,9 @@ std::vector<fxp_s128> randomStored(fxp_type t, unsigned seed)
     return v;
 }
 
-void BM_PlainInt64Mac(benchmark::State &state)
+// The loop starts on a cache line wherever the linker places the function (a one-cycle loop that
+// crosses a line boundary ran at half speed).
+__attribute__((optimize("align-loops=64"))) void BM_PlainInt64Mac(benchmark::State &state)
 {
     std::mt19937_64 rng(1);
     std::vector<int64_t> x(kN), c(kN);
@@ -63,7 +66,8 @@ void BM_PlainInt64Mac(benchmark::State &state)
 BENCHMARK(BM_PlainInt64Mac);
 
 // The same loop kept scalar (no vectorisation), the closer comparison for one MAC at a time.
-__attribute__((noinline, optimize("no-tree-vectorize"))) int64_t scalarMac(const int64_t *x, const int64_t *c)
+__attribute__((noinline, optimize("no-tree-vectorize", "align-loops=64"))) int64_t scalarMac(const int64_t *x,
+                                                                                         const int64_t *c)
 {
     int64_t acc = 0;
     for (int i = 0; i < kN; ++i) acc += x[i] * c[i];
@@ -360,53 +364,87 @@ void BM_PlannedMacLanes(benchmark::State &state)
 }
 BENCHMARK(BM_PlannedMacLanes)->Arg(16)->Arg(32);
 
-// Eight wide accumulations side by side, two int64 words a lane: the products fit one word (32-bit
-// operands) and are logged as int64 lanes, the accumulator and its log take both words.
-template <DSPFixpt::fast::PlanClass P, DSPFixpt::fast::PlanClass A, DSPFixpt::fast::PlanClass S>
+// Wide accumulations side by side, two int64 words a lane: the products fit one word (32-bit
+// operands) and are logged as int64 lanes, the accumulator and its log take both words. The loop
+// is specialised by what the plans need, found once from the run-time types as the caches' kernels
+// do: products and their conversions into the accumulator leave values as they are, the sum's range
+// check saturates on whole high words. Each lane's sum is a serial chain (add, carry, range check)
+// whose latency exceeds the work of one step, so independent sums are taken as Groups lane groups
+// interleaved, as a kernel with independent outputs or channels does: with two groups, element i
+// of sum 8 g + l is x[16 i + 8 g + l] c[16 i + 8 g + l].
+using DSPFixpt::fast::Known;
+using DSPFixpt::fast::RangeCheck;
+
+// One step of eight sums: the products of x[0 .. 7] and c[0 .. 7] added to acc, logged in lp and ls.
+template <Known P, Known A, RangeCheck R>
+[[gnu::always_inline]] inline void wideMacStep(const int64_t *x, const int64_t *c, const WideMacPlans &p,
+                                               DSPFixpt::fast::LaneLog &lp, DSPFixpt::fast::W8 &acc,
+                                               DSPFixpt::fast::WideLaneLog &ls)
+{
+    using namespace DSPFixpt::fast;
+    V8 o{};
+    const W8 prod = quantizeKnown<P>(multiplyWithinWord(load8(x), load8(c)), p.product, o);
+    lp.add((V8)prod.lo, o);
+    o = V8{};
+    acc = quantize8<PlanClass::Checked, R>(acc + quantizeKnown<A>(prod, p.toAccumulator, o), p.sum, o);
+    ls.add(acc, o);
+}
+
+template <int Groups, Known P, Known A, RangeCheck R>
 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), noinline)) void
 plannedWideMacLanes(const int64_t *x, const int64_t *c, const WideMacPlans &p, DSPFixpt::fast::LaneLog &products,
                     DSPFixpt::fast::WideLaneLog &sums, DSPFixpt::fast::Wide *out)
 {
+    static_assert(Groups == 1 || Groups == 2);
     using namespace DSPFixpt::fast;
-    W8 acc = splatWide(0);
+    W8 acc0 = splatWide(0), acc1 = splatWide(0);
     LaneLog lp = products;
-    WideLaneLog ls = sums;
-    for (int i = 0; i < kN; i += kLanes) {
-        V8 o{};
-        const W8 prod = quantize8<P>(multiplyWithinWord(load8(x + i), load8(c + i)), p.product, o);
-        lp.add((V8)prod.lo, o);
-        o = V8{};
-        acc = quantize8<S>(acc + quantize8<A>(prod, p.toAccumulator, o), p.sum, o);
-        ls.add(acc, o);
+    WideLaneLog ls0 = sums, ls1;
+    for (int i = 0; i < kN; i += Groups * kLanes) {
+        wideMacStep<P, A, R>(x + i, c + i, p, lp, acc0, ls0);
+        if constexpr (Groups == 2) wideMacStep<P, A, R>(x + i + kLanes, c + i + kLanes, p, lp, acc1, ls1);
     }
     products = lp;
-    sums = ls;
-    for (int l = 0; l < kLanes; ++l) out[l] = laneValue(acc, l);
+    if constexpr (Groups == 2) {
+        ls0.lo = minimum(ls0.lo, ls1.lo);
+        ls0.hi = maximum(ls0.hi, ls1.hi);
+        ls0.overflows += ls1.overflows;
+    }
+    sums = ls0;
+    for (int l = 0; l < kLanes; ++l) {
+        out[l] = laneValue(acc0, l);
+        if constexpr (Groups == 2) out[kLanes + l] = laneValue(acc1, l);
+    }
 }
 
+template <int Groups>
 void BM_PlannedWideMacLanes(benchmark::State &state)
 {
     using namespace DSPFixpt::fast;
     const MacTypes t = typesFor(static_cast<int>(state.range(0)));
     const WideMacPlans p = wideMacPlans(t);
-    if (!hasLaneUnit512() || !productBound(typeBound(t.x), typeBound(t.c)).valid ||
-        !resultsFitWord(p.product) || p.product.cls != PlanClass::Exact || p.toAccumulator.cls != PlanClass::Exact ||
+    if (!hasLaneUnit512() || !productBound(typeBound(t.x), typeBound(t.c)).valid || !resultsFitWord(p.product) ||
+        !admits(Known::Identity, p.product) || !admits(Known::Identity, p.toAccumulator) ||
         p.sum.cls != PlanClass::Checked) {
-        state.SkipWithError("needs the 512-bit unit, products within one word and plans of the classes this loop is made for");
+        state.SkipWithError("needs the 512-bit unit, products within one word and plans of the forms this loop is made for");
         return;
     }
     std::vector<fxp_s128> xs = randomStored(t.x, 2), cs = randomStored(t.c, 3);
     std::vector<int64_t> x(xs.begin(), xs.end()), c(cs.begin(), cs.end());
     LaneLog products;
     WideLaneLog sums;
-    Wide out[kLanes];
+    Wide out[Groups * kLanes];
+    const auto loop = rangeCheckOf(p.sum) == RangeCheck::SaturateHighWords
+                          ? plannedWideMacLanes<Groups, Known::Identity, Known::Identity, RangeCheck::SaturateHighWords>
+                          : plannedWideMacLanes<Groups, Known::Identity, Known::Identity, RangeCheck::Any>;
     for (auto _ : state) {
-        plannedWideMacLanes<PlanClass::Exact, PlanClass::Exact, PlanClass::Checked>(x.data(), c.data(), p,
-                                                                                   products, sums, out);
+        loop(x.data(), c.data(), p, products, sums, out);
         benchmark::DoNotOptimize(out);
     }
     state.SetItemsProcessed(state.iterations() * kN);
 }
-BENCHMARK(BM_PlannedWideMacLanes)->Arg(16)->Arg(32);
+// Sixteen sums in two interleaved groups (the figure), and eight in one group for comparison.
+BENCHMARK_TEMPLATE(BM_PlannedWideMacLanes, 2)->Name("BM_PlannedWideMacLanes")->Arg(16)->Arg(32);
+BENCHMARK_TEMPLATE(BM_PlannedWideMacLanes, 1)->Name("BM_PlannedWideMacOneLaneGroup")->Arg(16)->Arg(32);
 
 }  // namespace
