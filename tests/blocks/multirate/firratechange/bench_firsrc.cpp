@@ -4,6 +4,7 @@
 // wall time per output per polyphase tap.
 // tests/blocks/multirate/bench_multirate_vs_scipy.py runs this program with scipy's peers.
 #include <benchmark/benchmark.h>
+#include <channel_cycle_lanes.h>
 #include <cycle_lanes.h>
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
@@ -110,6 +111,29 @@ void BM_RateConverterLanes(benchmark::State &state) {
   report(state, C);
 }
 
+// Channels in vector lanes (whole lane groups; the block's form for 8 channels or more). range(1):
+// 0 the plain dot product's bits, 1 the two-segment one's.
+void BM_RateConverterChannelLanes(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const bool split = state.range(1) != 0;
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  const auto t = makePolyphaseTables(kL, kM);
+  std::vector<double> ring(size_t(C) * kLp), y(size_t(C) * kOut);
+  for (auto _ : state) {
+    int j = 0, a = 0;
+    if (split)
+      cyclelanes::convertFrame<true>(x.data(), kLength, C, kLength, ring.data(), kLp, kM, kL, h.data(),
+                                     t.polyphaseSelector.data(), t.startIdx.data(), t.stopIdx.data(), &j, &a, y.data(),
+                                     kOut);
+    else
+      cyclelanes::convertFrame<false>(x.data(), kLength, C, kLength, ring.data(), kLp, kM, kL, h.data(),
+                                      t.polyphaseSelector.data(), t.startIdx.data(), t.stopIdx.data(), &j, &a, y.data(),
+                                      kOut);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
 // range(1): 0 serial on one thread, 1 channels in parallel.
 void BM_RateConverterAccelerated(benchmark::State &state) {
   const int C = int(state.range(0));
@@ -134,6 +158,7 @@ void BM_RateConverterAccelerated(benchmark::State &state) {
 BENCHMARK(BM_RateConverterKernel)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})->Args({64, 1, 2})->Args({64, 1, 3})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RateConverterChannelLanes)->Args({8, 1})->Args({8, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

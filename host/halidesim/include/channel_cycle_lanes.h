@@ -1,0 +1,322 @@
+// Rate conversion of real data with channels in vector lanes: W channels of one frame go through
+// together, lane c holding channel c. Every channel of a frame has the same ring position and
+// cycle position, so all lanes share each output's newest input, branch and wrap point, and the
+// split form's two sums are plain control flow (the taps before the wrap point summed from zero,
+// those from it on summed from zero, then added). Each lane adds its terms in the scalar kernels'
+// order: outputs keep their bits. No fused multiply-add.
+//
+// The outputs of a frame, in order, go in groups of kGroupOutputs in flight; the groups repeat
+// their shape (newest inputs, branches, wrap points) every lcm(outputs of a ring turn, group)
+// outputs, so the shapes are found once per frame. Inputs go into lanes by W x W transposes a tile
+// at a time (the tile keeps the inputs the next groups still read), sums leave through a stage
+// and W x W transposes into each channel's outputs.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <type_traits>
+#include <vector>
+
+#include "cycle_lanes.h"
+#include "sections/lane_transpose.h"
+
+namespace cyclelanes {
+
+inline constexpr int kGroupOutputs = 6;          // outputs in flight per group
+inline constexpr long long kTileInputs = 256;    // new inputs per tile
+inline constexpr long long kStageOutputs = 128;  // outputs staged before they are moved out
+inline constexpr long long kMaxShapeOutputs = 1 << 14;
+
+// One group's shape: its outputs' newest inputs (d: back from the group's newest, `newest`,
+// counted from the period's first input), branches, wrap points and the wrap points every output
+// reads (wrapEvents).
+template <class T>
+struct GroupShape {
+  long long newest = 0;
+  int d[kGroupOutputs] = {}, split[kGroupOutputs] = {}, events[kGroupOutputs] = {}, nEvents = 0, depth = 0;
+  const T *h[kGroupOutputs] = {};
+};
+
+// A frame's groups for every channel of it: shapes of one period, the inputs a period spans,
+// outputs in all (Q) and groups (ceil(Q / kGroupOutputs)).
+template <class T>
+struct ChannelPlan {
+  std::vector<GroupShape<T>> shapes;  // those of the first period the frame has
+  long long perPeriod = 0, periodInputs = 0, outputs = 0, groups = 0;
+  int Lp = 0, history = 0, maxGap = 0;
+  bool usable = false;
+  long long newest(long long g) const { return g / perPeriod * periodInputs + shapes[g % perPeriod].newest; }
+  const GroupShape<T> &shape(long long g) const { return shapes[static_cast<size_t>(g % perPeriod)]; }
+};
+
+// The plan of a frame of F inputs from ring position j0 and cycle position a0 (split: the
+// two-segment form). Unusable when the period is too long.
+template <bool Split, class T>
+void planChannels(ChannelPlan<T> &p, int F, int Lp, int M, int L, const T *coef, const int32_t *selector,
+                  const int32_t *startIdx, const int32_t *stopIdx, int j0, int a0) {
+  constexpr int G = kGroupOutputs;
+  p.usable = false;
+  p.Lp = Lp;
+  p.outputs = outputsBefore(F, a0, M, L, startIdx, stopIdx);
+  p.groups = (p.outputs + G - 1) / G;
+  const long long turnInputs = static_cast<long long>(M) * (Lp / std::gcd(Lp, M));
+  const long long turnOutputs = turnInputs / M * L;
+  const long long period = std::lcm(turnOutputs, static_cast<long long>(G));
+  if (period > kMaxShapeOutputs || p.groups == 0) return;
+  p.periodInputs = period / turnOutputs * turnInputs;
+  p.perPeriod = period / G;
+  // Only the shapes the frame has: a short frame costs no more than its own outputs.
+  const long long shapes = std::min(p.perPeriod, p.groups), wanted = shapes * G;
+  p.shapes.assign(static_cast<size_t>(shapes), GroupShape<T>{});
+  long long o = 0;
+  for (long long n = 0; o < wanted; ++n) {
+    const int a = static_cast<int>((a0 + n) % M);
+    const int ring = static_cast<int>(((j0 - n) % Lp + Lp) % Lp);
+    for (int k = startIdx[a]; k < stopIdx[a] && o < wanted; ++k, ++o) {
+      GroupShape<T> &s = p.shapes[static_cast<size_t>(o / G)];
+      const int g = static_cast<int>(o % G);
+      s.newest = n;  // the last output of a group reads the newest input
+      s.d[g] = static_cast<int>(n);
+      s.split[g] = Split ? Lp - ring : Lp;
+      s.h[g] = coef + static_cast<long long>(selector[k]) * Lp;
+    }
+  }
+  int depth = 0;
+  for (auto &s : p.shapes) {
+    s.depth = 0;
+    for (int g = 0; g < G; ++g) s.d[g] = static_cast<int>(s.newest - s.d[g]), s.depth = std::max(s.depth, s.d[g]);
+    s.nEvents = Split ? wrapEvents(s.d, s.split, G, Lp, s.events) : 0;
+    depth = std::max(depth, s.depth);
+  }
+  p.history = depth + Lp - 1;
+  p.maxGap = 0;
+  for (long long g = 0; g + 1 < std::min(p.groups, p.perPeriod + 1); ++g)
+    p.maxGap = static_cast<int>(std::max<long long>(p.maxGap, p.newest(g + 1) - p.newest(g)));
+  p.usable = true;
+}
+
+// The G sums of one group in every lane: input rp back from the newest (rp = 0) at top - rp * W.
+// As `block`, with the inputs one after another in the tile.
+template <bool Split, class T, int Bytes, int G>
+[[gnu::always_inline]] inline void channelGroup(const T *top, const GroupShape<T> &s, int Lp, T *out) {
+  typedef T V __attribute__((vector_size(Bytes)));
+  constexpr int W = Bytes / int(sizeof(T));
+  V acc[G], first[G], v, c = {};
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g) acc[g] = first[g] = V{};
+  const int *d = s.d, *split = s.split;
+  const T *const *h = s.h;
+  auto load = [&](int rp) __attribute__((always_inline)) { std::memcpy(&v, top - static_cast<long long>(rp) * W, Bytes); };
+  auto stash = [&](int g) __attribute__((always_inline)) { first[g] = acc[g], acc[g] = V{}; };
+  auto checked = [&](int rp) __attribute__((always_inline)) {
+    load(rp);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+      const int t = rp - d[g];
+      if (static_cast<unsigned>(t) >= static_cast<unsigned>(Lp)) continue;
+      if (Split && t == split[g]) stash(g);
+      splat(c, h[g][rp - d[g]]);
+      acc[g] = acc[g] + v * c;
+    }
+  };
+  auto core = [&](int from, int to) __attribute__((always_inline)) {
+    for (int rp = from; rp < to; ++rp) {
+      load(rp);
+#pragma GCC unroll 8
+      for (int g = 0; g < G; ++g) {
+        splat(c, h[g][rp - d[g]]);
+        acc[g] = acc[g] + v * c;
+      }
+    }
+  };
+  const int hi = s.depth, coreTo = Lp;  // every output reads [depth, Lp)
+  if (coreTo <= hi) {
+    for (int rp = 0; rp < hi + Lp; ++rp) checked(rp);
+  } else {
+    for (int rp = 0; rp < hi; ++rp) checked(rp);
+    int at = hi;
+    if constexpr (Split) {
+      for (int i = 0; i < s.nEvents; ++i) {
+        core(at, s.events[i]);
+        at = s.events[i];
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g)
+          if (split[g] < Lp && d[g] + split[g] == at) stash(g);
+      }
+    }
+    core(at, coreTo);
+    for (int rp = coreTo; rp < hi + Lp; ++rp) checked(rp);
+  }
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g) {
+    if (Split && split[g] < Lp) acc[g] = first[g] + acc[g];
+    std::memcpy(out + g * W, &acc[g], Bytes);
+  }
+}
+
+// W x W transpose of rows src + r * stride (r < W) into out[i] (lane r: row r's element i).
+template <class T, int Bytes, class V>
+[[gnu::always_inline]] inline void transposeRows(const T *src, long long stride, V (&out)[Bytes / sizeof(T)]) {
+  if constexpr (std::is_same_v<T, double> && Bytes == 64) {
+    ::sections::transposeDoubles8x8Avx512(src, stride, out);
+  } else if constexpr (std::is_same_v<T, double> && Bytes == 32) {
+    ::sections::transposeDoubles4x4(src, stride, out);
+  } else {
+    static_assert(std::is_same_v<T, float> && Bytes == 32, "a transpose for this width");
+    ::sections::transposeFloats8x8(src, stride, out);
+  }
+}
+
+// Groups [g0, g1) of W channels: channel c's frame at x + c * xStride (F inputs), its ring (only
+// read) at ring + c * Lp with the next input at j0, its outputs at y + c * yStride (output o of the
+// frame at y[o]). `tile` holds (history + max(kTileInputs, maxGap)) * W elements, `stage`
+// (kStageOutputs + kGroupOutputs) * W.
+template <bool Split, class T, int Bytes>
+[[gnu::always_inline]] inline void channelGroups(const ChannelPlan<T> &p, const T *x, long long xStride, int F,
+                                                 const T *ring, int j0, T *y, long long yStride, long long g0,
+                                                 long long g1, T *tile, T *stage) {
+  typedef T V __attribute__((vector_size(Bytes)));
+  constexpr int W = Bytes / int(sizeof(T)), G = kGroupOutputs;
+  const int Lp = p.Lp, S = Lp - 1;
+  const long long H = p.history, cap = H + std::max<long long>(kTileInputs, p.maxGap);
+  const long long end = S + static_cast<long long>(F);  // sequence positions: S past inputs, then the frame
+  // Sequence positions [from, to) into tile rows from row `row` on.
+  auto fill = [&](long long from, long long to, long long row) __attribute__((always_inline)) {
+    long long pos = from;
+    for (; pos < std::min<long long>(to, S); ++pos, ++row)
+      for (int c = 0; c < W; ++c) tile[row * W + c] = ring[c * Lp + (j0 + S - pos) % Lp];
+    for (; pos + W <= std::min(to, end); pos += W, row += W) {
+      V o[W];
+      transposeRows<T, Bytes>(x + (pos - S), xStride, o);
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) std::memcpy(tile + (row + i) * W, &o[i], Bytes);
+    }
+    for (; pos < to; ++pos, ++row)
+      for (int c = 0; c < W; ++c) tile[row * W + c] = pos < end ? x[c * xStride + (pos - S)] : T{};
+  };
+  // Staged outputs [oStage, oStage + staged) to the channels; whole squares only unless `all`.
+  long long oStage = g0 * G, staged = 0;
+  auto flush = [&](bool all) __attribute__((always_inline)) {
+    const long long valid = std::max<long long>(0, std::min(staged, p.outputs - oStage));
+    long long r = 0;
+    for (; r + W <= valid; r += W) {
+      V o[W];
+      transposeRows<T, Bytes>(stage + r * W, W, o);
+#pragma GCC unroll 16
+      for (int c = 0; c < W; ++c) std::memcpy(y + c * yStride + oStage + r, &o[c], Bytes);
+    }
+    if (all) {
+      for (; r < valid; ++r)
+        for (int c = 0; c < W; ++c) y[c * yStride + oStage + r] = stage[r * W + c];
+      oStage += staged, staged = 0;
+      return;
+    }
+    std::memmove(stage, stage + r * W, static_cast<size_t>(staged - r) * W * sizeof(T));
+    oStage += r, staged -= r;
+  };
+  if (g0 >= g1) return;
+  // The first tile starts at the oldest input of group g0.
+  long long P0 = std::max<long long>(0, S + p.newest(g0) - H), P1 = P0 + cap;
+  fill(P0, P1, 0);
+  long long g = g0;
+  for (;;) {
+    for (; g < g1; ++g) {
+      const long long top = S + p.newest(g);
+      if (top >= P1) break;
+      channelGroup<Split, T, Bytes, G>(tile + (top - P0) * W, p.shape(g), Lp, stage + staged * W);
+      staged += G;
+      if (staged >= kStageOutputs) flush(false);
+    }
+    if (g >= g1) break;
+    // The inputs the next groups still read move to the front; the next inputs follow.
+    const long long keep = std::min(H, P1 - P0);
+    std::memmove(tile, tile + (P1 - keep - P0) * W, static_cast<size_t>(keep) * W * sizeof(T));
+    P0 = P1 - keep;
+    fill(P1, P0 + cap, keep);
+    P1 = P0 + cap;
+  }
+  flush(true);
+}
+
+#define CYCLELANES_CHANNEL_GROUPS(T, name, isa, bytes)                                                          \
+  template <bool Split>                                                                                         \
+  __attribute__((target(isa), noinline)) inline void name(const ChannelPlan<T> &p, const T *x, long long xStride, \
+                                                          int F, const T *ring, int j0, T *y, long long yStride, \
+                                                          long long g0, long long g1, T *tile, T *stage) {       \
+    channelGroups<Split, T, bytes>(p, x, xStride, F, ring, j0, y, yStride, g0, g1, tile, stage);                 \
+  }
+CYCLELANES_CHANNEL_GROUPS(double, channelGroups512, "avx512f", 64)
+CYCLELANES_CHANNEL_GROUPS(double, channelGroups256, "avx2", 32)
+CYCLELANES_CHANNEL_GROUPS(float, channelGroups256, "avx2", 32)
+#undef CYCLELANES_CHANNEL_GROUPS
+
+// Channels per lane group on this processor for T (0: none): eight doubles on the 512-bit unit,
+// four doubles or eight floats on the 256-bit.
+template <class T>
+inline int channelLanes() {
+  if constexpr (std::is_same_v<T, double>) {
+    static const int w = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 0;
+    return w;
+  } else {
+    static const int w = __builtin_cpu_supports("avx2") ? 8 : 0;
+    return w;
+  }
+}
+
+// Groups [g0, g1) of the plan for W channels (the width channelLanes gives, or `lanes` if not 0).
+template <bool Split, class T>
+void convertChannelGroups(const ChannelPlan<T> &p, int lanes, const T *x, long long xStride, int F, const T *ring,
+                          int j0, T *y, long long yStride, long long g0, long long g1) {
+  thread_local std::vector<T> tile, stage;
+  const int W = lanes ? lanes : channelLanes<T>();
+  tile.resize(static_cast<size_t>(p.history + std::max<long long>(kTileInputs, p.maxGap)) * W);
+  stage.resize(static_cast<size_t>(kStageOutputs + kGroupOutputs) * W);
+  if constexpr (std::is_same_v<T, double>) {
+    if (W == 8)
+      return channelGroups512<Split>(p, x, xStride, F, ring, j0, y, yStride, g0, g1, tile.data(), stage.data());
+  }
+  channelGroups256<Split>(p, x, xStride, F, ring, j0, y, yStride, g0, g1, tile.data(), stage.data());
+}
+
+// A whole frame of the first `count` channels (a multiple of the lane width W): channel c's frame at
+// x + c * xStride, ring at ring + c * Lp (moved on), outputs at y + c * yStride. The plan is the
+// frame's (planChannels from the same ring and cycle positions).
+template <bool Split, class T>
+void convertChannelsInLanes(const ChannelPlan<T> &p, int lanes, int count, const T *x, long long xStride, int F,
+                            T *ring, int j0, T *y, long long yStride) {
+  const int W = lanes ? lanes : channelLanes<T>();
+  for (int c = 0; c + W <= count; c += W)
+    convertChannelGroups<Split, T>(p, W, x + c * xStride, xStride, F, ring + static_cast<long long>(c) * p.Lp, j0,
+                                   y + c * yStride, yStride, 0, p.groups);
+  for (int c = 0; c < count; ++c) moveRing(x + c * xStride, F, ring + static_cast<long long>(c) * p.Lp, p.Lp, j0);
+}
+
+// Every channel of a frame (channel c at x + c * xStride, ring + c * Lp, outputs at y + c *
+// yStride), all from ring position *j and cycle position *a: whole lane groups of channels in
+// lanes (W = `lanes`, or channelLanes if 0), the others one at a time; j and a move on.
+template <bool Split, class T>
+void convertFrame(const T *x, long long xStride, int C, int F, T *ring, int Lp, int M, int L, const T *coef,
+                  const int32_t *selector, const int32_t *startIdx, const int32_t *stopIdx, int *j, int *a, T *y,
+                  long long yStride, int lanes = 0) {
+  const int W = lanes ? lanes : channelLanes<T>();
+  int done = 0;
+  if (W > 0 && C >= W && F > 0) {
+    thread_local ChannelPlan<T> plan;
+    planChannels<Split>(plan, F, Lp, M, L, coef, selector, startIdx, stopIdx, *j, *a);
+    if (plan.usable) {
+      done = C / W * W;
+      convertChannelsInLanes<Split>(plan, W, done, x, xStride, F, ring, *j, y, yStride);
+    }
+  }
+  for (int c = done; c < C; ++c) {
+    int jc = *j, ac = *a;
+    convertChannel<Split, T>(x + c * xStride, F, ring + static_cast<long long>(c) * Lp, Lp, M, L, coef, selector,
+                             startIdx, stopIdx, &jc, &ac, y + c * yStride);
+  }
+  *j = static_cast<int>(((*j - static_cast<long long>(F)) % Lp + Lp) % Lp);
+  *a = static_cast<int>((*a + static_cast<long long>(F)) % M);
+}
+
+}  // namespace cyclelanes
