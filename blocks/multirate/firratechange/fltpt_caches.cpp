@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <channel_cycle_lanes.h>
 #include <cycle_lanes.h>
 
 #include "accelerated_driver.h"
@@ -115,6 +116,20 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
 
   void runChannelsSerial() {
     const int F = s_.frameLength;
+    if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
+      // Real data of one type: whole lane groups of channels in vector lanes, the rest one by one.
+      int j = *inBufIdx_, a = *moduloIdx_;
+      const auto frame = [&](auto split) {
+        cyclelanes::convertFrame<decltype(split)::value, In>(input_, F, s_.numChans, F, ring_, s_.phaseLength,
+                                                             s_.decimFactor, s_.interpFactor, coef_, selector_,
+                                                             startIdx_, stopIdx_, &j, &a, output_, outCount_);
+      };
+      if (large_) frame(std::true_type{});
+      else frame(std::false_type{});
+      *inBufIdx_ = j;
+      *moduloIdx_ = a;
+      return;
+    }
     int j = *inBufIdx_, a = *moduloIdx_;
     Out *y = output_;
     for (int c = 0; c < s_.numChans; ++c) {
@@ -133,8 +148,9 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     const int F = s_.frameLength, Lp = s_.phaseLength;
     const int j0 = *inBufIdx_, a0 = *moduloIdx_;
     if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
-      if (large_) {
-        runSegmentsParallel(j0, a0);
+      const bool lanes = large_ ? runLanesParallel(std::true_type{}, j0, a0) : runLanesParallel(std::false_type{}, j0, a0);
+      if (lanes || large_) {
+        if (!lanes) runSegmentsParallel(j0, a0);
         *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
         *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
         return;
@@ -148,6 +164,40 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     });
     *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
     *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
+  }
+
+  // Real data of one type, at least one lane group of channels: each lane group's frame cut into
+  // runs of output groups and the other channels' frames into segments, every piece a task of
+  // its own (the same outputs, bit for bit), then each ring moved on. False (nothing done) when
+  // the frame has no lane plan.
+  template <class Split>
+  bool runLanesParallel(Split, int j0, int a0) {
+    const int F = s_.frameLength, Lp = s_.phaseLength, M = s_.decimFactor, L = s_.interpFactor, C = s_.numChans;
+    const int W = cyclelanes::channelLanes<In>();
+    if (W <= 0 || C < W || F <= 0) return false;
+    cyclelanes::planChannels<Split::value>(lanePlan_, F, Lp, M, L, coef_, selector_, startIdx_, stopIdx_, j0, a0);
+    if (!lanePlan_.usable) return false;
+    const int processors = tbb::this_task_arena::max_concurrency(), laneGroups = C / W, rest = C - laneGroups * W;
+    const cyclelanes::ChannelTasks k = cyclelanes::channelTasks(lanePlan_, laneGroups, processors);
+    const cyclelanes::Segments g = cyclelanes::segments<Split::value, In>(std::max(rest, 1), F, Lp, M, a0, processors);
+    const long long laneTasks = k.count(), first = static_cast<long long>(laneGroups) * W;
+    const long long tasks = laneTasks + static_cast<long long>(rest) * g.count;
+    if (tasks > 0x7fffffff) return false;
+    channelrunners::runRanges(static_cast<int>(tasks), [&](int begin, int end) {
+      for (long long i = begin; i < end; ++i) {
+        if (i < laneTasks) {
+          cyclelanes::convertChannelTask<Split::value, In>(lanePlan_, k, W, i, input_, F, F, ring_, j0, output_,
+                                                           outCount_);
+          continue;
+        }
+        const long long c = first + (i - laneTasks) / g.count;
+        cyclelanes::convertSegment<Split::value>(g, static_cast<int>((i - laneTasks) % g.count), input_ + c * F, F,
+                                                 ring_ + c * Lp, Lp, M, L, coef_, selector_, startIdx_, stopIdx_, j0,
+                                                 a0, output_ + c * outCount_);
+      }
+    });
+    for (long long c = 0; c < C; ++c) cyclelanes::moveRing(input_ + c * F, F, ring_ + c * Lp, Lp, j0);
+    return true;
   }
 
   // Real data of one type: every channel's frame cut into segments that run as tasks of their own
@@ -170,6 +220,7 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
   int outFrameLength_ = 0, outCount_ = 0, grainSize_ = 0;
   DotProductKernel<In, Coef, Out> dot_ = nullptr;
   bool large_ = false;
+  cyclelanes::ChannelPlan<In> lanePlan_;  // real data of one type only
   const In *input_ = nullptr;
   Out *output_ = nullptr;
   const Coef *coef_ = nullptr;

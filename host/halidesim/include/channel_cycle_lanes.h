@@ -28,6 +28,7 @@ inline constexpr int kGroupOutputs = 6;          // outputs in flight per group
 inline constexpr long long kTileInputs = 256;    // new inputs per tile
 inline constexpr long long kStageOutputs = 128;  // outputs staged before they are moved out
 inline constexpr long long kMaxShapeOutputs = 1 << 14;
+inline constexpr long long kMinGroups = 8;  // shorter frames go channel by channel
 
 // One group's shape: its outputs' newest inputs (d: back from the group's newest, `newest`,
 // counted from the period's first input), branches, wrap points and the wrap points every output
@@ -64,7 +65,7 @@ void planChannels(ChannelPlan<T> &p, int F, int Lp, int M, int L, const T *coef,
   const long long turnInputs = static_cast<long long>(M) * (Lp / std::gcd(Lp, M));
   const long long turnOutputs = turnInputs / M * L;
   const long long period = std::lcm(turnOutputs, static_cast<long long>(G));
-  if (period > kMaxShapeOutputs || p.groups == 0) return;
+  if (period > kMaxShapeOutputs || p.groups < kMinGroups) return;
   p.periodInputs = period / turnOutputs * turnInputs;
   p.perPeriod = period / G;
   // Only the shapes the frame has: a short frame costs no more than its own outputs.
@@ -198,9 +199,18 @@ template <bool Split, class T, int Bytes>
   };
   // Staged outputs [oStage, oStage + staged) to the channels; whole squares only unless `all`.
   long long oStage = g0 * G, staged = 0;
+  // Where every channel's outputs have the same place in a cache line, the first few go one by
+  // one so that the vector stores that follow are whole lines.
+  const bool sameAlignment = (yStride * sizeof(T)) % 64 == 0 && reinterpret_cast<uintptr_t>(y) % sizeof(T) == 0;
   auto flush = [&](bool all) __attribute__((always_inline)) {
     const long long valid = std::max<long long>(0, std::min(staged, p.outputs - oStage));
     long long r = 0;
+    if (sameAlignment) {
+      const long long lead = std::min<long long>(
+          valid, (64 - reinterpret_cast<uintptr_t>(y + oStage) % 64) % 64 / sizeof(T));
+      for (; r < lead; ++r)
+        for (int c = 0; c < W; ++c) y[c * yStride + oStage + r] = stage[r * W + c];
+    }
     for (; r + W <= valid; r += W) {
       V o[W];
       transposeRows<T, Bytes>(stage + r * W, W, o);
@@ -218,14 +228,18 @@ template <bool Split, class T, int Bytes>
   };
   if (g0 >= g1) return;
   // The first tile starts at the oldest input of group g0.
-  long long P0 = std::max<long long>(0, S + p.newest(g0) - H), P1 = P0 + cap;
+  // Tiles end at the newest input the last group reads (short frames fill no more than they use).
+  const long long last = S + p.newest(g1 - 1) + 1;
+  long long P0 = std::max<long long>(0, S + p.newest(g0) - H), P1 = std::min(P0 + cap, last);
   fill(P0, P1, 0);
-  long long g = g0;
+  long long g = g0, periodBase = S + g0 / p.perPeriod * p.periodInputs;
+  const GroupShape<T> *shape = p.shapes.data() + g0 % p.perPeriod, *shapesEnd = p.shapes.data() + p.shapes.size();
   for (;;) {
     for (; g < g1; ++g) {
-      const long long top = S + p.newest(g);
+      const long long top = periodBase + shape->newest;
       if (top >= P1) break;
-      channelGroup<Split, T, Bytes, G>(tile + (top - P0) * W, p.shape(g), Lp, stage + staged * W);
+      channelGroup<Split, T, Bytes, G>(tile + (top - P0) * W, *shape, Lp, stage + staged * W);
+      if (++shape == shapesEnd) shape = p.shapes.data(), periodBase += p.periodInputs;
       staged += G;
       if (staged >= kStageOutputs) flush(false);
     }
@@ -234,8 +248,9 @@ template <bool Split, class T, int Bytes>
     const long long keep = std::min(H, P1 - P0);
     std::memmove(tile, tile + (P1 - keep - P0) * W, static_cast<size_t>(keep) * W * sizeof(T));
     P0 = P1 - keep;
-    fill(P1, P0 + cap, keep);
-    P1 = P0 + cap;
+    const long long to = std::min(P0 + cap, last);
+    fill(P1, to, keep);
+    P1 = to;
   }
   flush(true);
 }
@@ -269,15 +284,20 @@ inline int channelLanes() {
 template <bool Split, class T>
 void convertChannelGroups(const ChannelPlan<T> &p, int lanes, const T *x, long long xStride, int F, const T *ring,
                           int j0, T *y, long long yStride, long long g0, long long g1) {
-  thread_local std::vector<T> tile, stage;
+  thread_local std::vector<T> buffer;
   const int W = lanes ? lanes : channelLanes<T>();
-  tile.resize(static_cast<size_t>(p.history + std::max<long long>(kTileInputs, p.maxGap)) * W);
-  stage.resize(static_cast<size_t>(kStageOutputs + kGroupOutputs) * W);
+  // Tile and stage on cache-line boundaries: no vector load or store of theirs is split.
+  constexpr long long kLine = 64 / sizeof(T);
+  const long long tileSize = (p.history + std::max<long long>(kTileInputs, p.maxGap)) * W;
+  const long long stageSize = (kStageOutputs + kGroupOutputs) * W;
+  buffer.resize(static_cast<size_t>(tileSize + kLine + stageSize + kLine));
+  T *tile = buffer.data();
+  while (reinterpret_cast<uintptr_t>(tile) % 64) ++tile;
+  T *stage = tile + (tileSize + kLine - 1) / kLine * kLine;
   if constexpr (std::is_same_v<T, double>) {
-    if (W == 8)
-      return channelGroups512<Split>(p, x, xStride, F, ring, j0, y, yStride, g0, g1, tile.data(), stage.data());
+    if (W == 8) return channelGroups512<Split>(p, x, xStride, F, ring, j0, y, yStride, g0, g1, tile, stage);
   }
-  channelGroups256<Split>(p, x, xStride, F, ring, j0, y, yStride, g0, g1, tile.data(), stage.data());
+  channelGroups256<Split>(p, x, xStride, F, ring, j0, y, yStride, g0, g1, tile, stage);
 }
 
 // A whole frame of the first `count` channels (a multiple of the lane width W): channel c's frame at
@@ -291,6 +311,41 @@ void convertChannelsInLanes(const ChannelPlan<T> &p, int lanes, int count, const
     convertChannelGroups<Split, T>(p, W, x + c * xStride, xStride, F, ring + static_cast<long long>(c) * p.Lp, j0,
                                    y + c * yStride, yStride, 0, p.groups);
   for (int c = 0; c < count; ++c) moveRing(x + c * xStride, F, ring + static_cast<long long>(c) * p.Lp, p.Lp, j0);
+}
+
+// A frame's lane groups cut for a parallel loop, so that late or preempted threads leave less
+// work behind: each lane group's output groups in `segments` runs of `perSegment` (the last takes
+// the rest), each run at least about kMinSegment inputs, about kTasksPerProcessor tasks a processor.
+struct ChannelTasks {
+  int laneGroups = 0;
+  long long segments = 1, perSegment = 0;
+  long long count() const { return laneGroups * segments; }
+};
+
+template <class T>
+ChannelTasks channelTasks(const ChannelPlan<T> &p, int laneGroups, int processors) {
+  ChannelTasks k;
+  k.laneGroups = laneGroups;
+  k.perSegment = p.groups;
+  if (laneGroups <= 0 || p.groups <= 0 || processors <= 1) return k;
+  const long long wanted = (static_cast<long long>(kTasksPerProcessor) * processors + laneGroups - 1) / laneGroups;
+  const long long inputsPerGroup = std::max<long long>(1, p.periodInputs / p.perPeriod);
+  const long long most = p.groups / std::max<long long>(1, kMinSegment / inputsPerGroup);
+  k.segments = std::max<long long>(1, std::min(wanted, most));
+  k.perSegment = (p.groups + k.segments - 1) / k.segments;
+  k.segments = (p.groups + k.perSegment - 1) / k.perSegment;
+  return k;
+}
+
+// Task i of channelTasks (lane group i / segments, its output groups run i % segments): the
+// outputs it gives when the whole frame is converted; the rings are only read (moveRing after).
+template <bool Split, class T>
+void convertChannelTask(const ChannelPlan<T> &p, const ChannelTasks &k, int lanes, long long i, const T *x,
+                        long long xStride, int F, const T *ring, int j0, T *y, long long yStride) {
+  const long long c = i / k.segments * lanes, s = i % k.segments;
+  const long long g0 = s * k.perSegment, g1 = std::min(p.groups, g0 + k.perSegment);
+  convertChannelGroups<Split, T>(p, lanes, x + c * xStride, xStride, F, ring + c * p.Lp, j0, y + c * yStride, yStride,
+                                 g0, g1);
 }
 
 // Every channel of a frame (channel c at x + c * xStride, ring + c * Lp, outputs at y + c *

@@ -112,26 +112,29 @@ void BM_RateConverterLanes(benchmark::State &state) {
 }
 
 // Channels in vector lanes (whole lane groups; the block's form for 8 channels or more). range(1):
-// 0 the plain dot product's bits, 1 the two-segment one's.
+// 0 the plain dot product's bits, 1 the two-segment one's; range(2): inputs per channel (frames of
+// 2^12 stay in the second-level cache: the kernel without the memory traffic).
 void BM_RateConverterChannelLanes(benchmark::State &state) {
-  const int C = int(state.range(0));
+  const int C = int(state.range(0)), F = int(state.range(2)), Q = F / kM * kL;
   const bool split = state.range(1) != 0;
-  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  const auto x = uniform(size_t(C) * F, 1), h = uniform(kTaps, 2);
   const auto t = makePolyphaseTables(kL, kM);
-  std::vector<double> ring(size_t(C) * kLp), y(size_t(C) * kOut);
+  std::vector<double> ring(size_t(C) * kLp), yv(size_t(C) * Q + 8);
+  double *yp = yv.data();
+  if (getenv("ALIGNY")) while (reinterpret_cast<uintptr_t>(yp) % 64) ++yp;
+  struct { double *p; double *data() const { return p; } } y{yp};
   for (auto _ : state) {
     int j = 0, a = 0;
     if (split)
-      cyclelanes::convertFrame<true>(x.data(), kLength, C, kLength, ring.data(), kLp, kM, kL, h.data(),
-                                     t.polyphaseSelector.data(), t.startIdx.data(), t.stopIdx.data(), &j, &a, y.data(),
-                                     kOut);
+      cyclelanes::convertFrame<true>(x.data(), F, C, F, ring.data(), kLp, kM, kL, h.data(), t.polyphaseSelector.data(),
+                                     t.startIdx.data(), t.stopIdx.data(), &j, &a, y.data(), Q);
     else
-      cyclelanes::convertFrame<false>(x.data(), kLength, C, kLength, ring.data(), kLp, kM, kL, h.data(),
-                                      t.polyphaseSelector.data(), t.startIdx.data(), t.stopIdx.data(), &j, &a, y.data(),
-                                      kOut);
+      cyclelanes::convertFrame<false>(x.data(), F, C, F, ring.data(), kLp, kM, kL, h.data(), t.polyphaseSelector.data(),
+                                      t.startIdx.data(), t.stopIdx.data(), &j, &a, y.data(), Q);
     benchmark::DoNotOptimize(y.data());
   }
-  report(state, C);
+  state.counters["ns_per_output_tap"] = benchmark::Counter(double(C) * Q * kLp * double(state.iterations()) * 1e-9,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // range(1): 0 serial on one thread, 1 channels in parallel.
@@ -158,7 +161,7 @@ void BM_RateConverterAccelerated(benchmark::State &state) {
 BENCHMARK(BM_RateConverterKernel)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})->Args({64, 1, 2})->Args({64, 1, 3})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RateConverterChannelLanes)->Args({8, 1})->Args({8, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RateConverterChannelLanes)->Args({8, 1, kLength})->Args({8, 0, kLength})->Args({8, 1, 1 << 12})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
