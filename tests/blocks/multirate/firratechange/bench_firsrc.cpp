@@ -119,10 +119,7 @@ void BM_RateConverterChannelLanes(benchmark::State &state) {
   const bool split = state.range(1) != 0;
   const auto x = uniform(size_t(C) * F, 1), h = uniform(kTaps, 2);
   const auto t = makePolyphaseTables(kL, kM);
-  std::vector<double> ring(size_t(C) * kLp), yv(size_t(C) * Q + 8);
-  double *yp = yv.data();
-  if (getenv("ALIGNY")) while (reinterpret_cast<uintptr_t>(yp) % 64) ++yp;
-  struct { double *p; double *data() const { return p; } } y{yp};
+  std::vector<double> ring(size_t(C) * kLp), y(size_t(C) * Q);
   for (auto _ : state) {
     int j = 0, a = 0;
     if (split)
