@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "accelerated_driver.h"
@@ -111,23 +112,36 @@ void BM_RateConverterLanes(benchmark::State &state) {
   report(state, C);
 }
 
-// Channels in vector lanes (whole lane groups; the block's form for 8 channels or more). range(1):
-// 0 the plain dot product's bits, 1 the two-segment one's; range(2): inputs per channel (frames of
-// 2^12 stay in the second-level cache: the kernel without the memory traffic).
+// Channels in vector lanes (whole lane groups; the block's form for 8 channels or more) or, range(3)
+// = 1, one channel at a time (the form it replaces). range(1): 0 the plain dot product's bits, 1 the
+// two-segment one's; range(2): inputs per channel (frames of 2^12 stay in the second-level cache:
+// the kernel without the memory traffic; short frames show the cost per frame).
+template <class T>
 void BM_RateConverterChannelLanes(benchmark::State &state) {
   const int C = int(state.range(0)), F = int(state.range(2)), Q = F / kM * kL;
-  const bool split = state.range(1) != 0;
-  const auto x = uniform(size_t(C) * F, 1), h = uniform(kTaps, 2);
+  const bool split = state.range(1) != 0, alone = state.range(3) != 0;
+  const auto xd = uniform(size_t(C) * F, 1), hd = uniform(kTaps, 2);
+  const std::vector<T> x(xd.begin(), xd.end()), h(hd.begin(), hd.end());
   const auto t = makePolyphaseTables(kL, kM);
-  std::vector<double> ring(size_t(C) * kLp), y(size_t(C) * Q);
-  for (auto _ : state) {
+  std::vector<T> ring(size_t(C) * kLp), y(size_t(C) * Q);
+  auto frame = [&](auto twoSegment) {
+    constexpr bool Split = decltype(twoSegment)::value;
     int j = 0, a = 0;
-    if (split)
-      cyclelanes::convertFrame<true>(x.data(), F, C, F, ring.data(), kLp, kM, kL, h.data(), t.polyphaseSelector.data(),
-                                     t.startIdx.data(), t.stopIdx.data(), &j, &a, y.data(), Q);
-    else
-      cyclelanes::convertFrame<false>(x.data(), F, C, F, ring.data(), kLp, kM, kL, h.data(), t.polyphaseSelector.data(),
+    if (!alone) {
+      cyclelanes::convertFrame<Split>(x.data(), F, C, F, ring.data(), kLp, kM, kL, h.data(), t.polyphaseSelector.data(),
                                       t.startIdx.data(), t.stopIdx.data(), &j, &a, y.data(), Q);
+      return;
+    }
+    for (int c = 0; c < C; ++c) {
+      j = 0, a = 0;
+      cyclelanes::convertChannel<Split>(x.data() + size_t(c) * F, F, ring.data() + size_t(c) * kLp, kLp, kM, kL, h.data(),
+                                        t.polyphaseSelector.data(), t.startIdx.data(), t.stopIdx.data(), &j, &a,
+                                        y.data() + size_t(c) * Q);
+    }
+  };
+  for (auto _ : state) {
+    if (split) frame(std::true_type{});
+    else frame(std::false_type{});
     benchmark::DoNotOptimize(y.data());
   }
   state.counters["ns_per_output_tap"] = benchmark::Counter(double(C) * Q * kLp * double(state.iterations()) * 1e-9,
@@ -158,7 +172,13 @@ void BM_RateConverterAccelerated(benchmark::State &state) {
 BENCHMARK(BM_RateConverterKernel)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})->Args({64, 1, 2})->Args({64, 1, 3})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RateConverterChannelLanes)->Args({8, 1, kLength})->Args({8, 0, kLength})->Args({8, 1, 1 << 12})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_RateConverterChannelLanes, double)
+    ->Args({8, 1, kLength, 0})->Args({8, 0, kLength, 0})->Args({8, 1, 1 << 12, 0})
+    ->Args({8, 0, 96, 0})->Args({8, 0, 96, 1})->Args({16, 0, 384, 0})->Args({16, 0, 384, 1})
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_RateConverterChannelLanes, float)
+    ->Args({8, 1, kLength, 0})->Args({8, 1, kLength, 1})->Args({16, 1, kLength, 0})->Args({8, 0, 96, 0})->Args({8, 0, 96, 1})
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RateConverterAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
