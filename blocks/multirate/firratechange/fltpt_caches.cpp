@@ -172,31 +172,18 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
   // the frame has no lane plan.
   template <class Split>
   bool runLanesParallel(Split, int j0, int a0) {
-    const int F = s_.frameLength, Lp = s_.phaseLength, M = s_.decimFactor, L = s_.interpFactor, C = s_.numChans;
-    const int W = cyclelanes::channelLanes<In>();
-    if (W <= 0 || C < W || F <= 0) return false;
-    cyclelanes::planChannels<Split::value>(lanePlan_, F, Lp, M, L, coef_, selector_, startIdx_, stopIdx_, j0, a0);
-    if (!lanePlan_.usable) return false;
-    const int processors = tbb::this_task_arena::max_concurrency(), laneGroups = C / W, rest = C - laneGroups * W;
-    const cyclelanes::ChannelTasks k = cyclelanes::channelTasks(lanePlan_, laneGroups, processors);
-    const cyclelanes::Segments g = cyclelanes::segments<Split::value, In>(std::max(rest, 1), F, Lp, M, a0, processors);
-    const long long laneTasks = k.count(), first = static_cast<long long>(laneGroups) * W;
-    const long long tasks = laneTasks + static_cast<long long>(rest) * g.count;
-    if (tasks > 0x7fffffff) return false;
-    channelrunners::runRanges(static_cast<int>(tasks), [&](int begin, int end) {
-      for (long long i = begin; i < end; ++i) {
-        if (i < laneTasks) {
-          cyclelanes::convertChannelTask<Split::value, In>(lanePlan_, k, W, i, input_, F, F, ring_, j0, output_,
-                                                           outCount_);
-          continue;
-        }
-        const long long c = first + (i - laneTasks) / g.count;
-        cyclelanes::convertSegment<Split::value>(g, static_cast<int>((i - laneTasks) % g.count), input_ + c * F, F,
-                                                 ring_ + c * Lp, Lp, M, L, coef_, selector_, startIdx_, stopIdx_, j0,
-                                                 a0, output_ + c * outCount_);
-      }
+    // (The loop's other threads reach this thread's tasks through the reference, not by name.)
+    thread_local cyclelanes::FrameTasks<Split::value, In> frameTasks;
+    cyclelanes::FrameTasks<Split::value, In> &t = frameTasks;
+    t.x = input_, t.coef = coef_, t.selector = selector_, t.startIdx = startIdx_, t.stopIdx = stopIdx_;
+    t.ring = ring_, t.y = output_, t.xStride = s_.frameLength, t.yStride = outCount_;
+    t.C = s_.numChans, t.F = s_.frameLength, t.Lp = s_.phaseLength, t.M = s_.decimFactor, t.L = s_.interpFactor;
+    t.j0 = j0, t.a0 = a0;
+    if (!t.prepare(tbb::this_task_arena::max_concurrency())) return false;
+    channelrunners::runRanges(static_cast<int>(t.count()), [&](int first, int end) {
+      for (int i = first; i < end; ++i) t.run(i);
     });
-    for (long long c = 0; c < C; ++c) cyclelanes::moveRing(input_ + c * F, F, ring_ + c * Lp, Lp, j0);
+    t.finish();
     return true;
   }
 
@@ -220,7 +207,6 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
   int outFrameLength_ = 0, outCount_ = 0, grainSize_ = 0;
   DotProductKernel<In, Coef, Out> dot_ = nullptr;
   bool large_ = false;
-  cyclelanes::ChannelPlan<In> lanePlan_;  // real data of one type only
   const In *input_ = nullptr;
   Out *output_ = nullptr;
   const Coef *coef_ = nullptr;

@@ -374,4 +374,43 @@ void convertFrame(const T *x, long long xStride, int C, int F, T *ring, int Lp, 
   *a = static_cast<int>((*a + static_cast<long long>(F)) % M);
 }
 
+// A frame of C channels (channel c at x + c * xStride, ring + c * Lp, outputs at y + c * yStride),
+// all from ring position j0 and cycle position a0, cut into pieces for a parallel loop: each lane
+// group's output groups in runs, each other channel's frame in segments. Pieces only read the
+// rings: once all are done, finish() moves every ring on.
+template <bool Split, class T>
+struct FrameTasks {
+  const T *x = nullptr, *coef = nullptr;
+  const int32_t *selector = nullptr, *startIdx = nullptr, *stopIdx = nullptr;
+  T *ring = nullptr, *y = nullptr;
+  long long xStride = 0, yStride = 0;
+  int C = 0, F = 0, Lp = 0, M = 0, L = 0, j0 = 0, a0 = 0, W = 0, first = 0;
+  ChannelPlan<T> plan;
+  ChannelTasks lanes;
+  Segments rest;
+
+  // False (nothing to do here) without at least one lane group and its plan.
+  bool prepare(int processors) {
+    W = channelLanes<T>();
+    if (W <= 0 || C < W || F <= 0) return false;
+    planChannels<Split>(plan, F, Lp, M, L, coef, selector, startIdx, stopIdx, j0, a0);
+    if (!plan.usable) return false;
+    first = C / W * W;
+    lanes = channelTasks(plan, C / W, processors);
+    rest = segments<Split, T>(std::max(C - first, 1), F, Lp, M, a0, processors);
+    return count() <= 0x7fffffff;
+  }
+  long long count() const { return lanes.count() + static_cast<long long>(C - first) * rest.count; }
+  void run(long long i) const {
+    if (i < lanes.count())
+      return convertChannelTask<Split, T>(plan, lanes, W, i, x, xStride, F, ring, j0, y, yStride);
+    const long long c = first + (i - lanes.count()) / rest.count;
+    convertSegment<Split>(rest, static_cast<int>((i - lanes.count()) % rest.count), x + c * xStride, F,
+                          ring + c * Lp, Lp, M, L, coef, selector, startIdx, stopIdx, j0, a0, y + c * yStride);
+  }
+  void finish() const {
+    for (long long c = 0; c < C; ++c) moveRing(x + c * xStride, F, ring + c * Lp, Lp, j0);
+  }
+};
+
 }  // namespace cyclelanes

@@ -148,6 +148,40 @@ void BM_RateConverterChannelLanes(benchmark::State &state) {
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The block's parallel loop for real data of one type and at least one lane group: lane groups
+// in runs of output groups and the other channels in segments, each a task on the channel runners.
+// range(1): 0 the plain dot product's bits, 1 the two-segment one's.
+template <bool Split>
+void parallelLanes(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  const auto t = makePolyphaseTables(kL, kM);
+  std::vector<double> ring(size_t(C) * kLp), y(size_t(C) * kOut);
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, 64);
+  cyclelanes::FrameTasks<Split, double> tasks;
+  tasks.x = x.data(), tasks.coef = h.data(), tasks.selector = t.polyphaseSelector.data();
+  tasks.startIdx = t.startIdx.data(), tasks.stopIdx = t.stopIdx.data(), tasks.ring = ring.data(), tasks.y = y.data();
+  tasks.xStride = kLength, tasks.yStride = kOut, tasks.C = C, tasks.F = kLength, tasks.Lp = kLp, tasks.M = kM;
+  tasks.L = kL;
+  for (auto _ : state) {
+    if (!tasks.prepare(tbb::this_task_arena::max_concurrency())) {
+      state.SkipWithError("no lane plan");
+      return;
+    }
+    channelrunners::runRanges(int(tasks.count()), [&](int first, int end) {
+      for (int i = first; i < end; ++i) tasks.run(i);
+    });
+    tasks.finish();
+    tasks.j0 = int(((tasks.j0 - kLength) % kLp + kLp) % kLp);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+void BM_RateConverterChannelLanesParallel(benchmark::State &state) {
+  if (state.range(1)) parallelLanes<true>(state);
+  else parallelLanes<false>(state);
+}
+
 // range(1): 0 serial on one thread, 1 channels in parallel.
 void BM_RateConverterAccelerated(benchmark::State &state) {
   const int C = int(state.range(0));
@@ -173,12 +207,13 @@ BENCHMARK(BM_RateConverterKernel)->Args({8, 0})->Args({8, 1})->Unit(benchmark::k
 BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})->Args({64, 1, 2})->Args({64, 1, 3})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_RateConverterChannelLanes, double)
-    ->Args({8, 1, kLength, 0})->Args({8, 0, kLength, 0})->Args({8, 1, 1 << 12, 0})
+    ->Args({8, 1, kLength, 0})->Args({8, 0, kLength, 0})->Args({8, 1, 1 << 12, 0})->Args({64, 1, kLength, 0})
     ->Args({8, 0, 96, 0})->Args({8, 0, 96, 1})->Args({16, 0, 384, 0})->Args({16, 0, 384, 1})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_RateConverterChannelLanes, float)
     ->Args({8, 1, kLength, 0})->Args({8, 1, kLength, 1})->Args({16, 1, kLength, 0})->Args({8, 0, 96, 0})->Args({8, 0, 96, 1})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RateConverterChannelLanesParallel)->Args({64, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
