@@ -203,3 +203,58 @@ TEST(RateConverterCycleKernel, ChannelLanesEqualTheDotProductKernels) {
 
 }  // namespace
 }  // namespace firsrc
+
+namespace firsrc {
+namespace {
+
+// A frame cut into parallel pieces (lane groups in runs of output groups, the other channels in
+// segments), run one piece at a time in reverse order (each reads only the rings as they stood
+// before the frame): the same outputs, rings and positions as the serial frame, over steps.
+template <class T, bool Split>
+void expectPiecesEqual(int L, int M, int Lp, int F, int C) {
+  std::mt19937 g(L * 11 + M + F + C);
+  std::uniform_real_distribution<T> u(-1, 1);
+  const auto tables = makePolyphaseTables(L, M);
+  std::vector<T> h(static_cast<size_t>(L) * Lp);
+  for (auto &v : h) v = u(g);
+  std::vector<T> ring1(static_cast<size_t>(C) * Lp), ring2(ring1.size());
+  int j = 0, a = 0;
+  long long runs = 0;
+  for (const int frame : {F, F + 1, F - 1}) {
+    std::vector<T> x(static_cast<size_t>(C) * frame);
+    for (auto &v : x) v = u(g);
+    const long long Q = outputCount(tables.startIdx.data(), tables.stopIdx.data(), M, a, frame);
+    std::vector<T> y1(static_cast<size_t>(C * Q)), y2(y1.size(), T(7));
+    int j1 = j, a1 = a;
+    cyclelanes::convertFrame<Split, T>(x.data(), frame, C, frame, ring1.data(), Lp, M, L, h.data(),
+                                       tables.polyphaseSelector.data(), tables.startIdx.data(), tables.stopIdx.data(),
+                                       &j1, &a1, y1.data(), Q);
+    cyclelanes::FrameTasks<Split, T> t;
+    t.x = x.data(), t.coef = h.data(), t.selector = tables.polyphaseSelector.data();
+    t.startIdx = tables.startIdx.data(), t.stopIdx = tables.stopIdx.data(), t.ring = ring2.data(), t.y = y2.data();
+    t.xStride = frame, t.yStride = Q, t.C = C, t.F = frame, t.Lp = Lp, t.M = M, t.L = L, t.j0 = j, t.a0 = a;
+    ASSERT_TRUE(t.prepare(64));
+    for (long long i = t.count() - 1; i >= 0; --i) t.run(i);
+    t.finish();
+    runs = std::max(runs, t.lanes.segments);
+    ASSERT_EQ(0, std::memcmp(y1.data(), y2.data(), y1.size() * sizeof(T)))
+        << L << "/" << M << " Lp " << Lp << " F " << frame << " C " << C << " split " << Split;
+    ASSERT_EQ(0, std::memcmp(ring1.data(), ring2.data(), ring1.size() * sizeof(T)));
+    j = j1, a = a1;
+  }
+  EXPECT_GE(runs, 2) << "the lane groups were not cut";
+}
+
+TEST(RateConverterCycleKernel, ParallelPiecesEqualTheSerialFrame) {
+  if (cyclelanes::channelLanes<double>() == 0) GTEST_SKIP() << "no vector unit";
+  expectPiecesEqual<double, true>(3, 2, 24, 60000, 11);
+  expectPiecesEqual<double, false>(3, 2, 24, 60000, 8);
+  expectPiecesEqual<double, true>(2, 3, 8, 60000, 9);
+  expectPiecesEqual<double, true>(5, 3, 6, 45000, 8);
+  expectPiecesEqual<float, true>(7, 5, 12, 70000, 17);
+  expectPiecesEqual<double, true>(1, 4, 9, 80000, 8);
+  expectPiecesEqual<double, true>(4, 1, 7, 30000, 10);
+}
+
+}  // namespace
+}  // namespace firsrc
