@@ -31,12 +31,13 @@ inline constexpr long long kMaxShapeOutputs = 1 << 14;
 inline constexpr long long kMinGroups = 8;  // shorter frames go channel by channel
 
 // One group's shape: its outputs' newest inputs (d: back from the group's newest, `newest`,
-// counted from the period's first input), branches, wrap points and the wrap points every output
-// reads (wrapEvents).
+// counted from the period's first input; outputs in order, so d does not increase), branches
+// (h), wrap taps (split, Lp: none) and where the wraps fall among the inputs (rp = d + split).
 template <class T>
 struct GroupShape {
   long long newest = 0;
-  int d[kGroupOutputs] = {}, split[kGroupOutputs] = {}, events[kGroupOutputs] = {}, nEvents = 0, depth = 0;
+  int d[kGroupOutputs] = {}, split[kGroupOutputs] = {}, depth = 0;
+  int wraps[kGroupOutputs] = {}, nWraps = 0;  // the group's wrap points (rp), increasing, each once
   const T *h[kGroupOutputs] = {};
 };
 
@@ -88,7 +89,11 @@ void planChannels(ChannelPlan<T> &p, int F, int Lp, int M, int L, const T *coef,
   for (auto &s : p.shapes) {
     s.depth = 0;
     for (int g = 0; g < G; ++g) s.d[g] = static_cast<int>(s.newest - s.d[g]), s.depth = std::max(s.depth, s.d[g]);
-    s.nEvents = Split ? wrapEvents(s.d, s.split, G, Lp, s.events) : 0;
+    s.nWraps = 0;
+    for (int g = 0; g < G; ++g)
+      if (s.split[g] < Lp) s.wraps[s.nWraps++] = s.d[g] + s.split[g];
+    std::sort(s.wraps, s.wraps + s.nWraps);
+    s.nWraps = static_cast<int>(std::unique(s.wraps, s.wraps + s.nWraps) - s.wraps);
     depth = std::max(depth, s.depth);
   }
   p.history = depth + Lp - 1;
@@ -99,7 +104,8 @@ void planChannels(ChannelPlan<T> &p, int F, int Lp, int M, int L, const T *coef,
 }
 
 // The G sums of one group in every lane: input rp back from the newest (rp = 0) at top - rp * W.
-// As `block`, with the inputs one after another in the tile.
+// Each input is loaded once for every output that reads it; the inputs all outputs read go
+// without checks, those only some read through a jump to the first (or last) of them.
 template <bool Split, class T, int Bytes, int G>
 [[gnu::always_inline]] inline void channelGroup(const T *top, const GroupShape<T> &s, int Lp, T *out) {
   typedef T V __attribute__((vector_size(Bytes)));
@@ -136,19 +142,66 @@ template <bool Split, class T, int Bytes, int G>
   if (coreTo <= hi) {
     for (int rp = 0; rp < hi + Lp; ++rp) checked(rp);
   } else {
-    for (int rp = 0; rp < hi; ++rp) checked(rp);
-    int at = hi;
-    if constexpr (Split) {
-      for (int i = 0; i < s.nEvents; ++i) {
-        core(at, s.events[i]);
-        at = s.events[i];
-#pragma GCC unroll 8
-        for (int g = 0; g < G; ++g)
-          if (split[g] < Lp && d[g] + split[g] == at) stash(g);
+    // The outputs go newest input last (d non-increasing): input rp < depth is read by the
+    // outputs from the first with d <= rp on, input Lp + k by those before the first with d <= k.
+    auto term = [&](int g, int rp) __attribute__((always_inline)) {
+      splat(c, h[g][rp - d[g]]);
+      acc[g] = acc[g] + v * c;
+    };
+    auto from = [&](int f, int rp) __attribute__((always_inline)) {
+      static_assert(G <= 8);
+      switch (f) {
+#define CYCLELANES_TERM(k) \
+  case k:                  \
+    if constexpr (k < G) term(k, rp); \
+    [[fallthrough]];
+        CYCLELANES_TERM(0) CYCLELANES_TERM(1) CYCLELANES_TERM(2) CYCLELANES_TERM(3) CYCLELANES_TERM(4)
+        CYCLELANES_TERM(5) CYCLELANES_TERM(6) CYCLELANES_TERM(7)
+#undef CYCLELANES_TERM
+        default: break;
       }
+    };
+    auto before = [&](int e, int rp) __attribute__((always_inline)) {
+      switch (e) {
+#define CYCLELANES_TERM(k) \
+  case k + 1:              \
+    if constexpr (k < G) term(k, rp); \
+    [[fallthrough]];
+        CYCLELANES_TERM(7) CYCLELANES_TERM(6) CYCLELANES_TERM(5) CYCLELANES_TERM(4) CYCLELANES_TERM(3)
+        CYCLELANES_TERM(2) CYCLELANES_TERM(1) CYCLELANES_TERM(0)
+#undef CYCLELANES_TERM
+        default: break;
+      }
+    };
+    // Wrap points: the outputs whose second sum starts at input rp put their first aside.
+    auto wrapAt = [&](int rp) __attribute__((always_inline)) {
+#pragma GCC unroll 8
+      for (int g = 0; g < G; ++g)
+        if (split[g] < Lp && d[g] + split[g] == rp) stash(g);
+    };
+    int ev = 0;
+    const int nWraps = Split ? s.nWraps : 0;
+    int f = G;
+    for (int rp = 0; rp < hi; ++rp) {
+      while (f > 0 && d[f - 1] <= rp) --f;
+      if (ev < nWraps && s.wraps[ev] == rp) wrapAt(rp), ++ev;
+      load(rp);
+      from(f, rp);
+    }
+    int at = hi;
+    for (; ev < nWraps && s.wraps[ev] < coreTo; ++ev) {
+      core(at, s.wraps[ev]);
+      at = s.wraps[ev];
+      wrapAt(at);
     }
     core(at, coreTo);
-    for (int rp = coreTo; rp < hi + Lp; ++rp) checked(rp);
+    int e = G;
+    for (int k = 0; k < hi; ++k) {
+      while (e > 0 && d[e - 1] <= k) --e;
+      if (ev < nWraps && s.wraps[ev] == Lp + k) wrapAt(Lp + k), ++ev;
+      load(Lp + k);
+      before(e, Lp + k);
+    }
   }
 #pragma GCC unroll 8
   for (int g = 0; g < G; ++g) {
