@@ -65,7 +65,9 @@ def main():
                                              ("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/2"),
                                              ("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/3"),
                                              ("BM_RateConverterChannelLanes<double>/64/1/65536/0",
-                                              "BM_RateConverterChannelLanesParallel/64/1"),
+                                              "BM_RateConverterChannelLanesParallel/64/1/0"),
+                                             ("BM_RateConverterChannelLanes<double>/64/1/65536/0",
+                                              "BM_RateConverterChannelLanesParallel/64/1/1"),
                                              ("BM_RateConverterAccelerated/64/0", "BM_RateConverterAccelerated/64/1")])
 
 

@@ -150,7 +150,8 @@ void BM_RateConverterChannelLanes(benchmark::State &state) {
 
 // The block's parallel loop for real data of one type and at least one lane group: lane groups
 // in runs of output groups and the other channels in segments, each a task on the channel runners.
-// range(1): 0 the plain dot product's bits, 1 the two-segment one's.
+// range(1): 0 the plain dot product's bits, 1 the two-segment one's; range(2): 1 the same pieces as
+// oneTBB tasks.
 template <bool Split>
 void parallelLanes(benchmark::State &state) {
   const int C = int(state.range(0));
@@ -168,9 +169,14 @@ void parallelLanes(benchmark::State &state) {
       state.SkipWithError("no lane plan");
       return;
     }
-    channelrunners::runRanges(int(tasks.count()), [&](int first, int end) {
-      for (int i = first; i < end; ++i) tasks.run(i);
-    });
+    if (state.range(2))
+      tbb::parallel_for(tbb::blocked_range<long long>(0, tasks.count(), 1), [&](const tbb::blocked_range<long long> &r) {
+        for (long long i = r.begin(); i != r.end(); ++i) tasks.run(i);
+      });
+    else
+      channelrunners::runRanges(int(tasks.count()), [&](int first, int end) {
+        for (int i = first; i < end; ++i) tasks.run(i);
+      });
     tasks.finish();
     tasks.j0 = int(((tasks.j0 - kLength) % kLp + kLp) % kLp);
     benchmark::DoNotOptimize(y.data());
@@ -213,7 +219,7 @@ BENCHMARK_TEMPLATE(BM_RateConverterChannelLanes, double)
 BENCHMARK_TEMPLATE(BM_RateConverterChannelLanes, float)
     ->Args({8, 1, kLength, 0})->Args({8, 1, kLength, 1})->Args({16, 1, kLength, 0})->Args({8, 0, 96, 0})->Args({8, 0, 96, 1})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RateConverterChannelLanesParallel)->Args({64, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RateConverterChannelLanesParallel)->Args({64, 1, 0})->Args({64, 1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
