@@ -113,13 +113,14 @@ void BM_RateConverterLanes(benchmark::State &state) {
 }
 
 // Channels in vector lanes (whole lane groups; the block's form for 8 channels or more) or, range(3)
-// = 1, one channel at a time (the form it replaces). range(1): 0 the plain dot product's bits, 1 the
+// = 1, one channel at a time (the form it replaces); range(3) = 2: lane groups of the 256-bit unit. range(1): 0 the plain dot product's bits, 1 the
 // two-segment one's; range(2): inputs per channel (frames of 2^12 stay in the second-level cache:
 // the kernel without the memory traffic; short frames show the cost per frame).
 template <class T>
 void BM_RateConverterChannelLanes(benchmark::State &state) {
   const int C = int(state.range(0)), F = int(state.range(2)), Q = F / kM * kL;
-  const bool split = state.range(1) != 0, alone = state.range(3) != 0;
+  const bool split = state.range(1) != 0, alone = state.range(3) == 1;
+  const int lanes = state.range(3) == 2 ? 32 / int(sizeof(T)) : 0;
   const auto xd = uniform(size_t(C) * F, 1), hd = uniform(kTaps, 2);
   const std::vector<T> x(xd.begin(), xd.end()), h(hd.begin(), hd.end());
   const auto t = makePolyphaseTables(kL, kM);
@@ -129,7 +130,7 @@ void BM_RateConverterChannelLanes(benchmark::State &state) {
     int j = 0, a = 0;
     if (!alone) {
       cyclelanes::convertFrame<Split>(x.data(), F, C, F, ring.data(), kLp, kM, kL, h.data(), t.polyphaseSelector.data(),
-                                      t.startIdx.data(), t.stopIdx.data(), &j, &a, y.data(), Q);
+                                      t.startIdx.data(), t.stopIdx.data(), &j, &a, y.data(), Q, lanes);
       return;
     }
     for (int c = 0; c < C; ++c) {
@@ -213,7 +214,7 @@ BENCHMARK(BM_RateConverterKernel)->Args({8, 0})->Args({8, 1})->Unit(benchmark::k
 BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})->Args({64, 1, 2})->Args({64, 1, 3})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_RateConverterChannelLanes, double)
-    ->Args({8, 1, kLength, 0})->Args({8, 0, kLength, 0})->Args({8, 1, 1 << 12, 0})->Args({64, 1, kLength, 0})
+    ->Args({8, 1, kLength, 0})->Args({8, 0, kLength, 0})->Args({8, 1, 1 << 12, 0})->Args({64, 1, kLength, 0})->Args({4, 1, kLength, 2})->Args({4, 1, kLength, 1})
     ->Args({8, 0, 96, 0})->Args({8, 0, 96, 1})->Args({16, 0, 384, 0})->Args({16, 0, 384, 1})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_RateConverterChannelLanes, float)
