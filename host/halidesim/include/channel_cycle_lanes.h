@@ -50,11 +50,11 @@ struct ChannelPlan {
   int Lp = 0, history = 0, maxGap = 0;
   bool usable = false;
   long long newest(long long g) const { return g / perPeriod * periodInputs + shapes[g % perPeriod].newest; }
-  const GroupShape<T> &shape(long long g) const { return shapes[static_cast<size_t>(g % perPeriod)]; }
 };
 
 // The plan of a frame of F inputs from ring position j0 and cycle position a0 (split: the
-// two-segment form). Unusable when the period is too long.
+// two-segment form). Unusable when the period is too long or the frame has fewer than kMinGroups
+// groups (the per-channel form costs less there).
 template <bool Split, class T>
 void planChannels(ChannelPlan<T> &p, int F, int Lp, int M, int L, const T *coef, const int32_t *selector,
                   const int32_t *startIdx, const int32_t *stopIdx, int j0, int a0) {
