@@ -25,7 +25,7 @@
 namespace cyclelanes {
 
 inline constexpr int kGroupOutputs = 6;          // outputs in flight per group
-inline constexpr long long kTileInputs = 256;    // new inputs per tile
+inline constexpr long long kTileInputs = 512;    // new inputs per tile
 inline constexpr long long kStageOutputs = 128;  // outputs staged before they are moved out
 inline constexpr long long kMaxShapeOutputs = 1 << 14;
 inline constexpr long long kMinGroups = 8;  // shorter frames go channel by channel
