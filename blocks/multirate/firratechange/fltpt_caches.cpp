@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <channel_cycle_lanes.h>
 #include <cycle_lanes.h>
 
 #include "accelerated_driver.h"
@@ -115,6 +116,20 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
 
   void runChannelsSerial() {
     const int F = s_.frameLength;
+    if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
+      // Real data of one type: whole lane groups of channels in vector lanes, the rest one by one.
+      int j = *inBufIdx_, a = *moduloIdx_;
+      const auto frame = [&](auto split) {
+        cyclelanes::convertFrame<decltype(split)::value, In>(input_, F, s_.numChans, F, ring_, s_.phaseLength,
+                                                             s_.decimFactor, s_.interpFactor, coef_, selector_,
+                                                             startIdx_, stopIdx_, &j, &a, output_, outCount_);
+      };
+      if (large_) frame(std::true_type{});
+      else frame(std::false_type{});
+      *inBufIdx_ = j;
+      *moduloIdx_ = a;
+      return;
+    }
     int j = *inBufIdx_, a = *moduloIdx_;
     Out *y = output_;
     for (int c = 0; c < s_.numChans; ++c) {
@@ -133,8 +148,9 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     const int F = s_.frameLength, Lp = s_.phaseLength;
     const int j0 = *inBufIdx_, a0 = *moduloIdx_;
     if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
-      if (large_) {
-        runSegmentsParallel(j0, a0);
+      const bool lanes = large_ ? runLanesParallel(std::true_type{}, j0, a0) : runLanesParallel(std::false_type{}, j0, a0);
+      if (lanes || large_) {
+        if (!lanes) runSegmentsParallel(j0, a0);
         *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
         *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
         return;
@@ -148,6 +164,27 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     });
     *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
     *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
+  }
+
+  // Real data of one type, at least one lane group of channels: each lane group's frame cut into
+  // runs of output groups and the other channels' frames into segments, every piece a task of
+  // its own (the same outputs, bit for bit), then each ring moved on. False (nothing done) when
+  // the frame has no lane plan.
+  template <class Split>
+  bool runLanesParallel(Split, int j0, int a0) {
+    // (The loop's other threads reach this thread's tasks through the reference, not by name.)
+    thread_local cyclelanes::FrameTasks<Split::value, In> frameTasks;
+    cyclelanes::FrameTasks<Split::value, In> &t = frameTasks;
+    t.x = input_, t.coef = coef_, t.selector = selector_, t.startIdx = startIdx_, t.stopIdx = stopIdx_;
+    t.ring = ring_, t.y = output_, t.xStride = s_.frameLength, t.yStride = outCount_;
+    t.C = s_.numChans, t.F = s_.frameLength, t.Lp = s_.phaseLength, t.M = s_.decimFactor, t.L = s_.interpFactor;
+    t.j0 = j0, t.a0 = a0;
+    if (!t.prepare(tbb::this_task_arena::max_concurrency())) return false;
+    channelrunners::runRanges(static_cast<int>(t.count()), [&](int first, int end) {
+      for (int i = first; i < end; ++i) t.run(i);
+    });
+    t.finish();
+    return true;
   }
 
   // Real data of one type: every channel's frame cut into segments that run as tasks of their own

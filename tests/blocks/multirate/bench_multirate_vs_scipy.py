@@ -64,6 +64,10 @@ def main():
     show(run_benchmark(sys.argv[2]), peers, [("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/1"),
                                              ("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/2"),
                                              ("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/3"),
+                                             ("BM_RateConverterChannelLanes<double>/64/1/65536/0",
+                                              "BM_RateConverterChannelLanesParallel/64/1/0"),
+                                             ("BM_RateConverterChannelLanes<double>/64/1/65536/0",
+                                              "BM_RateConverterChannelLanesParallel/64/1/1"),
                                              ("BM_RateConverterAccelerated/64/0", "BM_RateConverterAccelerated/64/1")])
 
 

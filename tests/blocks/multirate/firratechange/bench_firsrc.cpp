@@ -4,6 +4,7 @@
 // wall time per output per polyphase tap.
 // tests/blocks/multirate/bench_multirate_vs_scipy.py runs this program with scipy's peers.
 #include <benchmark/benchmark.h>
+#include <channel_cycle_lanes.h>
 #include <cycle_lanes.h>
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "accelerated_driver.h"
@@ -110,6 +112,83 @@ void BM_RateConverterLanes(benchmark::State &state) {
   report(state, C);
 }
 
+// Channels in vector lanes (whole lane groups; the block's form for 8 channels or more) or, range(3)
+// = 1, one channel at a time (the form it replaces); range(3) = 2: lane groups of the 256-bit unit. range(1): 0 the plain dot product's bits, 1 the
+// two-segment one's; range(2): inputs per channel (frames of 2^12 stay in the second-level cache:
+// the kernel without the memory traffic; short frames show the cost per frame).
+template <class T>
+void BM_RateConverterChannelLanes(benchmark::State &state) {
+  const int C = int(state.range(0)), F = int(state.range(2)), Q = F / kM * kL;
+  const bool split = state.range(1) != 0, alone = state.range(3) == 1;
+  const int lanes = state.range(3) == 2 ? 32 / int(sizeof(T)) : 0;
+  const auto xd = uniform(size_t(C) * F, 1), hd = uniform(kTaps, 2);
+  const std::vector<T> x(xd.begin(), xd.end()), h(hd.begin(), hd.end());
+  const auto t = makePolyphaseTables(kL, kM);
+  std::vector<T> ring(size_t(C) * kLp), y(size_t(C) * Q);
+  auto frame = [&](auto twoSegment) {
+    constexpr bool Split = decltype(twoSegment)::value;
+    int j = 0, a = 0;
+    if (!alone) {
+      cyclelanes::convertFrame<Split>(x.data(), F, C, F, ring.data(), kLp, kM, kL, h.data(), t.polyphaseSelector.data(),
+                                      t.startIdx.data(), t.stopIdx.data(), &j, &a, y.data(), Q, lanes);
+      return;
+    }
+    for (int c = 0; c < C; ++c) {
+      j = 0, a = 0;
+      cyclelanes::convertChannel<Split>(x.data() + size_t(c) * F, F, ring.data() + size_t(c) * kLp, kLp, kM, kL, h.data(),
+                                        t.polyphaseSelector.data(), t.startIdx.data(), t.stopIdx.data(), &j, &a,
+                                        y.data() + size_t(c) * Q);
+    }
+  };
+  for (auto _ : state) {
+    if (split) frame(std::true_type{});
+    else frame(std::false_type{});
+    benchmark::DoNotOptimize(y.data());
+  }
+  state.counters["ns_per_output_tap"] = benchmark::Counter(double(C) * Q * kLp * double(state.iterations()) * 1e-9,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The block's parallel loop for real data of one type and at least one lane group: lane groups
+// in runs of output groups and the other channels in segments, each a task on the channel runners.
+// range(1): 0 the plain dot product's bits, 1 the two-segment one's; range(2): 1 the same pieces as
+// oneTBB tasks.
+template <bool Split>
+void parallelLanes(benchmark::State &state) {
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), h = uniform(kTaps, 2);
+  const auto t = makePolyphaseTables(kL, kM);
+  std::vector<double> ring(size_t(C) * kLp), y(size_t(C) * kOut);
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, 64);
+  cyclelanes::FrameTasks<Split, double> tasks;
+  tasks.x = x.data(), tasks.coef = h.data(), tasks.selector = t.polyphaseSelector.data();
+  tasks.startIdx = t.startIdx.data(), tasks.stopIdx = t.stopIdx.data(), tasks.ring = ring.data(), tasks.y = y.data();
+  tasks.xStride = kLength, tasks.yStride = kOut, tasks.C = C, tasks.F = kLength, tasks.Lp = kLp, tasks.M = kM;
+  tasks.L = kL;
+  for (auto _ : state) {
+    if (!tasks.prepare(tbb::this_task_arena::max_concurrency())) {
+      state.SkipWithError("no lane plan");
+      return;
+    }
+    if (state.range(2))
+      tbb::parallel_for(tbb::blocked_range<long long>(0, tasks.count(), 1), [&](const tbb::blocked_range<long long> &r) {
+        for (long long i = r.begin(); i != r.end(); ++i) tasks.run(i);
+      });
+    else
+      channelrunners::runRanges(int(tasks.count()), [&](int first, int end) {
+        for (int i = first; i < end; ++i) tasks.run(i);
+      });
+    tasks.finish();
+    tasks.j0 = int(((tasks.j0 - kLength) % kLp + kLp) % kLp);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+void BM_RateConverterChannelLanesParallel(benchmark::State &state) {
+  if (state.range(1)) parallelLanes<true>(state);
+  else parallelLanes<false>(state);
+}
+
 // range(1): 0 serial on one thread, 1 channels in parallel.
 void BM_RateConverterAccelerated(benchmark::State &state) {
   const int C = int(state.range(0));
@@ -134,6 +213,14 @@ void BM_RateConverterAccelerated(benchmark::State &state) {
 BENCHMARK(BM_RateConverterKernel)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})->Args({64, 1, 2})->Args({64, 1, 3})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_RateConverterChannelLanes, double)
+    ->Args({8, 1, kLength, 0})->Args({8, 0, kLength, 0})->Args({8, 1, 1 << 12, 0})->Args({64, 1, kLength, 0})->Args({4, 1, kLength, 2})->Args({4, 1, kLength, 1})
+    ->Args({8, 0, 96, 0})->Args({8, 0, 96, 1})->Args({16, 0, 384, 0})->Args({16, 0, 384, 1})
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_RateConverterChannelLanes, float)
+    ->Args({8, 1, kLength, 0})->Args({8, 1, kLength, 1})->Args({16, 1, kLength, 0})->Args({8, 0, 96, 0})->Args({8, 0, 96, 1})
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RateConverterChannelLanesParallel)->Args({64, 1, 0})->Args({64, 1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

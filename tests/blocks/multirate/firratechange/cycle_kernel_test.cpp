@@ -4,6 +4,7 @@
 // several chunks of superblocks), state carried over steps, odd channel counts and negative-zero products.
 #include <gtest/gtest.h>
 
+#include <channel_cycle_lanes.h>
 #include <cycle_lanes.h>
 
 #include <cstring>
@@ -128,6 +129,131 @@ TEST(RateConverterCycleKernel, SegmentsEqualTheWholeFrame) {
   expectSegmentsEqual<double, true>(4, 6, 5, 40001, 2);
   expectSegmentsEqual<double, true>(1, 4, 9, 50003, 1);
   expectSegmentsEqual<double, true>(4, 1, 7, 30001, 1);
+}
+
+}  // namespace
+}  // namespace firsrc
+
+namespace firsrc {
+namespace {
+
+// Channels in lanes (W per group, the rest one at a time) against the dot-product kernels,
+// channel by channel: every start ring position j0 (so the wrap point falls on every tap), steps
+// of odd lengths after it, and the frame's channels at a stride longer than the frame.
+template <class T, bool Split>
+void expectLanesEqual(int L, int M, int Lp, int F, int C, int lanes, bool negativeZeros) {
+  std::mt19937 g(L * 5 + M * 17 + F + C + Lp);
+  std::uniform_real_distribution<T> u(-1, 1);
+  const auto tables = makePolyphaseTables(L, M);
+  std::vector<T> h(static_cast<size_t>(L) * Lp);
+  for (size_t i = 0; i < h.size(); ++i) h[i] = negativeZeros ? (i % 3 ? T(-0.0) : T(-0.5)) : u(g);
+  const auto dot = Split ? &dotProductIpp<T, T, T> : &dotProductPlain<T, T, T>;
+  const int xStride = F + 3;
+  for (int j0 = 0; j0 < Lp; ++j0) {
+    std::vector<T> ring1(static_cast<size_t>(C) * Lp), ring2;
+    for (auto &v : ring1) v = negativeZeros ? T(0) : u(g);
+    ring2 = ring1;
+    int j = j0, a = j0 % M;
+    for (const int frame : {F, 1, F / 2 + 1}) {
+      std::vector<T> x(static_cast<size_t>(C) * xStride);
+      for (auto &v : x) v = negativeZeros ? T(0) : u(g);
+      const long long Q = outputCount(tables.startIdx.data(), tables.stopIdx.data(), M, a, frame), yStride = Q + 2;
+      std::vector<T> y1(static_cast<size_t>(C * yStride), T(7)), y2(y1.size(), T(7));
+      int j1 = j, a1 = a;
+      for (int c = 0; c < C; ++c) {
+        j1 = j, a1 = a;
+        convertChannel(dot, x.data() + static_cast<size_t>(c) * xStride, frame, ring1.data(), c, Lp, M, h.data(),
+                       tables.polyphaseSelector.data(), tables.startIdx.data(), tables.stopIdx.data(), &j1, &a1,
+                       y1.data() + c * yStride);
+      }
+      int j2 = j, a2 = a;
+      cyclelanes::convertFrame<Split, T>(x.data(), xStride, C, frame, ring2.data(), Lp, M, L, h.data(),
+                                         tables.polyphaseSelector.data(), tables.startIdx.data(),
+                                         tables.stopIdx.data(), &j2, &a2, y2.data(), yStride, lanes);
+      ASSERT_EQ(0, std::memcmp(y1.data(), y2.data(), y1.size() * sizeof(T)))
+          << L << "/" << M << " Lp " << Lp << " F " << frame << " C " << C << " split " << Split << " j0 " << j0;
+      ASSERT_EQ(0, std::memcmp(ring1.data(), ring2.data(), ring1.size() * sizeof(T)));
+      ASSERT_EQ(j1, j2);
+      ASSERT_EQ(a1, a2);
+      j = j1, a = a1;
+    }
+  }
+}
+
+TEST(RateConverterCycleKernel, ChannelLanesEqualTheDotProductKernels) {
+  struct Shape {
+    int L, M, Lp, F, C;
+  } shapes[] = {{3, 2, 24, 1201, 8}, {3, 2, 24, 2000, 9}, {2, 3, 8, 999, 11}, {4, 6, 5, 600, 16}, {5, 3, 6, 700, 8},
+                {1, 4, 9, 403, 8},   {4, 1, 7, 300, 12},  {3, 2, 1, 200, 8},  {7, 5, 12, 800, 8}, {3, 2, 24, 5, 8},
+                {3, 2, 24, 20, 3},   {2, 3, 2, 300, 1}};
+  const bool wide = __builtin_cpu_supports("avx512f"), narrow = __builtin_cpu_supports("avx2");
+  for (const Shape &s : shapes)
+    for (bool zeros : {false, true}) {
+      if (wide) {
+        expectLanesEqual<double, true>(s.L, s.M, s.Lp, s.F, s.C, 8, zeros);
+        expectLanesEqual<double, false>(s.L, s.M, s.Lp, s.F, s.C, 8, zeros);
+      }
+      if (narrow) {
+        expectLanesEqual<double, true>(s.L, s.M, s.Lp, s.F, s.C, 4, zeros);
+        expectLanesEqual<float, true>(s.L, s.M, s.Lp, s.F, s.C, 8, zeros);
+        expectLanesEqual<float, false>(s.L, s.M, s.Lp, s.F, s.C, 8, zeros);
+      }
+    }
+}
+
+}  // namespace
+}  // namespace firsrc
+
+namespace firsrc {
+namespace {
+
+// A frame cut into parallel pieces (lane groups in runs of output groups, the other channels in
+// segments), run one piece at a time in reverse order (each reads only the rings as they stood
+// before the frame): the same outputs, rings and positions as the serial frame, over steps.
+template <class T, bool Split>
+void expectPiecesEqual(int L, int M, int Lp, int F, int C) {
+  std::mt19937 g(L * 11 + M + F + C);
+  std::uniform_real_distribution<T> u(-1, 1);
+  const auto tables = makePolyphaseTables(L, M);
+  std::vector<T> h(static_cast<size_t>(L) * Lp);
+  for (auto &v : h) v = u(g);
+  std::vector<T> ring1(static_cast<size_t>(C) * Lp), ring2(ring1.size());
+  int j = 0, a = 0;
+  long long runs = 0;
+  for (const int frame : {F, F + 1, F - 1}) {
+    std::vector<T> x(static_cast<size_t>(C) * frame);
+    for (auto &v : x) v = u(g);
+    const long long Q = outputCount(tables.startIdx.data(), tables.stopIdx.data(), M, a, frame);
+    std::vector<T> y1(static_cast<size_t>(C * Q)), y2(y1.size(), T(7));
+    int j1 = j, a1 = a;
+    cyclelanes::convertFrame<Split, T>(x.data(), frame, C, frame, ring1.data(), Lp, M, L, h.data(),
+                                       tables.polyphaseSelector.data(), tables.startIdx.data(), tables.stopIdx.data(),
+                                       &j1, &a1, y1.data(), Q);
+    cyclelanes::FrameTasks<Split, T> t;
+    t.x = x.data(), t.coef = h.data(), t.selector = tables.polyphaseSelector.data();
+    t.startIdx = tables.startIdx.data(), t.stopIdx = tables.stopIdx.data(), t.ring = ring2.data(), t.y = y2.data();
+    t.xStride = frame, t.yStride = Q, t.C = C, t.F = frame, t.Lp = Lp, t.M = M, t.L = L, t.j0 = j, t.a0 = a;
+    ASSERT_TRUE(t.prepare(64));
+    for (long long i = t.count() - 1; i >= 0; --i) t.run(i);
+    t.finish();
+    runs = std::max(runs, t.lanes.segments);
+    ASSERT_EQ(0, std::memcmp(y1.data(), y2.data(), y1.size() * sizeof(T)))
+        << L << "/" << M << " Lp " << Lp << " F " << frame << " C " << C << " split " << Split;
+    ASSERT_EQ(0, std::memcmp(ring1.data(), ring2.data(), ring1.size() * sizeof(T)));
+    j = j1, a = a1;
+  }
+  EXPECT_GE(runs, 2) << "the lane groups were not cut";
+}
+
+TEST(RateConverterCycleKernel, ParallelPiecesEqualTheSerialFrame) {
+  if (cyclelanes::channelLanes<double>() == 0) GTEST_SKIP() << "no vector unit";
+  expectPiecesEqual<double, true>(3, 2, 24, 60000, 11);
+  expectPiecesEqual<double, false>(3, 2, 24, 60000, 8);
+  expectPiecesEqual<double, true>(2, 3, 8, 60000, 9);
+  expectPiecesEqual<double, true>(5, 3, 6, 45000, 8);
+  expectPiecesEqual<float, true>(7, 5, 12, 70000, 17);
+  expectPiecesEqual<double, true>(1, 4, 9, 80000, 8);
+  expectPiecesEqual<double, true>(4, 1, 7, 30000, 10);
 }
 
 }  // namespace
