@@ -70,32 +70,36 @@ class IirKernel : public Kernel {
   bool valid_ = false;
 };
 
+// The names each form takes from its base, a dependent class (found only when named).
+#define FIXPT_IIR_BASE_NAMES \
+  using typename Base::Planner; \
+  using typename Base::Operand; \
+  using typename Base::Multiply; \
+  using typename Base::Convert; \
+  using typename Base::Accumulate; \
+  using typename Base::Elements; \
+  using typename Base::Quantizer; \
+  using Base::shape_; \
+  using Base::Nb_; \
+  using Base::Na_; \
+  using Base::planner_; \
+  using Base::opX_; \
+  using Base::opB_; \
+  using Base::opA_; \
+  using Base::opY_; \
+  using Base::x_; \
+  using Base::y_; \
+  using Base::b_; \
+  using Base::a_; \
+  using Base::numSet; \
+  using Base::denSet; \
+  using Base::finish; \
+  using Base::loadCommon;
+
 template <class Word>
 class IirDF2T final : public IirKernel<Word> {
   using Base = IirKernel<Word>;
-  using typename Base::Planner;
-  using typename Base::Operand;
-  using typename Base::Multiply;
-  using typename Base::Convert;
-  using typename Base::Accumulate;
-  using typename Base::Elements;
-  using typename Base::Quantizer;
-  using Base::shape_;
-  using Base::Nb_;
-  using Base::Na_;
-  using Base::planner_;
-  using Base::opX_;
-  using Base::opB_;
-  using Base::opA_;
-  using Base::opY_;
-  using Base::x_;
-  using Base::y_;
-  using Base::b_;
-  using Base::a_;
-  using Base::numSet;
-  using Base::denSet;
-  using Base::finish;
-  using Base::loadCommon;
+  FIXPT_IIR_BASE_NAMES
  public:
   using Base::valid;
 
@@ -261,29 +265,7 @@ class IirDF2T final : public IirKernel<Word> {
 template <class Word>
 class IirDF1 final : public IirKernel<Word> {
   using Base = IirKernel<Word>;
-  using typename Base::Planner;
-  using typename Base::Operand;
-  using typename Base::Multiply;
-  using typename Base::Convert;
-  using typename Base::Accumulate;
-  using typename Base::Elements;
-  using typename Base::Quantizer;
-  using Base::shape_;
-  using Base::Nb_;
-  using Base::Na_;
-  using Base::planner_;
-  using Base::opX_;
-  using Base::opB_;
-  using Base::opA_;
-  using Base::opY_;
-  using Base::x_;
-  using Base::y_;
-  using Base::b_;
-  using Base::a_;
-  using Base::numSet;
-  using Base::denSet;
-  using Base::finish;
-  using Base::loadCommon;
+  FIXPT_IIR_BASE_NAMES
  public:
   using Base::valid;
 
@@ -373,29 +355,7 @@ class IirDF1 final : public IirKernel<Word> {
 template <class Word>
 class IirDF1T final : public IirKernel<Word> {
   using Base = IirKernel<Word>;
-  using typename Base::Planner;
-  using typename Base::Operand;
-  using typename Base::Multiply;
-  using typename Base::Convert;
-  using typename Base::Accumulate;
-  using typename Base::Elements;
-  using typename Base::Quantizer;
-  using Base::shape_;
-  using Base::Nb_;
-  using Base::Na_;
-  using Base::planner_;
-  using Base::opX_;
-  using Base::opB_;
-  using Base::opA_;
-  using Base::opY_;
-  using Base::x_;
-  using Base::y_;
-  using Base::b_;
-  using Base::a_;
-  using Base::numSet;
-  using Base::denSet;
-  using Base::finish;
-  using Base::loadCommon;
+  FIXPT_IIR_BASE_NAMES
  public:
   using Base::valid;
 
@@ -481,29 +441,7 @@ class IirDF1T final : public IirKernel<Word> {
 template <class Word>
 class IirDF2 final : public IirKernel<Word> {
   using Base = IirKernel<Word>;
-  using typename Base::Planner;
-  using typename Base::Operand;
-  using typename Base::Multiply;
-  using typename Base::Convert;
-  using typename Base::Accumulate;
-  using typename Base::Elements;
-  using typename Base::Quantizer;
-  using Base::shape_;
-  using Base::Nb_;
-  using Base::Na_;
-  using Base::planner_;
-  using Base::opX_;
-  using Base::opB_;
-  using Base::opA_;
-  using Base::opY_;
-  using Base::x_;
-  using Base::y_;
-  using Base::b_;
-  using Base::a_;
-  using Base::numSet;
-  using Base::denSet;
-  using Base::finish;
-  using Base::loadCommon;
+  FIXPT_IIR_BASE_NAMES
  public:
   using Base::valid;
 
@@ -619,3 +557,5 @@ KernelPtr makeIirDF2(const Fixpt &input, const Fixpt &numCoeffs, const Fixpt &de
 }
 
 }  // namespace digitalfilter::fixpt::fast
+
+#undef FIXPT_IIR_BASE_NAMES
