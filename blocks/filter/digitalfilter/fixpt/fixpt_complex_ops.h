@@ -35,52 +35,39 @@ struct MixedOperand {
   bool complex = false;
 };
 
-// dst = x into a real (Complex false) or complex value.
+// dst = x into a real value (Complex false) or a complex one (the library's complex conversion).
 template <bool Complex>
 struct ConvertOf {
   Convert c;
   [[gnu::always_inline]] Pair operator()(Pair x) {
-    int64_t o1 = 0, o2 = 0;
-    const int64_t re = quantize(x.re, c.q, o1);
+    int64_t o = 0;
+    const int64_t re = quantize(x.re, c.q, o);
     c.log.add(re);
-    if constexpr (!Complex) {
-      c.log.overflows += o1;
-      return {re, 0};
-    } else {
-      const int64_t im = quantize(x.im, c.q, o2);
-      c.log.add(im);
-      c.log.overflows += o1 + o2;
-      return {re, im};
-    }
+    c.log.overflows += o;
+    return {re, 0};
   }
   void flush() { c.flush(); }
 };
+template <>
+struct ConvertOf<true> : ComplexConvert {};
 
-// acc += x or acc -= x.
+// acc += x or acc -= x into a real value: one overflow when either step overflowed; into a
+// complex value the library's complex accumulation.
 template <bool Complex>
 struct AccumulateOf {
   Accumulate a;
   [[gnu::always_inline]] Pair operator()(Pair acc, Pair x) {
-    int64_t o1 = 0, o2 = 0, o = 0;
-    if constexpr (!Complex) {
-      // A real target counts one overflow when either step overflowed.
-      const int64_t c = quantize(x.re, a.convert, o);
-      const int64_t v = quantize(a.subtract ? acc.re - c : acc.re + c, a.sum, o);
-      a.log.add(v);
-      a.log.overflows += o;
-      return {v, 0};
-    } else {
-      const int64_t cr = quantize(x.re, a.convert, o1), ci = quantize(x.im, a.convert, o2);
-      const Pair v{quantize(a.subtract ? acc.re - cr : acc.re + cr, a.sum, o),
-                   quantize(a.subtract ? acc.im - ci : acc.im + ci, a.sum, o)};
-      a.log.add(v.re);
-      a.log.add(v.im);
-      a.log.overflows += o1 + o2 + o;
-      return v;
-    }
+    int64_t o = 0;
+    const int64_t c = quantize(x.re, a.convert, o);
+    const int64_t v = quantize(a.subtract ? acc.re - c : acc.re + c, a.sum, o);
+    a.log.add(v);
+    a.log.overflows += o;
+    return {v, 0};
   }
   void flush() { a.flush(); }
 };
+template <>
+struct AccumulateOf<true> : ComplexAccumulate {};
 
 // What every product keeps: the plan and log of its integer products (in the left operand's
 // product record) and, for two complex operands, of the two sums (in its accumulator record).
