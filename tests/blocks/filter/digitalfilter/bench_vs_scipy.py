@@ -5,7 +5,8 @@ beside the 512-bit lane references and scipy's lfilter and sosfilt, in one run.
 Usage: bench_vs_scipy.py BENCH_PROGRAM  (the digitalfilter_kernels_benchmark program of a build)
 
 Prints ns per sample per tap (FIR) or per section, best and median of the repetitions (other work
-on the machine shows in the medians).
+on the machine shows in the medians). The section walk also runs on frames of 1000 samples beside
+1024, whose channel rows all fall in the same cache sets.
 """
 
 import json
@@ -21,7 +22,8 @@ CHANNELS, LENGTH, TAPS, SECTIONS = 8, 1024, 64, 4
 CASES = ("firDirectForm<double>/channels:8/path:1", "firDirectForm<double>/channels:8/path:2",
          "firReference/interleaved:0", "firReference/interleaved:1",
          "sos<double>/channels:8/path:1/form:3", "sos<double>/channels:8/path:2/form:3",
-         "sosReference/interleaved:0", "sosReference/interleaved:1")
+         "sosReference/interleaved:0", "sosReference/interleaved:1",
+         "sosFrameLength/channels:8/path:2/form:3/frame:1000", "sosFrameLength/channels:8/path:2/form:3/frame:1024")
 
 
 def run_benchmark(program, repetitions=7):

@@ -90,9 +90,10 @@ void iirDF2T(benchmark::State& state) {
   setRate(state, double(channels) * frameLength, order + 1);
 }
 
-// Second-order sections, 4 sections. Args: channels, kernel table entry or plain loop, structure.
+// Second-order sections, 4 sections, frames of the given length. Args: channels, kernel table entry
+// or plain loop, structure.
 template <class T>
-void sos(benchmark::State& state) {
+void sosFrames(benchmark::State& state, int frameLength) {
   const int channels = static_cast<int>(state.range(0));
   const bool table = state.range(1) != 0;
   const VectorUnitForPath unit(state.range(1));
@@ -115,6 +116,18 @@ void sos(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   setRate(state, double(channels) * frameLength, sections);
+}
+
+template <class T>
+void sos(benchmark::State& state) {
+  sosFrames<T>(state, frameLength);
+}
+
+// The section walk of 8 double channels with the frame length as a fourth argument: in frames of a
+// multiple of 512 samples every channel row falls in the same cache sets (1024 against 1000), and
+// in frames of an odd length the rows start at different offsets in a cache line (1031).
+void sosFrameLength(benchmark::State& state) {
+  sosFrames<double>(state, static_cast<int>(state.range(3)));
 }
 
 // References for comparison: 8 double channels in the lanes of one 512-bit register, every output
@@ -238,6 +251,11 @@ BENCHMARK(firDirectForm<float>)->Apply(channelsAndPath);
 BENCHMARK(iirDF2T<double>)->Apply(channelsAndPath);
 BENCHMARK(iirDF2T<float>)->Apply(channelsAndPath);
 BENCHMARK(sos<double>)->Apply(sosArgs);
+BENCHMARK(sosFrameLength)
+    ->ArgNames({"channels", "path", "form", "frame"})
+    ->Args({8, 2, 3, 1000})
+    ->Args({8, 2, 3, 1024})
+    ->Args({8, 2, 3, 1031});
 BENCHMARK(sos<float>)->Apply(sosArgs);
 BENCHMARK(firReference)->ArgName("interleaved")->Arg(0)->Arg(1);
 BENCHMARK(sosReference)->ArgName("interleaved")->Arg(0)->Arg(1);
