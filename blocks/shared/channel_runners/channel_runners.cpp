@@ -1,5 +1,6 @@
 #include "channel_runners.h"
 
+#include <dlfcn.h>
 #include <immintrin.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
@@ -43,6 +44,21 @@ void waitTurn(std::int64_t since) {
   } else {
     std::this_thread::yield();
   }
+}
+
+// A runner task ends on a oneTBB worker, which signals the group's wait from inside this library's
+// code and only then returns through it (the task's destructor and execute frame). If the library
+// were unmapped in between (a host unloads a deliverable right after its last cache went), that
+// worker would return into unmapped memory. So the first runner started keeps the library that
+// holds this code loaded until the process ends.
+void keepThisLibraryLoaded() {
+  static const bool kept = [] {
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&keepThisLibraryLoaded), &info) != 0 && info.dli_fname != nullptr)
+      (void)dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return true;
+  }();
+  (void)kept;
 }
 
 class Board {
@@ -98,6 +114,7 @@ class Board {
     for (int slot = 1; slot <= helpers; ++slot) {
       const std::uint64_t bit = std::uint64_t(1) << slot;
       if (slots_.load(std::memory_order_acquire) & bit) continue;
+      keepThisLibraryLoaded();
       slots_.fetch_or(bit, std::memory_order_acq_rel);
       alive_.fetch_add(1, std::memory_order_acq_rel);
       // Enqueued, not spawned: a spawned task waits in the caller's own queue, which nothing

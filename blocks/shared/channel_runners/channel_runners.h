@@ -3,7 +3,8 @@
 // chunks other threads claimed. The runners are oneTBB tasks that keep spinning for a short while
 // after a frame, so that the next frame finds them awake instead of paying a worker's wake-up
 // (tens of microseconds on a virtual machine). They all end when the last cache that uses them is
-// destroyed or when the library unloads.
+// destroyed. A library that has started runners stays loaded until the process ends: a worker
+// leaves a runner task through its code.
 #pragma once
 
 namespace channelrunners {
