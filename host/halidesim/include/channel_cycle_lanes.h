@@ -25,7 +25,10 @@
 namespace cyclelanes {
 
 inline constexpr int kGroupOutputs = 6;          // outputs in flight per group
-inline constexpr long long kTileInputs = 512;    // new inputs per tile
+// New inputs per tile: 12 KB of lane rows, so that the tile, the stage and the rows being moved
+// stay in the first-level cache (tiles of 512 rows of 64 bytes measured 20-30% slower).
+inline constexpr long long kTileBytes = 12 * 1024;
+inline constexpr long long tileInputs(long long rowBytes) { return kTileBytes / rowBytes; }
 inline constexpr long long kStageOutputs = 128;  // outputs staged before they are moved out
 inline constexpr long long kMaxShapeOutputs = 1 << 14;
 inline constexpr long long kMinGroups = 8;  // shorter frames go channel by channel
@@ -225,7 +228,7 @@ template <class T, int Bytes, class V>
 
 // Groups [g0, g1) of W channels: channel c's frame at x + c * xStride (F inputs), its ring (only
 // read) at ring + c * Lp with the next input at j0, its outputs at y + c * yStride (output o of the
-// frame at y[o]). `tile` holds (history + max(kTileInputs, maxGap)) * W elements, `stage`
+// frame at y[o]). `tile` holds (history + max(tileInputs(Bytes), maxGap)) * W elements, `stage`
 // (kStageOutputs + kGroupOutputs) * W.
 template <bool Split, class T, int Bytes>
 [[gnu::always_inline]] inline void channelGroups(const ChannelPlan<T> &p, const T *x, long long xStride, int F,
@@ -234,7 +237,7 @@ template <bool Split, class T, int Bytes>
   typedef T V __attribute__((vector_size(Bytes)));
   constexpr int W = Bytes / int(sizeof(T)), G = kGroupOutputs;
   const int Lp = p.Lp, S = Lp - 1;
-  const long long H = p.history, cap = H + std::max<long long>(kTileInputs, p.maxGap);
+  const long long H = p.history, cap = H + std::max<long long>(tileInputs(Bytes), p.maxGap);
   const long long end = S + static_cast<long long>(F);  // sequence positions: S past inputs, then the frame
   // Sequence positions [from, to) into tile rows from row `row` on.
   auto fill = [&](long long from, long long to, long long row) __attribute__((always_inline)) {
@@ -341,7 +344,7 @@ void convertChannelGroups(const ChannelPlan<T> &p, int lanes, const T *x, long l
   const int W = lanes ? lanes : channelLanes<T>();
   // Tile and stage on cache-line boundaries: no vector load or store of theirs is split.
   constexpr long long kLine = 64 / sizeof(T);
-  const long long tileSize = (p.history + std::max<long long>(kTileInputs, p.maxGap)) * W;
+  const long long tileSize = (p.history + std::max<long long>(tileInputs(W * sizeof(T)), p.maxGap)) * W;
   const long long stageSize = (kStageOutputs + kGroupOutputs) * W;
   buffer.resize(static_cast<size_t>(tileSize + kLine + stageSize + kLine));
   T *tile = buffer.data();
