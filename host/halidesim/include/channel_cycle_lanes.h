@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 #include <numeric>
 #include <type_traits>
 #include <vector>
@@ -32,6 +33,9 @@ inline constexpr long long tileInputs(long long rowBytes) { return kTileBytes / 
 inline constexpr long long kStageOutputs = 128;  // outputs staged before they are moved out
 inline constexpr long long kMaxShapeOutputs = 1 << 14;
 inline constexpr long long kMinGroups = 8;  // shorter frames go channel by channel
+// Lane groups whose outputs take more than this bypass the caches with whole-line stores (they
+// would not be in cache when read anyway, and the lines need not be read before being written).
+inline constexpr long long kStreamBytes = 1 << 20;
 
 // One group's shape: its outputs' newest inputs (d: back from the group's newest, `newest`,
 // counted from the period's first input; outputs in order, so d does not increase), branches
@@ -258,6 +262,7 @@ template <bool Split, class T, int Bytes>
   // Where every channel's outputs have the same place in a cache line, the first few go one by
   // one so that the vector stores that follow are whole lines.
   const bool sameAlignment = (yStride * sizeof(T)) % 64 == 0 && reinterpret_cast<uintptr_t>(y) % sizeof(T) == 0;
+  const bool stream = sameAlignment && p.outputs * W * static_cast<long long>(sizeof(T)) >= kStreamBytes;
   auto flush = [&](bool all) __attribute__((always_inline)) {
     const long long valid = std::max<long long>(0, std::min(staged, p.outputs - oStage));
     long long r = 0;
@@ -266,6 +271,17 @@ template <bool Split, class T, int Bytes>
           valid, (64 - reinterpret_cast<uintptr_t>(y + oStage) % 64) % 64 / sizeof(T));
       for (; r < lead; ++r)
         for (int c = 0; c < W; ++c) y[c * yStride + oStage + r] = stage[r * W + c];
+    }
+    if constexpr (std::is_same_v<T, double> && Bytes == 64) {
+      if (stream && reinterpret_cast<uintptr_t>(y + oStage + r) % 64 == 0) {
+        for (; r + W <= valid; r += W) {
+          V o[W];
+          transposeRows<T, Bytes>(stage + r * W, W, o);
+#pragma GCC unroll 16
+          for (int c = 0; c < W; ++c)
+            asm("vmovntpd %g[v], %[m]" : [m] "=m"(*reinterpret_cast<V *>(y + c * yStride + oStage + r)) : [v] "v"(o[c]));
+        }
+      }
     }
     for (; r + W <= valid; r += W) {
       V o[W];
@@ -309,6 +325,7 @@ template <bool Split, class T, int Bytes>
     P1 = to;
   }
   flush(true);
+  if (stream) _mm_sfence();  // the streamed lines reach memory before anyone reads them
 }
 
 #define CYCLELANES_CHANNEL_GROUPS(T, name, isa, bytes)                                                          \
