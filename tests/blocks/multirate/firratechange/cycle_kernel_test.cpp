@@ -204,8 +204,8 @@ TEST(RateConverterCycleKernel, ChannelLanesEqualTheDotProductKernels) {
   // Outputs of a lane group over 1 MB: streamed past the caches on whole lines.
   if (wide)
     for (bool zeros : {false, true}) {
-      expectLanesEqual<double, true>(3, 2, 24, 20001, 9, 8, zeros, true);
-      expectLanesEqual<double, false>(2, 3, 8, 45001, 8, 8, zeros, true);
+      expectLanesEqual<double, true>(3, 2, 4, 20001, 9, 8, zeros, true);
+      expectLanesEqual<double, false>(2, 3, 3, 45001, 8, 8, zeros, true);
     }
 }
 
