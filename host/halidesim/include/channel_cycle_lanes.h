@@ -13,11 +13,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
 #include <numeric>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "cycle_lanes.h"
@@ -46,7 +48,17 @@ struct GroupShape {
   int d[kGroupOutputs] = {}, split[kGroupOutputs] = {}, depth = 0;
   int wraps[kGroupOutputs] = {}, nWraps = 0;  // the group's wrap points (rp), increasing, each once
   const T *h[kGroupOutputs] = {};
+  int steps = -1;  // d as steps of 0 or 1 between neighbours (bit g: d[g] - d[g + 1]), -1 if others
 };
+
+// The d of a group whose neighbouring outputs' newest inputs are 0 or 1 apart (`steps`, as in
+// GroupShape): such groups run a kernel with the edges unrolled (kernelSteps of them).
+inline constexpr int kStepKernels = 1 << (kGroupOutputs - 1);
+inline constexpr std::array<int, kGroupOutputs> stepDepths(int steps) {
+  std::array<int, kGroupOutputs> d{};
+  for (int g = kGroupOutputs - 2; g >= 0; --g) d[g] = d[g + 1] + ((steps >> g) & 1);
+  return d;
+}
 
 // A frame's groups for every channel of it: shapes of one period, the inputs a period spans,
 // outputs in all (Q) and groups (ceil(Q / kGroupOutputs)).
@@ -102,6 +114,11 @@ void planChannels(ChannelPlan<T> &p, int F, int Lp, int M, int L, const T *coef,
     std::sort(s.wraps, s.wraps + s.nWraps);
     s.nWraps = static_cast<int>(std::unique(s.wraps, s.wraps + s.nWraps) - s.wraps);
     depth = std::max(depth, s.depth);
+    s.steps = 0;
+    for (int g = 0; g + 1 < G && s.steps >= 0; ++g) {
+      const int step = s.d[g] - s.d[g + 1];
+      s.steps = step == 0 || step == 1 ? s.steps | step << g : -1;
+    }
   }
   p.history = depth + Lp - 1;
   p.maxGap = 0;
@@ -113,15 +130,21 @@ void planChannels(ChannelPlan<T> &p, int F, int Lp, int M, int L, const T *coef,
 // The G sums of one group in every lane: input rp back from the newest (rp = 0) at top - rp * W.
 // Each input is loaded once for every output that reads it; the inputs all outputs read go
 // without checks, those only some read through a jump to the first (or last) of them.
-template <bool Split, class T, int Bytes, int G>
+template <bool Split, class T, int Bytes, int G, int Steps = -1>
 [[gnu::always_inline]] inline void channelGroup(const T *top, const GroupShape<T> &s, int Lp, T *out) {
   typedef T V __attribute__((vector_size(Bytes)));
   constexpr int W = Bytes / int(sizeof(T));
   V acc[G], first[G], v, c = {};
 #pragma GCC unroll 8
   for (int g = 0; g < G; ++g) acc[g] = first[g] = V{};
-  const int *d = s.d, *split = s.split;
+  const int *split = s.split;
   const T *const *h = s.h;
+  // d known at compile time for the step kernels.
+  static constexpr std::array<int, G> kD = stepDepths(Steps < 0 ? 0 : Steps);
+  int dRun[G];
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g) dRun[g] = Steps >= 0 ? kD[g] : s.d[g];
+  const int *d = dRun;
   auto load = [&](int rp) __attribute__((always_inline)) { std::memcpy(&v, top - static_cast<long long>(rp) * W, Bytes); };
   auto stash = [&](int g) __attribute__((always_inline)) { first[g] = acc[g], acc[g] = V{}; };
   auto checked = [&](int rp) __attribute__((always_inline)) {
@@ -145,7 +168,7 @@ template <bool Split, class T, int Bytes, int G>
       }
     }
   };
-  const int hi = s.depth, coreTo = Lp;  // every output reads [depth, Lp)
+  const int hi = Steps >= 0 ? kD[0] : s.depth, coreTo = Lp;  // every output reads [depth, Lp)
   if (coreTo <= hi) {
     for (int rp = 0; rp < hi + Lp; ++rp) checked(rp);
   } else {
@@ -188,12 +211,26 @@ template <bool Split, class T, int Bytes, int G>
     };
     int ev = 0;
     const int nWraps = Split ? s.nWraps : 0;
-    int f = G;
-    for (int rp = 0; rp < hi; ++rp) {
-      while (f > 0 && d[f - 1] <= rp) --f;
-      if (ev < nWraps && s.wraps[ev] == rp) wrapAt(rp), ++ev;
-      load(rp);
-      from(f, rp);
+    if constexpr (Steps >= 0) {
+      // Input R < depth: the outputs with d <= R, unrolled.
+      [&]<int... R>(std::integer_sequence<int, R...>) __attribute__((always_inline)) {
+        [[maybe_unused]] auto row = [&]<int Rp>(std::integral_constant<int, Rp>) __attribute__((always_inline)) {
+          if (ev < nWraps && s.wraps[ev] == Rp) wrapAt(Rp), ++ev;
+          load(Rp);
+          [&]<int... g>(std::integer_sequence<int, g...>) __attribute__((always_inline)) {
+            ((kD[g] <= Rp ? term(g, Rp) : void()), ...);
+          }(std::make_integer_sequence<int, G>{});
+        };
+        (row(std::integral_constant<int, R>{}), ...);
+      }(std::make_integer_sequence<int, kD[0]>{});
+    } else {
+      int f = G;
+      for (int rp = 0; rp < hi; ++rp) {
+        while (f > 0 && d[f - 1] <= rp) --f;
+        if (ev < nWraps && s.wraps[ev] == rp) wrapAt(rp), ++ev;
+        load(rp);
+        from(f, rp);
+      }
     }
     int at = hi;
     for (; ev < nWraps && s.wraps[ev] < coreTo; ++ev) {
@@ -202,12 +239,26 @@ template <bool Split, class T, int Bytes, int G>
       wrapAt(at);
     }
     core(at, coreTo);
-    int e = G;
-    for (int k = 0; k < hi; ++k) {
-      while (e > 0 && d[e - 1] <= k) --e;
-      if (ev < nWraps && s.wraps[ev] == Lp + k) wrapAt(Lp + k), ++ev;
-      load(Lp + k);
-      before(e, Lp + k);
+    if constexpr (Steps >= 0) {
+      // Input Lp + K, K < depth: the outputs with d > K, unrolled.
+      [&]<int... K>(std::integer_sequence<int, K...>) __attribute__((always_inline)) {
+        [[maybe_unused]] auto row = [&]<int Kp>(std::integral_constant<int, Kp>) __attribute__((always_inline)) {
+          if (ev < nWraps && s.wraps[ev] == Lp + Kp) wrapAt(Lp + Kp), ++ev;
+          load(Lp + Kp);
+          [&]<int... g>(std::integer_sequence<int, g...>) __attribute__((always_inline)) {
+            ((kD[g] > Kp ? term(g, Lp + Kp) : void()), ...);
+          }(std::make_integer_sequence<int, G>{});
+        };
+        (row(std::integral_constant<int, K>{}), ...);
+      }(std::make_integer_sequence<int, kD[0]>{});
+    } else {
+      int e = G;
+      for (int k = 0; k < hi; ++k) {
+        while (e > 0 && d[e - 1] <= k) --e;
+        if (ev < nWraps && s.wraps[ev] == Lp + k) wrapAt(Lp + k), ++ev;
+        load(Lp + k);
+        before(e, Lp + k);
+      }
     }
   }
 #pragma GCC unroll 8
@@ -310,7 +361,21 @@ template <bool Split, class T, int Bytes>
     for (; g < g1; ++g) {
       const long long top = periodBase + shape->newest;
       if (top >= P1) break;
-      channelGroup<Split, T, Bytes, G>(tile + (top - P0) * W, *shape, Lp, stage + staged * W);
+      const T *at = tile + (top - P0) * W;
+      T *out = stage + staged * W;
+      static_assert(kStepKernels == 32);
+      switch (shape->steps) {
+#define CYCLELANES_STEPS(k) \
+  case k:                   \
+    channelGroup<Split, T, Bytes, G, k>(at, *shape, Lp, out); \
+    break;
+#define CYCLELANES_STEPS4(k) CYCLELANES_STEPS(k) CYCLELANES_STEPS(k + 1) CYCLELANES_STEPS(k + 2) CYCLELANES_STEPS(k + 3)
+        CYCLELANES_STEPS4(0) CYCLELANES_STEPS4(4) CYCLELANES_STEPS4(8) CYCLELANES_STEPS4(12)
+        CYCLELANES_STEPS4(16) CYCLELANES_STEPS4(20) CYCLELANES_STEPS4(24) CYCLELANES_STEPS4(28)
+#undef CYCLELANES_STEPS4
+#undef CYCLELANES_STEPS
+        default: channelGroup<Split, T, Bytes, G>(at, *shape, Lp, out);
+      }
       if (++shape == shapesEnd) shape = p.shapes.data(), periodBase += p.periodInputs;
       staged += G;
       if (staged >= kStageOutputs) flush(false);
@@ -328,16 +393,20 @@ template <bool Split, class T, int Bytes>
   if (stream) _mm_sfence();  // the streamed lines reach memory before anyone reads them
 }
 
-#define CYCLELANES_CHANNEL_GROUPS(T, name, isa, bytes)                                                          \
-  template <bool Split>                                                                                         \
-  __attribute__((target(isa), noinline)) inline void name(const ChannelPlan<T> &p, const T *x, long long xStride, \
-                                                          int F, const T *ring, int j0, T *y, long long yStride, \
-                                                          long long g0, long long g1, T *tile, T *stage) {       \
-    channelGroups<Split, T, bytes>(p, x, xStride, F, ring, j0, y, yStride, g0, g1, tile, stage);                 \
-  }
-CYCLELANES_CHANNEL_GROUPS(double, channelGroups512, "avx512f", 64)
-CYCLELANES_CHANNEL_GROUPS(double, channelGroups256, "avx2", 32)
-CYCLELANES_CHANNEL_GROUPS(float, channelGroups256, "avx2", 32)
+// The lane-group loops per vector unit, compiled once each (channel_lanes_*.cpp in the
+// accelerated library: the unrolled group kernels make them long to compile).
+#define CYCLELANES_CHANNEL_GROUPS(T, name, isa)                                                                \
+  template <bool Split>                                                                                        \
+  __attribute__((target(isa))) void name(const ChannelPlan<T> &p, const T *x, long long xStride, int F,         \
+                                         const T *ring, int j0, T *y, long long yStride, long long g0,         \
+                                         long long g1, T *tile, T *stage);                                     \
+  extern template void name<true>(const ChannelPlan<T> &, const T *, long long, int, const T *, int, T *,      \
+                                  long long, long long, long long, T *, T *);                                  \
+  extern template void name<false>(const ChannelPlan<T> &, const T *, long long, int, const T *, int, T *,     \
+                                   long long, long long, long long, T *, T *);
+CYCLELANES_CHANNEL_GROUPS(double, channelGroups512, "avx512f")
+CYCLELANES_CHANNEL_GROUPS(double, channelGroups256, "avx2")
+CYCLELANES_CHANNEL_GROUPS(float, channelGroups256, "avx2")
 #undef CYCLELANES_CHANNEL_GROUPS
 
 // Channels per lane group on this processor for T (0: none): eight doubles on the 512-bit unit,
