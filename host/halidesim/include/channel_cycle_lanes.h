@@ -52,7 +52,7 @@ struct GroupShape {
 };
 
 // The d of a group whose neighbouring outputs' newest inputs are 0 or 1 apart (`steps`, as in
-// GroupShape): such groups run a kernel with the edges unrolled (kernelSteps of them).
+// GroupShape): such groups run a kernel with the edges unrolled (kStepKernels of them).
 inline constexpr int kStepKernels = 1 << (kGroupOutputs - 1);
 inline constexpr std::array<int, kGroupOutputs> stepDepths(int steps) {
   std::array<int, kGroupOutputs> d{};
@@ -129,7 +129,8 @@ void planChannels(ChannelPlan<T> &p, int F, int Lp, int M, int L, const T *coef,
 
 // The G sums of one group in every lane: input rp back from the newest (rp = 0) at top - rp * W.
 // Each input is loaded once for every output that reads it; the inputs all outputs read go
-// without checks, those only some read through a jump to the first (or last) of them.
+// without checks, those only some read through a jump to the first (or last) of them. Steps >= 0
+// (the group's `steps`): d is known at compile time and those edge inputs go straight through.
 template <bool Split, class T, int Bytes, int G, int Steps = -1>
 [[gnu::always_inline]] inline void channelGroup(const T *top, const GroupShape<T> &s, int Lp, T *out) {
   typedef T V __attribute__((vector_size(Bytes)));
