@@ -13,10 +13,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 #include <numeric>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "cycle_lanes.h"
@@ -25,10 +28,16 @@
 namespace cyclelanes {
 
 inline constexpr int kGroupOutputs = 6;          // outputs in flight per group
-inline constexpr long long kTileInputs = 512;    // new inputs per tile
+// New inputs per tile: 12 KB of lane rows, so that the tile, the stage and the rows being moved
+// stay in the first-level cache (tiles of 512 rows of 64 bytes measured 20-30% slower).
+inline constexpr long long kTileBytes = 12 * 1024;
+inline constexpr long long tileInputs(long long rowBytes) { return kTileBytes / rowBytes; }
 inline constexpr long long kStageOutputs = 128;  // outputs staged before they are moved out
 inline constexpr long long kMaxShapeOutputs = 1 << 14;
 inline constexpr long long kMinGroups = 8;  // shorter frames go channel by channel
+// Lane groups whose outputs take more than this bypass the caches with whole-line stores (they
+// would not be in cache when read anyway, and the lines need not be read before being written).
+inline constexpr long long kStreamBytes = 1 << 20;
 
 // One group's shape: its outputs' newest inputs (d: back from the group's newest, `newest`,
 // counted from the period's first input; outputs in order, so d does not increase), branches
@@ -39,7 +48,17 @@ struct GroupShape {
   int d[kGroupOutputs] = {}, split[kGroupOutputs] = {}, depth = 0;
   int wraps[kGroupOutputs] = {}, nWraps = 0;  // the group's wrap points (rp), increasing, each once
   const T *h[kGroupOutputs] = {};
+  int steps = -1;  // d as steps of 0 or 1 between neighbours (bit g: d[g] - d[g + 1]), -1 if others
 };
+
+// The d of a group whose neighbouring outputs' newest inputs are 0 or 1 apart (`steps`, as in
+// GroupShape): such groups run a kernel with the edges unrolled (kStepKernels of them).
+inline constexpr int kStepKernels = 1 << (kGroupOutputs - 1);
+inline constexpr std::array<int, kGroupOutputs> stepDepths(int steps) {
+  std::array<int, kGroupOutputs> d{};
+  for (int g = kGroupOutputs - 2; g >= 0; --g) d[g] = d[g + 1] + ((steps >> g) & 1);
+  return d;
+}
 
 // A frame's groups for every channel of it: shapes of one period, the inputs a period spans,
 // outputs in all (Q) and groups (ceil(Q / kGroupOutputs)).
@@ -95,6 +114,11 @@ void planChannels(ChannelPlan<T> &p, int F, int Lp, int M, int L, const T *coef,
     std::sort(s.wraps, s.wraps + s.nWraps);
     s.nWraps = static_cast<int>(std::unique(s.wraps, s.wraps + s.nWraps) - s.wraps);
     depth = std::max(depth, s.depth);
+    s.steps = 0;
+    for (int g = 0; g + 1 < G && s.steps >= 0; ++g) {
+      const int step = s.d[g] - s.d[g + 1];
+      s.steps = step == 0 || step == 1 ? s.steps | step << g : -1;
+    }
   }
   p.history = depth + Lp - 1;
   p.maxGap = 0;
@@ -105,16 +129,23 @@ void planChannels(ChannelPlan<T> &p, int F, int Lp, int M, int L, const T *coef,
 
 // The G sums of one group in every lane: input rp back from the newest (rp = 0) at top - rp * W.
 // Each input is loaded once for every output that reads it; the inputs all outputs read go
-// without checks, those only some read through a jump to the first (or last) of them.
-template <bool Split, class T, int Bytes, int G>
+// without checks, those only some read through a jump to the first (or last) of them. Steps >= 0
+// (the group's `steps`): d is known at compile time and those edge inputs go straight through.
+template <bool Split, class T, int Bytes, int G, int Steps = -1>
 [[gnu::always_inline]] inline void channelGroup(const T *top, const GroupShape<T> &s, int Lp, T *out) {
   typedef T V __attribute__((vector_size(Bytes)));
   constexpr int W = Bytes / int(sizeof(T));
   V acc[G], first[G], v, c = {};
 #pragma GCC unroll 8
   for (int g = 0; g < G; ++g) acc[g] = first[g] = V{};
-  const int *d = s.d, *split = s.split;
+  const int *split = s.split;
   const T *const *h = s.h;
+  // d known at compile time for the step kernels.
+  static constexpr std::array<int, G> kD = stepDepths(Steps < 0 ? 0 : Steps);
+  int dRun[G];
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g) dRun[g] = Steps >= 0 ? kD[g] : s.d[g];
+  const int *d = dRun;
   auto load = [&](int rp) __attribute__((always_inline)) { std::memcpy(&v, top - static_cast<long long>(rp) * W, Bytes); };
   auto stash = [&](int g) __attribute__((always_inline)) { first[g] = acc[g], acc[g] = V{}; };
   auto checked = [&](int rp) __attribute__((always_inline)) {
@@ -138,7 +169,7 @@ template <bool Split, class T, int Bytes, int G>
       }
     }
   };
-  const int hi = s.depth, coreTo = Lp;  // every output reads [depth, Lp)
+  const int hi = Steps >= 0 ? kD[0] : s.depth, coreTo = Lp;  // every output reads [depth, Lp)
   if (coreTo <= hi) {
     for (int rp = 0; rp < hi + Lp; ++rp) checked(rp);
   } else {
@@ -181,12 +212,26 @@ template <bool Split, class T, int Bytes, int G>
     };
     int ev = 0;
     const int nWraps = Split ? s.nWraps : 0;
-    int f = G;
-    for (int rp = 0; rp < hi; ++rp) {
-      while (f > 0 && d[f - 1] <= rp) --f;
-      if (ev < nWraps && s.wraps[ev] == rp) wrapAt(rp), ++ev;
-      load(rp);
-      from(f, rp);
+    if constexpr (Steps >= 0) {
+      // Input R < depth: the outputs with d <= R, unrolled.
+      [&]<int... R>(std::integer_sequence<int, R...>) __attribute__((always_inline)) {
+        [[maybe_unused]] auto row = [&]<int Rp>(std::integral_constant<int, Rp>) __attribute__((always_inline)) {
+          if (ev < nWraps && s.wraps[ev] == Rp) wrapAt(Rp), ++ev;
+          load(Rp);
+          [&]<int... g>(std::integer_sequence<int, g...>) __attribute__((always_inline)) {
+            ((kD[g] <= Rp ? term(g, Rp) : void()), ...);
+          }(std::make_integer_sequence<int, G>{});
+        };
+        (row(std::integral_constant<int, R>{}), ...);
+      }(std::make_integer_sequence<int, kD[0]>{});
+    } else {
+      int f = G;
+      for (int rp = 0; rp < hi; ++rp) {
+        while (f > 0 && d[f - 1] <= rp) --f;
+        if (ev < nWraps && s.wraps[ev] == rp) wrapAt(rp), ++ev;
+        load(rp);
+        from(f, rp);
+      }
     }
     int at = hi;
     for (; ev < nWraps && s.wraps[ev] < coreTo; ++ev) {
@@ -195,12 +240,26 @@ template <bool Split, class T, int Bytes, int G>
       wrapAt(at);
     }
     core(at, coreTo);
-    int e = G;
-    for (int k = 0; k < hi; ++k) {
-      while (e > 0 && d[e - 1] <= k) --e;
-      if (ev < nWraps && s.wraps[ev] == Lp + k) wrapAt(Lp + k), ++ev;
-      load(Lp + k);
-      before(e, Lp + k);
+    if constexpr (Steps >= 0) {
+      // Input Lp + K, K < depth: the outputs with d > K, unrolled.
+      [&]<int... K>(std::integer_sequence<int, K...>) __attribute__((always_inline)) {
+        [[maybe_unused]] auto row = [&]<int Kp>(std::integral_constant<int, Kp>) __attribute__((always_inline)) {
+          if (ev < nWraps && s.wraps[ev] == Lp + Kp) wrapAt(Lp + Kp), ++ev;
+          load(Lp + Kp);
+          [&]<int... g>(std::integer_sequence<int, g...>) __attribute__((always_inline)) {
+            ((kD[g] > Kp ? term(g, Lp + Kp) : void()), ...);
+          }(std::make_integer_sequence<int, G>{});
+        };
+        (row(std::integral_constant<int, K>{}), ...);
+      }(std::make_integer_sequence<int, kD[0]>{});
+    } else {
+      int e = G;
+      for (int k = 0; k < hi; ++k) {
+        while (e > 0 && d[e - 1] <= k) --e;
+        if (ev < nWraps && s.wraps[ev] == Lp + k) wrapAt(Lp + k), ++ev;
+        load(Lp + k);
+        before(e, Lp + k);
+      }
     }
   }
 #pragma GCC unroll 8
@@ -225,7 +284,7 @@ template <class T, int Bytes, class V>
 
 // Groups [g0, g1) of W channels: channel c's frame at x + c * xStride (F inputs), its ring (only
 // read) at ring + c * Lp with the next input at j0, its outputs at y + c * yStride (output o of the
-// frame at y[o]). `tile` holds (history + max(kTileInputs, maxGap)) * W elements, `stage`
+// frame at y[o]). `tile` holds (history + max(tileInputs(Bytes), maxGap)) * W elements, `stage`
 // (kStageOutputs + kGroupOutputs) * W.
 template <bool Split, class T, int Bytes>
 [[gnu::always_inline]] inline void channelGroups(const ChannelPlan<T> &p, const T *x, long long xStride, int F,
@@ -234,7 +293,7 @@ template <bool Split, class T, int Bytes>
   typedef T V __attribute__((vector_size(Bytes)));
   constexpr int W = Bytes / int(sizeof(T)), G = kGroupOutputs;
   const int Lp = p.Lp, S = Lp - 1;
-  const long long H = p.history, cap = H + std::max<long long>(kTileInputs, p.maxGap);
+  const long long H = p.history, cap = H + std::max<long long>(tileInputs(Bytes), p.maxGap);
   const long long end = S + static_cast<long long>(F);  // sequence positions: S past inputs, then the frame
   // Sequence positions [from, to) into tile rows from row `row` on.
   auto fill = [&](long long from, long long to, long long row) __attribute__((always_inline)) {
@@ -255,6 +314,7 @@ template <bool Split, class T, int Bytes>
   // Where every channel's outputs have the same place in a cache line, the first few go one by
   // one so that the vector stores that follow are whole lines.
   const bool sameAlignment = (yStride * sizeof(T)) % 64 == 0 && reinterpret_cast<uintptr_t>(y) % sizeof(T) == 0;
+  const bool stream = sameAlignment && p.outputs * W * static_cast<long long>(sizeof(T)) >= kStreamBytes;
   auto flush = [&](bool all) __attribute__((always_inline)) {
     const long long valid = std::max<long long>(0, std::min(staged, p.outputs - oStage));
     long long r = 0;
@@ -263,6 +323,17 @@ template <bool Split, class T, int Bytes>
           valid, (64 - reinterpret_cast<uintptr_t>(y + oStage) % 64) % 64 / sizeof(T));
       for (; r < lead; ++r)
         for (int c = 0; c < W; ++c) y[c * yStride + oStage + r] = stage[r * W + c];
+    }
+    if constexpr (std::is_same_v<T, double> && Bytes == 64) {
+      if (stream && reinterpret_cast<uintptr_t>(y + oStage + r) % 64 == 0) {
+        for (; r + W <= valid; r += W) {
+          V o[W];
+          transposeRows<T, Bytes>(stage + r * W, W, o);
+#pragma GCC unroll 16
+          for (int c = 0; c < W; ++c)
+            asm("vmovntpd %g[v], %[m]" : [m] "=m"(*reinterpret_cast<V *>(y + c * yStride + oStage + r)) : [v] "v"(o[c]));
+        }
+      }
     }
     for (; r + W <= valid; r += W) {
       V o[W];
@@ -291,7 +362,21 @@ template <bool Split, class T, int Bytes>
     for (; g < g1; ++g) {
       const long long top = periodBase + shape->newest;
       if (top >= P1) break;
-      channelGroup<Split, T, Bytes, G>(tile + (top - P0) * W, *shape, Lp, stage + staged * W);
+      const T *at = tile + (top - P0) * W;
+      T *out = stage + staged * W;
+      static_assert(kStepKernels == 32);
+      switch (shape->steps) {
+#define CYCLELANES_STEPS(k) \
+  case k:                   \
+    channelGroup<Split, T, Bytes, G, k>(at, *shape, Lp, out); \
+    break;
+#define CYCLELANES_STEPS4(k) CYCLELANES_STEPS(k) CYCLELANES_STEPS(k + 1) CYCLELANES_STEPS(k + 2) CYCLELANES_STEPS(k + 3)
+        CYCLELANES_STEPS4(0) CYCLELANES_STEPS4(4) CYCLELANES_STEPS4(8) CYCLELANES_STEPS4(12)
+        CYCLELANES_STEPS4(16) CYCLELANES_STEPS4(20) CYCLELANES_STEPS4(24) CYCLELANES_STEPS4(28)
+#undef CYCLELANES_STEPS4
+#undef CYCLELANES_STEPS
+        default: channelGroup<Split, T, Bytes, G>(at, *shape, Lp, out);
+      }
       if (++shape == shapesEnd) shape = p.shapes.data(), periodBase += p.periodInputs;
       staged += G;
       if (staged >= kStageOutputs) flush(false);
@@ -306,18 +391,23 @@ template <bool Split, class T, int Bytes>
     P1 = to;
   }
   flush(true);
+  if (stream) _mm_sfence();  // the streamed lines reach memory before anyone reads them
 }
 
-#define CYCLELANES_CHANNEL_GROUPS(T, name, isa, bytes)                                                          \
-  template <bool Split>                                                                                         \
-  __attribute__((target(isa), noinline)) inline void name(const ChannelPlan<T> &p, const T *x, long long xStride, \
-                                                          int F, const T *ring, int j0, T *y, long long yStride, \
-                                                          long long g0, long long g1, T *tile, T *stage) {       \
-    channelGroups<Split, T, bytes>(p, x, xStride, F, ring, j0, y, yStride, g0, g1, tile, stage);                 \
-  }
-CYCLELANES_CHANNEL_GROUPS(double, channelGroups512, "avx512f", 64)
-CYCLELANES_CHANNEL_GROUPS(double, channelGroups256, "avx2", 32)
-CYCLELANES_CHANNEL_GROUPS(float, channelGroups256, "avx2", 32)
+// The lane-group loops per vector unit, compiled once each (channel_lanes_*.cpp in the
+// accelerated library: the unrolled group kernels make them long to compile).
+#define CYCLELANES_CHANNEL_GROUPS(T, name, isa)                                                                \
+  template <bool Split>                                                                                        \
+  __attribute__((target(isa))) void name(const ChannelPlan<T> &p, const T *x, long long xStride, int F,         \
+                                         const T *ring, int j0, T *y, long long yStride, long long g0,         \
+                                         long long g1, T *tile, T *stage);                                     \
+  extern template void name<true>(const ChannelPlan<T> &, const T *, long long, int, const T *, int, T *,      \
+                                  long long, long long, long long, T *, T *);                                  \
+  extern template void name<false>(const ChannelPlan<T> &, const T *, long long, int, const T *, int, T *,     \
+                                   long long, long long, long long, T *, T *);
+CYCLELANES_CHANNEL_GROUPS(double, channelGroups512, "avx512f")
+CYCLELANES_CHANNEL_GROUPS(double, channelGroups256, "avx2")
+CYCLELANES_CHANNEL_GROUPS(float, channelGroups256, "avx2")
 #undef CYCLELANES_CHANNEL_GROUPS
 
 // Channels per lane group on this processor for T (0: none): eight doubles on the 512-bit unit,
@@ -341,7 +431,7 @@ void convertChannelGroups(const ChannelPlan<T> &p, int lanes, const T *x, long l
   const int W = lanes ? lanes : channelLanes<T>();
   // Tile and stage on cache-line boundaries: no vector load or store of theirs is split.
   constexpr long long kLine = 64 / sizeof(T);
-  const long long tileSize = (p.history + std::max<long long>(kTileInputs, p.maxGap)) * W;
+  const long long tileSize = (p.history + std::max<long long>(tileInputs(W * sizeof(T)), p.maxGap)) * W;
   const long long stageSize = (kStageOutputs + kGroupOutputs) * W;
   buffer.resize(static_cast<size_t>(tileSize + kLine + stageSize + kLine));
   T *tile = buffer.data();

@@ -139,9 +139,10 @@ namespace {
 
 // Channels in lanes (W per group, the rest one at a time) against the dot-product kernels,
 // channel by channel: every start ring position j0 (so the wrap point falls on every tap), steps
-// of odd lengths after it, and the frame's channels at a stride longer than the frame.
+// of odd lengths after it, and the frame's channels at a stride longer than the frame. lineRows:
+// every channel's outputs at the same place in a cache line (long frames leave on whole lines).
 template <class T, bool Split>
-void expectLanesEqual(int L, int M, int Lp, int F, int C, int lanes, bool negativeZeros) {
+void expectLanesEqual(int L, int M, int Lp, int F, int C, int lanes, bool negativeZeros, bool lineRows = false) {
   std::mt19937 g(L * 5 + M * 17 + F + C + Lp);
   std::uniform_real_distribution<T> u(-1, 1);
   const auto tables = makePolyphaseTables(L, M);
@@ -157,7 +158,8 @@ void expectLanesEqual(int L, int M, int Lp, int F, int C, int lanes, bool negati
     for (const int frame : {F, 1, F / 2 + 1}) {
       std::vector<T> x(static_cast<size_t>(C) * xStride);
       for (auto &v : x) v = negativeZeros ? T(0) : u(g);
-      const long long Q = outputCount(tables.startIdx.data(), tables.stopIdx.data(), M, a, frame), yStride = Q + 2;
+      const long long Q = outputCount(tables.startIdx.data(), tables.stopIdx.data(), M, a, frame);
+      const long long yStride = lineRows ? (Q + 8) / 8 * 8 : Q + 2;
       std::vector<T> y1(static_cast<size_t>(C * yStride), T(7)), y2(y1.size(), T(7));
       int j1 = j, a1 = a;
       for (int c = 0; c < C; ++c) {
@@ -198,6 +200,12 @@ TEST(RateConverterCycleKernel, ChannelLanesEqualTheDotProductKernels) {
         expectLanesEqual<float, true>(s.L, s.M, s.Lp, s.F, s.C, 8, zeros);
         expectLanesEqual<float, false>(s.L, s.M, s.Lp, s.F, s.C, 8, zeros);
       }
+    }
+  // Outputs of a lane group over 1 MB: streamed past the caches on whole lines.
+  if (wide)
+    for (bool zeros : {false, true}) {
+      expectLanesEqual<double, true>(3, 2, 4, 20001, 9, 8, zeros, true);
+      expectLanesEqual<double, false>(2, 3, 3, 45001, 8, 8, zeros, true);
     }
 }
 
