@@ -17,13 +17,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <type_traits>
 #include <utility>
 
 namespace polyphase {
 
 inline constexpr int kLaneBlockPeriods = 64;  // periods per lane transposed at a time
-inline constexpr int kLaneRowPeriods = 4 * kLaneBlockPeriods;  // periods the rows hold
+// Periods of blocks the rows hold after the S earlier ones: one block, so that the rows stay in the
+// first-level cache (a longer area, moved down less often, had the transposes' stores miss it).
+inline constexpr int kLaneRowPeriods = kLaneBlockPeriods;
 inline constexpr int kLaneMaxBytes = 64;       // the widest vector register
 
 // Scratch elements (of any real type) that sumFrameLanes needs.
@@ -112,8 +115,9 @@ template <class T, int Bytes, int K, class V>
 // Periods q = 0..count-1 of every lane: U points at the row of period 0, phase 0 (earlier
 // periods, down to -S, precede it); lane l's sum of period q goes to dst[l][q]. K independent
 // sums in flight per lane; J taps per step (the step's K + J - 1 rows serve all of them).
-// Meanwhile the `ahead` elements at each next[l] are fetched into the second-level cache, a share
-// per group of sums (the frame streams from memory when it exceeds the caches).
+// Meanwhile the `ahead` elements at each next[l] are fetched, a share per group of sums (the frame
+// streams from memory when it exceeds the caches), with the non-temporal hint: it held the sums up
+// less than the second-level one (measured 3-5% faster, more where the frames come from memory).
 template <class T, int Bytes, int K = 8, int J = 4>
 [[gnu::always_inline]] inline void periods(const T *U, const T *h, int D, int S, int count, T *const *dst,
                                            const T *const *next, long long ahead) {
@@ -128,7 +132,7 @@ template <class T, int Bytes, int K = 8, int J = 4>
   int q = 0;
   for (; q + K <= count; q += K) {
     for (const long long end = std::min(ahead, fetched + share); fetched < end; fetched += kLine)
-      for (int l = 0; l < W; ++l) __builtin_prefetch(next[l] + fetched, 0, 1);
+      for (int l = 0; l < W; ++l) __builtin_prefetch(next[l] + fetched, 0, 0);
     V acc[K];
 #pragma GCC unroll 8
     for (int k = 0; k < K; ++k) acc[k] = V{};
@@ -204,9 +208,8 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
   constexpr int W = Bytes / int(sizeof(T));
   const int L = S + 1;
   const long long DS = static_cast<long long>(D) * S;
-  // Scratch: the transposed rows U (the S earlier periods, then room for several blocks, so the
-  // earlier periods move down only now and then), then the history followed by the frame's first
-  // samples, so that runs reaching before the frame are contiguous.
+  // Scratch: the transposed rows U (the S earlier periods, then room for a block), then the history
+  // followed by the frame's first samples, so that runs reaching before the frame are contiguous.
   const auto misalign = reinterpret_cast<uintptr_t>(scratch) % Bytes;
   T *U = scratch + (misalign ? (Bytes - misalign) / sizeof(T) : 0);
   T *linear = U + (S + kLaneRowPeriods) * static_cast<long long>(D) * W;
@@ -238,7 +241,15 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
     while (ph != 0 && n < F);
   }
 
-  const long long perLane = (F - n) / D / W;
+  // When the runs are a whole number of vectors long, every run starts at the same offset from a
+  // vector boundary, and the blocks' transposes (after the first) start that many rows early so
+  // that every load is aligned (split loads measured 3-4% slower); a run is shortened by one period
+  // for that where it takes no more.
+  const long long unit = W / std::gcd(W, D);  // periods that make a run a whole number of vectors
+  long long perLane = (F - n) / D / W;
+  if (unit == 2 && perLane > unit) perLane -= perLane % unit;
+  const bool alignedLoads = perLane % unit == 0 && DS >= W;
+  const long long offset = static_cast<long long>(reinterpret_cast<uintptr_t>(x + n) / sizeof(T) % W);
   if (perLane > 0) {
     const long long laneSpan = perLane * D;
     // Lane l's run starts at sample n + l * laneSpan; its S earlier periods come first.
@@ -258,8 +269,10 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
         filled = 0;
       }
       T *const rows = U + (DS + filled * D) * W;
-      for (int l = 0; l < W; ++l) src[l] = x + n + l * laneSpan + p0 * D;
-      Steps::in(src, static_cast<long long>(count) * D, rows);
+      // Rows reached back over hold the same samples already (the S earlier periods lie before).
+      const long long early = alignedLoads && p0 > 0 ? (offset + p0 * D) % W : 0;
+      for (int l = 0; l < W; ++l) src[l] = x + n + l * laneSpan + p0 * D - early;
+      Steps::in(src, static_cast<long long>(count) * D + early, rows - early * W);
       // The input two blocks on is fetched while this block is summed.
       const long long from = (p0 + 2 * kLaneBlockPeriods) * D;
       const long long ahead = std::max<long long>(0, std::min<long long>(kLaneBlockPeriods * D, laneSpan - from));
