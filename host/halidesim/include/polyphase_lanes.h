@@ -241,16 +241,30 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
     while (ph != 0 && n < F);
   }
 
-  // When the runs are a whole number of vectors long, every run starts at the same offset from a
-  // vector boundary, and the blocks' transposes (after the first) start that many rows early so
-  // that every load is aligned (split loads measured 3-4% slower); a run is shortened by one period
-  // for that where it takes no more.
+  // Whole periods outside the lanes: up to eight sums side by side, each adding its terms in the
+  // recurrence's order, so that the additions of one sum do not wait on one another's.
+  auto side = [&](auto count) {
+    constexpr int G = decltype(count)::value;
+    T acc[G] = {};
+    for (int r = 0; r < D; ++r)
+      for (int j = 0; j <= S; ++j) {
+        const T c = h[r * L + j];
+        const long long first = n + r - static_cast<long long>(j) * D;
+#pragma GCC unroll 8
+        for (int i = 0; i < G; ++i) acc[i] = at(first + static_cast<long long>(i) * D) * c + acc[i];
+      }
+    for (int i = 0; i < G; ++i) y[o++] = acc[i];
+    n += static_cast<long long>(G) * D;
+  };
+
+  // Runs of perLane whole periods, one per lane, from sample n. When the runs are a whole number
+  // of vectors long, every run starts at the same offset from a vector boundary, and the blocks'
+  // transposes (after the first) start that many rows early so that every load is aligned (split
+  // loads measured 3-4% slower).
   const long long unit = W / std::gcd(W, D);  // periods that make a run a whole number of vectors
-  long long perLane = (F - n) / D / W;
-  if (unit == 2 && perLane > unit) perLane -= perLane % unit;
-  const bool alignedLoads = perLane % unit == 0 && DS >= W;
-  const long long offset = static_cast<long long>(reinterpret_cast<uintptr_t>(x + n) / sizeof(T) % W);
-  if (perLane > 0) {
+  auto lanes = [&](long long perLane) {
+    const bool alignedLoads = perLane % unit == 0 && DS >= W;
+    const long long offset = static_cast<long long>(reinterpret_cast<uintptr_t>(x + n) / sizeof(T) % W);
     const long long laneSpan = perLane * D;
     // Lane l's run starts at sample n + l * laneSpan; its S earlier periods come first.
     const T *src[W];
@@ -285,22 +299,25 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
     }
     o += static_cast<int32_t>(W * perLane);
     n += W * laneSpan;
-  }
-  // The whole periods the lanes leave: up to eight sums side by side, each adding its terms in
-  // the recurrence's order, so that the additions of one sum do not wait on one another's.
-  auto side = [&](auto count) {
-    constexpr int G = decltype(count)::value;
-    T acc[G] = {};
-    for (int r = 0; r < D; ++r)
-      for (int j = 0; j <= S; ++j) {
-        const T c = h[r * L + j];
-        const long long first = n + r - static_cast<long long>(j) * D;
-#pragma GCC unroll 8
-        for (int i = 0; i < G; ++i) acc[i] = at(first + static_cast<long long>(i) * D) * c + acc[i];
-      }
-    for (int i = 0; i < G; ++i) y[o++] = acc[i];
-    n += static_cast<long long>(G) * D;
   };
+
+  // Outputs on whole vectors: runs a whole number of vectors long also put every run's outputs at
+  // the same offset from a vector boundary, so up to W - 1 periods go side by side first to make
+  // that offset 0, and every group of eight sums stores whole vectors (measured about 2% faster;
+  // wider vectors store a group's sums one by one). The periods such runs leave go through the
+  // lanes again in shorter runs.
+  if (W <= 8 && (F - n) / D / W >= 4 * W && reinterpret_cast<uintptr_t>(y) % sizeof(T) == 0) {
+    const long long head = (W - static_cast<long long>(reinterpret_cast<uintptr_t>(y + o) / sizeof(T) % W)) % W;
+    if (head & 8) side(std::integral_constant<int, 8>{});
+    if (head & 4) side(std::integral_constant<int, 4>{});
+    if (head & 2) side(std::integral_constant<int, 2>{});
+    if (head & 1) side(std::integral_constant<int, 1>{});
+    lanes((F - n) / D / W / W * W);
+  }
+  // A run is shortened by one period where that makes its loads aligned.
+  long long perLane = (F - n) / D / W;
+  if (unit == 2 && perLane > unit) perLane -= perLane % unit;
+  if (perLane > 0) lanes(perLane);
   while (n + 8LL * D <= F) side(std::integral_constant<int, 8>{});
   if (n + 4LL * D <= F) side(std::integral_constant<int, 4>{});
   if (n + 2LL * D <= F) side(std::integral_constant<int, 2>{});
