@@ -188,6 +188,17 @@ template <class T, int Bytes, int K = 8, int J = 4>
     __attribute__((target(isa), noinline)) static void in(const T *const *src, long long count, T *dst) {        \
       transposeIn<T, bytes>(src, count, dst);                                                                    \
     }                                                                                                            \
+    /* count elements, a whole number of vectors, to `to` at or before `from` (the ranges may     \
+       overlap: each vector is read before anything after it is written; the library's move      \
+       measured 4-5% slower on the whole frame for these few kilobytes) */                        \
+    __attribute__((target(isa), noinline)) static void copy(const T *from, long long count, T *to) {              \
+      typedef T V __attribute__((vector_size(bytes)));                                                           \
+      for (long long i = 0; i < count; i += bytes / static_cast<long long>(sizeof(T))) {                          \
+        V v;                                                                                                     \
+        std::memcpy(&v, from + i, bytes);                                                                        \
+        std::memcpy(to + i, &v, bytes);                                                                          \
+      }                                                                                                          \
+    }                                                                                                            \
     __attribute__((target(isa), noinline)) static void sums(const T *U, const T *h, int D, int S, int count,    \
                                                             T *const *dst, const T *const *next,                 \
                                                             long long ahead) {                                   \
@@ -279,7 +290,7 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
       const int count = static_cast<int>(std::min<long long>(kLaneBlockPeriods, perLane - p0));
       if (filled + count > kLaneRowPeriods) {
         // The last S periods become the earlier periods of the next blocks.
-        std::memmove(U, U + filled * D * W, sizeof(T) * static_cast<size_t>(DS * W));
+        Steps::copy(U + filled * D * W, DS * W, U);
         filled = 0;
       }
       T *const rows = U + (DS + filled * D) * W;

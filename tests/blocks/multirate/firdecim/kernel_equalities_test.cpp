@@ -208,6 +208,8 @@ void addCases(std::vector<std::pair<std::string, Check>> &cases) {
       // Enough blocks per lane that the rows move down several times, and runs a whole number of
       // vectors long (their later blocks transposed from a vector boundary), in every width.
       {{2, 4, 5, 4400, {}}, {4400}},
+      // Phases longer than a block: the earlier periods moved down overlap their old place.
+      {{1, 2, 70, 3000, {}}, {3000}},
   };
   for (const auto &[shape, pieces] : longFrames) {
     for (int p0 : {0, shape.D / 2, shape.D - 1}) {
