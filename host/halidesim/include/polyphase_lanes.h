@@ -9,8 +9,9 @@
 // q. Every load is then one aligned row, eight periods share each coefficient broadcast, the
 // rows loaded for one tap serve the next three, the sums leave through an in-register transpose
 // straight into each lane's outputs, and every lane adds its terms in the order above, so each
-// output keeps the bits of the scalar recurrence. The period open at the start, the periods left
-// over by the split and the samples after the last whole period go sample by sample.
+// output keeps the bits of the scalar recurrence. The period open at the start and the samples
+// after the last whole period go sample by sample; the few whole periods that put the lanes'
+// outputs on vector boundaries, and those the split leaves over, go side by side.
 #pragma once
 
 #include <algorithm>
