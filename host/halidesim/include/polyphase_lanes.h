@@ -317,8 +317,8 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
   // the same offset from a vector boundary, so up to W - 1 periods go side by side first to make
   // that offset 0, and every group of eight sums stores whole vectors (measured about 2% faster;
   // wider vectors store a group's sums one by one). The periods such runs leave go through the
-  // lanes again in shorter runs.
-  if (W <= 8 && (F - n) / D / W >= 4 * W && reinterpret_cast<uintptr_t>(y) % sizeof(T) == 0) {
+  // lanes again in shorter runs. Only long runs gain: with 128 periods a run it was 3-4% slower.
+  if (W <= 8 && (F - n) / D / W >= 32 * W && reinterpret_cast<uintptr_t>(y) % sizeof(T) == 0) {
     const long long head = (W - static_cast<long long>(reinterpret_cast<uintptr_t>(y + o) / sizeof(T) % W)) % W;
     if (head & 8) side(std::integral_constant<int, 8>{});
     if (head & 4) side(std::integral_constant<int, 4>{});
