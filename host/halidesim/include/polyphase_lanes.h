@@ -25,9 +25,10 @@
 namespace polyphase {
 
 inline constexpr int kLaneBlockPeriods = 64;  // periods per lane transposed at a time
-// Periods of blocks the rows hold after the S earlier ones: one block, so that the rows stay in the
-// first-level cache (a longer area, moved down less often, had the transposes' stores miss it).
-inline constexpr int kLaneRowPeriods = kLaneBlockPeriods;
+// Periods of blocks the rows hold after the S earlier ones: two blocks, so frames of two blocks
+// need no move and the rows stay mostly in the first-level cache (with four blocks, moved down
+// less often, the transposes' stores missed it).
+inline constexpr int kLaneRowPeriods = 2 * kLaneBlockPeriods;
 inline constexpr int kLaneMaxBytes = 64;       // the widest vector register
 
 // Scratch elements (of any real type) that sumFrameLanes needs.
@@ -326,10 +327,7 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
     if (head & 1) side(std::integral_constant<int, 1>{});
     lanes((F - n) / D / W / W * W);
   }
-  // A run is shortened by one period where that makes its loads aligned.
-  long long perLane = (F - n) / D / W;
-  if (unit == 2 && perLane > unit) perLane -= perLane % unit;
-  if (perLane > 0) lanes(perLane);
+  if (const long long perLane = (F - n) / D / W; perLane > 0) lanes(perLane);
   while (n + 8LL * D <= F) side(std::integral_constant<int, 8>{});
   if (n + 4LL * D <= F) side(std::integral_constant<int, 4>{});
   if (n + 2LL * D <= F) side(std::integral_constant<int, 2>{});
