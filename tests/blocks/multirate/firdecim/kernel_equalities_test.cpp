@@ -209,7 +209,7 @@ void addCases(std::vector<std::pair<std::string, Check>> &cases) {
       // vectors long (their later blocks transposed from a vector boundary), in every width.
       {{2, 4, 5, 4400, {}}, {4400}},
       // Phases longer than a block: the earlier periods moved down overlap their old place.
-      {{1, 2, 70, 3000, {}}, {3000}},
+      {{1, 2, 140, 3000, {}}, {3000}},
       // Runs long enough that a few periods go first to put the outputs on vector boundaries,
       // and the periods left over take a second, shorter pass through the lanes.
       {{1, 2, 5, 4200, {}}, {4200}},
