@@ -221,8 +221,9 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
   constexpr int W = Bytes / int(sizeof(T));
   const int L = S + 1;
   const long long DS = static_cast<long long>(D) * S;
-  // Scratch: the transposed rows U (the S earlier periods, then room for a block), then the history
-  // followed by the frame's first samples, so that runs reaching before the frame are contiguous.
+  // Scratch: the transposed rows U (the S earlier periods, then room for two blocks), then the
+  // history followed by the frame's first samples, so that runs reaching before the frame are
+  // contiguous.
   const auto misalign = reinterpret_cast<uintptr_t>(scratch) % Bytes;
   T *U = scratch + (misalign ? (Bytes - misalign) / sizeof(T) : 0);
   T *linear = U + (S + kLaneRowPeriods) * static_cast<long long>(D) * W;

@@ -208,7 +208,8 @@ void addCases(std::vector<std::pair<std::string, Check>> &cases) {
       // Enough blocks per lane that the rows move down several times, and runs a whole number of
       // vectors long (their later blocks transposed from a vector boundary), in every width.
       {{2, 4, 5, 4400, {}}, {4400}},
-      // Phases longer than a block: the earlier periods moved down overlap their old place.
+      // Phases longer than the rows' two blocks: the earlier periods moved down overlap their
+      // old place.
       {{1, 2, 140, 3000, {}}, {3000}},
       // Runs long enough that a few periods go first to put the outputs on vector boundaries,
       // and the periods left over take a second, shorter pass through the lanes.
