@@ -9,21 +9,26 @@
 // q. Every load is then one aligned row, eight periods share each coefficient broadcast, the
 // rows loaded for one tap serve the next three, the sums leave through an in-register transpose
 // straight into each lane's outputs, and every lane adds its terms in the order above, so each
-// output keeps the bits of the scalar recurrence. The period open at the start, the periods left
-// over by the split and the samples after the last whole period go sample by sample.
+// output keeps the bits of the scalar recurrence. The period open at the start and the samples
+// after the last whole period go sample by sample; the few whole periods that put the lanes'
+// outputs on vector boundaries, and those the split leaves over, go side by side.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <type_traits>
 #include <utility>
 
 namespace polyphase {
 
 inline constexpr int kLaneBlockPeriods = 64;  // periods per lane transposed at a time
-inline constexpr int kLaneRowPeriods = 4 * kLaneBlockPeriods;  // periods the rows hold
+// Periods of blocks the rows hold after the S earlier ones: two blocks, so frames of two blocks
+// need no move and the rows stay mostly in the first-level cache (with four blocks, moved down
+// less often, the transposes' stores missed it).
+inline constexpr int kLaneRowPeriods = 2 * kLaneBlockPeriods;
 inline constexpr int kLaneMaxBytes = 64;       // the widest vector register
 
 // Scratch elements (of any real type) that sumFrameLanes needs.
@@ -112,8 +117,9 @@ template <class T, int Bytes, int K, class V>
 // Periods q = 0..count-1 of every lane: U points at the row of period 0, phase 0 (earlier
 // periods, down to -S, precede it); lane l's sum of period q goes to dst[l][q]. K independent
 // sums in flight per lane; J taps per step (the step's K + J - 1 rows serve all of them).
-// Meanwhile the `ahead` elements at each next[l] are fetched into the second-level cache, a share
-// per group of sums (the frame streams from memory when it exceeds the caches).
+// Meanwhile the `ahead` elements at each next[l] are fetched, a share per group of sums (the frame
+// streams from memory when it exceeds the caches), with the non-temporal hint: it held the sums up
+// less than the second-level one (measured 3-5% faster, more where the frames come from memory).
 template <class T, int Bytes, int K = 8, int J = 4>
 [[gnu::always_inline]] inline void periods(const T *U, const T *h, int D, int S, int count, T *const *dst,
                                            const T *const *next, long long ahead) {
@@ -128,7 +134,7 @@ template <class T, int Bytes, int K = 8, int J = 4>
   int q = 0;
   for (; q + K <= count; q += K) {
     for (const long long end = std::min(ahead, fetched + share); fetched < end; fetched += kLine)
-      for (int l = 0; l < W; ++l) __builtin_prefetch(next[l] + fetched, 0, 1);
+      for (int l = 0; l < W; ++l) __builtin_prefetch(next[l] + fetched, 0, 0);
     V acc[K];
 #pragma GCC unroll 8
     for (int k = 0; k < K; ++k) acc[k] = V{};
@@ -184,6 +190,17 @@ template <class T, int Bytes, int K = 8, int J = 4>
     __attribute__((target(isa), noinline)) static void in(const T *const *src, long long count, T *dst) {        \
       transposeIn<T, bytes>(src, count, dst);                                                                    \
     }                                                                                                            \
+    /* count elements, a whole number of vectors, to `to` at or before `from` (the ranges may     \
+       overlap: each vector is read before anything after it is written; the library's move      \
+       measured 4-5% slower on the whole frame for these few kilobytes) */                        \
+    __attribute__((target(isa), noinline)) static void copy(const T *from, long long count, T *to) {              \
+      typedef T V __attribute__((vector_size(bytes)));                                                           \
+      for (long long i = 0; i < count; i += bytes / static_cast<long long>(sizeof(T))) {                          \
+        V v;                                                                                                     \
+        std::memcpy(&v, from + i, bytes);                                                                        \
+        std::memcpy(to + i, &v, bytes);                                                                          \
+      }                                                                                                          \
+    }                                                                                                            \
     __attribute__((target(isa), noinline)) static void sums(const T *U, const T *h, int D, int S, int count,    \
                                                             T *const *dst, const T *const *next,                 \
                                                             long long ahead) {                                   \
@@ -204,9 +221,9 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
   constexpr int W = Bytes / int(sizeof(T));
   const int L = S + 1;
   const long long DS = static_cast<long long>(D) * S;
-  // Scratch: the transposed rows U (the S earlier periods, then room for several blocks, so the
-  // earlier periods move down only now and then), then the history followed by the frame's first
-  // samples, so that runs reaching before the frame are contiguous.
+  // Scratch: the transposed rows U (the S earlier periods, then room for two blocks), then the
+  // history followed by the frame's first samples, so that runs reaching before the frame are
+  // contiguous.
   const auto misalign = reinterpret_cast<uintptr_t>(scratch) % Bytes;
   T *U = scratch + (misalign ? (Bytes - misalign) / sizeof(T) : 0);
   T *linear = U + (S + kLaneRowPeriods) * static_cast<long long>(D) * W;
@@ -238,8 +255,30 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
     while (ph != 0 && n < F);
   }
 
-  const long long perLane = (F - n) / D / W;
-  if (perLane > 0) {
+  // Whole periods outside the lanes: up to eight sums side by side, each adding its terms in the
+  // recurrence's order, so that the additions of one sum do not wait on one another's.
+  auto side = [&](auto count) {
+    constexpr int G = decltype(count)::value;
+    T acc[G] = {};
+    for (int r = 0; r < D; ++r)
+      for (int j = 0; j <= S; ++j) {
+        const T c = h[r * L + j];
+        const long long first = n + r - static_cast<long long>(j) * D;
+#pragma GCC unroll 8
+        for (int i = 0; i < G; ++i) acc[i] = at(first + static_cast<long long>(i) * D) * c + acc[i];
+      }
+    for (int i = 0; i < G; ++i) y[o++] = acc[i];
+    n += static_cast<long long>(G) * D;
+  };
+
+  // Runs of perLane whole periods, one per lane, from sample n. When the runs are a whole number
+  // of vectors long, every run starts at the same offset from a vector boundary, and the blocks'
+  // transposes (after the first) start that many rows early so that every load is aligned (split
+  // loads measured 3-4% slower).
+  const long long unit = W / std::gcd(W, D);  // periods that make a run a whole number of vectors
+  auto lanes = [&](long long perLane) {
+    const bool alignedLoads = perLane % unit == 0 && DS >= W;
+    const long long offset = static_cast<long long>(reinterpret_cast<uintptr_t>(x + n) / sizeof(T) % W);
     const long long laneSpan = perLane * D;
     // Lane l's run starts at sample n + l * laneSpan; its S earlier periods come first.
     const T *src[W];
@@ -254,12 +293,14 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
       const int count = static_cast<int>(std::min<long long>(kLaneBlockPeriods, perLane - p0));
       if (filled + count > kLaneRowPeriods) {
         // The last S periods become the earlier periods of the next blocks.
-        std::memmove(U, U + filled * D * W, sizeof(T) * static_cast<size_t>(DS * W));
+        Steps::copy(U + filled * D * W, DS * W, U);
         filled = 0;
       }
       T *const rows = U + (DS + filled * D) * W;
-      for (int l = 0; l < W; ++l) src[l] = x + n + l * laneSpan + p0 * D;
-      Steps::in(src, static_cast<long long>(count) * D, rows);
+      // Rows reached back over hold the same samples already (the S earlier periods lie before).
+      const long long early = alignedLoads && p0 > 0 ? (offset + p0 * D) % W : 0;
+      for (int l = 0; l < W; ++l) src[l] = x + n + l * laneSpan + p0 * D - early;
+      Steps::in(src, static_cast<long long>(count) * D + early, rows - early * W);
       // The input two blocks on is fetched while this block is summed.
       const long long from = (p0 + 2 * kLaneBlockPeriods) * D;
       const long long ahead = std::max<long long>(0, std::min<long long>(kLaneBlockPeriods * D, laneSpan - from));
@@ -272,22 +313,22 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
     }
     o += static_cast<int32_t>(W * perLane);
     n += W * laneSpan;
-  }
-  // The whole periods the lanes leave: up to eight sums side by side, each adding its terms in
-  // the recurrence's order, so that the additions of one sum do not wait on one another's.
-  auto side = [&](auto count) {
-    constexpr int G = decltype(count)::value;
-    T acc[G] = {};
-    for (int r = 0; r < D; ++r)
-      for (int j = 0; j <= S; ++j) {
-        const T c = h[r * L + j];
-        const long long first = n + r - static_cast<long long>(j) * D;
-#pragma GCC unroll 8
-        for (int i = 0; i < G; ++i) acc[i] = at(first + static_cast<long long>(i) * D) * c + acc[i];
-      }
-    for (int i = 0; i < G; ++i) y[o++] = acc[i];
-    n += static_cast<long long>(G) * D;
   };
+
+  // Outputs on whole vectors: runs a whole number of vectors long also put every run's outputs at
+  // the same offset from a vector boundary, so up to W - 1 periods go side by side first to make
+  // that offset 0, and every group of eight sums stores whole vectors (measured about 2% faster;
+  // wider vectors store a group's sums one by one). The periods such runs leave go through the
+  // lanes again in shorter runs. Only long runs gain: with 128 periods a run it was 3-4% slower.
+  if (W <= 8 && (F - n) / D / W >= 32 * W && reinterpret_cast<uintptr_t>(y) % sizeof(T) == 0) {
+    const long long head = (W - static_cast<long long>(reinterpret_cast<uintptr_t>(y + o) / sizeof(T) % W)) % W;
+    if (head & 8) side(std::integral_constant<int, 8>{});
+    if (head & 4) side(std::integral_constant<int, 4>{});
+    if (head & 2) side(std::integral_constant<int, 2>{});
+    if (head & 1) side(std::integral_constant<int, 1>{});
+    lanes((F - n) / D / W / W * W);
+  }
+  if (const long long perLane = (F - n) / D / W; perLane > 0) lanes(perLane);
   while (n + 8LL * D <= F) side(std::integral_constant<int, 8>{});
   if (n + 4LL * D <= F) side(std::integral_constant<int, 4>{});
   if (n + 2LL * D <= F) side(std::integral_constant<int, 2>{});

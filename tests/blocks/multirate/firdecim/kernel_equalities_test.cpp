@@ -205,6 +205,15 @@ void addCases(std::vector<std::pair<std::string, Check>> &cases) {
       {{2, 1, 3, 1001, {}}, {700, 301}},         {{1, 7, 5, 2213, {}}, {2200, 13}},
       {{4, 2, 3, 2050, {}}, {2050}},             {{3, 4, 1, 2000, {}}, {999, 1001}},
       {{3, 5, 2, 2010, {}}, {1000, 1010}},
+      // Enough blocks per lane that the rows move down several times, and runs a whole number of
+      // vectors long (their later blocks transposed from a vector boundary), in every width.
+      {{2, 4, 5, 4400, {}}, {4400}},
+      // Phases longer than the rows' two blocks: the earlier periods moved down overlap their
+      // old place.
+      {{1, 2, 140, 3000, {}}, {3000}},
+      // Runs long enough that a few periods go first to put the outputs on vector boundaries,
+      // and the periods left over take a second, shorter pass through the lanes.
+      {{1, 2, 5, 4200, {}}, {4200}},
   };
   for (const auto &[shape, pieces] : longFrames) {
     for (int p0 : {0, shape.D / 2, shape.D - 1}) {
