@@ -7,6 +7,7 @@
 // In sanitizer builds: the leak checker's walk over the threads at exit now and then crashes in
 // this process (worker threads that ran code of a library loaded with dlopen); it has nothing to
 // find here, so it is off for this program.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 
 namespace channelrunners::test {
