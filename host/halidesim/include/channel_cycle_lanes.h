@@ -155,7 +155,7 @@ template <bool Split, class T, int Bytes, int G, int Steps = -1>
       const int t = rp - d[g];
       if (static_cast<unsigned>(t) >= static_cast<unsigned>(Lp)) continue;
       if (Split && t == split[g]) stash(g);
-      splat(c, h[g][rp - d[g]]);
+      splat(c, h[g][t]);
       acc[g] = acc[g] + v * c;
     }
   };

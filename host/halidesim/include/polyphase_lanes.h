@@ -322,7 +322,6 @@ void frame(const T *x, const T *history, const T *h, int D, int S, int F,
   // lanes again in shorter runs. Only long runs gain: with 128 periods a run it was 3-4% slower.
   if (W <= 8 && (F - n) / D / W >= 32 * W && reinterpret_cast<uintptr_t>(y) % sizeof(T) == 0) {
     const long long head = (W - static_cast<long long>(reinterpret_cast<uintptr_t>(y + o) / sizeof(T) % W)) % W;
-    if (head & 8) side(std::integral_constant<int, 8>{});
     if (head & 4) side(std::integral_constant<int, 4>{});
     if (head & 2) side(std::integral_constant<int, 2>{});
     if (head & 1) side(std::integral_constant<int, 1>{});
