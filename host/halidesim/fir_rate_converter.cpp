@@ -2,8 +2,10 @@
 // context) and the frame, split into M streams (input i of stream r is sequence[i*M + r]), so that
 // the outputs k of consecutive whole cycles read contiguous inputs of one stream per tap and go
 // side by side in lanes. Inputs before the first whole cycle and after the last go one by one.
-// Real data of one type goes through the block's own vector kernels instead, many channels at once.
+// Real data of one type goes through the block's own vector kernels instead, many channels at once,
+// and so do complex data under real taps, each part as a real channel.
 #include <channel_cycle_lanes.h>
+#include <complex_part_lanes.h>
 #include <cycle_lanes.h>
 #include <iHalideFIRRateConverter.hpp>
 #include <tap_lanes.h>
@@ -130,6 +132,25 @@ void convertChannels(const In *x, const Coef *flipped, int F, int Lp, int C, int
     unflip(flipped, Lp, L, taps);
     int a = static_cast<int>(*phaseIdx % static_cast<uint32_t>(M));
     if (convertReal(x, F, C, taps.data(), Lp, L, M, indexSelector, selector, y, context, Q, &a)) {
+      *phaseIdx = static_cast<uint32_t>(a);
+      return;
+    }
+  }
+  if constexpr (std::is_same_v<In, Cx<Coef>> && std::is_same_v<In, Out> && std::is_floating_point_v<Coef>) {
+    // Complex data under real taps: both parts of every channel as real channels.
+    thread_local std::vector<Coef> taps, xs, ys, contexts;
+    unflip(flipped, Lp, L, taps);
+    const long long S = Lp - 1;
+    xs.resize(2 * static_cast<size_t>(C) * F);
+    ys.resize(2 * static_cast<size_t>(C) * Q);
+    contexts.resize(2 * static_cast<size_t>(C) * S);
+    cyclelanes::splitParts(x, F, C, F, xs.data(), F);
+    cyclelanes::splitParts(context, S, C, S, contexts.data(), S);
+    int a = static_cast<int>(*phaseIdx % static_cast<uint32_t>(M));
+    if (convertReal(xs.data(), F, 2 * C, taps.data(), Lp, L, M, indexSelector, selector, ys.data(), contexts.data(),
+                    Q, &a)) {
+      cyclelanes::joinParts(ys.data(), Q, C, Q, y, Q);
+      cyclelanes::joinParts(contexts.data(), S, C, S, context, S);
       *phaseIdx = static_cast<uint32_t>(a);
       return;
     }
