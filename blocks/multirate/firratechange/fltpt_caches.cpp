@@ -1,5 +1,6 @@
 // The floating-point caches of the eight type sets: serial and per-channel parallel loops over
-// the dot-product kernels.
+// the dot-product kernels; real data, and complex data under real taps part by part, through the
+// channel-lane kernels.
 #include <DSPTesCommon.h>
 #include <foundation/cpu_info.h>
 #include <foundation/features.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <channel_cycle_lanes.h>
+#include <complex_part_lanes.h>
 #include <cycle_lanes.h>
 
 #include "accelerated_driver.h"
@@ -130,6 +132,20 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
       *moduloIdx_ = a;
       return;
     }
+    if constexpr (kComplexUnderRealTaps) {
+      // Both parts of every channel as real channels, in lanes as real data.
+      int j = *inBufIdx_, a = *moduloIdx_;
+      const auto frame = [&](auto split) {
+        cyclelanes::convertComplexFrame<decltype(split)::value>(input_, F, s_.numChans, F, ring_, s_.phaseLength,
+                                                                s_.decimFactor, s_.interpFactor, coef_, selector_,
+                                                                startIdx_, stopIdx_, &j, &a, output_, outCount_);
+      };
+      if (large_) frame(std::true_type{});
+      else frame(std::false_type{});
+      *inBufIdx_ = j;
+      *moduloIdx_ = a;
+      return;
+    }
     int j = *inBufIdx_, a = *moduloIdx_;
     Out *y = output_;
     for (int c = 0; c < s_.numChans; ++c) {
@@ -151,6 +167,13 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
       const bool lanes = large_ ? runLanesParallel(std::true_type{}, j0, a0) : runLanesParallel(std::false_type{}, j0, a0);
       if (lanes || large_) {
         if (!lanes) runSegmentsParallel(j0, a0);
+        *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
+        *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
+        return;
+      }
+    }
+    if constexpr (kComplexUnderRealTaps) {
+      if (large_ ? runPartsParallel(std::true_type{}, j0, a0) : runPartsParallel(std::false_type{}, j0, a0)) {
         *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
         *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
         return;
@@ -187,6 +210,45 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     return true;
   }
 
+  // Complex data under real taps, at least one lane group of parts: both parts of every channel as
+  // real channels (split and joined by channel ranges on the runners too), the real channels'
+  // pieces as runLanesParallel runs them. False (nothing done) when the frame has no lane plan.
+  template <class Split>
+  bool runPartsParallel(Split, int j0, int a0) {
+    if constexpr (kComplexUnderRealTaps) {
+      using T = Coef;
+      thread_local cyclelanes::FrameTasks<Split::value, T> frameTasks;
+      thread_local std::vector<T> parts;
+      cyclelanes::FrameTasks<Split::value, T> &t = frameTasks;
+      const long long C = s_.numChans, F = s_.frameLength, Lp = s_.phaseLength, Q = outCount_;
+      t.coef = coef_, t.selector = selector_, t.startIdx = startIdx_, t.stopIdx = stopIdx_;
+      t.xStride = F, t.yStride = Q;
+      t.C = static_cast<int>(2 * C), t.F = s_.frameLength, t.Lp = s_.phaseLength, t.M = s_.decimFactor;
+      t.L = s_.interpFactor, t.j0 = j0, t.a0 = a0;
+      if (!t.prepare(tbb::this_task_arena::max_concurrency())) return false;
+      parts.resize(static_cast<size_t>(2 * C * (F + Lp + Q)));
+      T *xs = parts.data(), *rings = xs + 2 * C * F, *ys = rings + 2 * C * Lp;
+      t.x = xs, t.ring = rings, t.y = ys;
+      const In *input = input_;
+      In *ring = ring_;
+      channelrunners::runRanges(static_cast<int>(C), [&](int first, int end) {
+        cyclelanes::splitParts(input + first * F, F, end - first, F, xs + 2 * first * F, F);
+        cyclelanes::splitParts(ring + first * Lp, Lp, end - first, Lp, rings + 2 * first * Lp, Lp);
+      });
+      channelrunners::runRanges(static_cast<int>(t.count()), [&](int first, int end) {
+        for (int i = first; i < end; ++i) t.run(i);
+      });
+      t.finish();
+      Out *output = output_;
+      channelrunners::runRanges(static_cast<int>(C), [&](int first, int end) {
+        cyclelanes::joinParts(ys + 2 * first * Q, Q, end - first, Q, output + first * Q, Q);
+        cyclelanes::joinParts(rings + 2 * first * Lp, Lp, end - first, Lp, ring + first * Lp, Lp);
+      });
+      return true;
+    }
+    return false;
+  }
+
   // Real data of one type: every channel's frame cut into segments that run as tasks of their own
   // (the same outputs, bit for bit), then each ring moved on.
   void runSegmentsParallel(int j0, int a0) {
@@ -202,6 +264,10 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     });
     for (long long c = 0; c < s_.numChans; ++c) cyclelanes::moveRing(input_ + c * F, F, ring_ + c * Lp, Lp, j0);
   }
+
+  // Complex data under real taps: each part filtered as real data (a real factor scales both parts).
+  static constexpr bool kComplexUnderRealTaps = std::is_floating_point_v<Coef> && std::is_same_v<In, Out> &&
+                                                std::is_same_v<In, firdecim::Complex<Coef>>;
 
   UpFIRDnCacheConfig s_;
   int outFrameLength_ = 0, outCount_ = 0, grainSize_ = 0;
