@@ -44,7 +44,9 @@ void expectEqual(int F, int C, int L, int P, int steps) {
 
 TEST(InterpolatorAcceleratedLibrary, EqualsThePlainFrameKernel) {
   using firdecim::Complex;
-  const int shapes[][4] = {{3000, 3, 4, 16}, {1, 2, 3, 25}, {7, 2, 5, 12}, {64, 1, 2, 2}, {1025, 2, 3, 40}};
+  // F, C, L, P: frames longer than the blocks, shorter than, equal to and one past the tap delay line.
+  const int shapes[][4] = {{3000, 3, 4, 16}, {1, 2, 3, 25}, {7, 2, 5, 12}, {64, 1, 2, 2}, {1025, 2, 3, 40},
+                           {15, 2, 4, 16}, {16, 3, 4, 16}};
   for (const auto &s : shapes) {
     expectEqual<double, double, double>(s[0], s[1], s[2], s[3], 3);
     expectEqual<float, float, float>(s[0], s[1], s[2], s[3], 2);
