@@ -1,7 +1,9 @@
 // The accelerated interpolator: per channel the outputs of consecutive inputs side by side in
 // lanes (real data: all phases of a run of inputs at once, the block's own vector body; other
 // types per phase), read from the frame itself; only the first P-1 inputs, whose taps reach into
-// the context (the channel's P-1 past inputs), go through a short sequence of the two.
+// the context (the channel's P-1 past inputs), go through a short sequence of the two. Complex
+// data under real taps goes part by part as real data.
+#include <complex_parts.h>
 #include <iHalideFIRInterpolator.hpp>
 #include <phase_lanes.h>
 #include <tap_lanes.h>
@@ -69,6 +71,20 @@ template <class In, class Coef, class Out>
 void interpolate(const In *input, const Coef *flipped, int32_t F, int32_t P, int32_t C, int32_t L, Out *output,
                  In *context, int32_t grain, int32_t outIdx) {
   if (F <= 0 || P <= 0 || C <= 0 || L <= 0) return;
+  if constexpr (std::is_same_v<In, Cx<Coef>> && std::is_same_v<In, Out> && std::is_floating_point_v<Coef>) {
+    // Complex data under real taps: both parts of every channel as real channels.
+    thread_local std::vector<Coef> xs, ys, contexts;
+    const long long S = P - 1, n = static_cast<long long>(F) * L;
+    xs.resize(2 * static_cast<size_t>(C) * F);
+    ys.resize(2 * static_cast<size_t>(C) * n);
+    contexts.resize(2 * static_cast<size_t>(C) * S);
+    complexparts::splitParts(input, F, C, F, xs.data(), F);
+    complexparts::splitParts(context, S, C, S, contexts.data(), S);
+    interpolate(xs.data(), flipped, F, P, 2 * C, L, ys.data(), contexts.data(), grain, 0);
+    complexparts::joinParts(ys.data(), n, C, n, output + outIdx, n);
+    complexparts::joinParts(contexts.data(), S, C, S, context, S);
+    return;
+  }
   const int S = P - 1;
   auto channel = [&](long long c) {
     interpolateChannel(input + c * F, flipped, F, P, L, output + outIdx + c * static_cast<long long>(F) * L,

@@ -144,13 +144,13 @@ void convertChannels(const In *x, const Coef *flipped, int F, int Lp, int C, int
     xs.resize(2 * static_cast<size_t>(C) * F);
     ys.resize(2 * static_cast<size_t>(C) * Q);
     contexts.resize(2 * static_cast<size_t>(C) * S);
-    cyclelanes::splitParts(x, F, C, F, xs.data(), F);
-    cyclelanes::splitParts(context, S, C, S, contexts.data(), S);
+    complexparts::splitParts(x, F, C, F, xs.data(), F);
+    complexparts::splitParts(context, S, C, S, contexts.data(), S);
     int a = static_cast<int>(*phaseIdx % static_cast<uint32_t>(M));
     if (convertReal(xs.data(), F, 2 * C, taps.data(), Lp, L, M, indexSelector, selector, ys.data(), contexts.data(),
                     Q, &a)) {
-      cyclelanes::joinParts(ys.data(), Q, C, Q, y, Q);
-      cyclelanes::joinParts(contexts.data(), S, C, S, context, S);
+      complexparts::joinParts(ys.data(), Q, C, Q, y, Q);
+      complexparts::joinParts(contexts.data(), S, C, S, context, S);
       *phaseIdx = static_cast<uint32_t>(a);
       return;
     }

@@ -232,8 +232,8 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
       const In *input = input_;
       In *ring = ring_;
       channelrunners::runRanges(static_cast<int>(C), [&](int first, int end) {
-        cyclelanes::splitParts(input + first * F, F, end - first, F, xs + 2 * first * F, F);
-        cyclelanes::splitParts(ring + first * Lp, Lp, end - first, Lp, rings + 2 * first * Lp, Lp);
+        complexparts::splitParts(input + first * F, F, end - first, F, xs + 2 * first * F, F);
+        complexparts::splitParts(ring + first * Lp, Lp, end - first, Lp, rings + 2 * first * Lp, Lp);
       });
       channelrunners::runRanges(static_cast<int>(t.count()), [&](int first, int end) {
         for (int i = first; i < end; ++i) t.run(i);
@@ -241,8 +241,8 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
       t.finish();
       Out *output = output_;
       channelrunners::runRanges(static_cast<int>(C), [&](int first, int end) {
-        cyclelanes::joinParts(ys + 2 * first * Q, Q, end - first, Q, output + first * Q, Q);
-        cyclelanes::joinParts(rings + 2 * first * Lp, Lp, end - first, Lp, ring + first * Lp, Lp);
+        complexparts::joinParts(ys + 2 * first * Q, Q, end - first, Q, output + first * Q, Q);
+        complexparts::joinParts(rings + 2 * first * Lp, Lp, end - first, Lp, ring + first * Lp, Lp);
       });
       return true;
     }

@@ -1,4 +1,4 @@
-// The accelerated interpolator against the plain frame kernel, bit for bit: frames longer than
+// The accelerated interpolator against the plain frame loop, bit for bit: frames longer than
 // the library's blocks, shorter than the tap delay line, and odd sizes; real and complex.
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ void expectEqual(int F, int C, int L, int P, int steps) {
   for (int s = 0; s < steps; ++s) {
     std::vector<In> x(static_cast<size_t>(C) * F);
     for (auto &v : x) v = value<In>(g);
-    upFIRFrameLoop(F, C, L, P, x.data(), d1.data(), h.data(), y1.data());
+    upFIRFrameLoop<In, Coef, Out, false>(F, C, L, P, x.data(), d1.data(), h.data(), y1.data());
     upFIRHalideStep(F, C, L, P, x.data(), d2.data(), h.data(), flipped.data(), ctx.data(), y2.data(), 0, grain);
     ASSERT_EQ(0, std::memcmp(y1.data(), y2.data(), y1.size() * sizeof(Out))) << "F " << F << " P " << P << " step " << s;
     ASSERT_EQ(0, std::memcmp(d1.data(), d2.data(), d1.size() * sizeof(In)));

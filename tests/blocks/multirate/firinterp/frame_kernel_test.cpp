@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -50,6 +51,45 @@ TEST(InterpolatorFrameKernel, VectorBodyEqualsTheLoop) {
       expectEqual<double>(s.F, s.C, s.L, s.P, zeros);
       expectEqual<float>(s.F, s.C, s.L, s.P, zeros);
     }
+}
+
+// Complex data under real taps, part by part through the vector body, against the loop alone:
+// infinities, a NaN and negative zeros in one part at a time, which a full complex product would
+// carry into the other part. The NaN is the processor's default one, so that its bits do not
+// depend on which of two NaN operands an addition passes on.
+template <class T>
+void expectComplexEqual(int F, int C, int L, int P) {
+  using Z = firdecim::Complex<T>;
+  std::mt19937 g(F * 131 + P * 7 + L);
+  std::uniform_real_distribution<T> u(-1, 1);
+  const T specials[] = {std::numeric_limits<T>::infinity(), -std::numeric_limits<T>::quiet_NaN(), T(-0.0),
+                        -std::numeric_limits<T>::infinity()};
+  std::vector<T> h(static_cast<size_t>(L) * P);
+  for (auto &v : h) v = u(g);
+  std::vector<Z> d1(static_cast<size_t>(C) * (P - 1)), d2(d1.size());
+  std::vector<Z> y1(static_cast<size_t>(C) * F * L), y2(y1.size());
+  for (int step = 0; step < 3; ++step) {
+    std::vector<Z> x(static_cast<size_t>(C) * F);
+    for (auto &v : x) v = {u(g), u(g)};
+    for (int i = 0; i < 4; ++i) {
+      Z &v = x[(static_cast<size_t>(i) * 613 + step) % x.size()];
+      (i % 2 ? v.im : v.re) = specials[(i + step) % 4];
+    }
+    upFIRFrameLoop<Z, T, Z, false>(F, C, L, P, x.data(), d1.data(), h.data(), y1.data());
+    upFIRFrameLoop(F, C, L, P, x.data(), d2.data(), h.data(), y2.data());
+    ASSERT_TRUE(sameBits(y1, y2)) << "F " << F << " C " << C << " L " << L << " P " << P << " step " << step;
+    ASSERT_TRUE(sameBits(d1, d2));
+  }
+}
+
+TEST(InterpolatorFrameKernel, ComplexPartsEqualTheLoop) {
+  // F, C, L, P: frames longer and shorter than the tap delay line, one-tap phases.
+  const int shapes[][4] = {{4096, 3, 4, 16}, {33, 3, 3, 9}, {200, 1, 5, 16}, {10, 3, 4, 16}, {47, 2, 2, 1},
+                           {17, 1, 4, 17}};
+  for (const auto &s : shapes) {
+    expectComplexEqual<double>(s[0], s[1], s[2], s[3]);
+    expectComplexEqual<float>(s[0], s[1], s[2], s[3]);
+  }
 }
 
 // The 256-bit form (processors without 512-bit vectors) gives the 512-bit form's bits, which
