@@ -149,8 +149,10 @@ void expectChannelsEqual(int L, int M, int Lp, int F, int C, int a0, int j0, int
     std::vector<In> context(together.size());
     for (int c = 0; c < C; ++c)
       for (int u = 0; u < S; ++u) context[static_cast<size_t>(c) * S + S - 1 - u] = ring[c * Lp + (j + 1 + u) % Lp];
-    ASSERT_EQ(0, std::memcmp(context.data(), together.data(), context.size() * sizeof(In))) << where;
-    ASSERT_EQ(0, std::memcmp(context.data(), apart.data(), context.size() * sizeof(In))) << where;
+    if (S) {  // (memcmp is not handed the null data of an empty vector)
+      ASSERT_EQ(0, std::memcmp(context.data(), together.data(), context.size() * sizeof(In))) << where;
+      ASSERT_EQ(0, std::memcmp(context.data(), apart.data(), context.size() * sizeof(In))) << where;
+    }
     ASSERT_EQ(static_cast<uint32_t>(a), phaseTogether) << where;
     ASSERT_EQ(static_cast<uint32_t>(a), phaseApart) << where;
   }
