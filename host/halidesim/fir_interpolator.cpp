@@ -2,7 +2,8 @@
 // lanes (real data: all phases of a run of inputs at once, the block's own vector body; other
 // types per phase), read from the frame itself; only the first P-1 inputs, whose taps reach into
 // the context (the channel's P-1 past inputs), go through a short sequence of the two. Complex
-// data under real taps goes part by part as real data.
+// data under real taps goes part by part as real data, and real data under complex taps as two
+// real filters.
 #include <complex_parts.h>
 #include <iHalideFIRInterpolator.hpp>
 #include <phase_lanes.h>
@@ -83,6 +84,20 @@ void interpolate(const In *input, const Coef *flipped, int32_t F, int32_t P, int
     interpolate(xs.data(), flipped, F, P, 2 * C, L, ys.data(), contexts.data(), grain, 0);
     complexparts::joinParts(ys.data(), n, C, n, output + outIdx, n);
     complexparts::joinParts(contexts.data(), S, C, S, context, S);
+    return;
+  }
+  if constexpr (std::is_same_v<Coef, Cx<In>> && std::is_same_v<Out, Coef> && std::is_floating_point_v<In>) {
+    // Real data under complex taps: the taps' real and imaginary parts as two real filters, the
+    // first on a copy of the contexts.
+    thread_local std::vector<In> parts, ys, contexts;
+    const long long taps = static_cast<long long>(L) * P, n = static_cast<long long>(C) * F * L;
+    parts.resize(2 * static_cast<size_t>(taps));
+    complexparts::splitBlocks(flipped, taps, parts.data(), parts.data() + taps);
+    ys.resize(2 * static_cast<size_t>(n));
+    contexts.assign(context, context + static_cast<long long>(C) * (P - 1));
+    interpolate(input, parts.data(), F, P, C, L, ys.data(), contexts.data(), grain, 0);
+    interpolate(input, parts.data() + taps, F, P, C, L, ys.data() + n, context, grain, 0);
+    complexparts::joinBlocks(ys.data(), ys.data() + n, n, output + outIdx);
     return;
   }
   const int S = P - 1;

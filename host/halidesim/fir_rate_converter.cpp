@@ -3,7 +3,8 @@
 // the outputs k of consecutive whole cycles read contiguous inputs of one stream per tap and go
 // side by side in lanes. Inputs before the first whole cycle and after the last go one by one.
 // Real data of one type goes through the block's own vector kernels instead, many channels at once,
-// and so do complex data under real taps, each part as a real channel.
+// and so do complex data under real taps, each part as a real channel, and real data under complex
+// taps, each part of the taps as a real filter.
 #include <channel_cycle_lanes.h>
 #include <complex_part_lanes.h>
 #include <cycle_lanes.h>
@@ -151,6 +152,26 @@ void convertChannels(const In *x, const Coef *flipped, int F, int Lp, int C, int
                     Q, &a)) {
       complexparts::joinParts(ys.data(), Q, C, Q, y, Q);
       complexparts::joinParts(contexts.data(), S, C, S, context, S);
+      *phaseIdx = static_cast<uint32_t>(a);
+      return;
+    }
+  }
+  if constexpr (std::is_same_v<Coef, Cx<In>> && std::is_same_v<Out, Coef> && std::is_floating_point_v<In>) {
+    // Real data under complex taps: the taps' real and imaginary parts as two real filters, the
+    // first on a copy of the contexts.
+    thread_local std::vector<Coef> taps;
+    thread_local std::vector<In> parts, ys, contexts;
+    unflip(flipped, Lp, L, taps);
+    const long long n = static_cast<long long>(L) * Lp, outputs = static_cast<long long>(C) * Q;
+    parts.resize(2 * static_cast<size_t>(n));
+    complexparts::splitBlocks(taps.data(), n, parts.data(), parts.data() + n);
+    ys.resize(2 * static_cast<size_t>(outputs));
+    contexts.assign(context, context + static_cast<long long>(C) * (Lp - 1));
+    int a = static_cast<int>(*phaseIdx % static_cast<uint32_t>(M)), b = a;
+    if (convertReal(x, F, C, parts.data(), Lp, L, M, indexSelector, selector, ys.data(), contexts.data(), Q, &a) &&
+        convertReal(x, F, C, parts.data() + n, Lp, L, M, indexSelector, selector, ys.data() + outputs, context, Q,
+                    &b)) {
+      complexparts::joinBlocks(ys.data(), ys.data() + outputs, outputs, y);
       *phaseIdx = static_cast<uint32_t>(a);
       return;
     }

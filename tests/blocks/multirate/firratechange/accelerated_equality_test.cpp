@@ -95,14 +95,14 @@ void setSpecial(firdecim::Complex<R> &v, int i) {
 // driver's parallel loop may), against the plain kernel per channel: outputs bit for bit, and the
 // contexts and the cycle position after every frame. Channel counts with whole lane groups and a
 // remainder; frames long enough for the channel-lane form and too short for it; the ring moved
-// to an arbitrary position and the cycle started anywhere; real data, and complex data under
-// real taps.
-template <class In, class T>
+// to an arbitrary position and the cycle started anywhere; real data, complex data under real
+// taps and real data under complex taps.
+template <class In, class Coef, class Out>
 void expectChannelsEqual(int L, int M, int Lp, int F, int C, int a0, int j0, int steps, bool specials) {
   std::mt19937 g(L * 7 + M * 131 + F * 3 + C);
   const auto tables = makePolyphaseTables(L, M);
-  std::vector<T> h(static_cast<size_t>(L) * Lp), flipped(h.size());
-  for (auto &v : h) v = value<T>(g);
+  std::vector<Coef> h(static_cast<size_t>(L) * Lp), flipped(h.size());
+  for (auto &v : h) v = value<Coef>(g);
   for (long long p = 0; p < L; ++p)
     for (int t = 0; t < Lp; ++t) flipped[p * Lp + t] = h[p * Lp + (Lp - 1 - t)];
   const int S = Lp - 1;
@@ -122,21 +122,21 @@ void expectChannelsEqual(int L, int M, int Lp, int F, int C, int a0, int j0, int
     if (specials)
       for (int i = 0; i < 8; ++i) setSpecial(x[(static_cast<size_t>(i) * 7919 + s) % x.size()], i + s);
     const int Q = static_cast<int>(outputCount(tables.startIdx.data(), tables.stopIdx.data(), M, a, F));
-    std::vector<In> expected(static_cast<size_t>(C) * Q), y1(expected.size()), y2(expected.size());
+    std::vector<Out> expected(static_cast<size_t>(C) * Q), y1(expected.size()), y2(expected.size());
     int jEnd = j, aEnd = a;
     for (int c = 0; c < C; ++c) {
       jEnd = j, aEnd = a;
-      convertChannel(&dotProductPlain<In, T, In>, x.data() + static_cast<size_t>(c) * F, F, ring.data(), c, Lp, M,
+      convertChannel(&dotProductPlain<In, Coef, Out>, x.data() + static_cast<size_t>(c) * F, F, ring.data(), c, Lp, M,
                      h.data(), tables.polyphaseSelector.data(), tables.startIdx.data(), tables.stopIdx.data(), &jEnd,
                      &aEnd, expected.data() + static_cast<size_t>(c) * Q);
     }
     j = jEnd, a = aEnd;
-    RateConverterEntry<In, T>::call(x.data(), flipped.data(), F, Lp, C, L, M, tables.indexSelector.data(),
+    RateConverterEntry<In, Coef>::call(x.data(), flipped.data(), F, Lp, C, L, M, tables.indexSelector.data(),
                                     tables.polyphaseSelector.data(), nullptr, y1.data(), together.data(), 1, Q,
                                     &phaseTogether, &used, false);
     for (int c = 0; c < C; ++c) {
       uint32_t phase = phaseApart;
-      RateConverterEntry<In, T>::call(x.data() + static_cast<size_t>(c) * F, flipped.data(), F, Lp, 1, L, M,
+      RateConverterEntry<In, Coef>::call(x.data() + static_cast<size_t>(c) * F, flipped.data(), F, Lp, 1, L, M,
                                       tables.indexSelector.data(), tables.polyphaseSelector.data(), nullptr,
                                       y2.data() + static_cast<size_t>(c) * Q, apart.data() + static_cast<size_t>(c) * S,
                                       1, Q, &phase, &used, false);
@@ -144,8 +144,8 @@ void expectChannelsEqual(int L, int M, int Lp, int F, int C, int a0, int j0, int
     }
     const auto where = ::testing::Message() << L << "/" << M << " Lp " << Lp << " F " << F << " C " << C << " a0 "
                                             << a0 << " j0 " << j0 << " step " << s;
-    ASSERT_EQ(0, std::memcmp(expected.data(), y1.data(), y1.size() * sizeof(In))) << where;
-    ASSERT_EQ(0, std::memcmp(expected.data(), y2.data(), y2.size() * sizeof(In))) << where;
+    ASSERT_EQ(0, std::memcmp(expected.data(), y1.data(), y1.size() * sizeof(Out))) << where;
+    ASSERT_EQ(0, std::memcmp(expected.data(), y2.data(), y2.size() * sizeof(Out))) << where;
     std::vector<In> context(together.size());
     for (int c = 0; c < C; ++c)
       for (int u = 0; u < S; ++u) context[static_cast<size_t>(c) * S + S - 1 - u] = ring[c * Lp + (j + 1 + u) % Lp];
@@ -167,12 +167,17 @@ TEST(RateConverterAcceleratedLibrary, ManyChannelsEqualThePlainKernel) {
                           {4, 1, 7, 9, 8, 0, 1},      {3, 2, 1, 300, 8, 1, 0}};
   for (const auto &k : cases)
     for (bool specials : {false, true}) {
-      expectChannelsEqual<double, double>(k[0], k[1], k[2], k[3], k[4], k[5], k[6], 3, specials);
-      expectChannelsEqual<float, float>(k[0], k[1], k[2], k[3], k[4], k[5], k[6], 2, specials);
+      expectChannelsEqual<double, double, double>(k[0], k[1], k[2], k[3], k[4], k[5], k[6], 3, specials);
+      expectChannelsEqual<float, float, float>(k[0], k[1], k[2], k[3], k[4], k[5], k[6], 2, specials);
+      expectChannelsEqual<double, Complex<double>, Complex<double>>(k[0], k[1], k[2], k[3], k[4], k[5], k[6], 2,
+                                                                   specials);
+      expectChannelsEqual<float, Complex<float>, Complex<float>>(k[0], k[1], k[2], k[3], k[4], k[5], k[6], 2,
+                                                                 specials);
       // Half the channels: the same number of real parts.
       const int C = std::max(1, k[4] / 2);
-      expectChannelsEqual<Complex<double>, double>(k[0], k[1], k[2], k[3], C, k[5], k[6], 3, specials);
-      expectChannelsEqual<Complex<float>, float>(k[0], k[1], k[2], k[3], C, k[5], k[6], 2, specials);
+      expectChannelsEqual<Complex<double>, double, Complex<double>>(k[0], k[1], k[2], k[3], C, k[5], k[6], 3,
+                                                                   specials);
+      expectChannelsEqual<Complex<float>, float, Complex<float>>(k[0], k[1], k[2], k[3], C, k[5], k[6], 2, specials);
     }
 }
 
