@@ -1,6 +1,6 @@
 // The floating-point caches of the eight type sets: serial and per-channel parallel loops over
-// the dot-product kernels; real data, and complex data under real taps part by part, through the
-// channel-lane kernels.
+// the dot-product kernels; real data, complex data under real taps part by part and real data
+// under complex taps as two real filters, through the channel-lane kernels.
 #include <DSPTesCommon.h>
 #include <foundation/cpu_info.h>
 #include <foundation/features.h>
@@ -146,6 +146,29 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
       *moduloIdx_ = a;
       return;
     }
+    if constexpr (kRealUnderComplexTaps) {
+      // The taps' real and imaginary parts as two real filters, the first on a copy of the rings.
+      thread_local std::vector<In> ring;
+      const long long C = s_.numChans, outputs = C * outCount_;
+      const In *taps = splitTaps();
+      ring.assign(ring_, ring_ + C * s_.phaseLength);
+      int j = *inBufIdx_, a = *moduloIdx_, j2 = j, a2 = a;
+      const auto frame = [&](auto split) {
+        constexpr bool kSplit = decltype(split)::value;
+        cyclelanes::convertFrame<kSplit, In>(input_, F, s_.numChans, F, ring.data(), s_.phaseLength, s_.decimFactor,
+                                             s_.interpFactor, taps, selector_, startIdx_, stopIdx_, &j2, &a2,
+                                             parts_.data(), outCount_);
+        cyclelanes::convertFrame<kSplit, In>(input_, F, s_.numChans, F, ring_, s_.phaseLength, s_.decimFactor,
+                                             s_.interpFactor, taps + tapCount(), selector_, startIdx_, stopIdx_, &j,
+                                             &a, parts_.data() + outputs, outCount_);
+      };
+      if (large_) frame(std::true_type{});
+      else frame(std::false_type{});
+      complexparts::joinBlocks(parts_.data(), parts_.data() + outputs, outputs, output_);
+      *inBufIdx_ = j;
+      *moduloIdx_ = a;
+      return;
+    }
     int j = *inBufIdx_, a = *moduloIdx_;
     Out *y = output_;
     for (int c = 0; c < s_.numChans; ++c) {
@@ -167,6 +190,13 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
       const bool lanes = large_ ? runLanesParallel(std::true_type{}, j0, a0) : runLanesParallel(std::false_type{}, j0, a0);
       if (lanes || large_) {
         if (!lanes) runSegmentsParallel(j0, a0);
+        *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
+        *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
+        return;
+      }
+    }
+    if constexpr (kRealUnderComplexTaps) {
+      if (large_ ? runTapPartsParallel(std::true_type{}, j0, a0) : runTapPartsParallel(std::false_type{}, j0, a0)) {
         *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
         *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
         return;
@@ -249,6 +279,54 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     return false;
   }
 
+  // Real data under complex taps, at least one lane group: the pieces of the taps' two real
+  // filters (both only read the rings) as tasks of their own, then the rings moved on once and the
+  // two parts joined by channel ranges. False (nothing done) when the frame has no lane plan.
+  template <class Split>
+  bool runTapPartsParallel(Split, int j0, int a0) {
+    if constexpr (kRealUnderComplexTaps) {
+      thread_local cyclelanes::FrameTasks<Split::value, In> reTasks, imTasks;
+      cyclelanes::FrameTasks<Split::value, In> *t[2] = {&reTasks, &imTasks};
+      const long long C = s_.numChans, Q = outCount_, outputs = C * Q;
+      const In *taps = splitTaps();
+      for (int p = 0; p < 2; ++p) {
+        cyclelanes::FrameTasks<Split::value, In> &k = *t[p];
+        k.x = input_, k.coef = taps + p * tapCount(), k.selector = selector_, k.startIdx = startIdx_;
+        k.stopIdx = stopIdx_, k.ring = ring_, k.y = parts_.data() + p * outputs, k.xStride = s_.frameLength;
+        k.yStride = Q, k.C = s_.numChans, k.F = s_.frameLength, k.Lp = s_.phaseLength, k.M = s_.decimFactor;
+        k.L = s_.interpFactor, k.j0 = j0, k.a0 = a0;
+        if (!k.prepare(tbb::this_task_arena::max_concurrency())) return false;
+      }
+      const long long first = t[0]->count(), count = first + t[1]->count();
+      if (count > 0x7fffffff) return false;
+      channelrunners::runRanges(static_cast<int>(count), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) i < first ? t[0]->run(i) : t[1]->run(i - first);
+      });
+      t[1]->finish();
+      const In *ys = parts_.data();
+      Out *output = output_;
+      channelrunners::runRanges(static_cast<int>(C), [&](int begin, int end) {
+        complexparts::joinBlocks(ys + begin * Q, ys + outputs + begin * Q, (end - begin) * Q, output + begin * Q);
+      });
+      return true;
+    }
+    return false;
+  }
+
+  // Real data under complex taps: the taps' real parts, then their imaginary parts (tapCount()
+  // each), and room in parts_ for both parts of every output.
+  long long tapCount() const { return static_cast<long long>(s_.interpFactor) * s_.phaseLength; }
+  const In *splitTaps() {
+    if constexpr (kRealUnderComplexTaps) {
+      const long long n = tapCount(), outputs = static_cast<long long>(s_.numChans) * outCount_;
+      parts_.resize(static_cast<size_t>(2 * outputs));
+      taps_.resize(static_cast<size_t>(2 * n));
+      complexparts::splitBlocks(coef_, n, taps_.data(), taps_.data() + n);
+      return taps_.data();
+    }
+    return nullptr;
+  }
+
   // Real data of one type: every channel's frame cut into segments that run as tasks of their own
   // (the same outputs, bit for bit), then each ring moved on.
   void runSegmentsParallel(int j0, int a0) {
@@ -268,6 +346,12 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
   // Complex data under real taps: each part filtered as real data (a real factor scales both parts).
   static constexpr bool kComplexUnderRealTaps = std::is_floating_point_v<Coef> && std::is_same_v<In, Out> &&
                                                 std::is_same_v<In, firdecim::Complex<Coef>>;
+
+  // Real data under complex taps: each part of the output is the data filtered by that part of the
+  // taps (a real factor scales both parts).
+  static constexpr bool kRealUnderComplexTaps = std::is_floating_point_v<In> && std::is_same_v<Coef, Out> &&
+                                                std::is_same_v<Coef, firdecim::Complex<In>>;
+  std::vector<In> taps_, parts_;
 
   UpFIRDnCacheConfig s_;
   int outFrameLength_ = 0, outCount_ = 0, grainSize_ = 0;
