@@ -1,7 +1,8 @@
 // Rate conversion 3/2 with 72 taps (24 per branch), double, 8 channels of 2^16 samples: the
 // block's plain dot-product kernel and its vector-primitive form, and the accelerated library
-// (serial on 8 and 64 channels, and 64 channels in parallel); complex data under real taps. The
-// counter ns_per_output_tap is the wall time per output per polyphase tap.
+// (serial on 8 and 64 channels, and 64 channels in parallel); complex data under real taps and
+// real data under complex taps. The counter ns_per_output_tap is the wall time per output per
+// polyphase tap.
 // tests/blocks/multirate/bench_multirate_vs_scipy.py runs this program with scipy's peers.
 #include <benchmark/benchmark.h>
 #include <channel_cycle_lanes.h>
@@ -252,6 +253,35 @@ void BM_RateConverterComplexRealTaps(benchmark::State &state) {
   report(state, C);
 }
 
+// Real data under complex taps (double, C channels): range(1) 0 the block's plain dot-product
+// kernel one channel at a time, 1 the accelerated library through the driver, serial.
+void BM_RateConverterComplexTaps(benchmark::State &state) {
+  using Z = Complex<double>;
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), re = uniform(kTaps, 2), im = uniform(kTaps, 4);
+  std::vector<Z> h(kTaps), g(kTaps), y(size_t(C) * kOut);
+  for (int i = 0; i < kTaps; ++i) h[i] = {re[i], im[i]};
+  std::vector<double> ring(size_t(C) * kLp), ctx(size_t(C) * (kLp - 1));
+  const auto t = makePolyphaseTables(kL, kM);
+  std::vector<HalideChannelState> states;
+  for (auto _ : state) {
+    if (state.range(1) == 0) {
+      for (int c = 0; c < C; ++c) {
+        int j = 0, a = 0;
+        convertChannel(&dotProductPlain<double, Z, Z>, x.data() + size_t(c) * kLength, kLength, ring.data(), c, kLp,
+                       kM, h.data(), t.polyphaseSelector.data(), t.startIdx.data(), t.stopIdx.data(), &j, &a,
+                       y.data() + size_t(c) * kOut);
+      }
+    } else {
+      uint32_t phase = 0, used = kL;
+      halideRateConverterDriver(x.data(), h.data(), g.data(), ctx.data(), y.data(), t.indexSelector.data(),
+                                t.polyphaseSelector.data(), kL, kM, kLength, C, kLp, 1, kOut, &phase, &used, 0, states);
+    }
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
 BENCHMARK(BM_RateConverterKernel)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})->Args({64, 1, 2})->Args({64, 1, 3})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -265,6 +295,7 @@ BENCHMARK_TEMPLATE(BM_RateConverterChannelLanes, float)
 BENCHMARK(BM_RateConverterChannelLanesParallel)->Args({64, 1, 0})->Args({64, 1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterComplexRealTaps)->Args({8, 0, 0})->Args({8, 0, 1})->Args({8, 1, 0})->Args({8, 1, 1})
     ->Args({8, 2, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RateConverterComplexTaps)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
