@@ -68,42 +68,52 @@ void interpolateChannel(const In *x, const Coef *flipped, int F, int P, int L, O
   }
 }
 
+// One channel of any type set: complex data under real taps as its two parts, real data under
+// complex taps as two real filters (tapParts: the real parts of the reversed taps, then the
+// imaginary ones; the first filter on a copy of the context), each through the real form.
+template <class In, class Coef, class Out>
+void channelOfAnyType(const In *x, const Coef *flipped, const void *tapParts, int F, int P, int L, Out *y,
+                      In *context) {
+  const long long S = P - 1, n = static_cast<long long>(F) * L;
+  if constexpr (std::is_same_v<In, Cx<Coef>> && std::is_same_v<In, Out> && std::is_floating_point_v<Coef>) {
+    thread_local std::vector<Coef> xs, ys, contexts;
+    xs.resize(2 * static_cast<size_t>(F));
+    ys.resize(2 * static_cast<size_t>(n));
+    contexts.resize(2 * static_cast<size_t>(S));
+    complexparts::splitParts(x, F, 1, F, xs.data(), F);
+    complexparts::splitParts(context, S, 1, S, contexts.data(), S);
+    for (int p = 0; p < 2; ++p)
+      interpolateChannel(xs.data() + p * F, flipped, F, P, L, ys.data() + p * n, contexts.data() + p * S);
+    complexparts::joinParts(ys.data(), n, 1, n, y, n);
+    complexparts::joinParts(contexts.data(), S, 1, S, context, S);
+  } else if constexpr (std::is_same_v<Coef, Cx<In>> && std::is_same_v<Out, Coef> && std::is_floating_point_v<In>) {
+    thread_local std::vector<In> ys, copy;
+    const In *taps = static_cast<const In *>(tapParts);
+    ys.resize(2 * static_cast<size_t>(n));
+    copy.assign(context, context + S);
+    interpolateChannel(x, taps, F, P, L, ys.data(), copy.data());
+    interpolateChannel(x, taps + static_cast<long long>(L) * P, F, P, L, ys.data() + n, context);
+    complexparts::joinBlocks(ys.data(), ys.data() + n, n, y);
+  } else {
+    interpolateChannel(x, flipped, F, P, L, y, context);
+  }
+}
+
 template <class In, class Coef, class Out>
 void interpolate(const In *input, const Coef *flipped, int32_t F, int32_t P, int32_t C, int32_t L, Out *output,
                  In *context, int32_t grain, int32_t outIdx) {
   if (F <= 0 || P <= 0 || C <= 0 || L <= 0) return;
-  if constexpr (std::is_same_v<In, Cx<Coef>> && std::is_same_v<In, Out> && std::is_floating_point_v<Coef>) {
-    // Complex data under real taps: both parts of every channel as real channels.
-    thread_local std::vector<Coef> xs, ys, contexts;
-    const long long S = P - 1, n = static_cast<long long>(F) * L;
-    xs.resize(2 * static_cast<size_t>(C) * F);
-    ys.resize(2 * static_cast<size_t>(C) * n);
-    contexts.resize(2 * static_cast<size_t>(C) * S);
-    complexparts::splitParts(input, F, C, F, xs.data(), F);
-    complexparts::splitParts(context, S, C, S, contexts.data(), S);
-    interpolate(xs.data(), flipped, F, P, 2 * C, L, ys.data(), contexts.data(), grain, 0);
-    complexparts::joinParts(ys.data(), n, C, n, output + outIdx, n);
-    complexparts::joinParts(contexts.data(), S, C, S, context, S);
-    return;
+  thread_local std::vector<In> tapParts;
+  if constexpr (std::is_same_v<Coef, Cx<In>> && std::is_floating_point_v<In>) {
+    const long long taps = static_cast<long long>(L) * P;
+    tapParts.resize(2 * static_cast<size_t>(taps));
+    complexparts::splitBlocks(flipped, taps, tapParts.data(), tapParts.data() + taps);
   }
-  if constexpr (std::is_same_v<Coef, Cx<In>> && std::is_same_v<Out, Coef> && std::is_floating_point_v<In>) {
-    // Real data under complex taps: the taps' real and imaginary parts as two real filters, the
-    // first on a copy of the contexts.
-    thread_local std::vector<In> parts, ys, contexts;
-    const long long taps = static_cast<long long>(L) * P, n = static_cast<long long>(C) * F * L;
-    parts.resize(2 * static_cast<size_t>(taps));
-    complexparts::splitBlocks(flipped, taps, parts.data(), parts.data() + taps);
-    ys.resize(2 * static_cast<size_t>(n));
-    contexts.assign(context, context + static_cast<long long>(C) * (P - 1));
-    interpolate(input, parts.data(), F, P, C, L, ys.data(), contexts.data(), grain, 0);
-    interpolate(input, parts.data() + taps, F, P, C, L, ys.data() + n, context, grain, 0);
-    complexparts::joinBlocks(ys.data(), ys.data() + n, n, output + outIdx);
-    return;
-  }
+  const In *parts = tapParts.data();
   const int S = P - 1;
   auto channel = [&](long long c) {
-    interpolateChannel(input + c * F, flipped, F, P, L, output + outIdx + c * static_cast<long long>(F) * L,
-                       context + c * S);
+    channelOfAnyType(input + c * F, flipped, parts, F, P, L, output + outIdx + c * static_cast<long long>(F) * L,
+                     context + c * S);
   };
   if (grain > 0 && C > 1) {
     tbb::parallel_for(tbb::blocked_range<long long>(0, C, grain), [&](const tbb::blocked_range<long long> &r) {
