@@ -1,7 +1,8 @@
 // The rate converter's accelerated driver: the branches reversed once per call, then one library
 // call for all channels, or in a parallel loop (when a grain size is set) one call per run of
 // kChannelsPerCall channels (the library converts real data of that many channels side by side in
-// vector lanes), each run with its own copy of the two phase words, the first run's copied back.
+// vector lanes) and one per channel left over, each call with its own copy of the two phase words,
+// the first call's copied back.
 #pragma once
 
 #include <iHalideFIRRateConverter.hpp>
@@ -52,11 +53,13 @@ void halideRateConverterDriver(const In *x, const Coef *coef, Coef *flipped, In 
   for (long long p = 0; p < L; ++p)
     for (int t = 0; t < Lp; ++t) flipped[p * Lp + t] = coef[p * Lp + (Lp - 1 - t)];
   const bool parallel = C > 1 && grainSize > 0;
-  const int perCall = parallel ? kChannelsPerCall : C, calls = (C + perCall - 1) / perCall;
+  // In parallel: whole runs of kChannelsPerCall channels, then the others one by one.
+  const int runs = parallel ? C / kChannelsPerCall : 0, calls = parallel ? C - runs * (kChannelsPerCall - 1) : 1;
   states.assign(static_cast<size_t>(calls), {*phaseIdx, *utilizedPsIdx});
-  // Channels [c0, c0 + count) in one call.
+  // Call i: channels [c0, c0 + count).
   auto run = [&](long long i) {
-    const long long c0 = i * perCall, count = std::min<long long>(perCall, C - c0);
+    const long long c0 = !parallel ? 0 : i < runs ? i * kChannelsPerCall : runs * kChannelsPerCall + (i - runs);
+    const long long count = !parallel ? C : i < runs ? kChannelsPerCall : 1;
     RateConverterEntry<In, Coef>::call(x + c0 * F, flipped, static_cast<uint32_t>(F), static_cast<uint32_t>(Lp),
                                        static_cast<uint32_t>(count), static_cast<uint32_t>(L),
                                        static_cast<uint32_t>(M), indexSelector, selector, nullptr, y + c0 * Q,
@@ -64,7 +67,7 @@ void halideRateConverterDriver(const In *x, const Coef *coef, Coef *flipped, In 
                                        &states[i].phaseIdx, &states[i].utilizedPsIdx, false);
   };
   if (parallel && calls > 1) {
-    const int grain = std::max(1, grainSize / kChannelsPerCall);
+    const int grain = runs > 0 ? std::max(1, grainSize / kChannelsPerCall) : grainSize;
     tbb::task_group_context group;
     tbb::parallel_for(
         tbb::blocked_range<int>(0, calls, grain),

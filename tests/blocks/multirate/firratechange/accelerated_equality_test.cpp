@@ -63,6 +63,7 @@ TEST(RateConverterAcceleratedLibrary, EqualsThePlainKernel) {
   for (const auto &s : shapes)
     for (int grain : {0, 1}) {
       expectEqual<double, double, double>(s[0], s[1], s[2], s[3], 3, 3, grain);
+      expectEqual<double, double, double>(s[0], s[1], s[2], s[3], 19, 2, grain);  // runs of 8 and 3 alone
       expectEqual<float, float, float>(s[0], s[1], s[2], s[3], 2, 2, grain);
       expectEqual<Complex<double>, Complex<double>, Complex<double>>(s[0], s[1], s[2], s[3], 2, 2, grain);
       expectEqual<double, Complex<double>, Complex<double>>(s[0], s[1], s[2], s[3], 2, 2, grain);
