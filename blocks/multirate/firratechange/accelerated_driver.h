@@ -1,13 +1,14 @@
 // The rate converter's accelerated driver: the branches reversed once per call, then one library
 // call for all channels, or in a parallel loop (when a grain size is set) one call per run of
 // kChannelsPerCall channels (the library converts real data of that many channels side by side in
-// vector lanes) and one per channel left over, each call with its own copy of the two phase words,
-// the first call's copied back.
+// vector lanes, used when there are at least as many runs as threads) and one per channel left
+// over, each call with its own copy of the two phase words, the first call's copied back.
 #pragma once
 
 #include <iHalideFIRRateConverter.hpp>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
@@ -53,8 +54,12 @@ void halideRateConverterDriver(const In *x, const Coef *coef, Coef *flipped, In 
   for (long long p = 0; p < L; ++p)
     for (int t = 0; t < Lp; ++t) flipped[p * Lp + t] = coef[p * Lp + (Lp - 1 - t)];
   const bool parallel = C > 1 && grainSize > 0;
-  // In parallel: whole runs of kChannelsPerCall channels, then the others one by one.
-  const int runs = parallel ? C / kChannelsPerCall : 0, calls = parallel ? C - runs * (kChannelsPerCall - 1) : 1;
+  // In parallel: whole runs of kChannelsPerCall channels, then the others one by one; runs only
+  // when there are enough to keep every thread busy (with fewer, the single channels on more
+  // threads finish first).
+  int runs = parallel ? C / kChannelsPerCall : 0;
+  if (runs < tbb::this_task_arena::max_concurrency()) runs = 0;
+  const int calls = parallel ? C - runs * (kChannelsPerCall - 1) : 1;
   states.assign(static_cast<size_t>(calls), {*phaseIdx, *utilizedPsIdx});
   // Call i: channels [c0, c0 + count).
   auto run = [&](long long i) {

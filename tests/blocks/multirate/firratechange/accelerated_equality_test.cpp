@@ -2,6 +2,7 @@
 // calls (the cycle and the history carried over), frames that are and are not whole cycles,
 // frames longer than the library's blocks; real and complex; the parallel loop against the serial.
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <cstring>
@@ -59,11 +60,14 @@ void expectEqual(int L, int M, int Lp, int F, int C, int steps, int grain) {
 
 TEST(RateConverterAcceleratedLibrary, EqualsThePlainKernel) {
   using firdecim::Complex;
+  tbb::task_arena two(2);
   const int shapes[][4] = {{3, 2, 24, 4000}, {2, 3, 8, 7}, {5, 3, 6, 11}, {4, 6, 5, 12}, {1, 4, 9, 9}, {4, 1, 7, 3}};
   for (const auto &s : shapes)
     for (int grain : {0, 1}) {
       expectEqual<double, double, double>(s[0], s[1], s[2], s[3], 3, 3, grain);
-      expectEqual<double, double, double>(s[0], s[1], s[2], s[3], 19, 2, grain);  // runs of 8 and 3 alone
+      // 19 channels: one by one on many threads, runs of eight and three alone on two.
+      expectEqual<double, double, double>(s[0], s[1], s[2], s[3], 19, 2, grain);
+      two.execute([&] { expectEqual<double, double, double>(s[0], s[1], s[2], s[3], 19, 2, grain); });
       expectEqual<float, float, float>(s[0], s[1], s[2], s[3], 2, 2, grain);
       expectEqual<Complex<double>, Complex<double>, Complex<double>>(s[0], s[1], s[2], s[3], 2, 2, grain);
       expectEqual<double, Complex<double>, Complex<double>>(s[0], s[1], s[2], s[3], 2, 2, grain);
