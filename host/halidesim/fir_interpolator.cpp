@@ -1,6 +1,10 @@
-// The accelerated interpolator: per channel a linear sequence of its P-1 past inputs (from the
-// context) and the frame; the outputs of consecutive inputs side by side in lanes (real data: all
-// phases of a run of inputs at once, the block's own vector body; other types per phase).
+// The accelerated interpolator: per channel the outputs of consecutive inputs side by side in
+// lanes (real data: all phases of a run of inputs at once, the block's own vector body; other
+// types per phase), read from the frame itself; only the first P-1 inputs, whose taps reach into
+// the context (the channel's P-1 past inputs), go through a short sequence of the two. Complex
+// data under real taps goes part by part as real data, and real data under complex taps as two
+// real filters.
+#include <complex_parts.h>
 #include <iHalideFIRInterpolator.hpp>
 #include <phase_lanes.h>
 #include <tap_lanes.h>
@@ -20,41 +24,96 @@ using taplanes::Cx;
 template <class In, class Coef, class Out>
 void interpolateChannel(const In *x, const Coef *flipped, int F, int P, int L, Out *y, In *context) {
   const int S = P - 1;
-  thread_local std::vector<In> sequence;
+  thread_local std::vector<In> head;
   thread_local std::vector<Coef> taps;
   thread_local std::vector<const In *> X;
-  sequence.resize(static_cast<size_t>(S) + F);
-  if (S) std::memcpy(sequence.data(), context, sizeof(In) * S);
-  std::memcpy(sequence.data() + S, x, sizeof(In) * F);
   X.resize(P);
-  // Blocks of inputs in the outer loop, so that a block's inputs stay in the nearest cache for
-  // all phases.
-  constexpr int kBlock = 1024;
   taps.resize(static_cast<size_t>(L) * P);
   for (long long j = 0; j < L; ++j)
     for (int t = 0; t < P; ++t) taps[j * P + t] = flipped[j * P + (P - 1 - t)];
-  int start = 0;
-  if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>)
-    start = static_cast<int>(phaselanes::realAllPhases(sequence.data() + S, F, taps.data(), P, L, y));
-  for (int m0 = start; m0 < F; m0 += kBlock) {
-    const int n = std::min(kBlock, F - m0);
-    for (int j = 0; j < L; ++j) {
-      for (int t = 0; t < P; ++t) X[t] = sequence.data() + S + m0 - t;
-      taplanes::sumsStrided<true>(X.data(), taps.data() + static_cast<long long>(j) * P, P, n,
-                                  y + static_cast<long long>(m0) * L + j, L);
+  // Inputs [from, to) whose taps read x[m - t] at base + m - t.
+  auto run = [&](const In *base, int from, int to) {
+    // Blocks of inputs in the outer loop, so that a block's inputs stay in the nearest cache for
+    // all phases.
+    constexpr int kBlock = 1024;
+    for (int m0 = from; m0 < to; m0 += kBlock) {
+      const int n = std::min(kBlock, to - m0);
+      for (int j = 0; j < L; ++j) {
+        for (int t = 0; t < P; ++t) X[t] = base + m0 - t;
+        taplanes::sumsStrided<true>(X.data(), taps.data() + static_cast<long long>(j) * P, P, n,
+                                    y + static_cast<long long>(m0) * L + j, L);
+      }
     }
+  };
+  // The first S inputs read the context: a short sequence of the context and those inputs.
+  const int first = std::min(F, S);
+  head.resize(static_cast<size_t>(S) + first);
+  if (S) std::memcpy(head.data(), context, sizeof(In) * S);
+  if (first) std::memcpy(head.data() + S, x, sizeof(In) * first);
+  run(head.data() + S, 0, first);
+  // The others read the frame alone (real data: all phases of a run of inputs at once).
+  int start = first;
+  if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
+    if (F > S)
+      start += static_cast<int>(
+          phaselanes::realAllPhases(x + S, F - S, taps.data(), P, L, y + static_cast<long long>(S) * L));
   }
-  if (S) std::memcpy(context, sequence.data() + F, sizeof(In) * S);
+  run(x, start, F);
+  // The context takes the newest S inputs, oldest first.
+  if (F >= S) {
+    if (S) std::memcpy(context, x + (F - S), sizeof(In) * S);
+  } else {
+    std::memmove(context, context + F, sizeof(In) * (S - F));
+    std::memcpy(context + (S - F), x, sizeof(In) * F);
+  }
+}
+
+// One channel of any type set: complex data under real taps as its two parts, real data under
+// complex taps as two real filters (tapParts: the real parts of the reversed taps, then the
+// imaginary ones; the first filter on a copy of the context), each through the real form.
+template <class In, class Coef, class Out>
+void channelOfAnyType(const In *x, const Coef *flipped, const void *tapParts, int F, int P, int L, Out *y,
+                      In *context) {
+  const long long S = P - 1, n = static_cast<long long>(F) * L;
+  if constexpr (std::is_same_v<In, Cx<Coef>> && std::is_same_v<In, Out> && std::is_floating_point_v<Coef>) {
+    thread_local std::vector<Coef> xs, ys, contexts;
+    xs.resize(2 * static_cast<size_t>(F));
+    ys.resize(2 * static_cast<size_t>(n));
+    contexts.resize(2 * static_cast<size_t>(S));
+    complexparts::splitParts(x, F, 1, F, xs.data(), F);
+    complexparts::splitParts(context, S, 1, S, contexts.data(), S);
+    for (int p = 0; p < 2; ++p)
+      interpolateChannel(xs.data() + p * F, flipped, F, P, L, ys.data() + p * n, contexts.data() + p * S);
+    complexparts::joinParts(ys.data(), n, 1, n, y, n);
+    complexparts::joinParts(contexts.data(), S, 1, S, context, S);
+  } else if constexpr (std::is_same_v<Coef, Cx<In>> && std::is_same_v<Out, Coef> && std::is_floating_point_v<In>) {
+    thread_local std::vector<In> ys, copy;
+    const In *taps = static_cast<const In *>(tapParts);
+    ys.resize(2 * static_cast<size_t>(n));
+    copy.assign(context, context + S);
+    interpolateChannel(x, taps, F, P, L, ys.data(), copy.data());
+    interpolateChannel(x, taps + static_cast<long long>(L) * P, F, P, L, ys.data() + n, context);
+    complexparts::joinBlocks(ys.data(), ys.data() + n, n, y);
+  } else {
+    interpolateChannel(x, flipped, F, P, L, y, context);
+  }
 }
 
 template <class In, class Coef, class Out>
 void interpolate(const In *input, const Coef *flipped, int32_t F, int32_t P, int32_t C, int32_t L, Out *output,
                  In *context, int32_t grain, int32_t outIdx) {
   if (F <= 0 || P <= 0 || C <= 0 || L <= 0) return;
+  thread_local std::vector<In> tapParts;
+  if constexpr (std::is_same_v<Coef, Cx<In>> && std::is_floating_point_v<In>) {
+    const long long taps = static_cast<long long>(L) * P;
+    tapParts.resize(2 * static_cast<size_t>(taps));
+    complexparts::splitBlocks(flipped, taps, tapParts.data(), tapParts.data() + taps);
+  }
+  const In *parts = tapParts.data();
   const int S = P - 1;
   auto channel = [&](long long c) {
-    interpolateChannel(input + c * F, flipped, F, P, L, output + outIdx + c * static_cast<long long>(F) * L,
-                       context + c * S);
+    channelOfAnyType(input + c * F, flipped, parts, F, P, L, output + outIdx + c * static_cast<long long>(F) * L,
+                     context + c * S);
   };
   if (grain > 0 && C > 1) {
     tbb::parallel_for(tbb::blocked_range<long long>(0, C, grain), [&](const tbb::blocked_range<long long> &r) {

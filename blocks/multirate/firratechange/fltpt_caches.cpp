@@ -1,5 +1,6 @@
 // The floating-point caches of the eight type sets: serial and per-channel parallel loops over
-// the dot-product kernels.
+// the dot-product kernels; real data, complex data under real taps part by part and real data
+// under complex taps as two real filters, through the channel-lane kernels.
 #include <DSPTesCommon.h>
 #include <foundation/cpu_info.h>
 #include <foundation/features.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <channel_cycle_lanes.h>
+#include <complex_part_lanes.h>
 #include <cycle_lanes.h>
 
 #include "accelerated_driver.h"
@@ -130,6 +132,43 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
       *moduloIdx_ = a;
       return;
     }
+    if constexpr (kComplexUnderRealTaps) {
+      // Both parts of every channel as real channels, in lanes as real data.
+      int j = *inBufIdx_, a = *moduloIdx_;
+      const auto frame = [&](auto split) {
+        cyclelanes::convertComplexFrame<decltype(split)::value>(input_, F, s_.numChans, F, ring_, s_.phaseLength,
+                                                                s_.decimFactor, s_.interpFactor, coef_, selector_,
+                                                                startIdx_, stopIdx_, &j, &a, output_, outCount_);
+      };
+      if (large_) frame(std::true_type{});
+      else frame(std::false_type{});
+      *inBufIdx_ = j;
+      *moduloIdx_ = a;
+      return;
+    }
+    if constexpr (kRealUnderComplexTaps) {
+      // The taps' real and imaginary parts as two real filters, the first on a copy of the rings.
+      thread_local std::vector<In> ring;
+      const long long C = s_.numChans, outputs = C * outCount_;
+      const In *taps = splitTaps();
+      ring.assign(ring_, ring_ + C * s_.phaseLength);
+      int j = *inBufIdx_, a = *moduloIdx_, j2 = j, a2 = a;
+      const auto frame = [&](auto split) {
+        constexpr bool kSplit = decltype(split)::value;
+        cyclelanes::convertFrame<kSplit, In>(input_, F, s_.numChans, F, ring.data(), s_.phaseLength, s_.decimFactor,
+                                             s_.interpFactor, taps, selector_, startIdx_, stopIdx_, &j2, &a2,
+                                             parts_.data(), outCount_);
+        cyclelanes::convertFrame<kSplit, In>(input_, F, s_.numChans, F, ring_, s_.phaseLength, s_.decimFactor,
+                                             s_.interpFactor, taps + tapCount(), selector_, startIdx_, stopIdx_, &j,
+                                             &a, parts_.data() + outputs, outCount_);
+      };
+      if (large_) frame(std::true_type{});
+      else frame(std::false_type{});
+      complexparts::joinBlocks(parts_.data(), parts_.data() + outputs, outputs, output_);
+      *inBufIdx_ = j;
+      *moduloIdx_ = a;
+      return;
+    }
     int j = *inBufIdx_, a = *moduloIdx_;
     Out *y = output_;
     for (int c = 0; c < s_.numChans; ++c) {
@@ -151,6 +190,20 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
       const bool lanes = large_ ? runLanesParallel(std::true_type{}, j0, a0) : runLanesParallel(std::false_type{}, j0, a0);
       if (lanes || large_) {
         if (!lanes) runSegmentsParallel(j0, a0);
+        *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
+        *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
+        return;
+      }
+    }
+    if constexpr (kRealUnderComplexTaps) {
+      if (large_ ? runTapPartsParallel(std::true_type{}, j0, a0) : runTapPartsParallel(std::false_type{}, j0, a0)) {
+        *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
+        *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
+        return;
+      }
+    }
+    if constexpr (kComplexUnderRealTaps) {
+      if (large_ ? runPartsParallel(std::true_type{}, j0, a0) : runPartsParallel(std::false_type{}, j0, a0)) {
         *inBufIdx_ = static_cast<int32_t>(((j0 - static_cast<long long>(F)) % Lp + Lp) % Lp);
         *moduloIdx_ = static_cast<int32_t>((a0 + static_cast<long long>(F)) % s_.decimFactor);
         return;
@@ -187,6 +240,93 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     return true;
   }
 
+  // Complex data under real taps, at least one lane group of parts: both parts of every channel as
+  // real channels (split and joined by channel ranges on the runners too), the real channels'
+  // pieces as runLanesParallel runs them. False (nothing done) when the frame has no lane plan.
+  template <class Split>
+  bool runPartsParallel(Split, int j0, int a0) {
+    if constexpr (kComplexUnderRealTaps) {
+      using T = Coef;
+      thread_local cyclelanes::FrameTasks<Split::value, T> frameTasks;
+      thread_local std::vector<T> parts;
+      cyclelanes::FrameTasks<Split::value, T> &t = frameTasks;
+      const long long C = s_.numChans, F = s_.frameLength, Lp = s_.phaseLength, Q = outCount_;
+      t.coef = coef_, t.selector = selector_, t.startIdx = startIdx_, t.stopIdx = stopIdx_;
+      t.xStride = F, t.yStride = Q;
+      t.C = static_cast<int>(2 * C), t.F = s_.frameLength, t.Lp = s_.phaseLength, t.M = s_.decimFactor;
+      t.L = s_.interpFactor, t.j0 = j0, t.a0 = a0;
+      if (!t.prepare(tbb::this_task_arena::max_concurrency())) return false;
+      parts.resize(static_cast<size_t>(2 * C * (F + Lp + Q)));
+      T *xs = parts.data(), *rings = xs + 2 * C * F, *ys = rings + 2 * C * Lp;
+      t.x = xs, t.ring = rings, t.y = ys;
+      const In *input = input_;
+      In *ring = ring_;
+      channelrunners::runRanges(static_cast<int>(C), [&](int first, int end) {
+        complexparts::splitParts(input + first * F, F, end - first, F, xs + 2 * first * F, F);
+        complexparts::splitParts(ring + first * Lp, Lp, end - first, Lp, rings + 2 * first * Lp, Lp);
+      });
+      channelrunners::runRanges(static_cast<int>(t.count()), [&](int first, int end) {
+        for (int i = first; i < end; ++i) t.run(i);
+      });
+      t.finish();
+      Out *output = output_;
+      channelrunners::runRanges(static_cast<int>(C), [&](int first, int end) {
+        complexparts::joinParts(ys + 2 * first * Q, Q, end - first, Q, output + first * Q, Q);
+        complexparts::joinParts(rings + 2 * first * Lp, Lp, end - first, Lp, ring + first * Lp, Lp);
+      });
+      return true;
+    }
+    return false;
+  }
+
+  // Real data under complex taps, at least one lane group: the pieces of the taps' two real
+  // filters (both only read the rings) as tasks of their own, then the rings moved on once and the
+  // two parts joined by channel ranges. False (nothing done) when the frame has no lane plan.
+  template <class Split>
+  bool runTapPartsParallel(Split, int j0, int a0) {
+    if constexpr (kRealUnderComplexTaps) {
+      thread_local cyclelanes::FrameTasks<Split::value, In> reTasks, imTasks;
+      cyclelanes::FrameTasks<Split::value, In> *t[2] = {&reTasks, &imTasks};
+      const long long C = s_.numChans, Q = outCount_, outputs = C * Q;
+      const In *taps = splitTaps();
+      for (int p = 0; p < 2; ++p) {
+        cyclelanes::FrameTasks<Split::value, In> &k = *t[p];
+        k.x = input_, k.coef = taps + p * tapCount(), k.selector = selector_, k.startIdx = startIdx_;
+        k.stopIdx = stopIdx_, k.ring = ring_, k.y = parts_.data() + p * outputs, k.xStride = s_.frameLength;
+        k.yStride = Q, k.C = s_.numChans, k.F = s_.frameLength, k.Lp = s_.phaseLength, k.M = s_.decimFactor;
+        k.L = s_.interpFactor, k.j0 = j0, k.a0 = a0;
+        if (!k.prepare(tbb::this_task_arena::max_concurrency())) return false;
+      }
+      const long long first = t[0]->count(), count = first + t[1]->count();
+      if (count > 0x7fffffff) return false;
+      channelrunners::runRanges(static_cast<int>(count), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) i < first ? t[0]->run(i) : t[1]->run(i - first);
+      });
+      t[1]->finish();
+      const In *ys = parts_.data();
+      Out *output = output_;
+      channelrunners::runRanges(static_cast<int>(C), [&](int begin, int end) {
+        complexparts::joinBlocks(ys + begin * Q, ys + outputs + begin * Q, (end - begin) * Q, output + begin * Q);
+      });
+      return true;
+    }
+    return false;
+  }
+
+  // Real data under complex taps: the taps' real parts, then their imaginary parts (tapCount()
+  // each), and room in parts_ for both parts of every output.
+  long long tapCount() const { return static_cast<long long>(s_.interpFactor) * s_.phaseLength; }
+  const In *splitTaps() {
+    if constexpr (kRealUnderComplexTaps) {
+      const long long n = tapCount(), outputs = static_cast<long long>(s_.numChans) * outCount_;
+      parts_.resize(static_cast<size_t>(2 * outputs));
+      taps_.resize(static_cast<size_t>(2 * n));
+      complexparts::splitBlocks(coef_, n, taps_.data(), taps_.data() + n);
+      return taps_.data();
+    }
+    return nullptr;
+  }
+
   // Real data of one type: every channel's frame cut into segments that run as tasks of their own
   // (the same outputs, bit for bit), then each ring moved on.
   void runSegmentsParallel(int j0, int a0) {
@@ -202,6 +342,16 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
     });
     for (long long c = 0; c < s_.numChans; ++c) cyclelanes::moveRing(input_ + c * F, F, ring_ + c * Lp, Lp, j0);
   }
+
+  // Complex data under real taps: each part filtered as real data (a real factor scales both parts).
+  static constexpr bool kComplexUnderRealTaps = std::is_floating_point_v<Coef> && std::is_same_v<In, Out> &&
+                                                std::is_same_v<In, firdecim::Complex<Coef>>;
+
+  // Real data under complex taps: each part of the output is the data filtered by that part of the
+  // taps (a real factor scales both parts).
+  static constexpr bool kRealUnderComplexTaps = std::is_floating_point_v<In> && std::is_same_v<Coef, Out> &&
+                                                std::is_same_v<Coef, firdecim::Complex<In>>;
+  std::vector<In> taps_, parts_;
 
   UpFIRDnCacheConfig s_;
   int outFrameLength_ = 0, outCount_ = 0, grainSize_ = 0;

@@ -1,5 +1,5 @@
-// Accelerated FIR rate conversion kernels. One entry point per type set; one call serves one
-// channel. Each output has the bits of the block's plain dot product: 0, then h_p[t]*x[n-t]
+// Accelerated FIR rate conversion kernels. One entry point per type set; one call serves one or
+// more channels, all from the same cycle position. Each output has the bits of the block's plain dot product: 0, then h_p[t]*x[n-t]
 // added for t = 0 .. Lp-1 in increasing t, branch p and newest input n from the cycle tables.
 //
 // Arguments: input (F samples), the coefficients with every branch reversed (L branches of Lp),

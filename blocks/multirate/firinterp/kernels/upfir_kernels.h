@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
+#include <complex_parts.h>
 #include <phase_lanes.h>
 
 #include "kernels/df_frame_kernels.h"
@@ -34,10 +36,52 @@ void upFIRPolyphaseReorder(const Coef *h, Coef *polyphase, int L, int P, int N) 
 // the newest inputs.
 // For real data of one type, the inputs from S on go through vector registers first (outputs of
 // consecutive inputs side by side, each summed in the same order); the loop does the rest.
+// Complex data under real taps goes part by part the same way, real data under complex taps as two
+// real filters (frames longer than the tap delay line; shorter ones are all head).
 // VectorBody false: the loop alone (the reference of the vector form).
+// Complex data under real taps with VectorBody: both parts of every channel as real channels.
+template <class In, class Coef, class Out>
+inline constexpr bool kComplexUnderRealTaps =
+    std::is_floating_point_v<Coef> && std::is_same_v<In, Out> && std::is_same_v<In, firdecim::Complex<Coef>>;
+
+// Real data under complex taps with VectorBody: the taps' two parts as two real filters.
+template <class In, class Coef, class Out>
+inline constexpr bool kRealUnderComplexTaps =
+    std::is_floating_point_v<In> && std::is_same_v<Coef, Out> && std::is_same_v<Coef, firdecim::Complex<In>>;
+
 template <class In, class Coef, class Out, bool VectorBody = true>
 void upFIRFrameLoop(int F, int C, int L, int P, const In *x, In *d, const Coef *h, Out *y) {
   const int S = P - 1;
+  if constexpr (VectorBody && kRealUnderComplexTaps<In, Coef, Out>) {
+    if (phaselanes::vectorUnit() != 0 && F > S) {
+      // The first filter on a copy of the tap delay lines.
+      thread_local std::vector<In> parts, ds, ys;
+      const long long taps = static_cast<long long>(L) * P, n = static_cast<long long>(C) * F * L;
+      parts.resize(2 * static_cast<size_t>(taps));
+      complexparts::splitBlocks(h, taps, parts.data(), parts.data() + taps);
+      ds.assign(d, d + static_cast<long long>(C) * S);
+      ys.resize(2 * static_cast<size_t>(n));
+      upFIRFrameLoop(F, C, L, P, x, ds.data(), parts.data(), ys.data());
+      upFIRFrameLoop(F, C, L, P, x, d, parts.data() + taps, ys.data() + n);
+      complexparts::joinBlocks(ys.data(), ys.data() + n, n, y);
+      return;
+    }
+  }
+  if constexpr (VectorBody && kComplexUnderRealTaps<In, Coef, Out>) {
+    if (phaselanes::vectorUnit() != 0 && F > S) {
+      thread_local std::vector<Coef> xs, ds, ys;
+      const long long n = static_cast<long long>(F) * L;
+      xs.resize(2 * static_cast<size_t>(C) * F);
+      ds.resize(2 * static_cast<size_t>(C) * S);
+      ys.resize(2 * static_cast<size_t>(C) * n);
+      complexparts::splitParts(x, F, C, F, xs.data(), F);
+      complexparts::splitParts(d, S, C, S, ds.data(), S);
+      upFIRFrameLoop(F, 2 * C, L, P, xs.data(), ds.data(), h, ys.data());
+      complexparts::joinParts(ys.data(), n, C, n, y, n);
+      complexparts::joinParts(ds.data(), S, C, S, d, S);
+      return;
+    }
+  }
   for (int c = 0; c < C; ++c) {
     long long bodyStart = S;
     if constexpr (VectorBody && std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
@@ -81,11 +125,12 @@ inline bool hasZeroPart(X v) {
 // one dot product of h_j with w[F-1-m .. F-1-m+S] in the plain loop's order. A dot product starts
 // from +0 where the loop starts from its first product, which can only change the sign of a zero
 // result: such outputs are summed again as the loop sums them. w holds F + P - 1 elements.
-// Real data of one type takes the frame loop's vector body instead: the same bits, without one
-// dot product per output.
+// Real data of one type, complex data under real taps and real data under complex taps take the
+// frame loop's vector body instead: the same bits, without one dot product per output.
 template <class In, class Coef, class Out>
 void upFIRFrameIpp(int F, int C, int L, int P, const In *x, In *d, const Coef *h, Out *y, In *w) {
-  if constexpr (std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) {
+  if constexpr ((std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) ||
+                kComplexUnderRealTaps<In, Coef, Out> || kRealUnderComplexTaps<In, Coef, Out>) {
     if (phaselanes::vectorUnit() != 0) return upFIRFrameLoop(F, C, L, P, x, d, h, y);
   }
   const int S = P - 1;

@@ -1,4 +1,4 @@
-// The accelerated interpolator against the plain frame kernel, bit for bit: frames longer than
+// The accelerated interpolator against the plain frame loop, bit for bit: frames longer than
 // the library's blocks, shorter than the tap delay line, and odd sizes; real and complex.
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ void expectEqual(int F, int C, int L, int P, int steps) {
   for (int s = 0; s < steps; ++s) {
     std::vector<In> x(static_cast<size_t>(C) * F);
     for (auto &v : x) v = value<In>(g);
-    upFIRFrameLoop(F, C, L, P, x.data(), d1.data(), h.data(), y1.data());
+    upFIRFrameLoop<In, Coef, Out, false>(F, C, L, P, x.data(), d1.data(), h.data(), y1.data());
     upFIRHalideStep(F, C, L, P, x.data(), d2.data(), h.data(), flipped.data(), ctx.data(), y2.data(), 0, grain);
     ASSERT_EQ(0, std::memcmp(y1.data(), y2.data(), y1.size() * sizeof(Out))) << "F " << F << " P " << P << " step " << s;
     ASSERT_EQ(0, std::memcmp(d1.data(), d2.data(), d1.size() * sizeof(In)));
@@ -44,7 +44,9 @@ void expectEqual(int F, int C, int L, int P, int steps) {
 
 TEST(InterpolatorAcceleratedLibrary, EqualsThePlainFrameKernel) {
   using firdecim::Complex;
-  const int shapes[][4] = {{3000, 3, 4, 16}, {1, 2, 3, 25}, {7, 2, 5, 12}, {64, 1, 2, 2}, {1025, 2, 3, 40}};
+  // F, C, L, P: frames longer than the blocks, shorter than, equal to and one past the tap delay line.
+  const int shapes[][4] = {{3000, 3, 4, 16}, {1, 2, 3, 25}, {7, 2, 5, 12}, {64, 1, 2, 2}, {1025, 2, 3, 40},
+                           {15, 2, 4, 16}, {16, 3, 4, 16}};
   for (const auto &s : shapes) {
     expectEqual<double, double, double>(s[0], s[1], s[2], s[3], 3);
     expectEqual<float, float, float>(s[0], s[1], s[2], s[3], 2);

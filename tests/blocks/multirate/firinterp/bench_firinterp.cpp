@@ -1,6 +1,7 @@
 // Interpolation by 4 with 64 taps (16 per phase), double, 8 channels of 2^16 samples: the block's
 // frame kernel (vector body for real data) and the accelerated library (serial, and channels
-// in parallel on 64 channels). The counter ns_per_output_tap is the wall time per output per polyphase tap.
+// in parallel on 64 channels); complex data under real taps and real data under complex taps. The
+// counter ns_per_output_tap is the wall time per output per polyphase tap.
 // tests/blocks/multirate/bench_multirate_vs_scipy.py runs this program with scipy's peers.
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
@@ -72,8 +73,56 @@ void BM_InterpolatorAccelerated(benchmark::State &state) {
   report(state, C);
 }
 
+// Complex data under real taps (double, C channels): range(1) 0 the loop alone (the block's form
+// before complex data went part by part), 1 the block's frame kernel (parts through the vector
+// body, the same bits), 2 the accelerated library, serial.
+void BM_InterpolatorComplexRealTaps(benchmark::State &state) {
+  using Z = firdecim::Complex<double>;
+  const int C = int(state.range(0));
+  const auto re = uniform(size_t(C) * kLength, 1), im = uniform(size_t(C) * kLength, 3), h = uniform(kTaps, 2);
+  std::vector<Z> x(re.size()), d(size_t(C) * (kP - 1)), ctx(d.size()), y(size_t(C) * kLength * kL);
+  for (size_t i = 0; i < x.size(); ++i) x[i] = {re[i], im[i]};
+  std::vector<double> g(kTaps);
+  for (auto _ : state) {
+    if (state.range(1) == 0)
+      upFIRFrameLoop<Z, double, Z, false>(kLength, C, kL, kP, x.data(), d.data(), h.data(), y.data());
+    else if (state.range(1) == 1)
+      upFIRFrameLoop(kLength, C, kL, kP, x.data(), d.data(), h.data(), y.data());
+    else
+      upFIRHalideStep(kLength, C, kL, kP, x.data(), d.data(), h.data(), g.data(), ctx.data(), y.data(), 0, 0);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
+// Real data under complex taps (double, C channels): range(1) 0 the loop alone, 1 the block's
+// frame kernel (the taps' two parts as two real filters, the same bits), 2 the accelerated
+// library, serial.
+void BM_InterpolatorComplexTaps(benchmark::State &state) {
+  using Z = firdecim::Complex<double>;
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), re = uniform(kTaps, 2), im = uniform(kTaps, 4);
+  std::vector<Z> h(kTaps), g(kTaps), y(size_t(C) * kLength * kL);
+  for (int i = 0; i < kTaps; ++i) h[i] = {re[i], im[i]};
+  std::vector<double> d(size_t(C) * (kP - 1)), ctx(d.size());
+  for (auto _ : state) {
+    if (state.range(1) == 0)
+      upFIRFrameLoop<double, Z, Z, false>(kLength, C, kL, kP, x.data(), d.data(), h.data(), y.data());
+    else if (state.range(1) == 1)
+      upFIRFrameLoop(kLength, C, kL, kP, x.data(), d.data(), h.data(), y.data());
+    else
+      upFIRHalideStep(kLength, C, kL, kP, x.data(), d.data(), h.data(), g.data(), ctx.data(), y.data(), 0, 0);
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
 BENCHMARK(BM_InterpolatorFrameLoop)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InterpolatorFrameIpp)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InterpolatorComplexRealTaps)->Args({8, 0})->Args({8, 1})->Args({8, 2})->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_InterpolatorComplexTaps)->Args({8, 0})->Args({8, 1})->Args({8, 2})->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_InterpolatorAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

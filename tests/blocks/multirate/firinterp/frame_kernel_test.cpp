@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "kernels/upfir_kernels.h"
@@ -50,6 +52,56 @@ TEST(InterpolatorFrameKernel, VectorBodyEqualsTheLoop) {
       expectEqual<double>(s.F, s.C, s.L, s.P, zeros);
       expectEqual<float>(s.F, s.C, s.L, s.P, zeros);
     }
+}
+
+// Complex data under real taps (part by part through the vector body) and real data under
+// complex taps (two real filters) against the loop alone: infinities, a NaN and negative zeros in
+// the inputs (in one part at a time), which a full complex product would carry into the other
+// part. The NaN is the processor's default one, so that its bits do not depend on which of two
+// NaN operands an addition passes on.
+template <class T, bool ComplexTaps>
+void expectComplexEqual(int F, int C, int L, int P) {
+  using Z = firdecim::Complex<T>;
+  using In = std::conditional_t<ComplexTaps, T, Z>;
+  using Coef = std::conditional_t<ComplexTaps, Z, T>;
+  std::mt19937 g(F * 131 + P * 7 + L);
+  std::uniform_real_distribution<T> u(-1, 1);
+  auto random = [&](auto &v) {
+    if constexpr (std::is_floating_point_v<std::remove_reference_t<decltype(v)>>) v = u(g);
+    else v = {u(g), u(g)};
+  };
+  const T specials[] = {std::numeric_limits<T>::infinity(), -std::numeric_limits<T>::quiet_NaN(), T(-0.0),
+                        -std::numeric_limits<T>::infinity()};
+  std::vector<Coef> h(static_cast<size_t>(L) * P);
+  for (auto &v : h) random(v);
+  std::vector<In> d1(static_cast<size_t>(C) * (P - 1)), d2(d1.size());
+  std::vector<Z> y1(static_cast<size_t>(C) * F * L), y2(y1.size());
+  for (int step = 0; step < 3; ++step) {
+    std::vector<In> x(static_cast<size_t>(C) * F);
+    for (auto &v : x) random(v);
+    for (int i = 0; i < 4; ++i) {
+      In &v = x[(static_cast<size_t>(i) * 613 + step) % x.size()];
+      if constexpr (ComplexTaps) v = specials[(i + step) % 4];
+      else (i % 2 ? v.im : v.re) = specials[(i + step) % 4];
+    }
+    upFIRFrameLoop<In, Coef, Z, false>(F, C, L, P, x.data(), d1.data(), h.data(), y1.data());
+    upFIRFrameLoop(F, C, L, P, x.data(), d2.data(), h.data(), y2.data());
+    ASSERT_TRUE(sameBits(y1, y2)) << "F " << F << " C " << C << " L " << L << " P " << P << " step " << step
+                                  << " complex taps " << ComplexTaps;
+    ASSERT_TRUE(sameBits(d1, d2));
+  }
+}
+
+TEST(InterpolatorFrameKernel, ComplexPartsEqualTheLoop) {
+  // F, C, L, P: frames longer and shorter than the tap delay line, one-tap phases.
+  const int shapes[][4] = {{4096, 3, 4, 16}, {33, 3, 3, 9}, {200, 1, 5, 16}, {10, 3, 4, 16}, {47, 2, 2, 1},
+                           {17, 1, 4, 17}};
+  for (const auto &s : shapes) {
+    expectComplexEqual<double, false>(s[0], s[1], s[2], s[3]);
+    expectComplexEqual<float, false>(s[0], s[1], s[2], s[3]);
+    expectComplexEqual<double, true>(s[0], s[1], s[2], s[3]);
+    expectComplexEqual<float, true>(s[0], s[1], s[2], s[3]);
+  }
 }
 
 // The 256-bit form (processors without 512-bit vectors) gives the 512-bit form's bits, which

@@ -1,10 +1,12 @@
 // Rate conversion 3/2 with 72 taps (24 per branch), double, 8 channels of 2^16 samples: the
 // block's plain dot-product kernel and its vector-primitive form, and the accelerated library
-// (serial on 8 and 64 channels, and 64 channels in parallel). The counter ns_per_output_tap is the
-// wall time per output per polyphase tap.
+// (serial on 8 and 64 channels, and 64 channels in parallel); complex data under real taps and
+// real data under complex taps. The counter ns_per_output_tap is the wall time per output per
+// polyphase tap.
 // tests/blocks/multirate/bench_multirate_vs_scipy.py runs this program with scipy's peers.
 #include <benchmark/benchmark.h>
 #include <channel_cycle_lanes.h>
+#include <complex_part_lanes.h>
 #include <cycle_lanes.h>
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
@@ -210,6 +212,76 @@ void BM_RateConverterAccelerated(benchmark::State &state) {
   report(state, C);
 }
 
+// Complex data under real taps (double, C channels): range(1) 0 the block's dot-product kernels
+// one channel at a time (range(2): 0 plain, 1 two-segment), 1 both parts of every channel as real
+// channels in vector lanes (the same bits), 2 the accelerated library through the driver, serial.
+void BM_RateConverterComplexRealTaps(benchmark::State &state) {
+  using Z = Complex<double>;
+  const int C = int(state.range(0));
+  const auto re = uniform(size_t(C) * kLength, 1), im = uniform(size_t(C) * kLength, 3), h = uniform(kTaps, 2);
+  std::vector<Z> x(re.size()), ring(size_t(C) * kLp), y(size_t(C) * kOut), ctx(size_t(C) * (kLp - 1));
+  for (size_t i = 0; i < x.size(); ++i) x[i] = {re[i], im[i]};
+  std::vector<double> g(kTaps);
+  const auto t = makePolyphaseTables(kL, kM);
+  std::vector<HalideChannelState> states;
+  const bool split = state.range(2) != 0;
+  const DotProductKernel<Z, double, Z> dot = split ? &dotProductIpp<Z, double, Z> : &dotProductPlain<Z, double, Z>;
+  for (auto _ : state) {
+    int j = 0, a = 0;
+    if (state.range(1) == 0) {
+      for (int c = 0; c < C; ++c) {
+        j = 0, a = 0;
+        convertChannel(dot, x.data() + size_t(c) * kLength, kLength, ring.data(), c, kLp, kM, h.data(),
+                       t.polyphaseSelector.data(), t.startIdx.data(), t.stopIdx.data(), &j, &a,
+                       y.data() + size_t(c) * kOut);
+      }
+    } else if (state.range(1) == 1) {
+      const auto frame = [&](auto s) {
+        cyclelanes::convertComplexFrame<decltype(s)::value>(x.data(), kLength, C, kLength, ring.data(), kLp, kM, kL,
+                                                            h.data(), t.polyphaseSelector.data(), t.startIdx.data(),
+                                                            t.stopIdx.data(), &j, &a, y.data(), kOut);
+      };
+      if (split) frame(std::true_type{});
+      else frame(std::false_type{});
+    } else {
+      uint32_t phase = 0, used = kL;
+      halideRateConverterDriver(x.data(), h.data(), g.data(), ctx.data(), y.data(), t.indexSelector.data(),
+                                t.polyphaseSelector.data(), kL, kM, kLength, C, kLp, 1, kOut, &phase, &used, 0, states);
+    }
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
+// Real data under complex taps (double, C channels): range(1) 0 the block's plain dot-product
+// kernel one channel at a time, 1 the accelerated library through the driver, serial.
+void BM_RateConverterComplexTaps(benchmark::State &state) {
+  using Z = Complex<double>;
+  const int C = int(state.range(0));
+  const auto x = uniform(size_t(C) * kLength, 1), re = uniform(kTaps, 2), im = uniform(kTaps, 4);
+  std::vector<Z> h(kTaps), g(kTaps), y(size_t(C) * kOut);
+  for (int i = 0; i < kTaps; ++i) h[i] = {re[i], im[i]};
+  std::vector<double> ring(size_t(C) * kLp), ctx(size_t(C) * (kLp - 1));
+  const auto t = makePolyphaseTables(kL, kM);
+  std::vector<HalideChannelState> states;
+  for (auto _ : state) {
+    if (state.range(1) == 0) {
+      for (int c = 0; c < C; ++c) {
+        int j = 0, a = 0;
+        convertChannel(&dotProductPlain<double, Z, Z>, x.data() + size_t(c) * kLength, kLength, ring.data(), c, kLp,
+                       kM, h.data(), t.polyphaseSelector.data(), t.startIdx.data(), t.stopIdx.data(), &j, &a,
+                       y.data() + size_t(c) * kOut);
+      }
+    } else {
+      uint32_t phase = 0, used = kL;
+      halideRateConverterDriver(x.data(), h.data(), g.data(), ctx.data(), y.data(), t.indexSelector.data(),
+                                t.polyphaseSelector.data(), kL, kM, kLength, C, kLp, 1, kOut, &phase, &used, 0, states);
+    }
+    benchmark::DoNotOptimize(y.data());
+  }
+  report(state, C);
+}
+
 BENCHMARK(BM_RateConverterKernel)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterLanes)->Args({8, 0, 0})->Args({8, 1, 0})->Args({64, 1, 0})->Args({64, 1, 1})->Args({64, 1, 2})->Args({64, 1, 3})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -221,6 +293,9 @@ BENCHMARK_TEMPLATE(BM_RateConverterChannelLanes, float)
     ->Args({8, 1, kLength, 0})->Args({8, 1, kLength, 1})->Args({16, 1, kLength, 0})->Args({8, 0, 96, 0})->Args({8, 0, 96, 1})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RateConverterChannelLanesParallel)->Args({64, 1, 0})->Args({64, 1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RateConverterComplexRealTaps)->Args({8, 0, 0})->Args({8, 0, 1})->Args({8, 1, 0})->Args({8, 1, 1})
+    ->Args({8, 2, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RateConverterComplexTaps)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateConverterAccelerated)->Args({8, 0})->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

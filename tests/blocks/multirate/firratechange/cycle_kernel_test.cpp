@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <channel_cycle_lanes.h>
+#include <complex_part_lanes.h>
 #include <cycle_lanes.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -207,6 +209,71 @@ TEST(RateConverterCycleKernel, ChannelLanesEqualTheDotProductKernels) {
       expectLanesEqual<double, true>(3, 2, 4, 20001, 9, 8, zeros, true);
       expectLanesEqual<double, false>(2, 3, 3, 45001, 8, 8, zeros, true);
     }
+}
+
+// Complex data under real taps, part by part on the real lanes, against the complex dot-product
+// kernels (a real tap scales both parts): every start ring position, odd steps, channels at a
+// stride longer than the frame, and infinities, a NaN and negative zeros in one part at a time
+// (a full complex product would carry them into the other part). The NaN is the processor's
+// default one, so its bits do not depend on which of two NaN operands an addition passes on.
+template <class T, bool Split>
+void expectComplexLanesEqual(int L, int M, int Lp, int F, int C) {
+  using Z = Complex<T>;
+  std::mt19937 g(L * 5 + M * 17 + F + C + Lp);
+  std::uniform_real_distribution<T> u(-1, 1);
+  const T specials[] = {std::numeric_limits<T>::infinity(), -std::numeric_limits<T>::quiet_NaN(), T(-0.0),
+                        -std::numeric_limits<T>::infinity()};
+  const auto tables = makePolyphaseTables(L, M);
+  std::vector<T> h(static_cast<size_t>(L) * Lp);
+  for (auto &v : h) v = u(g);
+  const auto dot = Split ? &dotProductIpp<Z, T, Z> : &dotProductPlain<Z, T, Z>;
+  const int xStride = F + 3;
+  for (int j0 = 0; j0 < Lp; ++j0) {
+    std::vector<Z> ring1(static_cast<size_t>(C) * Lp), ring2;
+    for (auto &v : ring1) v = {u(g), u(g)};
+    ring2 = ring1;
+    int j = j0, a = j0 % M;
+    for (const int frame : {F, 1, F / 2 + 1}) {
+      std::vector<Z> x(static_cast<size_t>(C) * xStride);
+      for (auto &v : x) v = {u(g), u(g)};
+      for (int i = 0; i < 6; ++i) {
+        Z &v = x[(static_cast<size_t>(i) * 1009 + j0) % x.size()];
+        (i % 2 ? v.im : v.re) = specials[(i + j0) % 4];
+      }
+      const long long Q = outputCount(tables.startIdx.data(), tables.stopIdx.data(), M, a, frame);
+      const long long yStride = Q + 2;
+      std::vector<Z> y1(static_cast<size_t>(C * yStride), Z{7, 7}), y2(y1.size(), Z{7, 7});
+      int j1 = j, a1 = a;
+      for (int c = 0; c < C; ++c) {
+        j1 = j, a1 = a;
+        convertChannel(dot, x.data() + static_cast<size_t>(c) * xStride, frame, ring1.data(), c, Lp, M, h.data(),
+                       tables.polyphaseSelector.data(), tables.startIdx.data(), tables.stopIdx.data(), &j1, &a1,
+                       y1.data() + c * yStride);
+      }
+      int j2 = j, a2 = a;
+      cyclelanes::convertComplexFrame<Split>(x.data(), xStride, C, frame, ring2.data(), Lp, M, L, h.data(),
+                                             tables.polyphaseSelector.data(), tables.startIdx.data(),
+                                             tables.stopIdx.data(), &j2, &a2, y2.data(), yStride);
+      ASSERT_EQ(0, std::memcmp(y1.data(), y2.data(), y1.size() * sizeof(Z)))
+          << L << "/" << M << " Lp " << Lp << " F " << frame << " C " << C << " split " << Split << " j0 " << j0;
+      ASSERT_EQ(0, std::memcmp(ring1.data(), ring2.data(), ring1.size() * sizeof(Z)));
+      ASSERT_EQ(j1, j2);
+      ASSERT_EQ(a1, a2);
+      j = j1, a = a1;
+    }
+  }
+}
+
+TEST(RateConverterCycleKernel, ComplexPartsInLanesEqualTheComplexDotProductKernels) {
+  // L, M, Lp, F, complex channels (4: one lane group of parts; 5 and 9: groups and a rest).
+  const int shapes[][5] = {{3, 2, 24, 1201, 4}, {2, 3, 8, 999, 5}, {5, 3, 6, 700, 9}, {1, 4, 9, 403, 4},
+                           {4, 1, 7, 300, 4},   {3, 2, 24, 20, 4}, {3, 2, 5, 300, 1}};
+  for (const auto &s : shapes) {
+    expectComplexLanesEqual<double, true>(s[0], s[1], s[2], s[3], s[4]);
+    expectComplexLanesEqual<double, false>(s[0], s[1], s[2], s[3], s[4]);
+    expectComplexLanesEqual<float, true>(s[0], s[1], s[2], s[3], s[4]);
+    expectComplexLanesEqual<float, false>(s[0], s[1], s[2], s[3], s[4]);
+  }
 }
 
 }  // namespace

@@ -85,17 +85,19 @@ def test_split_frames_and_the_parallel_loop_are_bit_exact():
     assert_close(small, reference(h, x, L, M), False)
 
 
-@pytest.mark.parametrize("frame,channels,imag,taps", [(20000, 3, 0, 30), (200, 8, 1j, 30), (20000, 11, 0, 24),
-                                                      (64, 9, 0, 6)],
-                         ids=["segments", "complex-channels", "lane-groups-and-segments", "serial-lane-group"])
-def test_parallel_frames_back_to_back_equal_each_channel_alone(frame, channels, imag, taps):
+@pytest.mark.parametrize("frame,channels,imag,taps,himag", [(20000, 3, 0, 30, 0), (200, 8, 1j, 30, 0),
+                                                            (20000, 11, 0, 24, 0), (64, 9, 0, 6, 0),
+                                                            (300, 9, 0, 30, 1j), (64, 9, 0, 6, 1j)],
+                         ids=["segments", "complex-channels", "lane-groups-and-segments", "serial-lane-group",
+                              "complex-taps", "serial-complex-taps"])
+def test_parallel_frames_back_to_back_equal_each_channel_alone(frame, channels, imag, taps, himag):
     """Several frames in a row on the parallel loop (frames long enough to be cut into segments,
-    whole complex channels, eight channels in vector lanes beside three cut into segments) and on
-    the serial loop (a small frame, eight channels in lanes and one alone): every channel bit for
-    bit what it gives on its own."""
+    whole complex channels, eight channels in vector lanes beside three cut into segments, complex
+    taps) and on the serial loop (a small frame, eight channels in lanes and one alone): every
+    channel bit for bit what it gives on its own."""
     rng = np.random.default_rng(frame)
     L, M = 3, 2
-    h = rng.uniform(-1, 1, taps * L)
+    h = rng.uniform(-1, 1, taps * L) + himag * rng.uniform(-1, 1, taps * L)
     x = rand(rng, (frame * 5, channels), imag != 0)
     parallel = run(parameters(h, L, M), x, frame=frame)
     for c in range(channels):
