@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Times the interpolation and rate-conversion kernels against scipy in one run.
 
-Usage: bench_multirate_vs_scipy.py BENCH_FIRINTERP BENCH_FIRSRC  (the programs of a build)
+Usage: bench_multirate_vs_scipy.py BENCH_FIRINTERP BENCH_FIRSRC [ROUNDS]  (the programs of a build)
 
 Double, 8 channels of 2^16 samples: interpolation by 4 with 64 taps against upfirdn(up=4); rate
 conversion 3/2 with 72 taps against upfirdn(up=3, down=2) and resample_poly(3, 2) with the same
 taps. Prints ns per output per polyphase tap (best and median of the repetitions), the ratio of
-each scipy peer's best to this best, and the parallel speed-ups on 64 channels.
+each scipy peer's best to this best, and the parallel speed-ups on 64 channels. The programs and
+the peers take turns for ROUNDS rounds (default 3) and each figure is over all of them, so that on a
+machine whose speed changes from minute to minute both sides are timed in the same phases.
 """
 
 import json
@@ -49,26 +51,40 @@ def show(results, peers, parallel_pairs):
                   f" median {serial[1] / parallel[1]:.2f}")
 
 
+def rounds(count, program, peer_fns):
+    """Programs and peers in turn, `count` times: per name all best/median pairs of the rounds."""
+    results, peers = {}, {}
+    for _ in range(count):
+        for name, (fn, work) in peer_fns.items():
+            peers.setdefault(name, []).append(time_peer(fn, work))
+        for name, figures in run_benchmark(program).items():
+            results.setdefault(name, []).append(figures)
+    over = lambda runs: (min(b for b, _ in runs), float(np.median([m for _, m in runs])))
+    return ({n: over(v) for n, v in results.items()}, {n: over(v) for n, v in peers.items()})
+
+
 def main():
+    count = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     rng = np.random.default_rng(1)
     x = rng.uniform(-1, 1, (CHANNELS, LENGTH))
     h64, h72 = rng.uniform(-1, 1, 64), rng.uniform(-1, 1, 72)
     print("interpolation by 4, 64 taps")
-    interp = {"upfirdn up=4 (scipy)": time_peer(lambda: signal.upfirdn(h64, x, up=4, axis=-1),
-                                                CHANNELS * LENGTH * 4 * 16)}
-    show(run_benchmark(sys.argv[1]), interp, [("BM_InterpolatorAccelerated/64/0", "BM_InterpolatorAccelerated/64/1")])
+    results, interp = rounds(count, sys.argv[1], {
+        "upfirdn up=4 (scipy)": (lambda: signal.upfirdn(h64, x, up=4, axis=-1), CHANNELS * LENGTH * 4 * 16)})
+    show(results, interp, [("BM_InterpolatorAccelerated/64/0", "BM_InterpolatorAccelerated/64/1")])
     print("rate conversion 3/2, 72 taps")
     work = CHANNELS * LENGTH * 3 // 2 * 24
-    peers = {"upfirdn up=3 down=2 (scipy)": time_peer(lambda: signal.upfirdn(h72, x, up=3, down=2, axis=-1), work),
-             "resample_poly 3/2 (scipy)": time_peer(lambda: signal.resample_poly(x, 3, 2, axis=-1, window=h72), work)}
-    show(run_benchmark(sys.argv[2]), peers, [("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/1"),
-                                             ("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/2"),
-                                             ("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/3"),
-                                             ("BM_RateConverterChannelLanes<double>/64/1/65536/0",
-                                              "BM_RateConverterChannelLanesParallel/64/1/0"),
-                                             ("BM_RateConverterChannelLanes<double>/64/1/65536/0",
-                                              "BM_RateConverterChannelLanesParallel/64/1/1"),
-                                             ("BM_RateConverterAccelerated/64/0", "BM_RateConverterAccelerated/64/1")])
+    results, peers = rounds(count, sys.argv[2], {
+        "upfirdn up=3 down=2 (scipy)": (lambda: signal.upfirdn(h72, x, up=3, down=2, axis=-1), work),
+        "resample_poly 3/2 (scipy)": (lambda: signal.resample_poly(x, 3, 2, axis=-1, window=h72), work)})
+    show(results, peers, [("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/1"),
+                          ("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/2"),
+                          ("BM_RateConverterLanes/64/1/0", "BM_RateConverterLanes/64/1/3"),
+                          ("BM_RateConverterChannelLanes<double>/64/1/65536/0",
+                           "BM_RateConverterChannelLanesParallel/64/1/0"),
+                          ("BM_RateConverterChannelLanes<double>/64/1/65536/0",
+                           "BM_RateConverterChannelLanesParallel/64/1/1"),
+                          ("BM_RateConverterAccelerated/64/0", "BM_RateConverterAccelerated/64/1")])
 
 
 if __name__ == "__main__":
