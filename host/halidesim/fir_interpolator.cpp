@@ -75,7 +75,7 @@ template <class In, class Coef, class Out>
 void channelOfAnyType(const In *x, const Coef *flipped, const void *tapParts, int F, int P, int L, Out *y,
                       In *context) {
   const long long S = P - 1, n = static_cast<long long>(F) * L;
-  if constexpr (std::is_same_v<In, Cx<Coef>> && std::is_same_v<In, Out> && std::is_floating_point_v<Coef>) {
+  if constexpr (complexparts::kComplexUnderRealTaps<In, Coef, Out>) {
     thread_local std::vector<Coef> xs, ys, contexts;
     xs.resize(2 * static_cast<size_t>(F));
     ys.resize(2 * static_cast<size_t>(n));
@@ -86,7 +86,7 @@ void channelOfAnyType(const In *x, const Coef *flipped, const void *tapParts, in
       interpolateChannel(xs.data() + p * F, flipped, F, P, L, ys.data() + p * n, contexts.data() + p * S);
     complexparts::joinParts(ys.data(), n, 1, n, y, n);
     complexparts::joinParts(contexts.data(), S, 1, S, context, S);
-  } else if constexpr (std::is_same_v<Coef, Cx<In>> && std::is_same_v<Out, Coef> && std::is_floating_point_v<In>) {
+  } else if constexpr (complexparts::kRealUnderComplexTaps<In, Coef, Out>) {
     thread_local std::vector<In> ys, copy;
     const In *taps = static_cast<const In *>(tapParts);
     ys.resize(2 * static_cast<size_t>(n));
@@ -104,7 +104,7 @@ void interpolate(const In *input, const Coef *flipped, int32_t F, int32_t P, int
                  In *context, int32_t grain, int32_t outIdx) {
   if (F <= 0 || P <= 0 || C <= 0 || L <= 0) return;
   thread_local std::vector<In> tapParts;
-  if constexpr (std::is_same_v<Coef, Cx<In>> && std::is_floating_point_v<In>) {
+  if constexpr (complexparts::kRealUnderComplexTaps<In, Coef, Out>) {
     const long long taps = static_cast<long long>(L) * P;
     tapParts.resize(2 * static_cast<size_t>(taps));
     complexparts::splitBlocks(flipped, taps, tapParts.data(), tapParts.data() + taps);

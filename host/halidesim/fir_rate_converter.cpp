@@ -19,6 +19,9 @@
 namespace {
 
 using taplanes::Cx;
+static_assert(complexparts::kComplexUnderRealTaps<Cx<double>, double, Cx<double>> &&
+              complexparts::kRealUnderComplexTaps<float, Cx<float>, Cx<float>> &&
+              !complexparts::kComplexUnderRealTaps<Cx<double>, Cx<double>, Cx<double>>);
 
 // Real data of one type, C channels (input c at x + c * F, outputs at y + c * Q, context at
 // context + c * (Lp - 1)) from one cycle position: the block's frame kernel in the plain dot
@@ -137,7 +140,7 @@ void convertChannels(const In *x, const Coef *flipped, int F, int Lp, int C, int
       return;
     }
   }
-  if constexpr (std::is_same_v<In, Cx<Coef>> && std::is_same_v<In, Out> && std::is_floating_point_v<Coef>) {
+  if constexpr (complexparts::kComplexUnderRealTaps<In, Coef, Out>) {
     // Complex data under real taps: both parts of every channel as real channels.
     thread_local std::vector<Coef> taps, xs, ys, contexts;
     unflip(flipped, Lp, L, taps);
@@ -156,7 +159,7 @@ void convertChannels(const In *x, const Coef *flipped, int F, int Lp, int C, int
       return;
     }
   }
-  if constexpr (std::is_same_v<Coef, Cx<In>> && std::is_same_v<Out, Coef> && std::is_floating_point_v<In>) {
+  if constexpr (complexparts::kRealUnderComplexTaps<In, Coef, Out>) {
     // Real data under complex taps: the taps' real and imaginary parts as two real filters, the
     // first on a copy of the contexts.
     thread_local std::vector<Coef> taps;

@@ -344,13 +344,10 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
   }
 
   // Complex data under real taps: each part filtered as real data (a real factor scales both parts).
-  static constexpr bool kComplexUnderRealTaps = std::is_floating_point_v<Coef> && std::is_same_v<In, Out> &&
-                                                std::is_same_v<In, firdecim::Complex<Coef>>;
-
+  static constexpr bool kComplexUnderRealTaps = complexparts::kComplexUnderRealTaps<In, Coef, Out>;
   // Real data under complex taps: each part of the output is the data filtered by that part of the
   // taps (a real factor scales both parts).
-  static constexpr bool kRealUnderComplexTaps = std::is_floating_point_v<In> && std::is_same_v<Coef, Out> &&
-                                                std::is_same_v<Coef, firdecim::Complex<In>>;
+  static constexpr bool kRealUnderComplexTaps = complexparts::kRealUnderComplexTaps<In, Coef, Out>;
   std::vector<In> taps_, parts_;
 
   UpFIRDnCacheConfig s_;

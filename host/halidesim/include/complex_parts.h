@@ -5,7 +5,23 @@
 // taps.
 #pragma once
 
+#include <type_traits>
+
 namespace complexparts {
+
+// Z holds a complex value as two parts of the floating type T (members re and im).
+template <class Z, class T>
+concept ComplexOf = std::is_floating_point_v<T> && requires(Z z) {
+  requires std::is_same_v<decltype(z.re), T>;
+  requires std::is_same_v<decltype(z.im), T>;
+};
+
+// The type sets that go part by part through real kernels: complex data under real taps (output of
+// the data's type) and real data under complex taps (output of the taps' type).
+template <class In, class Coef, class Out>
+inline constexpr bool kComplexUnderRealTaps = std::is_same_v<In, Out> && ComplexOf<In, Coef>;
+template <class In, class Coef, class Out>
+inline constexpr bool kRealUnderComplexTaps = std::is_same_v<Coef, Out> && ComplexOf<Coef, In>;
 
 // Parts of n complex values (x[i * stride + k], k < n, for each row i < rows) into real rows 2i
 // (real parts) and 2i + 1 (imaginary parts) of `parts`, each `width` long.

@@ -31,6 +31,10 @@ void upFIRPolyphaseReorder(const Coef *h, Coef *polyphase, int L, int P, int N) 
   }
 }
 
+// The complex type sets below take the real forms part by part.
+static_assert(complexparts::kComplexUnderRealTaps<firdecim::Complex<float>, float, firdecim::Complex<float>> &&
+              complexparts::kRealUnderComplexTaps<double, firdecim::Complex<double>, firdecim::Complex<double>>);
+
 // Frame kernel: for each channel, each phase and each input sample the current-frame taps in
 // increasing t, then the tap-delay taps; then the channel's tap delay line (newest first) takes
 // the newest inputs.
@@ -39,20 +43,10 @@ void upFIRPolyphaseReorder(const Coef *h, Coef *polyphase, int L, int P, int N) 
 // Complex data under real taps goes part by part the same way, real data under complex taps as two
 // real filters (frames longer than the tap delay line; shorter ones are all head).
 // VectorBody false: the loop alone (the reference of the vector form).
-// Complex data under real taps with VectorBody: both parts of every channel as real channels.
-template <class In, class Coef, class Out>
-inline constexpr bool kComplexUnderRealTaps =
-    std::is_floating_point_v<Coef> && std::is_same_v<In, Out> && std::is_same_v<In, firdecim::Complex<Coef>>;
-
-// Real data under complex taps with VectorBody: the taps' two parts as two real filters.
-template <class In, class Coef, class Out>
-inline constexpr bool kRealUnderComplexTaps =
-    std::is_floating_point_v<In> && std::is_same_v<Coef, Out> && std::is_same_v<Coef, firdecim::Complex<In>>;
-
 template <class In, class Coef, class Out, bool VectorBody = true>
 void upFIRFrameLoop(int F, int C, int L, int P, const In *x, In *d, const Coef *h, Out *y) {
   const int S = P - 1;
-  if constexpr (VectorBody && kRealUnderComplexTaps<In, Coef, Out>) {
+  if constexpr (VectorBody && complexparts::kRealUnderComplexTaps<In, Coef, Out>) {
     if (phaselanes::vectorUnit() != 0 && F > S) {
       // The first filter on a copy of the tap delay lines.
       thread_local std::vector<In> parts, ds, ys;
@@ -67,7 +61,7 @@ void upFIRFrameLoop(int F, int C, int L, int P, const In *x, In *d, const Coef *
       return;
     }
   }
-  if constexpr (VectorBody && kComplexUnderRealTaps<In, Coef, Out>) {
+  if constexpr (VectorBody && complexparts::kComplexUnderRealTaps<In, Coef, Out>) {
     if (phaselanes::vectorUnit() != 0 && F > S) {
       thread_local std::vector<Coef> xs, ds, ys;
       const long long n = static_cast<long long>(F) * L;
@@ -130,7 +124,8 @@ inline bool hasZeroPart(X v) {
 template <class In, class Coef, class Out>
 void upFIRFrameIpp(int F, int C, int L, int P, const In *x, In *d, const Coef *h, Out *y, In *w) {
   if constexpr ((std::is_same_v<In, Coef> && std::is_same_v<In, Out> && std::is_floating_point_v<In>) ||
-                kComplexUnderRealTaps<In, Coef, Out> || kRealUnderComplexTaps<In, Coef, Out>) {
+                complexparts::kComplexUnderRealTaps<In, Coef, Out> ||
+                complexparts::kRealUnderComplexTaps<In, Coef, Out>) {
     if (phaselanes::vectorUnit() != 0) return upFIRFrameLoop(F, C, L, P, x, d, h, y);
   }
   const int S = P - 1;
