@@ -1,8 +1,13 @@
 // Constant source, signal source (file or inline) and recording sink.
 #include "host_blocks.h"
 
+#include "signal_stream.h"
+
+#include <zeb.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace engine {
 namespace {
@@ -160,12 +165,151 @@ class SignalSource : public HostBlock {
   SourceData data_;
 };
 
+// How a sink's input is recorded: the element type of the file, the bytes of one element and
+// the shape of what one hit adds.
+struct RecordingLayout {
+  size_t partBytes = 0;  // one real element
+  int64_t rawBytes = 0;  // a 16-byte fixed-point container (or an opaque type): kept as raw bytes
+  size_t elementBytes = 0;  // both parts of a complex value; the raw bytes of an opaque one
+  bool frame = false;
+  int64_t width = 0;       // compiled elements of the input
+  int64_t rowsPerHit = 1;  // frame rows (compiled; variable-size frames add their current rows)
+  int64_t cols = 0;        // channels of a frame
+  bool matrix = false;     // a sample-based matrix: one (rows, cols) matrix per hit
+};
+
+// The layout of the sink's input, and the record's element type and fixed-point attributes.
+RecordingLayout layoutOf(const TesStruct *S, SinkRecord &record) {
+  const TesPort &p = S->inputs[0];
+  RecordingLayout l;
+  NumericArray &a = record.signal;
+  a.complex = p.complexity == 1;
+  if (elementTypeOfDataTypeId(p.dataType, a.type)) {
+    l.partBytes = elementSize(a.type);
+  } else if (const tes::DataTypeInfo *t = tqGetDataTypeInfo(S, p.dataType); t && t->isFixedPoint) {
+    record.fixedPoint = !t->scaledDouble;
+    record.isSigned = t->isSigned;
+    record.wordLength = t->wordLength;
+    record.fractionLength = t->fractionLength;
+    l.partBytes = static_cast<size_t>(t->size);
+    if (t->scaledDouble) a.type = ElementType::Float64;
+    else if (t->size == 1) a.type = t->isSigned ? ElementType::Int8 : ElementType::UInt8;
+    else if (t->size == 2) a.type = t->isSigned ? ElementType::Int16 : ElementType::UInt16;
+    else if (t->size == 4) a.type = t->isSigned ? ElementType::Int32 : ElementType::UInt32;
+    else if (t->size == 8) a.type = t->isSigned ? ElementType::Int64 : ElementType::UInt64;
+    else {
+      a.type = ElementType::UInt8;
+      l.rawBytes = t->size;
+    }
+  } else {
+    a.type = ElementType::UInt8;  // an opaque type: its bytes
+    l.rawBytes = tes::elementBytes(S, p.dataType, 0) > 0 ? tes::elementBytes(S, p.dataType, 0) : 1;
+    l.partBytes = static_cast<size_t>(l.rawBytes);
+  }
+  if (l.rawBytes) a.complex = false;  // raw bytes of both parts stay together in the last dimension
+  l.elementBytes = l.partBytes * (p.complexity == 1 ? 2 : 1);
+  l.frame = tqGetInputPortFrameData(S, 0) == 1;
+  l.width = tes::portElementCount(p) > 0 ? tes::portElementCount(p) : 0;
+  l.rowsPerHit = l.frame && p.numDims >= 1 ? p.dims[0] : 1;
+  l.cols = l.rowsPerHit > 0 ? l.width / l.rowsPerHit : 0;
+  l.matrix = !l.frame && p.numDims >= 2 && p.dims[0] > 1 && p.dims[1] > 1;
+  return l;
+}
+
+// The shape of the recording after `rows` rows (hits, or frame rows): (rows, width),
+// (rows, channels) or (rows, matrix rows, matrix cols), with a last dimension of raw bytes.
+std::vector<int64_t> recordingShape(const RecordingLayout &l, const TesPort &p, int64_t rows) {
+  std::vector<int64_t> shape;
+  if (l.frame)
+    shape = {rows, l.cols};
+  else if (l.matrix)
+    shape = {rows, p.dims[0], p.dims[1]};
+  else
+    shape = {rows, l.width};
+  if (l.rawBytes) shape.push_back(static_cast<int64_t>(l.elementBytes));
+  return shape;
+}
+
+// A recording that goes to its file as the run goes: each hit is turned row-major and appended.
+class RecordingStream {
+ public:
+  RecordingStream(const std::string &path, const std::string &format, int sampleRate, const RecordingLayout &layout,
+                  const SinkRecord &record, const TesPort &p)
+      : layout_(layout), record_(record) {
+    std::vector<int64_t> rowShape = recordingShape(layout, p, 0);
+    rowShape.erase(rowShape.begin());
+    if (format == "wav") {
+      if (record.signal.complex) failWrite("unsupportedType", path, "complex data cannot be written to .wav");
+      if (rowShape.size() != 1) failWrite("badShape", path, "a .wav file holds (frames, channels)");
+      wav_ = std::make_unique<WavStream>(path, static_cast<int>(rowShape[0]), sampleRate);
+    } else {
+      npy_ = std::make_unique<NpyStream>(path, record.signal.type, record.signal.complex, rowShape);
+    }
+    if (layout.matrix) matrixRows_ = p.dims[0], matrixCols_ = p.dims[1];
+  }
+
+  // One hit of n elements, column-major as the port holds them.
+  void append(const unsigned char *u, long long n) {
+    const size_t eb = layout_.elementBytes;
+    int64_t rows = 1, rowLength = n, colsInHit = 1;
+    if (layout_.frame && layout_.cols > 0) {
+      rows = n / layout_.cols;
+      rowLength = layout_.cols;
+      colsInHit = layout_.cols;
+    } else if (layout_.matrix) {
+      rows = matrixRows_;  // a matrix per hit, transposed row by row
+      colsInHit = matrixCols_;
+    }
+    // Row-major: element (r, c) of a hit of `rows` rows.
+    row_.resize(static_cast<size_t>(n) * eb);
+    if (colsInHit == 1 && !layout_.matrix) {
+      std::memcpy(row_.data(), u, row_.size());
+    } else {
+      for (int64_t r = 0; r < rows; ++r)
+        for (int64_t c = 0; c < colsInHit; ++c)
+          std::memcpy(&row_[static_cast<size_t>(r * colsInHit + c) * eb], u + static_cast<size_t>(c * rows + r) * eb, eb);
+    }
+    if (npy_) {
+      npy_->append(row_.data(), layout_.matrix ? 1 : rows);
+      return;
+    }
+    // A .wav stream holds one frame per row of real values.
+    scratch_.type = record_.signal.type;
+    scratch_.complex = false;
+    scratch_.data.assign(row_.begin(), row_.end());
+    values_.resize(static_cast<size_t>(n));
+    for (long long i = 0; i < n; ++i) values_[static_cast<size_t>(i)] = scratch_.valueAt(i);
+    wav_->append(values_.data(), n / (rowLength > 0 ? rowLength : 1));
+  }
+
+  void close() {
+    if (npy_) npy_->close();
+    if (wav_) wav_->close();
+  }
+
+ private:
+  [[noreturn]] static void failWrite(const std::string &key, const std::string &path, const std::string &what) {
+    throw zeb::HostError("dsphost:signalFile:" + key, path + ": " + what, {path, what});
+  }
+
+  RecordingLayout layout_;
+  const SinkRecord &record_;
+  int64_t matrixRows_ = 0, matrixCols_ = 0;
+  std::unique_ptr<NpyStream> npy_;
+  std::unique_ptr<WavStream> wav_;
+  std::vector<unsigned char> row_;
+  NumericArray scratch_;
+  std::vector<double> values_;
+};
+
 class Sink : public HostBlock {
  public:
-  explicit Sink(const ModelBlock &b) {
+  Sink(const ModelBlock &b, const std::string &recordFolder) {
     record_.name = b.name;
     record_.format = b.sinkFormat;
     record_.sampleRate = b.sampleRate;
+    if (!recordFolder.empty())
+      record_.file = (std::filesystem::path(recordFolder) / (b.name + "." + b.sinkFormat)).string();
   }
 
   void initializeSizes(TesStruct *S) override {
@@ -184,56 +328,51 @@ class Sink : public HostBlock {
     const long long n = variableFrame ? tqGetInputPortWidth(S, 0) : tes::portElementCount(S->inputs[0]);
     const long long eb = tes::elementBytes(S, S->inputs[0].dataType, S->inputs[0].complexity);
     if (!u || n < 0 || eb <= 0) return;
+    ++hits_;
+    if (!record_.file.empty()) {
+      openStream(S);
+      stream_->append(u, n);
+      if (layout_.frame && layout_.cols > 0) streamedRows_ += n / layout_.cols;
+      return;
+    }
     bytes_.insert(bytes_.end(), u, u + n * eb);
     hitElements_.push_back(n);
-    ++hits_;
   }
 
-  // Assembles the recorded hits into one column-major array.
+  // Completes the recording: the file of a streamed one, else the recorded hits as one
+  // column-major array.
   void finish(const TesStruct *S) {
-    const TesPort &p = S->inputs[0];
-    NumericArray &a = record_.signal;
-    a.complex = p.complexity == 1;
-    // Bytes of one real element and, for a 16-byte fixed-point container, a trailing dimension.
-    size_t partBytes = 0;
-    int64_t rawBytes = 0;
-    if (elementTypeOfDataTypeId(p.dataType, a.type)) {
-      partBytes = elementSize(a.type);
-    } else if (const tes::DataTypeInfo *t = tqGetDataTypeInfo(S, p.dataType); t && t->isFixedPoint) {
-      record_.fixedPoint = !t->scaledDouble;
-      record_.isSigned = t->isSigned;
-      record_.wordLength = t->wordLength;
-      record_.fractionLength = t->fractionLength;
-      partBytes = static_cast<size_t>(t->size);
-      if (t->scaledDouble) a.type = ElementType::Float64;
-      else if (t->size == 1) a.type = t->isSigned ? ElementType::Int8 : ElementType::UInt8;
-      else if (t->size == 2) a.type = t->isSigned ? ElementType::Int16 : ElementType::UInt16;
-      else if (t->size == 4) a.type = t->isSigned ? ElementType::Int32 : ElementType::UInt32;
-      else if (t->size == 8) a.type = t->isSigned ? ElementType::Int64 : ElementType::UInt64;
-      else {
-        a.type = ElementType::UInt8;
-        rawBytes = t->size;
-      }
-    } else {
-      a.type = ElementType::UInt8;  // an opaque type: its bytes
-      rawBytes = tes::elementBytes(S, p.dataType, 0) > 0 ? tes::elementBytes(S, p.dataType, 0) : 1;
-      partBytes = static_cast<size_t>(rawBytes);
+    if (!record_.file.empty()) {
+      openStream(S);  // a sink that was never hit still leaves an empty recording
+      finished_ = true;
+      std::unique_ptr<RecordingStream> stream = std::move(stream_);
+      record_.signal.shape = recordingShape(layout_, S->inputs[0], layout_.frame ? streamedRows_ : hits_);
+      stream->close();
+      return;
     }
-    if (rawBytes) a.complex = false;  // raw bytes of both parts stay together in the last dimension
-    const bool frame = tqGetInputPortFrameData(S, 0) == 1;
-    const int64_t width = tes::portElementCount(p) > 0 ? tes::portElementCount(p) : 0;
-    const int64_t rowsPerHit = frame && p.numDims >= 1 ? p.dims[0] : 1;
-    const int64_t cols = rowsPerHit > 0 ? width / rowsPerHit : 0;
-    if (frame)
-      a.shape = {hits_ * rowsPerHit, cols};
-    else if (p.numDims >= 2 && p.dims[0] > 1 && p.dims[1] > 1)
-      a.shape = {hits_, p.dims[0], p.dims[1]};
-    else
-      a.shape = {hits_, width};
-    // One element's bytes: both parts of a complex value.
-    const size_t eb = partBytes * (p.complexity == 1 ? 2 : 1);
-    if (rawBytes) a.shape.push_back(static_cast<int64_t>(eb));
-    if (!rawBytes && cols > 0 &&
+    assemble(S);
+  }
+
+  const SinkRecord &record() const { return record_; }
+
+ private:
+  void openStream(const TesStruct *S) {
+    if (stream_ || finished_) return;
+    layout_ = layoutOf(S, record_);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(record_.file).parent_path(), ec);
+    stream_ = std::make_unique<RecordingStream>(record_.file, record_.format, record_.sampleRate, layout_, record_,
+                                                S->inputs[0]);
+  }
+
+  void assemble(const TesStruct *S) {
+    const TesPort &p = S->inputs[0];
+    const RecordingLayout l = layoutOf(S, record_);
+    NumericArray &a = record_.signal;
+    const size_t eb = l.elementBytes;
+    const int64_t width = l.width, rowsPerHit = l.rowsPerHit, cols = l.cols;
+    a.shape = recordingShape(l, p, l.frame ? hits_ * rowsPerHit : hits_);
+    if (!l.rawBytes && cols > 0 &&
         std::any_of(hitElements_.begin(), hitElements_.end(), [&](long long n) { return n != width; })) {
       // Frames of varying length: each hit adds its current rows.
       int64_t rows = 0;
@@ -263,7 +402,7 @@ class Sink : public HostBlock {
           const size_t from = ((h * width) + c * rowsPerHit + r) * eb;
           const int64_t to = c * totalRows + h * rowsPerHit + r;
           if (from + eb > bytes_.size()) continue;
-          if (rawBytes) {
+          if (l.rawBytes) {
             for (size_t k = 0; k < eb; ++k) a.data[k * elementsPerLayer + to] = bytes_[from + k];
           } else {
             std::memcpy(&a.data[to * eb], &bytes_[from], eb);
@@ -271,22 +410,24 @@ class Sink : public HostBlock {
         }
   }
 
-  const SinkRecord &record() const { return record_; }
-
- private:
   SinkRecord record_;
   std::vector<long long> hitElements_;
   std::vector<unsigned char> bytes_;
   int64_t hits_ = 0;
+  // Streaming to record_.file.
+  RecordingLayout layout_;
+  std::unique_ptr<RecordingStream> stream_;
+  int64_t streamedRows_ = 0;
+  bool finished_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<HostBlock> makeHostBlock(const ModelBlock &block) {
+std::unique_ptr<HostBlock> makeHostBlock(const ModelBlock &block, const std::string &recordFolder) {
   switch (block.kind) {
     case BlockKind::ConstantSource: return std::make_unique<ConstantSource>(block);
     case BlockKind::FileSource: return std::make_unique<SignalSource>(block);
-    case BlockKind::Sink: return std::make_unique<Sink>(block);
+    case BlockKind::Sink: return std::make_unique<Sink>(block, recordFolder);
     default: return nullptr;
   }
 }

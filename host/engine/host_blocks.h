@@ -7,6 +7,7 @@
 #include <tes.h>
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -18,7 +19,9 @@ class HostBlock {
   virtual void outputs(TesStruct *S, int tid) = 0;
 };
 
-std::unique_ptr<HostBlock> makeHostBlock(const ModelBlock &block);
+// A sink streams its recording to recordFolder/<name>.<format> when the folder is given, and
+// keeps it in memory otherwise.
+std::unique_ptr<HostBlock> makeHostBlock(const ModelBlock &block, const std::string &recordFolder);
 
 // The record of a sink, once the run has ended; null for another kind of block.
 const SinkRecord *sinkRecordOf(const HostBlock &block);

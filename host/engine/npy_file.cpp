@@ -1,8 +1,10 @@
 // .npy reader and writer. The header is outside input: every field is parsed strictly, sizes
 // are checked against overflow and against the bytes the file really holds.
 #include <engine/signal_file.h>
+#include "signal_file_parts.h"
 #include <zeb.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -268,24 +270,33 @@ NumericArray readNpy(const std::string &path) {
   return a;
 }
 
+std::string npyHeader(ElementType type, bool complex, bool fortranOrder, const std::vector<int64_t> &shape,
+                      size_t minimumLength) {
+  std::ostringstream dict;
+  dict << "{'descr': '" << descrOf(type, complex) << "', 'fortran_order': " << (fortranOrder ? "True" : "False")
+       << ", 'shape': (";
+  for (size_t i = 0; i < shape.size(); ++i) dict << (i ? ", " : "") << shape[i];
+  if (shape.size() == 1) dict << ",";
+  dict << "), }";
+  std::string header = dict.str();
+  // Magic, version and length (10 bytes), the dict, spaces and a newline: a multiple of 64.
+  size_t total = 10 + header.size() + 1;
+  total = std::max(total, minimumLength);
+  total += (64 - total % 64) % 64;
+  header.append(total - 10 - header.size() - 1, ' ');
+  header.push_back('\n');
+  const size_t length = header.size();
+  const char prefix[10] = {'\x93', 'N', 'U', 'M', 'P', 'Y', 1, 0, static_cast<char>(length & 0xff),
+                           static_cast<char>(length >> 8)};
+  return std::string(prefix, 10) + header;
+}
+
 void writeNpy(const std::string &path, const NumericArray &a) {
   if (a.complex && a.type != ElementType::Float64 && a.type != ElementType::Float32)
     fail("unsupportedType", path, "complex integer data cannot be written to .npy");
-  std::ostringstream dict;
-  dict << "{'descr': '" << descrOf(a.type, a.complex) << "', 'fortran_order': True, 'shape': (";
-  for (size_t i = 0; i < a.shape.size(); ++i) dict << (i ? ", " : "") << a.shape[i];
-  if (a.shape.size() == 1) dict << ",";
-  dict << "), }";
-  std::string header = dict.str();
-  const size_t unpadded = 10 + header.size() + 1;
-  header.append((64 - unpadded % 64) % 64, ' ');
-  header.push_back('\n');
+  const std::string header = npyHeader(a.type, a.complex, true, a.shape);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) fail("cannotWrite", path, "cannot create the file");
-  const unsigned char prefix[10] = {0x93, 'N', 'U', 'M', 'P', 'Y', 1, 0,
-                                    static_cast<unsigned char>(header.size() & 0xff),
-                                    static_cast<unsigned char>(header.size() >> 8)};
-  out.write(reinterpret_cast<const char *>(prefix), 10);
   out.write(header.data(), static_cast<std::streamsize>(header.size()));
   out.write(reinterpret_cast<const char *>(a.data.data()), static_cast<std::streamsize>(a.data.size()));
   if (!out) fail("cannotWrite", path, "write failed");

@@ -17,6 +17,10 @@ namespace engine {
 Simulation::Impl::Impl(Model m, SimulationOptions o) : model(std::move(m)), options(std::move(o)) {
   codeArray.reset(qyCreateDoubleScalar(0));
   code = qyGetPr(codeArray.get());
+  warningSink = [this](std::string_view text) {
+    std::lock_guard lock(warningsMutex);
+    warnings.emplace_back(text);
+  };
   installCatalogWarningFormatter();
   installMinMaxLogPaths();
   emptyArray.reset(qyCreateDoubleMatrix(0, 0, qyREAL));
@@ -65,7 +69,7 @@ void Simulation::Impl::build() {
       recordInfo.pluginName = mb.deliverable;
       recordInfo.dialogParams = std::move(mb.parameters);
     } else {
-      b.host = makeHostBlock(mb);
+      b.host = makeHostBlock(mb, options.recordFolder);
       recordInfo.pluginName = mb.kind == BlockKind::Sink ? "host_sink" : "host_source";
     }
     b.record.reset(tes::createBlockRecord(modelRecord.get(), std::move(recordInfo)));
@@ -171,20 +175,29 @@ void Simulation::Impl::allocate() {
 }
 
 void Simulation::Impl::planSteps() {
+  tuneSchedule.clear();
+  for (const TuneEvent &e : model.tuning) tuneSchedule.push_back(&e);
+  std::stable_sort(tuneSchedule.begin(), tuneSchedule.end(),
+                   [](const TuneEvent *a, const TuneEvent *b) { return a->step < b->step; });
+  nextTune = 0;
   taskOrder.assign(taskRatios.size(), {});
   for (int i : order) {
     BlockInstance &b = blocks[i];
     for (int t : b.tasks) taskOrder[t].push_back(i);
     const TesStruct *S = b.record.get();
     b.variableSize = !S->dimsRules.empty();
+    b.hasUpdate = S->methods.mdlUpdate != nullptr;
+    b.hitsEveryStep = std::any_of(b.tasks.begin(), b.tasks.end(), [&](int t) { return taskRatios[t] == 1; });
     for (size_t p = 0; p < b.inputs.size(); ++p)
       b.variableSize |= b.inputs[p].block >= 0 && tqGetInputPortDimensionsMode(S, static_cast<int>(p)) == 1;
   }
 }
 
 void Simulation::Impl::runStep() {
-  for (TuneEvent &e : model.tuning)
+  while (nextTune < tuneSchedule.size() && tuneSchedule[nextTune]->step <= step) {
+    const TuneEvent &e = *tuneSchedule[nextTune++];
     if (e.step == step && e.value) applyTuning(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+  }
   TesModel &settings = *modelRecord->model;
   tes::setStepHits(settings, step, taskRatios, settings.startTime, basePeriod);
   // Host allocations blocks leave behind during the step are reclaimed when it ends.
@@ -205,15 +218,16 @@ void Simulation::Impl::runStep() {
     settings.currentTid = 0;
     for (int i : order) {
       BlockInstance &b = blocks[i];
-      b.hitThisStep = false;
-      for (int t : b.tasks) b.hitThisStep |= step % taskRatios[t] == 0;
-      if (b.hitThisStep && !enabledNow(b)) b.hitThisStep = false;
+      b.hitThisStep = b.hitsEveryStep;
+      if (!b.hitThisStep)
+        for (int t : b.tasks) b.hitThisStep |= step % taskRatios[t] == 0;
+      if (b.hitThisStep && b.enable.block >= 0 && !enabledNow(b)) b.hitThisStep = false;
       if (!b.hitThisStep) continue;
       prepare(b);
       callOutputs(b, 0, false);
     }
     for (int i : order)
-      if (blocks[i].hitThisStep) callUpdate(blocks[i], 0, false);
+      if (blocks[i].hitThisStep && blocks[i].hasUpdate) callUpdate(blocks[i], 0, false);
   } else {
     for (size_t t = 0; t < taskRatios.size(); ++t) {
       if (step % taskRatios[t] != 0) continue;
@@ -221,13 +235,13 @@ void Simulation::Impl::runStep() {
       settings.currentTid = tid;
       for (int i : taskOrder[t]) {
         BlockInstance &b = blocks[i];
-        b.hitThisStep = enabledNow(b);
+        b.hitThisStep = b.enable.block < 0 || enabledNow(b);
         if (!b.hitThisStep) continue;
         prepare(b);
         callOutputs(b, tid, true);
       }
       for (int i : taskOrder[t])
-        if (blocks[i].hitThisStep) callUpdate(blocks[i], tid, true);
+        if (blocks[i].hitThisStep && blocks[i].hasUpdate) callUpdate(blocks[i], tid, true);
     }
   }
   ++step;
@@ -278,7 +292,12 @@ void Simulation::Impl::terminateAll() {
       if (!first) first = e;
     }
     tes::clearUserData(b.record.get());
-    if (b.host) finishSink(*b.host, b.record.get());
+    if (!b.host) continue;
+    try {
+      finishSink(*b.host, b.record.get());
+    } catch (const zeb::HostError &e) {
+      if (!first) first = engineError(b.path, e.id(), e.args());
+    }
   }
   if (first) throw *first;
 }
@@ -444,6 +463,7 @@ void writeSinkRecords(const std::vector<SinkRecord> &sinks, const std::string &f
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   for (const SinkRecord &r : sinks) {
+    if (!r.file.empty()) continue;
     const std::string path = (std::filesystem::path(folder) / (r.name + "." + r.format)).string();
     if (r.format == "wav")
       writeWav(path, r.signal, r.sampleRate);

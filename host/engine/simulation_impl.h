@@ -10,6 +10,7 @@
 #include <zeb.h>
 
 #include <map>
+#include <mutex>
 #include <optional>
 
 namespace engine {
@@ -37,16 +38,22 @@ struct BlockInstance {
   std::vector<int> tasks;       // tasks the block runs in, ascending
   bool constantOnly = false;    // every rate constant: outputs once after start
   bool variableSize = false;    // has variable-size inputs or output dimension rules
+  bool hasUpdate = false;       // has mdlUpdate (known once compiled)
+  bool hitsEveryStep = false;   // runs in a task of the base rate
   bool hitThisStep = false;
 };
 
 struct Simulation::Impl {
   Model model;
   SimulationOptions options;
-  // Warnings raised while the engine runs one of its public calls (outermost call only).
+  // Warnings raised while the engine runs one of its public calls (outermost call only): the
+  // handler is made once and installed around each call, so a step with no warning builds
+  // nothing.
   std::vector<std::string> warnings;
+  std::mutex warningsMutex;
+  zeb::WarningHandler warningSink;
+  zeb::WarningHandler previousWarningHandler;
   int callDepth = 0;
-  std::optional<zeb::WarningCollector> collector;
   tes::RecordPtr modelRecord;
   std::map<std::string, std::unique_ptr<zeb::Deliverable>> deliverables;
   std::vector<BlockInstance> blocks;
@@ -59,6 +66,9 @@ struct Simulation::Impl {
   double basePeriod = 1.0;
   int64_t totalSteps = 0;
   int64_t step = 0;
+  // The model's tuning events in step order (stable), and the next one to apply.
+  std::vector<const TuneEvent *> tuneSchedule;
+  size_t nextTune = 0;
   bool compiled = false;
   bool compileFailed = false;
   bool startedRun = false;
@@ -75,12 +85,11 @@ struct Simulation::Impl {
   class CollectWarnings {
    public:
     explicit CollectWarnings(Impl &s) : s_(s) {
-      if (s_.callDepth++ == 0) s_.collector.emplace();
+      if (s_.callDepth++ == 0) s_.previousWarningHandler = zeb::setWarningHandler(s_.warningSink);
     }
     ~CollectWarnings() {
       if (--s_.callDepth > 0) return;
-      for (auto &w : s_.collector->warnings()) s_.warnings.push_back(std::move(w));
-      s_.collector.reset();
+      zeb::setWarningHandler(std::move(s_.previousWarningHandler));
     }
     CollectWarnings(const CollectWarnings &) = delete;
     CollectWarnings &operator=(const CollectWarnings &) = delete;

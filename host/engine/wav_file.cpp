@@ -1,5 +1,6 @@
 // .wav signal files through libsndfile, and the choice of reader by file extension.
 #include <engine/signal_file.h>
+#include "signal_file_parts.h"
 #include <zeb.h>
 
 #include <sndfile.h>
@@ -32,6 +33,11 @@ std::vector<unsigned char> toColumnMajor(const std::vector<double> &inter, int64
 }
 
 }  // namespace
+
+short pcm16Sample(double x) {
+  const double scaled = x * 32768.0;
+  return static_cast<short>(std::isnan(scaled) ? 0.0 : std::clamp(std::round(scaled), -32768.0, 32767.0));
+}
 
 NumericArray readWav(const std::string &path, int *sampleRate) {
   SF_INFO info{};
@@ -67,8 +73,7 @@ void writeWav(const std::string &path, const NumericArray &a, int sampleRate) {
   std::vector<short> inter(static_cast<size_t>(frames * channels));
   for (int64_t f = 0; f < frames; ++f)
     for (int64_t c = 0; c < channels; ++c) {
-      const double x = a.valueAt(c * frames + f) * 32768.0;
-      inter[f * channels + c] = static_cast<short>(std::isnan(x) ? 0.0 : std::clamp(std::round(x), -32768.0, 32767.0));
+      inter[f * channels + c] = pcm16Sample(a.valueAt(c * frames + f));
     }
   if (sf_writef_short(file.get(), inter.data(), frames) != frames)
     fail("cannotWrite", path, "write failed");

@@ -48,6 +48,8 @@ int simulate(const std::vector<std::string> &args) {
       return usage();
   }
   if (modelPath.empty() || out.empty()) return usage();
+  // Sinks write their files as the run goes, so a long run holds no recording in memory.
+  options.recordFolder = out;
   engine::Simulation sim(engine::readModelFile(modelPath), options);
   try {
     sim.run();

@@ -19,7 +19,7 @@ namespace {
 std::mutex folderMutex;
 std::string folderOverride;
 
-thread_local Deliverable *currentDeliverable = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local Deliverable *currentDeliverable = nullptr;
 
 class CurrentGuard {
  public:

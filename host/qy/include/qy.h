@@ -142,6 +142,9 @@ class AllocationScope {
   size_t liveArrays() const;
 
   struct Impl;
+  // The scope's tracking sets, made on first use.
+  Impl &impl();
+  Impl *implIfAny() const { return impl_.get(); }
 
  private:
   std::unique_ptr<Impl> impl_;

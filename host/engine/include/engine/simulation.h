@@ -30,6 +30,10 @@ struct SimulationOptions {
   // An "update diagram" run: compile only, with the simulation mode 1 (parameters not yet
   // evaluated), in which blocks skip the checks of empty parameters. start() refuses to run.
   bool updateDiagramOnly = false;
+  // When set, each sink writes its recording to recordFolder/<sink>.npy (or .wav) as the run
+  // goes, and its SinkRecord holds the shape, type and file but no samples. A run that stops
+  // with an error leaves each file valid with the hits recorded before it.
+  std::string recordFolder;
   // Called before every method the engine sends: block path, method code, task id (-1 when the
   // method takes none).
   std::function<void(const std::string &blockPath, int methodCode, int tid)> trace;
@@ -49,6 +53,7 @@ struct SinkRecord {
   bool isSigned = false;
   int wordLength = 0;
   int fractionLength = 0;
+  std::string file;  // the file a streamed recording went to (empty: the samples are in signal)
 };
 
 class Simulation {
@@ -113,7 +118,7 @@ class Simulation {
 // one line per block and label, "<path>: <label>: min <v> max <v> overflows <n>".
 std::string minMaxLogReport();
 
-// Writes every sink's signal to folder/<sink>.npy (or .wav).
+// Writes every sink's signal to folder/<sink>.npy (or .wav); streamed recordings are already there.
 void writeSinkRecords(const std::vector<SinkRecord> &sinks, const std::string &folder);
 
 }  // namespace engine

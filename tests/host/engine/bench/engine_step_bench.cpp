@@ -1,12 +1,17 @@
-// Per-step overhead of the engine: a constant source feeding a chain of pass-through test blocks, stepped in single-tasking (method code 104 through zebFunction) and multitasking
-// (the method table) mode. Reported per block and step, so that kernels measured later are not
-// hidden by the host.
+// Per-step overhead of the engine: a constant source feeding a chain of pass-through test blocks,
+// stepped in single-tasking (method code 104 through zebFunction) and multitasking (the method
+// table) mode. Reported per block and step, so that kernels measured later are not hidden by the
+// host. BM_StepFloor is the floor the engine is measured against: the same blocks' output
+// functions called in execution order through their function pointers by a plain loop.
 #include <engine/model.h>
 #include <engine/simulation.h>
 
 #include <benchmark/benchmark.h>
 
+#include <tes.h>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,10 +45,35 @@ void run(benchmark::State &state, bool multitasking) {
   sim.terminate();
 }
 
+void BM_StepFloor(benchmark::State &state) {
+  const int blocks = static_cast<int>(state.range(0));
+  const int width = static_cast<int>(state.range(1));
+  engine::SimulationOptions options;
+  options.deliverableFolder = TESSARYN_BENCH_DELIVERABLE_DIR;
+  engine::Simulation sim(engine::parseModel(chainModel(blocks, width, false), ".", "chain"), options);
+  sim.start();
+  struct Call {
+    TesStruct *record;
+    TesTidMethod outputs;
+  };
+  std::vector<Call> calls;
+  for (const std::string &name : sim.executionOrder()) {
+    TesStruct *S = sim.record(name);
+    if (name != "c" && S && S->methods.mdlOutputs) calls.push_back({S, S->methods.mdlOutputs});
+  }
+  if (static_cast<int>(calls.size()) != blocks) state.SkipWithError("a block has no output function");
+  for (auto _ : state)
+    for (const Call &c : calls) c.outputs(c.record, 0);
+  state.counters["per_block_step"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * blocks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  sim.terminate();
+}
+
 void BM_StepSingleTasking(benchmark::State &state) { run(state, false); }
 void BM_StepMultitasking(benchmark::State &state) { run(state, true); }
 
 }  // namespace
 
+BENCHMARK(BM_StepFloor)->Args({1, 1})->Args({16, 1})->Args({64, 1})->Args({64, 256});
 BENCHMARK(BM_StepSingleTasking)->Args({1, 1})->Args({16, 1})->Args({64, 1})->Args({64, 256});
 BENCHMARK(BM_StepMultitasking)->Args({1, 1})->Args({16, 1})->Args({64, 1})->Args({64, 256});

@@ -1,0 +1,114 @@
+// Sinks that stream their recordings to files as the run goes: the files hold exactly what the
+// in-memory recording holds, whatever the signal's layout, and a run that stops with an error
+// leaves a valid file of the hits recorded before it.
+#include "engine_fixture.h"
+
+using engine::Simulation;
+
+namespace {
+
+// Every layout a sink records: sample vectors, frames of several channels, sample matrices,
+// complex values, fixed-point stored integers (1 to 8 bytes, and 16-byte raw containers),
+// variable-size frames, and a sink that is never hit.
+const char *const kModels[] = {
+    R"({"steps": 4, "blocks": [{"name": "s", "source": "signal", "value": [[1, 10, 100], [2, 20, 200], [3, 30, 300]]},
+        {"name": "out", "sink": "npy"}], "lines": [{"from": "s", "to": "out"}]})",
+    R"({"steps": 3, "blocks": [
+        {"name": "s", "source": "signal", "value": [[1, 10], [2, 20], [3, 30], [4, 40], [5, 50]], "samples_per_frame": 2},
+        {"name": "out", "sink": "npy"}], "lines": [{"from": "s", "to": "out"}]})",
+    R"({"steps": 2, "blocks": [{"name": "c", "source": "constant", "value": [[1, 2, 3], [4, 5, 6]]},
+        {"name": "t", "deliverable": "tst_eng_passthrough"}, {"name": "out", "sink": "npy"}],
+        "lines": [{"from": "c", "to": "t"}, {"from": "t", "to": "out"}]})",
+    R"({"steps": 3, "blocks": [{"name": "c", "source": "constant", "value": {"real": [1.5, 2], "imag": [-3, 4]}},
+        {"name": "t", "deliverable": "tst_eng_passthrough"}, {"name": "out", "sink": "npy"}],
+        "lines": [{"from": "c", "to": "t"}, {"from": "t", "to": "out"}]})",
+    R"({"steps": 3, "blocks": [
+        {"name": "s", "source": "signal", "value": [[0.5, -0.25], [0.75, 2], [-2, 0.125]], "samples_per_frame": 2,
+         "fixed_point": {"signed": true, "word_length": 16, "fraction_length": 15}},
+        {"name": "w", "source": "signal", "value": [0.5, -0.25, 3],
+         "fixed_point": {"signed": true, "word_length": 100, "fraction_length": 60}},
+        {"name": "out", "sink": "npy"}, {"name": "wide", "sink": "npy"}],
+        "lines": [{"from": "s", "to": "out"}, {"from": "w", "to": "wide"}]})",
+    R"({"steps": 5, "blocks": [
+        {"name": "s", "source": "signal", "value": [[1, 10], [2, 20], [3, 30], [4, 40], [5, 50], [6, 60], [7, 70]],
+         "rows_per_step": [2, 0, 3]},
+        {"name": "out", "sink": "npy"}], "lines": [{"from": "s", "to": "out"}]})",
+    R"({"steps": 4, "blocks": [{"name": "s", "source": "signal", "value": [0.5, -0.5, 0.25, 1]},
+        {"name": "fast", "deliverable": "tst_eng_passthrough"},
+        {"name": "slow", "sink": "npy"}, {"name": "audio", "sink": "wav", "sample_rate": 16000}],
+        "lines": [{"from": "s", "to": "fast"}, {"from": "fast", "to": "slow"}, {"from": "s", "to": "audio"}]})",
+    R"({"steps": 0, "blocks": [{"name": "s", "source": "signal", "value": [[1, 2]]},
+        {"name": "out", "sink": "npy"}], "lines": [{"from": "s", "to": "out"}]})",
+};
+
+}  // namespace
+
+TEST_F(EngineTest, StreamedRecordingsHoldWhatTheMemoryRecordingHolds) {
+  for (const char *json : kModels) {
+    SCOPED_TRACE(json);
+    Simulation inMemory(model(json), options());
+    inMemory.run();
+    const std::filesystem::path folder = dir_ / "streamed";
+    std::filesystem::remove_all(folder);
+    engine::SimulationOptions o = options();
+    o.recordFolder = folder.string();
+    Simulation streamed(model(json), o);
+    streamed.run();
+    const auto expected = inMemory.sinkRecords();
+    const auto got = streamed.sinkRecords();
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(got[i].name);
+      const engine::SinkRecord &want = sink(expected, got[i].name);
+      EXPECT_EQ(got[i].file, (folder / (got[i].name + "." + got[i].format)).string());
+      EXPECT_TRUE(got[i].signal.data.empty());  // nothing held in memory
+      EXPECT_EQ(got[i].signal.shape, want.signal.shape);
+      EXPECT_EQ(got[i].signal.type, want.signal.type);
+      EXPECT_EQ(got[i].fixedPoint, want.fixedPoint);
+      EXPECT_EQ(got[i].wordLength, want.wordLength);
+      if (got[i].format == "wav") {
+        // The same 16-bit file as the whole-recording writer makes.
+        const std::string whole = (dir_ / "whole.wav").string();
+        engine::writeWav(whole, want.signal, want.sampleRate);
+        EXPECT_EQ(values(engine::readWav(got[i].file)), values(engine::readWav(whole)));
+        continue;
+      }
+      const engine::NumericArray file = engine::readNpy(got[i].file);
+      EXPECT_EQ(file.shape, want.signal.shape);
+      EXPECT_EQ(file.type, want.signal.type);
+      EXPECT_EQ(file.complex, want.signal.complex);
+      EXPECT_EQ(file.data, want.signal.data);  // both column-major once read
+    }
+  }
+}
+
+TEST_F(EngineTest, ARunStoppedByAnErrorLeavesTheRecordingOfTheStepsBeforeIt) {
+  // The tuning at step 3 is refused: three steps were recorded.
+  const std::string json = R"({"steps": 10, "tune": [{"step": 3, "block": "g", "parameter": 1, "value": "text"}],
+      "blocks": [{"name": "c", "source": "signal", "value": [1, 2, 3, 4, 5, 6]},
+        {"name": "g", "deliverable": "tst_eng_gain", "parameters": [2]},
+        {"name": "out", "sink": "npy"}, {"name": "audio", "sink": "wav"}],
+      "lines": [{"from": "c", "to": "g"}, {"from": "g", "to": "out"}, {"from": "c", "to": "audio"}]})";
+  engine::SimulationOptions o = options();
+  o.recordFolder = (dir_ / "out").string();
+  Simulation sim(model(json), o);
+  EXPECT_THROW(sim.run(), engine::EngineError);
+  const engine::NumericArray out = engine::readNpy((dir_ / "out" / "out.npy").string());
+  EXPECT_EQ(out.shape, (std::vector<int64_t>{3, 1}));
+  EXPECT_EQ(values(out), (std::vector<double>{2, 4, 6}));
+  EXPECT_EQ(engine::readWav((dir_ / "out" / "audio.wav").string()).shape, (std::vector<int64_t>{3, 1}));
+}
+
+TEST_F(EngineTest, ARecordingThatCannotBeWrittenStopsTheRunWithTheFileError) {
+  writeFile("blocker", "a file where the folder should be");
+  engine::SimulationOptions o = options();
+  o.recordFolder = (dir_ / "blocker").string();
+  Simulation sim(model(kModels[0]), o);
+  try {
+    sim.run();
+    ADD_FAILURE() << "the run did not stop";
+  } catch (const engine::EngineError &e) {
+    EXPECT_EQ(e.diagnostic().id, "dsphost:signalFile:cannotWrite");
+    EXPECT_EQ(e.diagnostic().blockPath, "m/out");
+  }
+}
