@@ -45,3 +45,11 @@ fix = {"signed": True, "word_length": 16, "fraction_length": 12}
 write("onenorm_fixpt_accumulator_output", q, 5, params(), fixed=fix)
 write("onenorm_fixpt_narrow_saturate", q, 5, params(acc=(5, 0, 0), out=(0, 8, 5), rounding=3, overflow=2), fixed=fix)
 write("onenorm_fixpt_narrow_wrap_round", q, 5, params(acc=(0, 16, 10), out=(0, 8, 4), rounding=2, overflow=1), fixed=fix)
+
+# The saturating fixed-point model with scaled doubles in place of the fixed-point types.
+with open("onenorm_fixpt_narrow_saturate.json") as f:
+    model = json.load(f)
+model["settings"] = {"data_type_override": "scaled_doubles"}
+with open("onenorm_fixpt_scaled_doubles.json", "w") as f:
+    json.dump(model, f, indent=1)
+    f.write("\n")

@@ -61,3 +61,11 @@ write("sort_quick_both_fixpt_complex", params(),
       {"real": q, "imag": (rng.integers(-20, 20, (STEPS * 8, 3)) / 8).tolist()}, 8, fixed=fix)
 write("sort_quick_both_int16", params(), {"class": "int16", "value": rng.integers(-9, 9, (STEPS * 6, 2)).tolist()}, 6)
 write("sort_one_sample_per_channel", params(), rng.standard_normal((STEPS, 4)).tolist(), 1, is_frame=False)
+
+# The fixed-point insertion sort with scaled doubles in place of the fixed-point types.
+with open("sort_insertion_both_fixpt.json") as f:
+    model = json.load(f)
+model["settings"] = {"data_type_override": "scaled_doubles"}
+with open("sort_insertion_both_scaled_doubles.json", "w") as f:
+    json.dump(model, f, indent=1)
+    f.write("\n")
