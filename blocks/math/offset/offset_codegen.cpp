@@ -17,6 +17,7 @@ using CG::IdxRef;
 using CG::IdxVal;
 using CG::NumRef;
 using CG::NumVal;
+using CG::Type;
 
 const char *const kFile = "dsp/blocks/blk_offset";
 
@@ -84,7 +85,6 @@ class VELCGOffset : public DSPCG::CoreCtx {
     endCFor(kFile, __LINE__);
   }
 
-  using Type = CG::Type;
   TesStruct *S_;
   bool fromEnd_, keep_;
   int64_t W_ = 0;

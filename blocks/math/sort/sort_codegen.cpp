@@ -106,8 +106,10 @@ class VELCGSort : public DSPCG::CoreCtx {
       else
         cur_.rebind(localNumVar(element, "cur", kFile, __LINE__));
     }
-    if (!indexed()) tmp_.rebind(localNumVar(element, "t", kFile, __LINE__));
-    else tmpIdx_.rebind(index("tIdx"));
+    if (indexed())
+      tmpIdx_.rebind(index("t"));
+    else
+      tmp_.rebind(localNumVar(element, "t", kFile, __LINE__));
   }
 
   // The element at position q of the array being sorted, and its key: the value, the real part
