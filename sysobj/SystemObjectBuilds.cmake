@@ -59,7 +59,8 @@ set(SYSOBJ_EXPORTS_sob_chirp
   mdlProcessParameters
   mdlStart
   mdlInitializeConditions
-  mdlVEL)
+  mdlVEL
+  mdlVELCG)
 # sob_convcorr: sample times: inherited; frame data: the block's own; outputs: run the cache; terminate: form 1 (delete the cache).
 set(SYSOBJ_EXPORTS_sob_convcorr
   mdlSetInputPortDimensionInfo
@@ -303,12 +304,14 @@ set(SYSOBJ_EXPORTS_sob_sqencoder
 set(SYSOBJ_EXPORTS_sob_uniformdec
   mdlSetInputPortDataType
   mdlSetOutputPortDataType
-  mdlVEL)
+  mdlVEL
+  mdlVELCG)
 # sob_uniformenc: sample times: inherited; outputs: the block's own; terminate: form 4 (nothing).
 set(SYSOBJ_EXPORTS_sob_uniformenc
   mdlSetInputPortDataType
   mdlSetOutputPortDataType
-  mdlVEL)
+  mdlVEL
+  mdlVELCG)
 # sob_vardelay: sample times: inherited; frame data: form A; outputs: the block's own; terminate: form 2 (cache in a tsCalloc record).
 set(SYSOBJ_EXPORTS_sob_vardelay
   mdlSetInputPortDimensionInfo

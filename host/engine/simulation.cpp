@@ -414,7 +414,7 @@ void Simulation::generateCode(const CodeGenHandleFn &handleFor) {
     BlockInstance &b = s.blocks[i];
     TesStruct *S = b.record.get();
     if (!b.deliverable) continue;
-    if (s.hasMethod(b, 135)) {
+    if (s.hasMethod(b, 135) && (handleFor || !s.hasMethod(b, 119))) {
       void *handle = handleFor ? handleFor(S, b.name) : nullptr;
       s.send(b, 135, {0, 0, handle});
     } else if (s.hasMethod(b, 119)) {

@@ -313,6 +313,19 @@ void mdlVEL(TesStruct *S) {
 
 }  // namespace
 
+void generateOneNormCode(TesStruct *S, void *cgHandle, int rounding, int overflow, int accId);
+
+// Generated code sums in the accumulator type of the run time (fixed point only).
+void mdlVELCG(TesStruct *S, void *cgHandle) {
+  int accId = 0;
+  if (!isInputFloat(S, 0)) {
+    int aw = 0, af = 0;
+    if (!accumulatorLengths(S, &aw, &af)) return;
+    accId = dspGetFixPtDataTypeIDFromAttribs(S, isInputPortSigned(S, 0), aw, af, kOverride);
+  }
+  generateOneNormCode(S, cgHandle, mathblk::roundingCode(S, kRounding), mathblk::overflowCode(S, kOverflow), accId);
+}
+
 }  // namespace matrixonenorm
 
 const entry::BlockDefinition &entry::thisBlock() {
@@ -332,6 +345,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
        .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes}};
+       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
+       .mdlVELCG = mdlVELCG}};
   return block;
 }

@@ -316,6 +316,10 @@ void mdlVEL(TesStruct *S) {
 
 }  // namespace
 
+void generateOffsetCode(TesStruct *S, void *cgHandle, int mode);
+
+void mdlVELCG(TesStruct *S, void *cgHandle) { generateOffsetCode(S, cgHandle, paramInt(S, kMode)); }
+
 }  // namespace offset
 
 const entry::BlockDefinition &entry::thisBlock() {
@@ -337,6 +341,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
        .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes}};
+       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
+       .mdlVELCG = mdlVELCG}};
   return block;
 }

@@ -311,6 +311,14 @@ void mdlVEL(TesStruct *S) {
 
 }  // namespace
 
+void generateSortCode(TesStruct *S, void *cgHandle, int outputType, bool descending, bool quick, int n, int channels);
+
+void mdlVELCG(TesStruct *S, void *cgHandle) {
+  int n = 0, channels = 0;
+  getInportSamplesAndChannels(S, 0, &n, &channels);
+  generateSortCode(S, cgHandle, outputType(S), paramInt(S, kDirection) == 2, paramInt(S, kSortType) == 1, n, channels);
+}
+
 }  // namespace sortblk
 
 const entry::BlockDefinition &entry::thisBlock() {
@@ -330,6 +338,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlProcessParameters = createSortCache,
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
-       .mdlSetInputPortFrameData = mdlSetInputPortFrameData}};
+       .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
+       .mdlVELCG = mdlVELCG}};
   return block;
 }

@@ -20,6 +20,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlCheckParameters = mdlCheckParameters,
        .mdlProcessParameters = mdlProcessParameters,
        .mdlOutputs = mdlOutputs,
-       .mdlSetInputPortFrameData = mdlSetInputPortFrameData}};
+       .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
+       .mdlVELCG = mdlVELCG}};
   return block;
 }

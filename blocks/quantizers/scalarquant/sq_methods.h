@@ -16,5 +16,6 @@ void mdlStart(TesStruct *S);
 void mdlOutputs(TesStruct *S, int tid);
 void mdlProcessParameters(TesStruct *S);
 void mdlVEL(TesStruct *S);
+void mdlVELCG(TesStruct *S, void *cgHandle);
 
 }  // namespace scalarquant

@@ -15,6 +15,7 @@ const entry::BlockDefinition &entry::thisBlock() {
                                       .mdlCheckParameters = mdlCheckParameters,
                                       .mdlProcessParameters = mdlProcessParameters,
                                       .mdlOutputs = mdlOutputs,
-                                      .mdlTerminate = mdlTerminate}};
+                                      .mdlTerminate = mdlTerminate,
+                                      .mdlVELCG = mdlVELCG}};
   return block;
 }

@@ -289,6 +289,18 @@ void mdlVEL(TesStruct *S) {
                                      entry::vel::scalar("SamplesPerFrame", &N, 6)});
 }
 
+bool readChirpSettings(TesStruct *S, ChirpSettings *c) {
+  if (!readParam(S, param::kInitialFreq, &c->f0) || !readParam(S, param::kTargetFreq, &c->f1) ||
+      !readParam(S, param::kTargetTime, &c->tg) || !readParam(S, param::kSweepTime, &c->sweep) ||
+      !readParam(S, param::kSampleTime, &c->ts))
+    return false;
+  c->kind = paramInt(S, param::kKind, 1);
+  c->mode = paramInt(S, param::kMode, 1);
+  c->samplesPerFrame = readSamplesPerFrame(S);
+  c->single = isSingle(S);
+  return !hasError(S);
+}
+
 void mdlTerminate(TesStruct *S) {
   tsFree(tqGetUserData(S));
   tqSetUserData(S, nullptr);

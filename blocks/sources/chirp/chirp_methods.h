@@ -15,5 +15,14 @@ void mdlOutputs(TesStruct *S, int tid);
 void mdlProcessParameters(TesStruct *S);
 void mdlVEL(TesStruct *S);
 void mdlTerminate(TesStruct *S);
+void mdlVELCG(TesStruct *S, void *cgHandle);
+
+// The dialog values generated code is built from; false after a parameter view reported.
+struct ChirpSettings {
+  int kind = 1, mode = 1, samplesPerFrame = 1;
+  bool single = false;
+  double f0 = 0, f1 = 0, tg = 0, sweep = 0, ts = 0;
+};
+bool readChirpSettings(TesStruct *S, ChirpSettings *c);
 
 }  // namespace chirp

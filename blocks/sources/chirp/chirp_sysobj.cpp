@@ -23,5 +23,6 @@ void mdlInitializeConditions(SysObjAdaptorYFun *A) { chirp::mdlInitializeConditi
 void mdlOutputs(SysObjAdaptorYFun *A, int tid) { chirp::mdlOutputs(rec(A), tid); }
 void mdlTerminate(SysObjAdaptorYFun *A) { chirp::mdlTerminate(rec(A)); }
 void mdlVEL(SysObjAdaptorYFun *A) { chirp::mdlVEL(rec(A)); }
+void mdlVELCG(SysObjAdaptorYFun *A, void *cgHandle) { chirp::mdlVELCG(rec(A), cgHandle); }
 
 }  // extern "C"

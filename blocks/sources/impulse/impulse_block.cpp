@@ -178,6 +178,8 @@ void mdlOutputs(TesStruct *S, int) {
 
 }  // namespace
 
+void mdlVELCG(TesStruct *S, void *cgHandle);
+
 }  // namespace impulse
 
 const entry::BlockDefinition &entry::thisBlock() {
@@ -191,6 +193,7 @@ const entry::BlockDefinition &entry::thisBlock() {
                                       .mdlInitializeConditions = mdlInitializeConditions,
                                       .mdlCheckParameters = mdlCheckParameters,
                                       .mdlOutputs = mdlOutputs,
-                                      .mdlTerminate = [](TesStruct *) {}}};
+                                      .mdlTerminate = [](TesStruct *) {},
+                                      .mdlVELCG = mdlVELCG}};
   return block;
 }

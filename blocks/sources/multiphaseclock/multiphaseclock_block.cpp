@@ -206,6 +206,12 @@ void mdlTerminate(TesStruct *S) {
 
 }  // namespace
 
+void generateClockCode(TesStruct *S, void *cgHandle, int K, int P, bool high, bool boolean);
+
+void mdlVELCG(TesStruct *S, void *cgHandle) {
+  generateClockCode(S, cgHandle, readActive(S), readStart(S), activeHigh(S), booleanOutput(S));
+}
+
 }  // namespace multiphaseclock
 
 const entry::BlockDefinition &entry::thisBlock() {
@@ -219,6 +225,7 @@ const entry::BlockDefinition &entry::thisBlock() {
                                       .mdlStart = mdlStart,
                                       .mdlCheckParameters = mdlCheckParameters,
                                       .mdlOutputs = mdlOutputs,
-                                      .mdlTerminate = mdlTerminate}};
+                                      .mdlTerminate = mdlTerminate,
+                                      .mdlVELCG = mdlVELCG}};
   return block;
 }

@@ -83,7 +83,9 @@ class Simulation {
   // Code generation of a started model: for every block in execution order whose record holds a
   // code-generation method (mdlVELCG, or the older mdlVEL), asks handleFor for the host's
   // code-generation handle of that block and sends method code 135 with it as the pointer
-  // argument (119 for mdlVEL, without a handle). Throws EngineError when a block fails. The model
+  // argument (119 for mdlVEL, without a handle). Without handleFor (no code-generation session)
+  // a block that has both writes its settings records through mdlVEL instead, as mdlVELCG has no
+  // handle to build with. Throws EngineError when a block fails. The model
   // stays started: terminate() it afterwards, as blocks free their run-time records there.
   using CodeGenHandleFn = std::function<void *(TesStruct_tag *record, const std::string &block)>;
   void generateCode(const CodeGenHandleFn &handleFor);

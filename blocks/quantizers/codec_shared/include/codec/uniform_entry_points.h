@@ -11,7 +11,8 @@
   void mdlSetOutputPortDataType(TesStruct *S, int port, int type); \
   void mdlSetWorkWidths(TesStruct *S);                             \
   void mdlOutputs(TesStruct *S, int tid);                          \
-  void mdlVEL(TesStruct *S);
+  void mdlVEL(TesStruct *S);                                       \
+  void mdlVELCG(TesStruct *S, void *codeGenHandle);
 
 // The block build's method table (codec/codec_messages.h, entry/block_definition.h,
 // entry/stock_methods.h). The host has no rule that gives an output the input's dimensions and
@@ -33,7 +34,8 @@
          .mdlOutputs = mdlOutputs,                                          \
          .mdlTerminate = [](TesStruct *) {},                                \
          .mdlSetInputPortComplexSignal = codec::mirrorInputComplexity,      \
-         .mdlSetOutputPortComplexSignal = codec::mirrorOutputComplexity}};  \
+         .mdlSetOutputPortComplexSignal = codec::mirrorOutputComplexity,    \
+         .mdlVELCG = mdlVELCG}};                                            \
     return block;                                                           \
   }
 
@@ -53,4 +55,5 @@
   SYSOBJ_FORWARD(NS, mdlOutputs)                                                         \
   void mdlTerminate(sysobj::SysObjAdaptorYFun *A) { sysobj_entry::terminateNothing(A); } \
   SYSOBJ_FORWARD(NS, mdlVEL)                                                             \
+  SYSOBJ_FORWARD(NS, mdlVELCG)                                                           \
   }
