@@ -241,6 +241,10 @@ void Simulation::Impl::applyTuning(const std::string &name, int parameter, qy::A
   if (!b.deliverable || parameter < 0 || parameter >= tqGetYFcnParamsCount(S))
     fail(&b, "noSuchParameter", {std::to_string(parameter + 1)});
   if (tqGetYFcnParamTunable(S, parameter) == 0) fail(&b, "notTunable", {std::to_string(parameter + 1)});
+  // Tuning takes effect before the next step: the block checks and processes its new values at
+  // that step's time (a block re-seeding a recursion from the task time must not see the
+  // previous step's).
+  if (modelRecord) tes::setStepHits(*modelRecord->model, step, taskRatios, modelRecord->model->startTime, basePeriod);
   qy::ArrayPtr old = tes::replaceDialogParameter(S, parameter, std::move(value));
   auto restore = [&] {
     tes::replaceDialogParameter(S, parameter, std::move(old));

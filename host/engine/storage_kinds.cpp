@@ -51,11 +51,27 @@ int resolve(const void *storage) {
   return -1;
 }
 
+// Under range logging a block with floating input data runs its fixed-point path only to log
+// ranges: its values stay of the input's floating type.
+int ownerKind(const void *owner) {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  for (const TesStruct *S : registry()) {
+    if (S != owner) continue;
+    if (!S->model || S->model->minMaxOverflowLogging != 1 || S->inputs.empty()) return -1;
+    const int type = S->inputs[0].dataType;
+    if (type == tes::kTypeDouble) return static_cast<int>(ValueKind::Double);
+    if (type == tes::kTypeSingle) return static_cast<int>(ValueKind::Single);
+    return -1;
+  }
+  return -1;
+}
+
 }  // namespace
 
 void addStorageRecord(const TesStruct *S) {
   std::lock_guard<std::mutex> lock(registryMutex());
   DSPFixpt::ModelSettings::setStorageKindResolver(&resolve);
+  DSPFixpt::ModelSettings::setOwnerKindResolver(&ownerKind);
   registry().push_back(S);
 }
 

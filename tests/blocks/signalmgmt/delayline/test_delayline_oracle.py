@@ -98,8 +98,10 @@ def test_disabled_steps_keep_the_output_while_the_line_advances():
 
 
 REFUSALS = [
-    ("size 0", params(0), "dsphost:param:outOfRange"),
+    ("size 0", params(0), "dsphost:param:notGreaterThan"),
+    ("size -3", params(-3), "dsphost:param:notGreaterThan"),
     ("size 2.5", params(2.5), "dsphost:param:notInteger"),
+    ("size beyond a host int", params(2.0 ** 31), "dsphost:param:integerOutOfRange"),
     ("two sizes", params([2, 3]), "dsphost:param:notScalar"),
     ("vector of 3 for a line of 4", params(4, [1.0, 2.0, 3.0]), "dsp:block:initCondVecWrongSize"),
     ("matrix of the wrong shape", params(4, np.ones((4, 3))), "dsp:block:initCondMatWrongSize"),
