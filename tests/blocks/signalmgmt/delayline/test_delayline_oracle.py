@@ -97,6 +97,20 @@ def test_disabled_steps_keep_the_output_while_the_line_advances():
     np.testing.assert_array_equal(y.reshape(steps, M), np.array(expected))
 
 
+@pytest.mark.parametrize("frame_out", [0, 1], ids=["sample-based output", "frame-based output"])
+def test_output_frame_status_follows_its_parameter_not_the_input(frame_out):
+    # A frame-based input: the sink lays out a frame-based output as frames down the rows and a
+    # sample-based one as one M x channels matrix per step.
+    M, F, chans, steps = 3, 2, 2, 2
+    x = RNG.standard_normal((steps * F, chans))
+    y, = run("blk_delayline", params(M, 0.0, 0, frame_out=frame_out), [Source(x, frame=F)], steps)
+    expected = reference(x, F, M, 0.0, 0, steps)
+    if frame_out:
+        np.testing.assert_array_equal(y, expected)
+    else:
+        np.testing.assert_array_equal(y, expected.reshape(steps, M, chans))
+
+
 REFUSALS = [
     ("size 0", params(0), "dsphost:param:notGreaterThan"),
     ("size -3", params(-3), "dsphost:param:notGreaterThan"),
