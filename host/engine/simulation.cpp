@@ -24,7 +24,10 @@ Simulation::Impl::Impl(Model m, SimulationOptions o) : model(std::move(m)), opti
 
 Simulation::Impl::~Impl() {
   for (BlockInstance &b : blocks)
-    if (b.record) removeStorageRecord(b.record.get());
+    if (b.record) {
+      removeStorageRecord(b.record.get());
+      removeOwnerRecord(b.record.get());
+    }
 }
 
 void Simulation::Impl::build() {
@@ -69,6 +72,7 @@ void Simulation::Impl::build() {
       recordInfo.pluginName = mb.kind == BlockKind::Sink ? "host_sink" : "host_source";
     }
     b.record.reset(tes::createBlockRecord(modelRecord.get(), std::move(recordInfo)));
+    addOwnerRecord(b.record.get());
     byName[b.name] = static_cast<int>(blocks.size());
     blocks.push_back(std::move(b));
   }

@@ -36,10 +36,6 @@ KNOWN = {
        for m in ("df_dot_products_complex_input", "df_dot_products_complex_single_multirate",
                  "df_dot_products_double", "df_dot_products_single")},
     "tests/blocks/multirate/firratechange/codegen_models/rate_5_3_large_work.json": ORDER,
-    **{"tests/blocks/multirate/firinterp/codegen_models/%s.json" % m:
-       "a product on the fixed-point cache comes out near 2^-31 relative resolution (cause not yet traced)"
-       for m in ("frames_coefficient_port", "frames_multirate", "frames_multirate_multitasking", "frames_single_rate",
-                 "samples_multirate", "samples_two_taps_multitasking", "short_frames_complex")},
 }
 
 
