@@ -33,7 +33,8 @@ KNOWN = {
     **{"tests/blocks/lpc/models/%s.json" % m: ORDER
        for m in ("levinson_akp_double", "levinson_ap_single", "levinson_k_work_vector")},
     "tests/blocks/math/normalize/models/normalize_rows_complex_single.json": ORDER,
-    **{"tests/blocks/multirate/firdecim/codegen_models/%s.json" % m: ORDER
+    # The floating run takes the primitive-library dot products there, which may reorder a sum.
+    **{"tests/blocks/multirate/firdecim/codegen_models/%s.json" % m: "primitive-library dot products on the floating path"
        for m in ("df_dot_products_complex_input", "df_dot_products_complex_single_multirate",
                  "df_dot_products_double", "df_dot_products_single")},
     "tests/blocks/multirate/firratechange/codegen_models/rate_5_3_large_work.json": ORDER,
