@@ -24,11 +24,18 @@ double InputReader::scalar(int index, const char *name) const {
   return v[0];
 }
 
-int64_t InputReader::integer(int index, const char *name, int64_t lowest, int64_t highest,
-                             int element) const {
+const double *InputReader::finiteArray(int index, const char *name) const {
   const double *v = array(index, name);
-  if (count(index) <= element || !std::isfinite(v[element]))
-    fail(std::string(name) + " must hold " + std::to_string(element + 1) + " finite number(s).");
+  for (int64_t i = 0; i < count(index); ++i)
+    if (!std::isfinite(v[i])) fail(std::string(name) + " must hold finite numbers.");
+  return v;
+}
+
+int64_t InputReader::integer(int index, const char *name, int64_t lowest, int64_t highest,
+                             int element, int needed) const {
+  const double *v = array(index, name);
+  if (count(index) < needed || !std::isfinite(v[element]))
+    fail(std::string(name) + " must hold " + std::to_string(needed) + " finite number" + (needed == 1 ? "." : "s."));
   const double t = std::trunc(v[element]);
   if (t < static_cast<double>(lowest) || t > static_cast<double>(highest))
     fail(std::string(name) + " must be from " + std::to_string(lowest) + " to " +

@@ -30,7 +30,13 @@ class InputReader {
   // First element, finite.
   double scalar(int index, const char *name) const;
   // First element (or element `element`), truncated toward zero; finite, from lowest to highest.
-  int64_t integer(int index, const char *name, int64_t lowest, int64_t highest, int element = 0) const;
+  // Element `element` of an argument that must hold `needed` finite numbers, truncated and in
+  // [lowest, highest].
+  int64_t integer(int index, const char *name, int64_t lowest, int64_t highest, int element = 0,
+                  int needed = 1) const;
+  // A real double array whose `count` values are all finite (a NaN target would give NaN
+  // coefficients that look like a perfect design).
+  const double *finiteArray(int index, const char *name) const;
   [[noreturn]] void fail(const std::string &text) const;
 
  private:

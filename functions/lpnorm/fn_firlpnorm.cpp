@@ -260,12 +260,12 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
   const double *f = in.array(2, "Frequency points");
   const int64_t nf = in.count(2);
   if (nf < 2) in.fail("Frequency points must hold at least two points.");
-  const double *desired = in.array(3, "Desired magnitudes");
-  const double *weights = in.array(4, "Weights");
+  const double *desired = in.finiteArray(3, "Desired magnitudes");
+  const double *weights = in.finiteArray(4, "Weights");
   if (in.count(3) != nf || in.count(4) != nf)
     in.fail("Desired magnitudes and weights must have one value per frequency point.");
-  const int64_t pmin = in.integer(5, "Exponents", 1, 1 << 30, 0);
-  const int64_t pmax = in.integer(5, "Exponents", 1, 1 << 30, 1);
+  const int64_t pmin = in.integer(5, "Exponents", 1, 1 << 30, 0, 2);
+  const int64_t pmax = in.integer(5, "Exponents", 1, 1 << 30, 1, 2);
   const int64_t density = in.integer(6, "Grid density", 1, 1 << 20);
   const double *initial = in.array(7, "Initial filter");
   const int64_t initialCount = in.count(7);

@@ -205,13 +205,13 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
   const double *f = in.array(2, "Frequency points");
   const int64_t nf = in.count(2);
   if (nf < 2) in.fail("Frequency points must hold at least two points.");
-  const double *desired = in.array(3, "Group delays");
-  const double *weights = in.array(4, "Weights");
+  const double *desired = in.finiteArray(3, "Group delays");
+  const double *weights = in.finiteArray(4, "Weights");
   if (in.count(3) != nf || in.count(4) != nf)
     in.fail("Group delays and weights must have one value per frequency point.");
   const double radius = in.scalar(5, "Maximum pole radius");
-  const int64_t pmin = in.integer(6, "Exponents", 1, 1 << 30, 0);
-  const int64_t pmax = in.integer(6, "Exponents", 1, 1 << 30, 1);
+  const int64_t pmin = in.integer(6, "Exponents", 1, 1 << 30, 0, 2);
+  const int64_t pmax = in.integer(6, "Exponents", 1, 1 << 30, 1, 2);
   const int64_t density = in.integer(7, "Grid density", 1, 1 << 20);
   const double offset = in.scalar(8, "Initial delay offset");
   const double *initial = in.array(9, "Initial denominator");

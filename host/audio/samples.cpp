@@ -77,12 +77,15 @@ void toFloat(const void *src, SampleType type, size_t n, float *dst) {
   }
 }
 
-void fromFloat(const float *src, size_t n, SampleType type, void *dst) {
+namespace {
+
+template <class Source>
+void fromFloating(const Source *src, size_t n, SampleType type, void *dst) {
   for (size_t i = 0; i < n; ++i) {
     const double v = src[i];
     switch (type) {
       case SampleType::Double: static_cast<double *>(dst)[i] = v; break;
-      case SampleType::Single: static_cast<float *>(dst)[i] = src[i]; break;
+      case SampleType::Single: static_cast<float *>(dst)[i] = static_cast<float>(src[i]); break;
       case SampleType::UInt8: static_cast<uint8_t *>(dst)[i] = roundSaturate<uint8_t>(v * 128.0 + 128.0, 0, 255); break;
       case SampleType::Int16: static_cast<int16_t *>(dst)[i] = roundSaturate<int16_t>(v * 32768.0, -32768, 32767); break;
       case SampleType::Int32:
@@ -92,6 +95,11 @@ void fromFloat(const float *src, size_t n, SampleType type, void *dst) {
     }
   }
 }
+
+}  // namespace
+
+void fromFloat(const float *src, size_t n, SampleType type, void *dst) { fromFloating(src, n, type, dst); }
+void fromDouble(const double *src, size_t n, SampleType type, void *dst) { fromFloating(src, n, type, dst); }
 
 void fillSilence(void *dst, SampleType type, size_t n) {
   if (type == SampleType::UInt8)

@@ -54,6 +54,9 @@ void deinterleave(const T *src, int frames, const ChannelLayout &layout, T *dst)
 // 128; back with rounding to nearest and saturation. Boolean reads as 1 when not 0.
 void toFloat(const void *src, SampleType type, size_t n, float *dst);
 void fromFloat(const float *src, size_t n, SampleType type, void *dst);
+// The same from doubles (a floating-point file read as integers: scaled by the type's full
+// scale, rounded and saturated, as the device library maps every floating source).
+void fromDouble(const double *src, size_t n, SampleType type, void *dst);
 
 // The value a type records for silence (0, or 128 for uint8), written n times.
 void fillSilence(void *dst, SampleType type, size_t n);

@@ -64,6 +64,8 @@ class WavDevice final : public Device {
       return false;
     }
     config_.layout.deviceChannels = info.channels;
+    const int encoding = info.format & SF_FORMAT_SUBMASK;
+    floatingFile_ = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
     if (info.samplerate != config_.sampleRate)
       warning = format("The WAV file '%s' has the sample rate %d Hz, not %g Hz; its samples are read as they are",
                        path_.c_str(), info.samplerate, config_.sampleRate);
@@ -91,7 +93,16 @@ class WavDevice final : public Device {
 
   bool read(void *data, int frames, std::string &error) override {
     if (!file_) return closed(error);
-    switch (config_.type) {
+    const SampleType type = config_.type;
+    if (floatingFile_ && (type == SampleType::Int16 || type == SampleType::Int32 || type == SampleType::UInt8)) {
+      // Floating samples become integers by the device library's one convention (x * 32768 for
+      // int16, saturated), not by the file library's unscaled rounding, which wraps.
+      std::vector<double> wide(static_cast<size_t>(frames) * config_.layout.blockChannels());
+      if (!get<double>(wide.data(), frames, sf_readf_double, error)) return false;
+      fromDouble(wide.data(), wide.size(), type, data);
+      return true;
+    }
+    switch (type) {
       case SampleType::Double: return get<double>(data, frames, sf_readf_double, error);
       case SampleType::Single: return get<float>(data, frames, sf_readf_float, error);
       case SampleType::Int16: return get<short>(data, frames, sf_readf_short, error);
@@ -153,6 +164,7 @@ class WavDevice final : public Device {
 
   std::string path_;
   SNDFILE *file_ = nullptr;
+  bool floatingFile_ = false;  // a file read for input holds float or double samples
   std::vector<uint8_t> interleaved8_;
 };
 

@@ -28,7 +28,10 @@ Simulation::Impl::Impl(Model m, SimulationOptions o) : model(std::move(m)), opti
 
 Simulation::Impl::~Impl() {
   for (BlockInstance &b : blocks)
-    if (b.record) removeStorageRecord(b.record.get());
+    if (b.record) {
+      removeStorageRecord(b.record.get());
+      removeOwnerRecord(b.record.get());
+    }
 }
 
 void Simulation::Impl::build() {
@@ -73,6 +76,7 @@ void Simulation::Impl::build() {
       recordInfo.pluginName = mb.kind == BlockKind::Sink ? "host_sink" : "host_source";
     }
     b.record.reset(tes::createBlockRecord(modelRecord.get(), std::move(recordInfo)));
+    addOwnerRecord(b.record.get());
     byName[b.name] = static_cast<int>(blocks.size());
     blocks.push_back(std::move(b));
   }
@@ -255,6 +259,10 @@ void Simulation::Impl::applyTuning(const std::string &name, int parameter, qy::A
   if (!b.deliverable || parameter < 0 || parameter >= tqGetYFcnParamsCount(S))
     fail(&b, "noSuchParameter", {std::to_string(parameter + 1)});
   if (tqGetYFcnParamTunable(S, parameter) == 0) fail(&b, "notTunable", {std::to_string(parameter + 1)});
+  // Tuning takes effect before the next step: the block checks and processes its new values at
+  // that step's time (a block re-seeding a recursion from the task time must not see the
+  // previous step's).
+  if (modelRecord) tes::setStepHits(*modelRecord->model, step, taskRatios, modelRecord->model->startTime, basePeriod);
   qy::ArrayPtr old = tes::replaceDialogParameter(S, parameter, std::move(value));
   auto restore = [&] {
     tes::replaceDialogParameter(S, parameter, std::move(old));

@@ -22,6 +22,13 @@ std::vector<const TesStruct *> &registry() {
   return records;
 }
 
+// Every live block record, from its creation on: blocks make their quantities' handles before
+// the buffers exist (a cache built while work widths are set).
+std::vector<const TesStruct *> &owners() {
+  static std::vector<const TesStruct *> records;
+  return records;
+}
+
 int kindOf(const TesStruct *S, int dataType) {
   if (dataType == tes::kTypeDouble) return static_cast<int>(ValueKind::Double);
   if (dataType == tes::kTypeSingle) return static_cast<int>(ValueKind::Single);
@@ -51,7 +58,34 @@ int resolve(const void *storage) {
   return -1;
 }
 
+// Under range logging a block with floating input data runs its fixed-point path only to log
+// ranges: its values stay of the input's floating type.
+int ownerKind(const void *owner) {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  for (const TesStruct *S : owners()) {
+    if (S != owner) continue;
+    if (!S->model || S->model->minMaxOverflowLogging != 1 || S->inputs.empty()) return -1;
+    const int type = S->inputs[0].dataType;
+    if (type == tes::kTypeDouble) return static_cast<int>(ValueKind::Double);
+    if (type == tes::kTypeSingle) return static_cast<int>(ValueKind::Single);
+    return -1;
+  }
+  return -1;
+}
+
 }  // namespace
+
+void addOwnerRecord(const TesStruct *S) {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  DSPFixpt::ModelSettings::setOwnerKindResolver(&ownerKind);
+  owners().push_back(S);
+}
+
+void removeOwnerRecord(const TesStruct *S) {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  auto &r = owners();
+  r.erase(std::remove(r.begin(), r.end(), S), r.end());
+}
 
 void addStorageRecord(const TesStruct *S) {
   std::lock_guard<std::mutex> lock(registryMutex());

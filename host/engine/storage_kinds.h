@@ -13,4 +13,10 @@ namespace engine {
 void addStorageRecord(const TesStruct *S);
 void removeStorageRecord(const TesStruct *S);
 
+// Records whose floating data keeps their fixed-point quantities floating under range logging
+// (DSPFixpt::ModelSettings::OwnerKindResolver): added when the record is made, removed before it
+// goes.
+void addOwnerRecord(const TesStruct *S);
+void removeOwnerRecord(const TesStruct *S);
+
 }  // namespace engine

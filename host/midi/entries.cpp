@@ -93,7 +93,9 @@ TRAMMIDI_EXPORT int libCreate(const double *ctls, int numCtls, const double *ini
       in->source = makeScriptSource(name.substr(7));
     else
       in->source = makeSequencerSource(name == "default" ? std::string() : name);
-    if (!in->source->open(in->table, sync != 0, error)) return;
+    // A device that cannot be read (a missing or malformed script, an unknown port) is reported
+    // once; the controls then keep their initial values for the whole run.
+    if (!in->source->open(in->table, sync != 0, error)) in->source = makeSilentSource();
     copyValues(*in);
     std::lock_guard lock(instancesMutex);
     const long key = nextKey++;

@@ -76,4 +76,17 @@ class ScriptSource final : public Source {
 
 std::unique_ptr<Source> makeScriptSource(std::string path) { return std::make_unique<ScriptSource>(std::move(path)); }
 
+namespace {
+
+class SilentSource final : public Source {
+ public:
+  bool open(const ControlTable &, bool, std::string &) override { return true; }
+  bool read(ControlTable &, std::string &) override { return true; }
+  void close() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<Source> makeSilentSource() { return std::make_unique<SilentSource>(); }
+
 }  // namespace trammidi

@@ -22,5 +22,8 @@ class Source {
 std::unique_ptr<Source> makeScriptSource(std::string path);
 // name: empty for a port that others connect to, else the port to connect from.
 std::unique_ptr<Source> makeSequencerSource(std::string name);
+// A source that sends nothing: stands in for a device that cannot be read, so that the controls
+// keep their initial values.
+std::unique_ptr<Source> makeSilentSource();
 
 }  // namespace trammidi

@@ -147,6 +147,13 @@ def design_refusals():
         ("fn_firlpnorm", change(lp, 3, np.ones(3)), 2, fir_id, "Desired magnitudes"),
         ("fn_firlpnorm", change(lp, 5, np.array([0.0, 8])), 2, fir_id, "Exponents"),
         ("fn_firlpnorm", change(lp, 5, np.array([2.0])), 2, fir_id, "Exponents"),
+        # Two exponents are read: an empty array says so.
+        ("fn_firlpnorm", change(lp, 5, EMPTY), 2, fir_id, "Exponents must hold 2 finite numbers."),
+        # A NaN target would give NaN coefficients with an error of 0.
+        ("fn_firlpnorm", change(lp, 3, np.where(np.arange(len(LOWPASS["a"])) == 1, np.nan, LOWPASS["a"])), 2,
+         fir_id, "Desired magnitudes must hold finite numbers."),
+        ("fn_firlpnorm", change(lp, 4, np.full(len(LOWPASS["w"]), np.nan)), 2, fir_id,
+         "Weights must hold finite numbers."),
         ("fn_firlpnorm", change(lp, 6, 0.0), 2, fir_id, "Grid density"),
         ("fn_firlpnorm", change(lp, 7, np.ones(3)), 2, fir_id, "Initial filter"),
         ("fn_firlpnorm", change(lp, 0, np.nan), 2, fir_id, "Filter order"),
@@ -161,6 +168,9 @@ def design_refusals():
         ("fn_iirgroupdelay", change(gd, 2, np.array([0.1])), 2, iir_id, "Frequency points"),
         ("fn_iirgroupdelay", change(gd, 4, np.ones(24)), 2, iir_id, "Group delays and weights"),
         ("fn_iirgroupdelay", change(gd, 6, np.array([-1.0, 8])), 2, iir_id, "Exponents"),
+        ("fn_iirgroupdelay", change(gd, 6, EMPTY), 2, iir_id, "Exponents must hold 2 finite numbers."),
+        ("fn_iirgroupdelay", change(gd, 3, np.full(len(DELAY["D"]), np.nan)), 2, iir_id,
+         "Group delays must hold finite numbers."),
         ("fn_iirgroupdelay", change(gd, 7, 0.5), 2, iir_id, "Grid density"),
         ("fn_iirgroupdelay", change(gd, 9, np.ones(3)), 2, iir_id, "Initial denominator"),
         ("fn_iirgroupdelay", change(gd, 5, 1j), 2, iir_id, "Maximum pole radius"),

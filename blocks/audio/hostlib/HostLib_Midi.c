@@ -9,10 +9,12 @@ void LibCreate_Midi(void *hostLib, const double *ctls, int numCtls, const double
   lib->device = cids;
   lib->errorMessage[0] = '\0';
   if (!lib->libCreate) return;
-  (void)((MidiCreateFcn)lib->libCreate)(ctls, numCtls, inits, numInits, deviceName, sync, rawuint8, cids,
-                                        lib->errorMessage);
-  /* A source that could not be created is not read: its one message is reported, not one a step. */
-  if (lib->errorMessage[0]) lib->device = 0;
+  /* A source that could not be created is not read: its one message is reported, not one a step.
+     A device that cannot be read still gives a source (its controls keep their initial values),
+     with the reason as its message. */
+  if (((MidiCreateFcn)lib->libCreate)(ctls, numCtls, inits, numInits, deviceName, sync, rawuint8, cids,
+                                      lib->errorMessage) != 0)
+    lib->device = 0;
 }
 
 void LibOutputs_Midi(void *hostLib, int rawuint8, void *outputs) {

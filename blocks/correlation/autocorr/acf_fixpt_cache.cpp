@@ -111,9 +111,13 @@ void createAcfFixptCache(TesStruct *S, int32_t numSamps, int32_t numLags, int32_
                                               "Accumulator", "Product output", "Accumulator", 2, true);
   const DSPFixpt::DSPDataAttributesHandle count(32, 0, wa, fa, wp, fp, S, overflow, rounding, false, true, "",
                                                 "Product output", "Accumulator", 2, true);
-  dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wa, fa, 2);
-  dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wp, fp, 2);
-  if (hasError(S)) return;
+  // A floating input (here while ranges are logged) keeps its quantities floating: no fixed-point
+  // types to register (a setting "same as input" gives them no word length).
+  if (!isInputFloat(S, 0)) {
+    dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wa, fa, 2);
+    dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wp, fp, 2);
+    if (hasError(S)) return;
+  }
 
   const correlation_services::BlockFixptRules rules{param::kRounding, param::kOverflow,
                                                     &getAcfAccumulatorWordFracLength,

@@ -26,7 +26,9 @@ bool useFloatingPointPath(TesStruct *S) {
   const int mode = tqGetTesMode(S);
   return (mode == 2 || mode == 3) && !isYfunInTesCG(S);
 #else
-  return entry::useFloatingPointPath(S, 0);
+  // The fixed-point path computes in the time domain only: under range logging a floating input
+  // asking for the frequency domain stays on the floating path.
+  return entry::useFloatingPointPath(S, 0) || (isInputFloat(S, 0) && paramInt(S, param::kDomain) == 2);
 #endif
 }
 

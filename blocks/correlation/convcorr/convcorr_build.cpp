@@ -76,7 +76,10 @@ bool useFloatingPointRunTime(TesStruct *S) {
 #ifdef CONVCORR_SYSTEM_OBJECT
   return DSPTesCommon::isInputFloat(S, 0);
 #else
-  return entry::useFloatingPointPath(S, 0);
+  // The fixed-point caches work in the time domain only: under range logging a floating input
+  // asking for the frequency domain stays on the floating caches.
+  return entry::useFloatingPointPath(S, 0) ||
+         (DSPTesCommon::isInputFloat(S, 0) && paramInt(S, param::kDomain) != kTimeDomain);
 #endif
 }
 

@@ -277,7 +277,8 @@ void mdlStart(TesStruct *S) {
   const void *in = tqGetInputPortSignal(S, 0);
   void *out = tqGetOutputPortSignal(S, 0);
   DSPYFcnCache *cache = nullptr;
-  if (entry::useFloatingPointPath(S, 0)) {
+  // A complex floating input has no fixed-point cache: range logging leaves it on its own.
+  if (entry::useFloatingPointPath(S, 0) || (isInputFloat(S, 0) && isInputComplex(S, 0))) {
     const bool complex = isInputComplex(S, 0);
     if (isInputDouble(S, 0))
       cache = complex ? static_cast<DSPYFcnCache *>(new FltOneNormCache<std::complex<double>, double>(in, out, rows, cols))

@@ -337,7 +337,9 @@ void mdlStart(TesStruct *S) {
   Split z;
   if (!resolveSplit(S, &z)) return;
   NormCache *cache = nullptr;
-  if (mathblk::useFloatingPointPath(S, 0)) {
+  // The fixed-point cache forms the squared 2-norm only: under range logging a floating input
+  // asking for the 2-norm stays on the floating cache.
+  if (mathblk::useFloatingPointPath(S, 0) || (isInputFloat(S, 0) && paramInt(S, kNorm) != 2)) {
     const bool complex = isInputComplex(S, 0), twoNorm = paramInt(S, kNorm) == 1;
     if (isInputDouble(S, 0))
       cache = complex ? static_cast<NormCache *>(new FltNormCache<std::complex<double>>(S, z, twoNorm))

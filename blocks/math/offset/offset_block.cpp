@@ -1,7 +1,8 @@
 // The offset block (blk_offset): N pairs of a data vector and an offset k; output i holds data
 // vector i without its first or last k elements, or only its first or last k elements, zero
-// filled to the output length. An offset outside 0..W is ignored, warned about (the later pairs
-// are still computed) or reported as an error, as the dialog chooses.
+// filled to the output length. An offset outside 0..W is ignored, warned about or reported as an
+// error, as the dialog chooses; after a warning or an error the later pairs of that call are not
+// computed and their outputs keep their previous contents.
 #include <DSPTesCommon.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
@@ -97,7 +98,9 @@ void offsetKernel(TesStruct *S, const OffsetRecord *r) {
     if (!nan && negative != Keep) std::memcpy(y, u, static_cast<size_t>(std::min(W, L) * s));
     if (r->action == 2) {
       mathblk::raiseWarning(S, "offsetNegOrGTInputLenW");
-    } else if (r->action == 3) {
+      return;
+    }
+    if (r->action == 3) {
       raiseError(S, "offsetNegOrGTInputLen");
       return;
     }

@@ -10,6 +10,7 @@
 #include <signalmgmt/params.h>
 
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -66,7 +67,9 @@ void mdlCheckParameters(TesStruct *S) {
   n.setTypeCheck(6);
   n.setComplexityCheck(1);
   n.setIntegerValuedCheck(1);
-  // Not below 0 and within what the uint32 count can reach.
+  // Not below 0 and within what the uint32 count can reach: the value check bounds it, not the
+  // host int.
+  n.setIntegerRangeCheck(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
   n.setValueCheck(PARAM_VALUE_INSIDE_RANGE, 0.0, 4294967295.0, PARAM_CHECK_ALL_ELEMENTS);
   if (!runChecker(S, n, param::kTargetCount, "mapBlkTriggerCountN")) return;
   if (!dspIsPopupParamValid(S, param::kActiveLevel, 1, 2)) return;

@@ -24,7 +24,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlTerminate = mdlTerminate,
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
-       .mdlSetInputPortFrameData = entry::propagateInputFrameData,
+       .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
        .mdlVELCG = mdlVELCG}};
   return block;

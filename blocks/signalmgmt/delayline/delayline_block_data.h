@@ -34,6 +34,8 @@ void mdlSetDefaultPortDimensionInfo(TesStruct *S);
 void mdlSetInputPortDataType(TesStruct *S, int port, int id);
 void mdlSetOutputPortDataType(TesStruct *S, int port, int id);
 void mdlSetInputPortComplexSignal(TesStruct *S, int port, int c);
+// The input takes the proposed frame status; the output keeps the one its dialog parameter set.
+void mdlSetInputPortFrameData(TesStruct *S, int port, int frame);
 void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c);
 void mdlSetWorkWidths(TesStruct *S);
 void mdlStart(TesStruct *S);

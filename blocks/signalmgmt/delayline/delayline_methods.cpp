@@ -60,8 +60,8 @@ void mdlCheckParameters(TesStruct *S) {
   size.setComplexityCheck(1);
   size.setTypeCheck(6);
   size.setValueClassCheck(1);
-  // Above 0, and within what an int32 buffer size can hold.
-  size.setValueCheck(PARAM_VALUE_INSIDE_RANGE, 1.0, 2147483647.0, PARAM_CHECK_ALL_ELEMENTS);
+  // Above 0; the integer check keeps it within what an int32 buffer size can hold.
+  size.setValueCheck(PARAM_VALUE_GREATER, 0.0, PARAM_CHECK_ALL_ELEMENTS);
   if (!runChecker(S, size, param::kSize, "mapBlkDelayLineSize")) return;
   dspParamCheckerID ic;
   ic.setTypeCheck(6);
@@ -158,6 +158,12 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int id) {
   tqSetOutputPortDataType(S, port, id);
   if (isInputDynamicallyTyped(S, 0)) tqSetInputPortDataType(S, 0, id);
   dspIsDataTypeSupported(S, id, PRODUCT_PREFIX_DSP, 1, nullptr, kTypeMask, 0);
+}
+
+void mdlSetInputPortFrameData(TesStruct *S, int port, int frame) {
+  // Every output column is a window of M samples: its frame status is the dialog's choice
+  // (set with the port), whatever the input's.
+  tqSetInputPortFrameData(S, port, frame == -1 ? -1 : (frame & 1));
 }
 
 void mdlSetInputPortComplexSignal(TesStruct *S, int port, int c) {

@@ -47,7 +47,8 @@ void checkFactorAndOffset(TesStruct *S) {
   c.setComplexityCheck(1);
   c.setTypeCheck(6);
   c.setValueClassCheck(1);
-  c.setValueCheck(PARAM_VALUE_INSIDE_RANGE, 1.0, 2147483647.0, PARAM_CHECK_ALL_ELEMENTS);
+  // Not less than 1; the integer check keeps it within a host int.
+  c.setValueCheck(PARAM_VALUE_AT_LEAST, 1.0, PARAM_CHECK_ALL_ELEMENTS);
   if (!runChecker(S, c, param::kFactor, paramInt(S, param::kMode) != 0 ? "mapBlkUpsampleFactor" : "mapBlkRepetitionCount"))
     return;
   const int N = getUpsampleFactor(S);

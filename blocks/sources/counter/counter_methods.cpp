@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "counter_params.h"
 #include "counter_state.h"
@@ -16,6 +17,9 @@
 namespace counter {
 
 namespace {
+
+// Any finite whole number: a double count type holds counts beyond 32 bits.
+constexpr double kLargestCount = std::numeric_limits<double>::max();
 
 using namespace DSPTesCommon;
 using srccommon::fragment;
@@ -88,6 +92,9 @@ void checkCountsInRange(TesStruct *S) {
   dspParamCheckerID checker(PRODUCT_PREFIX_DSP);
   checker.setComplexityCheck(1);
   checker.setIntegerValuedCheck(1);
+  // Counts are held up to 32 bits, or in double for a larger maximum: the counter size sets the
+  // bound (below), not the host int.
+  checker.setIntegerRangeCheck(-kLargestCount, kLargestCount);
   checker.setValueCheck(PARAM_VALUE_AT_LEAST, 0.0);
   if (!checker.check(S, param::kInitialCount, fragment("mapBlkInitialCount"), 0, 0)) return;
   double maximum = 0.0;
@@ -116,6 +123,7 @@ void checkCountsInRange(TesStruct *S) {
   dspParamCheckerID hitChecker(PRODUCT_PREFIX_DSP);
   hitChecker.setComplexityCheck(1);
   hitChecker.setIntegerValuedCheck(1);
+  hitChecker.setIntegerRangeCheck(-kLargestCount, kLargestCount);
   hitChecker.setDimensionsCheck(PARAM_DIMS_VECTOR);
   if (!hitChecker.check(S, param::kHitValues, fragment("mapBlkHitValues"), 0, 0)) return;
   if (!haveMaximum || counterSize(S) == kSizeInputMax) return;

@@ -52,6 +52,15 @@ struct ModelSettings {
     using StorageKindResolver = int (*)(const void *storage);  // ValueKind as int, or -1
     static void setStorageKindResolver(StorageKindResolver resolver);
     static StorageKindResolver storageKindResolver();
+
+    // What the values of a block hold when its data is floating point although it runs on a
+    // fixed-point path (range logging): the engine answers Double or Single (as int) for such a
+    // block record, -1 otherwise. Every handle that block makes then describes a floating
+    // quantity of that kind, whatever its word length, so that logging never changes a
+    // floating-point result.
+    using OwnerKindResolver = int (*)(const void *owner);
+    static void setOwnerKindResolver(OwnerKindResolver resolver);
+    static OwnerKindResolver ownerKindResolver();
 };
 
 // Error collector given to a handle in place of the block record: the handle leaves a text in it
@@ -169,6 +178,8 @@ private:
     friend class Fixpt;
     friend class FixptFactory;
     void init(const void *owner);
+    // The kind the owner's floating data asks for (Double or Single), or -1.
+    static int ownerFloatingKind(const void *owner);
 
     unsigned int wl_ = 0, accWl_ = 0, prodWl_ = 0;
     int fl_ = 0, accFl_ = 0, prodFl_ = 0;

@@ -9,6 +9,7 @@ namespace {
 std::atomic<int> overrideFlag{0};
 std::atomic<int> overrideAppliesTo{0};
 std::atomic<ModelSettings::StorageKindResolver> kindResolver{nullptr};
+std::atomic<ModelSettings::OwnerKindResolver> ownerResolver{nullptr};
 
 }  // namespace
 
@@ -22,6 +23,16 @@ int ModelSettings::dataTypeOverride() { return overrideFlag; }
 int ModelSettings::dataTypeOverrideAppliesTo() { return overrideAppliesTo; }
 void ModelSettings::setStorageKindResolver(StorageKindResolver r) { kindResolver = r; }
 ModelSettings::StorageKindResolver ModelSettings::storageKindResolver() { return kindResolver; }
+void ModelSettings::setOwnerKindResolver(OwnerKindResolver r) { ownerResolver = r; }
+ModelSettings::OwnerKindResolver ModelSettings::ownerKindResolver() { return ownerResolver; }
+
+int DSPDataAttributesHandle::ownerFloatingKind(const void *owner)
+{
+    ModelSettings::OwnerKindResolver r = ownerResolver;
+    if (!owner || !r) return -1;
+    const int kind = r(owner);
+    return kind == static_cast<int>(ValueKind::Double) || kind == static_cast<int>(ValueKind::Single) ? kind : -1;
+}
 
 DSPDataAttributesHandle::DSPDataAttributesHandle() { init(nullptr); }
 
@@ -66,6 +77,11 @@ DSPDataAttributesHandle::DSPDataAttributesHandle(
     const void *owner = errors ? errors->getOwner() : nullptr;
     owner_ = owner;
     log_->owner = owner;
+    // A block whose data is floating describes floating quantities: word length 0 is no error.
+    if (const int floating = ownerFloatingKind(owner); floating >= 0) {
+        kind_ = static_cast<ValueKind>(floating);
+        return;
+    }
     auto bad = [](unsigned int wl) { return wl < 1 || wl > 128; };
     if (error_.empty()) {
         if (bad(wordLength)) error_ = "fixed-point word length " + std::to_string(wordLength) + " is outside 1 to 128";
@@ -95,6 +111,10 @@ void DSPDataAttributesHandle::init(const void *owner)
             else if (flag == 2) kind_ = ValueKind::Single;
             else if (flag == 3) kind_ = ValueKind::ScaledDouble;
         }
+    }
+    if (const int floating = ownerFloatingKind(owner); floating >= 0) {
+        kind_ = static_cast<ValueKind>(floating);
+        error_.clear();
     }
 }
 

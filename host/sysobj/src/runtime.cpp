@@ -589,6 +589,8 @@ void SystemObject::tune(int index, qy::ArrayPtr value) {
     d.raiseStatus();
     d.fail("tuneFailed", {std::to_string(index + 1), error});
   }
+  // The new values take effect at the next step: processed at that step's time.
+  tes::setStepHits(*s->model, d.stepIndex, {1}, 0.0, s->sampleTimes.periods.empty() ? 1.0 : s->sampleTimes.periods[0]);
   if (d.m.process) d.call("mdlProcessParameters", [&] { d.m.process(d.A()); });
 }
 

@@ -69,10 +69,13 @@ Failure firstFailure(const ParamCheckSettings &s, const qyArray *a) {
     for (qySize i = 0; i < n; ++i) {
       for (int part = 0; part < (complex ? 2 : 1); ++part) {
         double x = part ? detail::imagAt(a, i) : detail::realAt(a, i);
-        // A whole number is read as a host int later: one beyond its range is refused here.
-        if (s.valueClass == PARAM_VALUE_CLASS_INTEGER &&
-            !(std::trunc(x) == x && x >= static_cast<double>(INT_MIN) && x <= static_cast<double>(INT_MAX)))
-          return {"param:notInteger", {}};
+        if (s.valueClass == PARAM_VALUE_CLASS_INTEGER) {
+          if (!(std::isfinite(x) && std::trunc(x) == x)) return {"param:notInteger", {}};
+          // A whole number is read as an integer of the caller's range later: one beyond it is
+          // refused here.
+          if (!(x >= s.integerLow && x <= s.integerHigh))
+            return {"param:integerOutOfRange", {doubleArg(s.integerLow), doubleArg(s.integerHigh)}};
+        }
         if (s.valueClass == PARAM_VALUE_CLASS_REAL && std::isnan(x)) return {"param:isNaN", {}};
       }
     }
@@ -97,6 +100,10 @@ void dspParamCheckerID::setTypeCheck(int type) { settings_.type = type; }
 void dspParamCheckerID::setValueClassCheck(int valueClass) { settings_.valueClass = valueClass; }
 void dspParamCheckerID::setIntegerValuedCheck(int on) {
   settings_.valueClass = on ? PARAM_VALUE_CLASS_INTEGER : PARAM_VALUE_CLASS_ANY;
+}
+void dspParamCheckerID::setIntegerRangeCheck(double low, double high) {
+  settings_.integerLow = low;
+  settings_.integerHigh = high;
 }
 void dspParamCheckerID::setComplexityCheck(int complexity) { settings_.complexity = complexity; }
 void dspParamCheckerID::setDimensionsCheck(int dimensions) { settings_.dimensions = dimensions; }

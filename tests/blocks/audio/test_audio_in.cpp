@@ -86,6 +86,31 @@ TEST(AudioInModel, ReadsAWavFileFrameByFrame) {
   }
 }
 
+// A floating-point file read as int16 follows the device library's one convention (the inverse
+// of int16 to double as x / 32768): scaled by 32768, rounded and saturated, never wrapped.
+TEST(AudioInModel, FloatingFileReadAsInt16IsScaledAndSaturated) {
+  const fs::path path = testFolder() / "float_in.wav";
+  SF_INFO info{};
+  info.samplerate = 8000;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  const std::vector<float> s = {0.99f, 1e6f, -0.5f, -2.0f};
+  SNDFILE *f = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr);
+  sf_writef_float(f, s.data(), 4);
+  sf_close(f);
+  InDialog d;
+  d.device = "wav:" + path.string();
+  d.channels = 1;
+  d.choice = 2;
+  const Outcome o = run(model(d, 1));
+  ASSERT_TRUE(o.ok) << o.id << (o.args.empty() ? "" : " " + o.args.back());
+  const engine::NumericArray &y = o.sinks[0].signal;
+  ASSERT_EQ(y.shape, (std::vector<int64_t>{4, 1}));
+  const double expected[] = {32440, 32767, -16384, -32768};  // 0.99 * 32768 = 32440.32
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(y.valueAt(i), expected[i]) << i;
+}
+
 TEST(AudioInModel, RateBufferAndQueueSizesReachTheLibrary) {
   struct Case {
     double rate;

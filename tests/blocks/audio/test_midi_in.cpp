@@ -62,6 +62,35 @@ TEST(MidiInModel, LibraryMessagesAreWarnings) {
   EXPECT_EQ(o.warnings.size(), 1u);  // once, not at every step
 }
 
+// A script that cannot be read or whose events go back in steps is a device that cannot be read:
+// one warning, and the controls keep their initial values for the whole run.
+TEST(MidiInModel, UnreadableScriptKeepsTheInitialValues) {
+  struct Case {
+    const char *what;
+    std::string device, warning;
+  };
+  const Case cases[] = {
+      {"missing file", quoted("script:" + (testFolder() / "no_such_events.txt").string()), "Could not open"},
+      {"events out of step order", script("2 7 10\n1 2010 64\n"), "goes back in steps"},
+  };
+  for (const Case &c : cases) {
+    for (const int raw : {1, 2}) {
+      const std::string inits = raw == 1 ? "[0.5, 0.25]" : "[64, 32]";
+      const Outcome o = run(model("2, [7, 2010], " + inits + ", 2, " + c.device + ", 0, " + std::to_string(raw), 3));
+      ASSERT_TRUE(o.ok) << c.what << ": " << o.id;
+      ASSERT_EQ(o.warnings.size(), 1u) << c.what;
+      EXPECT_NE(o.warnings[0].find(c.warning), std::string::npos) << o.warnings[0];
+      const engine::NumericArray &y = o.sinks.at(0).signal;
+      ASSERT_EQ(y.numberOfElements(), 6) << c.what;
+      const double first = raw == 1 ? 0.5 : 64, second = raw == 1 ? 0.25 : 32;
+      for (int step = 0; step < 3; ++step) {
+        EXPECT_DOUBLE_EQ(y.valueAt(step), first) << c.what << " raw " << raw << " step " << step;
+        EXPECT_DOUBLE_EQ(y.valueAt(3 + step), second) << c.what << " raw " << raw << " step " << step;
+      }
+    }
+  }
+}
+
 TEST(MidiInModel, RefusesBadDialogs) {
   struct Case {
     std::string parameters;

@@ -73,7 +73,7 @@ TEST(TramMidiScript, RawValuesAndTheSingleControlThatFollowsTheLastChange) {
   EXPECT_STREQ(s.error, "");
 }
 
-TEST(TramMidiCreate, RefusesBadControlsValuesAndScriptsClearly) {
+TEST(TramMidiCreate, RefusesBadControlsAndValuesClearly) {
   struct Case {
     std::vector<double> ctls, inits;
     std::string name;
@@ -89,10 +89,6 @@ TEST(TramMidiCreate, RefusesBadControlsValuesAndScriptsClearly) {
       {{1}, {0.5}, "", 1, "initial value 0.5 is not a whole number"},
       {{1}, {1.5}, "", 0, "initial value 1.5 is outside 0 to 1"},
       {{1}, {0}, std::string(600, 'm'), 0, "longer than 511"},
-      {{1}, {0}, "script:/nonexistent/s.txt", 0, "Could not open the MIDI script"},
-      {{1}, {0}, script("bad1.txt", "0 7\n"), 0, "Line 1 of the MIDI script"},
-      {{1}, {0}, script("bad2.txt", "2 7 1\n1 7 1\n"), 0, "Line 2 of the MIDI script"},
-      {{1}, {0}, script("bad3.txt", "0 7 128\n"), 0, "value that is not a whole number"},
   };
   for (const Case &c : cases) {
     Source s;
@@ -101,13 +97,42 @@ TEST(TramMidiCreate, RefusesBadControlsValuesAndScriptsClearly) {
   }
 }
 
+// A device that cannot be read is reported at create, and the source it leaves keeps the
+// controls at their initial values.
+TEST(TramMidiCreate, UnreadableScriptsSayWhyAndKeepTheInitialValues) {
+  const struct {
+    std::string name;
+    const char *expected;
+  } cases[] = {
+      {"script:/nonexistent/s.txt", "Could not open the MIDI script"},
+      {script("bad1.txt", "0 7\n"), "Line 1 of the MIDI script"},
+      {script("bad2.txt", "2 7 1\n1 7 1\n"), "Line 2 of the MIDI script"},
+      {script("bad3.txt", "0 7 128\n"), "value that is not a whole number"},
+  };
+  for (const auto &c : cases) {
+    Source s;
+    EXPECT_EQ(s.create({7}, {0.25}, c.name, 0), 0);
+    EXPECT_NE(std::string(s.error).find(c.expected), std::string::npos) << s.error;
+    for (int step = 0; step < 2; ++step) {
+      s.error[0] = '\0';
+      double out = -1;
+      libOutputs(s.cids.data(), 0, &out, s.error);
+      EXPECT_STREQ(s.error, "");
+      EXPECT_EQ(out, 0.25);
+    }
+    libTerminate(s.cids.data(), s.error);
+  }
+}
+
 // Where the machine has a sequencer, the default source opens and reads without waiting;
 // where it has none, create says so.
 TEST(TramMidiSequencer, OpensOrSaysTheSequencerIsMissing) {
   Source s;
-  if (s.create({7}, {0.25}, "default", 0) != 0) {
+  ASSERT_EQ(s.create({7}, {0.25}, "default", 0), 0);
+  if (s.error[0]) {
+    // No sequencer: said once; the control keeps its initial value.
     EXPECT_NE(std::string(s.error).find("MIDI sequencer is not available"), std::string::npos) << s.error;
-    return;
+    s.error[0] = '\0';
   }
   double out = -1;
   libOutputs(s.cids.data(), 0, &out, s.error);

@@ -20,7 +20,7 @@ TEST(Catalog, EveryRaisedIdHasATextWithinItsArguments) {
       {"param:notNumeric", 2},      {"param:notDouble", 2},     {"param:empty", 2},
       {"param:notReal", 2},         {"param:notScalar", 2},     {"param:notVector", 2},
       {"param:notMatrix", 2},       {"param:wrongVectorSize", 3}, {"param:tooFewElements", 3},
-      {"param:notInteger", 2},      {"param:isNaN", 2},         {"param:notGreaterThan", 3},
+      {"param:notInteger", 2},      {"param:integerOutOfRange", 4}, {"param:isNaN", 2},         {"param:notGreaterThan", 3},
       {"param:notAtLeast", 3},      {"param:notAtMost", 3},     {"param:outOfRange", 4},
       {"param:tooManyElements", 3}, {"param:invalidPopup", 4},  {"param:invalidCheckbox", 2},
       {"param:countMismatch", 3},   {"dataType:unsupported", 4}, {"dataType:portConflict", 5},

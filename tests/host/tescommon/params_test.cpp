@@ -175,6 +175,10 @@ class Checkers : public RecordTest {
 TEST_F(Checkers, EachRuleRejectsWhatItsSettingRejects) {
   auto wl = [](dspParamCheckerID &c) { c = DSPTesCommon::dspGetWordLengthChecker(0, 2, 128); };
   auto fl = [](dspParamCheckerID &c) { c = DSPTesCommon::dspGetFracLengthChecker(0); };
+  auto u32 = [](dspParamCheckerID &c) {
+    c.setIntegerValuedCheck(1);
+    c.setIntegerRangeCheck(0.0, 4294967295.0);
+  };
   auto none = [](dspParamCheckerID &) {};
   auto int32Scalar = [] {
     qy::ArrayPtr a = tctest::numeric(qyINT32_CLASS, 1, 1);
@@ -228,12 +232,28 @@ TEST_F(Checkers, EachRuleRejectsWhatItsSettingRejects) {
       {"word length complex", wl, [] { return tctest::complexScalar(8, 1); }, "dsphost:param:notReal", {}},
       {"fraction length -5", fl, [] { return scalar(-5); }, "", {}},
       {"fraction length 0.5", fl, [] { return scalar(0.5); }, "dsphost:param:notInteger", {}},
-      // Whole numbers are read as host ints: the int range bounds them.
+      // Whole numbers are read as host ints unless the caller asks for another range: beyond it
+      // they are refused as out of range, naming the range.
       {"fraction length -2^31", fl, [] { return scalar(-2147483648.0); }, "", {}},
       {"fraction length 2^31 - 1", fl, [] { return scalar(2147483647.0); }, "", {}},
-      {"fraction length -2^31 - 1", fl, [] { return scalar(-2147483649.0); }, "dsphost:param:notInteger", {}},
-      {"fraction length 2^31", fl, [] { return scalar(2147483648.0); }, "dsphost:param:notInteger", {}},
-      {"fraction length -1e308", fl, [] { return scalar(-1e308); }, "dsphost:param:notInteger", {}},
+      {"fraction length -2^31 - 1", fl, [] { return scalar(-2147483649.0); }, "dsphost:param:integerOutOfRange",
+       {"-2147483648", "2147483647"}},
+      {"fraction length 2^31", fl, [] { return scalar(2147483648.0); }, "dsphost:param:integerOutOfRange",
+       {"-2147483648", "2147483647"}},
+      {"fraction length -1e308", fl, [] { return scalar(-1e308); }, "dsphost:param:integerOutOfRange",
+       {"-2147483648", "2147483647"}},
+      {"uint32 range, 2^32 - 1", u32, [] { return scalar(4294967295.0); }, "", {}},
+      {"uint32 range, 3e9 at least 0", [](auto &c) {
+         c.setIntegerValuedCheck(1);
+         c.setIntegerRangeCheck(0.0, 4294967295.0);
+         c.setValueCheck(DSPTesCommon::PARAM_VALUE_AT_LEAST, 0.0);
+       },
+       [] { return scalar(3e9); }, "", {}},
+      {"uint32 range, 2^32", u32, [] { return scalar(4294967296.0); }, "dsphost:param:integerOutOfRange",
+       {"0", "4294967295"}},
+      {"uint32 range, -1", u32, [] { return scalar(-1.0); }, "dsphost:param:integerOutOfRange", {"0", "4294967295"}},
+      {"uint32 range, 2.5 is no integer", u32, [] { return scalar(2.5); }, "dsphost:param:notInteger", {}},
+      {"uint32 range, NaN is no integer", u32, [] { return scalar(std::nan("")); }, "dsphost:param:notInteger", {}},
   };
   for (const CheckCase &c : cases) {
     SCOPED_TRACE(c.what);

@@ -106,6 +106,10 @@ struct ParamCheckSettings {
   int vectorSize = 0;
   int matrixSizeKind = 0;  // 3: a vector of at least matrixMinElements elements
   int matrixMinElements = 0;
+  // Value class 1: the integers an element may hold. By default those of a host int, which is how
+  // blocks read most integer parameters; a caller that holds wider counts asks for its range.
+  double integerLow = -2147483648.0;
+  double integerHigh = 2147483647.0;
 };
 
 // A configurable check of one dialog parameter. Rules run in a fixed order (numeric or logical
@@ -118,6 +122,9 @@ class dspParamCheckerID {
   void setTypeCheck(int type);
   void setValueClassCheck(int valueClass);
   void setIntegerValuedCheck(int on);  // 1 = value class 1
+  // The range the integers of value class 1 must lie in (default: the host int's); a whole number
+  // outside it is refused as out of range ("param:integerOutOfRange"), not as a non-integer.
+  void setIntegerRangeCheck(double low, double high);
   void setComplexityCheck(int complexity);
   void setDimensionsCheck(int dimensions);
   // (kind, bound, check mode) and (9, low, high, check mode).

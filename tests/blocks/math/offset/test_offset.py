@@ -1,5 +1,5 @@
 """blk_offset against slicing and zero fill: the four modes, rounding of floating offsets,
-offsets out of range with each action (a warning no longer skips the later pairs), integer
+offsets out of range with each action (a warning or an error skips the later pairs), integer
 offset types, a fixed output length, and the refusals."""
 
 import os
@@ -82,13 +82,19 @@ def test_complex_data():
     np.testing.assert_array_equal(y.ravel(), model(u, 2, 5)[2])
 
 
-def test_warning_goes_on_with_the_next_pair():
-    u0, u1 = U, U * 10
+@pytest.mark.parametrize("mode", [1, 2, 3, 4])
+def test_warning_skips_the_later_pairs_of_that_call(mode):
+    # Step 0 computes both pairs; at step 1 the first pair's offset is -1: that pair is handled as
+    # out of range, the warning is raised, and the second output keeps its step-0 contents.
+    u0, u1 = np.vstack([U, U + 1]), np.vstack([U * 10, U * 20])
+    k0, k1 = np.array([[1.0], [-1.0]]), np.array([[2.0], [3.0]])
     with pytest.warns(orvane.HostWarning):
-        y0, y1 = run_block("blk_offset", params(mode=1, pairs=2, action=2),
-                           [u0.reshape(1, -1), np.array([[-1.0]]), u1.reshape(1, -1), np.array([[2.0]])], outputs=2)
-    np.testing.assert_array_equal(y0.ravel(), u0)
-    np.testing.assert_array_equal(y1.ravel(), model(u1, 2, 5)[1])
+        y0, y1 = run_block("blk_offset", params(mode=mode, pairs=2, action=2), [u0, k0, u1, k1], outputs=2)
+    y0, y1 = y0.reshape(2, -1), y1.reshape(2, -1)
+    np.testing.assert_array_equal(y0[0], model(U, 1, 5)[mode])
+    np.testing.assert_array_equal(y0[1], model(U + 1, -1, 5)[mode])
+    np.testing.assert_array_equal(y1[0], model(U * 10, 2, 5)[mode])
+    np.testing.assert_array_equal(y1[1], y1[0])
 
 
 def test_error_action():

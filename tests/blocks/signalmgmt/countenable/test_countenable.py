@@ -34,7 +34,7 @@ def counter_model(steps, N, level, resets=(), tune=None):
     return np.array(out, dtype=float)
 
 
-@pytest.mark.parametrize("N,level", [(3, 1), (3, 2), (0, 1), (1, 2), (7, 1)])
+@pytest.mark.parametrize("N,level", [(3, 1), (3, 2), (0, 1), (1, 2), (7, 1), (3e9, 1)])
 def test_switch_after_n_samples(N, level):
     y, = run("blk_countenable", params(N, level), [], 12)
     np.testing.assert_array_equal(y.ravel(), counter_model(12, N, level))
@@ -68,6 +68,7 @@ def test_output_types(out_type, dtype):
 REFUSALS = [
     ("negative N", params(-1), "dsphost:param:outOfRange"),
     ("fractional N", params(2.5), "dsphost:param:notInteger"),
+    ("N beyond the uint32 count", params(2.0 ** 32), "dsphost:param:outOfRange"),
     ("level 3", params(2, 3), "dsphost:param:invalidPopup"),
     ("sample time 0", params(2, sample_time=0.0), "dspshared:block:sampleTimeNotDiscrete"),
     ("output type 4", params(2, out_type=4), "dsphost:param:invalidPopup"),

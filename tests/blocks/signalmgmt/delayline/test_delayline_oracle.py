@@ -97,9 +97,25 @@ def test_disabled_steps_keep_the_output_while_the_line_advances():
     np.testing.assert_array_equal(y.reshape(steps, M), np.array(expected))
 
 
+@pytest.mark.parametrize("frame_out", [0, 1], ids=["sample-based output", "frame-based output"])
+def test_output_frame_status_follows_its_parameter_not_the_input(frame_out):
+    # A frame-based input: the sink lays out a frame-based output as frames down the rows and a
+    # sample-based one as one M x channels matrix per step.
+    M, F, chans, steps = 3, 2, 2, 2
+    x = RNG.standard_normal((steps * F, chans))
+    y, = run("blk_delayline", params(M, 0.0, 0, frame_out=frame_out), [Source(x, frame=F)], steps)
+    expected = reference(x, F, M, 0.0, 0, steps)
+    if frame_out:
+        np.testing.assert_array_equal(y, expected)
+    else:
+        np.testing.assert_array_equal(y, expected.reshape(steps, M, chans))
+
+
 REFUSALS = [
-    ("size 0", params(0), "dsphost:param:outOfRange"),
+    ("size 0", params(0), "dsphost:param:notGreaterThan"),
+    ("size -3", params(-3), "dsphost:param:notGreaterThan"),
     ("size 2.5", params(2.5), "dsphost:param:notInteger"),
+    ("size beyond a host int", params(2.0 ** 31), "dsphost:param:integerOutOfRange"),
     ("two sizes", params([2, 3]), "dsphost:param:notScalar"),
     ("vector of 3 for a line of 4", params(4, [1.0, 2.0, 3.0]), "dsp:block:initCondVecWrongSize"),
     ("matrix of the wrong shape", params(4, np.ones((4, 3))), "dsp:block:initCondMatWrongSize"),

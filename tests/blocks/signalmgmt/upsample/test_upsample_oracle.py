@@ -114,7 +114,8 @@ def test_factor_one_is_a_copy_in_every_mode():
 
 
 REFUSALS = [
-    ("factor 0", params(0), "dsphost:param:outOfRange"),
+    ("factor 0", params(0), "dsphost:param:notAtLeast"),
+    ("factor beyond a host int", params(2.0 ** 31), "dsphost:param:integerOutOfRange"),
     ("factor 2.5", params(2.5), "dsphost:param:notInteger"),
     ("offset equal to the factor", params(3, 3), "dsphost:param:outOfRange"),
     ("rate popup 3", params(2, 0, 0.0, 3), "dsphost:param:invalidPopup"),

@@ -122,6 +122,18 @@ def test_free_running_maximum_three_down():
     np.testing.assert_array_equal(flat(c, 6).ravel(), [0, 3, 2, 1, 0, 3])
 
 
+@pytest.mark.parametrize("size,maximum,initial,hit,counts", [
+    (3, 0, 2.0 ** 32 - 3, 2.0 ** 32 - 1, [2 ** 32 - 3, 2 ** 32 - 2, 2 ** 32 - 1, 0]),
+    (4, 3e9, 3e9 - 1, 3e9, [3e9 - 1, 3e9, 0, 1]),
+], ids=["32 bits", "maximum 3e9"])
+def test_counts_beyond_the_int32_range(size, maximum, initial, hit, counts):
+    # A 32-bit counter holds counts up to 2^32 - 1: its dialog values are not bounded by a host int.
+    (c, h), _ = run("blk_counter", params(UP, FREE, size, maximum, initial, BOTH, [hit], count_type=8), outputs=2,
+                    steps=4)
+    np.testing.assert_array_equal(flat(c, 4).ravel(), counts)
+    np.testing.assert_array_equal(flat(h, 4).ravel(), [v == hit for v in counts])
+
+
 def test_reset_and_clock_in_one_call():
     # Rising edges on every other step; reset rises at step 4: the count reloads 5, then counts on.
     steps = 8

@@ -149,10 +149,14 @@ def test_integer_table_output_negates_in_its_type():
     np.testing.assert_array_equal(y, [-v if neg else v for v, neg in walk])
 
 
-def test_tuning_restarts_the_phase_at_the_task_time():
-    # Tuning is applied before the step's sample hit: the block's task time is still that of the
-    # previous hit (4 ms), from which the accumulated phase is set again.
-    p = parameters(1.0, 100.0, 0.0, method=TRIG, ts=1e-3, spf=4)
-    y = run(p, 4, extra={"tune": [{"step": 2, "block": "s", "parameter": 1, "value": 3.0}]})[:, 0]
-    np.testing.assert_array_equal(y[:8], trig_reference(1.0, 100.0, 0.0, 1e-3, 4, 8))
-    np.testing.assert_array_equal(y[8:], trig_reference(3.0, 100.0, (100.0 * 0.004) * TWO_PI, 1e-3, 4, 8))
+@pytest.mark.parametrize("spf, step", [(4, 2), (1, 4)], ids=["frames", "samples"])
+def test_tuning_restarts_the_phase_at_the_time_of_the_next_step(spf, step):
+    # Tuned values are processed before the step they first serve: the phase is set again at that
+    # step's time (step * frame), so the wave goes on without jumping back by a frame.
+    p = parameters(1.0, 100.0, 0.0, method=TRIG, ts=1e-3, spf=spf)
+    steps = 2 * step
+    y = run(p, steps, extra={"tune": [{"step": step, "block": "s", "parameter": 1, "value": 3.0}]})[:, 0]
+    n = step * spf
+    np.testing.assert_array_equal(y[:n], trig_reference(1.0, 100.0, 0.0, 1e-3, spf, n))
+    np.testing.assert_array_equal(y[n:], trig_reference(3.0, 100.0, (100.0 * (n * 1e-3)) * TWO_PI, 1e-3, spf,
+                                                        steps * spf - n))

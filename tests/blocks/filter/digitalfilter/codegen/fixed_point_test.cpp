@@ -144,11 +144,11 @@ TEST(FixedPointIir, ComplexInitialConditionsIntoRealZeroStatesKeepTheRealPart) {
   expectBitExact(run({{1, "0"}, {2, "2"}, {5, b}, {6, "[1, -0.5]"}, {11, ic}, {12, R"({"real": [0.5], "imag": [0.25]})"}}));
 }
 
-// A floating-point input on the fixed-point path (min/max logging asks for it): the IIR and FIR
-// generators take their types from the fixed-point settings like the simulation, bit for bit. The section
-// generator takes every type from the input (its types follow the input's fixed-point status), so
-// its accumulators stay floating where the simulation's are fixed point: a known difference of
-// the order of the accumulator's resolution.
+// A floating-point input on the fixed-point path (min/max logging asks for it): the simulation
+// keeps every quantity floating, so its result is the floating filter's. The IIR and FIR
+// generators still take their types from the fixed-point settings, so their accumulators are
+// fixed point where the simulation's stay floating: a known difference of the order of the
+// accumulator's resolution (the section generator takes every type from the input).
 TEST(FixedPointKnownDifferences, SectionsOfAFloatingInputOnTheFixedPointPathKeepFloatingTypes) {
   auto logged = [](const std::string &json) {
     std::string j = json;
@@ -156,15 +156,14 @@ TEST(FixedPointKnownDifferences, SectionsOfAFloatingInputOnTheFixedPointPathKeep
     return runModelBothWays(j);
   };
   const std::string input = signalSource(kSteps, kFrame, 2, 34, true);
-  const CheckRun iir = logged(filterModel(filterDialog({{1, "0"}, {2, "5"}, {5, "[0.5, 0.25]"}, {6, "[1, -0.5, 0.25]"}}),
-                                          input, {}, kSteps));
-  expectBitExact(iir);
-  // The symmetric FIR's tap sum "same as input" is the floating input's type there.
-  expectBitExact(logged(filterModel(filterDialog({{1, "1"}, {2, "7"}, {5, "[0.5, 0.25, 0.5]"}}), input, {}, kSteps)));
-  const CheckRun sos = logged(filterModel(
-      filterDialog({{1, "3"}, {2, "4"}, {8, "[[0.5], [0.25], [0.125], [-0.5], [0.25]]"}, {9, "[0.5, 1]"}}), input, {}, kSteps));
-  ASSERT_TRUE(sos.ok) << sos.failure;
-  EXPECT_EQ(compareSink(sos.sinks.at("y"), 1e-7), "");
+  for (const std::vector<std::string> &dialog : std::vector<std::vector<std::string>>{
+           filterDialog({{1, "0"}, {2, "5"}, {5, "[0.5, 0.25]"}, {6, "[1, -0.5, 0.25]"}}),
+        filterDialog({{1, "1"}, {2, "7"}, {5, "[0.5, 0.25, 0.5]"}}),
+        filterDialog({{1, "3"}, {2, "4"}, {8, "[[0.5], [0.25], [0.125], [-0.5], [0.25]]"}, {9, "[0.5, 1]"}})}) {
+    const CheckRun r = logged(filterModel(dialog, input, {}, kSteps));
+    ASSERT_TRUE(r.ok) << r.failure;
+    EXPECT_EQ(compareSink(r.sinks.at("y"), 1e-7), "");
+  }
 }
 
 TEST(FixedPointScalarGain, OutputIsInputTimesB0WhateverA0Holds) {

@@ -175,18 +175,17 @@ TEST(FixptBlock, FirOutputAndLogsMatchTheExactModel) {
 }
 
 // A double input under the host's min/max logging takes the fixed-point run time on floating
-// data: views of double storage compute in double, while the accumulator keeps the dialog's 32/30
-// type, so every product is floored onto 2^-30 as it enters the sum (rounding popup 3: floor).
+// data only to log its ranges: every quantity of the block stays double (the dialog's 32/30
+// accumulator included), so the result is the floating FIR's, bit for bit.
 TEST(FixptBlock, FloatingInputWithLoggingRunsTheFixedPointCache) {
   const std::vector<double> x = {0.1, -0.7, 0.3333, 0.9, -0.123456789, 0.5, 0.05, -0.6};
   const double h[] = {0.5, 0.25, -0.125};
   const SimResult r =
       simulate(dialog({{5, "[0.5, 0.25, -0.125]"}, {49, "3"}}), x, 4, {}, false);
-  const double scale = 1073741824.0;  // 2^30
   std::vector<double> expected;
   for (size_t n = 0; n < x.size(); ++n) {
     double acc = 0;
-    for (size_t m = 0; m < 3 && m <= n; ++m) acc += std::floor(x[n - m] * h[m] * scale) / scale;
+    for (size_t m = 0; m < 3 && m <= n; ++m) acc += x[n - m] * h[m];
     expected.push_back(acc);
   }
   EXPECT_EQ(r.floating, expected);

@@ -1,0 +1,167 @@
+"""Range logging leaves every result alone: each model file of the checkout (examples/ and tests/)
+runs with the host's min/max-overflow logging off and on, and every sink of the two runs must
+hold the same bits (same files, types, shapes and bytes). Logging sends floating-point inputs down
+the blocks' fixed-point caches, whose values must stay those of the floating-point run.
+
+A model that does not run with logging off (a refusal fixture) is skipped; one that runs off but
+not on fails. The runs go in parallel (--jobs). KNOWN lists the models whose blocks still change
+their results under logging, each with the reason; a listed model that no longer differs fails
+the check too, so that the list only shrinks.
+
+    python3 range_logging_invariance.py --tessaryn build/bin/tessaryn --root examples --root tests
+"""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+import numpy as np
+
+
+ORDER = "the fixed-point cache forms the floating values in another order than the floating kernel"
+KNOWN = {
+    **{"tests/blocks/correlation/autocorr/models/%s.json" % m:
+       "unity scaling: the fixed-point cache divides by lag 0 where the floating kernel sets lag 0 to 1 "
+       "and multiplies by 1 / r0 (r0 > 0)"
+       for m in ("acf_time_complex_single_unity", "acf_time_real_unity_zero_channel")},
+    # k = -acc / e on the fixed-point cache; the floating kernel scales acc by -(1 / e).
+    **{"tests/blocks/lpc/models/%s.json" % m: ORDER
+       for m in ("levinson_akp_double", "levinson_ap_single", "levinson_k_work_vector")},
+    "tests/blocks/math/normalize/models/normalize_rows_complex_single.json": ORDER,
+    # The floating run takes the primitive-library dot products there, which may reorder a sum.
+    **{"tests/blocks/multirate/firdecim/codegen_models/%s.json" % m: "primitive-library dot products on the floating path"
+       for m in ("df_dot_products_complex_input", "df_dot_products_complex_single_multirate",
+                 "df_dot_products_double", "df_dot_products_single")},
+    "tests/blocks/multirate/firratechange/codegen_models/rate_5_3_large_work.json":
+        "primitive-library dot products on the floating path",
+}
+
+
+def load_models(roots):
+    """(path, model) of every model file under the roots that holds a deliverable block."""
+    models = []
+    for root in roots:
+        for path in sorted(Path(root).rglob("*.json")):
+            try:
+                model = json.loads(path.read_text())
+            except (ValueError, OSError):
+                continue
+            if not isinstance(model, dict) or not isinstance(model.get("blocks"), list):
+                continue
+            if any(isinstance(b, dict) and "deliverable" in b for b in model["blocks"]):
+                models.append((path, model))
+    return models
+
+
+def with_logging(model, on):
+    m = json.loads(json.dumps(model))
+    settings = dict(m.get("settings", {}))
+    settings.pop("min_max_overflow_logging", None)
+    if on:
+        settings["min_max_overflow_logging"] = 1
+    if settings:
+        m["settings"] = settings
+    else:
+        m.pop("settings", None)
+    return m
+
+
+def simulate(tessaryn, folder, name, model, timeout):
+    """(ok, output text, {sink file: array}) of one run in `folder` (a copy of the model's own)."""
+    path = folder / (name + ".json")
+    path.write_text(json.dumps(model))
+    out = folder / (name + "-out")
+    try:
+        r = subprocess.run([tessaryn, "sim", str(path), "--out", str(out)], cwd=folder, capture_output=True,
+                           text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return False, "timed out", {}
+    text = r.stdout + r.stderr
+    if r.returncode != 0:
+        return False, text, {}
+    sinks = {p.relative_to(out).as_posix(): np.load(p, allow_pickle=False) for p in sorted(out.rglob("*.npy"))}
+    return True, text, sinks
+
+
+def difference(off, on):
+    """What differs between the sinks of the two runs, or None."""
+    if off.keys() != on.keys():
+        return "sink files %s with logging off, %s with logging on" % (sorted(off), sorted(on))
+    for name, a in off.items():
+        b = on[name]
+        if a.dtype != b.dtype or a.shape != b.shape:
+            return "%s: %s %s off, %s %s on" % (name, a.dtype, a.shape, b.dtype, b.shape)
+        if a.tobytes() != b.tobytes():
+            differ = np.flatnonzero(np.frombuffer(a.tobytes(), np.uint8) != np.frombuffer(b.tobytes(), np.uint8))
+            element = int(differ[0]) // max(a.itemsize, 1)
+            return "%s: first differing element %d: %r off, %r on" % (name, element, a.reshape(-1)[element],
+                                                                      b.reshape(-1)[element])
+    return None
+
+
+def check(tessaryn, source, model, timeout):
+    """(verdict, detail): "same", "skipped" (does not run with logging off) or "differs"."""
+    with tempfile.TemporaryDirectory(prefix="rangelog") as tmp:
+        folder = Path(tmp) / "m"
+        shutil.copytree(source.parent, folder, ignore=shutil.ignore_patterns("*-out", "__pycache__"))
+        ok, text, off = simulate(tessaryn, folder, "off", with_logging(model, False), timeout)
+        if not ok:
+            return "skipped", text.strip().splitlines()[-1] if text.strip() else "no output"
+        ok, text, on = simulate(tessaryn, folder, "on", with_logging(model, True), timeout)
+        if not ok:
+            return "differs", "runs with logging off, refused with logging on: " + text.strip()
+        problem = difference(off, on)
+        return ("differs", problem) if problem else ("same", "%d sink file(s)" % len(off))
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--tessaryn", required=True)
+    ap.add_argument("--root", action="append", required=True, help="folder searched for model files")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    ap.add_argument("--timeout", type=float, default=120)
+    ap.add_argument("--source", help="top of the source tree (names in KNOWN are relative to it)")
+    ap.add_argument("--verbose", action="store_true", help="list every model's verdict")
+    args = ap.parse_args(argv)
+    tessaryn = str(Path(args.tessaryn).resolve())
+    models = load_models(args.root)
+    if not models:
+        print("no model files under", args.root)
+        return 1
+    counts = {"same": 0, "skipped": 0, "differs": 0, "known": 0}
+    failures = []
+    source = Path(args.source).resolve() if args.source else Path.cwd()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(args.jobs, 1)) as pool:
+        futures = {pool.submit(check, tessaryn, path, model, args.timeout): path for path, model in models}
+        for future in concurrent.futures.as_completed(futures):
+            verdict, detail = future.result()
+            try:
+                name = futures[future].resolve().relative_to(source).as_posix()
+            except ValueError:
+                name = str(futures[future])
+            if name in KNOWN:
+                if verdict == "differs":
+                    verdict = "known"
+                elif verdict == "same":
+                    failures.append((name, "listed as known (%s) but gives the same bits now" % KNOWN[name]))
+            counts[verdict] += 1
+            if verdict == "differs":
+                failures.append((name, detail))
+            if args.verbose:
+                print("%-8s %s: %s" % (verdict, futures[future], detail))
+    for path, detail in sorted(failures):
+        print("FAILS %s: %s" % (path, detail))
+    print("%d models: %d same bits, %d differ, %d known to differ, %d skipped (refused with logging off)" %
+          (len(models), counts["same"], counts["differs"], counts["known"], counts["skipped"]))
+    # Every model file skipped would make the check empty.
+    return 1 if failures or counts["same"] == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
