@@ -1,9 +1,10 @@
 // The check of a system object's step inputs against what the block's port propagation agreed
 // for each input port: data type (a fixed-point type by signedness, word length and fraction
 // length), complexity, frame data (of a value that states it) and dimensions (within the compiled
-// ones on a variable-size port). The runtime runs it on every input before any block method sees the data, at set-up
-// (after propagation) and at every step, and refuses a mismatch with "dsphost:sysobj:portMismatch"
-// (arguments: object name, "input N", the attribute, what the block agreed, what the step gave).
+// ones on a variable-size port). The runtime runs it on every input before any block method sees
+// the data, at set-up (after propagation) and at every step, and refuses a mismatch with
+// "dsphost:sysobj:portMismatch" (arguments: object name, "input N", the attribute, what the block
+// agreed, what the step gave).
 #pragma once
 
 #include <qy.h>
