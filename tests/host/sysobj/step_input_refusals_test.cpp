@@ -2,7 +2,9 @@
 // each host class in turn (the other inputs valid) either runs, for the classes the block agrees
 // to, or is refused with a message id before any block method sees the data; a set-up object
 // refuses any other class on every port. The fixture holds one working set of dialog values and
-// inputs per build and, per port, the classes its block agrees to (the rest must be refused).
+// inputs per build (several for some: the clock and reset of the counter, the FIR delay, the
+// integer-refusing ports of the LMS filter and the array-vector block) and, per port, the classes
+// its block agrees to (the rest must be refused).
 #include <gtest/gtest.h>
 #include <engine/model.h>
 #include <sysobj/runtime.h>
