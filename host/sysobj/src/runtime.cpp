@@ -2,6 +2,7 @@
 // of one object from its first inputs, and the exchange of signals with host arrays.
 #include <sysobj/methods.h>
 #include <sysobj/runtime.h>
+#include <sysobj/step_input_check.h>
 #include <sysobj/tq.h>
 #include <tescommon/record_in_call.h>
 
@@ -15,36 +16,11 @@ namespace sysobj {
 
 namespace {
 
-// Port data-type id of a host array class; -10 when the class has no port type.
-int dataTypeOfClass(qyClassID c) {
-  switch (c) {
-    case qyDOUBLE_CLASS: return tes::kTypeDouble;
-    case qySINGLE_CLASS: return tes::kTypeSingle;
-    case qyINT8_CLASS: return tes::kTypeInt8;
-    case qyUINT8_CLASS: return tes::kTypeUint8;
-    case qyINT16_CLASS: return tes::kTypeInt16;
-    case qyUINT16_CLASS: return tes::kTypeUint16;
-    case qyINT32_CLASS: return tes::kTypeInt32;
-    case qyUINT32_CLASS: return tes::kTypeUint32;
-    case qyLOGICAL_CLASS: return tes::kTypeBoolean;
-    default: return tes::kTypeNone;
-  }
-}
-
 qyClassID classOfDataType(int id) {
   static const qyClassID classes[] = {qyDOUBLE_CLASS, qySINGLE_CLASS, qyINT8_CLASS,
                                       qyUINT8_CLASS,  qyINT16_CLASS,  qyUINT16_CLASS,
                                       qyINT32_CLASS,  qyUINT32_CLASS, qyLOGICAL_CLASS};
   return id >= 0 && id <= 8 ? classes[id] : qyDOUBLE_CLASS;
-}
-
-// The shape of a host array as port dimensions.
-std::vector<int> portDimsOf(const qyArray *a) {
-  std::vector<int> dims;
-  const qySize n = qyGetNumberOfDimensions(a);
-  const qySize *d = qyGetDimensions(a);
-  for (qySize i = 0; i < n; ++i) dims.push_back(static_cast<int>(d[i]));
-  return dims;
 }
 
 long long product(const std::vector<int> &dims) {
@@ -86,9 +62,9 @@ struct SystemObject::Impl {
   bool checkedSinceSizes = false;
   long long stepIndex = 0;
   std::vector<tes::AlignedBuffer> inputBuffers;
-  std::vector<std::vector<int>> inputDims;
-  std::vector<int> inputTypes;
-  std::vector<bool> inputComplex;
+  // The inputs the object was set up from (a variable-size input with its compiled dimensions):
+  // what propagation proposed, and what later steps must keep.
+  std::vector<StepInput> setUpInputs;
 
   ~Impl() { destroyRecord(); }
 
@@ -236,25 +212,23 @@ struct SystemObject::Impl {
     const int nIn = tqGetNumInputPorts(s);
     if (static_cast<int>(inputs.size()) != nIn)
       fail("inputCount", {std::to_string(nIn), std::to_string(inputs.size())});
-    inputDims.assign(nIn, {});
-    inputTypes.assign(nIn, tes::kTypeNone);
-    inputComplex.assign(nIn, false);
+    setUpInputs.assign(nIn, {});
     for (int p = 0; p < nIn; ++p) {
-      const qyArray *x = inputs[p];
-      if (!x) fail("badInput", {std::to_string(p + 1), "null"});
-      inputTypes[p] = dataTypeOfClass(qyGetClassID(x));
-      if (inputTypes[p] == tes::kTypeNone) fail("badInput", {std::to_string(p + 1), qyGetClassName(x)});
-      inputDims[p] = portDimsOf(x);
-      inputComplex[p] = qyIsComplex(x) != 0;
+      StepInput &in = setUpInputs[p] = describeInput(p, inputs[p]);
       if (variable() && static_cast<size_t>(p) < options.maxInputDims.size() &&
           !options.maxInputDims[p].empty()) {
         const std::vector<int> &max = options.maxInputDims[p];
-        if (!fitsWithin(inputDims[p], max)) fail("inputTooLarge", {std::to_string(p + 1)});
-        inputDims[p] = max;
+        if (!fitsWithin(in.dims, max)) fail("inputTooLarge", {std::to_string(p + 1)});
+        in.dims = max;
       }
     }
+    // Every input of an object is connected (blocks size their work on it), as a line connects
+    // a block's ports before propagation; so is every output, which the step returns.
+    for (TesPort &port : s->inputs) port.connected = true;
+    for (TesPort &port : s->outputs) port.connected = true;
     propagate();
-    checkInputsCompiledAsGiven();
+    // No block method sees data the block did not agree to.
+    for (int p = 0; p < nIn; ++p) checkStepInput(s, p, setUpInputs[p], options.name);
     propagatePortSampleTimes();
     call("mdlInitializeSampleTimes", [&] { m.sampleTimes(A()); });
     compileSampleTimes();
@@ -271,27 +245,37 @@ struct SystemObject::Impl {
     stepIndex = 0;
   }
 
+  static bool dimsSet(const TesPort &port) { return port.width != tes::kDynamicSize && port.numDims >= 1; }
+
+  // Each input's attributes are proposed to its port while the port leaves them unset, as the
+  // engine proposes a source's attributes along a line: what a block has fixed itself, in its
+  // sizes or while propagating another port, stays, and the check after propagation refuses an
+  // input that disagrees with it.
   void propagate() {
     TesStruct *s = S();
     const int nIn = tqGetNumInputPorts(s);
     const int nOut = tqGetNumOutputPorts(s);
     for (int p = 0; p < nIn; ++p) {
-      std::vector<int> dims = inputDims[p];
-      DimsInfo info = tqGetDefaultDimsInfo();
-      info.numDims = static_cast<int>(dims.size());
-      info.width = static_cast<int>(product(dims));
-      info.dims = dims.data();
-      if (m.inputNumDims) call("mdlSetInputPortNumberOfDimensions", [&] { m.inputNumDims(A(), p, info.numDims); });
-      if (m.inputDims)
-        call("mdlSetInputPortDimensionInfo", [&] { m.inputDims(A(), p, &info); });
-      else if (!::tqSetInputPortDimensionInfo(s, p, &info))
-        fail("portRefused", {"input", std::to_string(p + 1), "dimensions"});
-      const int frame = options.frameBasedInputs && dims.size() == 2 ? 1 : 0;
-      if (m.inputFrame)
-        call("mdlSetInputPortFrameData", [&] { m.inputFrame(A(), p, frame); });
-      else
-        ::tqSetInputPortFrameData(s, p, frame);
-      tes::proposeInputDimensionsMode(s, p, variable() ? 1 : 0);
+      const StepInput &in = setUpInputs[p];
+      if (!dimsSet(s->inputs[p])) {
+        std::vector<int> dims = in.dims;
+        DimsInfo info = tqGetDefaultDimsInfo();
+        info.numDims = static_cast<int>(dims.size());
+        info.width = static_cast<int>(product(dims));
+        info.dims = dims.data();
+        if (m.inputNumDims) call("mdlSetInputPortNumberOfDimensions", [&] { m.inputNumDims(A(), p, info.numDims); });
+        if (m.inputDims)
+          call("mdlSetInputPortDimensionInfo", [&] { m.inputDims(A(), p, &info); });
+        else if (!::tqSetInputPortDimensionInfo(s, p, &info))
+          fail("portRefused", {"input", std::to_string(p + 1), "dimensions"});
+      }
+      if (tqGetInputPortFrameData(s, p) == -1) {
+        if (m.inputFrame)
+          call("mdlSetInputPortFrameData", [&] { m.inputFrame(A(), p, in.frame); });
+        else
+          ::tqSetInputPortFrameData(s, p, in.frame);
+      }
+      if (tqGetInputPortDimensionsMode(s, p) == -1) tes::proposeInputDimensionsMode(s, p, variable() ? 1 : 0);
       raiseStatus();
     }
     for (int p = 0; p < nOut; ++p) {
@@ -303,7 +287,7 @@ struct SystemObject::Impl {
     }
     for (int p = 0; p < nOut; ++p) {
       if (s->outputs[p].width != tes::kDynamicSize) continue;
-      std::vector<int> dims = nIn > 0 ? inputDims[0] : std::vector<int>{1, 1};
+      std::vector<int> dims = nIn > 0 ? setUpInputs[0].dims : std::vector<int>{1, 1};
       DimsInfo info = tqGetDefaultDimsInfo();
       info.numDims = static_cast<int>(dims.size());
       info.width = static_cast<int>(product(dims));
@@ -311,15 +295,20 @@ struct SystemObject::Impl {
       ::tqSetOutputPortDimensionInfo(s, p, &info);
     }
     for (int p = 0; p < nIn; ++p) {
-      if (m.inputType)
-        call("mdlSetInputPortDataType", [&] { m.inputType(A(), p, inputTypes[p]); });
-      else
-        ::tqSetInputPortDataType(s, p, inputTypes[p]);
-      const int c = inputComplex[p] ? 1 : 0;
-      if (m.inputComplex)
-        call("mdlSetInputPortComplexSignal", [&] { m.inputComplex(A(), p, c); });
-      else
-        ::tqSetInputPortComplexSignal(s, p, c);
+      if (tqGetInputPortDataType(s, p) == tes::kTypeInherited) {
+        const int type = proposedDataType(setUpInputs[p]);
+        if (m.inputType)
+          call("mdlSetInputPortDataType", [&] { m.inputType(A(), p, type); });
+        else
+          ::tqSetInputPortDataType(s, p, type);
+      }
+      if (tqGetInputPortComplexSignal(s, p) == -1) {
+        const int c = setUpInputs[p].complex ? 1 : 0;
+        if (m.inputComplex)
+          call("mdlSetInputPortComplexSignal", [&] { m.inputComplex(A(), p, c); });
+        else
+          ::tqSetInputPortComplexSignal(s, p, c);
+      }
     }
     bool typesUnset = false;
     for (int p = 0; p < nOut; ++p) typesUnset |= tqGetOutputPortDataType(s, p) == tes::kTypeInherited;
@@ -334,21 +323,6 @@ struct SystemObject::Impl {
       if (tqGetOutputPortDimensionsMode(s, p) != 1) ::tqSetOutputPortDimensionsMode(s, p, 0);
     }
     raiseStatus();
-  }
-
-  // Every input port holds the dimensions, type and complexity of the input given for it (a
-  // build may have set one port while propagating another, to something else).
-  void checkInputsCompiledAsGiven() {
-    TesStruct *s = S();
-    for (int p = 0; p < tqGetNumInputPorts(s); ++p) {
-      const int nd = tqGetInputPortNumDimensions(s, p);
-      const int *d = tqGetInputPortDimensions(s, p);
-      std::vector<int> compiled = d && nd > 0 ? std::vector<int>(d, d + nd) : std::vector<int>{};
-      if (compiled != inputDims[p]) fail("portRefused", {"input", std::to_string(p + 1), "dimensions"});
-      if (tqGetInputPortDataType(s, p) != inputTypes[p] ||
-          std::max(0, tqGetInputPortComplexSignal(s, p)) != (inputComplex[p] ? 1 : 0))
-        fail("inputTypeMismatch", {std::to_string(p + 1)});
-    }
   }
 
   // A build with port-based sample times (count -1) gets the object's one rate, a step, on every
@@ -403,23 +377,46 @@ struct SystemObject::Impl {
 
   // ---- signals --------------------------------------------------------------------------------
 
+  // The description of a step's input `p`; a class without a port type is refused here.
+  StepInput describeInput(int p, const qyArray *x) const {
+    if (!x) fail("badInput", {std::to_string(p + 1), "null"});
+    StepInput in = describeHostArray(x, options.frameBasedInputs);
+    if (in.dataType == tes::kTypeNone && !in.fixedPoint) fail("badInput", {std::to_string(p + 1), in.className});
+    return in;
+  }
+
+  // The data-type id proposed for an input: its built-in id, or the model's id of its
+  // fixed-point type.
+  int proposedDataType(const StepInput &in) {
+    if (!in.fixedPoint) return in.dataType;
+    const int id = tqRegisterFixPtDataType(S(), in.isSigned, in.wordLength, in.fractionLength, false);
+    raiseStatus();
+    return id;
+  }
+
+  // A set-up object keeps the type, complexity and size of its first inputs (a variable-size
+  // input any size within its compiled one).
+  bool keepsSetUpInput(int p, const StepInput &in) const {
+    const StepInput &first = setUpInputs[p];
+    if (in.dataType != first.dataType || in.fixedPoint != first.fixedPoint || in.complex != first.complex)
+      return false;
+    if (in.fixedPoint && (in.isSigned != first.isSigned || in.wordLength != first.wordLength ||
+                          in.fractionLength != first.fractionLength))
+      return false;
+    return tqGetInputPortDimensionsMode(S(), p) == 1 ? fitsWithin(in.dims, first.dims) : in.dims == first.dims;
+  }
+
   void writeInput(int p, const qyArray *x) {
     TesStruct *s = S();
-    const int type = dataTypeOfClass(qyGetClassID(x));
-    const bool cplx = qyIsComplex(x) != 0;
-    const std::vector<int> dims = portDimsOf(x);
-    const bool variableSize = tqGetInputPortDimensionsMode(s, p) == 1;
-    if (type != inputTypes[p] || cplx != inputComplex[p] ||
-        (variableSize ? !fitsWithin(dims, inputDims[p]) : dims != inputDims[p]))
-      fail("inputChanged", {std::to_string(p + 1)});
-    if (variableSize) {
+    const StepInput in = describeInput(p, x);
+    if (!keepsSetUpInput(p, in)) fail("inputChanged", {std::to_string(p + 1)});
+    checkStepInput(s, p, in, options.name);
+    const bool cplx = in.complex;
+    const std::vector<int> &dims = in.dims;
+    if (tqGetInputPortDimensionsMode(s, p) == 1) {
       TesPort &port = s->inputs[p];
       port.curNumDims = static_cast<int>(dims.size());
       for (size_t i = 0; i < dims.size() && i < port.curDims.size(); ++i) port.curDims[i] = dims[i];
-    }
-    if (type != tqGetInputPortDataType(s, p) || (cplx ? 1 : 0) != std::max(0, tqGetInputPortComplexSignal(s, p))) {
-      // The block compiled another type or complexity for its input than the one given.
-      fail("inputTypeMismatch", {std::to_string(p + 1)});
     }
     const size_t elem = qyGetElementSize(x);
     const long long n = qyGetNumberOfElements(x);
@@ -486,10 +483,7 @@ struct SystemObject::Impl {
     TesStruct *s = S();
     if (static_cast<int>(inputs.size()) != tqGetNumInputPorts(s))
       fail("inputCount", {std::to_string(tqGetNumInputPorts(s)), std::to_string(inputs.size())});
-    for (size_t p = 0; p < inputs.size(); ++p) {
-      if (!inputs[p]) fail("badInput", {std::to_string(p + 1), "null"});
-      writeInput(static_cast<int>(p), inputs[p]);
-    }
+    for (size_t p = 0; p < inputs.size(); ++p) writeInput(static_cast<int>(p), inputs[p]);
     tes::setStepHits(*s->model, stepIndex, {1}, 0.0, s->sampleTimes.periods.empty() ? 1.0 : s->sampleTimes.periods[0]);
     tes::applyOutputDimsRules(s);
     call("mdlOutputs", [&] { m.outputs(A(), 0); });

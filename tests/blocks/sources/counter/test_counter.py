@@ -237,3 +237,20 @@ def test_system_object_equals_block():
         got = [obj.step(row.reshape(1, -1)) for row in clock]
     np.testing.assert_array_equal(np.vstack([g[0] for g in got]).ravel(), flat(c, steps).ravel())
     np.testing.assert_array_equal(np.vstack([g[1] for g in got]).ravel(), flat(h, steps).ravel())
+
+
+@pytest.mark.parametrize("event", [RISING, FALLING, EITHER])
+def test_system_object_with_clock_and_reset_in_an_edge_mode_equals_block(event):
+    # The edge detectors keep one state per input; the reset's is sized when the work vectors are.
+    steps = 16
+    clock = np.array([1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 1, 0, 1], np.float64).reshape(-1, 1)
+    reset = np.array([0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0], np.float64).reshape(-1, 1)
+    p = params(UP, event, 2, 255, 5, BOTH, [7], reset=1, count_type=1, hit_type=1)
+    (c, h), _ = run("blk_counter", p, [clock, reset], outputs=2, steps=steps)
+    obj = orvane.SystemObject("sob_counter", *[np.array(v, float) if isinstance(v, list) else v for v in p])
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        got = [obj.step(clock[k:k + 1], reset[k:k + 1]) for k in range(steps)]
+    np.testing.assert_array_equal(np.vstack([g[0] for g in got]).ravel(), flat(c, steps).ravel())
+    np.testing.assert_array_equal(np.vstack([g[1] for g in got]).ravel(), flat(h, steps).ravel())
+    assert len(set(flat(c, steps).ravel())) > 2  # the counts move and reload

@@ -79,8 +79,9 @@ def test_refusals():
     assert error_of((lo + 0j, hi + 0j, 1, False, False), np.zeros((4, 1))) == "dsp:system:inputFilterComplexityDiffer"
     # The same data over several ports is widened and runs.
     assert error_of((lo + 0j, hi + 0j, 1, False, True), np.zeros((2, 1)), np.zeros((2, 1))) is None
-    # Subbands of different complexity.
-    assert error_of((lo, hi, 1, False, True), np.zeros((2, 1)), np.zeros((2, 1)) + 0j) == "dsp:system:subbandCmplxtyDiffer"
+    # Subbands of different complexity: input 0 real makes the other subband real, so the complex
+    # one disagrees with its port, as between blocks.
+    assert error_of((lo, hi, 1, False, True), np.zeros((2, 1)), np.zeros((2, 1)) + 0j) == "dsphost:sysobj:portMismatch"
     # Levels beyond 30 would overflow 2^L.
     assert error_of((lo, hi, 31, False, False), np.zeros((4, 1))).startswith("dsphost:param:")
     assert error_of((lo, hi, 3, False, False), np.zeros((12, 1))) == "dsp:system:rowsInNot2PowLvls"
