@@ -6,6 +6,7 @@
 #include <tescommon/record_in_call.h>
 
 #include <fixpt_minmax_log.h>
+#include <qy_fixed_point.h>
 
 #include <cstring>
 #include <deque>
@@ -38,13 +39,32 @@ qyClassID classOfDataType(int id) {
   return id >= 0 && id <= 8 ? classes[id] : qyDOUBLE_CLASS;
 }
 
-// The shape of a host array as port dimensions.
+// The shape of a host array as port dimensions (a fixed-point array's: that of its stored
+// integers).
 std::vector<int> portDimsOf(const qyArray *a) {
   std::vector<int> dims;
+  if (auto fx = qy::fixedPointValue(a)) {
+    for (qySize d : fx->dims) dims.push_back(static_cast<int>(d));
+    return dims;
+  }
   const qySize n = qyGetNumberOfDimensions(a);
   const qySize *d = qyGetDimensions(a);
   for (qySize i = 0; i < n; ++i) dims.push_back(static_cast<int>(d[i]));
   return dims;
+}
+
+// The port data-type id an input array asks for: its class's, or for a fixed-point array its
+// type, registered with the object's model (the same type always gets the same id); -10 when
+// the array has no port type. A type the host cannot register sets the error status.
+int dataTypeOfInput(TesStruct *S, const qyArray *x) {
+  if (auto fx = qy::fixedPointValue(x))
+    return tqRegisterFixPtDataType(S, fx->type.isSigned, fx->type.wordLength, fx->type.fractionLength, false);
+  return dataTypeOfClass(qyGetClassID(x));
+}
+
+bool isComplexInput(const qyArray *x) {
+  if (auto fx = qy::fixedPointValue(x)) return fx->complex;
+  return qyIsComplex(x) != 0;
 }
 
 long long product(const std::vector<int> &dims) {
@@ -242,10 +262,11 @@ struct SystemObject::Impl {
     for (int p = 0; p < nIn; ++p) {
       const qyArray *x = inputs[p];
       if (!x) fail("badInput", {std::to_string(p + 1), "null"});
-      inputTypes[p] = dataTypeOfClass(qyGetClassID(x));
-      if (inputTypes[p] == tes::kTypeNone) fail("badInput", {std::to_string(p + 1), qyGetClassName(x)});
+      inputTypes[p] = dataTypeOfInput(s, x);
+      raiseStatus();
+      if (inputTypes[p] < 0) fail("badInput", {std::to_string(p + 1), qyGetClassName(x)});
       inputDims[p] = portDimsOf(x);
-      inputComplex[p] = qyIsComplex(x) != 0;
+      inputComplex[p] = isComplexInput(x);
       if (variable() && static_cast<size_t>(p) < options.maxInputDims.size() &&
           !options.maxInputDims[p].empty()) {
         const std::vector<int> &max = options.maxInputDims[p];
@@ -405,8 +426,9 @@ struct SystemObject::Impl {
 
   void writeInput(int p, const qyArray *x) {
     TesStruct *s = S();
-    const int type = dataTypeOfClass(qyGetClassID(x));
-    const bool cplx = qyIsComplex(x) != 0;
+    const int type = dataTypeOfInput(s, x);
+    raiseStatus();
+    const bool cplx = isComplexInput(x);
     const std::vector<int> dims = portDimsOf(x);
     const bool variableSize = tqGetInputPortDimensionsMode(s, p) == 1;
     if (type != inputTypes[p] || cplx != inputComplex[p] ||
@@ -421,9 +443,17 @@ struct SystemObject::Impl {
       // The block compiled another type or complexity for its input than the one given.
       fail("inputTypeMismatch", {std::to_string(p + 1)});
     }
+    auto *dst = static_cast<unsigned char *>(inputBuffers[p].data());
+    if (auto fx = qy::fixedPointValue(x)) {
+      // The stored integers are already laid out as the port holds them.
+      if (fx->bytes.size() > inputBuffers[p].size() ||
+          qy::FixedPointValue::containerBytes(fx->type.wordLength) != tqGetDataTypeSize(s, type))
+        fail("inputChanged", {std::to_string(p + 1)});
+      if (!fx->bytes.empty()) std::memcpy(dst, fx->bytes.data(), fx->bytes.size());
+      return;
+    }
     const size_t elem = qyGetElementSize(x);
     const long long n = qyGetNumberOfElements(x);
-    auto *dst = static_cast<unsigned char *>(inputBuffers[p].data());
     const auto *re = static_cast<const unsigned char *>(qyGetData(x));
     const auto *im = static_cast<const unsigned char *>(qyGetImagData(x));
     if (static_cast<size_t>(n) * elem * (cplx ? 2 : 1) > inputBuffers[p].size())
@@ -438,6 +468,22 @@ struct SystemObject::Impl {
     }
   }
 
+  // A fixed-point output as a fixed-point array of its stored integers.
+  qy::ArrayPtr readFixedPointOutput(int p, const std::vector<qySize> &dims, const tes::DataTypeInfo &type,
+                                    bool cplx) {
+    qy::FixedPointValue v;
+    v.type = {type.isSigned, type.wordLength, type.fractionLength};
+    v.complex = cplx;
+    v.dims = dims;
+    const size_t bytes = static_cast<size_t>(v.numberOfElements()) * (cplx ? 2 : 1) * static_cast<size_t>(type.size);
+    if (type.size != qy::FixedPointValue::containerBytes(type.wordLength)) fail("outputType", {std::to_string(p + 1)});
+    const auto *src = static_cast<const unsigned char *>(tqGetOutputPortSignal(S(), p));
+    if (bytes && !src) fail("outputType", {std::to_string(p + 1)});
+    v.bytes.assign(src, src + bytes);
+    qy::extendStoredIntegers(v);  // a stored integer is the low word-length bits of its container
+    return qy::ArrayPtr(qy::createFixedPointArray(std::move(v)));
+  }
+
   qy::ArrayPtr readOutput(int p) {
     TesStruct *s = S();
     const TesPort &port = s->outputs[p];
@@ -450,6 +496,8 @@ struct SystemObject::Impl {
     const int type = tqGetOutputPortDataType(s, p);
     const bool cplx = tqGetOutputPortComplexSignal(s, p) == 1;
     const bool builtin = type >= 0 && type <= 8;
+    const tes::DataTypeInfo *info = tqGetDataTypeInfo(s, type);
+    if (info && info->isFixedPoint && !info->scaledDouble) return readFixedPointOutput(p, dims, *info, cplx);
     qy::ArrayPtr out(qyCreateNumericArray(static_cast<qySize>(dims.size()), dims.data(),
                                           builtin ? classOfDataType(type) : qyDOUBLE_CLASS,
                                           cplx ? qyCOMPLEX : qyREAL));
