@@ -55,8 +55,8 @@ class Source:
                 not isinstance(block["value"][0], list):
             value = np.asarray(value).reshape(-1, 1)  # a plain list is one channel
         self.kind = kind
-        self.frame = block.get("frame", False)
         self.per_frame = block.get("samples_per_frame", 1)
+        self.frame = block.get("frame", kind != "constant" and self.per_frame > 1)
         self.complex = np.iscomplexobj(value)
         if self.fixed:
             signed, wl, fl = self.fixed
@@ -202,7 +202,14 @@ def check_output(expected, got, what):
         np.testing.assert_array_equal(stacked, expected, err_msg=what)
 
 
-# model file (under tests/blocks), system object when not the block's twin, options
+def biquad_object(values):
+    # The system object keeps the denominators of the separate form at position 3 and the scale
+    # values at 4.
+    return values[:3] + [np.array([[1.0, 0.0, 0.0]]), values[3]] + values[5:]
+
+
+# model file (under tests/blocks), options: sob (when not the block's twin), params (the
+# object's dialog values from the block's), headroom (bits left free in the stored integers)
 CASES = [
     ("math/cumsumprod/models/cumsum_fixed_running_sum_saturate.json", {}),
     ("math/cumsumprod/models/cumsum_fixed_cols_prod.json", {}),
@@ -219,7 +226,8 @@ CASES = [
     ("math/zerocross/models/zerocross_frame_fixed.json", {}),
     ("quantizers/sqencoder/models/sqenc_fixed_point_ports.json", {}),
     ("quantizers/vqencoder/models/vqenc_fixed_point_weighted.json", {}),
-    ("multirate/firratechange/codegen_models/rate_3_2_fixed_point.json", {}),
+    ("multirate/firratechange/codegen_models/rate_3_2_fixed_point.json", {"params": lambda v: v + [0.0]}),
+    ("filter/biquad/codegen/models/df1t_fixed_frames.json", {"sob": "sob_sosfilter", "params": biquad_object}),
     ("delay/vardelay/codegen_models/fixed_point_linear.json", {}),
     ("delay/vardelay/codegen_models/fixed_point_fir.json", {}),
     ("delay/vardelay/codegen_models/fixed_point_farrow.json", {}),
