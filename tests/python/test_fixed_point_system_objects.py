@@ -35,7 +35,7 @@ def random_stored(rng, shape, signed, word_length, headroom=0):
 class Source:
     """One source of the block: what it emits at each step, for the model and for the object."""
 
-    def __init__(self, block, model_folder, rng, headroom):
+    def __init__(self, block, model_folder, rng, headroom, keep_values=False):
         self.block = block
         kind = block["source"]
         fx = block.get("fixed_point")
@@ -48,25 +48,28 @@ class Source:
         else:
             value = orvane.model_value(json.dumps(block["value"]))
         value = np.asarray(value)
-        if kind != "constant" and value.ndim == 2 and value.shape[0] == 1 and not isinstance(
-                block["value"], list) or (kind != "constant" and value.ndim == 1):
-            value = value.reshape(-1, 1)
-        if kind != "constant" and isinstance(block.get("value"), list) and block["value"] and \
-                not isinstance(block["value"][0], list):
-            value = np.asarray(value).reshape(-1, 1)  # a plain list is one channel
+        raw = block.get("value")
+        if isinstance(raw, dict):
+            raw = raw.get("real", raw.get("value"))
+        flat = isinstance(raw, list) and not (raw and isinstance(raw[0], list))
+        if kind != "constant" and (value.ndim == 1 or flat):
+            value = value.reshape(-1, 1)  # one channel: samples down the rows
         self.kind = kind
         self.per_frame = block.get("samples_per_frame", 1)
         self.frame = block.get("frame", kind != "constant" and self.per_frame > 1)
         self.complex = np.iscomplexobj(value)
         if self.fixed:
             signed, wl, fl = self.fixed
-            if self.complex:
-                self.stored = (random_stored(rng, value.shape, signed, wl, headroom)
-                               + 1j * 0)  # placeholder, replaced below
-                self.stored = (random_stored(rng, value.shape, signed, wl, headroom),
-                               random_stored(rng, value.shape, signed, wl, headroom))
+            if keep_values:
+                # The model's own values, as the host converts them: to nearest, ties away from
+                # zero, saturated.
+                lo, hi = stored_range(signed, wl)
+                parts = [value.real, value.imag] if self.complex else [value]
+                self.stored = tuple(np.clip(np.sign(p) * np.floor(np.abs(np.ldexp(p, fl)) + 0.5), lo, hi)
+                                    .astype(np.int64) for p in parts)
             else:
-                self.stored = (random_stored(rng, value.shape, signed, wl, headroom),)
+                self.stored = tuple(random_stored(rng, value.shape, signed, wl, headroom)
+                                    for _ in range(2 if self.complex else 1))
             parts = [np.ldexp(p.astype(np.float64), -fl) for p in self.stored]
             self.value = parts[0] if len(parts) == 1 else parts[0] + 1j * parts[1]
         else:
@@ -84,9 +87,6 @@ class Source:
             b["value"] = {"class": {"b": "logical"}.get(v.dtype.kind, v.dtype.name), "value": v.tolist()}
         else:
             b["value"] = {"real": v.tolist()}
-        if self.kind != "constant" and v.ndim == 2 and v.shape[1] == 1:
-            # keep the channel count: a matrix of one column
-            pass
         return b
 
     def frame_at(self, step):
@@ -114,9 +114,12 @@ class Source:
         return cut(self.value)
 
 
-def run_case(model_file, sob=None, params=None, headroom=0, seed=1, steps=None):
-    model_file = BLOCKS / model_file
-    model = json.loads(model_file.read_text())
+def run_case(model_file, sob=None, params=None, headroom=0, seed=1, steps=None, keep_values=False):
+    if isinstance(model_file, dict):
+        model, model_file = model_file, BLOCKS / (model_file["name"] + ".json")
+    else:
+        model_file = BLOCKS / model_file
+        model = json.loads(model_file.read_text())
     blocks = {b["name"]: b for b in model["blocks"]}
     deliverables = [b for b in model["blocks"] if "deliverable" in b]
     assert len(deliverables) == 1, "one block under test"
@@ -134,7 +137,7 @@ def run_case(model_file, sob=None, params=None, headroom=0, seed=1, steps=None):
             feeds[in_port] = blocks[src]
         if src == block["name"]:
             outs.setdefault(out_port, []).append(dst)
-    sources = [Source(feeds[k], model_file.parent, rng, headroom) for k in sorted(feeds)]
+    sources = [Source(feeds[k], model_file.parent, rng, headroom, keep_values) for k in sorted(feeds)]
     assert all(s.block.get("period", 1) in (1, -1) for s in sources), "one rate"
     assert any(s.fixed for s in sources), "a fixed-point source"
     steps = steps or model.get("steps")
@@ -154,8 +157,9 @@ def run_case(model_file, sob=None, params=None, headroom=0, seed=1, steps=None):
     return run, sources, sob, sink_of, block, params
 
 
-def compare(tmp_path, model_file, sob=None, params=None, headroom=0, seed=1, frame_based=None):
-    run, sources, sob, sink_of, block, transform = run_case(model_file, sob, params, headroom, seed)
+def compare(tmp_path, model_file, sob=None, params=None, headroom=0, seed=1, frame_based=None, keep_values=False):
+    run, sources, sob, sink_of, block, transform = run_case(model_file, sob, params, headroom, seed,
+                                                            keep_values=keep_values)
     path = tmp_path / (run["name"] + ".json")
     path.write_text(json.dumps(run))
     sinks = orvane.run_model(str(path))
@@ -208,8 +212,27 @@ def biquad_object(values):
     return values[:3] + [np.array([[1.0, 0.0, 0.0]]), values[3]] + values[5:]
 
 
-# model file (under tests/blocks), options: sob (when not the block's twin), params (the
-# object's dialog values from the block's), headroom (bits left free in the stored integers)
+def matrix_model(name, deliverable, params, inputs, outputs, steps=3):
+    """A model of constant sources (value, word length, fraction length: signed fixed point)
+    into the block, one sink per output."""
+    blocks = [{"name": f"u{i}", "source": "constant", "value": np.asarray(a, float).tolist(),
+               "fixed_point": {"word_length": wl, "fraction_length": fl}} for i, (a, wl, fl) in enumerate(inputs)]
+    blocks.append({"name": "b", "deliverable": deliverable, "parameters": params})
+    lines = [{"from": f"u{i}", "to": f"b:{i + 1}"} for i in range(len(inputs))]
+    for k in range(outputs):
+        blocks.append({"name": f"y{k}", "sink": "npy"})
+        lines.append({"from": f"b:{k + 1}", "to": f"y{k}"})
+    return {"name": name, "steps": steps, "blocks": blocks, "lines": lines}
+
+
+LU = [1, 1, [], [], 0, 32, 16, 0, 32, 16, 0, 16, 8, 3, 1]
+SUBST = [0, 0, 0, [], [], 0, 32, 16, 0, 40, 16, 0, 16, 8, 1, 1]
+LDL = [2, [], [], 2, 16, 15, 2, 32, 30, 2, 32, 30, 2, 16, 15, 3, 1]
+SPD = [[0.5, 0.125, 0.0625], [0.125, 0.375, 0.0], [0.0625, 0.0, 0.25]]
+
+# model file (under tests/blocks) or model, options: sob (when not the block's twin), params (the
+# object's dialog values from the block's), headroom (bits left free in the stored integers),
+# keep_values (the model's own values instead of random ones)
 CASES = [
     ("math/cumsumprod/models/cumsum_fixed_running_sum_saturate.json", {}),
     ("math/cumsumprod/models/cumsum_fixed_cols_prod.json", {}),
@@ -223,17 +246,27 @@ CASES = [
     ("correlation/convcorr/models/convcorr_fixed_time_domain.json", {}),
     ("math/arrayvector/models/arrayvector_fixed_mul.json", {}),
     ("math/arrayvector/models/arrayvector_fixed_add.json", {}),
-    ("math/zerocross/models/zerocross_frame_fixed.json", {}),
+    ("math/zerocross/models/zerocross_frame_fixed.json", {"fixed_outputs": 0}),
     ("quantizers/sqencoder/models/sqenc_fixed_point_ports.json", {}),
     ("quantizers/vqencoder/models/vqenc_fixed_point_weighted.json", {}),
     ("multirate/firratechange/codegen_models/rate_3_2_fixed_point.json", {"params": lambda v: v + [0.0]}),
     ("filter/biquad/codegen/models/df1t_fixed_frames.json", {"sob": "sob_sosfilter", "params": biquad_object}),
+    (matrix_model("lu_wrap", "blk_lufactor", LU, [(np.zeros((4, 4)), 16, 8)], 3), {}),
+    (matrix_model("lu_saturate", "blk_lufactor", LU[:14] + [2], [(np.zeros((3, 3)), 16, 8)], 3), {}),
+    (matrix_model("subst_wrap", "blk_fwdbacksubst", SUBST, [(np.zeros((3, 3)), 16, 8), (np.zeros((3, 2)), 16, 8)], 1),
+     {"headroom": 4}),
+    (matrix_model("subst_saturate", "blk_fwdbacksubst", SUBST[:15] + [2],
+                  [(np.zeros((3, 3)), 16, 8), (np.zeros((3, 2)), 16, 8)], 1), {}),
+    (matrix_model("ldl", "blk_ldlfactor", LDL, [(SPD, 16, 15)], 1), {"keep_values": True}),
     ("delay/vardelay/codegen_models/fixed_point_linear.json", {}),
     ("delay/vardelay/codegen_models/fixed_point_fir.json", {}),
     ("delay/vardelay/codegen_models/fixed_point_farrow.json", {}),
 ]
 
 
-@pytest.mark.parametrize("model_file,options", CASES, ids=[Path(c[0]).stem for c in CASES])
+@pytest.mark.parametrize("model_file,options", CASES,
+                         ids=[c[0]["name"] if isinstance(c[0], dict) else Path(c[0]).stem for c in CASES])
 def test_system_object_gives_the_blocks_stored_integers(tmp_path, model_file, options):
-    assert compare(tmp_path, model_file, **options) >= 0
+    # Every case but the zero crossing (whose outputs are counts) has a fixed-point output.
+    fixed_outputs = options.pop("fixed_outputs", 1)
+    assert compare(tmp_path, model_file, **options) >= fixed_outputs
