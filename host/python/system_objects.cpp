@@ -176,8 +176,9 @@ void registerSystemObjects(py::module_ &m) {
            py::arg("variable_size") = false, py::arg("max_shapes") = py::none(),
            py::arg("frame_based") = true)
       .def("step", &PySystemObject::step,
-           "step(*inputs): one step; the first sets the object up from these inputs. Returns the "
-           "output (one output port), a tuple (several) or None (none).")
+           "step(*inputs): one step; the first sets the object up from these inputs (numeric "
+           "arrays or fixed_point values). Returns the output (one output port), a tuple "
+           "(several) or None (none); fixed-point outputs as FixedPoint values.")
       .def("__call__", &PySystemObject::step)
       .def("tune", &PySystemObject::tune, py::arg("index"), py::arg("value"),
            "tune(index, value): dialog parameter INDEX (zero-based) takes VALUE.")
