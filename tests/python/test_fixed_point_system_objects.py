@@ -225,6 +225,18 @@ def matrix_model(name, deliverable, params, inputs, outputs, steps=3):
     return {"name": name, "steps": steps, "blocks": blocks, "lines": lines}
 
 
+def lms_model(name, **settings):
+    """The LMS filter's fixed-point model (inputs x and desired d, 4-sample frames), with wide
+    internal types."""
+    import sys
+    sys.path.insert(0, str(BLOCKS / "adaptive" / "lmsfilter"))
+    from lms_model import parameters
+    from test_lms_fixpt import WIDE, model
+    m, _ = model(parameters(**dict(WIDE, **settings)), np.zeros(24), np.zeros(24))
+    m["name"] = name
+    return m
+
+
 LU = [1, 1, [], [], 0, 32, 16, 0, 32, 16, 0, 16, 8, 3, 1]
 SUBST = [0, 0, 0, [], [], 0, 32, 16, 0, 40, 16, 0, 16, 8, 1, 1]
 LDL = [2, [], [], 2, 16, 15, 2, 32, 30, 2, 32, 30, 2, 16, 15, 3, 1]
@@ -258,6 +270,8 @@ CASES = [
     (matrix_model("subst_saturate", "blk_fwdbacksubst", SUBST[:15] + [2],
                   [(np.zeros((3, 3)), 16, 8), (np.zeros((3, 2)), 16, 8)], 1), {}),
     (matrix_model("ldl", "blk_ldlfactor", LDL, [(SPD, 16, 15)], 1), {"keep_values": True}),
+    (lms_model("lms", p0=1, p1=5, p3=0.05, p4=0.99, p8=1), {"headroom": 2}),
+    (lms_model("nlms", p0=2, p1=4, p3=0.5, p4=1.0, p8=1), {"headroom": 2}),
     ("delay/vardelay/codegen_models/fixed_point_linear.json", {}),
     ("delay/vardelay/codegen_models/fixed_point_fir.json", {}),
     ("delay/vardelay/codegen_models/fixed_point_farrow.json", {}),
