@@ -89,8 +89,9 @@ class Source:
             b["value"] = {"real": v.tolist()}
         return b
 
-    def frame_at(self, step):
-        """The object's input at this step, as the source emits it."""
+    def frame_at(self, step, rows_of_vectors=False):
+        """The object's input at this step, as the source emits it (a sample-based source's
+        vector as a column, or as a row)."""
         if self.kind == "constant":
             rows = None
         else:
@@ -103,8 +104,9 @@ class Source:
             first = step * rows
             take = a[first:first + rows]
             out[:len(take)] = take
-            # A sample-based source emits a vector: the object takes it as a column.
-            return out if self.frame else out.reshape(-1, 1)
+            if self.frame or rows_of_vectors:
+                return out
+            return out.reshape(-1, 1)
 
         if self.fixed:
             signed, wl, fl = self.fixed
@@ -114,7 +116,7 @@ class Source:
         return cut(self.value)
 
 
-def run_case(model_file, sob=None, params=None, headroom=0, seed=1, steps=None, keep_values=False):
+def run_case(model_file, sob=None, params=None, headroom=0, seed=1, steps=None, keep_values=False, fixed_inputs=True):
     if isinstance(model_file, dict):
         model, model_file = model_file, BLOCKS / (model_file["name"] + ".json")
     else:
@@ -139,7 +141,7 @@ def run_case(model_file, sob=None, params=None, headroom=0, seed=1, steps=None, 
             outs.setdefault(out_port, []).append(dst)
     sources = [Source(feeds[k], model_file.parent, rng, headroom, keep_values) for k in sorted(feeds)]
     assert all(s.block.get("period", 1) in (1, -1) for s in sources), "one rate"
-    assert any(s.fixed for s in sources), "a fixed-point source"
+    assert any(s.fixed for s in sources) or not fixed_inputs, "a fixed-point source"
     steps = steps or model.get("steps")
     # The model: the sources, the block and one sink on every output it drives.
     new_blocks = [s.model_block() for s in sources] + [block]
@@ -157,9 +159,10 @@ def run_case(model_file, sob=None, params=None, headroom=0, seed=1, steps=None, 
     return run, sources, sob, sink_of, block, params
 
 
-def compare(tmp_path, model_file, sob=None, params=None, headroom=0, seed=1, frame_based=None, keep_values=False):
+def compare(tmp_path, model_file, sob=None, params=None, headroom=0, seed=1, frame_based=None, keep_values=False,
+            fixed_inputs=True, rows_of_vectors=False):
     run, sources, sob, sink_of, block, transform = run_case(model_file, sob, params, headroom, seed,
-                                                            keep_values=keep_values)
+                                                            keep_values=keep_values, fixed_inputs=fixed_inputs)
     path = tmp_path / (run["name"] + ".json")
     path.write_text(json.dumps(run))
     sinks = orvane.run_model(str(path))
@@ -171,7 +174,7 @@ def compare(tmp_path, model_file, sob=None, params=None, headroom=0, seed=1, fra
     obj = orvane.SystemObject(sob, *values, frame_based=frame_based)
     results = []
     for step in range(run["steps"]):
-        y = obj.step(*[s.frame_at(step) for s in sources])
+        y = obj.step(*[s.frame_at(step, rows_of_vectors) for s in sources])
         results.append(y if isinstance(y, tuple) else (y,))
     obj.release()
     assert sink_of, "the block drives a sink"
@@ -237,6 +240,32 @@ def lms_model(name, **settings):
     return m
 
 
+def signal_model(name, deliverable, params, sources, outputs, steps):
+    """A model of signal sources into the block, one sink per output. Each source: (value
+    (rows are samples), samples per frame (0: sample based), fixed point (signed, word length,
+    fraction length) or None)."""
+    blocks = []
+    for i, (value, frame, fixed) in enumerate(sources):
+        value = np.asarray(value)
+        b = {"name": f"u{i}", "source": "signal", "frame": frame > 0, "samples_per_frame": max(frame, 1)}
+        if value.dtype.kind in "iu":
+            b["value"] = {"class": value.dtype.name, "value": value.tolist()}
+        else:
+            b["value"] = {"real": value.astype(float).tolist()}
+        if fixed:
+            b["fixed_point"] = dict(zip(("signed", "word_length", "fraction_length"), fixed))
+        blocks.append(b)
+    blocks.append({"name": "b", "deliverable": deliverable, "parameters": params})
+    lines = [{"from": f"u{i}", "to": f"b:{i + 1}"} for i in range(len(sources))]
+    for k in range(outputs):
+        blocks.append({"name": f"y{k}", "sink": "npy"})
+        lines.append({"from": f"b:{k + 1}", "to": f"y{k}"})
+    return {"name": name, "steps": steps, "blocks": blocks, "lines": lines}
+
+
+INDICES = np.random.default_rng(4).integers(-3, 9, (4, 3)).astype(np.int8)
+CODEBOOK = np.random.default_rng(5).standard_normal((3, 5)).round(3)
+
 LU = [1, 1, [], [], 0, 32, 16, 0, 32, 16, 0, 16, 8, 3, 1]
 SUBST = [0, 0, 0, [], [], 0, 32, 16, 0, 40, 16, 0, 16, 8, 1, 1]
 LDL = [2, [], [], 2, 16, 15, 2, 32, 30, 2, 32, 30, 2, 16, 15, 3, 1]
@@ -244,7 +273,8 @@ SPD = [[0.5, 0.125, 0.0625], [0.125, 0.375, 0.0], [0.0625, 0.0, 0.25]]
 
 # model file (under tests/blocks) or model, options: sob (when not the block's twin), params (the
 # object's dialog values from the block's), headroom (bits left free in the stored integers),
-# keep_values (the model's own values instead of random ones)
+# keep_values (the model's own values instead of random ones), fixed_inputs (False: a block whose
+# output only is fixed point), rows_of_vectors (a sample-based vector as a row, not a column)
 CASES = [
     ("math/cumsumprod/models/cumsum_fixed_running_sum_saturate.json", {}),
     ("math/cumsumprod/models/cumsum_fixed_cols_prod.json", {}),
@@ -271,6 +301,17 @@ CASES = [
                   [(np.zeros((3, 3)), 16, 8), (np.zeros((3, 2)), 16, 8)], 1), {}),
     (matrix_model("ldl", "blk_ldlfactor", LDL, [(SPD, 16, 15)], 1), {"keep_values": True}),
     (lms_model("lms", p0=1, p1=5, p3=0.05, p4=0.99, p8=1), {"headroom": 2}),
+    (signal_model("delayline", "blk_delayline", [5, -1.5, 0, 0, 1, 1], [(np.zeros((16, 3)), 2, (True, 12, 4))], 1,
+                  8), {}),
+    (signal_model("delayline_current_input", "blk_delayline", [7, (np.arange(21.0).reshape(7, 3) / 8).tolist(), 1, 0,
+                                                               1, 1],
+                  [(np.zeros((16, 3)), 2, (False, 20, 3))], 1, 8), {}),
+    (signal_model("sqdecoder_table_port", "blk_sqdecoder", [2, [], 1, 0, 1, -1, 16, 8],
+                  [(INDICES, 0, None), (np.zeros((4, 4)), 0, (True, 16, 8))], 1, 4), {}),
+    (signal_model("vqdecoder_codebook_port", "blk_vqdecoder", [2, [], 1, 0, 1, -1, 16, 8],
+                  [(INDICES, 0, None), (np.zeros((12, 5)), 3, (True, 24, 10))], 1, 4), {"rows_of_vectors": True}),
+    (signal_model("vqdecoder_fixed_point_output", "blk_vqdecoder", [1, (CODEBOOK * 300).tolist(), 1, 0, 1, -2, 10, 1],
+                  [(INDICES.astype(np.uint8) % 7, 0, None)], 1, 4), {"fixed_inputs": False, "rows_of_vectors": True}),
     (lms_model("nlms", p0=2, p1=4, p3=0.5, p4=1.0, p8=1), {"headroom": 2}),
     ("delay/vardelay/codegen_models/fixed_point_linear.json", {}),
     ("delay/vardelay/codegen_models/fixed_point_fir.json", {}),
