@@ -263,6 +263,13 @@ def signal_model(name, deliverable, params, sources, outputs, steps):
     return {"name": name, "steps": steps, "blocks": blocks, "lines": lines}
 
 
+def oscillator_parameters(**settings):
+    import sys
+    sys.path.insert(0, str(BLOCKS / "sources" / "oscillator"))
+    from nco_model import parameters
+    return parameters(**settings)
+
+
 INDICES = np.random.default_rng(4).integers(-3, 9, (4, 3)).astype(np.int8)
 CODEBOOK = np.random.default_rng(5).standard_normal((3, 5)).round(3)
 
@@ -306,6 +313,10 @@ CASES = [
     (signal_model("delayline_current_input", "blk_delayline", [7, (np.arange(21.0).reshape(7, 3) / 8).tolist(), 1, 0,
                                                                1, 1],
                   [(np.zeros((16, 3)), 2, (False, 20, 3))], 1, 8), {}),
+    (signal_model("oscillator_ports", "blk_oscillator",
+                  oscillator_parameters(W=20, inc_src=2, off_src=2, spf=4, mode=4, out=3, quantize=1, Q=12, qerr=1),
+                  [(np.zeros((3, 2)), 0, (True, 32, 0)), (np.zeros((12, 2)), 4, (True, 16, 0))], 3, 3),
+     {"frame_based": True}),
     (signal_model("sqdecoder_table_port", "blk_sqdecoder", [2, [], 1, 0, 1, -1, 16, 8],
                   [(INDICES, 0, None), (np.zeros((4, 4)), 0, (True, 16, 8))], 1, 4), {}),
     (signal_model("vqdecoder_codebook_port", "blk_vqdecoder", [2, [], 1, 0, 1, -1, 16, 8],
@@ -325,3 +336,59 @@ def test_system_object_gives_the_blocks_stored_integers(tmp_path, model_file, op
     # Every case but the zero crossing (whose outputs are counts) has a fixed-point output.
     fixed_outputs = options.pop("fixed_outputs", 1)
     assert compare(tmp_path, model_file, **options) >= fixed_outputs
+
+
+# System objects that have no block build: their fixed-point paths against exact integer models.
+
+def peak_finder(threshold, overflow):
+    # 4 peaks at most, maxima and minima, the threshold (real-world) when given, index and value
+    # outputs, indices from 0, rounding 1, the overflow popup.
+    return orvane.SystemObject("sob_peakfinder", 4, 3, 0 if threshold is None else 1,
+                               0.0 if threshold is None else threshold, 1, 1, 0, 1, overflow)
+
+
+@pytest.mark.parametrize("signed,word_length,fraction_length,dtype", [
+    (True, 16, 5, np.int16), (False, 8, 0, np.uint8), (True, 32, -2, np.int32), (True, 8, 7, np.int8)])
+@pytest.mark.parametrize("overflow", [1, 2], ids=["wrap", "saturate"])
+def test_peak_finder_on_stored_integers_as_on_their_integers(signed, word_length, fraction_length, dtype, overflow):
+    # With a container as wide as the word, the differences the search forms wrap or saturate
+    # the same way on the stored integers as on the integer type, and the peak values are the
+    # stored integers of the peaks.
+    rng = np.random.default_rng(word_length + overflow)
+    q = random_stored(rng, (24, 3), signed, word_length)
+    q[:3, 0] = [stored_range(signed, word_length)[0], stored_range(signed, word_length)[1],
+                stored_range(signed, word_length)[0]]  # a full-scale difference
+    threshold = 2.0**-fraction_length  # one step of the stored integers
+    fixed, plain = peak_finder(threshold, overflow), peak_finder(1.0, overflow)
+    for frame in (q[:12], q[12:]):
+        got = fixed.step(orvane.fixed_point(frame, signed, word_length, fraction_length))
+        want = plain.step(frame.astype(dtype))
+        np.testing.assert_array_equal(got[0], want[0])  # counts
+        np.testing.assert_array_equal(got[1], want[1])  # positions
+        assert isinstance(got[2], orvane.FixedPoint)
+        assert (got[2].word_length, got[2].fraction_length) == (word_length, fraction_length)
+        np.testing.assert_array_equal(got[2].stored_integers, want[2])
+
+
+def window_parameters(**kw):
+    p = [1, 8, 1, 1, 6, 1, 50, 5, 4, -30, "", 0, 0, 0, 1, 0, 16, 15, 2, 16, 15, 2, 32, 30, 2, 16, 15, 3, 1]
+    for k, v in kw.items():
+        p[int(k[1:])] = v
+    return [v if isinstance(v, str) else float(v) for v in p]
+
+
+@pytest.mark.parametrize("signed,word_length,fraction_length", [(True, 12, 3), (True, 10, -2), (True, 40, 20)])
+def test_window_product_of_stored_integers_is_exact(signed, word_length, fraction_length):
+    # Apply and generate, a Q15 window, full-precision products as the output: each output holds
+    # the exact product of the input's and the window's stored integers, with the sum of their
+    # fraction lengths.
+    obj = orvane.SystemObject("sob_window", *window_parameters(p0=3, p18=0, p19=16, p20=15, p21=5, p24=3))
+    rng = np.random.default_rng(word_length)
+    for _ in range(2):
+        q = random_stored(rng, (8, 2), signed, word_length)
+        y, w = obj.step(orvane.fixed_point(q, signed, word_length, fraction_length))
+        assert isinstance(y, orvane.FixedPoint) and isinstance(w, orvane.FixedPoint)
+        assert y.fraction_length == fraction_length + 15 and y.signed
+        stored_w = w.stored_integers[:, 0].astype(object)
+        expected = q.astype(object) * stored_w[:, None]
+        assert y.stored_integers.astype(object).tolist() == expected.tolist()
