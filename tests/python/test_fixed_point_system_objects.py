@@ -1,11 +1,13 @@
 """System objects stepped with fixed-point inputs give the stored integers of their blocks.
 
-Each case takes a block's model file (its dialog parameters and the shapes, frames and types of
-its sources), replaces the values of its fixed-point sources by random stored integers over the
-whole word length (so that sums, products and conversions saturate or wrap as the block's
-overflow setting says), runs the block in a model and steps the system-object build frame by
-frame with the same values as orvane.fixed_point inputs. Every output must hold the same stored
-integers (or, for a floating-point or integer output, the same values) as the block's sink.
+Each case takes a block's model (a model file of its tests, or one built here: its dialog
+parameters and the shapes, frames and types of its sources), replaces the values of its
+fixed-point sources by random stored integers over the whole word length (so that sums,
+products and conversions saturate or wrap as the block's overflow setting says), runs the block
+in a model and steps the system-object build frame by frame with the same values as
+orvane.fixed_point inputs. Every output must hold the same stored integers (or, for a
+floating-point or integer output, the same values) as the block's sink. The system objects
+without a block build are checked against exact integer models at the end.
 """
 
 import copy
@@ -129,6 +131,7 @@ def run_case(model_file, sob=None, params=None, headroom=0, seed=1, steps=None, 
     sob = sob or block["deliverable"].replace("blk_", "sob_")
     rng = np.random.default_rng(seed)
     feeds, outs = {}, {}
+
     def port(ref):
         name, _, number = ref.partition(":")
         return name, int(number or 1)
