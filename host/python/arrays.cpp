@@ -3,6 +3,8 @@
 // StructArray for structs.
 #include "arrays.h"
 
+#include <qy_fixed_point.h>
+
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
@@ -380,9 +382,36 @@ qy::ArrayPtr arrayToHost(py::handle value, const py::array &a) {
   noHostForm(value, "numpy dtype " + py::str(py::handle(dt)).cast<std::string>() + " has no host class");
 }
 
+// A FixedPoint as a fixed-point host array (its host form is made on the Python side).
+qy::ArrayPtr fixedPointToHost(py::handle value) {
+  py::tuple form = value.attr("_host_form")();
+  qy::FixedPointValue v;
+  v.type.isSigned = form[0].cast<bool>();
+  v.type.wordLength = form[1].cast<int>();
+  v.type.fractionLength = form[2].cast<int>();
+  v.complex = form[3].cast<bool>();
+  v.dims = form[4].cast<std::vector<qySize>>();
+  const std::string bytes = form[5].cast<std::string>();
+  v.bytes.assign(bytes.begin(), bytes.end());
+  try {
+    return created(qy::createFixedPointArray(std::move(v)));
+  } catch (const std::invalid_argument &e) {
+    throw py::value_error(std::string("a fixed-point value has no host form: ") + e.what());
+  }
+}
+
+py::object fixedPointToPython(const qy::FixedPointValue &v) {
+  py::tuple dims(v.dims.size());
+  for (size_t i = 0; i < v.dims.size(); ++i) dims[i] = v.dims[i];
+  py::bytes data(reinterpret_cast<const char *>(v.bytes.data()), v.bytes.size());
+  return pythonType("FixedPoint").attr("_from_host")(v.type.isSigned, v.type.wordLength, v.type.fractionLength,
+                                                     v.complex, dims, data);
+}
+
 }  // namespace
 
 qy::ArrayPtr toHostArray(py::handle value) {
+  if (py::isinstance(value, pythonType("FixedPoint"))) return fixedPointToHost(value);
   if (py::isinstance<HostObject>(value))
     return created(qyDuplicateArray(value.cast<const HostObject &>().array.get()));
   if (value.is_none()) return created(qyCreateDoubleMatrix(0, 0, qyREAL));
@@ -445,6 +474,7 @@ py::object fromHostArray(const qyArray *a) {
     case qyUINT64_CLASS:
       return numericToPython(a);
     default:
+      if (auto fx = qy::fixedPointValue(a)) return fixedPointToPython(*fx);
       if (id > qyFUNCTION_CLASS) return py::cast(HostObject{created(qyDuplicateArray(a))});
       throw py::type_error(std::string("a host array of class ") + qyGetClassName(a) +
                            " has no Python form");

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 
+#include "arrays.h"
 #include "calls.h"
 
 namespace py = pybind11;
@@ -97,6 +98,21 @@ py::dict runModel(const std::string &path, const std::optional<std::string> &del
 }  // namespace
 
 void registerModels(py::module_ &m) {
+  m.def(
+      "model_value",
+      [](const std::string &jsonText) {
+        qy::ArrayPtr a;
+        try {
+          a = engine::arrayFromJson(jsonText);
+        } catch (const engine::EngineError &e) {
+          const engine::Diagnostic &d = e.diagnostic();
+          throw zeb::HostError(d.id, d.format(), d.args);
+        }
+        return fromHostArray(a.get());
+      },
+      py::arg("json_text"),
+      "model_value(json_text): a <value> of a model file (JSON text) as the host reads it, for "
+      "example a dialog parameter, converted to Python as a call result is.");
   m.def("run_model", &runModel, py::arg("path"), py::kw_only(),
         py::arg("deliverable_folder") = py::none(),
         "run_model(path): run the model file PATH through the simulation engine; returns "

@@ -50,9 +50,14 @@ auto withWarnings(Fn &&fn) -> decltype(fn()) {
   return result;
 }
 
-// Signals are numeric arrays; a 1-d array (or a flat list) is one channel: a column.
+// Signals are numeric arrays or fixed-point values; a 1-d array (or a flat list) is one channel:
+// a column.
 qy::ArrayPtr signalToHost(py::handle value) {
   py::object v = py::reinterpret_borrow<py::object>(value);
+  if (py::isinstance(v, py::module_::import("orvane._types").attr("FixedPoint"))) {
+    if (py::len(v.attr("shape")) == 1) v = v.attr("reshape")(-1, 1);
+    return toHostArray(v);
+  }
   if (py::isinstance<py::list>(v) || py::isinstance<py::tuple>(v))
     v = py::module_::import("numpy").attr("asarray")(v);
   if (py::isinstance<py::array>(v) && v.attr("ndim").cast<int>() == 1) v = v.attr("reshape")(-1, 1);
@@ -171,8 +176,9 @@ void registerSystemObjects(py::module_ &m) {
            py::arg("variable_size") = false, py::arg("max_shapes") = py::none(),
            py::arg("frame_based") = true)
       .def("step", &PySystemObject::step,
-           "step(*inputs): one step; the first sets the object up from these inputs. Returns the "
-           "output (one output port), a tuple (several) or None (none).")
+           "step(*inputs): one step; the first sets the object up from these inputs (numeric "
+           "arrays or fixed_point values). Returns the output (one output port), a tuple "
+           "(several) or None (none); fixed-point outputs as FixedPoint values.")
       .def("__call__", &PySystemObject::step)
       .def("tune", &PySystemObject::tune, py::arg("index"), py::arg("value"),
            "tune(index, value): dialog parameter INDEX (zero-based) takes VALUE.")

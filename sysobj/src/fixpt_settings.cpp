@@ -220,4 +220,22 @@ void logDataAttributesMinMax(const DSPDataAttributesHandle *handle, MinMaxLogMap
   if (handle) DSPFixpt::collectMinMaxLogs(*handle, logs, flag);
 }
 
+void logDataAttributesMinMax(const DSPFixpt::Fixpt *value, MinMaxLogMap &logs, bool flag) {
+  if (!value) return;
+  for (int i = 0; i < DSPFixpt::Fixpt::kNumInternalResults; ++i)
+    logDataAttributesMinMax(value->getInternalResult(i), logs, i < 4);
+  if (!flag) return;
+  fxpBlockProperties *props = value->getFxpBlockProperties();
+  const std::string &label = value->getAttributes().getLabel();
+  auto it = logs.find(label);
+  if (it == logs.end())
+    logs.emplace(label, props);
+  else
+    fxpLogUpdateMinMax(it->second, props);
+}
+
+void saveMinMaxLogs(const MinMaxLogMap &logs) {
+  for (const auto &[label, props] : logs) fxpInstrumentLogSaveNamed(props, label.c_str());
+}
+
 }  // namespace sysobj_entry

@@ -1,24 +1,22 @@
 // The fixed-point caches: the data-attribute handles of every quantity of the filter, the
 // DSPFixpt values bound to the port, work-vector and run-time-parameter storage, the kernel pair
 // of the structure and processing mode, and at destruction the minimum and maximum logs merged
-// per label. The system-object build has no fixed-point run time and refuses a fixed-point input.
+// per label. The block build reaches the settings through the block entry layer, the
+// system-object build through the adaptor (the same popups and fallback settings).
 #include "fixpt_cache.h"
 
 #include "build_messages.h"
 
-#ifdef BIQUAD_SYSTEM_OBJECT
-
-namespace biquad {
-
-void createFixptBiquadCache(TesStruct *S) { raiseError(S, "fixptBiquadNotSupported"); }
-
-}  // namespace biquad
-
-#else
-
 #include <DSPTesCommon.h>
-#include <entry/data_attributes.h>
+#include <entry/fixpt_settings.h>
 #include <fixpt_value.h>
+
+#ifdef BIQUAD_SYSTEM_OBJECT
+#include <sysobj/adaptor.h>
+#include <sysobj_entry/fixpt_settings.h>
+#else
+#include <entry/data_attributes.h>
+#endif
 
 #include <qy.h>
 #include <zeb.h>
@@ -58,6 +56,75 @@ constexpr entry::FixptSettingsLayout kBiquadSettings{
 
 constexpr int kOverride = 2;
 
+}  // namespace
+
+#ifdef BIQUAD_SYSTEM_OBJECT
+// The entry layer's attribute builders and readers, answered through the adaptor.
+namespace fx {
+
+using sysobj_entry::logDataAttributesMinMax;
+using sysobj_entry::MinMaxLogMap;
+using sysobj_entry::saveMinMaxLogs;
+using Layout = entry::FixptSettingsLayout;
+
+inline sysobj::SysObjAdaptorYFun *adaptor(TesStruct *S) { return sysobj::SysObjAdaptorYFun::ofRecord(S); }
+inline const sysobj_entry::AttributeSettings kSettings{param::kOverflowMode, param::kRoundingMode, param::kProductMode,
+                                                       param::kAccumulatorMode};
+
+inline DSPDataAttributesHandle &makeDataAttributesHandle(DSPDataAttributesHandle &h, TesStruct *S, int id,
+                                                         int complexity, const char *label, int pw, int pf, int aw,
+                                                         int af, const char *pl, const char *al, int overflow,
+                                                         int rounding, int overrideKind, const Layout &) {
+  h = sysobj_entry::makeDataAttributesHandle(adaptor(S), kSettings, id, complexity == 1, label, pw, pf, aw, af, pl, al,
+                                             overflow, rounding, overrideKind);
+  return h;
+}
+inline DSPDataAttributesHandle &makeDWorkDataAttributes(DSPDataAttributesHandle &h, TesStruct *S, int index,
+                                                        const char *label, int pw, int pf, int aw, int af,
+                                                        const char *pl, const char *al, int overflow, int rounding,
+                                                        int overrideKind, const Layout &) {
+  h = sysobj_entry::makeDWorkDataAttributes(adaptor(S), kSettings, index, label, pw, pf, aw, af, pl, al, overflow,
+                                            rounding, overrideKind);
+  return h;
+}
+inline DSPDataAttributesHandle &makeInputPortDataAttributes(DSPDataAttributesHandle &h, TesStruct *S, int port,
+                                                            const char *label, int pw, int pf, int aw, int af,
+                                                            const char *pl, const char *al, int overflow,
+                                                            int rounding, const Layout &) {
+  h = sysobj_entry::makeInputPortDataAttributes(adaptor(S), kSettings, port, label, pw, pf, aw, af, pl, al, overflow,
+                                                rounding);
+  return h;
+}
+inline DSPDataAttributesHandle &makeOutputPortDataAttributes(DSPDataAttributesHandle &h, TesStruct *S, int port,
+                                                             const char *label, int pw, int pf, int aw, int af,
+                                                             const char *pl, const char *al, int overflow,
+                                                             int rounding, int overrideKind, const Layout &) {
+  h = sysobj_entry::makeOutputPortDataAttributes(adaptor(S), kSettings, port, label, pw, pf, aw, af, pl, al, overflow,
+                                                 rounding, overrideKind);
+  return h;
+}
+inline DSPDataAttributesHandle &makeRTPDataAttributes(DSPDataAttributesHandle &h, TesStruct *S, int index,
+                                                      const char *label, int pw, int pf, int aw, int af,
+                                                      const char *pl, const char *al, int overflow, int rounding,
+                                                      int overrideKind, const Layout &) {
+  h = sysobj_entry::makeRTPDataAttributes(adaptor(S), kSettings, index, label, pw, pf, aw, af, pl, al, overflow,
+                                          rounding, overrideKind);
+  return h;
+}
+inline int mapOverflowModeParam(TesStruct *S, const Layout &) {
+  return sysobj_entry::getOverflowModeParam(adaptor(S), param::kOverflowMode);
+}
+inline int mapRoundingModeParam(TesStruct *S, const Layout &) {
+  return sysobj_entry::getRoundingModeParam(adaptor(S), param::kRoundingMode);
+}
+
+}  // namespace fx
+#else
+namespace fx = entry;
+#endif
+
+namespace {
+
 // Owns the values in creation order; each is logged (its own record or only its results) when
 // the cache is destroyed, in the order the structure lists them.
 class FixptValues {
@@ -70,13 +137,13 @@ class FixptValues {
     return v;
   }
   void log(const Fixpt *v, bool own) {
-    if (v) entry::logDataAttributesMinMax(v, logs_, own);
+    if (v) fx::logDataAttributesMinMax(v, logs_, own);
   }
-  void save() { entry::saveMinMaxLogs(logs_); }
+  void save() { fx::saveMinMaxLogs(logs_); }
 
  private:
   std::vector<Fixpt *> values_;
-  entry::MinMaxLogMap logs_;
+  fx::MinMaxLogMap logs_;
 };
 
 template <class Data>
@@ -165,6 +232,7 @@ struct CompiledTypes {
   }
 };
 
+#ifndef BIQUAD_SYSTEM_OBJECT
 // Tells the host the compiled types (a struct of names and the block path), when the host
 // offers "registerCompiledFixedPointInfo".
 void registerFixptDataTypes(const CompiledTypes &types, TesStruct *S) {
@@ -183,6 +251,7 @@ void registerFixptDataTypes(const CompiledTypes &types, TesStruct *S) {
   qyDestroyArray(info);
   qyDestroyArray(path);
 }
+#endif
 
 struct Settings {
   Triple product, accumulator;
@@ -237,7 +306,7 @@ struct Builder {
 
   DSPDataAttributesHandle dwork(int index, const char *label, int side) {
     DSPDataAttributesHandle h;
-    entry::makeDWorkDataAttributes(h, S, index, label, s.product.wordLength, prodFl(side), s.accumulator.wordLength,
+    fx::makeDWorkDataAttributes(h, S, index, label, s.product.wordLength, prodFl(side), s.accumulator.wordLength,
                                    accFl(side), prodLabel(side), accLabel(side), s.overflow, s.rounding, kOverride,
                                    kBiquadSettings);
     return h;
@@ -273,11 +342,11 @@ bool buildCommon(Builder &b, Data &d) {
                       "Product output", "Accumulator"));
 
   DSPDataAttributesHandle h;
-  entry::makeInputPortDataAttributes(h, S, 0, "Input", s.product.wordLength, s.product.numFracLength,
+  fx::makeInputPortDataAttributes(h, S, 0, "Input", s.product.wordLength, s.product.numFracLength,
                                      s.accumulator.wordLength, s.accumulator.numFracLength, "Numerator product output",
                                      "Numerator accumulator", s.overflow, s.rounding, kBiquadSettings);
   d.input = b.bind(h, tqGetInputPortSignal(S, 0), tqGetInputPortWidth(S, 0));
-  entry::makeOutputPortDataAttributes(h, S, 0, "Output", s.product.wordLength, s.product.denFracLength,
+  fx::makeOutputPortDataAttributes(h, S, 0, "Output", s.product.wordLength, s.product.denFracLength,
                                       s.accumulator.wordLength, s.accumulator.denFracLength,
                                       "Denominator product output", "Denominator accumulator", s.overflow, s.rounding,
                                       kOverride, kBiquadSettings);
@@ -293,7 +362,7 @@ bool buildCommon(Builder &b, Data &d) {
     for (int port = 1; port < tqGetNumInputPorts(S); ++port) {
       const int side = port == 2 ? 1 : 0;
       const bool scale = port == 3;
-      entry::makeInputPortDataAttributes(h, S, port, "Input", scale ? sectionIn.wordLength : s.product.wordLength,
+      fx::makeInputPortDataAttributes(h, S, port, "Input", scale ? sectionIn.wordLength : s.product.wordLength,
                                          scale ? sectionIn.fracLength : b.prodFl(side), s.accumulator.wordLength,
                                          b.accFl(side), scale ? "Section input" : b.prodLabel(side), b.accLabel(side),
                                          s.overflow, s.rounding, kBiquadSettings);
@@ -306,7 +375,7 @@ bool buildCommon(Builder &b, Data &d) {
     for (int rtp = 1; rtp <= 3; ++rtp) {
       const int side = rtp == 2 ? 1 : 0;
       const bool scale = rtp == 3;
-      entry::makeRTPDataAttributes(h, S, rtp, labels[rtp - 1], scale ? sectionIn.wordLength : s.product.wordLength,
+      fx::makeRTPDataAttributes(h, S, rtp, labels[rtp - 1], scale ? sectionIn.wordLength : s.product.wordLength,
                                    scale ? sectionIn.fracLength : b.prodFl(side), s.accumulator.wordLength,
                                    b.accFl(side), scale ? "Section input" : b.prodLabel(side), b.accLabel(side),
                                    s.overflow, s.rounding, kOverride, kBiquadSettings);
@@ -406,14 +475,17 @@ void createFixptBiquadCache(TesStruct *S) {
   if (hasError(S)) return;
   s.accumulator = getBiquadAccumulatorWordFracLength(S);
   if (hasError(S)) return;
-  s.overflow = entry::mapOverflowModeParam(S, kBiquadSettings);
-  s.rounding = entry::mapRoundingModeParam(S, kBiquadSettings);
+  s.overflow = fx::mapOverflowModeParam(S, kBiquadSettings);
+  s.rounding = fx::mapRoundingModeParam(S, kBiquadSettings);
   s.outputComplex = tqGetOutputPortComplexSignal(S, 0) == 1;
   auto values = std::make_unique<FixptValues>();
   CompiledTypes types;
   Builder b{S, s, values.get(), &types};
   createCache(b, std::move(values));
+#ifndef BIQUAD_SYSTEM_OBJECT
+  // The system-object build answers mdlGetCompiledDataInfo instead.
   if (!hasError(S)) registerFixptDataTypes(types, S);
+#endif
 }
 
 namespace {
@@ -445,7 +517,7 @@ void createCache(Builder &b, std::unique_ptr<FixptValues> values) {
       b.types->add("NumeratorStateDataType", d.zeroStates->getAttributes());
       b.types->add("DenominatorStateDataType", d.poleStates->getAttributes());
       DSPDataAttributesHandle h;
-      entry::makeDataAttributesHandle(h, S, getBiquadMultiplicandDataTypeId(S), s.outputComplex ? 1 : 0,
+      fx::makeDataAttributesHandle(h, S, getBiquadMultiplicandDataTypeId(S), s.outputComplex ? 1 : 0,
                                       "Multiplicand", s.product.wordLength, s.product.denFracLength,
                                       s.accumulator.wordLength, s.accumulator.denFracLength,
                                       "Denominator product output", "Denominator accumulator", s.overflow,
@@ -486,5 +558,3 @@ void createCache(Builder &b, std::unique_ptr<FixptValues> values) {
 }  // namespace
 
 }  // namespace biquad
-
-#endif

@@ -11,7 +11,10 @@
 #include "kernels/levinson_fixpt_kernel.h"
 #include "levinson_params.h"
 
-#ifndef LPC_SYSTEM_OBJECT
+#ifdef LPC_SYSTEM_OBJECT
+#include <sysobj/adaptor.h>
+#include <sysobj_entry/fixpt_settings.h>
+#else
 #include <entry/data_attributes.h>
 #include <entry/fixpt_settings.h>
 #endif
@@ -26,6 +29,37 @@ using DSPFixpt::Fixpt;
 using DSPFixpt::FixptFactory;
 
 constexpr int kOverride = 2;
+
+#ifdef LPC_SYSTEM_OBJECT
+// The system-object build reaches the settings through the adaptor: the same popups and
+// fallback settings (product output, accumulator) as the block's.
+using sysobj_entry::logDataAttributesMinMax;
+using sysobj_entry::MinMaxLogMap;
+using sysobj_entry::saveMinMaxLogs;
+
+bool useFloatingPointPath(TesStruct *S) {
+  return sysobj_entry::useFloatingPointPath(sysobj::SysObjAdaptorYFun::ofRecord(S), 0);
+}
+
+DSPDataAttributesHandle floatingView(TesStruct *S, int inputType, const char *label) {
+  static const sysobj_entry::AttributeSettings settings{param::kOverflow, param::kRounding, param::kProductMode,
+                                                        param::kAccumulatorMode};
+  return sysobj_entry::makeDataAttributesHandle(sysobj::SysObjAdaptorYFun::ofRecord(S), settings, inputType, false,
+                                                label, 0, 0, 0, 0, "Product output", "Accumulator", 0, 3, kOverride);
+}
+#else
+using entry::logDataAttributesMinMax;
+using entry::MinMaxLogMap;
+using entry::saveMinMaxLogs;
+
+bool useFloatingPointPath(TesStruct *S) { return entry::useFloatingPointPath(S, 0); }
+
+DSPDataAttributesHandle floatingView(TesStruct *S, int inputType, const char *label) {
+  DSPDataAttributesHandle h;
+  return entry::makeDataAttributesHandle(h, S, inputType, 0, label, 0, 0, 0, 0, "Product output", "Accumulator", 0,
+                                         3, kOverride);
+}
+#endif
 
 WordFrac inputWordFrac(TesStruct *S) {
   if (!isInputPortFixpt(S, 0)) return {};
@@ -42,7 +76,6 @@ WordFrac coefficientSetting(TesStruct *S, int modeIndex, const char *errorKey) {
   return {};
 }
 
-#ifndef LPC_SYSTEM_OBJECT
 class LevDurbRealFixptYFcnCache final : public CacheBase {
  public:
   LevDurbRealFixptYFcnCache(std::vector<Fixpt *> owned, kernels::LevinsonFixptViews views, int32_t n,
@@ -51,10 +84,10 @@ class LevDurbRealFixptYFcnCache final : public CacheBase {
         zeroPowerCheck_(zeroPowerCheck) {}
   ~LevDurbRealFixptYFcnCache() override {
     // The ranges of every value, by label, saved as the cache goes; AZero is not logged.
-    entry::MinMaxLogMap logs;
+    MinMaxLogMap logs;
     for (Fixpt *v : {views_.in, views_.a, views_.k, views_.p, views_.acc, views_.saved, views_.kj, views_.e})
-      if (v) entry::logDataAttributesMinMax(v, logs, true);
-    entry::saveMinMaxLogs(logs);
+      if (v) logDataAttributesMinMax(v, logs, true);
+    saveMinMaxLogs(logs);
     for (Fixpt *v : owned_) delete v;
   }
   void run() override { kernels::levinsonFixptChannels(views_, n_, channels_, aIsOutput_, zeroPowerCheck_); }
@@ -65,7 +98,6 @@ class LevDurbRealFixptYFcnCache final : public CacheBase {
   int32_t n_, channels_;
   bool aIsOutput_, zeroPowerCheck_;
 };
-#endif
 
 // AZero's type: A's fixed-point type, or the input's floating type when A inherits it from a
 // floating-point input (range logging).
@@ -80,12 +112,8 @@ int aZeroTypeId(TesStruct *S) {
 
 bool usesFixptRunTime(TesStruct *S) {
   if (!isInputFloat(S, 0)) return true;
-#ifdef LPC_SYSTEM_OBJECT
-  return false;
-#else
   // The fixed-point recursion is real only: a complex input keeps the floating-point run time.
-  return !isInputComplex(S, 0) && !entry::useFloatingPointPath(S, 0);
-#endif
+  return !isInputComplex(S, 0) && !useFloatingPointPath(S);
 }
 
 WordFrac aSetting(TesStruct *S) { return coefficientSetting(S, param::kAMode, "outKFixptTypeError"); }
@@ -151,11 +179,6 @@ bool declareAZero(TesStruct *S) {
 }
 
 void startFixpt(TesStruct *S, int n, int channels) {
-#ifdef LPC_SYSTEM_OBJECT
-  (void)n;
-  (void)channels;
-  raiseError(S, "lpcFixptNotAvailable");
-#else
   const int code = outputCode(S);
   const int ap = aPortIndex(code), kp = kPortIndex(code), pp = pPortIndex(code);
   const int rounding = roundingCode(S), overflow = overflowCode(S);
@@ -180,9 +203,7 @@ void startFixpt(TesStruct *S, int n, int channels) {
   // input every buffer holds the input's type, whatever the dialog's types.
   auto view = [&](const DSPDataAttributesHandle &fixed, const char *label) {
     if (!floatInput) return fixed;
-    DSPDataAttributesHandle h;
-    return entry::makeDataAttributesHandle(h, S, inputType, 0, label, 0, 0, 0, 0, "Product output", "Accumulator",
-                                           0, 3, kOverride);
+    return floatingView(S, inputType, label);
   };
   const DSPDataAttributesHandle inA = view(attrs(in, "Input"), "Input"), aView = view(aA, "A"),
                                 kView = view(kA, "K"), pView = view(pA, "P");
@@ -204,7 +225,6 @@ void startFixpt(TesStruct *S, int n, int channels) {
   v.aZero = own(FixptFactory::createFixpt(aA, static_cast<const void *>(GetRTPDataPtr(S, 0)), 1));
   tqSetUserData(S, static_cast<CacheBase *>(new LevDurbRealFixptYFcnCache(
                        std::move(owned), v, n, channels, ap >= 0, paramInt(S, param::kZeroPowerCheck) != 0)));
-#endif
 }
 
 }  // namespace lpc::levinson

@@ -8,11 +8,15 @@
 #include <memory>
 #include <vector>
 
-#ifndef MATH_SYSTEM_OBJECT
-#include <entry/data_attributes.h>
-#include "elementary/fixpt_views.h"
-#include <entry/fixpt_settings.h>
 #include <fixpt_value.h>
+
+#include "elementary/fixpt_logs.h"
+#include "elementary/fixpt_views.h"
+#ifdef MATH_SYSTEM_OBJECT
+#include <sysobj/adaptor.h>
+#include <sysobj_entry/fixpt_settings.h>
+#else
+#include <entry/fixpt_settings.h>
 #endif
 
 #include "arrayvector_methods.h"
@@ -133,26 +137,56 @@ CacheBase *makeFlt(TesStruct *S, const Geometry &g, bool aComplex, bool vComplex
   return new FltCache<C, C, C>(S, g, fromPort);
 }
 
-#ifndef MATH_SYSTEM_OBJECT
+using DSPFixpt::DSPDataAttributesHandle;
 using DSPFixpt::Fixpt;
 using DSPFixpt::FixptFactory;
 
+// The handles of a port's and of the run-time parameter's values: the block's product-output and
+// accumulator settings where the type leaves them open, its rounding and overflow popups.
+#ifdef MATH_SYSTEM_OBJECT
+const sysobj_entry::AttributeSettings kSettings{kOverflow, kRounding, 11, 14};
+
+void portHandle(DSPDataAttributesHandle &h, TesStruct *S, int type, bool complex, const char *label, int pw, int pf,
+                int aw, int af, int overrideKind) {
+  h = sysobj_entry::makeDataAttributesHandle(sysobj::SysObjAdaptorYFun::ofRecord(S), kSettings, type, complex, label,
+                                             pw, pf, aw, af, "Product output", "Accumulator", 0, 3, overrideKind);
+}
+
+void rtpHandle(DSPDataAttributesHandle &h, TesStruct *S, const char *label, int pw, int pf, int aw, int af,
+               int overrideKind) {
+  h = sysobj_entry::makeRTPDataAttributes(sysobj::SysObjAdaptorYFun::ofRecord(S), kSettings, 0, label, pw, pf, aw,
+                                          af, "Product output", "Accumulator", 0, 3, overrideKind);
+}
+#else
 constexpr entry::FixptSettingsLayout kLayout{{8, 9, 10, "first coefficient"}, {11, 12, 13, "product output"},
                                              {14, 15, 16, "accumulator"},      {17, 18, 19, "output"},
                                              {17, 18, 19, "output"},           kRounding,
                                              kOverflow,                        -1};
+
+void portHandle(DSPDataAttributesHandle &h, TesStruct *S, int type, bool complex, const char *label, int pw, int pf,
+                int aw, int af, int overrideKind) {
+  entry::makeDataAttributesHandle(h, S, type, complex, label, pw, pf, aw, af, "Product output", "Accumulator", 0, 3,
+                                  overrideKind, kLayout);
+}
+
+void rtpHandle(DSPDataAttributesHandle &h, TesStruct *S, const char *label, int pw, int pf, int aw, int af,
+               int overrideKind) {
+  entry::makeRTPDataAttributes(h, S, 0, label, pw, pf, aw, af, "Product output", "Accumulator", 0, 3, overrideKind,
+                               kLayout);
+}
+#endif
 
 class FixVectorOpCache final : public CacheBase, public Refresher {
  public:
   FixVectorOpCache(Fixpt *v, Fixpt *a, Fixpt *y, Fixpt *acc, const Geometry &g, int op, bool usesAccumulator)
       : v_(v), a_(a), y_(y), acc_(acc), g_(g), op_(op), usesAccumulator_(usesAccumulator) {}
   ~FixVectorOpCache() override {
-    entry::MinMaxLogMap logs;
-    entry::logDataAttributesMinMax(v_.get(), logs, true);
-    entry::logDataAttributesMinMax(a_.get(), logs, false);
-    entry::logDataAttributesMinMax(y_.get(), logs, true);
-    entry::logDataAttributesMinMax(acc_.get(), logs, usesAccumulator_);
-    entry::saveMinMaxLogs(logs);
+    mathblk::MinMaxLogMap logs;
+    mathblk::logDataAttributesMinMax(v_.get(), logs, true);
+    mathblk::logDataAttributesMinMax(a_.get(), logs, false);
+    mathblk::logDataAttributesMinMax(y_.get(), logs, true);
+    mathblk::logDataAttributesMinMax(acc_.get(), logs, usesAccumulator_);
+    mathblk::saveMinMaxLogs(logs);
   }
   void run() override {
     int i = 0;
@@ -203,15 +237,13 @@ CacheBase *makeFix(TesStruct *S, const Geometry &g, bool aComplex, bool vComplex
   const int vType = fromPort ? tqGetInputPortDataType(S, 1) : 0, aType = tqGetInputPortDataType(S, 0);
   const int yType = tqGetOutputPortDataType(S, 0);
   if (fromPort)
-    entry::makeDataAttributesHandle(vH, S, vType, tqGetInputPortComplexSignal(S, 1) == 1, "Inport V", pw, pf, aw, af,
-                                    "Product output", "Accumulator", 0, 3, mathblk::portOverride(vType), kLayout);
+    portHandle(vH, S, vType, tqGetInputPortComplexSignal(S, 1) == 1, "Inport V", pw, pf, aw, af,
+               mathblk::portOverride(vType));
   else
-    entry::makeRTPDataAttributes(vH, S, 0, "V Vector", pw, pf, aw, af, "Product output", "Accumulator", 0, 3,
-                                 kOverride, kLayout);
-  entry::makeDataAttributesHandle(aH, S, aType, aComplex, "Inport A", pw, pf, aw, af, "Product output", "Accumulator",
-                                  0, 3, mathblk::portOverride(aType), kLayout);
-  entry::makeDataAttributesHandle(yH, S, yType, tqGetOutputPortComplexSignal(S, 0) == 1, "Output", pw, pf, aw, af,
-                                  "Product output", "Accumulator", 0, 3, mathblk::portOverride(yType), kLayout);
+    rtpHandle(vH, S, "V Vector", pw, pf, aw, af, kOverride);
+  portHandle(aH, S, aType, aComplex, "Inport A", pw, pf, aw, af, mathblk::portOverride(aType));
+  portHandle(yH, S, yType, tqGetOutputPortComplexSignal(S, 0) == 1, "Output", pw, pf, aw, af,
+             mathblk::portOverride(yType));
   if (hasError(S)) return nullptr;
   Fixpt *v = fromPort ? FixptFactory::createFixpt(vH, static_cast<const void *>(tqGetInputPortSignal(S, 1)),
                                                   tqGetInputPortWidth(S, 1))
@@ -227,12 +259,6 @@ CacheBase *makeFix(TesStruct *S, const Geometry &g, bool aComplex, bool vComplex
   const bool usesAccumulator = op == kAdd || op == kSubtract || (op == kMultiply && aComplex && vComplex);
   return new FixVectorOpCache(v, a, y, acc, g, op, usesAccumulator);
 }
-#else
-CacheBase *makeFix(TesStruct *S, const Geometry &, bool, bool, bool) {
-  mathblk::raiseSharedError(S, "inputFixpt");  // the system-object build runs floating point only
-  return nullptr;
-}
-#endif
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The system-object build of the cumulative sum and product block (sob_cumsumprod): the exported
 // methods run the block's methods on the adaptor's record. Terminate deletes the cache held in
-// the block data and frees the record. This build runs the floating-point path.
+// the block data and frees the record. It runs the floating- and the fixed-point path.
 #include <sysobj_entry/exports.h>
 #include <sysobj_entry/method_glue.h>
 

@@ -2,8 +2,14 @@
 // fixed-point library's values, each assignment converting into its target's type with the
 // block's rounding and overflow, each product formed in the left operand's product type.
 #include <DSPTesCommon.h>
-#include <entry/data_attributes.h>
 #include <fixpt.h>
+
+#ifdef CUMSUMPROD_SYSTEM_OBJECT
+#include <sysobj/adaptor.h>
+#include <sysobj_entry/fixpt_settings.h>
+#else
+#include <entry/data_attributes.h>
+#endif
 
 #include <memory>
 #include <vector>
@@ -23,6 +29,40 @@ using DSPFixpt::FixptFactory;
 
 constexpr int kOverride = 2;
 
+#ifdef CUMSUMPROD_SYSTEM_OBJECT
+// The system-object build reaches the settings through the adaptor (the same popups and
+// fallback settings as the block's layout).
+using sysobj_entry::logDataAttributesMinMax;
+using sysobj_entry::MinMaxLogMap;
+using sysobj_entry::saveMinMaxLogs;
+
+DSPDataAttributesHandle &makePortHandle(DSPDataAttributesHandle &h, TesStruct *S, int type, bool complex,
+                                        const char *label, int prodWordLength, int prodFracLength,
+                                        int accWordLength, int accFracLength) {
+  static const sysobj_entry::AttributeSettings settings{param::kOverflow, param::kRounding, 9, 12};
+  h = sysobj_entry::makeDataAttributesHandle(sysobj::SysObjAdaptorYFun::ofRecord(S), settings, type, complex, label,
+                                             prodWordLength, prodFracLength, accWordLength, accFracLength,
+                                             "Product output", "Accumulator", 0, 3, kOverride);
+  return h;
+}
+#else
+using entry::logDataAttributesMinMax;
+using entry::MinMaxLogMap;
+using entry::saveMinMaxLogs;
+
+DSPDataAttributesHandle &makePortHandle(DSPDataAttributesHandle &h, TesStruct *S, int type, bool complex,
+                                        const char *label, int prodWordLength, int prodFracLength,
+                                        int accWordLength, int accFracLength) {
+  static const entry::FixptSettingsLayout layout{{6, 7, 8, "intermediate product"}, {9, 10, 11, "product output"},
+                                                 {12, 13, 14, "accumulator"}, {6, 7, 8, "intermediate product"},
+                                                 {15, 16, 17, "output"}, param::kRounding, param::kOverflow,
+                                                 param::kChannelLayout};
+  return entry::makeDataAttributesHandle(h, S, type, complex ? 1 : 0, label, prodWordLength, prodFracLength,
+                                         accWordLength, accFracLength, "Product output", "Accumulator", 0, 3,
+                                         kOverride, layout);
+}
+#endif
+
 struct Views {
   Fixpt *x = nullptr;   // input
   Fixpt *x2 = nullptr;  // second view of the input: the other operand of a first product
@@ -39,13 +79,13 @@ class CSumProdFixptYFcnCache final : public ResettableDSPYFcnCache {
         reset_(s.reset), useCacheFlag_(s.useCacheFlag ? s.useCacheFlag : &localFlag_), storedFlag_(s.useCacheFlag) {}
 
   ~CSumProdFixptYFcnCache() override {
-    entry::MinMaxLogMap logs;
-    entry::logDataAttributesMinMax(v_.x, logs, false);
-    entry::logDataAttributesMinMax(v_.x2, logs, false);
-    if (v_.p) entry::logDataAttributesMinMax(v_.p, logs, false);
-    entry::logDataAttributesMinMax(v_.r, logs, true);
-    entry::logDataAttributesMinMax(v_.y, logs, true);
-    entry::saveMinMaxLogs(logs);
+    MinMaxLogMap logs;
+    logDataAttributesMinMax(v_.x, logs, false);
+    logDataAttributesMinMax(v_.x2, logs, false);
+    if (v_.p) logDataAttributesMinMax(v_.p, logs, false);
+    logDataAttributesMinMax(v_.r, logs, true);
+    logDataAttributesMinMax(v_.y, logs, true);
+    saveMinMaxLogs(logs);
   }
 
   void run() override {
@@ -233,21 +273,14 @@ ResettableDSPYFcnCache *makeFixptCache(TesStruct *S, const CacheSetup &setup) {
   };
   // Views over the ports take the ports' types as the host registers them (scaled doubles and
   // wide types included), with the block's settings where a port type leaves them open.
-  static const entry::FixptSettingsLayout layout{{6, 7, 8, "intermediate product"}, {9, 10, 11, "product output"},
-                                                 {12, 13, 14, "accumulator"}, {6, 7, 8, "intermediate product"},
-                                                 {15, 16, 17, "output"}, param::kRounding, param::kOverflow,
-                                                 param::kChannelLayout};
   auto portHandle = [&](int type, const char *label) {
     DSPDataAttributesHandle h;
     const bool floating = type == 0 || type == 1;
-    entry::makeDataAttributesHandle(h, S, type, complex ? 1 : 0, label, floating ? 0 : prod.wordLength,
-                                    prod.fracLength, floating ? 0 : acc.wordLength, acc.fracLength, "Product output",
-                                    "Accumulator", 0, 3, kOverride, layout);
+    makePortHandle(h, S, type, complex, label, floating ? 0 : prod.wordLength, prod.fracLength,
+                   floating ? 0 : acc.wordLength, acc.fracLength);
     // A scaled-double port holds doubles; a view with its fixed type would read the fixed type's
     // (wider) containers, so it is viewed as double.
-    if (isDataTypeScaledDouble(S, type))
-      entry::makeDataAttributesHandle(h, S, 0, complex ? 1 : 0, label, 0, 0, 0, 0, "Product output", "Accumulator", 0,
-                                      3, kOverride, layout);
+    if (isDataTypeScaledDouble(S, type)) makePortHandle(h, S, 0, complex, label, 0, 0, 0, 0);
     return h;
   };
   const DSPDataAttributesHandle inA = portHandle(inputType, "Input data");

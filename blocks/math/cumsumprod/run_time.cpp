@@ -8,7 +8,10 @@
 #include "cumsum_messages.h"
 #include "cumsum_params.h"
 
-#ifndef CUMSUMPROD_SYSTEM_OBJECT
+#ifdef CUMSUMPROD_SYSTEM_OBJECT
+#include <sysobj/adaptor.h>
+#include <sysobj_entry/fixpt_settings.h>
+#else
 #include <entry/fixpt_settings.h>
 #endif
 
@@ -22,7 +25,7 @@ CumSumProdBlockData *blockData(const TesStruct *S) { return static_cast<CumSumPr
 
 bool useFloatingPointPath(TesStruct *S) {
 #ifdef CUMSUMPROD_SYSTEM_OBJECT
-  return isInputFloat(S, 0);
+  return sysobj_entry::useFloatingPointPath(sysobj::SysObjAdaptorYFun::ofRecord(S), 0);
 #else
   return entry::useFloatingPointPath(S, 0);
 #endif
@@ -39,13 +42,6 @@ bool buffersFit(TesStruct *S, const CumSumProdBlockData &d, int32_t elements) {
 }
 
 }  // namespace
-
-#ifdef CUMSUMPROD_SYSTEM_OBJECT
-ResettableDSPYFcnCache *makeFixptCache(TesStruct *S, const CacheSetup &) {
-  raiseError(S, "sumProdFixptNotAvailable");
-  return nullptr;
-}
-#endif
 
 Kernel chooseKernel(const TesStruct *S) {
   const int rows = inputRows(S), cols = inputCols(S);

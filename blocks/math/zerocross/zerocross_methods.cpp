@@ -3,9 +3,6 @@
 // vector "InputBuffer" from one call to the next). Real double, single, integer or fixed point
 // in; uint32, double or single counts out.
 #include <DSPTesCommon.h>
-#ifndef MATH_SYSTEM_OBJECT
-#include <entry/data_attributes.h>
-#endif
 #include <fixpt_value.h>
 
 #include <cstring>
@@ -13,9 +10,8 @@
 
 #include "elementary/fixpt_checks.h"
 #include "elementary/math_cache.h"
-#ifndef MATH_SYSTEM_OBJECT
+#include "elementary/fixpt_logs.h"
 #include "elementary/fixpt_views.h"
-#endif
 #include "elementary/math_messages.h"
 #include "zerocross_methods.h"
 
@@ -85,7 +81,6 @@ CacheBase *makeFlt(TesStruct *S, int outType, int samples, int channels) {
   }
 }
 
-#ifndef MATH_SYSTEM_OBJECT
 template <class Count>
 class FixZcCache : public CacheBase {
  public:
@@ -97,10 +92,10 @@ class FixZcCache : public CacheBase {
     for (int c = 0; c < channels_; ++c) (*prev_)[c] = *zero_;
   }
   ~FixZcCache() override {
-    entry::MinMaxLogMap logs;
-    entry::logDataAttributesMinMax(x_.get(), logs, true);
-    entry::logDataAttributesMinMax(prev_.get(), logs, false);
-    entry::saveMinMaxLogs(logs);
+    mathblk::MinMaxLogMap logs;
+    mathblk::logDataAttributesMinMax(x_.get(), logs, true);
+    mathblk::logDataAttributesMinMax(prev_.get(), logs, false);
+    mathblk::saveMinMaxLogs(logs);
   }
   void run() override {
     const Fixpt &z = *zero_;
@@ -149,13 +144,6 @@ CacheBase *makeFix(TesStruct *S, int outType, int samples, int channels) {
   }
 }
 
-#else
-// The system-object build runs floating point only.
-CacheBase *makeFix(TesStruct *S, int, int, int) {
-  mathblk::raiseSharedError(S, "inputFixpt");
-  return nullptr;
-}
-#endif
 
 }  // namespace
 

@@ -13,6 +13,11 @@ the command line as the host would.
                                                   step(*inputs), tune(index, value), reset(),
                                                   release(), compiled_data_info()
     orvane.run_model(path)                        run a model file; {sink name: numpy array}
+    orvane.model_value(json_text)                 a model file's <value> as the host reads it
+    orvane.fixed_point(stored_integers, signed, word_length, fraction_length)
+                                                  a fixed-point value (class FixedPoint):
+                                                  attributes stored_integers, signed,
+                                                  word_length, fraction_length; to_float()
 
 System objects: the first step sets the object up from the inputs given (their sizes, types and
 complexity); later steps must keep them, except that with variable_size=True an input may take
@@ -21,6 +26,16 @@ array or a flat list is one channel (a column); a 2-d array has a channel per co
 frame based unless frame_based=False. Dialog parameters are numbered from 0 in tune(); while
 the object is set up only tunable ones may change; release() ends it and the next step sets it
 up again. Errors carry the ids of the system catalogs ("dsp:system:...", "dspshared:system:...").
+
+Fixed point: fixed_point(q, signed, word_length, fraction_length) holds the stored integers q
+(a numpy integer array, real or complex_integer(...); above 64 bits an array of Python ints),
+whose real-world values are q * 2**-fraction_length; q must lie within the word length
+(ValueError otherwise). Such a value is a fixed-point input wherever a system object or a
+function takes one (the port gets that fixed-point type), and fixed-point outputs come back as
+FixedPoint values: stored_integers in the smallest integer dtype that holds the word length
+(int8 .. int64 or uint8 .. uint64, complex as complex_integer_dtype; above 64 bits dtype object
+with Python ints), and to_float() for the real-world values. A 1-d value is one channel in
+step(), as for numeric arrays.
 
 Deliverables are loaded by bare name from the build's deliverable folder, once, and stay loaded
 until unload() or interpreter exit. nargout=1 returns the result, nargout=N > 1 a tuple,
@@ -53,6 +68,7 @@ Conversion of arguments to host arrays:
     StructArray                     struct array of its elements' shape
     None                            0x0 double
     HostObject                      the host object it holds
+    FixedPoint                      a fixed-point host array (class "fixedpoint")
 numpy arrays keep their shape: a 0-d array is 1x1 and a 1-d array of N elements is 1xN; data
 are laid out column-major (element (i, j) of an MxN array at i + j*M), whatever the numpy
 memory order. Other dtypes (float16, str arrays, ...) and other objects raise TypeError.
@@ -65,16 +81,17 @@ Conversion of results to Python:
     char 1xN or empty           str;  other char shapes: numpy 'S1' array
     cell 1xN or empty           list; other cell shapes: numpy object array
     struct 1x1                  dict; other shapes: StructArray
-    host objects                HostObject
+    fixed-point host arrays     FixedPoint
+    other host objects          HostObject
 """
 
 from ._core import (HostObject, SystemObject, call, call_function, deliverable_folder, loaded,
-                    run_model, sizes, unload)
-from ._types import (HostError, HostWarning, StructArray, complex_integer,
-                     complex_integer_dtype)
+                    model_value, run_model, sizes, unload)
+from ._types import (FixedPoint, HostError, HostWarning, StructArray, complex_integer,
+                     complex_integer_dtype, fixed_point)
 
 __all__ = [
-    "HostError", "HostObject", "HostWarning", "StructArray", "SystemObject", "call",
-    "call_function", "complex_integer", "complex_integer_dtype", "deliverable_folder", "loaded",
-    "run_model", "sizes", "unload",
+    "FixedPoint", "HostError", "HostObject", "HostWarning", "StructArray", "SystemObject", "call",
+    "call_function", "complex_integer", "complex_integer_dtype", "deliverable_folder",
+    "fixed_point", "loaded", "model_value", "run_model", "sizes", "unload",
 ]

@@ -7,6 +7,7 @@
 #include <tescommon/record_in_call.h>
 
 #include <fixpt_minmax_log.h>
+#include <qy_fixed_point.h>
 
 #include <cstring>
 #include <deque>
@@ -21,6 +22,20 @@ qyClassID classOfDataType(int id) {
                                       qyUINT8_CLASS,  qyINT16_CLASS,  qyUINT16_CLASS,
                                       qyINT32_CLASS,  qyUINT32_CLASS, qyLOGICAL_CLASS};
   return id >= 0 && id <= 8 ? classes[id] : qyDOUBLE_CLASS;
+}
+
+// The shape of a host array as port dimensions (a fixed-point array's: that of its stored
+// integers).
+std::vector<int> portDimsOf(const qyArray *a) {
+  std::vector<int> dims;
+  if (auto fx = qy::fixedPointValue(a)) {
+    for (qySize d : fx->dims) dims.push_back(static_cast<int>(d));
+    return dims;
+  }
+  const qySize n = qyGetNumberOfDimensions(a);
+  const qySize *d = qyGetDimensions(a);
+  for (qySize i = 0; i < n; ++i) dims.push_back(static_cast<int>(d[i]));
+  return dims;
 }
 
 long long product(const std::vector<int> &dims) {
@@ -380,6 +395,9 @@ struct SystemObject::Impl {
   // The description of a step's input `p`; a class without a port type is refused here.
   StepInput describeInput(int p, const qyArray *x) const {
     if (!x) fail("badInput", {std::to_string(p + 1), "null"});
+    if (auto fx = qy::fixedPointValue(x))
+      return describeFixedPointInput(fx->type.isSigned, fx->type.wordLength, fx->type.fractionLength, fx->complex,
+                                     portDimsOf(x), options.frameBasedInputs);
     StepInput in = describeHostArray(x, options.frameBasedInputs);
     if (in.dataType == tes::kTypeNone && !in.fixedPoint) fail("badInput", {std::to_string(p + 1), in.className});
     return in;
@@ -418,9 +436,17 @@ struct SystemObject::Impl {
       port.curNumDims = static_cast<int>(dims.size());
       for (size_t i = 0; i < dims.size() && i < port.curDims.size(); ++i) port.curDims[i] = dims[i];
     }
+    auto *dst = static_cast<unsigned char *>(inputBuffers[p].data());
+    if (auto fx = qy::fixedPointValue(x)) {
+      // The stored integers are already laid out as the port holds them.
+      if (fx->bytes.size() > inputBuffers[p].size() ||
+          qy::FixedPointValue::containerBytes(fx->type.wordLength) != tqGetDataTypeSize(s, tqGetInputPortDataType(s, p)))
+        fail("inputChanged", {std::to_string(p + 1)});
+      if (!fx->bytes.empty()) std::memcpy(dst, fx->bytes.data(), fx->bytes.size());
+      return;
+    }
     const size_t elem = qyGetElementSize(x);
     const long long n = qyGetNumberOfElements(x);
-    auto *dst = static_cast<unsigned char *>(inputBuffers[p].data());
     const auto *re = static_cast<const unsigned char *>(qyGetData(x));
     const auto *im = static_cast<const unsigned char *>(qyGetImagData(x));
     if (static_cast<size_t>(n) * elem * (cplx ? 2 : 1) > inputBuffers[p].size())
@@ -435,6 +461,22 @@ struct SystemObject::Impl {
     }
   }
 
+  // A fixed-point output as a fixed-point array of its stored integers.
+  qy::ArrayPtr readFixedPointOutput(int p, const std::vector<qySize> &dims, const tes::DataTypeInfo &type,
+                                    bool cplx) {
+    qy::FixedPointValue v;
+    v.type = {type.isSigned, type.wordLength, type.fractionLength};
+    v.complex = cplx;
+    v.dims = dims;
+    const size_t bytes = static_cast<size_t>(v.numberOfElements()) * (cplx ? 2 : 1) * static_cast<size_t>(type.size);
+    if (type.size != qy::FixedPointValue::containerBytes(type.wordLength)) fail("outputType", {std::to_string(p + 1)});
+    const auto *src = static_cast<const unsigned char *>(tqGetOutputPortSignal(S(), p));
+    if (bytes && !src) fail("outputType", {std::to_string(p + 1)});
+    v.bytes.assign(src, src + bytes);
+    qy::extendStoredIntegers(v);  // a stored integer is the low word-length bits of its container
+    return qy::ArrayPtr(qy::createFixedPointArray(std::move(v)));
+  }
+
   qy::ArrayPtr readOutput(int p) {
     TesStruct *s = S();
     const TesPort &port = s->outputs[p];
@@ -447,6 +489,8 @@ struct SystemObject::Impl {
     const int type = tqGetOutputPortDataType(s, p);
     const bool cplx = tqGetOutputPortComplexSignal(s, p) == 1;
     const bool builtin = type >= 0 && type <= 8;
+    const tes::DataTypeInfo *info = tqGetDataTypeInfo(s, type);
+    if (info && info->isFixedPoint && !info->scaledDouble) return readFixedPointOutput(p, dims, *info, cplx);
     qy::ArrayPtr out(qyCreateNumericArray(static_cast<qySize>(dims.size()), dims.data(),
                                           builtin ? classOfDataType(type) : qyDOUBLE_CLASS,
                                           cplx ? qyCOMPLEX : qyREAL));

@@ -103,5 +103,10 @@ int getInputSignedness(SysObjAdaptorYFun *A, int *isSigned);
 using MinMaxLogMap = std::map<std::string, fxpBlockProperties *>;
 void logDataAttributesMinMax(const MERODSPFixpt::DSPDataAttributesHandle *handle,
                              MinMaxLogMap &logs, bool flag);
+// The same walk over a fixed-point value: its internal results first (the first four logged, the
+// fifth walked only), then, with flag, the value's own record under its label.
+void logDataAttributesMinMax(const DSPFixpt::Fixpt *value, MinMaxLogMap &logs, bool flag);
+// Saves every entry once, in label order.
+void saveMinMaxLogs(const MinMaxLogMap &logs);
 
 }  // namespace sysobj_entry

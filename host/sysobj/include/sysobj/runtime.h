@@ -44,9 +44,11 @@ class SystemObject {
   // One step: the first after creation or release sets the object up from these inputs (one per
   // input port, in order): each input's attributes are proposed to its port while the port leaves
   // them unset, and an input that disagrees with what its port agreed is refused
-  // ("dsphost:sysobj:portMismatch", step_input_check.h) before any block method sees it. Inputs
-  // must keep their size, type and complexity while the object is set up, except on
-  // variable-size ports. Returns one new array per output port.
+  // ("dsphost:sysobj:portMismatch", step_input_check.h) before any block method sees it. A
+  // fixed-point array (qy_fixed_point.h) gives its port its fixed-point type and its stored
+  // integers. Inputs must keep their size, type and complexity while the object is set up, except
+  // on variable-size ports. Returns one new array per output port: a fixed-point output as a
+  // fixed-point array of its stored integers.
   std::vector<qy::ArrayPtr> step(const std::vector<const qyArray *> &inputs);
 
   // Replaces dialog parameter `index` (zero-based). While set up: only tunable parameters; the

@@ -260,13 +260,6 @@ def test_system_object_matches_block(dtype, settings, reset):
     obj.release()
 
 
-def test_system_object_refuses_fixed_point():
-    obj = orvane.SystemObject("sob_cumsumprod", *params(acc=(0, 24, 8), out=(0, 24, 8)))
-    with pytest.raises(orvane.HostError) as err:
-        obj.step(np.array([1, 2], dtype=np.int16))
-    assert err.value.id in ("dsp:system:sumProdFixptNotAvailable", "dsp:block:sumProdFixptNotAvailable")
-
-
 def test_reset_at_a_slower_rate_in_a_multitasking_model():
     """A reset sampled every second step, in a multitasking model, is latched when its rate hits:
     the data task sees the value of the slow task's previous hit, so the running sum restarts

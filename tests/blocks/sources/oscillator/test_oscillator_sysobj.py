@@ -33,13 +33,15 @@ def test_object_equals_block(kw):
     for k in range(outputs):
         frames = [g[k] if isinstance(g, tuple) else g for g in got]
         ref = np.asarray(block[k])
-        y = np.concatenate([np.asarray(f).reshape(-1, ref.shape[1]) for f in frames])
-        if ref.dtype.kind in "fc":
-            np.testing.assert_array_equal(y, ref)
-        elif ref.dtype.kind == "i":
-            # The object gives real-world values of the fixed-point outputs (exact below 53 bits).
-            fl = kw.get("out_fl", 14) if k < outputs - (1 if kw.get("qerr") else 0) else 0
-            np.testing.assert_array_equal(y, ref.astype(float) * 2.0 ** -fl)
+        if isinstance(frames[0], orvane.FixedPoint) and frames[0].word_length > 64:
+            # A sink records a 16-byte container as its bytes (the last dimension).
+            signed = frames[0].signed
+            ref = np.array([[int.from_bytes(bytes(e), "little", signed=signed) for e in row] for row in ref],
+                           dtype=object)
+        # Fixed-point outputs come back as their stored integers, as the block's sink records them.
+        y = np.concatenate([(f.stored_integers if isinstance(f, orvane.FixedPoint) else np.asarray(f))
+                            .reshape(-1, ref.shape[1]) for f in frames])
+        np.testing.assert_array_equal(y, ref)
 
 
 def test_object_with_ports_equals_block():

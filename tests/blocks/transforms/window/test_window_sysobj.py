@@ -24,6 +24,21 @@ def window_object(**kw):
     return orvane.SystemObject("sob_window", *params(**kw))
 
 
+class RealWorld:
+    """An object whose fixed-point outputs are read as their real-world values."""
+
+    def __init__(self, obj):
+        self.obj = obj
+
+    def step(self, *inputs):
+        y = self.obj.step(*inputs)
+        real = lambda v: v.to_float() if isinstance(v, orvane.FixedPoint) else v
+        return tuple(real(v) for v in y) if isinstance(y, tuple) else real(y)
+
+    def tune(self, index, value):
+        self.obj.tune(index, value)
+
+
 def host_window(wtype, n, **kw):
     p = params(p4=wtype, **kw)
     return np.ravel(orvane.call_function("hollabwinfcn2get", p[4], float(n), *p[5:13]))
@@ -134,7 +149,7 @@ def test_fixed_point_without_rounding_is_the_exact_integer_product(dtype, shape)
     info = np.iinfo(dtype)
     x = np.random.default_rng(3).integers(info.min, info.max, shape, dtype=dtype, endpoint=True)
     x[0, 0] = info.min
-    y, w = window_object(p0=3, **EXACT).step(x)
+    y, w = RealWorld(window_object(p0=3, **EXACT)).step(x)
     stored = q15(w[:, 0])
     # The window output holds the host window rounded to Q15 (1.0 saturates to the largest value).
     expected = np.clip(np.round(host_window(6, shape[0]) * 2.0**15), -2**15, 2**15 - 1)
@@ -145,23 +160,23 @@ def test_fixed_point_without_rounding_is_the_exact_integer_product(dtype, shape)
 def test_fixed_point_output_in_the_input_type_rounds_and_saturates():
     # Output mode 2: the products (Q15) go back to int16 with the rounding and overflow popups.
     x = np.array([[-32768], [32767], [3], [-3], [5], [-5], [100], [7]], dtype=np.int16)
-    w = q15(window_object(p0=3, **EXACT).step(x)[1][:, 0])
+    w = q15(RealWorld(window_object(p0=3, **EXACT)).step(x)[1][:, 0])
     exact = x.astype(np.int64)[:, 0] * w / 2.0**15
     nearest = lambda v: np.floor(v + 0.5)  # ties toward +inf
     for rounding, rule in [(1, np.ceil), (3, np.floor), (4, nearest), (7, np.trunc)]:
-        y = window_object(**dict(EXACT, p24=2, p27=rounding)).step(x)
+        y = RealWorld(window_object(**dict(EXACT, p24=2, p27=rounding))).step(x)
         assert y.dtype == np.int16
         np.testing.assert_array_equal(y[:, 0], np.clip(rule(exact), -32768, 32767), err_msg=f"rounding {rounding}")
     # Into 8 bits: overflow popup 2 saturates, 1 wraps.
     floor8 = np.floor(exact)
-    y = window_object(**dict(EXACT, p24=0, p25=8, p26=0, p27=3, p28=2)).step(x)
+    y = RealWorld(window_object(**dict(EXACT, p24=0, p25=8, p26=0, p27=3, p28=2))).step(x)
     np.testing.assert_array_equal(y[:, 0], np.clip(floor8, -128, 127))
-    y = window_object(**dict(EXACT, p24=0, p25=8, p26=0, p27=3, p28=1)).step(x)
+    y = RealWorld(window_object(**dict(EXACT, p24=0, p25=8, p26=0, p27=3, p28=1))).step(x)
     np.testing.assert_array_equal(y[:, 0], (floor8.astype(np.int64) + 128) % 256 - 128)
 
 
 def test_fixed_point_tuning_rebinds_the_new_window():
-    obj = window_object(p0=3, p4=8, p7=1.0, **EXACT)
+    obj = RealWorld(window_object(p0=3, p4=8, p7=1.0, **EXACT))
     x = np.random.default_rng(8).integers(-2**15, 2**15, (12, 2), dtype=np.int16)
     for beta in [1.0, 6.0]:
         if beta != 1.0:
@@ -173,9 +188,9 @@ def test_fixed_point_tuning_rebinds_the_new_window():
 
 
 def test_fixed_point_variable_size_input_uses_the_decimated_window():
-    obj = orvane.SystemObject("sob_window", *params(p5=2, **EXACT), variable_size=True, max_shapes=[(16, 2)])
+    obj = RealWorld(orvane.SystemObject("sob_window", *params(p5=2, **EXACT), variable_size=True, max_shapes=[(16, 2)]))
     x = np.random.default_rng(6).integers(-2**15, 2**15, (16, 2), dtype=np.int16)
-    w = q15(window_object(p0=3, p5=2, **EXACT).step(x)[1][:, 0])
+    w = q15(RealWorld(window_object(p0=3, p5=2, **EXACT)).step(x)[1][:, 0])
     np.testing.assert_array_equal(obj.step(x) * 2.0**15, x.astype(np.int64) * w[:, None])
     np.testing.assert_array_equal(obj.step(x[:4]) * 2.0**15, x[:4].astype(np.int64) * w[::4, None])
     np.testing.assert_array_equal(obj.step(x[:1]), x[:1])  # one row passes through
