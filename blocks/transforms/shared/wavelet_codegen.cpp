@@ -123,7 +123,7 @@ class SynthesisCG : public WaveletCG {
   }
 
   void generateInitializeFcn() override {
-    makeLocals();
+    i_.rebind(localIdxVar(sint32T(), "i", kFile, __LINE__));
     const int B = banks();
     clear(Span{flat(getDWorkNumRef(kLongTapBuf))}, int64_t(t_.longHalfLength) * B * t_.channels);
     clear(Span{flat(getDWorkNumRef(kShortTapBuf))}, int64_t(t_.shortHalfLength) * B * t_.channels);
@@ -259,7 +259,7 @@ class AnalysisCG : public WaveletCG {
   }
 
   void generateInitializeFcn() override {
-    makeLocals();
+    i_.rebind(localIdxVar(sint32T(), "i", kFile, __LINE__));
     const int B = banks(), C = t_.channels;
     clear(Span{flat(getDWorkNumRef(kSums))}, 2 * int64_t(B) * C);
     clear(Span{flat(getDWorkNumRef(kTapDelayBuff))}, int64_t(maxFilterLength()) * B * C);
