@@ -125,7 +125,8 @@ set(SYSOBJ_EXPORTS_sob_dwt
   mdlSetInputPortFrameData
   mdlStart
   mdlInitializeConditions
-  mdlVEL)
+  mdlVEL
+  mdlVELCG)
 # sob_firratechange: sample times: inherited; frame data: form B; outputs: prepare, then run the cache; terminate: form 1 (delete the cache).
 set(SYSOBJ_EXPORTS_sob_firratechange
   mdlSetInputPortDimensionInfo
@@ -163,7 +164,8 @@ set(SYSOBJ_EXPORTS_sob_idwt
   mdlSetInputPortFrameData
   mdlStart
   mdlInitializeConditions
-  mdlVEL)
+  mdlVEL
+  mdlVELCG)
 # sob_interpolate: sample times: inherited; frame data: form A; outputs: the block's own; terminate: form 3 (free the state).
 set(SYSOBJ_EXPORTS_sob_interpolate
   mdlSetInputPortDimensionInfo

@@ -1,7 +1,10 @@
 // Generated code of the array-vector block: the run time's three loops (high, len, low) with
-// the operation between A[idxS] and V[idxV], in the fixed-point types of the block's settings.
+// the operation between A[idxS] and V[idxV], in the fixed-point types of the block's settings. A
+// variable-size A sets the loops and the output's current dimensions from its own, after the
+// run-time check that V's length is A's current length along the dimension.
 #include <DSPTesCommon.h>
 #include <cg/dspcgctx.h>
+#include <cg/velcg.h>
 #include <cgctx/dspcgctx_helpers.h>
 
 #include "arrayvector_methods.h"
@@ -29,6 +32,7 @@ class VELCGVectorOp : public DSPCGCtx {
  private:
   Node *c(int v) { return getVelBlock()->CreateConst(v); }
   Node *v(Node *var) { return appendValueNode(var); }
+  void currentGeometry(Node *low, Node *high, Node *len);
   void body(Node *A, Node *V, Node *Y, Node *idxS, Node *idxV, Node *acc, Node *prod);
 
   TesStruct *S_;
@@ -99,6 +103,28 @@ void VELCGVectorOp::body(Node *A, Node *V, Node *Y, Node *idxS, Node *idxV, Node
   }
 }
 
+void VELCGVectorOp::currentGeometry(Node *low, Node *high, Node *len) {
+  VELCG::CGIR_Block_IF &b = *getVelBlock();
+  const int n = tqGetInputPortNumDimensions(S_, 0), d = mathblk::paramInt(S_, kDimension);
+  const int vLength = vFromPort(S_) ? tqGetInputPortWidth(S_, 1) : DSPTesCommon::GetRTPNumElements(S_, 0);
+  assignNode(low, c(1));
+  assignNode(high, c(1));
+  assignNode(len, c(1));
+  if (n < 2) {
+    b.setOutputDim(0, 0, getDimSizeVar(0, 0));
+    if (tqGetOutputPortNumDimensions(S_, 0) >= 2) b.setOutputDim(0, 1, c(1));
+    assignNode(d == 1 ? len : low, getDimSizeVar(0, 0));
+  } else {
+    for (int i = 0; i < n; ++i) {
+      b.setOutputDim(0, i, getDimSizeVar(0, i));
+      if (i == d - 1) assignNode(len, getDimSizeVar(0, i));
+      if (i < d - 1) assignNode(low, appendNode("*", {v(low), getDimSizeVar(0, i)}));
+      if (i > d - 1) assignNode(high, appendNode("*", {v(high), getDimSizeVar(0, i)}));
+    }
+  }
+  append(b.sizeCheck(v(len), c(vLength)));
+}
+
 void VELCGVectorOp::output() {
   const bool yComplex = tqGetOutputPortComplexSignal(S_, 0) == 1;
   Node *idxS = createLocal("idxS", 6, 1), *idxV = createLocal("idxV", 6, 1);
@@ -106,9 +132,13 @@ void VELCGVectorOp::output() {
   Node *acc = createLocal("acc", getType(accId_, 1, yComplex ? 1 : 0), 1);
   Node *prod = createLocal("prod", getType(prodId_), 1);
   Node *low = createLocal("low", 6, 1), *high = createLocal("high", 6, 1), *len = createLocal("len", 6, 1);
-  assignNode(low, c(g_.low));
-  assignNode(high, c(g_.high));
-  assignNode(len, c(g_.len));
+  if (DSPTesCommon::isInputVariableSize(S_, 0)) {
+    currentGeometry(low, high, len);
+  } else {
+    assignNode(low, c(g_.low));
+    assignNode(high, c(g_.high));
+    assignNode(len, c(g_.len));
+  }
   Node *A = getInputRef(0), *Y = getOutputVar(0);
   Node *V = vFromPort(S_) ? getInputRef(1) : getParamRef(0);
   assignNode(idxS, c(0));

@@ -1,7 +1,10 @@
 // Generated code of the difference block: the run time's loops with the bounds in generated
 // variables; in running mode the stored value passes through the accumulator, so it is the last
-// input element converted to the accumulator type and back.
+// input element converted to the accumulator type and back. A variable-size input takes its bounds
+// from the current dimensions, sets the output's as the simulation does, and an empty output
+// skips the loops.
 #include <DSPTesCommon.h>
+#include <cg/velcg.h>
 #include <cg/dspcgctx.h>
 #include <cgctx/dspcgctx_helpers.h>
 
@@ -20,7 +23,7 @@ class VELCGDiff : public DSPCGCtx {
  public:
   VELCGDiff(void *host, TesStruct *S, int accId, int len, int stride, int outer)
       : DSPCGCtx(host, mathblk::roundingCode(S, kRounding), mathblk::overflowCode(S, kOverflow)), S_(S), accId_(accId),
-        len_(len), stride_(stride), outer_(outer) {}
+        len_(len), stride_(stride), outer_(outer), varSize_(DSPTesCommon::isInputVariableSize(S, 0)) {}
   void config() override { hasOutputFcn(true); }
   void output() override;
 
@@ -44,9 +47,15 @@ class VELCGDiff : public DSPCGCtx {
   }
   void emitDifference(Node *low, Node *high, Node *len);
   void emitRunningDifference(Node *high, Node *len);
+  // The sizes of the run and the output's current dimensions from the input's; returns the
+  // local that is 1 when the output is empty.
+  Node *emitVariableSizes(Node *low, Node *high, Node *len);
+  Node *equals(Node *a, int b) { return appendNode("==", {a, c(b)}); }
+  Node *times(Node *a, Node *b) { return appendNode("*", {a, b}); }
 
   TesStruct *S_;
   int accId_, len_, stride_, outer_;
+  bool varSize_;
 };
 
 void VELCGDiff::emitDifference(Node *low, Node *high, Node *len) {
@@ -109,8 +118,57 @@ void VELCGDiff::emitRunningDifference(Node *high, Node *len) {
   endWhile();
 }
 
+Node *VELCGDiff::emitVariableSizes(Node *low, Node *high, Node *len) {
+  VELCG::CGIR_Block_IF &b = *getVelBlock();
+  Node *empty = createLocal("emptyVar", 6, 1);
+  const int n = tqGetInputPortNumDimensions(S_, 0), a = differenceDimensionIndex(S_);
+  setIndex(empty, c(0));
+  setIndex(low, c(1));
+  setIndex(high, c(1));
+  if (n < 2) {
+    setIndex(len, getDimSizeVar(0, 0));
+    b.ifBegin(appendNode("<=", {v(len), c(1)}));
+    setIndex(empty, c(1));
+    b.setOutputDim(0, 0, c(0));
+    Else();
+    b.setOutputDim(0, 0, appendNode("-", {v(len), c(1)}));
+    EndIf();
+    return empty;
+  }
+  setIndex(len, c(1));
+  for (int i = 0; i < n; ++i) {
+    Node *d = getDimSizeVar(0, i);
+    b.ifBegin(equals(v(d), 0));
+    b.setOutputDim(0, 0, c(0));
+    setIndex(empty, c(1));
+    Else();
+    if (i == a) {
+      b.ifBegin(equals(v(d), 1));
+      b.setOutputDim(0, i, c(0));
+      setIndex(empty, c(1));
+      Else();
+      b.setOutputDim(0, i, appendNode("-", {v(d), c(1)}));
+      setIndex(len, v(d));
+      EndIf();
+    } else {
+      b.setOutputDim(0, i, v(d));
+    }
+    EndIf();
+    if (i < a) setIndex(low, times(v(low), v(d)));
+    if (i > a) setIndex(high, times(v(high), v(d)));
+  }
+  return empty;
+}
+
 void VELCGDiff::output() {
   Node *low = createLocal("lowVar", 6, 1), *high = createLocal("highVar", 6, 1), *len = createLocal("lenVar", 6, 1);
+  if (varSize_) {
+    Node *empty = emitVariableSizes(low, high, len);
+    getVelBlock()->ifBegin(equals(v(empty), 0));
+    emitDifference(low, high, len);
+    EndIf();
+    return;
+  }
   setIndex(len, c(len_));
   setIndex(low, c(stride_));
   setIndex(high, c(outer_));

@@ -1,9 +1,11 @@
 // Generated code of the normalization block: per vector, the sum of squared magnitudes, the
 // denominator step and the normalized elements, as the run time computes them. Fixed point
 // generates the squared-2-norm form with a division per element; floating point multiplies by
-// 1 / (sqrt(s) + b) or 1 / (s + b).
+// 1 / (sqrt(s) + b) or 1 / (s + b). A variable-size input gives the output its current dimensions
+// and the vectors their current length, as the simulation does.
 #include <DSPTesCommon.h>
 #include <cg/dspcgctx.h>
+#include <cg/velcg.h>
 #include <cgctx/dspcgctx_helpers.h>
 
 #include "elementary/math_messages.h"
@@ -66,6 +68,24 @@ class VELCG2Norm : public DSPCGCtx {
     builder.setOverflowMode(overflow);
   }
 
+  // The output's current dimensions and the split from the input's current dimensions.
+  void currentSplit(Node *low, Node *high, Node *len) {
+    VELCG::CGIR_Block_IF &b = *getVelBlock();
+    const int n = tqGetInputPortNumDimensions(S_, 0);
+    for (int i = 0; i < (n > 0 ? n : 1); ++i) b.setOutputDim(0, i, getDimSizeVar(0, i));
+    assignNode(low, c(1));
+    assignNode(high, c(1));
+    if (n < 2) {
+      assignNode(len, getDimSizeVar(0, 0));
+      return;
+    }
+    assignNode(len, getDimSizeVar(0, z_.dim));
+    for (int i = 0; i < n; ++i) {
+      if (i < z_.dim) assignNode(low, appendNode("*", {v(low), getDimSizeVar(0, i)}));
+      if (i > z_.dim) assignNode(high, appendNode("*", {v(high), getDimSizeVar(0, i)}));
+    }
+  }
+
   TesStruct *S_;
   Split z_;
   int accId_, prodId_;
@@ -78,9 +98,13 @@ void VELCG2Norm::output() {
   createLocal("prod", getType(prodId_), 1);
   Node *acc = createLocal("acc", getType(accId_), 1);
   Node *low = createLocal("lowVar", 6, 1), *high = createLocal("highVar", 6, 1), *len = createLocal("lenVar", 6, 1);
-  assignNode(len, c(z_.len));
-  assignNode(low, c(z_.low));
-  assignNode(high, c(z_.high));
+  if (DSPTesCommon::isInputVariableSize(S_, 0)) {
+    currentSplit(low, high, len);
+  } else {
+    assignNode(len, c(z_.len));
+    assignNode(low, c(z_.low));
+    assignNode(high, c(z_.high));
+  }
   input_ = getInputRef(0);
   output_ = getOutputVar(0);
   bias_ = getParamRef(0);

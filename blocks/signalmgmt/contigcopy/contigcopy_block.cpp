@@ -1,8 +1,10 @@
 // The contiguous copy block: no dialog parameters and no state; the output takes the input's
-// dimensions, frame status, data type and complexity and receives a copy of it at every step.
+// dimensions, frame status, data type and complexity and receives a copy of it at every step;
+// its generated code is the same copy.
 #include <DSPTesCommon.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
+#include <signalmgmt/copy_codegen.h>
 #include <signalmgmt/passthrough.h>
 
 #include "control_port.h"
@@ -65,6 +67,7 @@ const entry::BlockDefinition &entry::thisBlock() {
                                       .mdlTerminate = mdlTerminate,
                                       .mdlSetInputPortComplexSignal = entry::propagateInputComplexSignal,
                                       .mdlSetOutputPortComplexSignal = entry::propagateOutputComplexSignal,
-                                      .mdlSetInputPortFrameData = entry::propagateInputFrameData}};
+                                      .mdlSetInputPortFrameData = entry::propagateInputFrameData,
+                                      .mdlVELCG = signalmgmt::generateInputCopy}};
   return block;
 }

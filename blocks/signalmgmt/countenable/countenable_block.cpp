@@ -1,6 +1,7 @@
 // The N-sample enable block: its output holds the inactive level for the first N samples and the
 // active level from sample N + 1 on; a reset event restarts the count. N and the active level are
-// tunable run-time parameters; the count lives in the work vector "Counter".
+// tunable run-time parameters; the count lives in the work vector "Counter". Its generated code
+// is built in countenable_codegen.cpp.
 #include <DSPTesCommon.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
@@ -8,6 +9,8 @@
 #include <msgids/msg_id_build.h>
 #include <signalmgmt/messages.h>
 #include <signalmgmt/params.h>
+
+#include "countenable_codegen.h"
 
 #include <cstdint>
 #include <limits>
@@ -251,6 +254,13 @@ void mdlVEL(TesStruct *S) {
   entry::tqWriteVELParamSettings(S, {entry::vel::elementNames("IsResetPort", "No")});
 }
 
+void mdlVELCG(TesStruct *S, void *cgHandle) {
+  countenable::CodeSettings settings;
+  settings.resetMode = usesReset(S) ? paramInt(S, param::kResetMode) : 0;
+  settings.edgeState = keepsEdgeState(S);
+  countenable::generateCode(S, cgHandle, settings);
+}
+
 }  // namespace
 
 const entry::BlockDefinition &entry::thisBlock() {
@@ -269,6 +279,7 @@ const entry::BlockDefinition &entry::thisBlock() {
                                       .mdlProcessParameters = mdlProcessParameters,
                                       .mdlOutputs = mdlOutputs,
                                       .mdlTerminate = mdlTerminate,
-                                      .mdlSetInputPortFrameData = mdlSetInputPortFrameData}};
+                                      .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
+                                      .mdlVELCG = mdlVELCG}};
   return block;
 }

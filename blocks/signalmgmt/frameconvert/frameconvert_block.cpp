@@ -1,6 +1,8 @@
 // The frame status conversion block build: its method table.
 #include <entry/block_definition.h>
 
+#include <signalmgmt/copy_codegen.h>
+
 #include "frameconvert_methods.h"
 
 const entry::BlockDefinition &entry::thisBlock() {
@@ -20,6 +22,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlTerminate = mdlTerminate,
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
-       .mdlSetInputPortFrameData = mdlSetInputPortFrameData}};
+       .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
+       .mdlVELCG = signalmgmt::generateInputCopy}};
   return block;
 }

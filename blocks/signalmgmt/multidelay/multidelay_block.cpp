@@ -1,7 +1,8 @@
 // The multiple delay block: every channel of the input delayed by a whole number of samples (one
 // delay for all, one per channel, or one per frame sample), the history taken from the initial
 // conditions, and a reset input that restores it. Errors are fixed texts, as the block has always
-// reported them; the dimension checks raise message ids.
+// reported them; the dimension checks raise message ids. The generated code (multidelay_codegen.cpp)
+// runs the same buffers.
 #include <DSPTesCommon.h>
 #include <entry/block_definition.h>
 #include <entry/vel_records.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "multidelay_codegen.h"
 #include "multidelay_kernels.h"
 
 namespace {
@@ -447,6 +449,25 @@ void mdlVEL(TesStruct *S) {
   entry::tqWriteVELParamSettings(S, static_cast<int>(entries.size()), entries.data());
 }
 
+void mdlVELCG(TesStruct *S, void *cgHandle) {
+  const MultiDelayBlockData *m = dataOf(S);
+  if (!m || !m->delays) return signalmgmt::raiseSharedError(S, "memoryAllocationFailed");
+  const Layout l = layoutOf(S);
+  const DelaySet d = delaysOf(S, l);
+  multidelay::CodeSettings s;
+  s.channels = m->buffers.channels;
+  s.frameLength = m->buffers.frameLength;
+  s.bufferLength = m->buffers.bufferLength;
+  s.maxDelay = m->maxDelay;
+  s.singleDelay = d.values.size() == 1;
+  s.delayPerSample = m->buffers.delayPerSample;
+  s.hasShortDelay = m->buffers.hasShortDelay;
+  s.copyIndex = m->copyIndex;
+  s.resetMode = paramInt(S, param::kResetMode);
+  s.icElements = GetRTPNumElements(S, 1);
+  multidelay::generateCode(cgHandle, s);
+}
+
 }  // namespace
 
 const entry::BlockDefinition &entry::thisBlock() {
@@ -469,6 +490,7 @@ const entry::BlockDefinition &entry::thisBlock() {
                                       .mdlTerminate = mdlTerminate,
                                       .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
                                       .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
-                                      .mdlSetInputPortFrameData = mdlSetInputPortFrameData}};
+                                      .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
+                                      .mdlVELCG = mdlVELCG}};
   return block;
 }

@@ -1,10 +1,13 @@
 // The upsample block's generated code: the kernels of upsample_kernels.cpp as loops, one
 // generator per mode, rate option and tasking, and a plain copy for a factor of 1. Multirate
 // sections run in the tasks of the port rates; in a single-tasking model the input section runs
-// first, inside the output task, at the input rate's hits (the simulation's order).
+// first, inside the output task, at the input rate's hits (the simulation's order). A
+// variable-size input (single rate only) takes its frame length and channels from the current
+// dimensions and gives the output N times the rows.
 #include "upsample_codegen.h"
 
 #include <DSPTesCommon.h>
+#include <cg/velcg.h>
 #include <signalmgmt/assign_output.h>
 #include <signalmgmt/cg_helpers.h>
 
@@ -18,11 +21,36 @@ namespace {
 using CG::Node;
 constexpr int kOutputFunction = 6;
 
-class VELCGUpSampTrivial : public DSPCGCtx {
+// The output's current dimensions from the input's (rows times the factor) and the current
+// rows and channels in the locals.
+void emitCurrentSizes(signalmgmt::IndexCG &g, TesStruct *S, int factor, Node *rows, Node *chans) {
+  VELCG::CGIR_Block_IF &b = *g.getVelBlock();
+  g.assignNode(rows, g.getDimSizeVar(0, 0));
+  b.setOutputDim(0, 0, g.appendBinaryOp("*", g.appendValueNode(rows), b.CreateConst(factor)));
+  if (tqGetInputPortNumDimensions(S, 0) > 1) {
+    g.assignNode(chans, g.getDimSizeVar(0, 1));
+    b.setOutputDim(0, 1, g.appendValueNode(chans));
+  } else {
+    g.assignNode(chans, b.CreateConst(1));
+  }
+}
+
+class VELCGUpSampTrivial : public signalmgmt::IndexCG {
  public:
-  using DSPCGCtx::DSPCGCtx;
+  VELCGUpSampTrivial(TesStruct *S, void *handle) : IndexCG(handle, 3, 0), S_(S) {}
   void config() override { hasOutputFcn(true); }
-  void output() override { signalmgmt::assignOutputPort(*this, 0, getInputRef(0)); }
+  void output() override {
+    if (!DSPTesCommon::isInputVariableSize(S_, 0)) {
+      signalmgmt::assignOutputPort(*this, 0, getInputRef(0));
+      return;
+    }
+    Node *rows = local("rows"), *chans = local("chans");
+    emitCurrentSizes(*this, S_, 1, rows, chans);
+    copyLoop(getInputRef(0), c(0), getOutputVar(0), c(0), mul(rows, chans));
+  }
+
+ private:
+  TesStruct *S_;
 };
 
 class VELCGUpSampBase : public signalmgmt::IndexCG {
@@ -80,10 +108,18 @@ class cgSingleRate : public VELCGUpSampBase {
   void output() override {
     Node *u = getInputRef(0), *y = getOutputVar(0);
     Node *uIdx = local("uIdx"), *yIdx = local("yIdx"), *ch = local("c"), *i = local("i"), *j = local("j");
+    Node *rows = c(inFrameLength_), *chans = c(numChans_);
+    if (DSPTesCommon::isInputVariableSize(S_, 0)) {
+      rows = local("rows");
+      chans = local("chans");
+      emitCurrentSizes(*this, S_, factor_, rows, chans);
+      rows = v(rows);
+      chans = v(chans);
+    }
     set(yIdx, c(0));
     set(uIdx, c(0));
-    beginFor(ch, c(0), c(numChans_));
-    beginFor(i, c(0), c(inFrameLength_));
+    beginFor(ch, c(0), chans);
+    beginFor(i, c(0), rows);
     beginFor(j, c(0), c(factor_));
     if (repetition_) {
       castAssign(y, v(yIdx), v(at(u, v(uIdx))));
@@ -229,7 +265,7 @@ void mdlVELCG(TesStruct *S, void *cgHandle) {
   const auto *d = static_cast<const UpsampleBlockData *>(tqGetUserData(S));
   if (!d) return;
   if (d->factor == 1) {
-    VELCGUpSampTrivial g(cgHandle, 3, 0);
+    VELCGUpSampTrivial g(S, cgHandle);
     g.constructCode();
     return;
   }

@@ -18,6 +18,9 @@ void mdlSetWorkWidths(TesStruct *S);
 void mdlInitializeConditions(TesStruct *S);
 void mdlStart(TesStruct *S);
 void mdlVEL(TesStruct *S);
+// Code generation (method code 135): the analysis tree and output copier of the run-time record
+// as loops.
+void mdlVELCG(TesStruct *S, void *cgHandle);
 
 namespace work {
 inline constexpr int kPhaseIdx = 0;

@@ -19,6 +19,8 @@ void mdlSetWorkWidths(TesStruct *S);
 void mdlInitializeConditions(TesStruct *S);
 void mdlStart(TesStruct *S);
 void mdlVEL(TesStruct *S);
+// Code generation (method code 135): the synthesis tree of the run-time record as loops.
+void mdlVELCG(TesStruct *S, void *cgHandle);
 
 // Work vectors.
 namespace work {

@@ -25,6 +25,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
        .mdlSetInputPortFrameData = correlation_services::mdlSetInputPortFrameData,
+       .mdlVELCG = mdlVELCG,
       }};
   return block;
 }

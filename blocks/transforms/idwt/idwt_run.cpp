@@ -11,6 +11,7 @@
 
 #include "idwt_block.h"
 #include "wavelet_build.h"
+#include "wavelet_codegen.h"
 #include "wavelet_params.h"
 
 namespace idwt {
@@ -203,6 +204,24 @@ void createIdwtRunInfo(TesStruct *S) {
     return raiseSharedError(S, "memoryAllocationFailed");
   }
   tqSetUserData(S, static_cast<CacheBase *>(r));
+}
+
+void mdlVELCG(TesStruct *S, void *cgHandle) {
+  const auto *r = static_cast<const IdwtRunInfo *>(static_cast<CacheBase *>(tqGetUserData(S)));
+  if (!r) return raiseSharedError(S, "memoryAllocationFailed");
+  TreeLayout t;
+  t.channels = r->numChans;
+  t.frameLength = r->frameLen;
+  t.levels = r->numLevels;
+  t.symmetric = r->symmetric;
+  t.multiPort = !r->singlePort;
+  t.lowpassIsLonger = r->lowpassIsLonger;
+  t.longHalfLength = r->longHalfLen;
+  t.shortHalfLength = r->shortHalfLen;
+  t.dataComplex = tqGetOutputPortComplexSignal(S, 0) == 1;
+  t.coeffComplex = GetRTPIsComplex(S, 0);
+  t.useInportBuff = r->useInportBuff;
+  generateSynthesisCode(cgHandle, t);
 }
 
 }  // namespace idwt

@@ -32,4 +32,5 @@
   void mdlOutputs(sysobj::SysObjAdaptorYFun *A, int) { sysobj_entry::outputsRunCache(A); }           \
   void mdlTerminate(sysobj::SysObjAdaptorYFun *A) { sysobj_entry::terminateDeleteCache(A); }         \
   SYSOBJ_FORWARD(NS, mdlVEL)                                                                         \
+  SYSOBJ_FORWARD(NS, mdlVELCG)                                                                       \
   }

@@ -2,13 +2,18 @@
 // time as loops over the input, in the accumulator, product-output and intermediate-product types
 // of the block's fixed-point settings (the input's type in floating point). The generated
 // whole-input sum starts from the first element where the run time starts from zero; both give
-// the same value but possibly the sign of a zero result.
+// the same value but possibly the sign of a zero result. A variable-size input runs the kernel kind
+// the simulation chose at start over the input's current rows and columns, with the simulation's
+// fallbacks (fewer than two elements to reduce: a copy; two: one product) and its zero-started
+// whole-input sum, and sets the output's current dimensions.
 #include "rowcol_velcg.h"
 
 #include <DSPTesCommon.h>
 #include <cg/dspcgctx.h>
+#include <cg/velcg.h>
 #include <cgctx/dspcgctx_helpers.h>
 
+#include "../kernels/rowcol_kernels.h"
 #include "../rowcol_params.h"
 
 namespace rowcolsumprod {
@@ -77,6 +82,16 @@ class VELCGMSumProd : public DSPCGCtx {
   void productPerRow();
   void sumPerColumn();
   void sumPerRow();
+  void variableSizeOutput();
+  // Runtime-bound loops of the variable-size kinds, over rows r and columns c (locals).
+  void varCopy(Node *n);
+  void varSumPerRow(Node *r, Node *c);
+  void varSumPerColumn(Node *r, Node *c);
+  void varSumAll(Node *n);
+  void varProdPerRow(Node *r, Node *c);
+  void varProdPerColumn(Node *r, Node *c);
+  void varProdAll(Node *n);
+  Node *cmp(const char *op, Node *a, int b) { return appendNode(op, {v(a), c(b)}); }
 
   TesStruct *block_;
   int rows_ = 1, cols_ = 1;
@@ -174,6 +189,144 @@ void VELCGMSumProd::sumPerRow() {
   endFor(j, 1);
 }
 
+void VELCGMSumProd::varCopy(Node *n) {
+  Node *i = index("i");
+  beginFor(i, c(0), v(n));
+  castAssign(y_, v(i), at(u_, v(i)));
+  endFor(i, 1);
+}
+
+void VELCGMSumProd::varSumPerRow(Node *r, Node *cols) {
+  Node *uIdx = index("uIdx"), *i = index("i"), *j = index("j");
+  beginFor(j, c(0), v(r));
+  castAssign(acc_, nullptr, at(u_, v(j)));
+  beginFor(i, c(1), v(cols));
+  setIndex(uIdx, indexOp("+", indexOp("*", v(i), v(r)), v(j)));
+  plusEq(acc_, at(u_, v(uIdx)));
+  endFor(i, 1);
+  castAssign(y_, v(j), v(acc_));
+  endFor(j, 1);
+}
+
+void VELCGMSumProd::varSumPerColumn(Node *r, Node *cols) {
+  Node *offset = index("offset"), *uIdx = index("uIdx"), *i = index("i"), *j = index("j");
+  setIndex(offset, c(0));
+  beginFor(j, c(0), v(cols));
+  castAssign(acc_, nullptr, at(u_, v(offset)));
+  beginFor(i, c(1), v(r));
+  setIndex(uIdx, indexOp("+", v(offset), v(i)));
+  plusEq(acc_, at(u_, v(uIdx)));
+  endFor(i, 1);
+  castAssign(y_, v(j), v(acc_));
+  setIndex(offset, indexOp("+", v(offset), v(r)));
+  endFor(j, 1);
+}
+
+void VELCGMSumProd::varSumAll(Node *n) {
+  Node *i = index("i");
+  castAssign(acc_, nullptr, c(0));
+  beginFor(i, c(0), v(n));
+  plusEq(acc_, at(u_, v(i)));
+  endFor(i, 1);
+  castAssign(y_, c(0), v(acc_));
+}
+
+void VELCGMSumProd::varProdPerRow(Node *r, Node *cols) {
+  Node *idx0 = index("idx0"), *uIdx = index("uIdx"), *last = index("last"), *i = index("i"), *j = index("j");
+  setIndex(idx0, c(0));
+  beginFor(j, c(0), v(r));
+  setIndex(uIdx, indexOp("+", v(j), v(r)));
+  getVelBlock()->ifBegin(cmp("==", cols, 2));
+  castAssign(y_, v(j), mul(u_, v(j), u_, v(uIdx)));
+  Else();
+  castAssign(prdIn_, nullptr, mul(u_, v(j), u_, v(uIdx)));
+  beginFor(i, c(2), indexOp("-", v(cols), c(1)));
+  setIndex(uIdx, indexOp("+", v(j), indexOp("*", v(i), v(r))));
+  castAssign(prdIn_, nullptr, mul(prdIn_, v(idx0), u_, v(uIdx)));
+  endFor(i, 1);
+  setIndex(last, indexOp("+", v(j), indexOp("*", indexOp("-", v(cols), c(1)), v(r))));
+  castAssign(y_, v(j), mul(prdIn_, v(idx0), u_, v(last)));
+  EndIf();
+  endFor(j, 1);
+}
+
+void VELCGMSumProd::varProdPerColumn(Node *r, Node *cols) {
+  Node *idx0 = index("idx0"), *offset = index("offset"), *uIdx = index("uIdx"), *i = index("i"), *j = index("j");
+  setIndex(idx0, c(0));
+  setIndex(offset, c(0));
+  beginFor(j, c(0), v(cols));
+  setIndex(uIdx, indexOp("+", v(offset), c(1)));
+  getVelBlock()->ifBegin(cmp("==", r, 2));
+  castAssign(y_, v(j), mul(u_, v(offset), u_, v(uIdx)));
+  Else();
+  castAssign(prdIn_, nullptr, mul(u_, v(offset), u_, v(uIdx)));
+  beginFor(i, c(2), indexOp("-", v(r), c(1)));
+  setIndex(uIdx, indexOp("+", v(offset), v(i)));
+  castAssign(prdIn_, nullptr, mul(prdIn_, v(idx0), u_, v(uIdx)));
+  endFor(i, 1);
+  setIndex(uIdx, indexOp("+", v(offset), indexOp("-", v(r), c(1))));
+  castAssign(y_, v(j), mul(prdIn_, v(idx0), u_, v(uIdx)));
+  EndIf();
+  setIndex(offset, indexOp("+", v(offset), v(r)));
+  endFor(j, 1);
+}
+
+void VELCGMSumProd::varProdAll(Node *n) {
+  Node *idx0 = index("idx0"), *idx1 = index("idx1"), *i = index("i"), *last = index("last");
+  setIndex(idx0, c(0));
+  setIndex(idx1, c(1));
+  getVelBlock()->ifBegin(cmp("==", n, 2));
+  castAssign(y_, c(0), mul(u_, v(idx0), u_, v(idx1)));
+  Else();
+  castAssign(prdIn_, nullptr, mul(u_, v(idx0), u_, v(idx1)));
+  beginFor(i, c(2), indexOp("-", v(n), c(1)));
+  castAssign(prdIn_, nullptr, mul(prdIn_, v(idx0), u_, v(i)));
+  endFor(i, 1);
+  setIndex(last, indexOp("-", v(n), c(1)));
+  castAssign(y_, c(0), mul(prdIn_, v(idx0), u_, v(last)));
+  EndIf();
+}
+
+void VELCGMSumProd::variableSizeOutput() {
+  namespace k = kernels;
+  VELCG::CGIR_Block_IF &b = *getVelBlock();
+  const bool oneD = isInput1D(block_);
+  k::KindQuery q;
+  q.product = isProduct(block_);
+  q.direction = paramInt(block_, param::kDirection);
+  q.input1D = oneD;
+  q.rows = rows_;
+  q.cols = cols_;
+  q.variableSize = true;
+  const k::MSumProdKernelKind kind = k::chooseKind(q);
+  Node *r = index("rows"), *cols = index("cols"), *n = index("n");
+  setIndex(r, getDimSizeVar(0, 0));
+  setIndex(cols, oneD ? c(cols_) : getDimSizeVar(0, 1));
+  setIndex(n, indexOp("*", v(r), v(cols)));
+  const bool perRow = kind == k::SumPerRow || kind == k::ProdPerRow;
+  const bool perColumn = kind == k::SumPerColumn || kind == k::ProdPerColumn;
+  const bool whole = kind == k::SumAll || kind == k::ProdAll;
+  b.setOutputDim(0, 0, perColumn || whole ? c(1) : v(r));
+  if (!oneD) b.setOutputDim(0, 1, perRow || whole ? c(1) : v(cols));
+  // The reduced length below two: the input is copied.
+  Node *length = perRow ? cols : perColumn ? r : n;
+  if (kind != k::Copy && kind != k::InPlace) {
+    b.ifBegin(cmp("<", length, 2));
+    varCopy(n);
+    Else();
+  }
+  switch (kind) {
+    case k::SumPerRow: varSumPerRow(r, cols); break;
+    case k::SumPerColumn: varSumPerColumn(r, cols); break;
+    case k::SumAll: varSumAll(n); break;
+    case k::ProdPerRow: varProdPerRow(r, cols); break;
+    case k::ProdPerColumn: varProdPerColumn(r, cols); break;
+    case k::ProdAll: varProdAll(n); break;
+    default: varCopy(n); break;
+  }
+  if (kind != k::Copy && kind != k::InPlace) EndIf();
+}
+
 void VELCGMSumProd::output() {
   const bool product = isProduct(block_);
   acc_ = createLocal("acc", accType_, 1);
@@ -183,6 +336,7 @@ void VELCGMSumProd::output() {
   }
   u_ = getInputRef(0);
   y_ = getOutputVar(0);
+  if (tqGetInputPortDimensionsMode(block_, 0) == 1) return variableSizeOutput();
   const int dir = paramInt(block_, param::kDirection);
   const bool oneD = isInput1D(block_);
   const bool perRow = dir == kPerRow && !oneD, perColumn = dir == kPerColumn || (oneD && dir != kWhole);

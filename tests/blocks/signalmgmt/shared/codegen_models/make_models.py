@@ -94,7 +94,8 @@ model("overwrite_diagonal_port", "blk_overwrite", ALL + ALL + [2, 0.0] + [3, 2, 
 model("overwrite_rows_port_complex_data", "blk_overwrite", ALL + [3, 2, 2, 1, 3] + [1, 0.0] + ALL + [2],
       [signal("x", x44 + 1j * RNG.standard_normal(x44.shape), 4), signal("v", RNG.standard_normal((6, 4)), 2)], 3)
 
-# Simulation models of the blocks without a code generator of their own (for the model fuzzer).
+# Further models of the multiple delay, N-sample enable, signal attribute, frame conversion and
+# contiguous copy blocks (read by the model fuzzer; each block's own folder holds its code checks).
 import os  # noqa: E402
 
 os.makedirs("../models", exist_ok=True)
