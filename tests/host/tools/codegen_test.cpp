@@ -231,17 +231,11 @@ TEST_F(Codegen, UnsupportedModelsAreRefused) {
           {"name": "g", "deliverable": "tst_eng_gain", "parameters": [2]}, {"name": "y", "sink": "npy"}],
           "lines": [{"from": "x", "to": "g"}, {"from": "g", "to": "y"}]})",
        "block 'g' (tst_eng_gain) has no code generator (method code 135)"},
-      {"enabled",
-       R"({"steps": 2, "blocks": [{"name": "x", "source": "constant", "value": 1},
-          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1]], "enabled_by": "x"}, {"name": "y", "sink": "npy"}],
+      {"enabled_by_an_unread_source",
+       R"({"steps": 2, "blocks": [{"name": "x", "source": "constant", "value": 1}, {"name": "e", "source": "constant", "value": 1},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1]], "enabled_by": "e"}, {"name": "y", "sink": "npy"}],
           "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}]})",
-       "block 'f' runs in an enabled subsystem"},
-      {"tuned",
-       R"({"steps": 4, "blocks": [{"name": "x", "source": "constant", "value": 1},
-          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1]]}, {"name": "y", "sink": "npy"}],
-          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}],
-          "tune": [{"step": 2, "block": "f", "parameter": 1, "value": [2]}]})",
-       "tunes parameters during the run"},
+       "is enabled by source 'e', which feeds no block with generated code"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,16 +243,66 @@ TEST_F(Codegen, UnsupportedModelsAreRefused) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
-  // Without the check a tuned model still gets its program, with a warning.
-  const CG::ProcessResult tuned = tessaryn({(dir_.path() / "tuned.json").string(), "--out", "tuned"});
-  EXPECT_TRUE(tuned.ok()) << tuned.err;
-  EXPECT_NE(tuned.err.find("warning: model 'tuned' tunes parameters during the run"), std::string::npos) << tuned.err;
   // A block whose generator fails stops the command with the block's path.
   const CG::ProcessResult bad = tessaryn({modelFile("bad", R"({"steps": 1, "blocks": [{"name": "x", "source": "constant", "value": 1},
       {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1], -1, [], 2]}], "lines": [{"from": "x", "to": "f"}]})"),
                                          "--check"});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.err.find("bad/f"), std::string::npos) << bad.err;
+}
+
+// Tuning and enabled subsystems as the engine runs them: the program takes the tuned run-time
+// parameters at the tuned steps, and a block enabled by a signal runs only while it is on and
+// starts again from its initial conditions when it turns on (the FIR block's state is cleared).
+TEST_F(Codegen, TunedAndEnabledModelsFollowTheSimulation) {
+  const std::string x = signal(12, 2, 0.4, 0.3);
+  struct Case {
+    const char *name;
+    std::string model;
+  } cases[] = {
+      {"tuned",
+       R"({"steps": 12, "blocks": [{"name": "x", "source": "signal", "value": )" + x + R"(},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1, 0.5]]}, {"name": "y", "sink": "npy"}],
+          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}],
+          "tune": [{"step": 0, "block": "f", "parameter": 1, "value": [3, 0.25]},
+                   {"step": 5, "block": "f", "parameter": 1, "value": [2, -1]},
+                   {"step": 9, "block": "f", "parameter": 1, "value": [0.125, 4]}]})"},
+      {"enabled_by_a_block",
+       R"({"steps": 12, "blocks": [{"name": "x", "source": "signal", "value": )" + x + R"(},
+          {"name": "e", "source": "signal", "value": [1, 1, 0, 0, 1, 1, -1, 1, 1, 0, 2, 3]},
+          {"name": "g", "deliverable": "tst_cg_fir", "parameters": [[1]]},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1, 0.5, 0.25]], "enabled_by": "g"},
+          {"name": "y", "sink": "npy"}],
+          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}, {"from": "e", "to": "g"}]})"},
+      {"enabled_by_a_source_in_two_tasks",
+       R"({"steps": 12, "tasking": "multi", "blocks": [{"name": "x", "source": "signal", "value": )" + x + R"(, "period": 2},
+          {"name": "e", "source": "signal", "value": [0, 1, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1]},
+          {"name": "g", "deliverable": "tst_cg_fir", "parameters": [[1]]},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1, -0.5], 2], "enabled_by": "e"},
+          {"name": "y", "sink": "npy"}, {"name": "z", "sink": "npy"}],
+          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}, {"from": "e", "to": "g"}, {"from": "g", "to": "z"}]})"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = modelFile(c.name, c.model);
+    expectBitExact(tools::generateModelCode(path, options()), std::string(c.name).find("two_tasks") != std::string::npos ? 2 : 1);
+  }
+  // Without the check the program and its tuning file are written; run as codegen.json says, the
+  // program writes what the check compared.
+  const CG::ProcessResult tuned = tessaryn({(dir_.path() / "tuned.json").string(), "--out", "tuned"});
+  ASSERT_TRUE(tuned.ok()) << tuned.err;
+  const CG::ProcessResult run =
+      CG::runProcess({(dir_.path() / "tuned" / "tuned").string(), "12", "source_x_0.bin", "sink_y.bin", "tuning.bin"},
+                     dir_.path() / "tuned");
+  ASSERT_TRUE(run.ok()) << run.err;
+  const CG::ProcessResult checked = tessaryn({(dir_.path() / "tuned.json").string(), "--out", "checked", "--check"});
+  ASSERT_TRUE(checked.ok()) << checked.out << checked.err;
+  auto bytes = [](const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(bytes(dir_.path() / "tuned" / "sink_y.bin"), bytes(dir_.path() / "checked" / "sink_y.bin"));
+  EXPECT_EQ(bytes(dir_.path() / "tuned" / "sink_y.bin").size(), 12u * 2 * 8);
 }
 
 // Program frames in the sink record's layout: frames down the rows, 16-byte elements byte-sliced.
