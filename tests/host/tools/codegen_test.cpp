@@ -371,3 +371,33 @@ TEST(CodegenVariableSize, CurrentSizesFollowTheSimulationStepByStep) {
   for (const tools::SinkCheck &c : r.checks) EXPECT_EQ(c.values, c.sink == "y" ? 16 : 48) << c.sink;
 }
 #endif
+
+#ifdef TESSARYN_TEST_DEVICE_BLOCKS
+// Device paths relative to the folder the command runs in name the same files for the program as
+// for the simulation; a model whose only output is an audio device compares the WAV files the two
+// wrote, and a check with nothing to compare says so.
+TEST_F(Codegen, DeviceFilesAreFoundAndCompared) {
+  std::ofstream(dir_.path() / "ctl.txt") << "0 7 10\n2 7 99\n";
+  fs::create_directories(dir_.path() / "sound");
+  const std::string tones = signal(32, 2, 0.2, 0.1);
+  auto model = [&](const std::string &device, bool withMidi) {
+    return R"({"steps": 4, "blocks": [
+        {"name": "x", "source": "signal", "value": )" + tones + R"(, "samples_per_frame": 8, "period": 0.001},
+        {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[0.5, 0.25]]},
+        {"name": "play", "deliverable": "blk_audioout", "parameters": [")" + device + R"(", 1, 8000, 1, 1, 256, 0.5, 1, [1, 2], 0]})" +
+           (withMidi ? R"(, {"name": "midi", "deliverable": "blk_midiin", "parameters": [1, [7], [0.5], 2, "script:ctl.txt", 0, 1]},
+        {"name": "y", "sink": "npy"})" : "") + R"(],
+      "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "play"})" + (withMidi ? R"(, {"from": "midi", "to": "y"})" : "") + "]}";
+  };
+  const CG::ProcessResult both = tessaryn({modelFile("devices", model("wav:sound/out.wav", true)), "--check"});
+  EXPECT_TRUE(both.ok()) << both.out << both.err;
+  EXPECT_NE(both.out.find("sink y: bit for bit (4 values)"), std::string::npos) << both.out;
+  EXPECT_NE(both.out.find("device file sound/out.wav (play): bit for bit (64 values)"), std::string::npos) << both.out;
+  EXPECT_TRUE(fs::exists(dir_.path() / "sound" / "out.wav"));
+
+  const CG::ProcessResult nothing = tessaryn({modelFile("nothing", model("null", false)), "--check"});
+  EXPECT_TRUE(nothing.ok()) << nothing.out << nothing.err;
+  EXPECT_NE(nothing.out.find("check compared nothing"), std::string::npos) << nothing.out;
+  EXPECT_EQ(nothing.out.find("every sink"), std::string::npos) << nothing.out;
+}
+#endif
