@@ -605,6 +605,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
                               {"port", (dims ? feedOf.at(i)->port : src->second.second) + 1},
                               {"task", programSpec.sources[i].task}, {"file", run[2 + i]}});
     }
+    if (!programSpec.tuning.empty()) j["tuning"] = "tuning.bin";  // the last argument of the run
     j["sinks"] = nlohmann::json::array();
     for (size_t i = 0; i < programSpec.sinks.size(); ++i) {
       const auto sink = session.sinkSignals().find(programSpec.sinks[i].name);
