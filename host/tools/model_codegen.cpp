@@ -368,8 +368,10 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     programSpec.blockTasks[&ctx] = firstTask(gen.record(b));
     result.blocks.push_back(b);
   }
+  // The program's source signals by (host block, port); sources that only enable blocks join them.
+  std::map<std::string, std::pair<std::string, int>> sourceOf = session.sourceSignals();
   // Enabled subsystems: the program reads the enabling signal from its storage, a block's output
-  // or a source read by some block.
+  // or a source (given storage of its own when no block reads it).
   for (const engine::ModelBlock &b : model.blocks) {
     if (b.enabledBy.block.empty()) continue;
     if (!isDeliverable(b.name) || !session.hasContext(b.name)) refuse("block '" + b.name + "' in an enabled subsystem has no generated code");
@@ -379,8 +381,22 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
       e.storage = session.context(by.block).outputVar(by.port);
     } else {
       for (const CG::ProgramSignal &s : programSpec.sources)
-        if (session.sourceSignals().at(s.name) == std::make_pair(by.block, by.port)) e.storage = s.storage;
-      if (!e.storage) refuse("block '" + b.name + "' is enabled by source '" + by.block + "', which feeds no block with generated code");
+        if (sourceOf.at(s.name) == std::make_pair(by.block, by.port)) e.storage = s.storage;
+      if (!e.storage) {
+        const TesStruct *S = gen.record(by.block);
+        const int64_t width = compiledWidth(S, false, by.port);
+        const CG::Type element = session.unit().elementType(tqGetOutputPortDataType(S, by.port),
+                                                            tqGetOutputPortComplexSignal(S, by.port) == 1);
+        if (!element || width < 1) refuse("block '" + b.name + "' is enabled by a signal the program cannot hold");
+        CG::Ctx &cx = session.unit().ctx();
+        const std::string name = CG::identifierFor("enable_" + by.block + "_" + std::to_string(by.port));
+        e.storage = cx.newGlobal(cx.uniqueGlobalName(name), width == 1 ? element : CG::TypeFactory::matrixType(element, width),
+                                 width);
+        std::string signal = CG::identifierFor(by.block + "_" + std::to_string(by.port));
+        while (sourceOf.count(signal)) signal += "_";
+        sourceOf[signal] = {by.block, by.port};
+        programSpec.sources.push_back({signal, e.storage});
+      }
     }
     e.dataTypeId = tqGetOutputPortDataType(gen.record(by.block), by.port);
     const CG::BlockCodeContext &ctx = session.context(b.name);
@@ -407,7 +423,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     programSpec.tuning.push_back(std::move(t));
   }
   for (CG::ProgramSignal &s : programSpec.sources) {
-    const auto &[block, port] = session.sourceSignals().at(s.name);
+    const auto &[block, port] = sourceOf.at(s.name);
     const TesStruct *S = gen.record(block);
     s.task = taskOfIndex(S, tqGetOutputPortSampleTimeIndex(S, port));
     result.sourceSignals.push_back(s.name);
@@ -519,7 +535,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
       sourceData[i].insert(sourceData[i].end(), dims.begin(), dims.end());
       return;
     }
-    const auto &[block, port] = session.sourceSignals().at(programSpec.sources[i].name);
+    const auto &[block, port] = sourceOf.at(programSpec.sources[i].name);
     const TesStruct *S = ref.record(block);
     const int64_t n = portBytes(S, false, port);
     if (n != programSpec.sources[i].storage->type.storageBytes())
@@ -599,8 +615,8 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     j["run"] = run;
     j["sources"] = nlohmann::json::array();
     for (size_t i = 0; i < programSpec.sources.size(); ++i) {
-      const auto src = session.sourceSignals().find(programSpec.sources[i].name);
-      const bool dims = src == session.sourceSignals().end();
+      const auto src = sourceOf.find(programSpec.sources[i].name);
+      const bool dims = src == sourceOf.end();
       j["sources"].push_back({{"signal", programSpec.sources[i].name}, {"block", dims ? feedOf.at(i)->block : src->second.first},
                               {"port", (dims ? feedOf.at(i)->port : src->second.second) + 1},
                               {"task", programSpec.sources[i].task}, {"file", run[2 + i]}});

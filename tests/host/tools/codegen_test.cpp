@@ -231,11 +231,6 @@ TEST_F(Codegen, UnsupportedModelsAreRefused) {
           {"name": "g", "deliverable": "tst_eng_downsample", "parameters": [2]}, {"name": "y", "sink": "npy"}],
           "lines": [{"from": "x", "to": "g"}, {"from": "g", "to": "y"}]})",
        "block 'g' (tst_eng_downsample) has no code generator (method code 135)"},
-      {"enabled_by_an_unread_source",
-       R"({"steps": 2, "blocks": [{"name": "x", "source": "constant", "value": 1}, {"name": "e", "source": "constant", "value": 1},
-          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1]], "enabled_by": "e"}, {"name": "y", "sink": "npy"}],
-          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}]})",
-       "is enabled by source 'e', which feeds no block with generated code"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,6 +269,12 @@ TEST_F(Codegen, TunedAndEnabledModelsFollowTheSimulation) {
           {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1, 0.5, 0.25]], "enabled_by": "g"},
           {"name": "y", "sink": "npy"}],
           "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}, {"from": "e", "to": "g"}]})"},
+      {"enabled_by_a_source_no_block_reads",
+       R"({"steps": 12, "blocks": [{"name": "x", "source": "signal", "value": )" + x + R"(},
+          {"name": "e", "source": "signal", "value": {"class": "int8", "value": [0, 3, 1, 0, 0, 2, 1, 1, -4, 1, 0, 1]}},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[0.5, 0.25]], "enabled_by": "e"},
+          {"name": "y", "sink": "npy"}],
+          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}]})"},
       {"enabled_by_a_source_in_two_tasks",
        R"({"steps": 12, "tasking": "multi", "blocks": [{"name": "x", "source": "signal", "value": )" + x + R"(, "period": 2},
           {"name": "e", "source": "signal", "value": [0, 1, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1]},
