@@ -33,6 +33,8 @@ void printChecks(const ModelCodegenResult &r) {
       std::cout << "\n";
     } else if (c.bitExact) {
       std::cout << ": bit for bit (" << c.values << " values)\n";
+    } else if (c.maxAbsDiff == 0 && c.reason.empty()) {
+      std::cout << ": value for value (" << c.values << " values; not-a-number values differ in sign or payload)\n";
     } else {
       std::cout << ": within " << c.tolerance << " (largest difference " << c.maxAbsDiff << ", " << c.values
                 << " values); known difference: " << c.reason << "\n";

@@ -356,7 +356,9 @@ SignalComparison compareSignals(const std::vector<uint8_t> &gen, const std::vect
   for (int64_t i = 0; i < n; ++i) {
     const uint8_t *a = gen.data() + i * pb, *b = sim.data() + i * pb;
     bool same = std::memcmp(a, b, static_cast<size_t>(pb)) == 0;
-    if (!same && tolerance > 0 && part.isFloat()) {
+    // Two not-a-number values are the same value whatever their signs and payloads: those follow
+    // the operand order the C compiler picks for commutative operations, not the arithmetic.
+    if (!same && part.isFloat()) {
       double x, y;
       if (part.isDouble()) {
         std::memcpy(&x, a, 8);
@@ -370,7 +372,7 @@ SignalComparison compareSignals(const std::vector<uint8_t> &gen, const std::vect
       }
       const double d = std::fabs(x - y);
       if (std::isnan(x) && std::isnan(y)) same = true;
-      else if (d <= tolerance * std::max(1.0, std::fabs(y))) {
+      else if (tolerance > 0 && d <= tolerance * std::max(1.0, std::fabs(y))) {
         same = true;
         c.maxAbsDiff = std::max(c.maxAbsDiff, d);
       }

@@ -108,6 +108,7 @@ struct SignalComparison {
 
 // Compares two byte images of values of `element` (a scalar or complex type): byte for byte when
 // `tolerance` is 0, else floats within |a - b| <= tolerance * max(1, |b|) and other types exactly.
+// Two not-a-number floats are equal either way, whatever their signs and payloads.
 SignalComparison compareSignals(const std::vector<uint8_t> &generated, const std::vector<uint8_t> &simulated,
                                 Type element, double tolerance = 0);
 
