@@ -4,6 +4,7 @@
 //   compiles and runs it and compares every sink with the simulation of the model.
 #include "codegen_command.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "model_codegen.h"
@@ -21,14 +22,19 @@ int codegenUsage() {
 
 void printChecks(const ModelCodegenResult &r) {
   for (const SinkCheck &c : r.checks) {
-    std::cout << "  sink " << c.sink;
-    if (c.signal != c.sink) std::cout << " (" << c.signal << ")";
+    if (c.device)
+      std::cout << "  device file " << c.signal << " (" << c.sink << ")";
+    else
+      std::cout << "  sink " << c.sink;
+    if (!c.device && c.signal != c.sink) std::cout << " (" << c.signal << ")";
     if (!c.equal) {
       std::cout << ": DIFFERS: " << c.message;
       if (c.tolerance > 0) std::cout << " (tolerance " << c.tolerance << ")";
       std::cout << "\n";
     } else if (c.bitExact) {
       std::cout << ": bit for bit (" << c.values << " values)\n";
+    } else if (c.maxAbsDiff == 0 && c.reason.empty()) {
+      std::cout << ": value for value (" << c.values << " values; not-a-number values differ in sign or payload)\n";
     } else {
       std::cout << ": within " << c.tolerance << " (largest difference " << c.maxAbsDiff << ", " << c.values
                 << " values); known difference: " << c.reason << "\n";
@@ -78,7 +84,12 @@ int codegenCommand(const std::vector<std::string> &args) {
     std::cerr << "error: generated code differs from the simulation\n";
     return 1;
   }
-  std::cout << "check passed: every sink matches the simulation\n";
+  if (r.checks.empty()) {
+    std::cout << "check compared nothing: the model has no sink fed by generated code and its devices wrote no file\n";
+    return 0;
+  }
+  std::cout << "check passed: every sink" << (std::any_of(r.checks.begin(), r.checks.end(), [](const SinkCheck &c) { return c.device; }) ? " and device file" : "")
+            << " matches the simulation\n";
   return 0;
 }
 

@@ -3,6 +3,8 @@
 #include <cg/model_session.h>
 #include <cg/program.h>
 #include <engine/model.h>
+#include <engine/signal_file.h>
+#include <qy.h>
 #include <tes.h>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -26,13 +29,43 @@ namespace {
 
 [[noreturn]] void refuse(const std::string &what) { throw std::runtime_error(what); }
 
-// What generated code can run: no enabled subsystems, and (for the check) no tuning.
-void checkModelSupported(const engine::Model &model, bool check) {
+// The files an audio device of the model writes or reads: the paths of "wav:<path>" device names
+// among the blocks' dialog parameters, as the simulation opens them (relative to the folder the
+// command runs in).
+struct DeviceFile {
+  std::string path;
+  std::string block;
+};
+std::vector<DeviceFile> deviceFiles(const engine::Model &model) {
+  std::vector<DeviceFile> files;
   for (const engine::ModelBlock &b : model.blocks)
-    if (!b.enabledBy.block.empty())
-      refuse("block '" + b.name + "' runs in an enabled subsystem, which generated code does not support");
-  if (check && !model.tuning.empty())
-    refuse("model '" + model.name + "' tunes parameters during the run; generated code keeps the starting values");
+    for (const qy::ArrayPtr &p : b.parameters) {
+      if (!p || !qyIsChar(p.get())) continue;
+      const std::string text = qy::toString(p.get());
+      if (text.rfind("wav:", 0) != 0 || text.size() <= 4) continue;
+      if (std::none_of(files.begin(), files.end(), [&](const DeviceFile &f) { return f.path == text.substr(4); }))
+        files.push_back({text.substr(4), b.name});
+    }
+  return files;
+}
+
+// A file's bytes, or nullopt when it does not exist.
+std::optional<std::vector<uint8_t>> fileBytes(const fs::path &p) {
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return std::nullopt;
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Puts a file back as it was (removed when it did not exist).
+void restoreFile(const fs::path &p, const std::optional<std::vector<uint8_t>> &bytes) {
+  std::error_code ec;
+  if (!bytes) {
+    fs::remove(p, ec);
+    return;
+  }
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
 }
 
 // Task of a sample-time index of a record: -1 for a constant rate.
@@ -291,7 +324,6 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
 
   // The model as written (each simulation below reads its own copy).
   const engine::Model model = engine::readModelFile(modelPath);
-  checkModelSupported(model, options.check);
   result.model = model.name;
   result.programName = CG::identifierFor(model.name);
   std::map<std::string, const engine::ModelBlock *> blockOf;
@@ -318,8 +350,6 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   });
   gen.terminate();  // blocks free their run-time records; the records' descriptions stay
   result.warnings = gen.warnings();
-  if (!model.tuning.empty())
-    result.warnings.push_back("model '" + model.name + "' tunes parameters during the run; the program keeps the starting values");
 
   CG::ProgramSpec programSpec = session.program(gen.executionOrder());
   programSpec.engineSchedule = true;
@@ -338,8 +368,62 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     programSpec.blockTasks[&ctx] = firstTask(gen.record(b));
     result.blocks.push_back(b);
   }
+  // The program's source signals by (host block, port); sources that only enable blocks join them.
+  std::map<std::string, std::pair<std::string, int>> sourceOf = session.sourceSignals();
+  // Enabled subsystems: the program reads the enabling signal from its storage, a block's output
+  // or a source (given storage of its own when no block reads it).
+  for (const engine::ModelBlock &b : model.blocks) {
+    if (b.enabledBy.block.empty()) continue;
+    if (!isDeliverable(b.name) || !session.hasContext(b.name)) refuse("block '" + b.name + "' in an enabled subsystem has no generated code");
+    CG::ProgramEnable e;
+    const engine::PortRef &by = b.enabledBy;
+    if (isDeliverable(by.block)) {
+      e.storage = session.context(by.block).outputVar(by.port);
+    } else {
+      for (const CG::ProgramSignal &s : programSpec.sources)
+        if (sourceOf.at(s.name) == std::make_pair(by.block, by.port)) e.storage = s.storage;
+      if (!e.storage) {
+        const TesStruct *S = gen.record(by.block);
+        const int64_t width = compiledWidth(S, false, by.port);
+        const CG::Type element = session.unit().elementType(tqGetOutputPortDataType(S, by.port),
+                                                            tqGetOutputPortComplexSignal(S, by.port) == 1);
+        if (!element || width < 1) refuse("block '" + b.name + "' is enabled by a signal the program cannot hold");
+        CG::Ctx &cx = session.unit().ctx();
+        const std::string name = CG::identifierFor("enable_" + by.block + "_" + std::to_string(by.port));
+        e.storage = cx.newGlobal(cx.uniqueGlobalName(name), width == 1 ? element : CG::TypeFactory::matrixType(element, width),
+                                 width);
+        std::string signal = CG::identifierFor(by.block + "_" + std::to_string(by.port));
+        while (sourceOf.count(signal)) signal += "_";
+        sourceOf[signal] = {by.block, by.port};
+        programSpec.sources.push_back({signal, e.storage});
+      }
+    }
+    e.dataTypeId = tqGetOutputPortDataType(gen.record(by.block), by.port);
+    const CG::BlockCodeContext &ctx = session.context(b.name);
+    for (const auto &[role, f] : ctx.functions())
+      if (role.find("_tid") != std::string::npos)
+        refuse("block '" + b.name + "' runs in an enabled subsystem at several rates, which the program does not schedule");
+    programSpec.enables[&ctx] = e;
+  }
+  // Tuning: at each tuned step the program takes every run-time parameter of the tuned blocks,
+  // as the simulation holds them once it has processed the new values.
+  std::map<int64_t, std::vector<std::string>> tunedBlocks;  // by step
+  for (const engine::TuneEvent &e : model.tuning) {
+    if (!isDeliverable(e.block) || !session.hasContext(e.block)) refuse("tuned block '" + e.block + "' has no generated code");
+    std::vector<std::string> &at = tunedBlocks[e.step];
+    if (std::find(at.begin(), at.end(), e.block) == at.end()) at.push_back(e.block);
+  }
+  for (const auto &[step, blocks] : tunedBlocks) {
+    CG::ProgramTuning t;
+    t.step = step;
+    for (const std::string &b : blocks) {
+      CG::BlockCodeContext &ctx = session.context(b);
+      for (size_t i = 0; i < ctx.params.size(); ++i) t.storage.push_back(ctx.paramVar(static_cast<int>(i)));
+    }
+    programSpec.tuning.push_back(std::move(t));
+  }
   for (CG::ProgramSignal &s : programSpec.sources) {
-    const auto &[block, port] = session.sourceSignals().at(s.name);
+    const auto &[block, port] = sourceOf.at(s.name);
     const TesStruct *S = gen.record(block);
     s.task = taskOfIndex(S, tqGetOutputPortSampleTimeIndex(S, port));
     result.sourceSignals.push_back(s.name);
@@ -369,7 +453,9 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     size_t sink;           // index of the data signal among the program's sinks
     size_t dimsSink = 0;   // index of the dims signal, when a generated block feeds the sink
     bool generatedDims = false;
+    bool frame = true;     // a frame: the record holds each hit's current rows; else whole buffers
     std::vector<std::vector<uint8_t>> simulatedDims;  // per hit
+    std::vector<uint8_t> simulatedHits;               // not a frame: the sink's input at each hit
   };
   std::map<std::string, VariableSink> variableSinks;  // by sink block
   std::set<std::string> writtenSinks;
@@ -380,10 +466,9 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     const TesStruct *S = gen.record(block);
     s.task = taskOfIndex(S, tqGetInputPortSampleTimeIndex(S, port));
     if (tqGetInputPortDimensionsMode(S, port) == 1) {
-      if (tqGetInputPortFrameData(S, port) != 1 || port != 0)
-        refuse("sink '" + block + "' records a variable-size signal that is not a frame, which the check does not compare");
       VariableSink v;
       v.sink = i;
+      v.frame = tqGetInputPortFrameData(S, port) == 1;
       for (const auto &l : connections)
         if (l.toBlock == block && l.toPort == port && isDeliverable(l.fromBlock)) {
           v.generatedDims = true;
@@ -400,9 +485,44 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     if (b.kind == engine::BlockKind::Sink && !writtenSinks.count(b.name)) result.uncheckedSinks.push_back(b.name);
   result.source = CG::assembleProgram(session.unit(), programSpec);
 
-  // The reference run: the simulation of the same model, recording each source's port at its hits.
-  engine::Simulation ref(engine::readModelFile(modelPath), options.simulation);
+  // The reference run: the simulation of the same model, recording each source's port at its hits
+  // and the tuned blocks' run-time parameters at the tuned steps (the run applies the tuning
+  // itself, at the top of the step, as the engine does). The device files it writes are kept
+  // for the comparison and then put back as they were, so that the program writes its own.
+  const std::vector<DeviceFile> devices = deviceFiles(model);
+  std::vector<std::optional<std::vector<uint8_t>>> devicesBefore, devicesSimulated;
+  for (const DeviceFile &f : devices) devicesBefore.push_back(fileBytes(f.path));
+  engine::Model refModel = engine::readModelFile(modelPath);
+  std::vector<engine::TuneEvent> tuning = std::move(refModel.tuning);
+  refModel.tuning.clear();
+  engine::Simulation ref(std::move(refModel), options.simulation);
   ref.start();
+  std::vector<uint8_t> tuningData;
+  auto captureTuning = [&](const CG::ProgramTuning &t) {
+    size_t at = 0;
+    for (const std::string &b : tunedBlocks.at(t.step)) {
+      const TesStruct *S = ref.record(b);
+      for (int i = 0; i < tqGetNumRunTimeParams(S); ++i, ++at) {
+        const TesRunTimeParam *r = tqGetRunTimeParam(S, i);
+        if (at >= t.storage.size() || !r) refuse("tuning changes the run-time parameters of block '" + b + "'");
+        const int64_t n = r->numElements > 0 ? static_cast<int64_t>(tqGetDataTypeSize(S, r->dataType)) * r->numElements *
+                                                   (r->complexity == 1 ? 2 : 1)
+                                             : 0;
+        const int64_t want = t.storage[at]->type.storageBytes();
+        if (n == 0 && r->numElements <= 0) {
+          tuningData.insert(tuningData.end(), static_cast<size_t>(want), 0);  // an empty parameter's placeholder
+          continue;
+        }
+        if (n != want || !r->data)
+          refuse("tuning at step " + std::to_string(t.step) + " gives run-time parameter '" + r->name + "' of block '" + b +
+                 "' " + std::to_string(n) + " bytes, its storage in the program holds " + std::to_string(want));
+        const auto *p = static_cast<const uint8_t *>(r->data);
+        tuningData.insert(tuningData.end(), p, p + n);
+      }
+      if (at > t.storage.size()) refuse("tuning changes the run-time parameters of block '" + b + "'");
+    }
+    if (at != t.storage.size()) refuse("tuning at step " + std::to_string(t.step) + " changes the number of run-time parameters");
+  };
   std::vector<std::vector<uint8_t>> sourceData(programSpec.sources.size());
   std::map<size_t, const DimsFeed *> feedOf;
   for (const DimsFeed &f : dimsFeeds) feedOf[f.source] = &f;
@@ -415,7 +535,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
       sourceData[i].insert(sourceData[i].end(), dims.begin(), dims.end());
       return;
     }
-    const auto &[block, port] = session.sourceSignals().at(programSpec.sources[i].name);
+    const auto &[block, port] = sourceOf.at(programSpec.sources[i].name);
     const TesStruct *S = ref.record(block);
     const int64_t n = portBytes(S, false, port);
     if (n != programSpec.sources[i].storage->type.storageBytes())
@@ -427,7 +547,12 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   for (size_t i = 0; i < programSpec.sources.size(); ++i)
     if (programSpec.sources[i].task < 0) capture(i);
   result.steps = ref.totalSteps();
+  size_t nextTuning = 0;
   for (int64_t k = 0; k < result.steps; ++k) {
+    for (const engine::TuneEvent &e : tuning)
+      if (e.step == k && e.value) ref.tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+    while (nextTuning < programSpec.tuning.size() && programSpec.tuning[nextTuning].step < k) ++nextTuning;
+    if (nextTuning < programSpec.tuning.size() && programSpec.tuning[nextTuning].step == k) captureTuning(programSpec.tuning[nextTuning]);
     ref.step();
     for (size_t i = 0; i < programSpec.sources.size(); ++i) {
       const int t = programSpec.sources[i].task;
@@ -435,11 +560,21 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     }
     for (auto &[block, v] : variableSinks) {
       const int t = programSpec.sinks[v.sink].task;
-      if (t < 0 ? k == 0 : k % periods[static_cast<size_t>(t)] == 0)
-        v.simulatedDims.push_back(currentDimsBytes(ref.record(block), true, 0));
+      if (t < 0 ? k == 0 : k % periods[static_cast<size_t>(t)] == 0) {
+        const TesStruct *S = ref.record(block);
+        v.simulatedDims.push_back(currentDimsBytes(S, true, 0));
+        if (!v.frame) {
+          const auto *p = static_cast<const uint8_t *>(tqGetInputPortSignal(S, 0));
+          if (p) v.simulatedHits.insert(v.simulatedHits.end(), p, p + portBytes(S, true, 0));
+        }
+      }
     }
   }
   ref.terminate();
+  for (size_t i = 0; i < devices.size(); ++i) {
+    devicesSimulated.push_back(fileBytes(devices[i].path));
+    restoreFile(devices[i].path, devicesBefore[i]);
+  }
 
   // The program, its source files and its description in the output folder (or a private one).
   std::unique_ptr<CG::TempDir> temp;
@@ -460,6 +595,10 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     run.push_back(f);
   }
   for (const CG::ProgramSignal &s : programSpec.sinks) run.push_back("sink_" + s.name + ".bin");
+  if (!programSpec.tuning.empty()) {
+    writeFile(dir / "tuning.bin", tuningData.data(), tuningData.size());
+    run.push_back("tuning.bin");
+  }
   CG::CompileOptions copt = options.compile;
   const CG::BuildInfo &bi = session.unit().ctx().buildInfo;
   copt.includeDirs.insert(copt.includeDirs.end(), bi.includeDirs.begin(), bi.includeDirs.end());
@@ -476,12 +615,13 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     j["run"] = run;
     j["sources"] = nlohmann::json::array();
     for (size_t i = 0; i < programSpec.sources.size(); ++i) {
-      const auto src = session.sourceSignals().find(programSpec.sources[i].name);
-      const bool dims = src == session.sourceSignals().end();
+      const auto src = sourceOf.find(programSpec.sources[i].name);
+      const bool dims = src == sourceOf.end();
       j["sources"].push_back({{"signal", programSpec.sources[i].name}, {"block", dims ? feedOf.at(i)->block : src->second.first},
                               {"port", (dims ? feedOf.at(i)->port : src->second.second) + 1},
                               {"task", programSpec.sources[i].task}, {"file", run[2 + i]}});
     }
+    if (!programSpec.tuning.empty()) j["tuning"] = "tuning.bin";  // the last argument of the run
     j["sinks"] = nlohmann::json::array();
     for (size_t i = 0; i < programSpec.sinks.size(); ++i) {
       const auto sink = session.sinkSignals().find(programSpec.sinks[i].name);
@@ -499,9 +639,12 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   }
   if (!options.check) return result;
 
+  // The check runs the program in the folder the command runs in, as the simulation ran, so that
+  // relative device paths (audio files, MIDI scripts) name the same files.
   std::vector<std::string> argv = run;
   argv[0] = compiled.executable.string();
-  const CG::ProcessResult p = CG::runProcess(argv, dir, options.runTimeoutSeconds);
+  for (size_t i = 2; i < argv.size(); ++i) argv[i] = (dir / argv[i]).string();
+  const CG::ProcessResult p = CG::runProcess(argv, fs::current_path(), options.runTimeoutSeconds);
   result.ran = p.ok();
   if (!result.ran) {
     result.diagnostics = p.err + (p.timedOut ? "the program timed out\n" : "");
@@ -537,19 +680,61 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
       for (int32_t d : sim) n *= d;
       hitElements.push_back(n);
     }
-    return compareSink(written, record, sinkRecord, element, tolerance, &hitElements);
+    if (v.frame) return compareSink(written, record, sinkRecord, element, tolerance, &hitElements);
+    // Not a frame: the current elements of each hit (packed first in the buffer) against the
+    // simulation's buffer at that hit; the rest of a buffer holds no value.
+    const int64_t hitBytes = portBytes(sinkRecord, true, 0), eb = element.storageBytes();
+    const CG::Type compared = (element.isComplex() ? element.base() : element).storageBytes() == 16
+                                  ? CG::TypeFactory::intType(8, false)
+                                  : element;
+    if (static_cast<int64_t>(written.size()) != hitBytes * static_cast<int64_t>(hitElements.size()) ||
+        v.simulatedHits.size() != written.size()) {
+      c.message = "the program wrote " + std::to_string(written.size()) + " bytes, the simulation recorded " +
+                  std::to_string(v.simulatedHits.size());
+      return c;
+    }
+    c.bitExact = true;
+    for (size_t h = 0; h < hitElements.size(); ++h) {
+      const auto from = static_cast<std::ptrdiff_t>(static_cast<int64_t>(h) * hitBytes);
+      const auto to = from + static_cast<std::ptrdiff_t>(std::min(hitElements[h] * eb, hitBytes));
+      const std::vector<uint8_t> gen(written.begin() + from, written.begin() + to);
+      const std::vector<uint8_t> sim(v.simulatedHits.begin() + from, v.simulatedHits.begin() + to);
+      const CG::SignalComparison cmp = CG::compareSignals(gen, sim, compared, tolerance);
+      c.values += static_cast<int64_t>(gen.size()) / eb;
+      c.bitExact = c.bitExact && gen == sim;
+      c.maxAbsDiff = std::max(c.maxAbsDiff, cmp.maxAbsDiff);
+      if (!cmp.equal) {
+        const int64_t i = cmp.firstMismatch;
+        std::ostringstream m;
+        m << "differs at hit " << h << ", element " << (compared == element ? i : i / eb) << ": generated "
+          << (compared == element ? elementText(gen, i, element) : std::string("(bytes)")) << ", simulated "
+          << (compared == element ? elementText(sim, i, element) : std::string("(bytes)"));
+        c.message = m.str();
+        c.bitExact = false;
+        return c;
+      }
+    }
+    c.equal = true;
+    return c;
   };
   std::map<std::string, engine::SinkRecord> records;
   for (engine::SinkRecord &r : ref.sinkRecords()) records[r.name] = std::move(r);
-  for (size_t i = 0; i < dataSinks; ++i) {
-    const std::string block = session.sinkSignals().at(programSpec.sinks[i].name).first;
-    double tolerance = 0;
-    std::string reason;
-    for (const std::string &d : upstreamDeliverables(model, connections, block))
+  // The tolerance at a block: the largest of the known differences of the deliverables upstream
+  // of it (and of the block itself), with their reasons.
+  auto toleranceAt = [&](const std::string &block, double &tolerance, std::string &reason) {
+    std::set<std::string> from = upstreamDeliverables(model, connections, block);
+    if (isDeliverable(block)) from.insert(blockOf.at(block)->deliverable);
+    for (const std::string &d : from)
       if (const KnownDifference *k = findKnownDifference(options.knownDifferences, d)) {
         tolerance = std::max(tolerance, k->tolerance);
         reason += (reason.empty() ? "" : "; ") + d + ": " + k->reason;
       }
+  };
+  for (size_t i = 0; i < dataSinks; ++i) {
+    const std::string block = session.sinkSignals().at(programSpec.sinks[i].name).first;
+    double tolerance = 0;
+    std::string reason;
+    toleranceAt(block, tolerance, reason);
     const std::vector<uint8_t> written = readFile(dir / run[2 + programSpec.sources.size() + i]);
     const CG::Type element = programSpec.sinks[i].storage->type.elementType();
     SinkCheck c;
@@ -563,6 +748,48 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     c.signal = programSpec.sinks[i].name;
     c.sink = block;
     c.reason = reason;
+    result.checks.push_back(std::move(c));
+  }
+  // The files the simulation's audio devices wrote against the program's: the samples, their
+  // shape and the sample rate.
+  for (size_t i = 0; i < devices.size(); ++i) {
+    if (devicesSimulated[i] == devicesBefore[i]) continue;  // read or left alone by the simulation
+    SinkCheck c;
+    c.device = true;
+    c.sink = devices[i].block;
+    c.signal = devices[i].path;
+    toleranceAt(devices[i].block, c.tolerance, c.reason);
+    const std::optional<std::vector<uint8_t>> written = fileBytes(devices[i].path);
+    if (!devicesSimulated[i]) {
+      c.message = "the simulation removed the file";
+    } else if (!written) {
+      c.message = "the program wrote no file";
+    } else {
+      const fs::path simulatedCopy = dir / ("simulated_device_" + std::to_string(i) + ".wav");
+      writeFile(simulatedCopy, devicesSimulated[i]->data(), devicesSimulated[i]->size());
+      try {
+        int rateSim = 0, rateGen = 0;
+        const engine::NumericArray sim = engine::readWav(simulatedCopy.string(), &rateSim);
+        const engine::NumericArray gen = engine::readWav(devices[i].path, &rateGen);
+        const CG::SignalComparison cmp = CG::compareSignals(gen.data, sim.data, CG::TypeFactory::doubleType(), c.tolerance);
+        c.values = static_cast<int64_t>(sim.data.size() / sizeof(double));
+        c.maxAbsDiff = cmp.maxAbsDiff;
+        c.bitExact = gen.data == sim.data && gen.shape == sim.shape;
+        if (rateSim != rateGen)
+          c.message = "sample rate " + std::to_string(rateGen) + ", simulated " + std::to_string(rateSim);
+        else if (gen.shape != sim.shape)
+          c.message = "the program wrote " + std::to_string(gen.data.size() / sizeof(double)) + " samples, the simulation " +
+                      std::to_string(c.values);
+        else if (!cmp.equal)
+          c.message = "sample " + std::to_string(cmp.firstMismatch) + " differs";
+        else
+          c.equal = true;
+      } catch (const std::exception &e) {
+        c.message = e.what();
+      }
+      std::error_code ec;
+      fs::remove(simulatedCopy, ec);
+    }
     result.checks.push_back(std::move(c));
   }
   return result;

@@ -28,8 +28,9 @@ struct ModelCodegenOptions {
 };
 
 struct SinkCheck {
-  std::string signal;  // the program's name of the sink signal
-  std::string sink;    // the sink block
+  std::string signal;  // the program's name of the sink signal (a device file: its path)
+  std::string sink;    // the sink block (a device file: the block with the device)
+  bool device = false;  // a file an audio device wrote
   bool equal = false;
   bool bitExact = false;  // equal byte for byte
   double tolerance = 0;   // the tolerance that applied (0: bit for bit)

@@ -8,6 +8,7 @@
 #include <cg/velcg.h>
 #include <cgctx/dspcgctx_helpers.h>
 
+#include "elementary/fixpt_checks.h"
 #include "elementary/math_messages.h"
 #include "normalize_methods.h"
 
@@ -181,7 +182,11 @@ void mdlVELCG(TesStruct *S, void *hostData) {
     if (!accumulatorLengths(S, &aw, &af) || !productLengths(S, &pw, &pf)) return;
     const int isSigned = DSPTesCommon::isInputPortSigned(S, 0);
     accId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, aw, af, kOverride);
-    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, pw, pf, kOverride);
+    // The squared magnitudes are formed in the product type of the input's own attributes: an
+    // integer input is exempt from the model's override, so under scaled doubles its products
+    // still wrap in the fixed-point product type, as the run time's input values form them.
+    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, pw, pf,
+                                                            mathblk::portOverride(tqGetInputPortDataType(S, 0)));
   }
   if (fixed) {
     FixptSq2Norm generator(hostData, S, z, accId, prodId);

@@ -32,6 +32,9 @@ std::string taskTimeUpdates(const ProgramSpec &programSpec, size_t nt, const std
 // The step loop in the engine's order (see ProgramSpec::engineSchedule), after the initialize
 // functions: constant-rate sources, blocks and sinks once, then the base steps.
 std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
+  std::map<const BlockCodeContext *, int> enableIndex;
+  for (const BlockCodeContext *b : programSpec.blocks)
+    if (programSpec.enables.count(b)) enableIndex.emplace(b, static_cast<int>(enableIndex.size()));
   auto taskOf = [&](const BlockCodeContext *b) {
     auto it = programSpec.blockTasks.find(b);
     return it == programSpec.blockTasks.end() ? 0 : it->second;
@@ -69,13 +72,44 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
     }
     return s;
   };
+  // The plain function of `role` of a block: for a block in an enabled subsystem its output
+  // slot checks the enabling signal (and re-initializes a block that turns on), its update runs
+  // only after an output slot that found it on.
+  auto plainCall = [&](const BlockCodeContext *b, const char *role, const std::string &ind) {
+    const Function *f = b->function(role);
+    auto e = enableIndex.find(b);
+    if (e == enableIndex.end() || taskOf(b) < 0) return f ? ind + f->name + "();\n" : std::string();
+    const std::string n = std::to_string(e->second);
+    if (std::string(role) == "update") return f ? ind + "if (cg_prog_ran[" + n + "]) " + f->name + "();\n" : std::string();
+    if (std::string(role) != "output") return f ? ind + f->name + "();\n" : std::string();
+    std::string s = ind + "cg_prog_ran[" + n + "] = cg_prog_enabled_" + n + "();\n";
+    if (const Function *init = b->function("initialize"))
+      s += ind + "if (cg_prog_ran[" + n + "] && !cg_prog_was_on[" + n + "]) " + init->name + "();\n";
+    s += ind + "cg_prog_was_on[" + n + "] = cg_prog_ran[" + n + "];\n";
+    if (f) s += ind + "if (cg_prog_ran[" + n + "]) " + f->name + "();\n";
+    return s;
+  };
+  auto hasPlain = [&](const BlockCodeContext *b, const char *role) {
+    return b->function(role) || (std::string(role) == "output" && enableIndex.count(b) && taskOf(b) >= 0);
+  };
+  // Tuned values taken at the top of base step k.
+  auto tuningReads = [&](const std::string &ind) {
+    std::string s;
+    for (const ProgramTuning &t : programSpec.tuning) {
+      s += ind + "if (k == " + std::to_string(t.step) + "LL) {\n";
+      for (const Var *v : t.storage)
+        s += ind + "  if (fread(&" + v->name + ", 1, sizeof " + v->name + ", tun) != sizeof " + v->name + ") {\n" + ind +
+             "    fprintf(stderr, \"tuning ended at step %lld\\n\", k);\n" + ind + "    return 4;\n" + ind + "  }\n";
+      s += ind + "}\n";
+    }
+    return s;
+  };
   // The functions of `role` that run in `task`: plain functions of the task's blocks and the
   // blocks' sections of the task, in block order.
   auto inTask = [&](const char *role, int task, const std::string &ind) {
     std::string s;
     for (const BlockCodeContext *b : programSpec.blocks) {
-      if (taskOf(b) == task)
-        if (const Function *f = b->function(role)) s += ind + f->name + "();\n";
+      if (taskOf(b) == task) s += plainCall(b, role, ind);
       if (task >= 0 && taskOf(b) >= 0)
         if (const Function *f = b->function(std::string(role) + "_tid" + std::to_string(task))) s += ind + f->name + "();\n";
     }
@@ -86,7 +120,7 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
     std::string s;
     for (const BlockCodeContext *b : programSpec.blocks) {
       if (taskOf(b) < 0) continue;
-      if (const Function *f = b->function(role)) s += guarded(taskOf(b), ind, (taskOf(b) ? ind + "  " : ind) + f->name + "();\n");
+      if (hasPlain(b, role)) s += guarded(taskOf(b), ind, plainCall(b, role, taskOf(b) ? ind + "  " : ind));
       for (size_t t = 0; t < nt; ++t)
         if (const Function *f = b->function(std::string(role) + "_tid" + std::to_string(t)))
           s += guarded(static_cast<int>(t), ind, (t ? ind + "  " : ind) + f->name + "();\n");
@@ -96,7 +130,7 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
 
   std::string m = "  cg_prog_step = 0;\n";
   m += signals(true, -1, "  ") + inTask("output", -1, "  ") + signals(false, -1, "  ");
-  m += "  for (k = 0; k < steps; ++k) {\n    cg_prog_step = k;\n" + taskTimeUpdates(programSpec, nt, "    ");
+  m += "  for (k = 0; k < steps; ++k) {\n    cg_prog_step = k;\n" + tuningReads("    ") + taskTimeUpdates(programSpec, nt, "    ");
   if (programSpec.multitasking) {
     for (size_t t = 0; t < nt; ++t) {
       const int task = static_cast<int>(t);
@@ -143,6 +177,21 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
         if (s.task < -1 || (s.task >= 0 && static_cast<size_t>(s.task) >= nt))
           fail("signal '" + s.name + "' in task " + std::to_string(s.task));
 
+  if (!programSpec.engineSchedule && (!programSpec.enables.empty() || !programSpec.tuning.empty()))
+    fail("enabled blocks and tuning need the engine's schedule");
+  for (const auto &[b, e] : programSpec.enables) {
+    if (!e.storage) fail("block '" + b->instanceName() + "' enabled by no storage");
+    for (const auto &[role, f] : b->functions())
+      if (role.find("_tid") != std::string::npos)
+        fail("block '" + b->instanceName() + "' runs in an enabled subsystem and has task sections");
+  }
+  for (size_t i = 0; i < programSpec.tuning.size(); ++i) {
+    if (i && programSpec.tuning[i].step <= programSpec.tuning[i - 1].step) fail("tuning steps out of order");
+    for (const Var *v : programSpec.tuning[i].storage)
+      if (!v) fail("tuning of no storage");
+  }
+  const bool tuned = !programSpec.tuning.empty();
+
   std::ostringstream m;
   m << printC(unit.ctx());
   m << "\n/* Scheduler: the current base step and the task periods. */\n"
@@ -153,24 +202,50 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
     << "static int cg_prog_hits(int task) {\n"
     << "  return task >= 0 && task < " << nt << " && cg_prog_step % cg_prog_period[task] == 0;\n}\n"
     << "static int cg_prog_special_hit(int taskA, int taskB) {\n  (void)taskA;\n  return cg_prog_hits(taskB);\n}\n";
+  if (!programSpec.enables.empty()) {
+    // Enabled subsystems: whether each block's enabling signal is on, as the engine reads it.
+    m << "\n/* Enabled blocks: on while element 0 of the enabling signal is on. */\n#include <string.h>\n";
+    int n = 0;
+    for (const BlockCodeContext *b : programSpec.blocks) {
+      auto it = programSpec.enables.find(b);
+      if (it == programSpec.enables.end()) continue;
+      static const char *const cTypes[] = {"double",  "float",   "int8_t",   "uint8_t", "int16_t",
+                                           "uint16_t", "int32_t", "uint32_t", "uint8_t"};
+      const std::string v = it->second.storage->name;
+      const int id = it->second.dataTypeId;
+      m << "static int cg_prog_enabled_" << n++ << "(void) {\n";
+      if (id >= 0 && id <= 8)
+        m << "  " << cTypes[id] << " v;\n  memcpy(&v, (const void *)&" << v << ", sizeof v);\n  return v > 0;\n";
+      else
+        m << "  const unsigned char *b = (const unsigned char *)&" << v << ";\n  size_t i;\n"
+          << "  for (i = 0; i < sizeof " << v << " && i < 16; ++i)\n    if (b[i]) return 1;\n  return 0;\n";
+      m << "}\n";
+    }
+    m << "static int cg_prog_was_on[" << n << "] = {";
+    for (int i = 0; i < n; ++i) m << (i ? ", " : "") << 1;
+    m << "};\nstatic int cg_prog_ran[" << n << "];\n";
+  }
   const size_t ns = programSpec.sources.size(), nk = programSpec.sinks.size();
   m << "\n/* Program: reads the sources, runs the blocks step by step, writes the sinks. */\n"
     << "int main(int argc, char **argv)\n{\n"
     << "  long long steps, k;\n"
     << "  FILE *src[" << (ns ? ns : 1) << "] = {0};\n"
     << "  FILE *snk[" << (nk ? nk : 1) << "] = {0};\n"
-    << "  int i;\n"
+    << "  int i;\n" << (tuned ? "  FILE *tun;\n" : "")
     << "  (void)src;\n  (void)snk;\n  (void)i;\n"
-    << "  if (argc != " << 2 + ns + nk << ") {\n"
-    << "    fprintf(stderr, \"usage: program STEPS SOURCE... SINK...\\n\");\n    return 2;\n  }\n"
+    << "  if (argc != " << 2 + ns + nk + (tuned ? 1 : 0) << ") {\n"
+    << "    fprintf(stderr, \"usage: program STEPS SOURCE... SINK..." << (tuned ? " TUNING" : "") << "\\n\");\n    return 2;\n  }\n"
     << "  steps = strtoll(argv[1], NULL, 10);\n"
     << "  for (i = 0; i < " << ns << "; ++i)\n"
     << "    if (!(src[i] = fopen(argv[2 + i], \"rb\"))) {\n"
     << "      fprintf(stderr, \"cannot open source %d\\n\", i);\n      return 2;\n    }\n"
     << "  for (i = 0; i < " << nk << "; ++i)\n"
     << "    if (!(snk[i] = fopen(argv[" << 2 + ns << " + i], \"wb\"))) {\n"
-    << "      fprintf(stderr, \"cannot open sink %d\\n\", i);\n      return 2;\n    }\n"
-    << "  cg_init_images();\n"
+    << "      fprintf(stderr, \"cannot open sink %d\\n\", i);\n      return 2;\n    }\n";
+  if (tuned)
+    m << "  if (!(tun = fopen(argv[" << 2 + ns + nk << "], \"rb\"))) {\n"
+      << "    fprintf(stderr, \"cannot open the tuning file\\n\");\n    return 2;\n  }\n";
+  m << "  cg_init_images();\n"
     << "  if (setjmp(cg_rt_abort)) {\n"
     << "    fprintf(stderr, \"run stopped: %s\\n\", cg_rt_error_text ? cg_rt_error_text : \"error\");\n    return 3;\n  }\n"
     << "  cg_rt_abort_armed = 1;\n"
@@ -214,6 +289,7 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
     m << taskCalls("update") << "  }\n";
   }
   m << calls("terminate", "  ");
+  if (tuned) m << "  fclose(tun);\n";
   m << "  for (i = 0; i < " << ns << "; ++i) fclose(src[i]);\n"
     << "  for (i = 0; i < " << nk << "; ++i)\n    if (fclose(snk[i]) != 0) return 5;\n"
     << "  (void)k;\n  return 0;\n}\n";
@@ -280,7 +356,9 @@ SignalComparison compareSignals(const std::vector<uint8_t> &gen, const std::vect
   for (int64_t i = 0; i < n; ++i) {
     const uint8_t *a = gen.data() + i * pb, *b = sim.data() + i * pb;
     bool same = std::memcmp(a, b, static_cast<size_t>(pb)) == 0;
-    if (!same && tolerance > 0 && part.isFloat()) {
+    // Two not-a-number values are the same value whatever their signs and payloads: those follow
+    // the operand order the C compiler picks for commutative operations, not the arithmetic.
+    if (!same && part.isFloat()) {
       double x, y;
       if (part.isDouble()) {
         std::memcpy(&x, a, 8);
@@ -294,7 +372,7 @@ SignalComparison compareSignals(const std::vector<uint8_t> &gen, const std::vect
       }
       const double d = std::fabs(x - y);
       if (std::isnan(x) && std::isnan(y)) same = true;
-      else if (d <= tolerance * std::max(1.0, std::fabs(y))) {
+      else if (tolerance > 0 && d <= tolerance * std::max(1.0, std::fabs(y))) {
         same = true;
         c.maxAbsDiff = std::max(c.maxAbsDiff, d);
       }

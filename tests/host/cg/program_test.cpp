@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "cg/dspcg.h"
 #include "cg/errors.h"
@@ -143,6 +144,12 @@ TEST(CompareSignals, BitExactOrWithinTolerance) {
   // Integers never use the tolerance.
   EXPECT_FALSE(compareSignals(bytesOf(std::vector<int16_t>{1}), bytesOf(std::vector<int16_t>{2}), intType(16, true), 10).equal);
   EXPECT_FALSE(compareSignals(bytesOf(std::vector<int16_t>{1}), bytesOf(std::vector<int16_t>{1, 1}), intType(16, true)).equal);
+  // Not-a-number values match whatever their signs; a signed zero or a number against NaN still
+  // differs without a tolerance.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_TRUE(compareSignals(bytesOf(std::vector<float>{nan, 1}), bytesOf(std::vector<float>{-nan, 1}), singleType()).equal);
+  EXPECT_FALSE(compareSignals(bytesOf(std::vector<float>{nan}), bytesOf(std::vector<float>{1}), singleType(), 1e-3).equal);
+  EXPECT_FALSE(compareSignals(bytesOf(std::vector<double>{-0.0}), bytesOf(std::vector<double>{0.0}), doubleType()).equal);
 }
 
 TEST(Program, TaskSectionsRunWithTheMultitaskingScheduler) {

@@ -228,20 +228,9 @@ TEST_F(Codegen, UnsupportedModelsAreRefused) {
   } cases[] = {
       {"no_generator",
        R"({"steps": 2, "blocks": [{"name": "x", "source": "constant", "value": 1},
-          {"name": "g", "deliverable": "tst_eng_gain", "parameters": [2]}, {"name": "y", "sink": "npy"}],
+          {"name": "g", "deliverable": "tst_eng_downsample", "parameters": [2]}, {"name": "y", "sink": "npy"}],
           "lines": [{"from": "x", "to": "g"}, {"from": "g", "to": "y"}]})",
-       "block 'g' (tst_eng_gain) has no code generator (method code 135)"},
-      {"enabled",
-       R"({"steps": 2, "blocks": [{"name": "x", "source": "constant", "value": 1},
-          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1]], "enabled_by": "x"}, {"name": "y", "sink": "npy"}],
-          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}]})",
-       "block 'f' runs in an enabled subsystem"},
-      {"tuned",
-       R"({"steps": 4, "blocks": [{"name": "x", "source": "constant", "value": 1},
-          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1]]}, {"name": "y", "sink": "npy"}],
-          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}],
-          "tune": [{"step": 2, "block": "f", "parameter": 1, "value": [2]}]})",
-       "tunes parameters during the run"},
+       "block 'g' (tst_eng_downsample) has no code generator (method code 135)"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,16 +238,72 @@ TEST_F(Codegen, UnsupportedModelsAreRefused) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
-  // Without the check a tuned model still gets its program, with a warning.
-  const CG::ProcessResult tuned = tessaryn({(dir_.path() / "tuned.json").string(), "--out", "tuned"});
-  EXPECT_TRUE(tuned.ok()) << tuned.err;
-  EXPECT_NE(tuned.err.find("warning: model 'tuned' tunes parameters during the run"), std::string::npos) << tuned.err;
   // A block whose generator fails stops the command with the block's path.
   const CG::ProcessResult bad = tessaryn({modelFile("bad", R"({"steps": 1, "blocks": [{"name": "x", "source": "constant", "value": 1},
       {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1], -1, [], 2]}], "lines": [{"from": "x", "to": "f"}]})"),
                                          "--check"});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.err.find("bad/f"), std::string::npos) << bad.err;
+}
+
+// Tuning and enabled subsystems as the engine runs them: the program takes the tuned run-time
+// parameters at the tuned steps, and a block enabled by a signal runs only while it is on and
+// starts again from its initial conditions when it turns on (the FIR block's state is cleared).
+TEST_F(Codegen, TunedAndEnabledModelsFollowTheSimulation) {
+  const std::string x = signal(12, 2, 0.4, 0.3);
+  struct Case {
+    const char *name;
+    std::string model;
+  } cases[] = {
+      {"tuned",
+       R"({"steps": 12, "blocks": [{"name": "x", "source": "signal", "value": )" + x + R"(},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1, 0.5]]}, {"name": "y", "sink": "npy"}],
+          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}],
+          "tune": [{"step": 0, "block": "f", "parameter": 1, "value": [3, 0.25]},
+                   {"step": 5, "block": "f", "parameter": 1, "value": [2, -1]},
+                   {"step": 9, "block": "f", "parameter": 1, "value": [0.125, 4]}]})"},
+      {"enabled_by_a_block",
+       R"({"steps": 12, "blocks": [{"name": "x", "source": "signal", "value": )" + x + R"(},
+          {"name": "e", "source": "signal", "value": [1, 1, 0, 0, 1, 1, -1, 1, 1, 0, 2, 3]},
+          {"name": "g", "deliverable": "tst_cg_fir", "parameters": [[1]]},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1, 0.5, 0.25]], "enabled_by": "g"},
+          {"name": "y", "sink": "npy"}],
+          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}, {"from": "e", "to": "g"}]})"},
+      {"enabled_by_a_source_no_block_reads",
+       R"({"steps": 12, "blocks": [{"name": "x", "source": "signal", "value": )" + x + R"(},
+          {"name": "e", "source": "signal", "value": {"class": "int8", "value": [0, 3, 1, 0, 0, 2, 1, 1, -4, 1, 0, 1]}},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[0.5, 0.25]], "enabled_by": "e"},
+          {"name": "y", "sink": "npy"}],
+          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}]})"},
+      {"enabled_by_a_source_in_two_tasks",
+       R"({"steps": 12, "tasking": "multi", "blocks": [{"name": "x", "source": "signal", "value": )" + x + R"(, "period": 2},
+          {"name": "e", "source": "signal", "value": [0, 1, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1]},
+          {"name": "g", "deliverable": "tst_cg_fir", "parameters": [[1]]},
+          {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[1, -0.5], 2], "enabled_by": "e"},
+          {"name": "y", "sink": "npy"}, {"name": "z", "sink": "npy"}],
+          "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}, {"from": "e", "to": "g"}, {"from": "g", "to": "z"}]})"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = modelFile(c.name, c.model);
+    expectBitExact(tools::generateModelCode(path, options()), std::string(c.name).find("two_tasks") != std::string::npos ? 2 : 1);
+  }
+  // Without the check the program and its tuning file are written; run as codegen.json says, the
+  // program writes what the check compared.
+  const CG::ProcessResult tuned = tessaryn({(dir_.path() / "tuned.json").string(), "--out", "tuned"});
+  ASSERT_TRUE(tuned.ok()) << tuned.err;
+  const CG::ProcessResult run =
+      CG::runProcess({(dir_.path() / "tuned" / "tuned").string(), "12", "source_x_0.bin", "sink_y.bin", "tuning.bin"},
+                     dir_.path() / "tuned");
+  ASSERT_TRUE(run.ok()) << run.err;
+  const CG::ProcessResult checked = tessaryn({(dir_.path() / "tuned.json").string(), "--out", "checked", "--check"});
+  ASSERT_TRUE(checked.ok()) << checked.out << checked.err;
+  auto bytes = [](const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(bytes(dir_.path() / "tuned" / "sink_y.bin"), bytes(dir_.path() / "checked" / "sink_y.bin"));
+  EXPECT_EQ(bytes(dir_.path() / "tuned" / "sink_y.bin").size(), 12u * 2 * 8);
 }
 
 // Program frames in the sink record's layout: frames down the rows, 16-byte elements byte-sliced.
@@ -325,5 +370,35 @@ TEST(CodegenVariableSize, CurrentSizesFollowTheSimulationStepByStep) {
   expectBitExact(r, 2);
   // 24 input rows decimated by 3, two channels; the source's own current rows.
   for (const tools::SinkCheck &c : r.checks) EXPECT_EQ(c.values, c.sink == "y" ? 16 : 48) << c.sink;
+}
+#endif
+
+#ifdef TESSARYN_TEST_DEVICE_BLOCKS
+// Device paths relative to the folder the command runs in name the same files for the program as
+// for the simulation; a model whose only output is an audio device compares the WAV files the two
+// wrote, and a check with nothing to compare says so.
+TEST_F(Codegen, DeviceFilesAreFoundAndCompared) {
+  std::ofstream(dir_.path() / "ctl.txt") << "0 7 10\n2 7 99\n";
+  fs::create_directories(dir_.path() / "sound");
+  const std::string tones = signal(32, 2, 0.2, 0.1);
+  auto model = [&](const std::string &device, bool withMidi) {
+    return R"({"steps": 4, "blocks": [
+        {"name": "x", "source": "signal", "value": )" + tones + R"(, "samples_per_frame": 8, "period": 0.001},
+        {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[0.5, 0.25]]},
+        {"name": "play", "deliverable": "blk_audioout", "parameters": [")" + device + R"(", 1, 8000, 1, 1, 256, 0.5, 1, [1, 2], 0]})" +
+           (withMidi ? R"(, {"name": "midi", "deliverable": "blk_midiin", "parameters": [1, [7], [0.5], 2, "script:ctl.txt", 0, 1]},
+        {"name": "y", "sink": "npy"})" : "") + R"(],
+      "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "play"})" + (withMidi ? R"(, {"from": "midi", "to": "y"})" : "") + "]}";
+  };
+  const CG::ProcessResult both = tessaryn({modelFile("devices", model("wav:sound/out.wav", true)), "--check"});
+  EXPECT_TRUE(both.ok()) << both.out << both.err;
+  EXPECT_NE(both.out.find("sink y: bit for bit (4 values)"), std::string::npos) << both.out;
+  EXPECT_NE(both.out.find("device file sound/out.wav (play): bit for bit (64 values)"), std::string::npos) << both.out;
+  EXPECT_TRUE(fs::exists(dir_.path() / "sound" / "out.wav"));
+
+  const CG::ProcessResult nothing = tessaryn({modelFile("nothing", model("null", false)), "--check"});
+  EXPECT_TRUE(nothing.ok()) << nothing.out << nothing.err;
+  EXPECT_NE(nothing.out.find("check compared nothing"), std::string::npos) << nothing.out;
+  EXPECT_EQ(nothing.out.find("every sink"), std::string::npos) << nothing.out;
 }
 #endif

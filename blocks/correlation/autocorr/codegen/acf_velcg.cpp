@@ -116,12 +116,14 @@ void VELCGACF::generateTimeDomainOutput() {
       append(accTmp0 = complexOut ? complexReal(accTmp) : NumVal(accTmp), F, __LINE__);
       endIf(F, __LINE__);
       if (isInputFloat) {
-        // As the simulation: lag 0 becomes 1; a channel whose lag-0 sum is not positive keeps
-        // its other lags unscaled rather than dividing by zero.
-        beginIf(accTmp0 > zero, F, __LINE__);
-        append(y[idxout] = division(accTmp, accTmp0, outT), F, __LINE__);
-        beginElseIf(i == 0, F, __LINE__);
+        // As the run time computes it: lag 0 becomes 1 (also for an infinite or not-a-number
+        // lag-0 sum); the other lags are multiplied by the reciprocal of the lag-0 sum, formed
+        // in double and rounded once, when that sum is positive, and kept as they are otherwise.
+        beginIf(i == 0, F, __LINE__);
         append(y[idxout] = 1.0, F, __LINE__);
+        beginElseIf(accTmp0 > zero, F, __LINE__);
+        append(y[idxout] = accTmp * cast(division(numConst(1.0, doubleT()), cast(accTmp0, doubleT()), doubleT()), outT),
+               F, __LINE__);
         beginElse(F, __LINE__);
         append(y[idxout] = accTmp, F, __LINE__);
         endIf(F, __LINE__);

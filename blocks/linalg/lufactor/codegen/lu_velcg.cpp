@@ -391,6 +391,8 @@ class CGLUFactor : public DSPCG::CoreCtx {
     t.acc = t.prod = t.lower = b->getType(inId, 1, 0);
     t.input = b->getType(inId, 1, real ? 0 : 1);
     t.accElement = t.prodElement = t.input;
+    // A floating input's multipliers are of the input type, complex for a complex input.
+    t.lower = t.input;
     // A floating input keeps floating intermediate types; the copy follows the run time's path.
     const bool floating = useLUFloatingPointPath(S_);
     if (!isInputFloat(S_, 0)) {

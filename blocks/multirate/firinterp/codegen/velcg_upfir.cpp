@@ -1,6 +1,7 @@
 #include "velcg_upfir.h"
 
 #include <DSPTesCommon.h>
+#include <entry/fixpt_settings.h>
 
 #include "accelerated_path.h"
 #include "firinterp_params.h"
@@ -291,7 +292,9 @@ void VELCGUpFir::generateInitializeFcn() {
 
 void mdlVELCG(TesStruct *S, void *velBlock) {
   int accumId = tqGetInputPortDataType(S, 0), prodId = accumId;
-  if (DSPTesCommon::isInputPortFixpt(S, 0)) {
+  // The run time's fixed-point path, which an integer input takes too: products and sums in the
+  // dialog's product and accumulator types, not in the integer type.
+  if (!entry::useFloatingPointPath(S, 0)) {
     int wl = 0, fl = 0;
     getProductOutputWordFracLength(S, &wl, &fl);
     if (tqGetErrorStatus(S)) return;

@@ -1,6 +1,7 @@
 #include "velcg_upfirdn.h"
 
 #include <DSPTesCommon.h>
+#include <entry/fixpt_settings.h>
 
 #include "accelerated_path.h"
 #include "block_methods.h"
@@ -189,7 +190,9 @@ void VELCGUpFirDn::emitHalideRateConverterCall(const NumRef &x, const NumRef &y,
 
 void mdlVELCG(TesStruct *S, void *velBlock) {
   int accumId = tqGetInputPortDataType(S, 0), prodId = accumId;
-  if (DSPTesCommon::isInputPortFixpt(S, 0)) {
+  // The run time's fixed-point path, which an integer input takes too: products and sums in the
+  // dialog's product and accumulator types, not in the integer type.
+  if (!entry::useFloatingPointPath(S, 0)) {
     int wl = 0, fl = 0;
     getProductOutputWordFracLength(S, &wl, &fl);
     if (tqGetErrorStatus(S)) return;

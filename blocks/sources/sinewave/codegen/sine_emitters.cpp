@@ -73,7 +73,10 @@ void VELCGSine2Trig::generateStateSetup(bool resetToTimeZero) {
   IdxRef i = localIdxVar(sint32T(), "i", F, __LINE__);
   beginCFor(i = int64_t(0), i < idxConst(numChannels), ++i, F, __LINE__);
   if (resetToTimeZero) {
-    append(arg = P[i * flag(phaseIsVector)], F, __LINE__);
+    // The phase at time zero, formed as the run time forms it (frequency times 0 times 2 pi
+    // plus the phase): equal to the phase for every finite frequency, and not a number for an
+    // infinite one (a frequency beyond the range of a single output), as in the simulation.
+    append(arg = Fr[i * flag(freqIsVector)] * numConst(0.0, T) * twoPi(T) + P[i * flag(phaseIsVector)], F, __LINE__);
   } else {
     NumRef t = localNumVar(T, "currSampTime", cast(getCurrentTimeExpr(0), T), F, __LINE__);
     append(arg = Fr[i * flag(freqIsVector)] * t * twoPi(T) + P[i * flag(phaseIsVector)], F, __LINE__);

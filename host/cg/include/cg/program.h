@@ -24,6 +24,23 @@ struct ProgramSignal {
   int task = 0;
 };
 
+// A block that runs only while element 0 of a signal is on (an enabled subsystem): above zero
+// for the built-in types (the real part of a complex value), any non-zero byte among the first 16
+// otherwise. The program checks it whenever the block hits: a block that turns on runs its
+// initialize function again before its output, and a block that is off runs neither output nor
+// update.
+struct ProgramEnable {
+  Var *storage = nullptr;  // the enabling signal
+  int dataTypeId = 0;      // its data-type id (0..8 built in; others: bytes)
+};
+
+// Values given to storage before base step `step` runs (run-time parameters tuned during the
+// run): the bytes of every storage in turn, read from the program's tuning file.
+struct ProgramTuning {
+  int64_t step = 0;
+  std::vector<Var *> storage;
+};
+
 struct ProgramSpec {
   ProgramSpec() = default;
   ProgramSpec(std::vector<BlockCodeContext *> b, std::vector<ProgramSignal> src, std::vector<ProgramSignal> snk)
@@ -56,6 +73,12 @@ struct ProgramSpec {
   // The base period in seconds: at every base step each task's time (rtTaskTime) becomes the
   // time of its latest hit, (k - k % period) * basePeriod, as in the engine. 0: times stay 0.
   double basePeriod = 0.0;
+
+  // With engineSchedule: blocks in enabled subsystems (blocks with task sections are refused).
+  std::map<const BlockCodeContext *, ProgramEnable> enables;
+  // With engineSchedule: tuning, in ascending steps. The program then takes one more argument
+  // after the sinks, the tuning file.
+  std::vector<ProgramTuning> tuning;
 };
 
 // The C text of the whole program.
@@ -85,6 +108,7 @@ struct SignalComparison {
 
 // Compares two byte images of values of `element` (a scalar or complex type): byte for byte when
 // `tolerance` is 0, else floats within |a - b| <= tolerance * max(1, |b|) and other types exactly.
+// Two not-a-number floats are equal either way, whatever their signs and payloads.
 SignalComparison compareSignals(const std::vector<uint8_t> &generated, const std::vector<uint8_t> &simulated,
                                 Type element, double tolerance = 0);
 

@@ -1,8 +1,10 @@
 // y = gain .* u for real double signals, the gain vector repeated over the input. The gain
 // (dialog parameter 1) is tunable and reaches the outputs only through its run-time parameter
-// "GAIN". With min/max logging on (setting 1) it logs its outputs under the label "Output".
+// "GAIN". With min/max logging on (setting 1) it logs its outputs under the label "Output". Its
+// code generator (method code 135) computes the same products.
 #include "test_block.h"
 
+#include <cg/dspcg.h>
 #include <fixpt_minmax_log.h>
 
 const char *const kTestBlockName = "tst_eng_gain";
@@ -67,9 +69,31 @@ void processParameters(TesStruct *S) {
   tqUpdateDlgParamAsRunTimeParam(S, 0);
 }
 
+
+// The generated code: the same products over the block's storage, the gain read from its
+// run-time parameter at every step (so that a tuned gain reaches the program).
+class GainGenerator : public DSPCG::CoreCtx {
+ public:
+  GainGenerator(void *handle, int width, int gains) : CoreCtx(handle, 3, 0), width_(width), gains_(gains) {}
+  void config() override { hasOutputFcn(true); }
+  void generateOutputFcn() override {
+    DSPCG::NumRef u = toStaticSingletonMatrix(getInputNumRef(0), 1), y = toStaticSingletonMatrix(getOutputNumRef(0), 1);
+    DSPCG::NumRef g = toStaticSingletonMatrix(getParamNumRef(0), 1);
+    for (int i = 0; i < width_; ++i) append(y[int64_t(i)] = g[int64_t(i % gains_)] * u[int64_t(i)], __FILE__, __LINE__);
+  }
+
+ private:
+  int width_, gains_;
+};
+
+void codeGen(TesStruct *S, void *handle) {
+  GainGenerator g(handle, tqGetOutputPortWidth(S, 0), tqGetRunTimeParamNumElements(S, 0));
+  g.constructCode();
+}
+
 }  // namespace
 
-void installTestBlockMethods(TesMethodTable &m, TesMethodExtension &) {
+void installTestBlockMethods(TesMethodTable &m, TesMethodExtension &x) {
   testblock::installInheritingPortMethods(m);
   m.mdlInitializeSizes = sizes;
   m.mdlCheckParameters = checkParameters;
@@ -80,4 +104,5 @@ void installTestBlockMethods(TesMethodTable &m, TesMethodExtension &) {
   m.mdlProcessParameters = processParameters;
   m.mdlStart = start;
   m.mdlTerminate = terminate;
+  x.mdlVELCG = codeGen;
 }
