@@ -433,7 +433,13 @@ std::vector<SinkRecord> Simulation::sinkRecords() const {
   return out;
 }
 
-std::vector<std::string> Simulation::warnings() const { return impl_->warnings; }
+std::vector<std::string> Simulation::warnings() const {
+  std::vector<std::string> texts;
+  for (const zeb::Warning &w : impl_->warnings) texts.push_back(w.text);
+  return texts;
+}
+
+std::vector<zeb::Warning> Simulation::warningRecords() const { return impl_->warnings; }
 
 TesStruct *Simulation::record(const std::string &block) const {
   auto it = impl_->byName.find(block);

@@ -44,7 +44,7 @@ struct Simulation::Impl {
   Model model;
   SimulationOptions options;
   // Warnings raised while the engine runs one of its public calls (outermost call only).
-  std::vector<std::string> warnings;
+  std::vector<zeb::Warning> warnings;
   int callDepth = 0;
   std::optional<zeb::WarningCollector> collector;
   tes::RecordPtr modelRecord;
@@ -79,7 +79,7 @@ struct Simulation::Impl {
     }
     ~CollectWarnings() {
       if (--s_.callDepth > 0) return;
-      for (auto &w : s_.collector->warnings()) s_.warnings.push_back(std::move(w));
+      for (auto &w : s_.collector->records()) s_.warnings.push_back(std::move(w));
       s_.collector.reset();
     }
     CollectWarnings(const CollectWarnings &) = delete;
