@@ -237,13 +237,6 @@ KernelPtr makeSections(SosForm form, const SosValues &v, SosDims dims) {
   return keepIfValid(std::make_unique<SectionsComplex<D, K, G>>(form, v, dims));
 }
 
-// The combinations makeSosComplex dispatches to, each compiled once in its own unit.
-extern template KernelPtr makeSections<true, true, true>(SosForm, const SosValues &, SosDims);
-extern template KernelPtr makeSections<false, true, true>(SosForm, const SosValues &, SosDims);
-extern template KernelPtr makeSections<true, true, false>(SosForm, const SosValues &, SosDims);
-extern template KernelPtr makeSections<true, false, false>(SosForm, const SosValues &, SosDims);
-extern template KernelPtr makeSections<false, true, false>(SosForm, const SosValues &, SosDims);
-
 }  // namespace sos_complex
 
 }  // namespace digitalfilter::fixpt::fast
