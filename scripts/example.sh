@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds what the examples run (the tessaryn command, the host-language module, the deliverables
-# and the example program; no tests or benchmarks) and runs the examples: a deliverable loaded and
-# called as the host does, and models simulated with the tessaryn command.
+# Builds what the examples run (target example_targets: the tessaryn command, the host-language
+# module, the example program and the deliverables the example models load; no tests, benchmarks or
+# other deliverables) and runs the examples: a deliverable loaded and called as the host does, and
+# models simulated with the tessaryn command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target tessaryn orvane deliverables example_call_deliverable
+cmake --build --preset release --target example_targets
 build/bin/example_call_deliverable tst_echo sum 1 2 3.5
 build/bin/tessaryn sim examples/models/gain_and_decimate.json --out build/example-out
 build/bin/tessaryn sim examples/models/lowpass_digitalfilter.json --out build/example-out

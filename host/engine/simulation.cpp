@@ -17,9 +17,9 @@ namespace engine {
 Simulation::Impl::Impl(Model m, SimulationOptions o) : model(std::move(m)), options(std::move(o)) {
   codeArray.reset(qyCreateDoubleScalar(0));
   code = qyGetPr(codeArray.get());
-  warningSink = [this](std::string_view text) {
+  warningSink = [this](const zeb::Warning &w) {
     std::lock_guard lock(warningsMutex);
-    warnings.emplace_back(text);
+    warnings.push_back(w);
   };
   installCatalogWarningFormatter();
   installMinMaxLogPaths();
@@ -460,7 +460,13 @@ std::vector<SinkRecord> Simulation::sinkRecords() const {
   return out;
 }
 
-std::vector<std::string> Simulation::warnings() const { return impl_->warnings; }
+std::vector<std::string> Simulation::warnings() const {
+  std::vector<std::string> texts;
+  for (const zeb::Warning &w : impl_->warnings) texts.push_back(w.text);
+  return texts;
+}
+
+std::vector<zeb::Warning> Simulation::warningRecords() const { return impl_->warnings; }
 
 TesStruct *Simulation::record(const std::string &block) const {
   auto it = impl_->byName.find(block);

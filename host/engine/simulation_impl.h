@@ -49,7 +49,7 @@ struct Simulation::Impl {
   // Warnings raised while the engine runs one of its public calls (outermost call only): the
   // handler is made once and installed around each call, so a step with no warning builds
   // nothing.
-  std::vector<std::string> warnings;
+  std::vector<zeb::Warning> warnings;
   std::mutex warningsMutex;
   zeb::WarningHandler warningSink;
   zeb::WarningHandler previousWarningHandler;

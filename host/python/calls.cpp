@@ -77,11 +77,11 @@ std::vector<qy::ArrayPtr> callHost(const HostCall &call, const std::vector<qy::A
   for (const qy::ArrayPtr &in : inputs) prhs.push_back(in.get());
   std::vector<qyArray *> plhs(static_cast<size_t>(std::max(nargout, 1)), nullptr);
   zeb::CallOutcome outcome;
-  std::vector<std::string> warnings;
+  std::vector<zeb::Warning> warnings;
   {
     zeb::WarningCollector collector;
     outcome = call(nargout, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
-    warnings = collector.warnings();
+    warnings = collector.records();
   }
   std::vector<qy::ArrayPtr> outputs = takeOutputs(plhs, inputs);
   emitWarnings(warnings);
@@ -183,11 +183,11 @@ void unload(const std::optional<std::string> &name) {
       ++it;
     }
   }
-  std::vector<std::string> warnings;
+  std::vector<zeb::Warning> warnings;
   {
     zeb::WarningCollector collector;
     dropped.clear();  // runs the unload hooks
-    warnings = collector.warnings();
+    warnings = collector.records();
   }
   emitWarnings(warnings);
 }
@@ -202,16 +202,29 @@ std::vector<std::string> loadedNames() {
 
 void unloadAllDeliverables() { loadedDeliverables().clear(); }
 
-void emitWarnings(const std::vector<std::string> &texts) {
-  if (texts.empty()) return;
-  py::object category = py::module_::import("orvane._types").attr("HostWarning");
-  for (const std::string &text : texts) {
+void emitWarnings(const std::vector<zeb::Warning> &warnings) {
+  if (warnings.empty()) return;
+  py::module_ types = py::module_::import("orvane._types");
+  py::object hostWarning = types.attr("HostWarning");
+  py::object blockWarning = types.attr("BlockWarning");
+  py::object warn = py::module_::import("warnings").attr("warn");
+  auto utf8 = [](const std::string &s) {
     // Host texts should be UTF-8; anything else is shown with replacement characters.
-    py::str message = py::reinterpret_steal<py::str>(
-        PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "replace"));
-    if (!message) throw py::error_already_set();
-    if (PyErr_WarnEx(category.ptr(), PyUnicode_AsUTF8(message.ptr()), 1) < 0)
-      throw py::error_already_set();
+    py::str out = py::reinterpret_steal<py::str>(
+        PyUnicode_DecodeUTF8(s.data(), static_cast<py::ssize_t>(s.size()), "replace"));
+    if (!out) throw py::error_already_set();
+    return out;
+  };
+  for (const zeb::Warning &w : warnings) {
+    py::str message = utf8(w.text);
+    if (w.id.empty()) {
+      if (PyErr_WarnEx(hostWarning.ptr(), PyUnicode_AsUTF8(message.ptr()), 1) < 0)
+        throw py::error_already_set();
+      continue;
+    }
+    // A warning instance carries its id; its type is the category. Called from here, stack level
+    // 1 names the Python line that made the call, as PyErr_WarnEx does.
+    warn(blockWarning(message, utf8(w.id)), py::arg("stacklevel") = 1);
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <pybind11/pybind11.h>
+#include <zeb.h>
 
 #include <string>
 #include <vector>
@@ -11,8 +12,9 @@ namespace orvane {
 
 void registerCalls(pybind11::module_ &m);
 
-// Hands host warnings, in order, to Python's warnings.warn with category orvane.HostWarning.
-void emitWarnings(const std::vector<std::string> &texts);
+// Hands host warnings, in order, to Python's warnings.warn: category orvane.BlockWarning (with
+// the id as its attribute) for those with a message id, orvane.HostWarning for the others.
+void emitWarnings(const std::vector<zeb::Warning> &warnings);
 
 // Unloads every cached deliverable (their unload hooks run). Called at interpreter exit.
 void unloadAllDeliverables();

@@ -64,7 +64,7 @@ py::object toNumpy(const engine::NumericArray &a) {
 
 py::dict runModel(const std::string &path, const std::optional<std::string> &deliverableFolder) {
   std::vector<engine::SinkRecord> sinks;
-  std::vector<std::string> warnings;
+  std::vector<zeb::Warning> warnings;
   std::exception_ptr error;
   {
     zeb::WarningCollector collector;
@@ -74,7 +74,7 @@ py::dict runModel(const std::string &path, const std::optional<std::string> &del
       engine::Simulation simulation(engine::readModelFile(path), options);
       simulation.run();
       sinks = simulation.sinkRecords();
-      for (const auto &w : simulation.warnings()) warnings.push_back(w);
+      for (const auto &w : simulation.warningRecords()) warnings.push_back(w);
     } catch (const engine::EngineError &e) {
       const engine::Diagnostic &d = e.diagnostic();
       try {
@@ -86,7 +86,7 @@ py::dict runModel(const std::string &path, const std::optional<std::string> &del
     } catch (...) {
       error = std::current_exception();
     }
-    for (const auto &w : collector.warnings()) warnings.push_back(w);
+    for (const auto &w : collector.records()) warnings.push_back(w);
   }
   emitWarnings(warnings);
   if (error) std::rethrow_exception(error);

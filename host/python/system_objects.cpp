@@ -33,7 +33,7 @@ std::set<PySystemObject *> &liveObjects() {
 // Runs fn with the host's warnings collected, hands them to Python, then lets errors through.
 template <class Fn>
 auto withWarnings(Fn &&fn) -> decltype(fn()) {
-  std::vector<std::string> warnings;
+  std::vector<zeb::Warning> warnings;
   std::exception_ptr error;
   decltype(fn()) result{};
   {
@@ -43,7 +43,7 @@ auto withWarnings(Fn &&fn) -> decltype(fn()) {
     } catch (...) {
       error = std::current_exception();
     }
-    warnings = collector.warnings();
+    warnings = collector.records();
   }
   emitWarnings(warnings);
   if (error) std::rethrow_exception(error);

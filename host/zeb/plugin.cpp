@@ -29,9 +29,7 @@ std::map<std::string, OrvaneFunction> &registry() {
 
 std::mutex warningMutex;
 WarningHandler &warningHandler() {
-  static WarningHandler h = [](std::string_view text) {
-    std::fprintf(stderr, "Warning: %.*s\n", static_cast<int>(text.size()), text.data());
-  };
+  static WarningHandler h = [](const Warning &w) { std::fprintf(stderr, "Warning: %s\n", w.text.c_str()); };
   return h;
 }
 
@@ -56,20 +54,27 @@ WarningHandler setWarningHandler(WarningHandler handler) {
 
 struct WarningCollector::Impl {
   std::mutex mutex;
-  std::vector<std::string> warnings;
+  std::vector<Warning> warnings;
 };
 
 WarningCollector::WarningCollector() : impl_(std::make_shared<Impl>()) {
   std::shared_ptr<Impl> impl = impl_;
-  previous_ = setWarningHandler([impl](std::string_view text) {
+  previous_ = setWarningHandler([impl](const Warning &w) {
     std::lock_guard lock(impl->mutex);
-    impl->warnings.emplace_back(text);
+    impl->warnings.push_back(w);
   });
 }
 
 WarningCollector::~WarningCollector() { setWarningHandler(std::move(previous_)); }
 
 std::vector<std::string> WarningCollector::warnings() const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<std::string> texts;
+  for (const Warning &w : impl_->warnings) texts.push_back(w.text);
+  return texts;
+}
+
+std::vector<Warning> WarningCollector::records() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->warnings;
 }
@@ -99,14 +104,16 @@ int zebCallOrvane(int nlhs, qyArray *plhs[], int nrhs, qyArray *prhs[], const ch
   return status;
 }
 
-void zebWarnMsgTxt(const char *text) {
+void zebWarnMsgIdAndTxt(const char *id, const char *text) {
   zeb::WarningHandler handler;
   {
     std::lock_guard lock(zeb::warningMutex);
     handler = zeb::warningHandler();
   }
-  if (handler) handler(text ? text : "");
+  if (handler) handler(zeb::Warning{id ? id : "", text ? text : ""});
 }
+
+void zebWarnMsgTxt(const char *text) { zebWarnMsgIdAndTxt(nullptr, text); }
 
 void zebErrMsgIdAndTxt(const char *id, const char *fmt, ...) {
   char buffer[4096];

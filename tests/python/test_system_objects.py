@@ -128,11 +128,13 @@ def test_not_a_system_object():
     assert host_error(orvane.SystemObject, "../tst_sob_gain").id.startswith("dsphost:loader:")
 
 
-def test_warnings_reach_python():
+def test_warnings_reach_python_with_their_id():
     obj = make_gain(0.0)
-    with pytest.warns(orvane.HostWarning, match="reached"):
+    with pytest.warns(orvane.BlockWarning, match="^dsp:system:hitValueNotBeReached: .*reached") as caught:
         obj.step(np.ones((2, 1)))
     assert obj.locked
+    assert [w.message.id for w in caught] == ["dsp:system:hitValueNotBeReached"]
+    assert issubclass(orvane.BlockWarning, orvane.HostWarning)
 
 
 def test_variable_size_input_keeps_its_channel_count():

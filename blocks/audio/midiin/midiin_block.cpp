@@ -100,8 +100,8 @@ void reportMessage(TesStruct *S) {
 }
 
 void mdlInitializeSizes(TesStruct *S) {
-  tqSetNumYFcnParams(S, param::kCount);
-  if (tqGetYFcnParamsCount(S) != param::kCount) return;
+  // A wrong count is refused with its id; the methods below read every parameter.
+  if (!DSPTesCommon::registerYFunctionParams(S, param::kCount)) return;
   checkParameters(S);
   if (hasError(S)) return;
   for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);

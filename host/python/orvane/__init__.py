@@ -48,7 +48,9 @@ attributes id, message and args (a tuple of strings). Loader failures have ids
 
 Warnings: host warnings raised during a call (zebWarnMsgTxt) are passed, in order, to Python's
 warnings.warn with category orvane.HostWarning when the call returns (before any HostError is
-raised), so the usual warning filters and pytest.warns apply. Warnings raised outside any call
+raised), so the usual warning filters and pytest.warns apply. A warning with a message id (every
+block warning) has the subclass orvane.BlockWarning, whose attribute id holds it; its text names
+the id too ("dsp:system:key: ..."). Warnings raised outside any call
 (for example by unload hooks at interpreter exit) go to standard error.
 
 Calls run with the interpreter lock held: deliverables are called from one thread at a time.
@@ -87,11 +89,11 @@ Conversion of results to Python:
 
 from ._core import (HostObject, SystemObject, call, call_function, deliverable_folder, loaded,
                     model_value, run_model, sizes, unload)
-from ._types import (FixedPoint, HostError, HostWarning, StructArray, complex_integer,
+from ._types import (BlockWarning, FixedPoint, HostError, HostWarning, StructArray, complex_integer,
                      complex_integer_dtype, fixed_point)
 
 __all__ = [
-    "FixedPoint", "HostError", "HostObject", "HostWarning", "StructArray", "SystemObject", "call",
-    "call_function", "complex_integer", "complex_integer_dtype", "deliverable_folder",
-    "fixed_point", "loaded", "model_value", "run_model", "sizes", "unload",
+    "BlockWarning", "FixedPoint", "HostError", "HostObject", "HostWarning", "StructArray",
+    "SystemObject", "call", "call_function", "complex_integer", "complex_integer_dtype",
+    "deliverable_folder", "fixed_point", "loaded", "model_value", "run_model", "sizes", "unload",
 ]

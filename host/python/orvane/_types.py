@@ -34,6 +34,24 @@ class HostWarning(UserWarning):
     """A warning raised by the host or a deliverable during a call (zebWarnMsgTxt)."""
 
 
+class BlockWarning(HostWarning):
+    """A warning with a message id (zebWarnMsgIdAndTxt), as blocks raise them.
+
+    id -- the message id, e.g. "dsp:system:sigOverflowDetectW"; str() is the whole text, which
+          names the id too
+    """
+
+    def __init__(self, message, id=""):
+        super().__init__(message)
+        self.id = id
+
+    def __str__(self):
+        return self.args[0] if self.args else ""
+
+    def __reduce__(self):
+        return (type(self), (str(self), self.id))
+
+
 class StructArray:
     """A host struct array of any shape but 1x1 (a 1x1 struct is a dict).
 

@@ -31,6 +31,15 @@ std::string defaultText(const tes::Diagnostic &diag) {
 
 void warn(const std::string &text) { zebWarnMsgTxt(text.c_str()); }
 
+// "<prefix><id>: <text>", the way errors show their id; a text that already starts with its id
+// (the catalog-less form "id (args)") keeps it once.
+void warnWithId(const std::string &prefix, const tes::Diagnostic &diag) {
+  const std::string text = formatMessageText(diag);
+  const bool named = !diag.id.empty() && text.compare(0, diag.id.size(), diag.id) == 0;
+  const std::string line = prefix + (named || diag.id.empty() ? text : diag.id + ": " + text);
+  zebWarnMsgIdAndTxt(diag.id.c_str(), line.c_str());
+}
+
 }  // namespace
 
 tes::Diagnostic toDiagnostic(const resource_core::BaseMsgID &id) {
@@ -65,10 +74,10 @@ std::string formatMessageText(const tes::Diagnostic &diag) {
   return formatter ? formatter(diag) : defaultText(diag);
 }
 
-void dspWarning(const resource_core::BaseMsgID &id) { warn(formatMessageText(toDiagnostic(id))); }
+void dspWarning(const resource_core::BaseMsgID &id) { warnWithId("", toDiagnostic(id)); }
 
 void dspWarning(TesStruct *S, const resource_core::BaseMsgID &id) {
-  warn("block '" + S->blockPath + "': " + formatMessageText(toDiagnostic(id)));
+  warnWithId("block '" + S->blockPath + "': ", toDiagnostic(id));
 }
 
 void dspWarn(TesStruct *S, const char *text, const void * /*unused*/) {

@@ -32,6 +32,11 @@ int zebCallOrvane(int nlhs, qyArray *plhs[], int nrhs, qyArray *prhs[], const ch
 // Prints a warning. The text is shown as it stands: it is never used as a format.
 void zebWarnMsgTxt(const char *text);
 
+// Prints a warning that has a message id. `text` is the whole line as shown (it names the id
+// itself, e.g. "block 'm/b': dsp:block:k: ..."); the id travels beside it so that the host
+// language can hand it to the user's code. Neither is used as a format.
+void zebWarnMsgIdAndTxt(const char *id, const char *text);
+
 // Raises a host-language error with an id; does not return. The format comes from the
 // deliverable's own code, never from outside input.
 __attribute__((noreturn, format(printf, 2, 3))) void zebErrMsgIdAndTxt(const char *id,
@@ -70,8 +75,14 @@ using OrvaneFunction = std::function<int(int nlhs, qyArray *plhs[], int nrhs, qy
 void registerOrvaneFunction(const std::string &name, OrvaneFunction fn);
 bool hasOrvaneFunction(const std::string &name);
 
+// One warning: its message id (empty for a warning raised by text alone) and its whole text.
+struct Warning {
+  std::string id;
+  std::string text;
+};
+
 // Where warnings go. The default prints "Warning: <text>" to standard error.
-using WarningHandler = std::function<void(std::string_view text)>;
+using WarningHandler = std::function<void(const Warning &warning)>;
 WarningHandler setWarningHandler(WarningHandler handler);  // returns the previous handler
 
 // Collects the warnings raised on any thread while it lives (tests, the engine's report).
@@ -81,7 +92,8 @@ class WarningCollector {
   ~WarningCollector();
   WarningCollector(const WarningCollector &) = delete;
   WarningCollector &operator=(const WarningCollector &) = delete;
-  std::vector<std::string> warnings() const;
+  std::vector<std::string> warnings() const;  // the texts
+  std::vector<Warning> records() const;       // ids and texts
 
  private:
   struct Impl;

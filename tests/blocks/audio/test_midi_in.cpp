@@ -106,6 +106,9 @@ TEST(MidiInModel, RefusesBadDialogs) {
       {"2, [1], [128], 1, [], 0, 2", "dsphost:param:outOfRange"},
       {"2, [1], [0], 2, 7, 0, 1", "dsp:block:midiDeviceNameNotStrng"},
       {"3, [1], [0], 1, [], 0, 1", "dsphost:param:invalidPopup"},
+      // A wrong count is refused, not run with ports never declared (that crashed the engine).
+      {"2, [1], [0], 1, [], 0", "dsphost:param:countMismatch"},
+      {"2, [1], [0], 1, [], 0, 1, 0", "dsphost:param:countMismatch"},
   };
   for (const Case &c : cases) EXPECT_EQ(run(model(c.parameters, 1)).id, c.id) << c.parameters;
   // Accepted: three controls with one initial value, raw 127, an empty name with device selection 2.

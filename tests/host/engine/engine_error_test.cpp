@@ -77,10 +77,13 @@ TEST_F(EngineTest, WarningsAreCollected) {
   sim.run();
   const auto w = sim.warnings();
   EXPECT_EQ(std::count(w.begin(), w.end(), "probe warns in outputs"), 2);
-  // A message-id warning takes its text from the host catalog.
+  // A message-id warning takes its text from the host catalog and names its id, as errors do.
   engine::Simulation withId(model(probeModel("start:warnid")), options());
   withId.run();
-  EXPECT_EQ(withId.warnings(), std::vector<std::string>{"block 'm/p': two blocks are named 'start'"});
+  const auto records = withId.warningRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].id, "dsphost:model:duplicateBlock");
+  EXPECT_EQ(records[0].text, "block 'm/p': dsphost:model:duplicateBlock: two blocks are named 'start'");
   // Simulations whose lifetimes overlap keep their own warnings.
   auto first = std::make_unique<engine::Simulation>(model(probeModel("start:warn")), options());
   auto second = std::make_unique<engine::Simulation>(model(probeModel("initCond:warn")), options());

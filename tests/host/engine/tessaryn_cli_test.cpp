@@ -53,6 +53,17 @@ TEST_F(EngineTest, SimWritesEverySinkAndReportsFailures) {
   EXPECT_NE(traced.output.find("call ok/g 104 tid 0"), std::string::npos) << traced.output;
 }
 
+TEST_F(EngineTest, SimWarningsNameTheirMessageIdAsErrorsDo) {
+  writeFile("warns.json", R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": 1},
+      {"name": "p", "deliverable": "tst_eng_probe", "parameters": ["start:warnid"]}, {"name": "y", "sink": "npy"}],
+    "lines": [{"from": "c", "to": "p"}, {"from": "p", "to": "y"}]})");
+  const Result r = runTessaryn("sim " + (dir_ / "warns.json").string() + " --out " + (dir_ / "out").string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("warning: block 'warns/p': dsphost:model:duplicateBlock: two blocks are named 'start'\n"),
+            std::string::npos)
+      << r.output;
+}
+
 TEST_F(EngineTest, InfoPrintsTheSizeVectorOfACommandLineCall) {
   const Result r = runTessaryn("info tst_eng_gain 2");
   EXPECT_EQ(r.status, 0) << r.output;

@@ -68,11 +68,15 @@ TEST_F(Messages, WarningsFormatWithTheBlockPathAndAreNeverFormats) {
   DSPTesCommon::dspWarning(rec(), id);
   DSPTesCommon::dspWarning(id);
   DSPTesCommon::dspWarn(rec(), "plain %d %s text", nullptr);
-  auto w = warnings.warnings();
+  auto w = warnings.records();
   ASSERT_EQ(w.size(), 3u);
-  EXPECT_EQ(w[0], "block 'm/T': dsp:block:firStateDT (m/%s%n)");
-  EXPECT_EQ(w[1], "dsp:block:firStateDT (m/%s%n)");
-  EXPECT_EQ(w[2], "block 'm/T': plain %d %s text");
+  // Without a catalog the text starts with the id already: it is not named twice.
+  EXPECT_EQ(w[0].text, "block 'm/T': dsp:block:firStateDT (m/%s%n)");
+  EXPECT_EQ(w[1].text, "dsp:block:firStateDT (m/%s%n)");
+  EXPECT_EQ(w[2].text, "block 'm/T': plain %d %s text");
+  EXPECT_EQ(w[0].id, "dsp:block:firStateDT");
+  EXPECT_EQ(w[1].id, "dsp:block:firStateDT");
+  EXPECT_EQ(w[2].id, "");
   EXPECT_EQ(tqGetErrorStatus(rec()), nullptr);  // warnings leave the status alone
 }
 
@@ -84,8 +88,10 @@ TEST_F(Messages, InstalledFormatterGivesTheWarningText) {
   id.arg(0) = std::string("m/T");
   DSPTesCommon::dspWarning(rec(), id);
   DSPTesCommon::setMessageTextFormatter(previous);
-  ASSERT_EQ(warnings.warnings().size(), 1u);
-  EXPECT_EQ(warnings.warnings()[0], "block 'm/T': text of dsp:block:k with m/T");
+  ASSERT_EQ(warnings.records().size(), 1u);
+  // The catalog text follows its id, as an error's does.
+  EXPECT_EQ(warnings.records()[0].text, "block 'm/T': dsp:block:k: text of dsp:block:k with m/T");
+  EXPECT_EQ(warnings.records()[0].id, "dsp:block:k");
 }
 
 TEST_F(Messages, HostReportsPutThePathFirstAndNameParametersByFragment) {

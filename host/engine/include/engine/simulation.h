@@ -11,6 +11,7 @@
 
 #include <engine/model.h>
 #include <engine/numeric_array.h>
+#include <zeb.h>
 
 #include <cstdint>
 #include <functional>
@@ -107,7 +108,8 @@ class Simulation {
   bool multitasking() const;
   std::vector<std::string> executionOrder() const;  // block names, sorted
   std::vector<SinkRecord> sinkRecords() const;
-  std::vector<std::string> warnings() const;
+  std::vector<std::string> warnings() const;         // their texts ("block 'm/b': id: ...")
+  std::vector<zeb::Warning> warningRecords() const;  // their ids and texts
   TesStruct_tag *record(const std::string &block) const;  // null for an unknown name
 
   struct Impl;

@@ -129,6 +129,7 @@ def test_saturation_and_overflow_report(conversion, x, codes, overflows):
     assert len(caught) == (1 if overflows else 0)
     if overflows:
         assert "%d-bit" % bits in caught[0]
+        assert caught[0].startswith("block 'model/b': dsp:block:sigOverflowDetectW: ")
     assert error_of("blk_g711codec", [conversion, 3], [x], frame=x.shape[0]) == (
         "dsp:block:sigOverflowDetect" if overflows else None)
 

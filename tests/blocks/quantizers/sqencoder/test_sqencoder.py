@@ -82,7 +82,8 @@ def test_status_warning_and_error_actions():
     u = np.array([-5.0, 1, 3, 7, 0]).reshape(1, 5, 1)
     (idx, status), warns = run_block(BLOCK, params(status=1, action=2), [u], outputs=2)
     assert list(idx.ravel()) == [0, 1, 2, 2, 0] and list(status.ravel()) == [1, 0, 0, 1, 0]
-    assert warns == ["block 'model/b': An input outside the boundary points was mapped to the closest cell"] * 2
+    assert warns == ["block 'model/b': dsp:block:inMappedCloseBnd: An input outside the boundary points was mapped to the "
+                     "closest cell"] * 2
     (idx,), warns = run_block(BLOCK, params(action=2), [np.repeat(u, 3, axis=0)])
     assert len(warns) == 6
     # Action 3 raises one error, under the warning's id when the status output is on.
