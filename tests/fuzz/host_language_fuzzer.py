@@ -16,7 +16,8 @@ orvane.HostError) is the right answer to a bad value. A case fails on a crash, a
 a run past the time limit, an internal-error id ("dsphost:internal:*"), an error without a message
 id (any other exception from the module, except a TypeError for a value the module does not
 convert), or, for a system object, a refusal in a block catalog ("dsp:block:...",
-"dspshared:block:...", "dspshared:blockmessagefragment:...") or naming the object as a block path.
+"dspshared:block:...", "dspshared:blockmessagefragment:...", also as an argument), naming the
+object as a block path, or without a text from the host's catalog.
 Every case is fixed by the seed and its number; a failure is replayed with --seed S --case N
 (--show prints the case as Python).
 
@@ -354,6 +355,10 @@ def judge_error(orvane, name, kind, error):
         if ident.startswith("dsphost:internal:"):
             return ident, f"internal error {ident}: {error.message}"
         if kind == "system object":
+            if not error.message or error.message.startswith(ident) or "messagefragment:" in error.message:
+                return ident, f"no text in the host's catalog: {ident} {error.args}: {error.message}"
+            if any(str(a).startswith(BLOCK_CATALOGS) for a in error.args):
+                return ident, f"a block catalog's fragment in the arguments: {ident} {error.args}"
             if ident.startswith(BLOCK_CATALOGS):
                 return ident, f"refusal in a block catalog: {ident} {error.args}"
             if name in error.args:

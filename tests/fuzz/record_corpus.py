@@ -30,7 +30,18 @@ entries = []
 
 
 def _encoded(values):
-    return [encode(v) for v in values]
+    # Audio devices of a test's temporary files become the null device, which outlives the test.
+    return [encode("null" if isinstance(v, str) and v.startswith("wav:") else v) for v in values]
+
+
+def _seed_entries():
+    """Objects the tests only ever refuse, stepped once with values they accept."""
+    import numpy as np
+    folder = Path(__file__).resolve().parents[1] / "blocks" / "multirate" / "firratechange"
+    sys.path.insert(0, str(folder))
+    from firsrc_model import parameters, system_object
+    system_object(parameters([0.5] * 6, 3, 2)).step(np.ones((4, 2)))
+    system_object(parameters([0.5] * 12, 3, 2)).step(np.ones((8, 1)))
 
 
 class _Watched:
@@ -136,6 +147,7 @@ def main():
     import pytest
     os.environ.setdefault("TESSARYN_SOURCE_DIR", str(Path(__file__).resolve().parents[2]))
     pytest.main(["-q", "-p", "no:cacheprovider", *args.folders])
+    _seed_entries()
     chosen = select(entries)
     Path(args.out).write_text(json.dumps({"entries": chosen}, separators=(",", ":")) + "\n")
     names = sorted({e["deliverable"] for e in chosen})
