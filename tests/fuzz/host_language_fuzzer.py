@@ -472,7 +472,8 @@ def sanitizer_environment(env, python):
         if path and os.path.isabs(path):
             runtimes.append(os.path.realpath(path))
     env["LD_PRELOAD"] = " ".join(runtimes)
-    env.setdefault("ASAN_OPTIONS", "detect_leaks=0:halt_on_error=1")
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=0:halt_on_error=1:allocator_may_return_null=1:"
+                                   f"max_allocation_size_mb={MEMORY_LIMIT >> 20}:hard_rss_limit_mb={MEMORY_LIMIT >> 20}")
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
 
 
@@ -488,12 +489,24 @@ def child_environment(args):
     return env
 
 
+MEMORY_LIMIT = 4 << 30  # bytes a case may take: a hostile size is refused, not the machine's memory
+
+
+def limit_memory():
+    """In the child, before it starts: an address-space limit, so that an allocation beyond it
+    fails in the process (the sanitizer runtime reserves address space of its own and is
+    limited through its options instead)."""
+    import resource
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
+
+
 def run_case(args, env, number):
     argv = [args.python, str(Path(__file__).resolve()), "--child", "--build", args.build, "--corpus", str(args.corpus),
             "--seed", str(args.seed), "--case", str(number)]
     if args.deliverables:
         argv += ["--deliverables", args.deliverables]
-    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, start_new_session=True)
+    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, start_new_session=True,
+                            preexec_fn=None if args.sanitizer else limit_memory)
     try:
         out, _ = proc.communicate(timeout=args.timeout)
         status = proc.returncode
