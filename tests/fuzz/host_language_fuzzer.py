@@ -153,19 +153,19 @@ def fixed_point_value(np, orvane, rng, shape, cplx=False):
     count = int(np.prod(shape)) * (2 if cplx else 1)
     values = [rng.choice([lo, hi, 0, 1, -1 if signed else 1, rng.randint(lo, hi)]) for _ in range(count)]
     if wl <= 64:
-        dtype = next(t for t in (8, 16, 32, 64) if t >= wl)
-        stored = np.array(values, dtype=f"{'int' if signed else 'uint'}{dtype}")
+        dtype = np.dtype(f"{'int' if signed else 'uint'}{next(t for t in (8, 16, 32, 64) if t >= wl)}")
     else:
-        stored = np.array(values, dtype=object)
+        dtype = np.dtype(object)  # Python integers
+    stored = np.empty(len(values), dtype=dtype)
+    stored[:] = values
     if cplx:
-        if stored.dtype == object:
-            stored = np.array([complex(a, b) for a, b in zip(values[::2], values[1::2])], dtype=object)
-        else:
-            pair = np.dtype([("real", stored.dtype), ("imag", stored.dtype)])
-            out = np.zeros(len(values) // 2, pair)
-            out["real"], out["imag"] = stored[::2], stored[1::2]
-            stored = out
-    return orvane.fixed_point(stored.reshape(shape), signed, wl, fl)
+        out = np.empty(len(values) // 2, np.dtype([("real", dtype), ("imag", dtype)]))
+        out["real"], out["imag"] = stored[::2], stored[1::2]
+        stored = out
+    try:
+        return orvane.fixed_point(stored.reshape(shape), signed, wl, fl)
+    except (TypeError, ValueError):  # a type the module does not make: no fixed-point input
+        return None
 
 
 def mutate_input(np, orvane, rng, x, notes, port):
