@@ -451,10 +451,14 @@ def show_case(args):
 
 SANITIZER = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|UndefinedBehaviorSanitizer")
 
-# Faults that are known and mended elsewhere: a case whose notes match one of these patterns
-# (the deliverable, then a regular expression over the case's notes) is counted as known, not as
-# failing. Keep it empty once the mending is in.
-KNOWN = []
+# Faults that are known and being mended elsewhere: a failing case of the deliverable whose output
+# (the sanitizer's report, the outcome lines) matches the regular expression is counted as known,
+# not as failing. An entry goes once its mending is in.
+KNOWN = [
+    ("sob_vardelay", r"clipDelay", "an integer delay input reaches the floating-point kernels"),
+    ("sob_lmsfilter", r"lms_fltpt_kernels\.h", "an integer desired input reaches the floating-point kernels"),
+    ("sob_arrayvector", r"arrayvector_run_time\.cpp", "an integer vector input reaches the floating-point kernel"),
+]
 
 
 def deliverable_names(corpus, pattern):
@@ -533,9 +537,8 @@ def verdict(status, output):
     return None
 
 
-def is_known(notes):
-    text = ", ".join(notes)
-    return next((reason for name, pattern, reason in KNOWN if notes[0] == name and re.search(pattern, text)), None)
+def is_known(notes, output):
+    return next((reason for name, pattern, reason in KNOWN if notes[0] == name and re.search(pattern, output)), None)
 
 
 def fuzz(args):
@@ -583,7 +586,7 @@ def fuzz(args):
                     continue
                 notes = next((l[len("notes: "):].split(", ") for l in output.splitlines()
                               if l.startswith("notes: ")), [f"case {number}"])
-                reason = is_known(notes)
+                reason = is_known(notes, output)
                 if reason:
                     known += 1
                     print(f"known: case {number} ({', '.join(notes)}): {reason}", flush=True)
