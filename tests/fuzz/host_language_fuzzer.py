@@ -458,6 +458,7 @@ KNOWN = [
     ("sob_vardelay", r"clipDelay", "an integer delay input reaches the floating-point kernels"),
     ("sob_lmsfilter", r"lms_fltpt_kernels\.h", "an integer desired input reaches the floating-point kernels"),
     ("sob_arrayvector", r"arrayvector_run_time\.cpp", "an integer vector input reaches the floating-point kernel"),
+    ("sob_counter", r"counter_methods\.cpp:323", "a clock input with a reset input in an edge mode"),
 ]
 
 
