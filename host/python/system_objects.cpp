@@ -102,10 +102,12 @@ class PySystemObject {
     return results;
   }
 
-  void tune(int index, py::handle value) {
+  // Parameters are numbered from 1 here, as in the messages, the model files' tuning events and
+  // the dialog-parameter lists; the runtime takes the zero-based position.
+  void tune(int number, py::handle value) {
     qy::ArrayPtr v = toHostArray(value);
     withWarnings([&] {
-      object().tune(index, std::move(v));
+      object().tune(number - 1, std::move(v));
       return 0;
     });
   }
@@ -180,8 +182,9 @@ void registerSystemObjects(py::module_ &m) {
            "arrays or fixed_point values). Returns the output (one output port), a tuple "
            "(several) or None (none); fixed-point outputs as FixedPoint values.")
       .def("__call__", &PySystemObject::step)
-      .def("tune", &PySystemObject::tune, py::arg("index"), py::arg("value"),
-           "tune(index, value): dialog parameter INDEX (zero-based) takes VALUE.")
+      .def("tune", &PySystemObject::tune, py::arg("number"), py::arg("value"),
+           "tune(number, value): dialog parameter NUMBER (counted from 1, as in the messages) "
+           "takes VALUE.")
       .def("reset", &PySystemObject::reset, "Initial conditions again.")
       .def("release", &PySystemObject::release,
            "Terminates the object; the next step sets it up again.")

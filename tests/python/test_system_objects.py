@@ -59,17 +59,21 @@ def test_tune_then_release_and_step_again():
     obj = make_gain(2.0, 1.0)
     x = np.array([[1.0], [-1.0]])
     obj.step(x)
-    obj.tune(0, -4.0)
+    obj.tune(1, -4.0)
     y, total = obj.step(x)
     np.testing.assert_array_equal(y, -4.0 * x)
     np.testing.assert_array_equal(total, 1.0 + x)
-    e = host_error(obj.tune, 1, 7.0)  # the initial sum is not tunable while set up
+    e = host_error(obj.tune, 2, 7.0)  # the initial sum is not tunable while set up
     assert e.id == "dsphost:sysobj:notTunable"
+    assert e.args == ("tst_sob_gain", "2")  # the number tune() was given, counted from 1
+    for number in (0, 6):  # five parameters: 1 to 5
+        e = host_error(obj.tune, number, 1.0)
+        assert e.id == "dsphost:sysobj:badParameterIndex" and e.args == ("tst_sob_gain", str(number))
     obj.release()
     assert not obj.locked
     obj.release()  # a second release does nothing
     assert obj.method_log.count("mdlTerminate") == 1
-    obj.tune(1, 7.0)
+    obj.tune(2, 7.0)
     _, total = obj.step(x)
     np.testing.assert_array_equal(total, [[7.0], [7.0]])
     with make_gain() as scoped:
@@ -95,7 +99,7 @@ def test_bad_tuned_value_keeps_the_old_one():
     obj = make_gain(2.0)
     x = np.ones((2, 1))
     obj.step(x)
-    e = host_error(obj.tune, 0, 1.0 + 2.0j)
+    e = host_error(obj.tune, 1, 1.0 + 2.0j)
     assert e.id == "dsp:system:coeffsNotRealVal"
     y, _ = obj.step(x)
     np.testing.assert_array_equal(y, 2.0 * x)

@@ -6,6 +6,8 @@
 #include <dsp_varn.h>
 #include <qy.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -103,9 +105,31 @@ void setupICInfo(TesStruct *S, VFDlyUserData *u) {
   else u->icMode = M != 1 ? 1 : other;
 }
 
+namespace {
+
+// Elements the copy of the initial conditions reads in its mode. The dialog checks keep them in
+// range for fixed sizes; a variable-size input skips those checks, so the copy checks here.
+int64_t icElementsRead(const VFDlyUserData &u) {
+  const int64_t chans = u.icNumChans, L = u.icBuffLen, width = u.icInputWidth;
+  if (chans < 1 || L < 2) return 0;
+  switch (u.icMode) {
+    case 0: return 1;
+    case 1: return L - 1;
+    case 2: return std::max((L - 1) * chans, chans + (L - 2) * width);
+    default: return (L - 1) * chans;
+  }
+}
+
+}  // namespace
+
 void mdlInitializeConditions(TesStruct *S) {
   VFDlyUserData *u = userDataOf(S);
   if (!u) return;
+  if (u->icData && DSPTesCommon::GetRTPNumElements(S, 0) > 0 &&
+      DSPTesCommon::GetRTPNumElements(S, 0) < icElementsRead(*u)) {
+    if (u->icMode == 1) return raiseErrorInt(S, "vfdInitCondVecLenWrongM", u->icBuffLen - 1);
+    return raiseError(S, "initCond3DWrongSize");
+  }
   const VFDlyArgs &a = u->args;
   if (a.numChans < 0 || !a.buffOffset) return;
   const int F = a.frameLen;

@@ -136,7 +136,7 @@ void mdlCheckParameters(TesStruct *S) {
   if (!isIntegerScalarIn(S, param::kResetMode, 0, 4)) return raiseError(S, "restSettingwrongVal");
   if (!isIntegerScalarIn(S, param::kOperation, 0, 1)) return raiseError(S, "functionWrongVal");
   mathshared::checkFixptSettings(S, {param::kInterProdMode, param::kProdOutMode, param::kAccumMode,
-                                     param::kOutputMode, param::kRounding, param::kOverflow});
+                                     param::kOutputMode, param::kRounding, param::kOverflow, kSystemObject});
 }
 
 void mdlInitializeSampleTimes(TesStruct *S) {

@@ -70,7 +70,7 @@ void declareRunningWorkVectors(TesStruct *S, CumSumProdBlockData *d) {
 }  // namespace
 
 void mdlSetWorkWidths(TesStruct *S) {
-  mathshared::checkSignedSettingWordLength(S, 0, mathshared::kCumulativeIntermediateProduct);
+  mathshared::checkSignedSettingWordLength(S, 0, mathshared::kCumulativeIntermediateProduct, kSystemObject);
   if (isRunningMode(S) && tqGetSampleTime(S, 0) == 0.0) return raiseSharedError(S, "sampleTimeNotDiscrete");
   // A product reads inputs after writing outputs: the output may not share the input's buffer.
   if (isProductMode(S)) {

@@ -1,6 +1,7 @@
 #include "mathshared/dialog_helpers.h"
 
 #include <DSPTesCommon.h>
+#include <block_messages/block_messages.h>
 #include <msgids/msg_id_build.h>
 #include <qy.h>
 
@@ -39,15 +40,12 @@ int getFixptSettingWordFrac(TesStruct *S, unsigned *wordLength, unsigned *fracLe
   return fl;
 }
 
-int checkSignedSettingWordLength(TesStruct *S, int port, const SignedSetting &setting) {
+int checkSignedSettingWordLength(TesStruct *S, int port, const SignedSetting &setting, bool systemObject) {
   if (!DSPTesCommon::isInputPortSignedFixpt(S, port) || paramInt(S, setting.modeIndex) != 0) return 0;
   // Compared as unsigned: a negative length counts as large (the word-length check refuses it).
   const auto wl = static_cast<unsigned>(paramInt(S, setting.wordLengthIndex));
   if (wl >= 2) return 0;
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogSharedBlock, "sgnFixptWdLenWrong1", std::string_view(tqGetPath(S)),
-                     std::string_view(setting.name));
-  DSPTesCommon::dspError(S, id);
+  block_messages::raiseSharedError(S, systemObject, "sgnFixptWdLenWrong1", std::string_view(setting.name));
   return 0;
 }
 

@@ -1,10 +1,9 @@
 #include "mathshared/fixpt_settings.h"
 
 #include <DSPTesCommon.h>
-#include <msgids/msg_id_build.h>
+#include <block_messages/block_messages.h>
 
 #include "mathshared/dialog_helpers.h"
-#include "mathshared/messages.h"
 
 namespace mathshared {
 
@@ -17,24 +16,22 @@ struct SettingCheck {
   const char *name;
 };
 
-resource_core::BaseMsgID &fragment(resource_core::BaseMsgID &id, const char *key) {
-  return msgids::buildMsgID(id, msgids::kCatalogBlockFragment, key);
-}
-
 // Mode popup -2..5; modes 0 and 1 check the word length, mode 0 also the fraction length.
-bool checkSetting(TesStruct *S, const SettingCheck &s, const dspParamCheckerID &wl, const dspParamCheckerID &fl) {
+bool checkSetting(TesStruct *S, const SettingCheck &s, const dspParamCheckerID &wl, const dspParamCheckerID &fl,
+                  bool systemObject) {
   if (!dspIsPopupParamValid(S, s.mode, -2, 5)) return false;
   const int mode = paramInt(S, s.mode);
   resource_core::BaseMsgID name;
-  if (mode >= 0 && mode <= 1 && !wl.check(S, s.mode + 1, fragment(name, "mapBlkWordLength"), 1, 0)) {
-    raiseSharedError(S, "fixptWdLenWrong", s.name);
+  if (mode >= 0 && mode <= 1 &&
+      !wl.check(S, s.mode + 1, block_messages::fragment(name, systemObject, "mapBlkWordLength"), 1, 0)) {
+    block_messages::raiseSharedError(S, systemObject, "fixptWdLenWrong", std::string_view(s.name));
     return false;
   }
-  if (mode == 0 && !fl.check(S, s.mode + 2, fragment(name, "mapBlkFractionLength"), 1, 0)) {
-    raiseSharedError(S, "fixptFracLenNotInt1", s.name);
+  if (mode == 0 && !fl.check(S, s.mode + 2, block_messages::fragment(name, systemObject, "mapBlkFractionLength"), 1, 0)) {
+    block_messages::raiseSharedError(S, systemObject, "fixptFracLenNotInt1", std::string_view(s.name));
     return false;
   }
-  return !hasError(S);
+  return tqGetErrorStatus(S) == nullptr;
 }
 
 }  // namespace
@@ -51,7 +48,7 @@ void checkFixptSettings(TesStruct *S, const FixptSettingParams &p) {
   for (const SettingCheck &s : {SettingCheck{p.interProdMode, "intermediate product"},
                                 SettingCheck{p.prodOutMode, "product output"}, SettingCheck{p.accumMode, "accumulator"},
                                 SettingCheck{p.outputMode, "output"}})
-    if (!checkSetting(S, s, wl, fl)) return;
+    if (!checkSetting(S, s, wl, fl, p.systemObject)) return;
   if (!dspIsPopupParamValid(S, p.rounding, 1, 7)) return;
   dspIsPopupParamValid(S, p.overflow, 1, 2);
 }

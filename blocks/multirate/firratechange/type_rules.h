@@ -6,6 +6,8 @@
 #include <multirate/multirate_common.h>
 #include <tes.h>
 
+#include "build_messages.h"
+
 namespace firsrc {
 
 inline constexpr entry::FixptSettingsLayout kSettings{{11, 12, 13, "first coefficient"},
@@ -24,6 +26,6 @@ void getAccumWordFracLength(TesStruct *S, int *wordLength, int *fracLength);
 int getCoefficientDataTypeId(TesStruct *S);
 
 inline constexpr multirate::OutputTypeRule kOutputTypeRule{20, 21, 22, getProductOutputWordFracLength,
-                                                           getAccumWordFracLength};
+                                                           getAccumWordFracLength, kSystemObject};
 
 }  // namespace firsrc

@@ -19,9 +19,13 @@ BaseMsgID &withPath(BaseMsgID &id, std::string_view catalog, std::string_view ke
   return msgids::buildMsgID(id, catalog, key, path);
 }
 
-void raiseShared(TesStruct *S, std::string_view key) {
+void raiseShared(TesStruct *S, std::string_view key, bool systemObject = false) {
   BaseMsgID id;
-  dspError(S, withPath(id, msgids::kCatalogSharedBlock, key, tqGetPath(S)));
+  if (systemObject)
+    msgids::buildMsgID(id, msgids::kCatalogSharedSystem, key);
+  else
+    withPath(id, msgids::kCatalogSharedBlock, key, tqGetPath(S));
+  dspError(S, id);
 }
 
 int intParam(const TesStruct *S, int index) {
@@ -69,16 +73,16 @@ void setFixptOutputDataType(TesStruct *S, const OutputTypeRule &rule) {
       break;
     case 3: rule.productOutput(S, &wl, &fl); break;
     case 4: rule.accumulator(S, &wl, &fl); break;
-    default: return raiseShared(S, "fixptOutTypeError");
+    default: return raiseShared(S, "fixptOutTypeError", rule.systemObject);
   }
   if (failed(S)) return;
   if (isOutputDynamicallyTyped(S, 0)) {
-    if (wl == 0) return raiseShared(S, "outFixptTypeFailed");
+    if (wl == 0) return raiseShared(S, "outFixptTypeFailed", rule.systemObject);
     dspSetOutputPortFixpt(S, 0, wl, fl, 1, 2, 0);
     return;
   }
   if (dspGetOutputPortWordLength(S, 0) != wl || dspGetOutputPortFracLength(S, 0) != fl)
-    raiseShared(S, "outTypeSettingMismatch");
+    raiseShared(S, "outTypeSettingMismatch", rule.systemObject);
 }
 
 void mdlSetInputPortDataType(TesStruct *S, int port, int id, const OutputTypeRule &rule) {
@@ -102,7 +106,7 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int id, const OutputTypeRu
   tqSetOutputPortDataType(S, port, id);
   if (intParam(S, rule.modeParam) == 0 && (dspGetOutputPortWordLength(S, 0) != intParam(S, rule.wordLengthParam) ||
                                            dspGetOutputPortFracLength(S, 0) != intParam(S, rule.fracLengthParam)))
-    raiseShared(S, "backPropFixptMismatchSpec");
+    raiseShared(S, "backPropFixptMismatchSpec", rule.systemObject);
 }
 
 void mdlSetDefaultPortDataTypes(TesStruct *S) {

@@ -1,8 +1,8 @@
 // The delay line block's methods: parameters, ports, work vectors, initial conditions and the
 // steps, on the record in the user data.
 #include <DSPTesCommon.h>
+#include <block_messages/block_messages.h>
 #include <dsp_varn.h>
-#include <msgids/msg_id_build.h>
 #include <qy.h>
 #include <signalmgmt/messages.h>
 #include <signalmgmt/params.h>
@@ -17,8 +17,17 @@ namespace {
 
 using namespace DSPTesCommon;
 using signalmgmt::hasError;
-using signalmgmt::raiseError;
-using signalmgmt::raiseSharedError;
+
+// The source is compiled into both builds: the block build raises in the block catalogs with the
+// block path, the system-object build (DELAYLINE_SYSTEM_OBJECT) in the system catalogs without it.
+#ifdef DELAYLINE_SYSTEM_OBJECT
+constexpr bool kSystemObject = true;
+#else
+constexpr bool kSystemObject = false;
+#endif
+
+void raiseError(TesStruct *S, std::string_view key) { block_messages::raiseError(S, kSystemObject, key); }
+void raiseSharedError(TesStruct *S, std::string_view key) { block_messages::raiseSharedError(S, kSystemObject, key); }
 
 constexpr uint32_t kOptions = 0x21281022;
 constexpr uint32_t kTypeMask = 0x6fff;
@@ -26,7 +35,7 @@ constexpr int kBoolean = 8;
 
 bool runChecker(TesStruct *S, const dspParamCheckerID &c, int index, const char *fragmentKey) {
   resource_core::BaseMsgID name;
-  msgids::buildMsgID(name, msgids::kCatalogBlockFragment, fragmentKey);
+  block_messages::fragment(name, kSystemObject, fragmentKey);
   return c.check(S, index, name, 0, 0) && !hasError(S);
 }
 

@@ -1,41 +1,31 @@
 #include <srccommon/source_messages.h>
 
 #include <DSPTesCommon.h>
-#include <msgids/msg_id_build.h>
+#include <block_messages/block_messages.h>
 
 namespace srccommon {
 
 namespace {
-std::string_view path(TesStruct *S) { return std::string_view(tqGetPath(S)); }
+#ifdef SRCCOMMON_SYSTEM_OBJECT
+constexpr bool kSystemObject = true;
+#else
+constexpr bool kSystemObject = false;
+#endif
 }  // namespace
 
-void raiseError(TesStruct *S, std::string_view key) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogBlock, key, path(S));
-  DSPTesCommon::dspError(S, id);
-}
+void raiseError(TesStruct *S, std::string_view key) { block_messages::raiseError(S, kSystemObject, key); }
 
-void raiseSharedError(TesStruct *S, std::string_view key) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogSharedBlock, key, path(S));
-  DSPTesCommon::dspError(S, id);
-}
+void raiseSharedError(TesStruct *S, std::string_view key) { block_messages::raiseSharedError(S, kSystemObject, key); }
 
 void raiseErrorWithText(TesStruct *S, std::string_view key, std::string_view text) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogBlock, key, path(S), text);
-  DSPTesCommon::dspError(S, id);
+  block_messages::raiseError(S, kSystemObject, key, text);
 }
 
-void warn(TesStruct *S, std::string_view key) {
-  resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogBlock, key, path(S));
-  DSPTesCommon::dspWarning(S, id);
-}
+void warn(TesStruct *S, std::string_view key) { block_messages::raiseWarning(S, kSystemObject, key); }
 
 resource_core::BaseMsgID fragment(std::string_view key) {
   resource_core::BaseMsgID id;
-  msgids::buildMsgID(id, msgids::kCatalogBlockFragment, key);
+  block_messages::fragment(id, kSystemObject, key);
   return id;
 }
 

@@ -10,7 +10,7 @@ the command line as the host would.
     orvane.SystemObject(deliverable, *params, name=None, variable_size=False,
                         max_shapes=None, frame_based=True)
                                                   a system object of a sob_* deliverable:
-                                                  step(*inputs), tune(index, value), reset(),
+                                                  step(*inputs), tune(number, value), reset(),
                                                   release(), compiled_data_info()
     orvane.run_model(path)                        run a model file; {sink name: numpy array}
     orvane.model_value(json_text)                 a model file's <value> as the host reads it
@@ -23,8 +23,9 @@ System objects: the first step sets the object up from the inputs given (their s
 complexity); later steps must keep them, except that with variable_size=True an input may take
 any size within its largest (max_shapes, one shape per input; default the first step's). A 1-d
 array or a flat list is one channel (a column); a 2-d array has a channel per column and is
-frame based unless frame_based=False. Dialog parameters are numbered from 0 in tune(); while
-the object is set up only tunable ones may change; release() ends it and the next step sets it
+frame based unless frame_based=False. Dialog parameters are numbered from 1 in tune(), as in
+the messages ("there is no parameter 0") and the dialog-parameter lists; while the object is
+set up only tunable ones may change; release() ends it and the next step sets it
 up again. Errors carry the ids of the system catalogs ("dsp:system:...", "dspshared:system:...").
 
 Fixed point: fixed_point(q, signed, word_length, fraction_length) holds the stored integers q

@@ -4,6 +4,9 @@
 
 #include <engine/message_catalog.h>
 
+#include <optional>
+#include <string>
+
 namespace sysobj {
 namespace {
 
@@ -13,8 +16,19 @@ const std::pair<const char *, const char *> kTwinCatalogs[] = {
     {"dspshared:systemmessagefragment:", "dspshared:blockmessagefragment:"},
 };
 
-// Fills {1}, {2}, ... with the arguments as plain text; a fragment argument ("catalog:key" of a
-// fragment catalog) is replaced by the fragment's own text when the catalog has one.
+// The text of a fragment argument ("catalog:key" of a fragment catalog): its own, or for a
+// system fragment without one, its block twin's.
+std::optional<std::string> fragmentText(const engine::MessageCatalog &catalog, const std::string &arg) {
+  if (arg.find("messagefragment:") == std::string::npos) return std::nullopt;
+  if (auto text = catalog.text(arg)) return text;
+  const auto &[system, block] = kTwinCatalogs[2];
+  const std::string prefix = system;
+  if (arg.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  return catalog.text(block + arg.substr(prefix.size()));
+}
+
+// Fills {1}, {2}, ... with the arguments as plain text; a fragment argument is replaced by its
+// fragment's text when the catalog has one.
 std::string fill(const engine::MessageCatalog &catalog, const std::string &text,
                  const std::vector<std::string> &args) {
   std::string out;
@@ -28,9 +42,8 @@ std::string fill(const engine::MessageCatalog &catalog, const std::string &text,
           size_t n = std::stoul(text.substr(i + 1, close - i - 1));
           if (n >= 1 && n <= args.size()) {
             const std::string &a = args[n - 1];
-            auto fragmentText = a.find("messagefragment:") != std::string::npos ? catalog.text(a)
-                                                                                : std::nullopt;
-            out += fragmentText ? *fragmentText : a;
+            auto text = fragmentText(catalog, a);
+            out += text ? *text : a;
           }
           i = close;
           continue;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <new>
 
 namespace sysobj {
 
@@ -581,7 +582,13 @@ SystemObject::~SystemObject() {
 
 std::vector<qy::ArrayPtr> SystemObject::step(const std::vector<const qyArray *> &inputs) {
   try {
-    return impl_->step(inputs);
+    try {
+      return impl_->step(inputs);
+    } catch (const std::bad_alloc &) {
+      // Buffers the host sizes from hostile sizes (a frame of 2^30 samples) are refused with an
+      // id rather than left to the caller as a bare allocation failure.
+      impl_->fail("outOfMemory", {});
+    }
   } catch (...) {
     // A failed set-up leaves the object unlocked; what was started is terminated.
     if (!impl_->locked && impl_->record) {

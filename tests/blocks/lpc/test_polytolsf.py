@@ -139,9 +139,9 @@ def test_tuning_to_an_absurd_count_is_refused_and_the_object_keeps_its_counts():
     a = step_up([0.5, -0.3, 0.2]).reshape(-1, 1)
     obj = orvane.SystemObject("sob_polytolsf", *params())
     before = obj.step(a)
-    for index in (1, 2):
+    for number in (2, 3):
         with pytest.raises(orvane.HostError) as err:
-            obj.tune(index, 2147483647.0)
+            obj.tune(number, 2147483647.0)
         assert err.value.id == "dsphost:param:notAtMost"
     for got, want in zip(obj.step(a), before):
         np.testing.assert_array_equal(got, want)

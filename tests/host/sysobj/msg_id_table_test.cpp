@@ -3,6 +3,7 @@
 #include <msgids/block_msg_ids.h>
 #include <msgids/msg_id_mapping.h>
 #include <msgids/system_msg_ids.h>
+#include <sysobj/runtime.h>
 
 #include <set>
 
@@ -104,6 +105,31 @@ TEST(SystemMessageIds, EveryKeyOfBothBuildsCorresponds) {
   EXPECT_EQ(count[1], 61);
   EXPECT_EQ(count[2], 85);
   EXPECT_EQ(keys.size(), 289u + 61u + 85u);  // no key belongs to two catalogs
+}
+
+// Every id of the system catalogs has a text in the host's catalog (its own or its block
+// twin's), and so has every fragment, quoted as an argument: a refusal never shows a bare id.
+TEST(SystemMessageIds, EveryIdHasAText) {
+  std::vector<std::string> missing;
+  auto check = [&](const std::string &id, const std::vector<std::string> &args) {
+    const std::string text = sysobj::systemMessageText(id, args, "obj");
+    if (text.empty() || text.compare(0, id.size(), id) == 0 || text.find("messagefragment:") != std::string::npos)
+      missing.push_back(id);
+  };
+#define TEXT_OF(cat, key) check(std::string(cat) + ":" #key, {});
+#define TEXT_DSP(key, shape) TEXT_OF("dsp:system", key)
+#define TEXT_SHARED(key, shape) TEXT_OF("dspshared:system", key)
+#define TEXT_FRAGMENT(key) check("dsphost:param:notInteger", {"obj", "dspshared:systemmessagefragment:" #key});
+  MSGIDS_DSP_KEYS(TEXT_DSP)
+  MSGIDS_SHARED_KEYS(TEXT_SHARED)
+  MSGIDS_FRAGMENT_KEYS(TEXT_FRAGMENT)
+#undef TEXT_OF
+#undef TEXT_DSP
+#undef TEXT_SHARED
+#undef TEXT_FRAGMENT
+  std::string list;
+  for (const auto &id : missing) list += " " + id;
+  EXPECT_TRUE(missing.empty()) << missing.size() << " without a text:" << list;
 }
 
 // One block source serves both builds: where the block build passes its path, the system build

@@ -45,7 +45,7 @@ def test_object_tuning_follows_the_block():
     ys = []
     for k in range(4):
         if k == 2:
-            obj.tune(3, 0.5)
+            obj.tune(4, 0.5)
         y, _ = obj.step(x[8 * k:8 * k + 8].reshape(-1, 1), d[8 * k:8 * k + 8].reshape(-1, 1))
         ys.append(np.ravel(y))
     np.testing.assert_array_equal(np.concatenate(ys), block["y"].ravel())

@@ -89,3 +89,18 @@ def test_nan_delay_is_reported_while_interpolating():
     with pytest.raises(orvane.HostError) as raised:
         run(parameters(p0=LINEAR), np.ones((8, 1)), np.array([[1.0], [np.nan]]), frame=4)
     assert raised.value.id == "dsp:block:delayInputIsNaN"
+
+
+def test_variable_size_object_refuses_initial_conditions_its_copy_would_read_past():
+    # A variable-size input skips the dialog's size checks of the initial conditions; the copy at
+    # set-up then checks what it reads (a 2x1x3 array, read past its end before).
+    farrow = np.array([[-1 / 6, 0.5, -1 / 3, 0.0], [0.5, -1.0, -0.5, 1.0], [-0.5, 0.5, 1.0, 0.0],
+                       [1 / 6, 0.0, -1 / 6, 0.0]])
+    p = [3, 12, 1, farrow, np.ones((2, 1, 3)), 0, 4, 8, 0, 1, 1, 0, 0, 16, 15] + [0, 32, 30] * 5 + [0, 16, 15, 3, 1]
+    obj = orvane.SystemObject("sob_vardelay", *p, variable_size=True)
+    with pytest.raises(orvane.HostError) as raised:
+        obj.step(np.ones((8, 2)), np.array([[3.25]]))
+    assert raised.value.id == "dsp:system:initCond3DWrongSize"
+    p[4] = 0.5  # a scalar fills the history
+    y = orvane.SystemObject("sob_vardelay", *p, variable_size=True).step(np.ones((8, 2)), np.array([[3.25]]))
+    assert y.shape == (8, 2)

@@ -170,7 +170,7 @@ def test_system_object_matches_block():
         out = obj.step(u[s])
         for j in range(4):
             np.testing.assert_array_equal(np.asarray(out[j]).ravel(), ref[j][s].ravel())
-    obj.tune(2, np.array([0.0, 2, 3, 4]))
+    obj.tune(3, np.array([0.0, 2, 3, 4]))
     x = np.array([[1.0], [2.5], [0], [3], [4], [2]])
     assert list(np.asarray(obj.step(x)[0]).ravel()) == [0, 1, 0, 1, 2, 0]
     obj.release()

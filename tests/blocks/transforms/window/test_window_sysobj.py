@@ -91,7 +91,7 @@ def test_generate_and_apply_with_tuning():
     applied, w = obj.step(x)
     np.testing.assert_allclose(w.ravel(), windows.kaiser(8, 3.0), atol=1e-12)
     np.testing.assert_array_equal(applied, w * x)
-    obj.tune(7, 6.0)
+    obj.tune(8, 6.0)
     applied, w = obj.step(x)
     np.testing.assert_allclose(w.ravel(), windows.kaiser(8, 6.0), atol=1e-12)
     np.testing.assert_array_equal(applied, w * x)
@@ -180,7 +180,7 @@ def test_fixed_point_tuning_rebinds_the_new_window():
     x = np.random.default_rng(8).integers(-2**15, 2**15, (12, 2), dtype=np.int16)
     for beta in [1.0, 6.0]:
         if beta != 1.0:
-            obj.tune(7, beta)
+            obj.tune(8, beta)
         y, w = obj.step(x)
         stored = q15(w[:, 0])
         np.testing.assert_array_equal(stored, np.clip(np.round(host_window(8, 12, p7=beta) * 2.0**15), -2**15, 2**15 - 1))

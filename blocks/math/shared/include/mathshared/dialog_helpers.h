@@ -27,9 +27,10 @@ inline constexpr SignedSetting kRowColIntermediateProduct{4, 5, "intermediate pr
 inline constexpr SignedSetting kDifferenceAccumulator{5, 6, "accumulator"};
 
 // With a signed fixed-point input `port`, mode 0 and a word length below 2, raises
-// "dspshared:block:sgnFixptWdLenWrong1" with the block path and the setting's name. Returns 0;
-// callers test the block's error status.
-int checkSignedSettingWordLength(TesStruct *S, int port, const SignedSetting &setting);
+// "dspshared:block:sgnFixptWdLenWrong1" with the block path and the setting's name (with
+// systemObject "dspshared:system:sgnFixptWdLenWrong1", no path). Returns 0; callers test the
+// block's error status.
+int checkSignedSettingWordLength(TesStruct *S, int port, const SignedSetting &setting, bool systemObject = false);
 
 // The integer value of dialog parameter 1.
 int inputProcessingParam(const TesStruct *S);

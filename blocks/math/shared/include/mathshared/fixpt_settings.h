@@ -9,6 +9,7 @@ namespace mathshared {
 
 struct FixptSettingParams {
   int interProdMode, prodOutMode, accumMode, outputMode, rounding, overflow;
+  bool systemObject = false;  // the system-object build's catalogs, no block path
 };
 
 // Word and fraction length of one setting.

@@ -37,6 +37,7 @@ struct OutputTypeRule {
   int fracLengthParam;
   LengthGetter productOutput;
   LengthGetter accumulator;
+  bool systemObject = false;  // its refusals in the system catalogs, without the block path
 };
 
 // The output's fixed-point type from the rule: set when still inherited, else checked.

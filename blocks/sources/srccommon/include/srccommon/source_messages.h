@@ -1,4 +1,5 @@
-// Message ids of the source blocks: the block path first, in the block catalogs.
+// Message ids of the source blocks: in the block catalogs with the block path first (srccommon),
+// or in the system catalogs without it (srccommon_sysobj, linked by the system-object builds).
 #pragma once
 
 #include <resource_core/BaseMsgID.h>
@@ -8,11 +9,12 @@
 
 namespace srccommon {
 
-void raiseError(TesStruct *S, std::string_view key);        // "dsp:block:<key>"
-void raiseSharedError(TesStruct *S, std::string_view key);  // "dspshared:block:<key>"
+void raiseError(TesStruct *S, std::string_view key);        // "dsp:block:<key>" / "dsp:system:<key>"
+void raiseSharedError(TesStruct *S, std::string_view key);  // "dspshared:block:<key>" / "dspshared:system:<key>"
 void raiseErrorWithText(TesStruct *S, std::string_view key, std::string_view text);
 void warn(TesStruct *S, std::string_view key);              // "dsp:block:<key>" as a warning
-// A fragment naming a dialog parameter ("dspshared:blockmessagefragment:<key>").
+// A fragment naming a dialog parameter ("dspshared:blockmessagefragment:<key>" /
+// "dspshared:systemmessagefragment:<key>").
 resource_core::BaseMsgID fragment(std::string_view key);
 inline bool hasError(const TesStruct *S) { return tqGetErrorStatus(S) != nullptr; }
 
