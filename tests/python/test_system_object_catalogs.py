@@ -106,7 +106,7 @@ def test_every_build_is_in_the_table():
 # Refusals the block tests name, through the system-object builds: (build, dialog changes by
 # number from 1 on its base values, the id, an argument it must carry).
 NAMED = [
-    ("sob_delayline", {1: 0.0}, "dsphost:param:outOfRange", "dspshared:systemmessagefragment:mapBlkDelayLineSize"),
+    ("sob_delayline", {1: 0.0}, "dsphost:param:notGreaterThan", "dspshared:systemmessagefragment:mapBlkDelayLineSize"),
     ("sob_delayline", {2: np.ones(3)}, "dsp:system:initCondVecWrongSize", None),
     ("sob_delayline", {2: np.ones((3, 3))}, "dsp:system:initCondMatWrongSize", None),
     ("sob_counter", {3: 1.0, 5: 300.0}, "dsp:system:initCountRangeError", None),
