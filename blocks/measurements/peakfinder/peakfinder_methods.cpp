@@ -19,11 +19,13 @@ void setDynamicOutput(TesStruct *S, int port) {
   tqSetOutputPortComplexSignal(S, port, 0);
 }
 
-void setPeakDims(TesStruct *S, int port, int maxPeaks, int channels) {
-  if (channels == 1)
-    tqSetOutputPortVectorDimension(S, port, maxPeaks);
-  else
-    tqSetOutputPortMatrixDimensions(S, port, maxPeaks, channels);
+// A port of maxPeaks rows by the channels; refused when the two make more elements than a port
+// holds (the kernel writes maxPeaks slots a channel, so the port must have them all).
+bool setPeakDims(TesStruct *S, int port, int maxPeaks, int channels) {
+  const bool set = channels == 1 ? tqSetOutputPortVectorDimension(S, port, maxPeaks) != 0
+                                 : tqSetOutputPortMatrixDimensions(S, port, maxPeaks, channels) != 0;
+  if (!set) raiseError(S, "peakOutputsTooLarge");
+  return set;
 }
 
 int outputRows(TesStruct *S, int port) {
@@ -133,7 +135,7 @@ void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *dims) 
   const int outputs = tqGetNumOutputPorts(S);
   for (int i = 1; i < outputs; ++i) {
     if (isOutputDynamicallySized(S, i)) {
-      setPeakDims(S, i, maxPeaks, channels);
+      if (!setPeakDims(S, i, maxPeaks, channels)) return;
     } else if (channels == 1) {
       if (tqGetOutputPortWidth(S, i) != maxPeaks) return raiseError(S, "outWidthPeaksMismatch");
     } else if (outputColumns(S, i) != channels) {
@@ -195,7 +197,7 @@ void mdlSetDefaultPortDimensionInfo(TesStruct *S) {
   }
   if (isOutputDynamicallySized(S, 0)) tqSetOutputPortVectorDimension(S, 0, chans);
   for (int i = 1; i < outputs; ++i)
-    if (isOutputDynamicallySized(S, i)) setPeakDims(S, i, maxPeaks, chans);
+    if (isOutputDynamicallySized(S, i) && !setPeakDims(S, i, maxPeaks, chans)) return;
 }
 
 void mdlSetInputPortDataType(TesStruct *S, int port, int id) {

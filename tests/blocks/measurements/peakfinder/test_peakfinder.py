@@ -154,7 +154,9 @@ def test_threshold_length_must_be_one_or_the_channels():
     ((2, 4), np.zeros((4, 1)), "dsphost:param:invalidPopup"),
     ((2, MAXIMA, -1.0), np.zeros((4, 1)), "dsphost:param:notAtLeast"),
     ((2, MAXIMA), np.zeros((2, 1)), "dsp:system:tooFewSampsChan"),
-], ids=["no peaks", "fractional peaks", "peak type 4", "negative threshold", "two samples"])
+    # 3e9 peak slots: more than a port holds, so no output is made smaller than the kernel writes.
+    ((1e9, MAXIMA), np.zeros((130, 3), np.float32), "dsp:system:peakOutputsTooLarge"),
+], ids=["no peaks", "fractional peaks", "peak type 4", "negative threshold", "two samples", "peak outputs too large"])
 def test_refusals(args, x, message):
     with pytest.raises(orvane.HostError) as e:
         step(peak_finder(*args), x)
