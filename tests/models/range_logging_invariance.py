@@ -33,7 +33,6 @@ KNOWN = {
     # k = -acc / e on the fixed-point cache; the floating kernel scales acc by -(1 / e).
     **{"tests/blocks/lpc/models/%s.json" % m: ORDER
        for m in ("levinson_akp_double", "levinson_ap_single", "levinson_k_work_vector")},
-    "tests/blocks/math/normalize/models/normalize_rows_complex_single.json": ORDER,
     # The floating run takes the primitive-library dot products there, which may reorder a sum.
     **{"tests/blocks/multirate/firdecim/codegen_models/%s.json" % m: "primitive-library dot products on the floating path"
        for m in ("df_dot_products_complex_input", "df_dot_products_complex_single_multirate",
