@@ -26,10 +26,6 @@ import numpy as np
 
 ORDER = "the fixed-point cache forms the floating values in another order than the floating kernel"
 KNOWN = {
-    **{"tests/blocks/correlation/autocorr/models/%s.json" % m:
-       "unity scaling: the fixed-point cache divides by lag 0 where the floating kernel sets lag 0 to 1 "
-       "and multiplies by 1 / r0 (r0 > 0)"
-       for m in ("acf_time_complex_single_unity", "acf_time_real_unity_zero_channel")},
     # k = -acc / e on the fixed-point cache; the floating kernel scales acc by -(1 / e).
     **{"tests/blocks/lpc/models/%s.json" % m: ORDER
        for m in ("levinson_akp_double", "levinson_ap_single", "levinson_k_work_vector")},
