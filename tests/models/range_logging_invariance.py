@@ -26,9 +26,6 @@ import numpy as np
 
 ORDER = "the fixed-point cache forms the floating values in another order than the floating kernel"
 KNOWN = {
-    # k = -acc / e on the fixed-point cache; the floating kernel scales acc by -(1 / e).
-    **{"tests/blocks/lpc/models/%s.json" % m: ORDER
-       for m in ("levinson_akp_double", "levinson_ap_single", "levinson_k_work_vector")},
     # The floating run takes the primitive-library dot products there, which may reorder a sum.
     **{"tests/blocks/multirate/firdecim/codegen_models/%s.json" % m: "primitive-library dot products on the floating path"
        for m in ("df_dot_products_complex_input", "df_dot_products_complex_single_multirate",
