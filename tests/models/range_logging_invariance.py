@@ -26,10 +26,6 @@ import numpy as np
 
 ORDER = "the fixed-point cache forms the floating values in another order than the floating kernel"
 KNOWN = {
-    # The floating run takes the primitive-library dot products there, which may reorder a sum.
-    **{"tests/blocks/multirate/firdecim/codegen_models/%s.json" % m: "primitive-library dot products on the floating path"
-       for m in ("df_dot_products_complex_input", "df_dot_products_complex_single_multirate",
-                 "df_dot_products_double", "df_dot_products_single")},
     "tests/blocks/multirate/firratechange/codegen_models/rate_5_3_large_work.json":
         "primitive-library dot products on the floating path",
 }
