@@ -24,11 +24,8 @@ from pathlib import Path
 import numpy as np
 
 
-ORDER = "the fixed-point cache forms the floating values in another order than the floating kernel"
-KNOWN = {
-    "tests/blocks/multirate/firratechange/codegen_models/rate_5_3_large_work.json":
-        "primitive-library dot products on the floating path",
-}
+# Models whose blocks still change their results under logging, each with the reason (none now).
+KNOWN = {}
 
 
 def load_models(roots):
