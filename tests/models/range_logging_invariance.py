@@ -24,23 +24,8 @@ from pathlib import Path
 import numpy as np
 
 
-ORDER = "the fixed-point cache forms the floating values in another order than the floating kernel"
-KNOWN = {
-    **{"tests/blocks/correlation/autocorr/models/%s.json" % m:
-       "unity scaling: the fixed-point cache divides by lag 0 where the floating kernel sets lag 0 to 1 "
-       "and multiplies by 1 / r0 (r0 > 0)"
-       for m in ("acf_time_complex_single_unity", "acf_time_real_unity_zero_channel")},
-    # k = -acc / e on the fixed-point cache; the floating kernel scales acc by -(1 / e).
-    **{"tests/blocks/lpc/models/%s.json" % m: ORDER
-       for m in ("levinson_akp_double", "levinson_ap_single", "levinson_k_work_vector")},
-    "tests/blocks/math/normalize/models/normalize_rows_complex_single.json": ORDER,
-    # The floating run takes the primitive-library dot products there, which may reorder a sum.
-    **{"tests/blocks/multirate/firdecim/codegen_models/%s.json" % m: "primitive-library dot products on the floating path"
-       for m in ("df_dot_products_complex_input", "df_dot_products_complex_single_multirate",
-                 "df_dot_products_double", "df_dot_products_single")},
-    "tests/blocks/multirate/firratechange/codegen_models/rate_5_3_large_work.json":
-        "primitive-library dot products on the floating path",
-}
+# Models whose blocks still change their results under logging, each with the reason (none now).
+KNOWN = {}
 
 
 def load_models(roots):

@@ -49,9 +49,40 @@ Fixpt &lagProduct(Fixpt &x, int i, Fixpt &x2, int j) {
   return (a.isComplex() ? a.conj() : a) * x2[j];
 }
 
+bool isFloating(const Fixpt &v) {
+  return v.getKind() == DSPFixpt::ValueKind::Double || v.getKind() == DSPFixpt::ValueKind::Single;
+}
+
+// Floating data (range logging) scaled as the floating kernel scales: biased times 1/N and unity
+// lags times 1/r0 (r0 > 0), each reciprocal formed in double and rounded once into the data's
+// precision, and lag 0 set to 1.
+template <class T>
+void writeScaledFloating(AcfFxpYFcnCache::Values &v, int scalingMode, Fixpt &out, int lag) {
+  const Fixpt &acc = *v.accumValue;
+  T factor = T(1);
+  if (scalingMode == kScaleBiased) {
+    factor = static_cast<T>(1.0 / v.samplesValue->toDouble());
+  } else if (scalingMode == kScaleUnity) {
+    if (lag == 0) return out.assignDouble(1.0, 0.0);
+    const T r0 = static_cast<T>(v.lagZeroSum->toDouble());
+    factor = r0 > 0 ? static_cast<T>(1.0 / static_cast<double>(r0)) : T(1);
+  }
+  const T re = factor * static_cast<T>(acc.toDouble()), im = factor * static_cast<T>(acc.imagToDouble());
+  out.assignDouble(re, im);
+}
+
 // The output element of the current accumulator value, by scaling mode.
 void writeScaled(AcfFxpYFcnCache::Values &v, int scalingMode, int index, int lag) {
   Fixpt &out = (*v.outputValue)[index];
+  const DSPFixpt::ValueKind kind = v.accumValue->getKind();
+  if (scalingMode != kScaleUnbiased && isFloating(*v.accumValue)) {
+    if (scalingMode == kScaleUnity && lag == 0) *v.lagZeroSum = *v.accumValue;
+    if (kind == DSPFixpt::ValueKind::Double)
+      writeScaledFloating<double>(v, scalingMode, out, lag);
+    else
+      writeScaledFloating<float>(v, scalingMode, out, lag);
+    return;
+  }
   switch (scalingMode) {
     case kScaleBiased: out.divide(*v.accumValue, *v.samplesValue); break;
     case kScaleUnbiased:
@@ -72,11 +103,17 @@ void writeScaled(AcfFxpYFcnCache::Values &v, int scalingMode, int index, int lag
 void AcfFxpYFcnCache::generalKernel(AcfFxpYFcnCache *c) {
   Values &v = c->v;
   const int32_t n = c->numSamps;
+  const bool floating = isFloating(*v.accumValue);
   for (int32_t ch = 0; ch < c->numChans; ++ch) {
     const int32_t base = ch * n;
     *v.lagValue = 0;
     for (int32_t l = 0; l < c->numLags; ++l) {
-      *v.accumValue = lagProduct(*v.inputValue, base, *v.inputValue2, base + l);
+      if (floating) {
+        *v.accumValue = 0;  // the floating kernel's sums start at +0 (a first product -0 gives +0)
+        *v.accumValue += lagProduct(*v.inputValue, base, *v.inputValue2, base + l);
+      } else {
+        *v.accumValue = lagProduct(*v.inputValue, base, *v.inputValue2, base + l);
+      }
       for (int32_t k = 1; k < n - l; ++k) *v.accumValue += lagProduct(*v.inputValue, base + k, *v.inputValue2, base + k + l);
       writeScaled(v, c->scalingMode, ch * c->numLags + l, l);
       *v.lagValue += *v.oneValue;
@@ -87,6 +124,16 @@ void AcfFxpYFcnCache::generalKernel(AcfFxpYFcnCache *c) {
 void AcfFxpYFcnCache::singleSampleKernel(AcfFxpYFcnCache *c) {
   Values &v = c->v;
   for (int32_t ch = c->numChans - 1; ch >= 0; --ch) {
+    if (isFloating(*v.accumValue)) {
+      // The floating kernel: +0 plus the product, lag 0 of unity scaling 1, the others factor 1.
+      *v.accumValue = 0;
+      *v.accumValue += lagProduct(*v.inputValue, ch, *v.inputValue2, ch);
+      if (c->scalingMode == kScaleUnity)
+        (*v.outputValue)[ch].assignDouble(1.0, 0.0);
+      else
+        (*v.outputValue)[ch] = *v.accumValue;
+      continue;
+    }
     *v.accumValue = lagProduct(*v.inputValue, ch, *v.inputValue2, ch);
     if (c->scalingMode == kScaleUnity) {
       *v.lagZeroSum = *v.accumValue;

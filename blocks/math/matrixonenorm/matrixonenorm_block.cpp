@@ -89,6 +89,9 @@ class FixOneNormCache : public DSPYFcnCache {
     entry::saveMinMaxLogs(logs);
   }
   void run() override {
+    const DSPFixpt::ValueKind kind = in_->getKind();
+    if (kind == DSPFixpt::ValueKind::Double) return runFloating<double>();
+    if (kind == DSPFixpt::ValueKind::Single) return runFloating<float>();
     *maxSum_ = 0;
     for (int c = 0; c < cols_; ++c) {
       *columnSum_ = 0;
@@ -105,6 +108,31 @@ class FixOneNormCache : public DSPYFcnCache {
   }
 
  private:
+  // Floating data (range logging): the floating kernel's operations in its precision, from the
+  // first element's magnitude, each value written into the quantity that logs it.
+  template <class R>
+  void runFloating() {
+    if (rows_ < 1 || cols_ < 1) {
+      (*out_)[0] = 0;
+      return;
+    }
+    R output = magnitude(static_cast<R>((*in_)[0].toDouble()));
+    maxSum_->assignDouble(output);
+    for (int c = 0; c < cols_; ++c) {
+      R columnSum = R(0);
+      columnSum_->assignDouble(columnSum);
+      for (int r = 0; r < rows_; ++r) {
+        columnSum = magnitude(static_cast<R>((*in_)[c * rows_ + r].toDouble())) + columnSum;
+        columnSum_->assignDouble(columnSum);
+      }
+      if (columnSum > output) {
+        output = columnSum;
+        maxSum_->assignDouble(output);
+      }
+    }
+    (*out_)[0].assignDouble(output);
+  }
+
   std::unique_ptr<Fixpt> in_, out_, columnSum_, maxSum_;
   int rows_, cols_;
 };

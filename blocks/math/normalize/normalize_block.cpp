@@ -118,6 +118,7 @@ class FixNormCache : public NormCache {
     entry::saveMinMaxLogs(logs);
   }
   void run() override {
+    const DSPFixpt::ValueKind kind = u_->getKind();
     for (int p = 0; p < z_.low; ++p) {
       int read = p, write = p;
       for (int q = 0; q < z_.high; ++q) {
@@ -127,7 +128,12 @@ class FixNormCache : public NormCache {
           *acc_ += *square_;
         }
         *acc_ += (*bias_)[0];
-        for (int k = 0; k < z_.len; ++k, write += z_.low) (*y_)[write].divide((*u_)[write], *acc_);
+        if (kind == DSPFixpt::ValueKind::Double)
+          write = scaleFloating<double>(write);
+        else if (kind == DSPFixpt::ValueKind::Single)
+          write = scaleFloating<float>(write);
+        else
+          for (int k = 0; k < z_.len; ++k, write += z_.low) (*y_)[write].divide((*u_)[write], *acc_);
       }
     }
   }
@@ -137,6 +143,19 @@ class FixNormCache : public NormCache {
   }
 
  private:
+  // Floating data (range logging): the floating kernel's scaling, each part times 1 / (s + b) in
+  // the data's precision, where a division would round otherwise. Returns the next write position.
+  template <class R>
+  int scaleFloating(int write) {
+    const R scale = R(1) / static_cast<R>(acc_->toDouble());
+    for (int k = 0; k < z_.len; ++k, write += z_.low) {
+      const Fixpt &u = (*u_)[write];
+      const R re = static_cast<R>(u.toDouble()) * scale, im = static_cast<R>(u.imagToDouble()) * scale;
+      (*y_)[write].assignDouble(re, im);
+    }
+    return write;
+  }
+
   std::unique_ptr<Fixpt> u_, y_, bias_, acc_, square_;
 };
 

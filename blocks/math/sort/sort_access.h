@@ -80,27 +80,46 @@ struct FltAccess {
 };
 
 // The value objects keep one current element each, so an element is copied into a scratch value
-// before it is compared with another element of the same array.
+// before it is compared with another element of the same array. Complex floating data (range
+// logging runs it here) is ordered by the floating kernel's keys, re*re + im*im in the element's
+// precision, so that logging leaves the order alone; other data by the value library's ordering.
+enum class FixKeys { Value, MagnitudeDouble, MagnitudeSingle };
+
 struct FixAccess {
   using Fixpt = DSPFixpt::Fixpt;
   Fixpt *in, *values;
   int32_t *idx;
   bool indexed;
   Fixpt *t1, *t2, *t3, *t4;
+  FixKeys keys = FixKeys::Value;
   int32_t curIdx = 0;
+
+  double key(const Fixpt &v) const {
+    if (keys == FixKeys::MagnitudeSingle) {
+      const float re = static_cast<float>(v.toDouble()), im = static_cast<float>(v.imagToDouble());
+      const float rr = re * re, ii = im * im;
+      return rr + ii;
+    }
+    const double re = v.toDouble(), im = v.imagToDouble();
+    const double rr = re * re, ii = im * im;
+    return rr + ii;
+  }
+  bool greater(const Fixpt &a, const Fixpt &b) const { return keys == FixKeys::Value ? a > b : key(a) > key(b); }
+  bool less(const Fixpt &a, const Fixpt &b) const { return keys == FixKeys::Value ? a < b : key(a) < key(b); }
+  bool atLeast(const Fixpt &a, const Fixpt &b) const { return keys == FixKeys::Value ? a >= b : key(a) >= key(b); }
 
   Fixpt &at(int32_t p) const { return indexed ? (*in)[idx[p]] : (*values)[p]; }
   bool gt(int32_t a, int32_t b) {
     *t3 = at(a);
-    return *t3 > at(b);
+    return greater(*t3, at(b));
   }
   bool lt(int32_t a, int32_t b) {
     *t3 = at(a);
-    return *t3 < at(b);
+    return less(*t3, at(b));
   }
   void holdPivot(int32_t p) { *t1 = at(p); }
-  bool pivotGt(int32_t l) const { return *t1 > at(l); }
-  bool pivotLe(int32_t r) const { return at(r) >= *t1; }
+  bool pivotGt(int32_t l) const { return greater(*t1, at(l)); }
+  bool pivotLe(int32_t r) const { return atLeast(at(r), *t1); }
   void swap(int32_t a, int32_t b) {
     if (indexed) {
       const int32_t t = idx[a];
@@ -118,8 +137,8 @@ struct FixAccess {
     *t2 = at(p);
     if (indexed) curIdx = idx[p];
   }
-  bool prevGtCur() const { return *t1 > *t2; }
-  bool gtCur(int32_t p) const { return at(p) > *t2; }
+  bool prevGtCur() const { return greater(*t1, *t2); }
+  bool gtCur(int32_t p) const { return greater(at(p), *t2); }
   void curToPrev() { *t1 = *t2; }
   void move(int32_t from, int32_t to) {
     if (indexed) {

@@ -94,8 +94,8 @@ class FltSortCache : public DSPYFcnCache {
 class FixSortCache : public DSPYFcnCache {
  public:
   FixSortCache(std::unique_ptr<Fixpt> in, std::unique_ptr<Fixpt> values, std::unique_ptr<Fixpt> t[4],
-               const Plan &p)
-      : in_(std::move(in)), values_(std::move(values)), p_(p) {
+               const Plan &p, FixKeys keys)
+      : in_(std::move(in)), values_(std::move(values)), p_(p), keys_(keys) {
     for (int i = 0; i < 4; ++i) t_[i] = std::move(t[i]);
   }
   ~FixSortCache() override {
@@ -110,6 +110,7 @@ class FixSortCache : public DSPYFcnCache {
   void copy(int32_t to, int32_t from) { (*values_)[to] = (*in_)[from]; }
   std::unique_ptr<Fixpt> in_, values_, t_[4];
   Plan p_;
+  FixKeys keys_;
 };
 
 void FixSortCache::run() {
@@ -122,7 +123,7 @@ void FixSortCache::run() {
     }
     return;
   }
-  FixAccess x{in_.get(), values_.get(), idx, p_.indexed(), t_[0].get(), t_[1].get(), t_[2].get(), t_[3].get()};
+  FixAccess x{in_.get(), values_.get(), idx, p_.indexed(), t_[0].get(), t_[1].get(), t_[2].get(), t_[3].get(), keys_};
   for (int32_t c = 0; c < p_.channels; ++c) {
     const int32_t off = c * n;
     if (p_.indexed()) {
@@ -248,7 +249,9 @@ DSPYFcnCache *makeFix(TesStruct *S, const Plan &p) {
   std::unique_ptr<Fixpt> t[4];
   for (auto &v : t) v.reset(FixptFactory::createFixpt(h, 1, 0));
   if (!mathblk::viewsFitBuffers(S, {{in.get(), inType}, {values.get(), inType}})) return nullptr;
-  return new FixSortCache(std::move(in), std::move(values), t, p);
+  FixKeys keys = FixKeys::Value;
+  if (isInputFloat(S, 0) && isInputComplex(S, 0)) keys = isInputDouble(S, 0) ? FixKeys::MagnitudeDouble : FixKeys::MagnitudeSingle;
+  return new FixSortCache(std::move(in), std::move(values), t, p, keys);
 }
 
 // Builds the cache for the current settings; a cache held before is deleted first.

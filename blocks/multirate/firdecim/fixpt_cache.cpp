@@ -9,6 +9,8 @@
 // rounding and overflow modes.
 #include "fixpt_cache.h"
 
+#include "kernels/df_frame_kernels.h"
+
 #include <DSPTesCommon.h>
 #include <entry/data_attributes.h>
 #include <fixpt_value.h>
@@ -17,6 +19,7 @@
 #include <zeb.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -110,10 +113,30 @@ void FIRDnFixptCache::sumInto(Fixpt &A, Fixpt &terms, long long first, long long
   for (int i = 1; i < count; ++i) A += terms[static_cast<int>(first + i * stride)];
 }
 
+// The phase length from which the floating frame step sums each state span as a dot product of
+// its own, for floating data of that kind and complexity; past every length for other data.
+template <class R>
+int floatingDotProductThreshold(bool complexInput, bool complexCoeffs) {
+  using C = digitalfilter::kernels::Complex<R>;
+  if (complexInput && complexCoeffs) return dfDotProductThreshold<C, C>();
+  if (complexInput) return dfDotProductThreshold<C, R>();
+  if (complexCoeffs) return dfDotProductThreshold<R, C>();
+  return dfDotProductThreshold<R, R>();
+}
+
+int dotProductThreshold(const Fixpt &x, const Fixpt &h) {
+  if (x.getKind() == DSPFixpt::ValueKind::Double) return floatingDotProductThreshold<double>(x.isComplex(), h.isComplex());
+  if (x.getKind() == DSPFixpt::ValueKind::Single) return floatingDotProductThreshold<float>(x.isComplex(), h.isComplex());
+  return std::numeric_limits<int>::max();
+}
+
 void FIRDnFixptCache::stepDFFrame(int32_t *idx) {
   const int C = cfg_.numChannels, D = cfg_.decimFactor, F = cfg_.inFrameLength, M = cfg_.outFrameLength;
   const int L = cfg_.phaseLength, S = L - 1, block = D * S;
   Fixpt &x = *v_.input, &h = *v_.coeffs, &acc = *v_.sums, &y = *v_.workOutput;
+  // Floating data (range logging) sums as the floating step does: from that phase length on,
+  // each state span from +0 on its own, then (span 1 + sum) + span 2.
+  const bool spans = L > 2 && L >= dotProductThreshold(x, h);
   const int32_t p0 = *v_.phaseIdx, k0 = *v_.coeffIdx, o0 = *idx;
   const int32_t t0 = v_.tapDelayIdx ? *v_.tapDelayIdx : 0;
   int32_t p = p0, k = k0, o = o0, t = t0;
@@ -131,8 +154,18 @@ void FIRDnFixptCache::stepDFFrame(int32_t *idx) {
         Fixpt &z = *v_.dfStates;
         const int b = c * block;
         int next = k + 1;
-        for (int j = t + 1; j < e; ++j) acc[c] += z[b + j] * h[next++];
-        for (int j = e - S; j <= t; ++j) acc[c] += z[b + j] * h[next++];
+        if (spans) {
+          Fixpt &first = *v_.tapAccums, &second = *v_.accumScratch;
+          first = static_cast<int64_t>(0);
+          for (int j = t + 1; j < e; ++j) first += z[b + j] * h[next++];
+          second = static_cast<int64_t>(0);
+          for (int j = e - S; j <= t; ++j) second += z[b + j] * h[next++];
+          acc[c] += first;
+          acc[c] += second;
+        } else {
+          for (int j = t + 1; j < e; ++j) acc[c] += z[b + j] * h[next++];
+          for (int j = e - S; j <= t; ++j) acc[c] += z[b + j] * h[next++];
+        }
         z[b + t] = x[xi];
         t += S;
         if (t >= block) t -= block;

@@ -33,6 +33,7 @@ constexpr int kOverride = 2;
 
 struct Views {
   Fixpt *input, *coefficients, *output, *inBuf, *accumulator;
+  Fixpt *secondSegment;  // the second ring segment's sum, in the accumulator's type
 };
 
 class UpFIRDnFixptCache final : public CommonYFcnCache {
@@ -88,6 +89,11 @@ class UpFIRDnFixptCache final : public CommonYFcnCache {
     Fixpt &x = *v_.input, &h = *v_.coefficients, &y = *v_.output, &ring = *v_.inBuf, &acc = *v_.accumulator;
     int j = *inBufIdx_, a = *moduloIdx_;
     int out = 0;
+    // Floating data with large work (range logging): the segments summed apart, as the floating
+    // cache's dot products sum them.
+    const DSPFixpt::ValueKind kind = acc.getKind();
+    const bool segments = (s_.dotProductIndex & 8) != 0 &&
+                          (kind == DSPFixpt::ValueKind::Double || kind == DSPFixpt::ValueKind::Single);
     for (int c = 0; c < s_.numChans; ++c) {
       j = *inBufIdx_;
       a = *moduloIdx_;
@@ -99,7 +105,14 @@ class UpFIRDnFixptCache final : public CommonYFcnCache {
           const int P = selector_[k] * Lp;
           acc = static_cast<int64_t>(0);
           for (int t = 0; t < Lp - j; ++t) acc += h[P + t] * ring[base + j + t];
-          for (int t = 0; t < j; ++t) acc += h[P + Lp - j + t] * ring[base + t];
+          if (segments) {
+            Fixpt &second = *v_.secondSegment;
+            second = static_cast<int64_t>(0);
+            for (int t = 0; t < j; ++t) second += h[P + Lp - j + t] * ring[base + t];
+            acc += second;
+          } else {
+            for (int t = 0; t < j; ++t) acc += h[P + Lp - j + t] * ring[base + t];
+          }
           y[out++] = acc;
         }
         j = j == 0 ? Lp - 1 : j - 1;
@@ -163,6 +176,8 @@ CommonYFcnCache *createFixptUpFIRDnCache(TesStruct *S, const UpFIRDnCacheConfig 
   v.inBuf = bind(inputH, tqGetDWork(S, work::kInBuf), tqGetDWorkWidth(S, work::kInBuf));
   owned.emplace_back(FixptFactory::createFixpt(accH, 1, 0));
   v.accumulator = owned.back().get();
+  owned.emplace_back(FixptFactory::createFixpt(accH, 1, 0));
+  v.secondSegment = owned.back().get();
   if (hasError(S)) return nullptr;
   const DSPDataAttributesHandle *handles[4] = {&coefH, &prodH, &accH, &outputH};
   multirate::registerCompiledTypes(S, handles);

@@ -64,7 +64,9 @@ void mdlStart(TesStruct *S) {
   if (entry::useFloatingPointPath(S, 0)) {
     cache = createFltptUpFIRDnCache(config);
   } else {
-    config.dotProductIndex = 0;
+    // Floating data here (range logging) keeps the large-work bit: the cache then sums each ring
+    // segment on its own, as the floating cache's dot products do.
+    config.dotProductIndex = DSPTesCommon::isInputFloat(S, 0) ? config.dotProductIndex & 8 : 0;
     config.parallel = false;
     cache = createFixptUpFIRDnCache(S, config);
     if (!cache && hasError(S)) return;

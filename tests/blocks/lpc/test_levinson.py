@@ -256,30 +256,33 @@ def test_fixed_point_refusals(settings, message):
 # ---- Range logging: a real floating-point input runs the fixed-point recursion ----------------
 
 def test_range_logging_runs_the_fixed_point_recursion():
-    """r = [1, 0.5] with A given as 16 bits, fraction 15: a[0] is 1 saturated in A's type, which
-    only the fixed-point recursion writes; the rest is exact. Every quantity's range is saved
-    once, by label."""
+    """r = [1, 0.5] with A given as 16 bits, fraction 15: the quantities keep the input's floating
+    type, so a[0] is 1 (not 1 saturated in A's type). Every quantity's range is saved once, by
+    label."""
     (a, k, p), labels = run_block_logged("blk_levinson", fixpt_params(a=(0, 16, 15)),
                                          [np.array([1.0, 0.5]).reshape(1, 2, 1)], outputs=3)
-    assert list(a[0, :, 0]) == [1 - 2.0 ** -15, -0.5] and k[0, 0, 0] == -0.5 and p[0, 0, 0] == 0.75
+    assert list(a[0, :, 0]) == [1, -0.5] and k[0, 0, 0] == -0.5 and p[0, 0, 0] == 0.75
     assert labels == ["A", "Accumulator", "Input", "K", "P", "Product output"]
 
 
-@pytest.mark.parametrize("dtype, tol", [(np.float64, 1e-7), (np.float32, 1e-5)])
-@pytest.mark.parametrize("override, power", [(4, 1), (3, 1)])
-def test_range_logging_near_floating_point(dtype, tol, override, power):
-    """A, K and P inherit the input's floating type; only the 64-bit accumulator and product
-    round. Several channels and frames, A in the output or in the work vector."""
+@pytest.mark.parametrize("dtype", [np.float64, np.float32])
+@pytest.mark.parametrize("override, zero_check", [(4, 0), (3, 0), (4, 1)])
+def test_range_logging_keeps_floating_bits(dtype, override, zero_check):
+    """The logged run computes what the floating run computes, bit for bit, whatever the
+    fixed-point settings. Several channels and frames (one channel with a zero power, checked or
+    giving infinities and NaN), A in the output or in the work vector."""
     rng = np.random.default_rng(14)
     r = autocorrelations(rng, 6, 3, 2).astype(dtype)
-    v = fixpt_params(product=(0, 64, 52), acc=(0, 64, 52))
-    v[1], v[3] = power, override
+    r[1, :, 1] = 0
+    v = fixpt_params(product=(0, 16, 12), acc=(0, 16, 12))
+    v[2], v[3] = zero_check, override
     nout = 3 if override == 4 else 2
     logged, _ = run_block_logged("blk_levinson", v, [r], outputs=nout)
-    plain = run_block("blk_levinson", params(override=override, power=power), [r], outputs=nout)
+    plain = run_block("blk_levinson", params(override=override, zero_check=zero_check), [r], outputs=nout)
     for y, want in zip(logged, plain):
-        assert y.dtype == dtype
-        np.testing.assert_allclose(y, want, rtol=tol, atol=tol)
+        # Bits, but a NaN's sign: the compiler may commute the operands of a product of NaNs.
+        assert y.dtype == want.dtype and np.array_equal(np.isnan(y), np.isnan(want))
+        assert y[~np.isnan(y)].tobytes() == want[~np.isnan(want)].tobytes()
 
 
 def test_range_logging_keeps_complex_input_in_floating_point():

@@ -12,7 +12,7 @@ import pytest
 import orvane
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "lpc"))
-from lpc_model import run_block  # noqa: E402  (the shared one-block model runner)
+from lpc_model import run_block, run_block_logged  # noqa: E402  (the shared one-block model runner)
 
 
 def params(all_lags=0, max_lag=2, scaling=1, domain=1, prod=(5, 32, 0), acc=(5, 32, 0), out=(4, 32, 0),
@@ -67,6 +67,25 @@ def test_against_numpy_correlate(dtype, domain, scaling):
         lags = n if all_lags else max_lag + 1
         (y,) = run_block("blk_autocorr", params(all_lags, max_lag, scaling, domain), [x])
         check(y, x, lags, scaling, dtype)
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.complex128, np.complex64])
+@pytest.mark.parametrize("scaling", [1, 2, 3, 4])
+def test_range_logging_keeps_time_domain_bits(dtype, scaling):
+    # Range logging runs floating time-domain data through the fixed-point cache. Channels: random
+    # values, all zeros (unity keeps its lags), and a -0 first sample (a first product of -0); one
+    # sample per frame, zero in the second step.
+    rng = np.random.default_rng(scaling)
+    for n, max_lag, channels in [(1, 0, 1), (7, 4, 3)]:
+        x = signal(rng, 2, n, channels, dtype)
+        x[1, :, 0] = 0
+        if channels == 3:
+            x[:, :, 1] = 0
+            x[:, 0, 2] = -0.0
+        p = params(0, max_lag, scaling, 1)
+        (off,) = run_block("blk_autocorr", p, [x])
+        (on,), _ = run_block_logged("blk_autocorr", p, [x])
+        assert off.dtype == on.dtype and off.tobytes() == on.tobytes(), (n, off, on)
 
 
 @pytest.mark.parametrize("domain", [1, 2])

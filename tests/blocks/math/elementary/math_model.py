@@ -21,7 +21,7 @@ class FixedPoint:
         self.format = {"word_length": word_length, "fraction_length": fraction_length, "signed": signed}
 
 
-def write_model(folder, deliverable, params, inputs, outputs, tune=None):
+def write_model(folder, deliverable, params, inputs, outputs, tune=None, settings=None):
     blocks, lines = [], []
     steps = None
     for i, x in enumerate(inputs):
@@ -54,17 +54,19 @@ def write_model(folder, deliverable, params, inputs, outputs, tune=None):
     if tune:
         model["tune"] = [{"step": step, "block": "b", "parameter": index + 1, "value": value}
                          for step, index, value in tune]
+    if settings:
+        model["settings"] = settings
     path = os.path.join(folder, "model.json")
     with open(path, "w") as f:
         json.dump(model, f)
     return path
 
 
-def run_block(deliverable, params, inputs, outputs=1, tune=None):
+def run_block(deliverable, params, inputs, outputs=1, tune=None, settings=None):
     """Returns the list of outputs, each with the step axis first. tune: (step, zero-based
-    parameter index, model-file value) triples."""
+    parameter index, model-file value) triples; settings: the model's settings."""
     with tempfile.TemporaryDirectory() as folder:
-        result = orvane.run_model(write_model(folder, deliverable, params, inputs, outputs, tune))
+        result = orvane.run_model(write_model(folder, deliverable, params, inputs, outputs, tune, settings))
     return [np.asarray(result["y%d" % j]) for j in range(outputs)]
 
 

@@ -53,6 +53,24 @@ def test_cases(x, expected):
     np.testing.assert_array_equal(y.ravel(), [expected])
 
 
+NEGATIVE_NAN = -np.abs(np.nan)
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32])
+@pytest.mark.parametrize("x", [
+    [[np.nan, 1.0], [1.0, 1.0]],
+    [[NEGATIVE_NAN, 1.0], [-1.0, 1.0]],
+    [[1.0, 5.0], [np.nan, -1.0]],
+    [[-2.0, 0.5], [1.0, NEGATIVE_NAN]],
+    [[-0.3, 0.1], [0.7, -1e-3]],
+])
+def test_range_logging_keeps_floating_result(dtype, x):
+    x = np.array([x], dtype)
+    (off,) = run_block("blk_matrixonenorm", params(), [x])
+    (on,) = run_block("blk_matrixonenorm", params(), [x], settings={"min_max_overflow_logging": 1})
+    assert off.dtype == on.dtype and off.tobytes() == on.tobytes()
+
+
 def test_complex_single():
     (y,) = run_block("blk_matrixonenorm", params(), [np.array([[[3 + 4j]]], np.complex64)])
     assert y.dtype == np.float32 and y.ravel()[0] == 5

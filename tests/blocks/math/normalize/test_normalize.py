@@ -34,11 +34,14 @@ def sequential(v, bias, two_norm):
 @pytest.mark.parametrize("dtype", [np.float64, np.float32, np.complex128, np.complex64])
 @pytest.mark.parametrize("norm", [1, 2])
 @pytest.mark.parametrize("over, axis", [(1, 0), (2, 1)])
-def test_against_sequential_model_and_numpy(dtype, norm, over, axis):
+@pytest.mark.parametrize("logging", [False, True], ids=["", "range_logging"])
+def test_against_sequential_model_and_numpy(dtype, norm, over, axis, logging):
+    # Range logging runs floating data of the squared norm through the fixed-point cache.
     x = rng.standard_normal((2, 4, 3)).astype(dtype)
     if np.iscomplexobj(x):
         x = x + 1j * rng.standard_normal(x.shape).astype(dtype)
-    (y,) = run_block("blk_normalize", params(bias=0.25, norm=norm, over=over), [x])
+    settings = {"min_max_overflow_logging": 1} if logging else None
+    (y,) = run_block("blk_normalize", params(bias=0.25, norm=norm, over=over), [x], settings=settings)
     y = y.reshape(x.shape)
     for s in range(2):
         expected = np.apply_along_axis(sequential, axis, x[s], 0.25, norm == 1)

@@ -151,3 +151,17 @@ def test_long_channels_indices(sort, direction):
             else:
                 a = np.argsort(k, kind="stable")
                 np.testing.assert_array_equal(i, a if direction == 1 else a[::-1])
+
+
+@pytest.mark.parametrize("dtype", [np.complex128, np.complex64])
+@pytest.mark.parametrize("sort", [QUICK, INSERTION])
+@pytest.mark.parametrize("direction", [1, 2])
+def test_range_logging_keeps_complex_order(dtype, sort, direction):
+    # Small integer parts: many equal magnitudes, and real parts that order otherwise.
+    ints = np.random.default_rng(5)
+    x = (ints.integers(-3, 4, (3, 9, 2)) + 1j * ints.integers(-3, 4, (3, 9, 2))).astype(dtype)
+    off = run_block("blk_sort", params(direction, 1, sort), [x], outputs=2)
+    on = run_block("blk_sort", params(direction, 1, sort), [x], outputs=2,
+                   settings={"min_max_overflow_logging": 1})
+    for a, b in zip(off, on):
+        assert a.dtype == b.dtype and a.tobytes() == b.tobytes()

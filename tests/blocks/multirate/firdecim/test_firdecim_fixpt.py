@@ -158,3 +158,30 @@ def logged_labels(structure, processing):
 @pytest.mark.parametrize("structure", [DF, TDF], ids=["df", "tdf"])
 def test_range_logs_are_saved_once_per_label_in_label_order(structure, processing):
     assert logged_labels(structure, processing) == ["Accumulator", "Output", "Product output"]
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.complex128, np.complex64])
+@pytest.mark.parametrize("taps", [9, 80], ids=["short", "long"])
+def test_range_logging_keeps_floating_bits(dtype, taps):
+    """Range logging runs floating frames through the fixed-point cache, which must sum as the
+    floating step does: long phases (the floating step's span dot products) as well as short."""
+    rng = np.random.default_rng(taps)
+    params = parameters(h=rng.uniform(-0.5, 0.5, taps), D=2, rate=SINGLE_RATE, processing=FRAME, structure=DF)
+    x = rng.uniform(-1, 1, (40, 2))
+    if np.dtype(dtype).kind == "c":
+        x = x + 1j * rng.uniform(-1, 1, x.shape)
+    outputs = []
+    with tempfile.TemporaryDirectory() as folder:
+        np.save(os.path.join(folder, "x.npy"), x.astype(dtype))
+        for settings in ({}, {"min_max_overflow_logging": 1}):
+            model = {"steps": 5, "settings": settings,
+                     "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": 8},
+                                {"name": "f", "deliverable": "blk_firdecim", "parameters": params},
+                                {"name": "y", "sink": "npy"}],
+                     "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
+            path = os.path.join(folder, "model.json")
+            with open(path, "w") as f:
+                json.dump(model, f)
+            outputs.append(np.asarray(orvane.run_model(path)["y"]))
+    off, on = outputs
+    assert off.dtype == on.dtype and off.tobytes() == on.tobytes()

@@ -67,3 +67,30 @@ def test_output_rounds_once_and_saturates(rounding):
     q = acc >> shift if rounding == FLOOR else (acc + (1 << (shift - 1))) >> shift
     np.testing.assert_array_equal(y, np.clip(q, -2**15, 2**15 - 1))
     assert np.any(np.abs(q) > 2**15), "the case must saturate somewhere"
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.complex128, np.complex64])
+@pytest.mark.parametrize("frame", [30, 300], ids=["small_work", "large_work"])
+def test_range_logging_keeps_floating_bits(dtype, frame):
+    """Range logging runs floating frames through the fixed-point cache, which must sum as the
+    floating cache does: a large work's ring segments summed apart, a small one's in one run."""
+    rng = np.random.default_rng(frame)
+    params = parameters(h=rng.uniform(-1, 1, 60), L=5, M=3)
+    x = rng.uniform(-1, 1, (2 * frame, 2))
+    if np.dtype(dtype).kind == "c":
+        x = x + 1j * rng.uniform(-1, 1, x.shape)
+    outputs = []
+    with tempfile.TemporaryDirectory() as folder:
+        np.save(os.path.join(folder, "x.npy"), x.astype(dtype))
+        for logging in ({}, {"min_max_overflow_logging": 1}):
+            model = {"steps": 2, "settings": logging,
+                     "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame},
+                                {"name": "f", "deliverable": "blk_firratechange", "parameters": params},
+                                {"name": "y", "sink": "npy"}],
+                     "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
+            path = os.path.join(folder, "model.json")
+            with open(path, "w") as f:
+                json.dump(model, f)
+            outputs.append(np.asarray(orvane.run_model(path)["y"]))
+    off, on = outputs
+    assert off.dtype == on.dtype and off.tobytes() == on.tobytes()
