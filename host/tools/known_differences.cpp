@@ -37,11 +37,6 @@ const std::vector<KnownDifference> &knownDifferences() {
        "of its radix-2 FFTs as multiplication-free, where the run-time kernels multiply them by the table's factor "
        "(1, cos(pi/2)), whose second part is not exactly 0 (last-bit differences; single precision gives the "
        "widest); the time domain matches bit for bit"},
-      {"blk_logicconvert", 0,
-       "a boolean output of the generated code is the code's conversion to boolean, as the block's description "
-       "of its code gives it (any value other than 0, NaN and infinities included, gives 1), where the simulation "
-       "stores the integer part of the value in the byte (2.7 gives 2, NaN and infinities 0): the two agree on "
-       "logic values only, and the check compares booleans exactly"},
   };
   return table;
 }

@@ -419,6 +419,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     for (const std::string &b : blocks) {
       CG::BlockCodeContext &ctx = session.context(b);
       for (size_t i = 0; i < ctx.params.size(); ++i) t.storage.push_back(ctx.paramVar(static_cast<int>(i)));
+      t.blocks.push_back(&ctx);
     }
     programSpec.tuning.push_back(std::move(t));
   }

@@ -319,9 +319,11 @@ void mdlVEL(TesStruct *S) {
 
 }  // namespace
 
-void generateOffsetCode(TesStruct *S, void *cgHandle, int mode);
+void generateOffsetCode(TesStruct *S, void *cgHandle, int mode, int action);
 
-void mdlVELCG(TesStruct *S, void *cgHandle) { generateOffsetCode(S, cgHandle, paramInt(S, kMode)); }
+void mdlVELCG(TesStruct *S, void *cgHandle) {
+  generateOffsetCode(S, cgHandle, paramInt(S, kMode), paramInt(S, kAction));
+}
 
 }  // namespace offset
 

@@ -1,7 +1,9 @@
 // The offset block's generated output function: per pair, the output zero filled, then the run
 // time's copy for the offset read from the offset port (in range: the elements the mode drops or
-// keeps; below 0 or beyond the width: everything or nothing; NaN: nothing). The out-of-range
-// action raises nothing in generated code, so every pair is computed at every hit.
+// keeps; below 0 or beyond the width: everything or nothing; NaN: nothing). When the dialog warns
+// about or refuses an offset out of range, the later pairs of that hit are left as they were, as
+// in the simulation; the generated program raises neither, so the error action behaves as the
+// warning does (the simulation stops the run there instead).
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
 #include <tes.h>
@@ -23,8 +25,8 @@ const char *const kFile = "dsp/blocks/blk_offset";
 
 class VELCGOffset : public DSPCG::CoreCtx {
  public:
-  VELCGOffset(void *handle, TesStruct *S, bool fromEnd, bool keep)
-      : CoreCtx(handle, 0, 0), S_(S), fromEnd_(fromEnd), keep_(keep) {}
+  VELCGOffset(void *handle, TesStruct *S, bool fromEnd, bool keep, bool stopsOutOfRange)
+      : CoreCtx(handle, 0, 0), S_(S), fromEnd_(fromEnd), keep_(keep), stops_(stopsOutOfRange) {}
 
   void config() override { hasOutputFcn(true); }
 
@@ -33,13 +35,24 @@ class VELCGOffset : public DSPCG::CoreCtx {
     k_.rebind(localIdxVar(sint32T(), "k", kFile, __LINE__));
     j_.rebind(localIdxVar(sint32T(), "j", kFile, __LINE__));
     count_.rebind(localIdxVar(sint32T(), "count", kFile, __LINE__));
-    for (int i = 0; i < tqGetNumOutputPorts(S_); ++i) pair(i);
+    const int pairs = tqGetNumOutputPorts(S_);
+    // stopped: an earlier pair of this hit had its offset out of range.
+    const bool skips = stops_ && pairs > 1;
+    if (skips) {
+      stopped_.rebind(localIdxVar(sint32T(), "stopped", kFile, __LINE__));
+      append(stopped_ = int64_t(0), kFile, __LINE__);
+    }
+    for (int i = 0; i < pairs; ++i) {
+      if (skips && i > 0) beginIf(stopped_ == idxConst(0), kFile, __LINE__);
+      pair(i, skips && i + 1 < pairs);
+      if (skips && i > 0) endIf(kFile, __LINE__);
+    }
   }
 
  private:
   NumRef flat(const NumRef &r) { return toStaticSingletonMatrix(r, 1); }
 
-  void pair(int i) {
+  void pair(int i, bool marksStop) {
     NumRef u = flat(getInputNumRef(2 * i)), y = flat(getOutputNumRef(i));
     const int64_t L = tqGetOutputPortWidth(S_, i);
     beginCFor(j_ = int64_t(0), j_ < idxConst(L), ++j_, kFile, __LINE__);
@@ -69,11 +82,18 @@ class VELCGOffset : public DSPCG::CoreCtx {
     endCFor(kFile, __LINE__);
     // Out of range: below 0 the drop modes keep everything, beyond W the keep modes do.
     const int64_t all = std::min<int64_t>(W_, L);
-    if (!keep_ && isSigned) {
-      beginElseIf(x < numConst(0.0, t), kFile, __LINE__);
-      copyAll(u, y, all);
-    } else if (keep_) {
-      beginElseIf(x > numConst(static_cast<double>(W_), t), kFile, __LINE__);
+    const bool copies = keep_ || isSigned;
+    if (marksStop) {
+      // Every offset out of range (NaN too) stops the later pairs.
+      beginElse(kFile, __LINE__);
+      if (copies) {
+        beginIf(keep_ ? x > numConst(static_cast<double>(W_), t) : x < numConst(0.0, t), kFile, __LINE__);
+        copyAll(u, y, all);
+        endIf(kFile, __LINE__);
+      }
+      append(stopped_ = int64_t(1), kFile, __LINE__);
+    } else if (copies) {
+      beginElseIf(keep_ ? x > numConst(static_cast<double>(W_), t) : x < numConst(0.0, t), kFile, __LINE__);
       copyAll(u, y, all);
     }
     endIf(kFile, __LINE__);
@@ -86,15 +106,15 @@ class VELCGOffset : public DSPCG::CoreCtx {
   }
 
   TesStruct *S_;
-  bool fromEnd_, keep_;
+  bool fromEnd_, keep_, stops_;
   int64_t W_ = 0;
-  IdxRef k_, j_, count_;
+  IdxRef k_, j_, count_, stopped_;
 };
 
 }  // namespace
 
-void generateOffsetCode(TesStruct *S, void *cgHandle, int mode) {
-  VELCGOffset generator(cgHandle, S, mode == 2 || mode == 4, mode == 3 || mode == 4);
+void generateOffsetCode(TesStruct *S, void *cgHandle, int mode, int action) {
+  VELCGOffset generator(cgHandle, S, mode == 2 || mode == 4, mode == 3 || mode == 4, action != 1);
   generator.constructCode();
 }
 

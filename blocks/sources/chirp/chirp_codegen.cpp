@@ -2,7 +2,10 @@
 // accumulated phase and stores the sweep constants and direction of setupSweep; each sample then
 // takes the phase of the run time's chirpPhase in the output's precision (both directions, chosen
 // by SWEEP_DIRECTION), reduced by whole turns, outputs the cosine of it plus the accumulated and
-// initial phases, and advances the time, restarting the sweep after each period.
+// initial phases, and advances the time, restarting the sweep after each period. When the
+// frequencies, the target time or the sweep time are tuned, the process-parameters function sets
+// the sweep constants and direction up again from the run-time parameters, as the simulation
+// does from the tuned values.
 #include <cg/dspcg.h>
 #include <tes.h>
 
@@ -27,7 +30,7 @@ namespace dw {
 constexpr int kCurrentStep = 0, kDirection = 1, kAccPhase = 2, kBeta = 3, kMinFreq = 4, kPeriodTheta = 5;
 }
 namespace rtp {
-constexpr int kPeriodSweep = 0, kPhase = 1, kTimeTarget = 2, kInitialFreq = 3;
+constexpr int kPeriodSweep = 0, kPhase = 1, kTimeTarget = 2, kInitialFreq = 3, kFreqTarget = 4;
 }
 
 template <class R>
@@ -38,6 +41,64 @@ class VELCGChirp : public DSPCG::CoreCtx {
   void config() override {
     hasInitializeFcn(true);
     hasOutputFcn(true);
+    hasProcessParametersFcn(true);
+  }
+
+  // setupSweep over the run-time parameters: the differences and quotients of the set-up in
+  // double, the rest in the output's precision.
+  void generateProcessParametersFcn() override {
+    T_ = single() ? singleT() : doubleT();
+    const Type D = doubleT();
+    const NumVal f0 = param(rtp::kInitialFreq), f1 = param(rtp::kFreqTarget), tg = param(rtp::kTimeTarget);
+    const NumVal T = param(rtp::kPeriodSweep);
+    const NumVal f0d = cast(f0, D), f1d = cast(f1, D), tgd = cast(tg, D), Td = cast(T, D);
+    NumRef B = localNumVar(T_, "beta", kFile, __LINE__), M = localNumVar(T_, "minFreq", kFile, __LINE__);
+    NumRef d = localNumVar(D, "d", kFile, __LINE__);
+    const bool refusesDecrease = c_.kind == kLogarithmic;
+    // The simulation refuses a decreasing logarithmic sweep and keeps its constants.
+    if (refusesDecrease) beginIf(f1d - f0d >= numConst(0.0, D), kFile, __LINE__);
+    append(d = libm("fabs", D, {f1d - f0d}), kFile, __LINE__);
+    switch (c_.kind) {
+      case kSweptCosine:
+      case kLinear:
+        append(B = cast(d / tgd, T_), kFile, __LINE__);
+        beginIf(f1 > f0, kFile, __LINE__);
+        append(M = f0, kFile, __LINE__);
+        beginElse(kFile, __LINE__);
+        append(M = f0 - B * T, kFile, __LINE__);
+        endIf(kFile, __LINE__);
+        append(dwork(dw::kPeriodTheta) = c_.kind == kSweptCosine ? B * T * T + T * M : k(0.5) * T * B * T + T * M,
+               kFile, __LINE__);
+        break;
+      case kLogarithmic:
+        append(B = 0.0, kFile, __LINE__);
+        append(M = 0.0, kFile, __LINE__);
+        beginIf(logicalAnd(f1 > f0, f0 > k(0.0)), kFile, __LINE__);
+        append(M = cast(f1d / f0d, T_), kFile, __LINE__);
+        append(B = tg / libm(single() ? "logf" : "log", T_, {M}), kFile, __LINE__);
+        endIf(kFile, __LINE__);
+        append(dwork(dw::kPeriodTheta) = (libm(single() ? "powf" : "pow", T_, {M, T / tg}) - k(1.0)) * (f0 * B),
+               kFile, __LINE__);
+        break;
+      default:
+        beginIf(f1 > f0, kFile, __LINE__);
+        append(B = cast(d / (tgd * tgd), T_), kFile, __LINE__);
+        append(M = f0, kFile, __LINE__);
+        beginElse(kFile, __LINE__);
+        append(B = cast(d / (numConst(2.0, D) * Td - tgd) / tgd, T_), kFile, __LINE__);
+        append(M = f0 - B * T * T, kFile, __LINE__);
+        endIf(kFile, __LINE__);
+        append(dwork(dw::kPeriodTheta) = (B / k(3.0)) * cast(Td * Td * Td, T_) + T * M, kFile, __LINE__);
+        break;
+    }
+    append(dwork(dw::kBeta) = B, kFile, __LINE__);
+    append(dwork(dw::kMinFreq) = M, kFile, __LINE__);
+    beginIf(f1 <= f0, kFile, __LINE__);
+    append(dwork(dw::kDirection) = 1.0, kFile, __LINE__);
+    beginElse(kFile, __LINE__);
+    append(dwork(dw::kDirection) = 0.0, kFile, __LINE__);
+    endIf(kFile, __LINE__);
+    if (refusesDecrease) endIf(kFile, __LINE__);
   }
 
   void generateInitializeFcn() override {

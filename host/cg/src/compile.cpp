@@ -49,7 +49,10 @@ ProcessResult runProcess(const std::vector<std::string> &argv, const fs::path &w
                          double timeoutSeconds, const fs::path &stdinPath) {
   ProcessResult r;
   if (argv.empty()) return r;
-  const fs::path outPath = workDir / ".stdout", errPath = workDir / ".stderr";
+  // The captured output goes to a private folder: several processes may run in one workDir at
+  // once (the check runs programs where the model's relative paths lead), and nothing is left there.
+  const TempDir capture("tessaryn-run");
+  const fs::path outPath = capture.path() / "stdout", errPath = capture.path() / "stderr";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   const std::string in = stdinPath.empty() ? std::string("/dev/null") : stdinPath.string();

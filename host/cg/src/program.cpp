@@ -128,9 +128,21 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
     return s;
   };
 
+  // The tuned blocks' process_parameters functions, once the step's task times are set.
+  auto tuningCalls = [&](const std::string &ind) {
+    std::string s;
+    for (const ProgramTuning &t : programSpec.tuning) {
+      std::string calls;
+      for (const BlockCodeContext *b : t.blocks)
+        if (const Function *f = b->function("process_parameters")) calls += ind + "  " + f->name + "();\n";
+      if (!calls.empty()) s += ind + "if (k == " + std::to_string(t.step) + "LL) {\n" + calls + ind + "}\n";
+    }
+    return s;
+  };
   std::string m = "  cg_prog_step = 0;\n";
   m += signals(true, -1, "  ") + inTask("output", -1, "  ") + signals(false, -1, "  ");
-  m += "  for (k = 0; k < steps; ++k) {\n    cg_prog_step = k;\n" + tuningReads("    ") + taskTimeUpdates(programSpec, nt, "    ");
+  m += "  for (k = 0; k < steps; ++k) {\n    cg_prog_step = k;\n" + tuningReads("    ") + taskTimeUpdates(programSpec, nt, "    ") +
+       tuningCalls("    ");
   if (programSpec.multitasking) {
     for (size_t t = 0; t < nt; ++t) {
       const int task = static_cast<int>(t);

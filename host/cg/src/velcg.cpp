@@ -183,8 +183,8 @@ Builder &VELCGCtx::cgBuilder() {
 
 void VELCGCtx::constructCode() {
   config();
-  static const char *const roles[5] = {"start", "initialize", "output", "update", "terminate"};
-  for (int i = 0; i < 5; ++i) {
+  static const char *const roles[6] = {"start", "initialize", "output", "update", "terminate", "process_parameters"};
+  for (int i = 0; i < 6; ++i) {
     if (!has_[i]) continue;
     Builder &b = cgBuilder();
     b.setFunction(block_->openFunction(roles[i]));
@@ -194,7 +194,8 @@ void VELCGCtx::constructCode() {
       case 1: initialize(); break;
       case 2: output(); break;
       case 3: update(); break;
-      default: terminate(); break;
+      case 4: terminate(); break;
+      default: processParameters(); break;
     }
     if (!taskStack_.empty()) fail("task section left open in the " + currentRole_ + " function");
     if (b.hasOpenScopes()) fail("loop or conditional left open in the " + currentRole_ + " function");

@@ -228,9 +228,9 @@ TEST_F(Codegen, UnsupportedModelsAreRefused) {
   } cases[] = {
       {"no_generator",
        R"({"steps": 2, "blocks": [{"name": "x", "source": "constant", "value": 1},
-          {"name": "g", "deliverable": "tst_eng_downsample", "parameters": [2]}, {"name": "y", "sink": "npy"}],
+          {"name": "g", "deliverable": "tst_eng_passthrough", "parameters": []}, {"name": "y", "sink": "npy"}],
           "lines": [{"from": "x", "to": "g"}, {"from": "g", "to": "y"}]})",
-       "block 'g' (tst_eng_downsample) has no code generator (method code 135)"},
+       "block 'g' (tst_eng_passthrough) has no code generator (method code 135)"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -77,6 +77,13 @@ class VELCGSine2Discrete : public VELCGSine2Base {
 class VELCGSine2Trig : public VELCGSine2Discrete {
  public:
   using VELCGSine2Discrete::VELCGSine2Discrete;
+  void config() override {
+    VELCGSine2Discrete::config();
+    hasProcessParametersFcn(true);
+  }
+  // Tuned amplitude, frequency or phase: the running phase seeded again at the current time, as
+  // the simulation does when it processes the tuned values.
+  void generateProcessParametersFcn() override { generateStateSetup(false); }
   void generateOutputFcn() override;
   void generateStateSetup(bool resetToTimeZero) override;
 };

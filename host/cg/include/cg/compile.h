@@ -36,7 +36,7 @@ struct ProcessResult {
 
 // Runs argv[0] (looked up on PATH when it has no slash) with the arguments as given, standard
 // input from `stdinPath` (empty: /dev/null), in `workDir`. Output is collected through files in
-// workDir. The process is killed after `timeoutSeconds`.
+// a temporary folder of its own. The process is killed after `timeoutSeconds`.
 ProcessResult runProcess(const std::vector<std::string> &argv, const std::filesystem::path &workDir,
                          double timeoutSeconds = 60, const std::filesystem::path &stdinPath = {});
 

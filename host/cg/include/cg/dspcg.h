@@ -40,6 +40,7 @@ class CoreCtx : public VELCG::ControlPortVELCGCtx, public ConstructionFacade {
   virtual void generateInitializeFcn() {}
   virtual void generateUpdateFcn() {}
   virtual void generateTerminateFcn() {}
+  virtual void generateProcessParametersFcn() {}
 
   // The node interface of the base builds with this facade.
   CG::Builder &cgBuilder() override { return *this; }
@@ -89,6 +90,7 @@ class CoreCtx : public VELCG::ControlPortVELCGCtx, public ConstructionFacade {
   void output() override { generateOutputFcn(); }
   void update() override { generateUpdateFcn(); }
   void terminate() override { generateTerminateFcn(); }
+  void processParameters() override { generateProcessParametersFcn(); }
 
  private:
   std::vector<std::string> knobs_;

@@ -39,6 +39,9 @@ struct ProgramEnable {
 struct ProgramTuning {
   int64_t step = 0;
   std::vector<Var *> storage;
+  // The tuned blocks: their process_parameters functions run once the task times of the step
+  // are set, before any task of the step.
+  std::vector<const BlockCodeContext *> blocks;
 };
 
 struct ProgramSpec {

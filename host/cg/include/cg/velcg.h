@@ -112,6 +112,9 @@ class VELCGCtx {
   virtual void setDims() {}
   virtual void constCode() {}
   virtual void terminate() {}
+  // Run by the program right after it has taken tuned run-time parameters of the block, at the
+  // step the simulation processes them (its task times already those of that step).
+  virtual void processParameters() {}
   virtual void cleanupRuntimeResources() {}
   virtual void testInterface() {}
   virtual void config() = 0;
@@ -127,6 +130,7 @@ class VELCGCtx {
   void hasStartFcn(bool v) { has_[0] = v; }
   void hasUpdateFcn(bool v) { has_[3] = v; }
   void hasTerminateFcn(bool v) { has_[4] = v; }
+  void hasProcessParametersFcn(bool v) { has_[5] = v; }
 
   CGIR_Block_IF *getVelBlock() { return &blockIf_; }
   CG::BlockCodeContext *blockContext() const { return block_; }
@@ -207,7 +211,7 @@ class VELCGCtx {
   std::vector<int> taskIds_;
 
  private:
-  bool has_[5] = {false, false, false, false, false};
+  bool has_[6] = {false, false, false, false, false, false};
   std::unique_ptr<CG::Builder> ownBuilder_;
 };
 

@@ -1,8 +1,12 @@
 // Two-rate block with per-port sample times: the output runs N times slower than the input
 // (dialog parameter 1 = N) and shows the sum of the previous N inputs, latched when the N-th
-// arrives. Records each outputs call with its task id and sample-hit answers.
+// arrives. Records each outputs call with its task id and sample-hit answers. Its code generator
+// (method code 135) computes the same sums under the same sample hits.
 #include "test_block.h"
 
+#include <cg/dspcg.h>
+
+#include <algorithm>
 #include <cmath>
 
 const char *const kTestBlockName = "tst_eng_downsample";
@@ -74,9 +78,81 @@ void outputs(TesStruct *S, int tid) {
   }
 }
 
+// The generated code over the block's storage and work vectors. Multitasking: the latched sums
+// reach the output in the output task's section and the input task's section accumulates, as
+// the tasks call the block. Single-tasking: one section of the faster task does both in the
+// order of the outputs method, each under its port's hit.
+class DownsampleGenerator : public DSPCG::CoreCtx {
+ public:
+  explicit DownsampleGenerator(void *handle, TesStruct *S) : CoreCtx(handle, 3, 0), S_(S) {}
+  void config() override { hasOutputFcn(true); }
+  void generateOutputFcn() override {
+    const int tIn = tqGetSampleTimeTaskID(S_, tqGetInputPortSampleTimeIndex(S_, 0));
+    const int tOut = tqGetSampleTimeTaskID(S_, tqGetOutputPortSampleTimeIndex(S_, 0));
+    if (tqIsMultiTasking(S_) && tIn != tOut) {
+      startCodeForTID(tOut, __FILE__, __LINE__);
+      declareIndex();
+      emitOutput();
+      endCodeForTID(tOut);
+      startCodeForTID(tIn, __FILE__, __LINE__);
+      declareIndex();
+      emitInput();
+      endCodeForTID(tIn);
+      return;
+    }
+    const int t = std::min(tIn, tOut);
+    startCodeForTID(t, __FILE__, __LINE__);
+    declareIndex();
+    if (tOut != t) beginIf(isSpecialSampleHitIdxVal(t, tOut), __FILE__, __LINE__);
+    emitOutput();
+    if (tOut != t) endIf(__FILE__, __LINE__);
+    if (tIn != t) beginIf(isSpecialSampleHitIdxVal(t, tIn), __FILE__, __LINE__);
+    emitInput();
+    if (tIn != t) endIf(__FILE__, __LINE__);
+    endCodeForTID(t);
+  }
+
+ private:
+  DSPCG::NumRef flat(const DSPCG::NumRef &r) { return toStaticSingletonMatrix(r, 1); }
+  // Each section is a function of its own, with its own loop index.
+  void declareIndex() { i_.rebind(localIdxVar(sint32T(), "i", __FILE__, __LINE__)); }
+  DSPCG::IdxVal width() { return idxConst(tqGetInputPortWidth(S_, 0)); }
+
+  void emitOutput() {
+    DSPCG::NumRef y = flat(getOutputNumRef(0)), latched = flat(getDWorkNumRef(1));
+    beginCFor(i_ = int64_t(0), i_ < width(), ++i_, __FILE__, __LINE__);
+    append(y[i_] = latched[i_], __FILE__, __LINE__);
+    endCFor(__FILE__, __LINE__);
+  }
+
+  void emitInput() {
+    DSPCG::NumRef u = flat(getInputNumRef(0)), acc = flat(getDWorkNumRef(0));
+    DSPCG::NumRef latched = flat(getDWorkNumRef(1)), phase = flat(getDWorkNumRef(2));
+    beginCFor(i_ = int64_t(0), i_ < width(), ++i_, __FILE__, __LINE__);
+    append(acc[i_] += u[i_], __FILE__, __LINE__);
+    endCFor(__FILE__, __LINE__);
+    append(phase[int64_t(0)] += 1.0, __FILE__, __LINE__);
+    beginIf(phase[int64_t(0)] >= numConst(ratio(S_), doubleT()), __FILE__, __LINE__);
+    beginCFor(i_ = int64_t(0), i_ < width(), ++i_, __FILE__, __LINE__);
+    append(latched[i_] = acc[i_], __FILE__, __LINE__);
+    append(acc[i_] = 0.0, __FILE__, __LINE__);
+    endCFor(__FILE__, __LINE__);
+    append(phase[int64_t(0)] = 0.0, __FILE__, __LINE__);
+    endIf(__FILE__, __LINE__);
+  }
+
+  TesStruct *S_;
+  DSPCG::IdxRef i_;
+};
+
+void codeGen(TesStruct *S, void *handle) {
+  DownsampleGenerator g(handle, S);
+  g.constructCode();
+}
+
 }  // namespace
 
-void installTestBlockMethods(TesMethodTable &m, TesMethodExtension &) {
+void installTestBlockMethods(TesMethodTable &m, TesMethodExtension &x) {
   testblock::installInheritingPortMethods(m);
   m.mdlInitializeSizes = sizes;
   m.mdlSetInputPortSampleTime = inRate;
@@ -84,4 +160,5 @@ void installTestBlockMethods(TesMethodTable &m, TesMethodExtension &) {
   m.mdlInitializeSampleTimes = sampleTimes;
   m.mdlSetWorkWidths = workWidths;
   m.mdlOutputs = outputs;
+  x.mdlVELCG = codeGen;
 }

@@ -63,3 +63,9 @@ singles = {"class": "single", "value": [[0.5], [2.49], [3], [-0.25], [8], [1], [
 write("offset_drop_first_int16_single_offsets", [1, 3, 2, 7, 1],
       [(signal("u%d" % i, {"class": "int16", "value": rng.integers(-500, 500, (STEPS, 4)).tolist()}), signal("k%d" % i, singles))
        for i in range(3)])
+# Keep the first k of three pairs, double offsets warned about: a NaN, a negative offset and one
+# beyond the width in the first or second pair leave the later outputs as they were.
+write("offset_keep_first_double_warn_three_pairs", [3, 3, 1, 4, 2],
+      [(data("u0", 4), signal("k0", [[1], ["nan"], [2], [5], [0], [4], [-1], [3]])),
+       (data("u1", 4), signal("k1", [[2], [1], [7], [3], [1.5], [-2], [2], [0]])),
+       (data("u2", 4), signal("k2", [[3], [3], [1], [2], [2], [4], [1], [4]]))])

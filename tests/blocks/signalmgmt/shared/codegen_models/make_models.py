@@ -110,3 +110,12 @@ model("signalprops_mode2", "blk_signalprops", [2, 3, 3, 3, 3, 3, 6, 1, 1, 4, 1],
 model("frameconvert_to_samples", "blk_frameconvert", [0, 2], [signal("x", x3, 4)], 6)
 model("frameconvert_reference", "blk_frameconvert", [1, 1], [signal("x", x3, 4), signal("r", x2[:, :1], 1)], 6)
 model("contigcopy_complex", "blk_contigcopy", [], [signal("x", c2, 2)], 12)
+
+# Logic conversion of values other than 0 and 1 to a boolean: the integer part modulo 256 in the
+# byte, 0 for NaN and infinities; in double and in single.
+odd = [[2.7, -1, 256], [300.5, -0.5, "nan"], ["inf", "-inf", 255.9], [1, 0, -257.25]]
+ref = [[1.0]] * len(odd)
+for cls, other in (("double", "single"), ("single", "single")):
+    model("logicconvert_%s_beyond_logic_values_to_boolean" % cls, "blk_logicconvert", [],
+          [{"source": "signal", "value": {"class": cls, "value": odd}},
+           {"source": "signal", "value": {"class": other, "value": ref}}], len(odd))

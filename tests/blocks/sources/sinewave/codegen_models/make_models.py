@@ -1,5 +1,6 @@
 """Writes the sine wave code-generation models: every mode, real and complex, double and single,
-full and quarter tables (per channel and shared), integer and fixed-point table outputs."""
+full and quarter tables (per channel and shared), integer and fixed-point table outputs, and the
+trigonometric mode with its amplitude, frequency and phase tuned during the run."""
 
 import json
 import os
@@ -35,9 +36,29 @@ MODELS = {
                                                         spf=4, dtype=-2, wl=18, fl=14), 5),
 }
 
+
+def tuned(events):
+    """(step, dialog parameter number from 1, value) as the model's tuning events."""
+    return {"tune": [{"step": k, "block": "s", "parameter": p, "value": v} for k, p, v in events]}
+
+
+# Frequency, then amplitude, then phase tuned: the running phase starts again at the step's time.
+TUNED = {
+    "trig_double_real_frames_tuned": (parameters(A, F, P, method=TRIG, spf=16, frame=1), 7,
+                                      tuned([(2, 2, [90.0, -37.0, 400.0]), (4, 1, [2.0, 1.0, 0.5]),
+                                             (5, 3, [0.0, 3.0, -1.25])])),
+    "trig_single_complex_tuned": (parameters(A, F, P, method=TRIG, spf=4, complexity=COMPLEX, dtype=1), 8,
+                                  tuned([(3, 2, [250.0, 12.5, -125.0]), (3, 3, [1.0, 0.5, 2.0]),
+                                         (6, 1, [0.5, 0.25, 4.0])])),
+}
+
 if __name__ == "__main__":
     folder = os.path.dirname(os.path.abspath(__file__))
     for name, (params, steps) in MODELS.items():
         with open(os.path.join(folder, name + ".json"), "w") as f:
             json.dump(model(params, steps), f)
+            f.write("\n")
+    for name, (params, steps, extra) in TUNED.items():
+        with open(os.path.join(folder, name + ".json"), "w") as f:
+            json.dump(model(params, steps, extra), f)
             f.write("\n")
