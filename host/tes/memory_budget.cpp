@@ -30,10 +30,10 @@ long long limitFromEnvironment() {
   return static_cast<long long>(value << shift);
 }
 
-long long halfOfMachineMemory() {
+long long quarterOfMachineMemory() {
   const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
   if (pages <= 0 || pageSize <= 0) return 1LL << 32;
-  return static_cast<long long>(pages) / 2 * pageSize;
+  return static_cast<long long>(pages) / 4 * pageSize;
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ namespace tes {
 long long modelMemoryLimit() {
   static const long long limit = [] {
     const long long fromEnvironment = limitFromEnvironment();
-    const long long value = fromEnvironment >= 0 ? fromEnvironment : halfOfMachineMemory();
+    const long long value = fromEnvironment >= 0 ? fromEnvironment : quarterOfMachineMemory();
     return value < kMinimumLimit ? kMinimumLimit : value;
   }();
   return limit;

@@ -120,7 +120,7 @@ bool allocateJacobianStorage(TesStruct *S);
 // ---- Model memory ------------------------------------------------------------------------------
 
 // The most bytes the buffers, work vectors, block tables and recordings of one model may take
-// together: TESSARYN_MEMORY_LIMIT (bytes, with an optional K, M or G suffix), else half the
+// together: TESSARYN_MEMORY_LIMIT (bytes, with an optional K, M or G suffix), else a quarter of the
 // machine's memory. What would pass it is refused before it is allocated: zero-filling a buffer
 // larger than the machine's memory gets the process killed rather than an error.
 long long modelMemoryLimit();
