@@ -329,6 +329,9 @@ class Sink : public HostBlock {
     const long long eb = tes::elementBytes(S, S->inputs[0].dataType, S->inputs[0].complexity);
     if (!u || n < 0 || eb <= 0) return;
     ++hits_;
+    // The recording's copies are charged to the model's memory: one hit's row for a file, every
+    // hit for a recording kept in memory.
+    if (record_.file.empty() || !stream_) chargeRecording(S, n * eb);
     if (!record_.file.empty()) {
       openStream(S);
       stream_->append(u, n);
@@ -356,6 +359,15 @@ class Sink : public HostBlock {
   const SinkRecord &record() const { return record_; }
 
  private:
+  static void chargeRecording(TesStruct *S, long long bytes) {
+    if (tes::chargeModelMemory(S, bytes)) return;
+    const std::string what = "its recording", size = std::to_string(bytes),
+                      limit = std::to_string(tes::modelMemoryLimit(S));
+    throw zeb::HostError("dsphost:engine:memoryLimit",
+                         S->blockPath + ": " + what + " would take " + size + " bytes, more than the memory limit",
+                         {S->blockPath, what, size, limit});
+  }
+
   void openStream(const TesStruct *S) {
     if (stream_ || finished_) return;
     layout_ = layoutOf(S, record_);

@@ -163,6 +163,15 @@ bool Simulation::Impl::enabledNow(BlockInstance &b) {
 }
 
 void Simulation::Impl::allocate() {
+  // The whole model's buffers are charged to its memory budget before any is allocated.
+  for (BlockInstance &b : blocks) {
+    std::string why;
+    bool overLimit = false;
+    if (tes::reserveBufferMemory(b.record.get(), &why, &overLimit)) continue;
+    if (!overLimit) fail(&b, "allocationFailed", {why});
+    fail(&b, "memoryLimit", {"its port buffers and work vectors", why,
+                             std::to_string(tes::modelMemoryLimit(b.record.get()))});
+  }
   for (BlockInstance &b : blocks) {
     std::string why;
     if (!tes::allocatePortBuffers(b.record.get(), &why) || !tes::allocateWorkVectors(b.record.get(), &why))

@@ -37,6 +37,45 @@ bool connectInput(TesStruct *S, int port, const void *sourceBuffer) {
   return true;
 }
 
+bool reserveBufferMemory(TesStruct *S, std::string *error, bool *overLimit) {
+  *overLimit = false;
+  long long total = 0;
+  auto add = [&](long long count, int dataType, int complexity, const std::string &what) {
+    long long bytes = 0;
+    if (!bufferBytes(S, count, dataType, complexity, &bytes)) {
+      if (error) *error = S->blockPath + ": " + what + " has no resolved size, data type or complexity";
+      return false;
+    }
+    // Each buffer is below kMaxBufferBytes, so the sum of a record's stays far from overflow
+    // until it passes any limit; stop adding once it does.
+    total = total > kMaxBufferBytes ? total : total + bytes;
+    return true;
+  };
+  for (size_t i = 0; i < S->outputs.size(); ++i) {
+    const TesPort &p = S->outputs[i];
+    if (!add(portElementCount(p), p.dataType, p.complexity, "output port " + std::to_string(i + 1))) return false;
+  }
+  for (size_t i = 0; i < S->inputs.size(); ++i) {
+    const TesPort &p = S->inputs[i];
+    if (p.connected) continue;
+    if (!add(portElementCount(p), p.dataType, p.complexity, "input port " + std::to_string(i + 1))) return false;
+  }
+  for (size_t i = 0; i < S->dworks.size(); ++i) {
+    const TesDWork &w = S->dworks[i];
+    if (!add(w.width, w.dataType, w.complexity, "work vector " + std::to_string(i) + " (" + w.name + ")"))
+      return false;
+  }
+  releaseModelMemory(S, S->bufferBytesCharged);
+  S->bufferBytesCharged = 0;
+  if (!chargeModelMemory(S, total)) {
+    *overLimit = true;
+    if (error) *error = std::to_string(total);
+    return false;
+  }
+  S->bufferBytesCharged = total;
+  return true;
+}
+
 bool allocatePortBuffers(TesStruct *S, std::string *error) {
   auto fail = [&](const char *kind, size_t port) {
     if (error)

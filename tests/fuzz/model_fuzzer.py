@@ -266,6 +266,9 @@ INTERNAL = re.compile(r"dsphost:internal:\w+")
 SANITIZER_OPTIONS = {
     "ASAN_OPTIONS": "detect_leaks=1:halt_on_error=1",
     "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
+    # Several cases run at once on a shared machine: each model may take this much for its
+    # buffers and tables (a huge size is refused with dsphost:engine:memoryLimit either way).
+    "TESSARYN_MEMORY_LIMIT": "512M",
 }
 
 

@@ -32,7 +32,11 @@ std::vector<double> polyphaseFILT(TesStruct *S, int *count, bool *isComplex) {
   const bool direct = filterStructure(S) == 1;
   *isComplex = h && qyIsComplex(h);
   *count = D * m;
-  std::vector<double> v(static_cast<size_t>(D) * m * (*isComplex ? 2 : 1), 0.0);
+  // D rows of m: a huge decimation factor is refused by the model's memory limit, not tried.
+  const long long elements = static_cast<long long>(D) * m * (*isComplex ? 2 : 1);
+  if (!tes::reserveModelMemory(S, elements * static_cast<long long>(sizeof(double)), "its polyphase coefficients"))
+    return {};
+  std::vector<double> v(static_cast<size_t>(elements), 0.0);
   BaseMsgID name;
   dspParam p(S, PRODUCT_PREFIX_DSP, param::kCoefficients, fragment(name, "mapBlkFIRFilterCoefficients"));
   if (hasError(S)) return v;

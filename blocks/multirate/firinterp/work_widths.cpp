@@ -39,7 +39,11 @@ std::vector<double> polyphaseCoefficients(TesStruct *S, int *count, bool *isComp
   const int N = getNumCoefficients(S), L = getInterpolationFactor(S), P = phaseLength(N, L);
   *isComplex = h && qyIsComplex(h);
   *count = L * P;
-  std::vector<double> v(static_cast<size_t>(L) * P * (*isComplex ? 2 : 1), 0.0);
+  // L phases of P: a huge interpolation factor is refused by the model's memory limit, not tried.
+  const long long elements = static_cast<long long>(L) * P * (*isComplex ? 2 : 1);
+  if (!tes::reserveModelMemory(S, elements * static_cast<long long>(sizeof(double)), "its polyphase coefficients"))
+    return {};
+  std::vector<double> v(static_cast<size_t>(elements), 0.0);
   BaseMsgID name;
   dspParam p(S, PRODUCT_PREFIX_DSP, param::kCoefficients, fragment(name, "mapBlkFIRFilterCoefficients"));
   if (hasError(S)) return v;

@@ -116,6 +116,28 @@ bool allocateWorkVectors(TesStruct *S, std::string *error);
 // work vectors used as discrete states, then of the inputs) and one more. False, leaving no
 // storage, for a block without one.
 bool allocateJacobianStorage(TesStruct *S);
+
+// ---- Model memory ------------------------------------------------------------------------------
+
+// The most bytes the buffers, work vectors, block tables and recordings of one model may take
+// together: TESSARYN_MEMORY_LIMIT (bytes, with an optional K, M or G suffix), else a quarter of the
+// machine's memory. What would pass it is refused before it is allocated: zero-filling a buffer
+// larger than the machine's memory gets the process killed rather than an error.
+long long modelMemoryLimit();
+// The limit of the model of S (its own when set, else the default).
+long long modelMemoryLimit(const TesStruct *S);
+// Charges bytes to the model of S; false, charging nothing, when the total would pass the limit.
+bool chargeModelMemory(TesStruct *S, long long bytes);
+// Returns bytes charged earlier.
+void releaseModelMemory(TesStruct *S, long long bytes);
+// chargeModelMemory for a table a block builds itself (`what` names it); a refusal sets the
+// error status "dsphost:engine:memoryLimit".
+bool reserveModelMemory(TesStruct *S, long long bytes, const std::string &what);
+// Charges what allocatePortBuffers and allocateWorkVectors will take, in place of the record's
+// earlier charge. False with a reason when a size or type is unresolved, or with *overLimit set
+// when the model would pass its limit; nothing is allocated either way.
+bool reserveBufferMemory(TesStruct *S, std::string *error, bool *overLimit);
+
 // After terminate: the engine clears the user-data slot itself.
 void clearUserData(TesStruct *S);
 

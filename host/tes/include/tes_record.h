@@ -232,6 +232,10 @@ struct TesModel {
   int currentTid = 0;
   // Registered data types, ids from kFirstRegisteredType.
   std::vector<tes::DataTypeInfo> registeredTypes;
+  // Memory charged to the model (buffers, work vectors, block tables, recordings) and its limit;
+  // a negative limit is the host's default (tes::modelMemoryLimit).
+  long long memoryCharged = 0;
+  long long memoryLimit = -1;
 };
 
 struct TesStruct_tag {
@@ -264,6 +268,8 @@ struct TesStruct_tag {
   std::vector<TesPort> outputs;
   int numDWork = 0;  // -1 = decided later
   std::vector<TesDWork> dworks;
+  // Bytes of port, ground and work-vector buffers charged to the model for this record.
+  long long bufferBytesCharged = 0;
   std::vector<TesRunTimeParam> runTimeParams;
 
   // Block callbacks and rules.

@@ -105,3 +105,41 @@ TEST_F(Allocation, WorkVectors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The model's memory budget: the buffers of a record are charged before they are allocated, a
+// record charged again replaces its earlier charge, and what would pass the limit is refused with
+// nothing charged (a block's own table too, with the host's message id).
+TEST_F(Allocation, ModelMemoryLimitRefusesBeforeAllocating) {
+  TesModel &model = *S->model;
+  const long long buffers = 5 * 2 + 2 * (3 * 2 * 2 * 4);  // the output and two ground buffers
+  model.memoryLimit = buffers + 8;
+  std::string error;
+  bool overLimit = true;
+  ASSERT_TRUE(tes::reserveBufferMemory(S.get(), &error, &overLimit)) << error;
+  EXPECT_FALSE(overLimit);
+  ASSERT_TRUE(tes::reserveBufferMemory(S.get(), &error, &overLimit)) << error;
+  EXPECT_EQ(model.memoryCharged, buffers);
+
+  EXPECT_FALSE(tes::reserveModelMemory(S.get(), 9, "its table"));
+  const std::string status = tes::errorStatus(S.get()) ? tes::errorStatus(S.get()) : "";
+  EXPECT_NE(status.find("dsphost:engine:memoryLimit"), std::string::npos) << status;
+  EXPECT_NE(status.find("m/T"), std::string::npos) << status;
+  EXPECT_EQ(model.memoryCharged, buffers);
+  tes::clearErrorStatus(S.get());
+  EXPECT_TRUE(tes::reserveModelMemory(S.get(), 8, "its table"));
+
+  ASSERT_TRUE(tes::reserveBufferMemory(S.get(), &error, &overLimit));  // unchanged buffers fit again
+  S->outputs[0].numDims = 1;  // 2 GiB of int16 for the output
+  S->outputs[0].dims[0] = 1 << 30;
+  EXPECT_FALSE(tes::reserveBufferMemory(S.get(), &error, &overLimit));
+  EXPECT_TRUE(overLimit);
+  EXPECT_EQ(model.memoryCharged, 8);  // the earlier buffer charge is returned, the new one refused
+  tqSetOutputPortDataType(S.get(), 0, -1);
+  EXPECT_FALSE(tes::reserveBufferMemory(S.get(), &error, &overLimit));
+  EXPECT_FALSE(overLimit);
+  EXPECT_NE(error.find("output port 1"), std::string::npos) << error;
+}
+
+}  // namespace
