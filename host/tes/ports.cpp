@@ -134,6 +134,20 @@ bool matrixWidth(int rows, int cols, int *width) {
   return true;
 }
 
+// matrixWidth for a block's port: a matrix of more elements than a port holds is refused, and
+// reported in the record's status, so that a block that returns on the refusal without a message
+// of its own does not leave the port smaller than what it will write.
+bool portMatrixWidth(TesStruct *S, bool input, int port, int rows, int cols, int *width) {
+  if (matrixWidth(rows, cols, width)) return true;
+  if (rows > 0 && cols > 0 && S)
+    tes::setErrorDiagnostic(S, {"dsphost:engine:widthOverflow",
+                                {{"string", S->blockPath},
+                                 {"string", std::string(input ? "input " : "output ") + std::to_string(port + 1)},
+                                 {"string", std::to_string(rows)},
+                                 {"string", std::to_string(cols)}}});
+  return false;
+}
+
 int callSetter(TesStruct *S, TesDimsSetter setter, int port, const DimsInfo *info) {
   if (!setter) return 1;
   return setter(S, port, info);
@@ -224,7 +238,7 @@ int tqSetOutputPortVectorDimension(TesStruct *S, int port, int width) {
 int tqSetInputPortMatrixDimensions(TesStruct *S, int port, int rows, int cols) {
   int dims[2] = {rows, cols};
   DimsInfo info = tqGetDefaultDimsInfo();
-  if (!matrixWidth(rows, cols, &info.width)) return 0;
+  if (!portMatrixWidth(S, true, port, rows, cols, &info.width)) return 0;
   info.numDims = 2;
   info.dims = dims;
   return callSetter(S, S->callInfo.setInputPortDims, port, &info);
@@ -232,7 +246,7 @@ int tqSetInputPortMatrixDimensions(TesStruct *S, int port, int rows, int cols) {
 int tqSetOutputPortMatrixDimensions(TesStruct *S, int port, int rows, int cols) {
   int dims[2] = {rows, cols};
   DimsInfo info = tqGetDefaultDimsInfo();
-  if (!matrixWidth(rows, cols, &info.width)) return 0;
+  if (!portMatrixWidth(S, false, port, rows, cols, &info.width)) return 0;
   info.numDims = 2;
   info.dims = dims;
   return callSetter(S, S->callInfo.setOutputPortDims, port, &info);
