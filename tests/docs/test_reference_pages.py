@@ -1,7 +1,6 @@
 """The reference pages under docs/: each is what scripts/reference_pages.py writes from its table,
 its example runs, and its parameter count is the one the deliverable expects (the deliverable
 refuses one parameter more, naming the count it wants)."""
-import importlib.util
 import json
 import os
 import re
@@ -17,9 +16,9 @@ import orvane
 SOURCE = os.environ.get("TESSARYN_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 DOCS = os.path.join(SOURCE, "docs")
 
-spec = importlib.util.spec_from_file_location("reference_pages", os.path.join(SOURCE, "scripts", "reference_pages.py"))
-pages = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(pages)
+# The page generator is a script of the source tree, imported from there.
+sys.path.insert(0, os.path.join(SOURCE, "scripts"))
+import reference_pages as pages  # noqa: E402
 
 TABLES = pages.load_tables()
 NAMES = sorted(TABLES)

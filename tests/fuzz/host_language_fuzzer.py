@@ -25,7 +25,6 @@ Every case is fixed by the seed and its number; a failure is replayed with --see
   host_language_fuzzer.py --build build-asan --sanitizer --seed 1 --cases 400
 """
 import argparse
-import concurrent.futures
 import copy
 import json
 import math
@@ -35,12 +34,12 @@ import re
 import signal
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 from host_values import decode  # noqa: E402
+from fuzz_runs import run_numbered_cases  # noqa: E402
 
 DEFAULT_CORPUS = HERE / "host_language_corpus.json"
 
@@ -546,52 +545,27 @@ def fuzz(args):
     env = child_environment(args)
     print(f"fuzz: seed {args.seed}, {len(names)} deliverables, {args.jobs} jobs"
           f"{', sanitizer runtimes preloaded' if args.sanitizer else ''}", flush=True)
-    deadline = time.monotonic() + 60 * args.minutes
-    numbers = [args.case] if args.case is not None else None
     done = failures = known = 0
     refusals = {}
-    next_number = 0
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        pending = set()
-
-        def submit():
-            nonlocal next_number
-            while len(pending) < 2 * args.jobs:
-                if numbers is not None:
-                    if not numbers:
-                        return
-                    n = numbers.pop()
-                elif time.monotonic() >= deadline or (args.cases and next_number >= args.cases):
-                    return
-                else:
-                    n = next_number
-                    next_number += 1
-                pending.add(pool.submit(run_case, args, env, n))
-
-        submit()
-        while pending:
-            finished, _ = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
-            for f in finished:
-                pending.discard(f)
-                number, status, output, fault = f.result()
-                done += 1
-                for ident in re.findall(r": ([a-z]+:[\w:]+)", next((l for l in output.splitlines()
-                                                                   if l.startswith("outcome: ")), "")):
-                    refusals[ident] = refusals.get(ident, 0) + 1
-                if not fault:
-                    continue
-                notes = next((l[len("notes: "):].split(", ") for l in output.splitlines()
-                              if l.startswith("notes: ")), [f"case {number}"])
-                reason = is_known(notes, output)
-                if reason:
-                    known += 1
-                    print(f"known: case {number} ({', '.join(notes)}): {reason}", flush=True)
-                    continue
-                failures += 1
-                lines = output.splitlines()
-                print(f"FAIL case {number} (replay: --seed {args.seed} --case {number}, --show prints it): {fault}\n"
-                      f"  {', '.join(notes)}\n--- output\n" + "\n".join(lines[:60]) + "\n---", flush=True)
-            submit()
+    run = lambda n: run_case(args, env, n)  # noqa: E731
+    for number, status, output, fault in run_numbered_cases(args.jobs, run, args.case, args.minutes, args.cases):
+        done += 1
+        for ident in re.findall(r": ([a-z]+:[\w:]+)", next((l for l in output.splitlines()
+                                                           if l.startswith("outcome: ")), "")):
+            refusals[ident] = refusals.get(ident, 0) + 1
+        if not fault:
+            continue
+        notes = next((l[len("notes: "):].split(", ") for l in output.splitlines()
+                      if l.startswith("notes: ")), [f"case {number}"])
+        reason = is_known(notes, output)
+        if reason:
+            known += 1
+            print(f"known: case {number} ({', '.join(notes)}): {reason}", flush=True)
+            continue
+        failures += 1
+        lines = output.splitlines()
+        print(f"FAIL case {number} (replay: --seed {args.seed} --case {number}, --show prints it): {fault}\n"
+              f"  {', '.join(notes)}\n--- output\n" + "\n".join(lines[:60]) + "\n---", flush=True)
     print(f"fuzz: seed {args.seed}: {done} cases, {len(refusals)} distinct refusal ids, {known} known, "
           f"{failures} failing", flush=True)
     return 1 if failures else 0

@@ -19,7 +19,6 @@ written to --keep DIR, ready to be kept as a fixture.
   model_fuzzer.py --tessaryn ... --replay fixture.json [--expect ID]   run model files as they are
 """
 import argparse
-import concurrent.futures
 import copy
 import json
 import os
@@ -30,8 +29,10 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from fuzz_runs import load_models, run_numbered_cases  # noqa: E402
 
 # --- hostile values ----------------------------------------------------------------------
 
@@ -179,22 +180,6 @@ def mutate_source(rng, block):
 # --- cases --------------------------------------------------------------------------------
 
 MAX_STEPS = 200
-
-def load_models(roots):
-    """Every model file under the roots that holds a deliverable block, in a fixed order."""
-    models = []
-    for root in roots:
-        for path in sorted(Path(root).rglob("*.json")):
-            try:
-                model = json.loads(path.read_text())
-            except (ValueError, OSError):
-                continue
-            if not isinstance(model, dict) or not isinstance(model.get("blocks"), list):
-                continue
-            if any(isinstance(b, dict) and "deliverable" in b for b in model["blocks"]):
-                models.append((path, model))
-    return models
-
 
 def make_case(models, seed, number):
     """The model of case `number` of `seed` and a description of what was changed."""
@@ -386,47 +371,23 @@ def fuzz(args):
         print(f"no model file with a deliverable block under {' '.join(roots)}", file=sys.stderr)
         return 2
     print(f"fuzz: seed {args.seed}, {len(models)} model files, {args.jobs} jobs", flush=True)
-    numbers = [args.case] if args.case is not None else None
-    deadline = time.monotonic() + 60 * args.minutes
     failures = 0
     done = 0
     outcomes = {}
-    next_number = 0
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        pending = set()
-
-        def submit():
-            nonlocal next_number
-            while len(pending) < 2 * args.jobs:
-                if numbers is not None:
-                    if not numbers:
-                        return
-                    n = numbers.pop()
-                elif time.monotonic() >= deadline or (args.cases and next_number >= args.cases):
-                    return
-                else:
-                    n = next_number
-                    next_number += 1
-                pending.add(pool.submit(run_case, args, models, n))
-
-        submit()
-        while pending:
-            finished, _ = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
-            for f in finished:
-                pending.discard(f)
-                number, notes, model, fault, output, outcome = f.result()
-                done += 1
-                outcomes[outcome] = outcomes.get(outcome, 0) + 1
-                if outcome == "differs" and not fault:
-                    # Not a fault of its own (hostile values may differ within a known tolerance
-                    # the check does not know yet), but worth a look.
-                    detail = next((l.strip() for l in output.splitlines() if "DIFFERS" in l), "")
-                    print(f"note: case {number} (--seed {args.seed} --case {number}): generated code differs: "
-                          f"{detail}", flush=True)
-                if fault:
-                    failures += 1
-                    report_failure(number, args.seed, notes, model, fault, output)
-            submit()
+    run = lambda n: run_case(args, models, n)  # noqa: E731
+    for number, notes, model, fault, output, outcome in run_numbered_cases(args.jobs, run, args.case, args.minutes,
+                                                                           args.cases):
+        done += 1
+        outcomes[outcome] = outcomes.get(outcome, 0) + 1
+        if outcome == "differs" and not fault:
+            # Not a fault of its own (hostile values may differ within a known tolerance
+            # the check does not know yet), but worth a look.
+            detail = next((l.strip() for l in output.splitlines() if "DIFFERS" in l), "")
+            print(f"note: case {number} (--seed {args.seed} --case {number}): generated code differs: "
+                  f"{detail}", flush=True)
+        if fault:
+            failures += 1
+            report_failure(number, args.seed, notes, model, fault, output)
     counts = ", ".join(f"{outcomes.get(k, 0)} {k}" for k in ("sim refused", "codegen refused", "checked", "differs"))
     print(f"fuzz: seed {args.seed}: {done} cases ({counts}), {failures} failing", flush=True)
     return 1 if failures else 0

@@ -23,25 +23,12 @@ from pathlib import Path
 
 import numpy as np
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "fuzz"))
+from fuzz_runs import load_models  # noqa: E402
+
 
 # Models whose blocks still change their results under logging, each with the reason (none now).
 KNOWN = {}
-
-
-def load_models(roots):
-    """(path, model) of every model file under the roots that holds a deliverable block."""
-    models = []
-    for root in roots:
-        for path in sorted(Path(root).rglob("*.json")):
-            try:
-                model = json.loads(path.read_text())
-            except (ValueError, OSError):
-                continue
-            if not isinstance(model, dict) or not isinstance(model.get("blocks"), list):
-                continue
-            if any(isinstance(b, dict) and "deliverable" in b for b in model["blocks"]):
-                models.append((path, model))
-    return models
 
 
 def with_logging(model, on):
