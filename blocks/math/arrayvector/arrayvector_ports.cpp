@@ -1,5 +1,6 @@
 // Array-vector parameters, ports, dimensions, complexity and work widths.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <vector>
 
@@ -80,32 +81,15 @@ void setDimsMode(TesStruct *S, int port, int mode) {
 }  // namespace
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, 22)) return;
+  if (!inherited_ports::registerNonTunableParams(S, 22)) return;
+  tqSetYFcnParamTunable(S, kVector, paramDouble(S, kSource) != 1.0);
   tqAllowSignalsWithMoreThan2D(S);
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < 22; ++i) tqSetYFcnParamTunable(S, i, i == kVector && paramDouble(S, kSource) != 1.0);
   const bool fromPort = vFromPort(S);
   if (!tqSetNumInputPorts(S, fromPort ? 2 : 1)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  for (int port = fromPort ? 1 : 0; port >= 0; --port) {
-    if (!tqSetInputPortDimensionInfo(S, port, &dynamic)) return;
-    tqSetInputPortFrameData(S, port, -1);
-    tqSetInputPortComplexSignal(S, port, -1);
-    tqSetInputPortDataType(S, port, -1);
-    tqSetInputPortDirectFeedThrough(S, port, 1);
-    tqSetInputPortOptimOpts(S, port, 1);
-    tqSetInputPortRequiredContiguous(S, port, true);
-    tqSetInputPortDimensionsMode(S, port, -1);
-    tqSetInputPortOverWritable(S, port, port == 0);
-  }
-  if (!tqSetNumOutputPorts(S, 1) || !tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortFrameData(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortOptimOpts(S, 0, 1);
+  for (int port = fromPort ? 1 : 0; port >= 0; --port)
+    if (!inherited_ports::setInputPort(S, port, {.overWritable = port == 0, .inheritDimensionsMode = true})) return;
+  if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, {.inheritDimensionsMode = true})) return;
   tqSetOutputPortOverwritesInputPort(S, 0, 0);
-  tqSetOutputPortDimensionsMode(S, 0, -1);
   tqRegMdlSetInputPortDimensionsModeFcn(S, setDimsMode);
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, 6, 7);
   tqSetVELCG(S, true);

@@ -2,6 +2,7 @@
 // propagation of dimensions, frame status, complexity and data types.
 #include <DSPTesCommon.h>
 #include <control_port.h>
+#include <inherited_ports/inherited_ports.h>
 #include <mathshared/fixpt_settings.h>
 #include <msgids/msg_id_build.h>
 #include <qy.h>
@@ -32,30 +33,11 @@ bool isIntegerScalarIn(const TesStruct *S, int index, int lo, int hi) {
   return std::isfinite(v) && v == std::floor(v) && v >= lo && v <= hi;
 }
 
-void setDataInputPort(TesStruct *S) {
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  tqSetInputPortDimensionInfo(S, 0, &dynamic);
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortSampleTime(S, 0, -1.0);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-}
-
-void setResetInputPort(TesStruct *S) {
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  tqSetInputPortDimensionInfo(S, 1, &dynamic);
-  tqSetInputPortDataType(S, 1, -1);
-  // Propagated so that a complex reset signal is refused by the block's own message.
-  tqSetInputPortComplexSignal(S, 1, -1);
-  tqSetInputPortFrameData(S, 1, -1);
-  tqSetInputPortDirectFeedThrough(S, 1, 1);
-  tqSetInputPortSampleTime(S, 1, -1.0);
-  tqSetInputPortOverWritable(S, 1, false);
-  tqSetInputPortOptimOpts(S, 1, 0);
-  tqSetInputPortRequiredContiguous(S, 1, true);
-}
+constexpr inherited_ports::InputPortSettings kDataInput{.optimOpts = std::nullopt, .inheritSampleTime = true};
+// The reset input's complexity is inherited so that a complex reset signal is refused by the
+// block's own message.
+constexpr inherited_ports::InputPortSettings kResetInput{
+    .optimOpts = 0, .overWritable = false, .inheritSampleTime = true};
 
 bool checkFrameAndLayout(TesStruct *S) {
   if (isRunningMode(S) && paramInt(S, param::kChannelLayout) == 2 && tqGetInputPortFrameData(S, 0) == 1) {
@@ -112,15 +94,11 @@ void mdlInitializeSizes(TesStruct *S) {
   for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
   const bool reset = hasResetPort(S);
   if (!tqSetNumInputPorts(S, reset ? 2 : 1)) return;
-  setDataInputPort(S);
-  if (reset) setResetInputPort(S);
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortFrameData(S, 0, -1);
-  tqSetOutputPortSampleTime(S, 0, -1.0);
+  if (!inherited_ports::setInputPort(S, 0, kDataInput)) return;
+  if (reset && !inherited_ports::setInputPort(S, 1, kResetInput)) return;
+  if (!tqSetNumOutputPorts(S, 1) ||
+      !inherited_ports::setOutputPort(S, 0, {.optimOpts = std::nullopt, .inheritSampleTime = true}))
+    return;
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, param::kOutputMin, param::kOutputMax);
   if (!tqSetNumDWork(S, -1)) return;
   tqSetUserData(S, nullptr);

@@ -7,6 +7,7 @@
 #include <entry/cache_bases.h>
 #include <entry/data_attributes.h>
 #include <entry/stock_methods.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <complex>
 #include <cstring>
@@ -164,27 +165,11 @@ void FixDiffCache::run() {
 // ---- Methods -----------------------------------------------------------------------------------
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, 13)) return;
+  if (!inherited_ports::registerNonTunableParams(S, 13)) return;
   tqAllowSignalsWithMoreThan2D(S);
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < 13; ++i) tqSetYFcnParamNotTunable(S, i);
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetNumInputPorts(S, 1) || !tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortOptimOpts(S, 0, 1);
-  tqSetInputPortOverWritable(S, 0, false);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  tqSetInputPortDimensionsMode(S, 0, -1);
-  if (!tqSetNumOutputPorts(S, 1) || !tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortFrameData(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortOptimOpts(S, 0, 1);
-  tqSetOutputPortDimensionsMode(S, 0, -1);
+  if (!inherited_ports::setOneInputOneOutput(S, {.overWritable = false, .inheritDimensionsMode = true},
+                                             {.inheritDimensionsMode = true}))
+    return;
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, 3, 4);
   tqSetNumSampleTimes(S, 1);
   tqRegMdlSetInputPortDimensionsModeFcn(S, entry::propagateDimsModeToOutput);

@@ -10,6 +10,7 @@
 #include <entry/stock_methods.h>
 #include <entry/vel_records.h>
 #include <fixpt_minmax_log.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <cmath>
 #include <complex>
@@ -177,19 +178,8 @@ bool outputLengths(TesStruct *S, int *wl, int *fl) {
 }
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, 10)) return;
-  for (int i = 0; i < 10; ++i) tqSetYFcnParamNotTunable(S, i);
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetNumInputPorts(S, 1) || !tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortOverWritable(S, 0, true);
-  tqSetInputPortOptimOpts(S, 0, 1);
-  tqSetInputPortRequiredContiguous(S, 0, true);
+  if (!inherited_ports::registerNonTunableParams(S, 10)) return;
+  if (!tqSetNumInputPorts(S, 1) || !inherited_ports::setInputPort(S, 0, {.overWritable = true})) return;
   if (!tqSetNumOutputPorts(S, 1) || !tqSetOutputPortVectorDimension(S, 0, 1)) return;
   tqSetOutputPortFrameData(S, 0, 0);
   tqSetOutputPortComplexSignal(S, 0, 0);

@@ -6,6 +6,7 @@
 #include <entry/cache_bases.h>
 #include <entry/data_attributes.h>
 #include <entry/stock_methods.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <cmath>
 #include <complex>
@@ -160,28 +161,12 @@ class FixNormCache : public NormCache {
 };
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, 17)) return;
+  if (!inherited_ports::registerNonTunableParams(S, 17)) return;
   tqSetYFcnParamTunable(S, 0, true);
-  for (int i = 1; i < 17; ++i) tqSetYFcnParamNotTunable(S, i);
   tqAllowSignalsWithMoreThan2D(S);
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetNumInputPorts(S, 1) || !tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortOptimOpts(S, 0, 1);
-  tqSetInputPortOverWritable(S, 0, true);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  tqSetInputPortDimensionsMode(S, 0, -1);
-  if (!tqSetNumOutputPorts(S, 1) || !tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortFrameData(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortOptimOpts(S, 0, 1);
-  tqSetOutputPortDimensionsMode(S, 0, -1);
+  if (!inherited_ports::setOneInputOneOutput(S, {.overWritable = true, .inheritDimensionsMode = true},
+                                             {.inheritDimensionsMode = true}))
+    return;
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, 4, 5);
   tqRegMdlSetInputPortDimensionsModeFcn(S, entry::propagateDimsModeToOutput);
   tqSetVELCG(S, true);

@@ -4,6 +4,7 @@
 // error, as the dialog chooses; after a warning or an error the later pairs of that call are not
 // computed and their outputs keep their previous contents.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 #include <entry/vel_records.h>
@@ -117,38 +118,25 @@ const Kernel kKernels[16] = {
     offsetKernel<uint32_t, true>};
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, 5)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < 5; ++i) tqSetYFcnParamNotTunable(S, i);
+  if (!inherited_ports::registerNonTunableParams(S, 5)) return;
   const int n = numPairs(S);
   if (hasError(S) || n < 1) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
+  // Each pair: a signal of inherited dimensions and its real scalar offset.
   if (!tqSetNumInputPorts(S, 2 * n)) return;
   for (int i = 0; i < n; ++i) {
-    if (!tqSetInputPortDimensionInfo(S, 2 * i, &dynamic)) return;
-    tqSetInputPortFrameData(S, 2 * i, -1);
-    tqSetInputPortDataType(S, 2 * i, -1);
-    tqSetInputPortComplexSignal(S, 2 * i, -1);
+    if (!inherited_ports::setInputPort(S, 2 * i, {.overWritable = false})) return;
     if (!tqSetInputPortVectorDimension(S, 2 * i + 1, 1)) return;
     tqSetInputPortFrameData(S, 2 * i + 1, -1);
     tqSetInputPortDataType(S, 2 * i + 1, -1);
     tqSetInputPortComplexSignal(S, 2 * i + 1, 0);
-    for (int p : {2 * i, 2 * i + 1}) {
-      tqSetInputPortDirectFeedThrough(S, p, 1);
-      tqSetInputPortOptimOpts(S, p, 1);
-      tqSetInputPortOverWritable(S, p, false);
-      tqSetInputPortRequiredContiguous(S, p, true);
-    }
+    tqSetInputPortDirectFeedThrough(S, 2 * i + 1, 1);
+    tqSetInputPortOptimOpts(S, 2 * i + 1, 1);
+    tqSetInputPortOverWritable(S, 2 * i + 1, false);
+    tqSetInputPortRequiredContiguous(S, 2 * i + 1, true);
   }
   if (!tqSetNumOutputPorts(S, n)) return;
-  for (int i = 0; i < n; ++i) {
-    if (!tqSetOutputPortDimensionInfo(S, i, &dynamic)) return;
-    tqSetOutputPortFrameData(S, i, -1);
-    tqSetOutputPortDataType(S, i, -1);
-    tqSetOutputPortComplexSignal(S, i, -1);
-    tqSetOutputPortOptimOpts(S, i, 1);
-  }
+  for (int i = 0; i < n; ++i)
+    if (!inherited_ports::setOutputPort(S, i, {})) return;
   if (!tqSetNumDWork(S, 0)) return;
   tqSetUserData(S, nullptr);
   dspEnableVEL33PlusCodeGen(S);

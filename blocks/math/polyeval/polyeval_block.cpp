@@ -2,6 +2,7 @@
 // element of x by Horner's rule, the coefficients from the dialog (run-time parameter "Coeffs")
 // or from a second input port. Double or single, real or complex.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 
@@ -55,30 +56,12 @@ resource_core::BaseMsgID &coefficientsFragment(resource_core::BaseMsgID &id) {
 }
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, 2)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  tqSetYFcnParamTunable(S, 0, false);
-  tqSetYFcnParamTunable(S, 1, false);
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
+  if (!inherited_ports::registerNonTunableParams(S, 2)) return;
   const int inputs = fromDialog(S) ? 1 : 2;
   if (!tqSetNumInputPorts(S, inputs)) return;
-  for (int port = 0; port < inputs; ++port) {
-    if (!tqSetInputPortDimensionInfo(S, port, &dynamic)) return;
-    tqSetInputPortDataType(S, port, -1);
-    tqSetInputPortComplexSignal(S, port, -1);
-    tqSetInputPortFrameData(S, port, -1);
-    tqSetInputPortDirectFeedThrough(S, port, 1);
-    tqSetInputPortRequiredContiguous(S, port, true);
-    tqSetInputPortOptimOpts(S, port, port == 0 ? 1 : 0);
-    tqSetInputPortOverWritable(S, port, false);
-  }
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortFrameData(S, 0, -1);
-  tqSetOutputPortOptimOpts(S, 0, 0);
+  for (int port = 0; port < inputs; ++port)
+    if (!inherited_ports::setInputPort(S, port, {.optimOpts = port == 0 ? 1 : 0, .overWritable = false})) return;
+  if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, {.optimOpts = 0})) return;
   tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, 0x23280002);

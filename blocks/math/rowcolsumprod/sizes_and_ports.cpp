@@ -1,6 +1,7 @@
 // The block's shape, parameter checks and the propagation of dimensions, complexity and data
 // types.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <mathshared/fixpt_settings.h>
 #include <mathshared/dialog_helpers.h>
 #include <mathshared/messages.h>
@@ -37,27 +38,11 @@ int dimOf(const DimsInfo *info, int k) { return info->dims && info->numDims > k 
 }  // namespace
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
-  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
+  if (!inherited_ports::registerNonTunableParams(S, param::kCount)) return;
   tqSetVELCG(S, true);
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetSimStateCompliance(S, 1);
-  if (!tqSetNumInputPorts(S, 1)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortOptimOpts(S, 0, 1);
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  tqSetInputPortOverWritable(S, 0, !(isMinMaxOverflowLogging(S) && tqGetTesMode(S) == 0));
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortFrameData(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortOptimOpts(S, 0, 1);
+  // The input is not overwritten while the simulation logs its min/max values.
+  const bool overWritable = !(isMinMaxOverflowLogging(S) && tqGetTesMode(S) == 0);
+  if (!inherited_ports::setOneInputOneOutput(S, {.overWritable = overWritable}, {})) return;
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, param::kOutputMin, param::kOutputMax);
   dspEnableVEL33PlusCodeGen(S);
   tqSetUserData(S, nullptr);

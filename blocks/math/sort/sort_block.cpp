@@ -9,6 +9,7 @@
 #include <entry/stock_methods.h>
 #include <entry/vel_records.h>
 #include <fixpt_minmax_log.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <complex>
 #include <memory>
@@ -141,31 +142,15 @@ void FixSortCache::run() {
 }
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, 11)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < 11; ++i) tqSetYFcnParamTunable(S, i, false);
+  if (!inherited_ports::registerNonTunableParams(S, 11)) return;
   const int type = outputType(S);
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetNumInputPorts(S, 1) || !tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  tqSetInputPortOptimOpts(S, 0, 1);
-  tqSetInputPortDataType(S, 0, -1);
-  if (!tqSetNumOutputPorts(S, type == 1 ? 2 : 1) || !tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortFrameData(S, 0, type == 3 ? 0 : -1);
-  tqSetOutputPortComplexSignal(S, 0, type == 3 ? 0 : -1);
-  tqSetOutputPortOptimOpts(S, 0, 1);
-  tqSetOutputPortDataType(S, 0, type == 3 ? 7 : -1);
-  if (type == 1) {
-    if (!tqSetOutputPortDimensionInfo(S, 1, &dynamic)) return;
-    tqSetOutputPortFrameData(S, 1, 0);
-    tqSetOutputPortComplexSignal(S, 1, 0);
-    tqSetOutputPortOptimOpts(S, 1, 1);
-    tqSetOutputPortDataType(S, 1, 7);
-  }
+  if (!tqSetNumInputPorts(S, 1) || !inherited_ports::setInputPort(S, 0, {})) return;
+  // Output type 3 gives the indices alone (real uint32); type 1 gives them on a second port.
+  const bool indicesOnly = type == 3;
+  const inherited_ports::OutputPortSettings first{
+      .frameData = indicesOnly ? 0 : -1, .complexity = indicesOnly ? 0 : -1, .dataType = indicesOnly ? 7 : -1};
+  if (!tqSetNumOutputPorts(S, type == 1 ? 2 : 1) || !inherited_ports::setOutputPort(S, 0, first)) return;
+  if (type == 1 && !inherited_ports::setOutputPort(S, 1, {.frameData = 0, .complexity = 0, .dataType = 7})) return;
   tqSetModelReferenceNormalModeSupport(S, 2);
   tqSetArrayLayoutForCodeGen(S, 1);
   tqSetUserData(S, nullptr);

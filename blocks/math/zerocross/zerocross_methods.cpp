@@ -4,6 +4,7 @@
 // in; uint32, double or single counts out.
 #include <DSPTesCommon.h>
 #include <fixpt_value.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <cstring>
 #include <memory>
@@ -167,24 +168,11 @@ void channelLayout(TesStruct *S, int *samples, int *channels) {
 }
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, 3)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
+  if (!inherited_ports::registerNonTunableParams(S, 3)) return;
   tqSetVELCG(S, true);
-  for (int i = 0; i < 3; ++i) tqSetYFcnParamNotTunable(S, i);
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetNumInputPorts(S, 1) || !tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortComplexSignal(S, 0, 0);
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortOptimOpts(S, 0, 1);
-  tqSetInputPortOverWritable(S, 0, false);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  if (!tqSetNumOutputPorts(S, 1) || !tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortFrameData(S, 0, 0);
-  tqSetOutputPortComplexSignal(S, 0, 0);
-  tqSetOutputPortOptimOpts(S, 0, 1);
+  if (!inherited_ports::setOneInputOneOutput(S, {.complexity = 0, .overWritable = false},
+                                             {.frameData = 0, .complexity = 0, .dataType = std::nullopt}))
+    return;
   dspSetAutonomousOutputPortDT(S, 0, 7, 0);
   if (!tqSetNumDWork(S, -1)) return;
   tqSetNumSampleTimes(S, 1);

@@ -2,6 +2,7 @@
 // dimensions, frame status, data type and complexity and receives a copy of it at every step;
 // its generated code is the same copy.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 #include <signalmgmt/copy_codegen.h>
@@ -16,25 +17,8 @@ namespace {
 constexpr uint32_t kOptions = 0x23080002;
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!DSPTesCommon::registerYFunctionParams(S, 0)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  if (!tqSetNumInputPorts(S, 1)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortOverWritable(S, 0, true);
-  tqSetInputPortOptimOpts(S, 0, 1);
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortFrameData(S, 0, -1);
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortOptimOpts(S, 0, 1);
+  if (!inherited_ports::registerNonTunableParams(S, 0)) return;
+  if (!inherited_ports::setOneInputOneOutput(S, {.overWritable = true}, {})) return;
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, kOptions);
 }

@@ -3,6 +3,7 @@
 // tunable run-time parameters; the count lives in the work vector "Counter". Its generated code
 // is built in countenable_codegen.cpp.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 #include <entry/vel_records.h>
@@ -96,27 +97,13 @@ void mdlCheckParameters(TesStruct *S) {
 }
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < param::kCount; ++i) {
-    if (i == param::kTargetCount || i == param::kActiveLevel) tqSetYFcnParamTunable(S, i, 1);
-    else tqSetYFcnParamNotTunable(S, i);
-  }
+  if (!inherited_ports::registerNonTunableParams(S, param::kCount)) return;
+  tqSetYFcnParamTunable(S, param::kTargetCount, 1);
+  tqSetYFcnParamTunable(S, param::kActiveLevel, 1);
   tqSetNumSampleTimes(S, -1);
   const bool input = hasInputPort(S);
   if (!tqSetNumInputPorts(S, input ? 1 : 0)) return;
-  if (input) {
-    DimsInfo dynamic = tqGetDefaultDimsInfo();
-    if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-    tqSetInputPortFrameData(S, 0, -1);
-    tqSetInputPortComplexSignal(S, 0, 0);
-    tqSetInputPortOptimOpts(S, 0, 1);
-    tqSetInputPortSampleTime(S, 0, -1.0);
-    tqSetInputPortDirectFeedThrough(S, 0, 1);
-    tqSetInputPortRequiredContiguous(S, 0, true);
-    tqSetInputPortDataType(S, 0, -1);
-  }
+  if (input && !inherited_ports::setInputPort(S, 0, {.complexity = 0, .inheritSampleTime = true})) return;
   if (!tqSetNumOutputPorts(S, 1)) return;
   if (tqSetOutputPortMatrixDimensions(S, 0, 1, 1) == 0) return;
   tqSetOutputPortFrameData(S, 0, 0);

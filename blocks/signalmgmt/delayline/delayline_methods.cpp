@@ -1,6 +1,7 @@
 // The delay line block's methods: parameters, ports, work vectors, initial conditions and the
 // steps, on the record in the user data.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <block_messages/block_messages.h>
 #include <dsp_varn.h>
 #include <qy.h>
@@ -81,21 +82,12 @@ void mdlCheckParameters(TesStruct *S) {
 }
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
+  if (!inherited_ports::registerNonTunableParams(S, param::kCount)) return;
   const bool enable = hasEnablePort(S);
   if (!tqSetNumInputPorts(S, enable ? 2 : 1)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  tqSetInputPortDirectFeedThrough(S, 0, includesCurrentInput(S) ? 1 : 0);
-  tqSetInputPortOptimOpts(S, 0, 0);
-  tqSetInputPortOverWritable(S, 0, false);
+  const inherited_ports::InputPortSettings data{
+      .directFeedThrough = includesCurrentInput(S) ? 1 : 0, .optimOpts = 0, .overWritable = false};
+  if (!inherited_ports::setInputPort(S, 0, data)) return;
   if (enable) {
     if (tqSetInputPortMatrixDimensions(S, 1, 1, 1) == 0) return;
     tqSetInputPortFrameData(S, 1, -1);
@@ -106,12 +98,10 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetInputPortOptimOpts(S, 1, 0);
     tqSetInputPortOverWritable(S, 1, false);
   }
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortFrameData(S, 0, signalmgmt::paramInt(S, param::kOutputFrame) == 1 ? 1 : 0);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortOptimOpts(S, 0, signalmgmt::paramInt(S, param::kOutputBuffer) == 1 ? 0 : 1);
+  const inherited_ports::OutputPortSettings out{
+      .frameData = signalmgmt::paramInt(S, param::kOutputFrame) == 1 ? 1 : 0,
+      .optimOpts = signalmgmt::paramInt(S, param::kOutputBuffer) == 1 ? 0 : 1};
+  if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, out)) return;
   if (!tqSetNumDWork(S, -1)) return;
   tqSetVELCG(S, true);
   dspEnableVEL33PlusCodeGen(S);

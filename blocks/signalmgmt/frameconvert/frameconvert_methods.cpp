@@ -4,6 +4,7 @@
 #include "frameconvert_methods.h"
 
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <signalmgmt/messages.h>
 #include <signalmgmt/params.h>
 
@@ -39,33 +40,15 @@ void mdlCheckParameters(TesStruct *S) {
 }
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, 2)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  tqSetYFcnParamNotTunable(S, 0);
-  tqSetYFcnParamNotTunable(S, 1);
+  if (!inherited_ports::registerNonTunableParams(S, 2)) return;
   const int inputs = hasReferencePort(S) ? 2 : 1;
   if (!tqSetNumInputPorts(S, inputs)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  for (int p = 0; p < inputs; ++p) {
-    if (!tqSetInputPortDimensionInfo(S, p, &dynamic)) return;
-    tqSetInputPortFrameData(S, p, -1);
-    tqSetInputPortDataType(S, p, -1);
-    tqSetInputPortComplexSignal(S, p, -1);
-    tqSetInputPortSampleTime(S, p, -1.0);
-    tqSetInputPortDirectFeedThrough(S, p, 1);
-    tqSetInputPortOptimOpts(S, p, 1);
-    tqSetInputPortOverWritable(S, p, true);
-    tqSetInputPortRequiredContiguous(S, p, true);
-  }
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  if (hasReferencePort(S)) tqSetOutputPortFrameData(S, 0, -1);
-  else tqSetOutputPortFrameData(S, 0, signalmgmt::paramValue(S, kOutputFrame) == 1.0 ? 1 : 0);
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortSampleTime(S, 0, -1.0);
-  tqSetOutputPortOptimOpts(S, 0, 1);
+  for (int p = 0; p < inputs; ++p)
+    if (!inherited_ports::setInputPort(S, p, {.overWritable = true, .inheritSampleTime = true})) return;
+  // With a reference port the output takes its frame data from there; else from the dialog.
+  const int frame = hasReferencePort(S) ? -1 : signalmgmt::paramValue(S, kOutputFrame) == 1.0 ? 1 : 0;
+  if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, {.frameData = frame, .inheritSampleTime = true}))
+    return;
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, kOptions);
 }

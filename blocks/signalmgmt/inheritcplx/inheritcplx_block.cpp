@@ -3,6 +3,7 @@
 // complex reference gets zero imaginary parts; a complex input under a real reference keeps its
 // real parts.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 #include <signalmgmt/messages.h>
@@ -42,13 +43,7 @@ void mdlInitializeSizes(TesStruct *S) {
   if (!tqSetInputPortDimensionInfo(S, 0, &dynamic) || !tqSetInputPortDimensionInfo(S, 1, &dynamic)) return;
   setInputPort(S, 0, true, true);
   setInputPort(S, 1, false, false);
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortFrameData(S, 0, -1);
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortOptimOpts(S, 0, 1);
-  tqSetOutputPortDimensionsMode(S, 0, -1);
+  if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, {.inheritDimensionsMode = true})) return;
   tqSetVELCG(S, true);
   dspEnableVEL33PlusCodeGen(S);
   tqSetOptions(S, kOptions);

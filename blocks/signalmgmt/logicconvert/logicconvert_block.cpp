@@ -2,6 +2,7 @@
 // the output, which is boolean when the model's logic signals are boolean or input 1 (read only
 // for its type) is not double, and double otherwise.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 #include <signalmgmt/messages.h>
@@ -36,12 +37,9 @@ void mdlInitializeSizes(TesStruct *S) {
   if (!tqSetNumInputPorts(S, 2)) return;
   setInputPort(S, 0, true);
   setInputPort(S, 1, false);
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, 0);
-  tqSetOutputPortFrameData(S, 0, -1);
+  if (!tqSetNumOutputPorts(S, 1) ||
+      !inherited_ports::setOutputPort(S, 0, {.complexity = 0, .optimOpts = std::nullopt}))
+    return;
   tqSetNumSampleTimes(S, 1);
   tqSetVELCG(S, true);
   tqSetOptions(S, kOptions);

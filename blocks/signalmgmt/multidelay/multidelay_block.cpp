@@ -4,6 +4,7 @@
 // reported them; the dimension checks raise message ids. The generated code (multidelay_codegen.cpp)
 // runs the same buffers.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <entry/block_definition.h>
 #include <entry/vel_records.h>
 #include <qy.h>
@@ -152,30 +153,13 @@ void mdlInitializeSizes(TesStruct *S) {
   for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
   const bool reset = hasResetPort(S);
   if (!tqSetNumInputPorts(S, reset ? 2 : 1)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortSampleTime(S, 0, -1.0);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  tqSetInputPortOptimOpts(S, 0, 3);
-  tqSetInputPortOverWritable(S, 0, false);
-  if (reset) {
-    if (!tqSetInputPortDimensionInfo(S, 1, &dynamic)) return;
-    tqSetInputPortFrameData(S, 1, -1);
-    tqSetInputPortComplexSignal(S, 1, 0);
-    tqSetInputPortDirectFeedThrough(S, 1, 1);
-    tqSetInputPortSampleTime(S, 1, -1.0);
-    tqSetInputPortRequiredContiguous(S, 1, true);
-  }
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortFrameData(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortSampleTime(S, 0, -1.0);
-  tqSetOutputPortOptimOpts(S, 0, 1);
+  const inherited_ports::InputPortSettings data{
+      .directFeedThrough = std::nullopt, .optimOpts = 3, .overWritable = false, .inheritSampleTime = true};
+  if (!inherited_ports::setInputPort(S, 0, data)) return;
+  const inherited_ports::InputPortSettings resetPort{
+      .complexity = 0, .dataType = std::nullopt, .optimOpts = std::nullopt, .inheritSampleTime = true};
+  if (reset && !inherited_ports::setInputPort(S, 1, resetPort)) return;
+  if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, {.inheritSampleTime = true})) return;
   if (!tqSetNumDWork(S, -1)) return;
   tqSetUserData(S, nullptr);
   tqSetNumSampleTimes(S, -1);

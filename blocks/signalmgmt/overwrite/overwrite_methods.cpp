@@ -1,5 +1,6 @@
 // The overwrite values block's sizes, propagation and work widths.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <qy.h>
 #include <signalmgmt/messages.h>
 #include <signalmgmt/params.h>
@@ -39,29 +40,12 @@ bool fromPort(const TesStruct *S) { return signalmgmt::paramInt(S, param::kSourc
 int targetOf(const TesStruct *S) { return signalmgmt::paramInt(S, param::kTarget); }
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
-  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
+  if (!inherited_ports::registerNonTunableParams(S, param::kCount)) return;
   const int inputs = fromPort(S) ? 2 : 1;
   if (!tqSetNumInputPorts(S, inputs)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  for (int p = 0; p < inputs; ++p) {
-    if (!tqSetInputPortDimensionInfo(S, p, &dynamic)) return;
-    tqSetInputPortFrameData(S, p, -1);
-    tqSetInputPortDataType(S, p, -1);
-    tqSetInputPortComplexSignal(S, p, -1);
-    tqSetInputPortRequiredContiguous(S, p, true);
-    tqSetInputPortDirectFeedThrough(S, p, 1);
-    tqSetInputPortOptimOpts(S, p, 1);
-    tqSetInputPortOverWritable(S, p, p == 0);
-  }
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortFrameData(S, 0, -1);
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortOptimOpts(S, 0, 2);
+  for (int p = 0; p < inputs; ++p)
+    if (!inherited_ports::setInputPort(S, p, {.overWritable = p == 0})) return;
+  if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, {.optimOpts = 2})) return;
   if (!tqSetNumDWork(S, -1)) return;
   tqSetVELCG(S, true);
   tqSetUserData(S, nullptr);

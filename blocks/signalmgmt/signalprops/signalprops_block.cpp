@@ -3,6 +3,7 @@
 // one message when the input has every chosen attribute. The checks run as the host assigns the
 // input's attributes and once more, completely, at start. No output, no state, no code.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 #include <signalmgmt/dims_mode.h>
@@ -153,24 +154,12 @@ void mdlCheckParameters(TesStruct *S) {
 }
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
+  if (!inherited_ports::registerNonTunableParams(S, param::kCount)) return;
   tqAllowSignalsWithMoreThan2D(S);
   tqRegMdlSetInputPortDimensionsModeFcn(S, signalmgmt::acceptInputPortDimensionsMode);
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
-  if (!tqSetNumInputPorts(S, 1)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortSampleTime(S, 0, -1.0);
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortOptimOpts(S, 0, 1);
-  tqSetInputPortOverWritable(S, 0, true);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  tqSetInputPortDimensionsMode(S, 0, -1);
+  const inherited_ports::InputPortSettings in{
+      .overWritable = true, .inheritDimensionsMode = true, .inheritSampleTime = true};
+  if (!tqSetNumInputPorts(S, 1) || !inherited_ports::setInputPort(S, 0, in)) return;
   tqSetNumSampleTimes(S, setting(S, param::kSampleMode) == 1 ? 1 : -1);
   if (!tqSetNumOutputPorts(S, 0)) return;
   tqSetVELCG(S, true);

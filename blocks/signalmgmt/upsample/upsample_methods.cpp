@@ -1,6 +1,7 @@
 // The upsample block's methods: parameters, ports, rates, work vectors, initial conditions and
 // the output step, on the UpsampleBlockData record in the user data.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <dsp_varn.h>
 #include <msgids/msg_id_build.h>
 #include <qy.h>
@@ -134,32 +135,16 @@ void mdlCheckParameters(TesStruct *S) {
 }
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
+  if (!inherited_ports::registerNonTunableParams(S, param::kCount)) return;
   const bool single = isSingleRateMode(S);
   tqSetNumSampleTimes(S, single ? 1 : -1);
-  if (!tqSetNumInputPorts(S, 1)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortSampleTime(S, 0, -1.0);
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortSampleTime(S, 0, -1.0);
-  tqSetOutputPortDataType(S, 0, -1);
-  if (!tqSetNumDWork(S, -1)) return;
+  // Frame-based only at a single rate with columns as channels; else sample-based.
   const int frame = isFrameBasedSingleRate(S) ? -1 : 0;
-  tqSetInputPortFrameData(S, 0, frame);
-  tqSetOutputPortFrameData(S, 0, frame);
-  tqSetInputPortOptimOpts(S, 0, 0);
-  tqSetInputPortOverWritable(S, 0, false);
-  tqSetOutputPortOptimOpts(S, 0, 1);
+  if (!inherited_ports::setOneInputOneOutput(
+          S, {.frameData = frame, .optimOpts = 0, .overWritable = false, .inheritSampleTime = true},
+          {.frameData = frame, .inheritSampleTime = true}))
+    return;
+  if (!tqSetNumDWork(S, -1)) return;
   tqSetVELCG(S, true);
   dspEnableVEL33PlusCodeGen(S);
   tqSetOptions(S, paramInt(S, param::kRateOption) == 1 ? 0x2D280002u : 0x25280002u);

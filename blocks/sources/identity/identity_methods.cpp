@@ -3,6 +3,7 @@
 #include "identity_methods.h"
 
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <msgids/msg_id_build.h>
 #include <srccommon/output_type.h>
 #include <srccommon/source_messages.h>
@@ -34,10 +35,7 @@ bool inherits(const TesStruct *S) { return srccommon::paramDouble(S, param::kInh
 }  // namespace
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamTunable(S, i, 0);
+  if (!inherited_ports::registerNonTunableParams(S, param::kCount)) return;
   if (!tqSetNumOutputPorts(S, 1)) return;
   tqSetOutputPortOptimOpts(S, 0, 0);
   tqSetOutputPortFrameData(S, 0, 0);
@@ -46,16 +44,9 @@ void mdlInitializeSizes(TesStruct *S) {
     DimsInfo out = tqGetDefaultDimsInfo();
     if (!tqSetOutputPortDimensionInfo(S, 0, &out)) return;
     tqSetOutputPortDataType(S, 0, -1);
-    if (!tqSetNumInputPorts(S, 1)) return;
-    DimsInfo in = tqGetDefaultDimsInfo();
-    if (!tqSetInputPortDimensionInfo(S, 0, &in)) return;
-    tqSetInputPortDirectFeedThrough(S, 0, 0);
-    tqSetInputPortComplexSignal(S, 0, -1);
-    tqSetInputPortFrameData(S, 0, -1);
-    tqSetInputPortDataType(S, 0, -1);
-    tqSetInputPortOptimOpts(S, 0, 1);
-    tqSetInputPortOverWritable(S, 0, false);
-    tqSetInputPortRequiredContiguous(S, 0, true);
+    // The input only gives the output its dimensions and type.
+    const inherited_ports::InputPortSettings in{.directFeedThrough = 0, .overWritable = false};
+    if (!tqSetNumInputPorts(S, 1) || !inherited_ports::setInputPort(S, 0, in)) return;
   } else {
     int R = 0, C = 0;
     {

@@ -4,6 +4,7 @@
 #include "ramp_methods.h"
 
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <srccommon/output_type.h>
 #include <srccommon/source_messages.h>
 #include <srccommon/source_params.h>
@@ -90,27 +91,12 @@ void setBestPrecisionType(TesStruct *S) {
 }  // namespace
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
+  if (!inherited_ports::registerNonTunableParams(S, param::kCount)) return;
   tqAllowSignalsWithMoreThan2D(S);
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamTunable(S, i, 0);
-  if (!tqSetNumInputPorts(S, 1)) return;
-  DimsInfo in = tqGetDefaultDimsInfo();
-  if (!tqSetInputPortDimensionInfo(S, 0, &in)) return;
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortOptimOpts(S, 0, 0);
-  tqSetInputPortOverWritable(S, 0, false);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  DimsInfo out = tqGetDefaultDimsInfo();
-  if (!tqSetOutputPortDimensionInfo(S, 0, &out)) return;
-  tqSetOutputPortFrameData(S, 0, 0);
-  tqSetOutputPortComplexSignal(S, 0, 0);
-  tqSetOutputPortOptimOpts(S, 0, 0);
+  if (!inherited_ports::setOneInputOneOutput(
+          S, {.optimOpts = 0, .overWritable = false},
+          {.frameData = 0, .complexity = 0, .dataType = std::nullopt, .optimOpts = 0}))
+    return;
   setOutputDataType(S);
   if (hasError(S)) return;
   tqSetVELCG(S, true);
