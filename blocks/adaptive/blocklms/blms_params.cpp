@@ -12,38 +12,16 @@ namespace blms {
 
 namespace {
 
-const qyArray *paramArray(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  return p && qyGetNumberOfElements(p) > 0 ? p : nullptr;
-}
-
 bool emptyInMode1(const TesStruct *S, int index) { return tqGetTesMode(S) == 1 && paramIsEmpty(S, index); }
 
 int lengthParam(const TesStruct *S, int index) { return paramIsEmpty(S, index) ? 1 : paramInt(S, index); }
 
 }  // namespace
 
-bool paramIsEmpty(const TesStruct *S, int index) { return paramArray(S, index) == nullptr; }
-
-int paramInt(const TesStruct *S, int index) {
-  const qyArray *p = paramArray(S, index);
-  if (!p) return 0;
-  const double v = qyGetScalar(p);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
-
-bool paramOn(const TesStruct *S, int index) {
-  const qyArray *p = paramArray(S, index);
-  return p && qyGetScalar(p) != 0.0;
-}
-
 int getFilterLength(const TesStruct *S) { return lengthParam(S, param::kFilterLength); }
 int getBlockLength(const TesStruct *S) { return lengthParam(S, param::kBlockSize); }
 
-bool isAdaptPortPresent(const TesStruct *S) { return !emptyInMode1(S, param::kAdapt) && paramOn(S, param::kAdapt); }
+bool isAdaptPortPresent(const TesStruct *S) { return !emptyInMode1(S, param::kAdapt) && paramNonZero(S, param::kAdapt); }
 bool hasAdaptPort(const TesStruct *S) {
   return isAdaptPortPresent(S) && !emptyInMode1(S, param::kStepSizeSource) && tqGetInputPortConnected(S, adaptPortIndex(S));
 }

@@ -4,6 +4,8 @@
 #include <resource_core/BaseMsgID.h>
 #include <tes.h>
 
+#include "common/dialog_readers.h"
+
 #include <string_view>
 
 namespace blms {
@@ -28,9 +30,9 @@ inline constexpr int kLeakageRtp = 0;
 inline constexpr int kInitialWeightsRtp = 1;
 inline constexpr int kStepSizeRtp = 2;
 
-int paramInt(const TesStruct *S, int index);  // integer part of element 0; 0 when empty or NaN
-bool paramOn(const TesStruct *S, int index);  // element 0 differs from 0 (NaN counts as on)
-bool paramIsEmpty(const TesStruct *S, int index);
+using adaptive::paramInt;
+using adaptive::paramIsEmpty;
+using adaptive::paramNonZero;
 
 // L and B: the integer part of the parameter, 1 when it is empty.
 int getFilterLength(const TesStruct *S);

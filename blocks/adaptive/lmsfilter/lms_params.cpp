@@ -12,32 +12,10 @@ namespace lms {
 
 namespace {
 
-const qyArray *paramArray(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  return p && qyGetNumberOfElements(p) > 0 ? p : nullptr;
-}
-
 // Mode 1 with an empty parameter counts as off.
 bool emptyInMode1(const TesStruct *S, int index) { return tqGetTesMode(S) == 1 && paramIsEmpty(S, index); }
 
 }  // namespace
-
-bool paramIsEmpty(const TesStruct *S, int index) { return paramArray(S, index) == nullptr; }
-
-int paramInt(const TesStruct *S, int index) {
-  const qyArray *p = paramArray(S, index);
-  if (!p) return 0;
-  const double v = qyGetScalar(p);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
-
-bool paramNonZero(const TesStruct *S, int index) {
-  const qyArray *p = paramArray(S, index);
-  return p && qyGetScalar(p) != 0.0;
-}
 
 bool isStepSizeFromPort(const TesStruct *S) { return paramInt(S, param::kStepSizeSource) == 2; }
 bool hasAdaptOption(const TesStruct *S) { return !emptyInMode1(S, param::kAdapt) && paramNonZero(S, param::kAdapt); }

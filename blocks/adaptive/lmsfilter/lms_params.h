@@ -7,6 +7,8 @@
 #include <resource_core/BaseMsgID.h>
 #include <tes.h>
 
+#include "common/dialog_readers.h"
+
 #include <string_view>
 
 namespace lms {
@@ -51,11 +53,9 @@ inline constexpr int kLeakageRtp = 0;
 inline constexpr int kInitialWeightsRtp = 1;
 inline constexpr int kStepSizeRtp = 2;
 
-// Integer part of element 0 (0 for a missing, empty or NaN parameter).
-int paramInt(const TesStruct *S, int index);
-// Element 0 differs from 0 (NaN counts as non-zero); false for an empty parameter.
-bool paramNonZero(const TesStruct *S, int index);
-bool paramIsEmpty(const TesStruct *S, int index);
+using adaptive::paramInt;
+using adaptive::paramIsEmpty;
+using adaptive::paramNonZero;
 
 inline int algorithm(const TesStruct *S) { return paramInt(S, param::kAlgorithm); }
 inline int filterLength(const TesStruct *S) { return paramInt(S, param::kFilterLength); }

@@ -8,6 +8,7 @@
 #include <cgctx/dspcgctx_helpers.h>
 
 #include "arrayvector_methods.h"
+#include "elementary/integer_product_modes.h"
 #include "elementary/math_messages.h"
 
 namespace arrayvector {
@@ -47,22 +48,8 @@ void VELCGVectorOp::body(Node *A, Node *V, Node *Y, Node *idxS, Node *idxV, Node
   const Type prodT = getType(prodId_);
   switch (op_) {
     case kMultiply: {
-      // An integer A's values keep the default modes (floor, wrap) for their products.
-      CG::Builder &builder = cgBuilder();
-      const int rounding = builder.roundingMode(), overflow = builder.overflowMode();
       const bool integerA = !DSPTesCommon::isInputFloat(S_, 0) && !DSPTesCommon::isInputPortFixpt(S_, 0);
-      if (integerA) {
-        builder.setRoundingMode(3);
-        builder.setOverflowMode(0);
-      }
-      struct Restore {
-        CG::Builder &b;
-        int r, o;
-        ~Restore() {
-          b.setRoundingMode(r);
-          b.setOverflowMode(o);
-        }
-      } restore{builder, rounding, overflow};
+      const mathblk::IntegerProductModes modes(cgBuilder(), integerA);
       if (integerA && !aComplex && !vComplex) {
         castAssign(Y, v(idxS), getVelBlock()->typedBinary(VELCG::kMul, getIndexedVar(A, v(idxS)),
                                                            getIndexedVar(V, v(idxV)), Type(), prodT, 3, 0));

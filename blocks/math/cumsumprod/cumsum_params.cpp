@@ -17,18 +17,6 @@ bool isEdgeResetMode(const TesStruct *S) {
 bool isProductMode(const TesStruct *S) { return paramInt(S, param::kOperation) == 1; }
 bool isSumMode(const TesStruct *S) { return paramInt(S, param::kOperation) == 0; }
 
-bool isInput1D(const TesStruct *S) { return tqGetInputPortNumDimensions(S, 0) < 2; }
-
-int inputRows(const TesStruct *S) {
-  if (isInput1D(S)) return tqGetInputPortWidth(S, 0);
-  return tqGetInputPortDimensions(S, 0)[0];
-}
-
-int inputCols(const TesStruct *S) {
-  if (isInput1D(S)) return 1;
-  return tqGetInputPortDimensions(S, 0)[1];
-}
-
 bool cumulatesDownColumns(const TesStruct *S) {
   const int d = paramInt(S, param::kDirection);
   if (d == kDirColumns) return true;
@@ -52,43 +40,21 @@ bool isMultiTaskingMultiRate(const TesStruct *S) {
 
 bool needsPortData(const TesStruct *S) { return hasResetPort(S) && isMultiTaskingMultiRate(S); }
 
-namespace {
-WordFrac given(TesStruct *S, int mode) { return mathshared::givenSetting(S, mode); }
-WordFrac inputLengths(TesStruct *S) { return mathshared::inputLengths(S); }
-}  // namespace
-
 WordFrac intermediateProductSetting(TesStruct *S) {
   unsigned wl = 0, fl = 0;
   mathshared::getFixptSettingWordFrac(S, &wl, &fl, param::kInterProdMode);
   return {static_cast<int>(wl), static_cast<int>(fl)};
 }
 
-WordFrac productOutputSetting(TesStruct *S) {
-  switch (paramInt(S, param::kProdOutMode)) {
-    case 0: return given(S, param::kProdOutMode);
-    case 2: return inputLengths(S);
-    default: return {};
-  }
-}
+WordFrac productOutputSetting(TesStruct *S) { return mathshared::settingByMode(S, param::kProdOutMode, {}); }
 
 WordFrac accumulatorSetting(TesStruct *S) {
-  switch (paramInt(S, param::kAccumMode)) {
-    case 0: return given(S, param::kAccumMode);
-    case 2: return inputLengths(S);
-    case 3: return productOutputSetting(S);
-    default: return {};
-  }
+  return mathshared::settingByMode(S, param::kAccumMode, {.productOutput = productOutputSetting});
 }
 
 WordFrac outputSetting(TesStruct *S, bool *resolved) {
-  *resolved = true;
-  switch (paramInt(S, param::kOutputMode)) {
-    case 0: return given(S, param::kOutputMode);
-    case 2: return inputLengths(S);
-    case 3: return productOutputSetting(S);
-    case 4: return accumulatorSetting(S);
-    default: *resolved = false; return {};
-  }
+  return mathshared::settingByMode(S, param::kOutputMode,
+                                   {.productOutput = productOutputSetting, .accumulator = accumulatorSetting}, resolved);
 }
 
 int roundingCode(const TesStruct *S) { return mathshared::roundingCode(S, param::kRounding); }

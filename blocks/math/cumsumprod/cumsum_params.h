@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mathshared/fixpt_settings.h>
+#include <mathshared/input_shape.h>
 #include <tes.h>
 
 namespace cumsumprod {
@@ -37,9 +38,9 @@ bool cumulatesDownColumns(const TesStruct *S);
 bool usesInputCache(const TesStruct *S);
 
 // Shape of input 0: rows (the width of a 1-D input) and columns (1 for a 1-D input).
-int inputRows(const TesStruct *S);
-int inputCols(const TesStruct *S);
-bool isInput1D(const TesStruct *S);
+using mathshared::inputCols;
+using mathshared::inputRows;
+using mathshared::isInput1D;
 // Running mode: samples per channel per step and channels.
 int frameLength(const TesStruct *S);
 int numChannels(const TesStruct *S);

@@ -9,6 +9,7 @@
 #include <cgctx/dspcgctx_helpers.h>
 
 #include "elementary/fixpt_checks.h"
+#include "elementary/integer_product_modes.h"
 #include "elementary/math_messages.h"
 #include "normalize_methods.h"
 
@@ -35,21 +36,7 @@ class VELCG2Norm : public DSPCGCtx {
   Node *squaredMagnitude(Node *index) {
     if (!fixed_) return norm(getIndexedVar(input_, v(index)));
     const Type prodT = getType(prodId_), accT = getType(accId_);
-    // An integer input's values keep the default modes (floor, wrap) for their products.
-    CG::Builder &builder = cgBuilder();
-    const int rounding = builder.roundingMode(), overflow = builder.overflowMode();
-    if (!DSPTesCommon::isInputPortFixpt(S_, 0)) {
-      builder.setRoundingMode(3);
-      builder.setOverflowMode(0);
-    }
-    struct Restore {
-      CG::Builder &b;
-      int r, o;
-      ~Restore() {
-        b.setRoundingMode(r);
-        b.setOverflowMode(o);
-      }
-    } restore{builder, rounding, overflow};
+    const mathblk::IntegerProductModes modes(cgBuilder(), !DSPTesCommon::isInputPortFixpt(S_, 0));
     if (tqGetInputPortComplexSignal(S_, 0) != 1)
       return multiply(getIndexedVar(input_, v(index)), getIndexedVar(input_, v(index)), prodT);
     Node *re = multiply(appendUnaryNode(VELCG::kReal, getIndexedVar(input_, v(index))),

@@ -78,15 +78,6 @@ WordFrac accumulatorRule(TesStruct *S) {
 
 int paramInt(const TesStruct *S, int index) { return mathshared::paramInt(S, index); }
 bool isProduct(const TesStruct *S) { return paramInt(S, param::kOperation) == 2; }
-bool isInput1D(const TesStruct *S) { return tqGetInputPortNumDimensions(S, 0) < 2; }
-
-int inputRows(const TesStruct *S) {
-  if (isInput1D(S)) return tqGetInputPortWidth(S, 0);
-  return tqGetInputPortDimensions(S, 0)[0];
-}
-
-int inputCols(const TesStruct *S) { return isInput1D(S) ? 1 : tqGetInputPortDimensions(S, 0)[1]; }
-
 bool isWhole(const TesStruct *S) { return paramInt(S, param::kDirection) == kWhole; }
 bool isPerRow(const TesStruct *S) { return paramInt(S, param::kDirection) == kPerRow && !isInput1D(S); }
 bool isPerColumn(const TesStruct *S) { return !isWhole(S) && !isPerRow(S); }
@@ -104,33 +95,17 @@ WordFrac intermediateProductSetting(TesStruct *S) {
 }
 
 WordFrac productOutputSetting(TesStruct *S) {
-  switch (paramInt(S, param::kProdOutMode)) {
-    case 0: return given(S, param::kProdOutMode);
-    case 2: return inputLengths(S);
-    case 5: return productOutputRule(S);
-    default: return {};
-  }
+  return mathshared::settingByMode(S, param::kProdOutMode, {.internalRule = productOutputRule});
 }
 
 WordFrac accumulatorSetting(TesStruct *S) {
-  switch (paramInt(S, param::kAccumMode)) {
-    case 0: return given(S, param::kAccumMode);
-    case 2: return inputLengths(S);
-    case 3: return productOutputSetting(S);
-    case 5: return accumulatorRule(S);
-    default: return {};
-  }
+  return mathshared::settingByMode(S, param::kAccumMode,
+                                   {.productOutput = productOutputSetting, .internalRule = accumulatorRule});
 }
 
 WordFrac outputSetting(TesStruct *S, bool *resolved) {
-  *resolved = true;
-  switch (paramInt(S, param::kOutputMode)) {
-    case 0: return given(S, param::kOutputMode);
-    case 2: return inputLengths(S);
-    case 3: return productOutputSetting(S);
-    case 4: return accumulatorSetting(S);
-    default: *resolved = false; return {};
-  }
+  return mathshared::settingByMode(S, param::kOutputMode,
+                                   {.productOutput = productOutputSetting, .accumulator = accumulatorSetting}, resolved);
 }
 
 int roundingCode(const TesStruct *S) { return mathshared::roundingCode(S, param::kRounding); }

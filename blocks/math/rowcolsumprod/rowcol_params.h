@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mathshared/fixpt_settings.h>
+#include <mathshared/input_shape.h>
 #include <tes.h>
 
 namespace rowcolsumprod {
@@ -25,10 +26,10 @@ inline constexpr int kPerRow = 1, kPerColumn = 2, kWhole = 3;
 
 int paramInt(const TesStruct *S, int index);
 bool isProduct(const TesStruct *S);
-bool isInput1D(const TesStruct *S);
 // rows = the width of a 1-D input, else dimension 0; cols = 1 for a 1-D input, else dimension 1.
-int inputRows(const TesStruct *S);
-int inputCols(const TesStruct *S);
+using mathshared::inputCols;
+using mathshared::inputRows;
+using mathshared::isInput1D;
 // Per row applies to a 2-D input only; a 1-D input reduces over all its elements.
 bool isPerRow(const TesStruct *S);
 bool isWhole(const TesStruct *S);

@@ -42,6 +42,24 @@ WordFrac givenSetting(const TesStruct *S, int modeIndex) {
 
 WordFrac inputLengths(TesStruct *S) { return {dspGetInputPortWordLength(S, 0), dspGetInputPortFracLength(S, 0)}; }
 
+WordFrac settingByMode(TesStruct *S, int modeIndex, const SettingSources &sources, bool *resolved) {
+  WordFrac (*source)(TesStruct *) = nullptr;
+  switch (paramInt(S, modeIndex)) {
+    case 0:
+      if (resolved) *resolved = true;
+      return givenSetting(S, modeIndex);
+    case 2:
+      if (resolved) *resolved = true;
+      return inputLengths(S);
+    case 3: source = sources.productOutput; break;
+    case 4: source = sources.accumulator; break;
+    case 5: source = sources.internalRule; break;
+    default: break;
+  }
+  if (resolved) *resolved = source != nullptr;
+  return source ? source(S) : WordFrac{};
+}
+
 void checkFixptSettings(TesStruct *S, const FixptSettingParams &p) {
   const dspParamCheckerID wl = dspGetWordLengthChecker(PRODUCT_PREFIX_DSP, 1, 128);
   const dspParamCheckerID fl = dspGetFracLengthChecker(PRODUCT_PREFIX_DSP);

@@ -22,6 +22,17 @@ WordFrac givenSetting(const TesStruct *S, int modeIndex);
 // The lengths of input port 0.
 WordFrac inputLengths(TesStruct *S);
 
+// Where a setting's lengths come from by its mode popup: 0 the lengths given after the popup,
+// 2 input port 0's, 3 the product output setting, 4 the accumulator setting, 5 the block's
+// internal rule. A source the setting does not offer is left empty: its mode, like every other
+// mode, gives 0 and 0 and sets `resolved` (when given) to false.
+struct SettingSources {
+  WordFrac (*productOutput)(TesStruct *) = nullptr;
+  WordFrac (*accumulator)(TesStruct *) = nullptr;
+  WordFrac (*internalRule)(TesStruct *) = nullptr;
+};
+WordFrac settingByMode(TesStruct *S, int modeIndex, const SettingSources &sources, bool *resolved = nullptr);
+
 // The checks of every setting, in order; the first failure raises its id and stops.
 void checkFixptSettings(TesStruct *S, const FixptSettingParams &p);
 
