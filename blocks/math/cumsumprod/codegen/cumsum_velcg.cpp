@@ -64,14 +64,7 @@ class VELCGCumSumProd : public DSPCGCtx {
   Node *c(int k) { return getVelBlock()->CreateConst(k); }
   Node *v(Node *var) { return appendValueNode(var); }
   Node *at(Node *var, Node *i) { return elementIfMatrix(v(var), i); }
-  Node *indexOp(const char *op, Node *a, Node *b) {
-    CG::Builder &builder = cgBuilder();
-    const int overflow = builder.overflowMode();
-    builder.setOverflowMode(0);
-    Node *n = appendBinaryOp(op, a, b);
-    builder.setOverflowMode(overflow);
-    return n;
-  }
+  Node *indexOp(const char *op, Node *a, Node *b) { return mathshared::wrappingIndexOp(*this, op, a, b); }
   void setIndex(Node *var, Node *value) { cgBuilder().append(cgBuilder().assignStmt(var, value)); }
   void step(Node *var, int by) { setIndex(var, indexOp("+", v(var), c(by))); }
   Node *index(const char *name) { return createLocal(name, 6, 1); }

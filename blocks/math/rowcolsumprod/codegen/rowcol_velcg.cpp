@@ -12,6 +12,7 @@
 #include <cg/dspcgctx.h>
 #include <cg/velcg.h>
 #include <cgctx/dspcgctx_helpers.h>
+#include <mathshared/cg_helpers.h>
 
 #include "../kernels/rowcol_kernels.h"
 #include "../rowcol_params.h"
@@ -61,14 +62,7 @@ class VELCGMSumProd : public DSPCGCtx {
   Node *c(int v) { return getVelBlock()->CreateConst(v); }
   Node *v(Node *var) { return appendValueNode(var); }
   // Index arithmetic wraps like plain int32 whatever the block's overflow mode.
-  Node *indexOp(const char *op, Node *a, Node *b) {
-    CG::Builder &builder = cgBuilder();
-    const int overflow = builder.overflowMode();
-    builder.setOverflowMode(0);
-    Node *n = appendBinaryOp(op, a, b);
-    builder.setOverflowMode(overflow);
-    return n;
-  }
+  Node *indexOp(const char *op, Node *a, Node *b) { return mathshared::wrappingIndexOp(*this, op, a, b); }
   void setIndex(Node *var, Node *value) { cgBuilder().append(cgBuilder().assignStmt(var, value)); }
   Node *index(const char *name) { return createLocal(name, 6, 1); }
   Node *mul(Node *a, Node *ia, Node *b, Node *ib) {
@@ -80,13 +74,18 @@ class VELCGMSumProd : public DSPCGCtx {
   void vectorProduct(int L);
   void productPerColumn();
   void productPerRow();
-  void sumPerColumn();
-  void sumPerRow();
+  // A loop extent: a constant (fixed-size input) or the value of a variable (variable-size
+  // input), made afresh at each use.
+  struct Extent {
+    Node *var = nullptr;
+    int constant = 0;
+  };
+  Node *bound(const Extent &e) { return e.var ? v(e.var) : c(e.constant); }
+  void sumPerColumn(const Extent &rows, const Extent &cols);
+  void sumPerRow(const Extent &rows, const Extent &cols);
   void variableSizeOutput();
   // Runtime-bound loops of the variable-size kinds, over rows r and columns c (locals).
   void varCopy(Node *n);
-  void varSumPerRow(Node *r, Node *c);
-  void varSumPerColumn(Node *r, Node *c);
   void varSumAll(Node *n);
   void varProdPerRow(Node *r, Node *c);
   void varProdPerColumn(Node *r, Node *c);
@@ -163,26 +162,26 @@ void VELCGMSumProd::productPerRow() {
   endFor(j, 1);
 }
 
-void VELCGMSumProd::sumPerColumn() {
+void VELCGMSumProd::sumPerColumn(const Extent &rows, const Extent &cols) {
   Node *offset = index("offset"), *uIdx = index("uIdx"), *i = index("i"), *j = index("j");
   setIndex(offset, c(0));
-  beginFor(j, c(0), c(cols_));
+  beginFor(j, c(0), bound(cols));
   castAssign(acc_, nullptr, at(u_, v(offset)));
-  beginFor(i, c(1), c(rows_));
+  beginFor(i, c(1), bound(rows));
   setIndex(uIdx, indexOp("+", v(offset), v(i)));
   plusEq(acc_, at(u_, v(uIdx)));
   endFor(i, 1);
   castAssign(y_, v(j), v(acc_));
-  setIndex(offset, indexOp("+", v(offset), c(rows_)));
+  setIndex(offset, indexOp("+", v(offset), bound(rows)));
   endFor(j, 1);
 }
 
-void VELCGMSumProd::sumPerRow() {
+void VELCGMSumProd::sumPerRow(const Extent &rows, const Extent &cols) {
   Node *uIdx = index("uIdx"), *i = index("i"), *j = index("j");
-  beginFor(j, c(0), c(rows_));
+  beginFor(j, c(0), bound(rows));
   castAssign(acc_, nullptr, at(u_, v(j)));
-  beginFor(i, c(1), c(cols_));
-  setIndex(uIdx, indexOp("+", indexOp("*", v(i), c(rows_)), v(j)));
+  beginFor(i, c(1), bound(cols));
+  setIndex(uIdx, indexOp("+", indexOp("*", v(i), bound(rows)), v(j)));
   plusEq(acc_, at(u_, v(uIdx)));
   endFor(i, 1);
   castAssign(y_, v(j), v(acc_));
@@ -194,32 +193,6 @@ void VELCGMSumProd::varCopy(Node *n) {
   beginFor(i, c(0), v(n));
   castAssign(y_, v(i), at(u_, v(i)));
   endFor(i, 1);
-}
-
-void VELCGMSumProd::varSumPerRow(Node *r, Node *cols) {
-  Node *uIdx = index("uIdx"), *i = index("i"), *j = index("j");
-  beginFor(j, c(0), v(r));
-  castAssign(acc_, nullptr, at(u_, v(j)));
-  beginFor(i, c(1), v(cols));
-  setIndex(uIdx, indexOp("+", indexOp("*", v(i), v(r)), v(j)));
-  plusEq(acc_, at(u_, v(uIdx)));
-  endFor(i, 1);
-  castAssign(y_, v(j), v(acc_));
-  endFor(j, 1);
-}
-
-void VELCGMSumProd::varSumPerColumn(Node *r, Node *cols) {
-  Node *offset = index("offset"), *uIdx = index("uIdx"), *i = index("i"), *j = index("j");
-  setIndex(offset, c(0));
-  beginFor(j, c(0), v(cols));
-  castAssign(acc_, nullptr, at(u_, v(offset)));
-  beginFor(i, c(1), v(r));
-  setIndex(uIdx, indexOp("+", v(offset), v(i)));
-  plusEq(acc_, at(u_, v(uIdx)));
-  endFor(i, 1);
-  castAssign(y_, v(j), v(acc_));
-  setIndex(offset, indexOp("+", v(offset), v(r)));
-  endFor(j, 1);
 }
 
 void VELCGMSumProd::varSumAll(Node *n) {
@@ -316,8 +289,8 @@ void VELCGMSumProd::variableSizeOutput() {
     Else();
   }
   switch (kind) {
-    case k::SumPerRow: varSumPerRow(r, cols); break;
-    case k::SumPerColumn: varSumPerColumn(r, cols); break;
+    case k::SumPerRow: sumPerRow({.var = r}, {.var = cols}); break;
+    case k::SumPerColumn: sumPerColumn({.var = r}, {.var = cols}); break;
     case k::SumAll: varSumAll(n); break;
     case k::ProdPerRow: varProdPerRow(r, cols); break;
     case k::ProdPerColumn: varProdPerColumn(r, cols); break;
@@ -353,7 +326,8 @@ void VELCGMSumProd::output() {
     return perColumn ? productPerColumn() : productPerRow();
   }
   if (dir == kWhole) return vectorSum(rows_ * cols_);
-  return perColumn ? sumPerColumn() : sumPerRow();
+  const Extent rows{.constant = rows_}, cols{.constant = cols_};
+  return perColumn ? sumPerColumn(rows, cols) : sumPerRow(rows, cols);
 }
 
 }  // namespace
