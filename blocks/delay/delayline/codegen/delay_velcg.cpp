@@ -194,15 +194,7 @@ class DSPCGDelay : public DSPCG::CoreCtx {
     }
     forEachChannel([&](const IdxVal &ch, const IdxVal &o, int64_t d, int position) {
       if (d > F()) {
-        IdxRef idx = localIdxVar(sint32T(), "idx", kFile, __LINE__);
-        append(idx = positions()[int64_t(position)], kFile, __LINE__);
-        beginCFor(n = int64_t(0), n < c(F()), ++n, kFile, __LINE__);
-        append(y[ch * F() + n] = buf[o + idx], kFile, __LINE__);
-        append(++idx, kFile, __LINE__);
-        beginIf(idx >= c(d), kFile, __LINE__);
-        append(idx = int64_t(0), kFile, __LINE__);
-        endIf(kFile, __LINE__);
-        endCFor(kFile, __LINE__);
+        walkRing(n, d, position, [&](const IdxRef &idx) { append(y[ch * F() + n] = buf[o + idx], kFile, __LINE__); });
         return;
       }
       if (d > 0) {
@@ -233,15 +225,8 @@ class DSPCGDelay : public DSPCG::CoreCtx {
     }
     forEachChannel([&](const IdxVal &ch, const IdxVal &o, int64_t d, int position) {
       if (d > F()) {
-        IdxRef idx = localIdxVar(sint32T(), "idx", kFile, __LINE__);
-        append(idx = positions()[int64_t(position)], kFile, __LINE__);
-        beginCFor(n = int64_t(0), n < c(F()), ++n, kFile, __LINE__);
-        append(buf[o + idx] = u[ch * F() + n], kFile, __LINE__);
-        append(++idx, kFile, __LINE__);
-        beginIf(idx >= c(d), kFile, __LINE__);
-        append(idx = int64_t(0), kFile, __LINE__);
-        endIf(kFile, __LINE__);
-        endCFor(kFile, __LINE__);
+        const IdxRef idx =
+            walkRing(n, d, position, [&](const IdxRef &i) { append(buf[o + i] = u[ch * F() + n], kFile, __LINE__); });
         if (!s_.allEqual) append(positions()[int64_t(position)] = idx, kFile, __LINE__);
         return;
       }
@@ -253,6 +238,22 @@ class DSPCGDelay : public DSPCG::CoreCtx {
     });
     if (s_.allEqual && s_.circBufIdxWidth > 0)
       append(positions()[int64_t(0)] = (positions()[int64_t(0)] + F()) % D(), kFile, __LINE__);
+  }
+
+  // A loop over the frame's samples n that walks a channel's ring index from its stored position
+  // `position`, wrapping at the delay d; body(index) emits each sample's copy. Returns the index.
+  template <class Body>
+  IdxRef walkRing(IdxRef &n, int64_t d, int position, Body body) {
+    IdxRef idx = localIdxVar(sint32T(), "idx", kFile, __LINE__);
+    append(idx = positions()[int64_t(position)], kFile, __LINE__);
+    beginCFor(n = int64_t(0), n < c(F()), ++n, kFile, __LINE__);
+    body(idx);
+    append(++idx, kFile, __LINE__);
+    beginIf(idx >= c(d), kFile, __LINE__);
+    append(idx = int64_t(0), kFile, __LINE__);
+    endIf(kFile, __LINE__);
+    endCFor(kFile, __LINE__);
+    return idx;
   }
 
   // Calls body(channel, section offset, delay, ring position index) once per channel: one
