@@ -80,6 +80,34 @@ inline void forEachWeight(const E *b, int s, int L, F &&f) {
   for (int k = first; k < L; ++k) f(k, b[k - first]);
 }
 
+// What a kernel reads from the record at the start of a frame: the step size, the leakage and
+// the divisor's epsilon of its precision, the adapt flag (always on without an adapt input), the
+// frame and filter lengths, the signals, the buffer and weights, and the buffer's start index.
+template <class T, bool C>
+struct Frame {
+  T mu, lam, eps;
+  bool adapt;
+  int N, L;
+  const Elem<T, C> *x, *d;
+  Elem<T, C> *y, *err, *b, *w;
+  int s;
+};
+
+template <class T, bool C, bool A>
+Frame<T, C> readFrame(LmsFltRunTimeData *r) {
+  using E = Elem<T, C>;
+  T eps;
+  if constexpr (std::is_same_v<T, float>) eps = r->epsSingle;
+  else eps = r->epsDouble;
+  return {*static_cast<const T *>(r->stepSize),     *static_cast<const T *>(r->leakage),
+          eps,                                     A ? r->adaptFlag : true,
+          r->frameLength,                          r->filterLength,
+          static_cast<const E *>(r->inputSignal),  static_cast<const E *>(r->desiredSignal),
+          static_cast<E *>(r->outputSignal),       static_cast<E *>(r->errorSignal),
+          static_cast<E *>(r->inputBuffer),        static_cast<E *>(r->weights),
+          static_cast<int>(*r->bufferStartIndex)};
+}
+
 }  // namespace kernel_detail
 
 // Every kernel in the written order: insert, filter, error, update, per sample.
@@ -88,21 +116,7 @@ void lmsFltKernelInOrder(LmsFltRunTimeData *r) {
   using E = Elem<T, C>;
   using namespace kernel_detail;
   static_assert(!C || Alg <= kNormalizedLms, "sign algorithms are real only");
-  const T mu = *static_cast<const T *>(r->stepSize);
-  const T lam = *static_cast<const T *>(r->leakage);
-  T eps;
-  if constexpr (std::is_same_v<T, float>) eps = r->epsSingle;
-  else eps = r->epsDouble;
-  const bool adapt = A ? r->adaptFlag : true;
-  const int N = r->frameLength;
-  const int L = r->filterLength;
-  const E *x = static_cast<const E *>(r->inputSignal);
-  const E *d = static_cast<const E *>(r->desiredSignal);
-  E *y = static_cast<E *>(r->outputSignal);
-  E *err = static_cast<E *>(r->errorSignal);
-  E *b = static_cast<E *>(r->inputBuffer);
-  E *w = static_cast<E *>(r->weights);
-  int s = static_cast<int>(*r->bufferStartIndex);
+  auto [mu, lam, eps, adapt, N, L, x, d, y, err, b, w, s] = readFrame<T, C, A>(r);
   if (N > 0) std::memset(static_cast<void *>(y), 0, static_cast<size_t>(N) * sizeof(E));
 
   for (int i = 0; i < N; ++i) {
@@ -258,21 +272,7 @@ void lmsFltKernelInOrder(LmsFltRunTimeData *r) {
 // products of the update hide under the filter's sequential sum.
 template <class T, int Alg, bool W, bool A>
 void lmsShortRealPipelined(LmsFltRunTimeData *r) {
-  const T mu = *static_cast<const T *>(r->stepSize);
-  const T lam = *static_cast<const T *>(r->leakage);
-  T eps;
-  if constexpr (std::is_same_v<T, float>) eps = r->epsSingle;
-  else eps = r->epsDouble;
-  const bool adapt = A ? r->adaptFlag : true;
-  const int N = r->frameLength;
-  const int L = r->filterLength;
-  const T *x = static_cast<const T *>(r->inputSignal);
-  const T *d = static_cast<const T *>(r->desiredSignal);
-  T *y = static_cast<T *>(r->outputSignal);
-  T *err = static_cast<T *>(r->errorSignal);
-  T *b = static_cast<T *>(r->inputBuffer);
-  T *w = static_cast<T *>(r->weights);
-  int s = static_cast<int>(*r->bufferStartIndex);
+  auto [mu, lam, eps, adapt, N, L, x, d, y, err, b, w, s] = kernel_detail::readFrame<T, false, A>(r);
   if (N > 0) {
     std::memset(static_cast<void *>(y), 0, static_cast<size_t>(N) * sizeof(T));
     b[s] = x[0];
