@@ -75,8 +75,8 @@ struct Views {
 class CSumProdFixptYFcnCache final : public ResettableDSPYFcnCache {
  public:
   CSumProdFixptYFcnCache(const CacheSetup &s, Views v, std::vector<std::unique_ptr<Fixpt>> owned)
-      : kernel_(s.kernel), rows_(s.rows), cols_(s.cols), elements_(s.elements), v_(v), owned_(std::move(owned)),
-        reset_(s.reset), useCacheFlag_(s.useCacheFlag ? s.useCacheFlag : &localFlag_), storedFlag_(s.useCacheFlag) {}
+      : ResettableDSPYFcnCache(s), kernel_(s.kernel), rows_(s.rows), cols_(s.cols), elements_(s.elements), v_(v),
+        owned_(std::move(owned)) {}
 
   ~CSumProdFixptYFcnCache() override {
     MinMaxLogMap logs;
@@ -114,8 +114,6 @@ class CSumProdFixptYFcnCache final : public ResettableDSPYFcnCache {
     }
   }
 
-  void requestReset() override { resetPending_ = true; }
-
  private:
   Fixpt &x(int32_t i) { return (*v_.x)[i]; }
   Fixpt &x2(int32_t i) { return (*v_.x2)[i]; }
@@ -124,13 +122,6 @@ class CSumProdFixptYFcnCache final : public ResettableDSPYFcnCache {
   Fixpt &p() { return (*v_.p)[0]; }
   Fixpt &c(int32_t i) { return (*v_.c)[i]; }
 
-  template <class Body>
-  void runResettable(Body body) {
-    if (reset_ && reset_->eventPortHasEvent()) resetPending_ = true;
-    body(resetPending_ || *useCacheFlag_ == 2);
-    if (*useCacheFlag_ == 2) *useCacheFlag_ = 0;
-    resetPending_ = false;
-  }
 
   // n samples from `first` with stride `step`, accumulated in running value `k`: restarting from
   // the first sample, or continuing from what the running value holds.
@@ -230,11 +221,6 @@ class CSumProdFixptYFcnCache final : public ResettableDSPYFcnCache {
   int32_t rows_, cols_, elements_;
   Views v_;
   std::vector<std::unique_ptr<Fixpt>> owned_;
-  std::unique_ptr<DSPTesCommon::EventPort> reset_;
-  int8_t localFlag_ = 0;
-  int8_t *useCacheFlag_;
-  int8_t *storedFlag_;
-  bool resetPending_ = false;
 };
 
 bool usesProductTemporary(Kernel k) {

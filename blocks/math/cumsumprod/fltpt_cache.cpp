@@ -19,10 +19,9 @@ template <class X>
 class CSumProdYFcnCache final : public ResettableDSPYFcnCache {
  public:
   explicit CSumProdYFcnCache(const CacheSetup &s)
-      : kernel_(s.kernel), rows_(s.rows), cols_(s.cols), elements_(s.elements),
+      : ResettableDSPYFcnCache(s), kernel_(s.kernel), rows_(s.rows), cols_(s.cols), elements_(s.elements),
         x_(static_cast<const X *>(s.input)), y_(static_cast<X *>(s.output)),
-        r_(static_cast<X *>(s.runningValue)), c_(static_cast<X *>(s.inputCache)), reset_(s.reset),
-        useCacheFlag_(s.useCacheFlag ? s.useCacheFlag : &localFlag_), storedFlag_(s.useCacheFlag) {}
+        r_(static_cast<X *>(s.runningValue)), c_(static_cast<X *>(s.inputCache)) {}
 
   void run() override {
     switch (kernel_) {
@@ -42,17 +41,7 @@ class CSumProdYFcnCache final : public ResettableDSPYFcnCache {
     }
   }
 
-  void requestReset() override { resetPending_ = true; }
-
  private:
-  template <class Body>
-  void runResettable(Body body) {
-    if (reset_ && reset_->eventPortHasEvent()) resetPending_ = true;
-    body(resetPending_ || *useCacheFlag_ == 2);
-    if (*useCacheFlag_ == 2) *useCacheFlag_ = 0;
-    resetPending_ = false;
-  }
-
   // One sample per channel: after a restart the next product is input times the cached first
   // input, so that a fixed-point run forms it in full precision; in floating point the results
   // are those of the running product.
@@ -89,11 +78,6 @@ class CSumProdYFcnCache final : public ResettableDSPYFcnCache {
   X *y_;
   X *r_;
   X *c_;
-  std::unique_ptr<DSPTesCommon::EventPort> reset_;
-  int8_t localFlag_ = 0;
-  int8_t *useCacheFlag_;
-  int8_t *storedFlag_;
-  bool resetPending_ = false;
 };
 
 }  // namespace
