@@ -31,6 +31,20 @@ bool radixSortable(const T *v, int32_t n) {
   return true;
 }
 
+// One pass's bucket counts c[0..buckets) of n keys turned into the buckets' first positions.
+// False (c unchanged) when one bucket holds every key: the pass would move nothing.
+inline bool bucketStarts(uint32_t *c, int buckets, int32_t n) {
+  for (int b = 0; b < buckets; ++b)
+    if (c[b] == static_cast<uint32_t>(n)) return false;
+  uint32_t sum = 0;
+  for (int b = 0; b < buckets; ++b) {
+    const uint32_t t = c[b];
+    c[b] = sum;
+    sum += t;
+  }
+  return true;
+}
+
 // Sorts v[0..n) ascending; scratch holds n elements.
 template <class T>
 void radixSortValues(T *v, T *scratch, int32_t n) {
@@ -45,16 +59,7 @@ void radixSortValues(T *v, T *scratch, int32_t n) {
   T *from = v, *to = scratch;
   for (int p = 0; p < kPasses; ++p) {
     uint32_t *c = counts[p];
-    bool trivial = false;
-    for (int b = 0; b < kBuckets; ++b)
-      if (c[b] == static_cast<uint32_t>(n)) trivial = true;
-    if (trivial) continue;  // every key has this digit: the pass would not move anything
-    uint32_t sum = 0;
-    for (int b = 0; b < kBuckets; ++b) {
-      const uint32_t t = c[b];
-      c[b] = sum;
-      sum += t;
-    }
+    if (!bucketStarts(c, kBuckets, n)) continue;
     for (int32_t i = 0; i < n; ++i) {
       const T x = from[i];
       to[c[(orderedBits(x) >> (p * kDigitBits)) & (kBuckets - 1)]++] = x;
@@ -98,16 +103,7 @@ bool radixSortIndices(const T *in, int32_t *idx, int32_t off, int32_t n, const R
   int32_t *fromI = idx + off, *toI = s.idx2;
   for (int p = 0; p < kPasses; ++p) {
     uint32_t *c = counts[p];
-    bool trivial = false;
-    for (int b = 0; b < kBuckets; ++b)
-      if (c[b] == static_cast<uint32_t>(n)) trivial = true;
-    if (trivial) continue;
-    uint32_t sum = 0;
-    for (int b = 0; b < kBuckets; ++b) {
-      const uint32_t t = c[b];
-      c[b] = sum;
-      sum += t;
-    }
+    if (!bucketStarts(c, kBuckets, n)) continue;
     for (int32_t i = 0; i < n; ++i) {
       const uint32_t at = c[(fromK[i] >> (p * kDigitBits)) & (kBuckets - 1)]++;
       toK[at] = fromK[i];
