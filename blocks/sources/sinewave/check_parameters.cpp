@@ -131,12 +131,9 @@ void mdlCheckParameters(TesStruct *S) {
     if (!vectors.check(S, index, name, PARAM_ERROR_MODE_REPORT, PARAM_CHECK_ALWAYS)) return;
   }
 
-  auto amplitude = openView(S, param::kAmplitude);
-  if (hasError(S)) return;
-  auto frequency = openView(S, param::kFrequency);
-  if (hasError(S)) return;
-  auto phase = openView(S, param::kPhase);
-  if (hasError(S)) return;
+  auto views = openViews(S, {param::kAmplitude, param::kFrequency, param::kPhase});
+  if (!views) return;
+  auto &[amplitude, frequency, phase] = *views;
   const bool table = discrete && paramDouble(S, param::kMethod) == 2.0;
   if (table && isQuarterTable(S) && !notYetEvaluated(S, param::kPhase) && !phasesAreMultiplesOfHalfPi(*phase))
     return raiseError(S, "phaseOffNotMultPi2");

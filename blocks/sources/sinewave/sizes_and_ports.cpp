@@ -145,10 +145,9 @@ void mdlInitializeSampleTimes(TesStruct *S) {
     if (notYetEvaluated(S, param::kSampleTime) || notYetEvaluated(S, param::kSamplesPerFrame)) {
       tqSetSampleTime(S, 0, 1.0);
     } else {
-      auto spf = openView(S, param::kSamplesPerFrame);
-      if (hasError(S)) return;
-      auto ts = openView(S, param::kSampleTime);
-      if (hasError(S)) return;
+      auto views = openViews(S, {param::kSamplesPerFrame, param::kSampleTime});
+      if (!views) return;
+      auto &[spf, ts] = *views;
       tqSetSampleTime(S, 0, ts->getRealValueAsDouble(0) * spf->getRealValueAsDouble(0));
     }
   } else {
@@ -166,10 +165,9 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId) {
 }
 
 void mdlProcessParameters(TesStruct *S) {
-  auto frequency = openView(S, param::kFrequency);
-  if (hasError(S)) return;
-  auto phase = openView(S, param::kPhase);
-  if (hasError(S)) return;
+  auto views = openViews(S, {param::kFrequency, param::kPhase});
+  if (!views) return;
+  auto &[frequency, phase] = *views;
   const int nT = std::max(frequency->getNumberOfElements(), phase->getNumberOfElements());
   if (isTableMode(S)) {
     auto amplitude = openView(S, param::kAmplitude);

@@ -29,12 +29,9 @@ void setStateForTime(TesStruct *S, double t, bool atStart) {
 }  // namespace
 
 void initTrigState(TesStruct *S, double t) {
-  auto amplitude = openView(S, param::kAmplitude);
-  if (hasError(S)) return;
-  auto frequency = openView(S, param::kFrequency);
-  if (hasError(S)) return;
-  auto phase = openView(S, param::kPhase);
-  if (hasError(S)) return;
+  auto views = openViews(S, {param::kAmplitude, param::kFrequency, param::kPhase});
+  if (!views) return;
+  auto &[amplitude, frequency, phase] = *views;
   const int nF = frequency->getNumberOfElements(), nP = phase->getNumberOfElements();
   const int n = std::max({amplitude->getNumberOfElements(), nF, nP});
   if (tqGetDWorkWidth(S, 0) < n) return;
@@ -56,12 +53,9 @@ void initTrigState(TesStruct *S, double t) {
 }
 
 void initDiffState(TesStruct *S, double t) {
-  auto amplitude = openView(S, param::kAmplitude);
-  if (hasError(S)) return;
-  auto frequency = openView(S, param::kFrequency);
-  if (hasError(S)) return;
-  auto phase = openView(S, param::kPhase);
-  if (hasError(S)) return;
+  auto views = openViews(S, {param::kAmplitude, param::kFrequency, param::kPhase});
+  if (!views) return;
+  auto &[amplitude, frequency, phase] = *views;
   const int nF = frequency->getNumberOfElements();
   const int n = std::max({amplitude->getNumberOfElements(), nF, phase->getNumberOfElements()});
   if (tqGetDWorkWidth(S, 0) < n) return;
@@ -93,10 +87,9 @@ void initDiffState(TesStruct *S, double t) {
 }
 
 void initTableState(TesStruct *S, double t, bool atStart) {
-  auto frequency = openView(S, param::kFrequency);
-  if (hasError(S)) return;
-  auto phase = openView(S, param::kPhase);
-  if (hasError(S)) return;
+  auto views = openViews(S, {param::kFrequency, param::kPhase});
+  if (!views) return;
+  auto &[frequency, phase] = *views;
   const int nT = std::max(frequency->getNumberOfElements(), phase->getNumberOfElements());
   auto *idx = static_cast<uint16_t *>(tqGetDWork(S, 0));
   const bool quarter = isQuarterTable(S);

@@ -44,12 +44,9 @@ double sampleStep(TesStruct *S) {
 }  // namespace
 
 void computeSamplesPerPeriod(TesStruct *S, uint16_t *out) {
-  auto frequency = openView(S, param::kFrequency);
-  if (hasError(S)) return;
-  auto phase = openView(S, param::kPhase);
-  if (hasError(S)) return;
-  auto spf = openView(S, param::kSamplesPerFrame);
-  if (hasError(S)) return;
+  auto views = openViews(S, {param::kFrequency, param::kPhase, param::kSamplesPerFrame});
+  if (!views) return;
+  auto &[frequency, phase, spf] = *views;
   const int nF = frequency->getNumberOfElements();
   const int nT = std::max(nF, phase->getNumberOfElements());
   const double Tsamp = sampleStep(S);
@@ -71,10 +68,9 @@ uint16_t checkTableLength(TesStruct *S, int n, const uint16_t *lengths) {
 }
 
 void computeQuarterTableStart(TesStruct *S, uint16_t *idx, int8_t *state) {
-  auto frequency = openView(S, param::kFrequency);
-  if (hasError(S)) return;
-  auto phase = openView(S, param::kPhase);
-  if (hasError(S)) return;
+  auto views = openViews(S, {param::kFrequency, param::kPhase});
+  if (!views) return;
+  auto &[frequency, phase] = *views;
   const int nP = phase->getNumberOfElements();
   const int nT = std::max(frequency->getNumberOfElements(), nP);
   const auto *lengths = static_cast<const uint16_t *>(GetRTPDataPtr(S, kRtpSamplesPerPeriod));
@@ -91,10 +87,9 @@ void computeQuarterTableStart(TesStruct *S, uint16_t *idx, int8_t *state) {
 }
 
 void registerSamplesPerPeriodParam(TesStruct *S) {
-  auto frequency = openView(S, param::kFrequency);
-  if (hasError(S)) return;
-  auto phase = openView(S, param::kPhase);
-  if (hasError(S)) return;
+  auto views = openViews(S, {param::kFrequency, param::kPhase});
+  if (!views) return;
+  auto &[frequency, phase] = *views;
   const int nT = std::max(frequency->getNumberOfElements(), phase->getNumberOfElements());
   auto *buffer = static_cast<uint16_t *>(utCalloc(std::max(nT, 1), sizeof(uint16_t)));
   if (!buffer) return raiseSharedError(S, "memoryAllocationFailed");
@@ -109,14 +104,9 @@ void registerSamplesPerPeriodParam(TesStruct *S) {
 }
 
 void registerSineTableValues(TesStruct *S) {
-  auto amplitude = openView(S, param::kAmplitude);
-  if (hasError(S)) return;
-  auto frequency = openView(S, param::kFrequency);
-  if (hasError(S)) return;
-  auto phase = openView(S, param::kPhase);
-  if (hasError(S)) return;
-  auto spf = openView(S, param::kSamplesPerFrame);
-  if (hasError(S)) return;
+  auto views = openViews(S, {param::kAmplitude, param::kFrequency, param::kPhase, param::kSamplesPerFrame});
+  if (!views) return;
+  auto &[amplitude, frequency, phase, spf] = *views;
   const double Tsamp = sampleStep(S);
   const int nA = amplitude->getNumberOfElements(), nF = frequency->getNumberOfElements();
   const int nP = phase->getNumberOfElements();
@@ -158,10 +148,9 @@ void registerSineTableValues(TesStruct *S) {
 }
 
 void registerQuarterTableStartParams(TesStruct *S) {
-  auto frequency = openView(S, param::kFrequency);
-  if (hasError(S)) return;
-  auto phase = openView(S, param::kPhase);
-  if (hasError(S)) return;
+  auto views = openViews(S, {param::kFrequency, param::kPhase});
+  if (!views) return;
+  auto &[frequency, phase] = *views;
   const int nT = std::max(frequency->getNumberOfElements(), phase->getNumberOfElements());
   const int n = isComplexOutput(S) ? 2 * nT : nT;
   auto *idx = static_cast<uint16_t *>(utCalloc(std::max(n, 1), sizeof(uint16_t)));

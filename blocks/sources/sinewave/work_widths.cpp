@@ -68,12 +68,9 @@ bool declareWorkVectors(TesStruct *S, const Counts &c) {
 // H = exp(j f w) and Phi = exp(j (p - f w)) per channel, w the phase step of 1 Hz.
 template <class T>
 void registerDiffRotation(TesStruct *S, const Counts &c, int firstIndex) {
-  auto frequency = openView(S, param::kFrequency);
-  if (hasError(S)) return;
-  auto phase = openView(S, param::kPhase);
-  if (hasError(S)) return;
-  auto spfView = openView(S, param::kSamplesPerFrame);
-  if (hasError(S)) return;
+  auto views = openViews(S, {param::kFrequency, param::kPhase, param::kSamplesPerFrame});
+  if (!views) return;
+  auto &[frequency, phase, spfView] = *views;
   const auto spf = static_cast<int64_t>(spfView->getRealValueAsDouble(0));
   const double w = (tqGetSampleTime(S, 0) / static_cast<double>(spf)) * kTwoPi;
   const int n = c.nMax();
