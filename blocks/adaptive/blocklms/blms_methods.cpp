@@ -1,6 +1,7 @@
 // The block LMS filter's shape, parameter checks, port propagation and work widths.
 #include <DSPTesCommon.h>
 
+#include "common/port_dims.h"
 #include "blms_params.h"
 
 namespace blms {
@@ -13,17 +14,10 @@ constexpr unsigned kFloatTypes = 3;      // double and single
 constexpr unsigned kControlTypes = 0x1FF;  // built-in types 0..8
 constexpr uint32_t kOptions = 0x25280022;
 
-DimsInfo dimsOf(int numDims, const int *dims, int width) {
-  DimsInfo d = tqGetDefaultDimsInfo();
-  d.width = width;
-  d.numDims = numDims;
-  d.dims = const_cast<int *>(dims);
-  return d;
-}
+using adaptive::dimsOf;
 
 void setInputPort(TesStruct *S, int port, bool signal) {
-  static const int one[2] = {1, 1};
-  const DimsInfo scalar = dimsOf(2, one, 1);
+  const DimsInfo scalar = adaptive::scalarDims();
   const DimsInfo dynamic = tqGetDefaultDimsInfo();
   tqSetInputPortDimensionInfo(S, port, signal ? &dynamic : &scalar);
   tqSetInputPortDataType(S, port, -1);
@@ -143,8 +137,7 @@ void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info)
 }
 
 void mdlSetDefaultPortDimensionInfo(TesStruct *S) {
-  static const int one[2] = {1, 1};
-  const DimsInfo scalar = dimsOf(2, one, 1);
+  const DimsInfo scalar = adaptive::scalarDims();
   const bool dyn[4] = {isInputDynamicallySized(S, 0), isInputDynamicallySized(S, 1), isOutputDynamicallySized(S, 0),
                        isOutputDynamicallySized(S, 1)};
   auto set = [&](int k, const DimsInfo *d) {

@@ -3,6 +3,7 @@
 // dimensions, frame status and dimension mode; every signal port shares complexity.
 #include <DSPTesCommon.h>
 
+#include "common/port_dims.h"
 #include "lms_block.h"
 #include "lms_params.h"
 
@@ -16,17 +17,10 @@ constexpr unsigned kControlTypes = 511;  // built-in types 0..8
 constexpr unsigned kSignalTypes = 8791;
 constexpr uint32_t kOptions = 0x25280022;
 
-DimsInfo dimsOf(int numDims, const int *dims, int width) {
-  DimsInfo d = tqGetDefaultDimsInfo();
-  d.width = width;
-  d.numDims = numDims;
-  d.dims = const_cast<int *>(dims);
-  return d;
-}
+using adaptive::dimsOf;
 
 bool setScalarInput(TesStruct *S, int port) {
-  static const int one[2] = {1, 1};
-  const DimsInfo d = dimsOf(2, one, 1);
+  const DimsInfo d = adaptive::scalarDims();
   return tqSetInputPortDimensionInfo(S, port, &d);
 }
 
@@ -147,8 +141,7 @@ void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info)
 }
 
 void mdlSetDefaultPortDimensionInfo(TesStruct *S) {
-  static const int one[2] = {1, 1};
-  const DimsInfo scalar = dimsOf(2, one, 1);
+  const DimsInfo scalar = adaptive::scalarDims();
   if (isInputDynamicallySized(S, 0)) tqSetInputPortDimensionInfo(S, 0, &scalar);
   if (isInputDynamicallySized(S, 1)) tqSetInputPortDimensionInfo(S, 1, &scalar);
   if (isOutputDynamicallySized(S, 0)) tqSetOutputPortDimensionInfo(S, 0, &scalar);

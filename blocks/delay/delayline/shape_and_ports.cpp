@@ -1,6 +1,7 @@
 // The block's shape (parameters, ports, options), the parameter checks and the propagation of
 // data type, complexity and frame status.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <msgids/msg_id_build.h>
 #include <qy.h>
 
@@ -40,11 +41,8 @@ bool runChecker(TesStruct *S, const dspParamCheckerID &c, int index, const char 
 }  // namespace
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
+  if (!inherited_ports::registerNonTunableParams(S, param::kCount)) return;
   tqAllowSignalsWithMoreThan2D(S);
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetSimStateCompliance(S, 1);
-  for (int i = 0; i < tqGetYFcnParamsCount(S); ++i) tqSetYFcnParamNotTunable(S, i);
 
   const bool reset = resetMode(S) != 0;
   if (!tqSetNumInputPorts(S, reset ? 2 : 1)) return;
@@ -60,13 +58,7 @@ void mdlInitializeSizes(TesStruct *S) {
     if (!tqSetInputPortDimensionInfo(S, 1, &scalar)) return;
     setInputPort(S, 1, true);
   }
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortFrameData(S, 0, -1);
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortSampleTime(S, 0, -1.0);
-  tqSetOutputPortOptimOpts(S, 0, 1);
+  if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, {.inheritSampleTime = true})) return;
   if (!tqSetNumDWork(S, -1)) return;
   tqSetVELCG(S, true);
   dspEnableVEL33PlusCodeGen(S);
