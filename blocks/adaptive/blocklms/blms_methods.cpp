@@ -1,5 +1,6 @@
 // The block LMS filter's shape, parameter checks, port propagation and work widths.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include "common/port_dims.h"
 #include "blms_params.h"
@@ -45,10 +46,7 @@ int numDataInputs(const TesStruct *S) { return 2 + (isStepSizeFromPort(S) ? 1 : 
 }  // namespace
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i : {0, 1, 2, 5, 6, 7, 8, 9}) tqSetYFcnParamNotTunable(S, i);
+  if (!inherited_ports::registerNonTunableParams(S, param::kCount)) return;
   tqSetYFcnParamTunable(S, param::kLeakage, 1);
   tqSetYFcnParamTunable(S, param::kStepSize, isStepSizeFromPort(S) ? 0 : 1);
 

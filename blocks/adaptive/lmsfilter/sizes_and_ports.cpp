@@ -2,6 +2,7 @@
 // modes, frame status, complexity and data types. Inputs 0 and 1 and outputs 0 and 1 share
 // dimensions, frame status and dimension mode; every signal port shares complexity.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include "common/port_dims.h"
 #include "lms_block.h"
@@ -59,11 +60,7 @@ int numDataInputs(const TesStruct *S) { return 2 + (isStepSizeFromPort(S) ? 1 : 
 }  // namespace
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 9; i <= 40; ++i) tqSetYFcnParamTunable(S, i, 0);
-  for (int i : {0, 1, 2, 5, 6, 7, 8}) tqSetYFcnParamNotTunable(S, i);
+  if (!inherited_ports::registerNonTunableParams(S, param::kCount)) return;
   tqSetYFcnParamTunable(S, param::kStepSize, paramInt(S, param::kStepSizeSource) != 2 ? 1 : 0);
   tqSetYFcnParamTunable(S, param::kLeakage, 1);
 
