@@ -12,379 +12,148 @@ set(SYSOBJ_COMMON_EXPORTS
   mdlOutputs
   mdlSetWorkWidths
   mdlTerminate)
+
+# What a build may export beyond the common methods, by the name the table below uses: each name
+# stands for the methods after it, comma-separated (a port pair's input and output setters go
+# together). A build's methods are exported in this order whatever order its names come in.
+set(SYSOBJ_METHOD_FORMS
+  PortDimensions          mdlSetInputPortDimensionInfo,mdlSetOutputPortDimensionInfo
+  DefaultPortDimensions   mdlSetDefaultPortDimensionInfo
+  InputNumberOfDimensions mdlSetInputPortNumberOfDimensions
+  InputDataType           mdlSetInputPortDataType
+  OutputDataType          mdlSetOutputPortDataType
+  DefaultDataTypes        mdlSetDefaultPortDataTypes
+  ComplexSignals          mdlSetInputPortComplexSignal,mdlSetOutputPortComplexSignal
+  FrameData               mdlSetInputPortFrameData
+  PortSampleTimes         mdlSetInputPortSampleTime,mdlSetOutputPortSampleTime
+  ProcessParameters       mdlProcessParameters
+  Start                   mdlStart
+  InitializeConditions    mdlInitializeConditions
+  Update                  mdlUpdate
+  VEL                     mdlVEL
+  VELCG                   mdlVELCG
+  GetCompiledDataInfo     mdlGetCompiledDataInfo)
+
+# system_object_exports(sob_name FORM ...): the export table's row of one build, kept as the
+# global property SYSOBJ_EXPORTS_<sob_name> (the common methods, then the build's own).
+function(system_object_exports build)
+  set(methods ${SYSOBJ_COMMON_EXPORTS})
+  set(known)
+  set(forms ${SYSOBJ_METHOD_FORMS})
+  while(forms)
+    list(POP_FRONT forms form form_methods)
+    if(form IN_LIST ARGN)
+      string(REPLACE "," ";" form_methods "${form_methods}")
+      list(APPEND methods ${form_methods})
+    endif()
+    list(APPEND known ${form})
+  endwhile()
+  foreach(form ${ARGN})
+    if(NOT form IN_LIST known)
+      message(FATAL_ERROR "system_object_exports(${build}): unknown method form ${form}")
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY SYSOBJ_EXPORTS_${build} ${methods})
+endfunction()
+
 # sob_arrayvector: sample times: inherited; outputs: the block's own; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_arrayvector
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortNumberOfDimensions
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlProcessParameters
-  mdlStart
-  mdlVELCG
-  mdlGetCompiledDataInfo)
+system_object_exports(sob_arrayvector PortDimensions DefaultPortDimensions InputNumberOfDimensions
+  InputDataType OutputDataType DefaultDataTypes ComplexSignals ProcessParameters Start VELCG
+  GetCompiledDataInfo)
 # sob_audioin: sample times: the block's own; outputs: the block's own; terminate: the block's own records.
-set(SYSOBJ_EXPORTS_sob_audioin
-  mdlProcessParameters
-  mdlStart
-  mdlUpdate
-  mdlVELCG)
+system_object_exports(sob_audioin ProcessParameters Start Update VELCG)
 # sob_audioout: sample times: inherited; outputs: the block's own; terminate: the block's own records.
-set(SYSOBJ_EXPORTS_sob_audioout
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlProcessParameters
-  mdlStart
-  mdlUpdate
-  mdlVELCG)
+system_object_exports(sob_audioout PortDimensions InputDataType ProcessParameters Start Update VELCG)
 # sob_autocorr: sample times: inherited; outputs: the block's own; terminate: form 2 (cache in a tsCalloc record).
-set(SYSOBJ_EXPORTS_sob_autocorr
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlStart
-  mdlVELCG)
+system_object_exports(sob_autocorr PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  DefaultDataTypes ComplexSignals Start VELCG)
 # sob_chirp: sample times: the block's own; outputs: the block's own; terminate: form 3 (free the state).
-set(SYSOBJ_EXPORTS_sob_chirp
-  mdlProcessParameters
-  mdlStart
-  mdlInitializeConditions
-  mdlVEL
-  mdlVELCG)
+system_object_exports(sob_chirp ProcessParameters Start InitializeConditions VEL VELCG)
 # sob_convcorr: sample times: inherited; frame data: the block's own; outputs: run the cache; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_convcorr
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlVELCG)
+system_object_exports(sob_convcorr PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  ComplexSignals FrameData Start VELCG)
 # sob_counter: sample times: the block's own; frame data: the block's own; outputs: the block's own; terminate: the block's own records.
-set(SYSOBJ_EXPORTS_sob_counter
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortFrameData
-  mdlProcessParameters
-  mdlStart
-  mdlInitializeConditions
-  mdlVELCG)
+system_object_exports(sob_counter PortDimensions InputDataType DefaultDataTypes FrameData ProcessParameters
+  Start InitializeConditions VELCG)
 # sob_cumsumprod: sample times: the block's own; frame data: form A; outputs: the block's own; terminate: form 2 (cache in a tsCalloc record).
-set(SYSOBJ_EXPORTS_sob_cumsumprod
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlSetInputPortSampleTime
-  mdlSetOutputPortSampleTime
-  mdlStart
-  mdlInitializeConditions
-  mdlVELCG)
+system_object_exports(sob_cumsumprod PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  DefaultDataTypes ComplexSignals FrameData PortSampleTimes Start InitializeConditions VELCG)
 # sob_delayline: sample times: inherited, offset 1; frame data: the block's own; outputs: the block's own; terminate: form 3 (free the state).
-set(SYSOBJ_EXPORTS_sob_delayline
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlInitializeConditions
-  mdlUpdate
-  mdlVELCG)
+system_object_exports(sob_delayline PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  ComplexSignals FrameData Start InitializeConditions Update VELCG)
 # sob_dwt: sample times: inherited; frame data: the block's own; outputs: the block's own; terminate: form 3 (free the state).
-set(SYSOBJ_EXPORTS_sob_dwt
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlInitializeConditions
-  mdlVEL
-  mdlVELCG)
+system_object_exports(sob_dwt PortDimensions InputDataType OutputDataType ComplexSignals FrameData Start
+  InitializeConditions VEL VELCG)
 # sob_firratechange: sample times: inherited; frame data: form B; outputs: prepare, then run the cache; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_firratechange
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlInitializeConditions
-  mdlVELCG
-  mdlGetCompiledDataInfo)
+system_object_exports(sob_firratechange PortDimensions InputDataType OutputDataType DefaultDataTypes
+  ComplexSignals FrameData Start InitializeConditions VELCG GetCompiledDataInfo)
 # sob_fwdbacksubst: sample times: inherited; frame data: the block's own; outputs: run the cache; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_fwdbacksubst
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlVELCG)
+system_object_exports(sob_fwdbacksubst PortDimensions InputDataType OutputDataType DefaultDataTypes
+  ComplexSignals FrameData Start VELCG)
 # sob_idwt: sample times: inherited; frame data: the block's own; outputs: the block's own; terminate: form 3 (free the state).
-set(SYSOBJ_EXPORTS_sob_idwt
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlInitializeConditions
-  mdlVEL
-  mdlVELCG)
+system_object_exports(sob_idwt PortDimensions InputDataType OutputDataType ComplexSignals FrameData Start
+  InitializeConditions VEL VELCG)
 # sob_interpolate: sample times: inherited; frame data: form A; outputs: the block's own; terminate: form 3 (free the state).
-set(SYSOBJ_EXPORTS_sob_interpolate
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetInputPortFrameData
-  mdlProcessParameters
-  mdlStart
-  mdlVELCG)
+system_object_exports(sob_interpolate PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  FrameData ProcessParameters Start VELCG)
 # sob_ldlfactor: sample times: inherited; frame data: the block's own; outputs: the block's own; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_ldlfactor
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlVELCG)
+system_object_exports(sob_ldlfactor PortDimensions InputDataType OutputDataType DefaultDataTypes
+  ComplexSignals FrameData Start VELCG)
 # sob_levinson: sample times: inherited; frame data: the block's own; outputs: run the cache; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_levinson
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlVELCG)
+system_object_exports(sob_levinson PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  ComplexSignals FrameData Start VELCG)
 # sob_lmsfilter: sample times: inherited, offset 1; frame data: the block's own; outputs: the block's own; terminate: the block's own records.
-set(SYSOBJ_EXPORTS_sob_lmsfilter
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortNumberOfDimensions
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlProcessParameters
-  mdlStart
-  mdlInitializeConditions
-  mdlVELCG)
+system_object_exports(sob_lmsfilter PortDimensions DefaultPortDimensions InputNumberOfDimensions InputDataType
+  OutputDataType DefaultDataTypes ComplexSignals FrameData ProcessParameters Start InitializeConditions VELCG)
 # sob_lufactor: sample times: inherited; frame data: the block's own; outputs: the block's own; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_lufactor
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlVELCG)
+system_object_exports(sob_lufactor PortDimensions InputDataType OutputDataType DefaultDataTypes ComplexSignals
+  FrameData Start VELCG)
 # sob_oscillator: sample times: the block's own; frame data: the block's own; outputs: run the cache; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_oscillator
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlInitializeConditions
-  mdlVELCG)
+system_object_exports(sob_oscillator PortDimensions InputDataType FrameData Start InitializeConditions VELCG)
 # sob_peakfinder: sample times: inherited, offset 1; frame data: the block's own; outputs: run the cache; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_peakfinder
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlVELCG)
+system_object_exports(sob_peakfinder PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  DefaultDataTypes FrameData Start VELCG)
 # sob_polytolsf: sample times: inherited; frame data: the block's own; outputs: the block's own; terminate: form 3 (free the state).
-set(SYSOBJ_EXPORTS_sob_polytolsf
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetInputPortFrameData
-  mdlProcessParameters
-  mdlStart
-  mdlInitializeConditions
-  mdlVELCG)
+system_object_exports(sob_polytolsf PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  FrameData ProcessParameters Start InitializeConditions VELCG)
 # sob_sosfilter: sample times: inherited; frame data: form A; outputs: the block's own; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_sosfilter
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlProcessParameters
-  mdlStart
-  mdlInitializeConditions
-  mdlUpdate
-  mdlVELCG
-  mdlGetCompiledDataInfo)
+system_object_exports(sob_sosfilter PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  DefaultDataTypes ComplexSignals FrameData ProcessParameters Start InitializeConditions Update VELCG
+  GetCompiledDataInfo)
 # sob_sqdecoder: sample times: inherited; frame data: form A; outputs: the block's own; terminate: form 3 (free the state).
-set(SYSOBJ_EXPORTS_sob_sqdecoder
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortFrameData
-  mdlProcessParameters
-  mdlStart
-  mdlVELCG)
+system_object_exports(sob_sqdecoder PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  DefaultDataTypes FrameData ProcessParameters Start VELCG)
 # sob_sqencoder: sample times: inherited; frame data: the block's own; outputs: run the cache; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_sqencoder
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortFrameData
-  mdlProcessParameters
-  mdlStart
-  mdlVELCG)
+system_object_exports(sob_sqencoder PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  DefaultDataTypes FrameData ProcessParameters Start VELCG)
 # sob_uniformdec: sample times: inherited; outputs: the block's own; terminate: form 4 (nothing).
-set(SYSOBJ_EXPORTS_sob_uniformdec
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlVEL
-  mdlVELCG)
+system_object_exports(sob_uniformdec InputDataType OutputDataType VEL VELCG)
 # sob_uniformenc: sample times: inherited; outputs: the block's own; terminate: form 4 (nothing).
-set(SYSOBJ_EXPORTS_sob_uniformenc
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlVEL
-  mdlVELCG)
+system_object_exports(sob_uniformenc InputDataType OutputDataType VEL VELCG)
 # sob_vardelay: sample times: inherited; frame data: form A; outputs: the block's own; terminate: form 2 (cache in a tsCalloc record).
-set(SYSOBJ_EXPORTS_sob_vardelay
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetInputPortNumberOfDimensions
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlInitializeConditions
-  mdlUpdate
-  mdlVELCG
-  mdlGetCompiledDataInfo)
+system_object_exports(sob_vardelay PortDimensions InputNumberOfDimensions InputDataType OutputDataType
+  ComplexSignals FrameData Start InitializeConditions Update VELCG GetCompiledDataInfo)
 # sob_vqdecoder: sample times: inherited; frame data: form A; outputs: the block's own; terminate: form 3 (free the state).
-set(SYSOBJ_EXPORTS_sob_vqdecoder
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortFrameData
-  mdlProcessParameters
-  mdlStart
-  mdlVELCG)
+system_object_exports(sob_vqdecoder PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  DefaultDataTypes FrameData ProcessParameters Start VELCG)
 # sob_vqencoder: sample times: inherited; frame data: the block's own; outputs: run the cache; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_vqencoder
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortFrameData
-  mdlProcessParameters
-  mdlStart
-  mdlVELCG)
+system_object_exports(sob_vqencoder PortDimensions DefaultPortDimensions InputDataType OutputDataType
+  DefaultDataTypes FrameData ProcessParameters Start VELCG)
 # sob_window: sample times: the block's own; frame data: the block's own; outputs: the block's own; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_window
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetDefaultPortDimensionInfo
-  mdlSetInputPortNumberOfDimensions
-  mdlSetInputPortDataType
-  mdlSetOutputPortDataType
-  mdlSetDefaultPortDataTypes
-  mdlSetInputPortComplexSignal
-  mdlSetOutputPortComplexSignal
-  mdlSetInputPortFrameData
-  mdlProcessParameters
-  mdlStart
-  mdlInitializeConditions
-  mdlVELCG)
+system_object_exports(sob_window PortDimensions DefaultPortDimensions InputNumberOfDimensions InputDataType
+  OutputDataType DefaultDataTypes ComplexSignals FrameData ProcessParameters Start InitializeConditions VELCG)
 # sob_zerocross: sample times: inherited, offset 1; frame data: the block's own; outputs: run the cache; terminate: form 1 (delete the cache).
-set(SYSOBJ_EXPORTS_sob_zerocross
-  mdlSetInputPortDimensionInfo
-  mdlSetOutputPortDimensionInfo
-  mdlSetInputPortDataType
-  mdlSetInputPortFrameData
-  mdlStart
-  mdlInitializeConditions
-  mdlVELCG)
+system_object_exports(sob_zerocross PortDimensions InputDataType FrameData Start InitializeConditions VELCG)
 
 set(SYSOBJ_BUILDS sob_arrayvector sob_audioin sob_audioout sob_autocorr sob_chirp sob_convcorr sob_counter sob_cumsumprod sob_delayline sob_dwt sob_firratechange sob_fwdbacksubst sob_idwt sob_interpolate sob_ldlfactor sob_levinson sob_lmsfilter sob_lufactor sob_oscillator sob_peakfinder sob_polytolsf sob_sosfilter sob_sqdecoder sob_sqencoder sob_uniformdec sob_uniformenc sob_vardelay sob_vqdecoder sob_vqencoder sob_window sob_zerocross)
 
-# The lists are kept as global properties, so that the blocks' folders see them.
+# The list is kept as a global property, so that the blocks' folders see it; every build has its row.
 set_property(GLOBAL PROPERTY SYSOBJ_BUILDS ${SYSOBJ_BUILDS})
 foreach(build ${SYSOBJ_BUILDS})
-  set_property(GLOBAL PROPERTY SYSOBJ_EXPORTS_${build} ${SYSOBJ_COMMON_EXPORTS} ${SYSOBJ_EXPORTS_${build}})
+  get_property(row GLOBAL PROPERTY SYSOBJ_EXPORTS_${build} SET)
+  if(NOT row)
+    message(FATAL_ERROR "${build} has no row in the export table")
+  endif()
 endforeach()
 
 # add_system_object(NAME SOURCES ... [LIBRARIES ...]): the sob_* deliverable NAME, one of

@@ -5,6 +5,7 @@
 #include <iHalideFIRDecimator.h>
 #include <polyphase_lanes.h>
 #include <polyphase_periods.h>
+#include <tap_lanes.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,25 +14,8 @@
 
 namespace {
 
-template <class T>
-struct Cx {
-  T re, im;
-};
-
-template <class T>
-inline T mul(T a, T b) { return a * b; }
-template <class T>
-inline Cx<T> mul(Cx<T> a, T b) { return {a.re * b, a.im * b}; }
-template <class T>
-inline Cx<T> mul(T a, Cx<T> b) { return {a * b.re, a * b.im}; }
-template <class T>
-inline Cx<T> mul(Cx<T> a, Cx<T> b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
-template <class T>
-inline T add(T a, T b) { return a + b; }
-template <class T>
-inline Cx<T> add(Cx<T> a, Cx<T> b) { return {a.re + b.re, a.im + b.im}; }
-template <class T>
-inline T zero() { return T{}; }
+// The element arithmetic of the interpolator and rate converter (taplanes), for the polyphase core.
+using taplanes::Cx;
 
 struct LibraryOps {
   template <class X>
@@ -40,11 +24,11 @@ struct LibraryOps {
   }
   template <class A, class B>
   static auto mul(A a, B b) {
-    return ::mul(a, b);
+    return taplanes::mul(a, b);
   }
   template <class X>
   static X add(X a, X b) {
-    return ::add(a, b);
+    return taplanes::add(a, b);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "bank_reference.h"
+#include "simd/vector_unit.h"
 
 namespace varn {
 namespace {
@@ -140,7 +141,7 @@ void run128(const Frame<float> &f) { runBank<float, 4, 4>(f); }
 std::atomic<int> vectorLimitBits{0};
 
 int vectorBits() {
-  static const int best = __builtin_cpu_supports("avx512f") ? 512 : __builtin_cpu_supports("avx2") ? 256 : 128;
+  const int unitBytes = simd::vectorBytes(simd::processorVectorUnit()), best = unitBytes ? 8 * unitBytes : 128;
   const int limit = vectorLimitBits.load(std::memory_order_relaxed);
   return limit > 0 && limit < best ? limit : best;
 }

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <type_traits>
 
+#include "simd/vector_unit.h"
+
 namespace correlation_fft {
 
 namespace {
@@ -35,11 +37,8 @@ std::atomic<int> &vectorLimit() {
 
 // 0 the base instruction set, 1 256-bit vectors, 2 also 512-bit vectors (double precision).
 int vectorUnit() {
-  static const int have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") ? 2
-                          : __builtin_cpu_supports("avx2")                                        ? 1
-                                                                                                  : 0;
   const int limit = vectorLimit().load(std::memory_order_relaxed);
-  return have < limit ? have : limit;
+  return static_cast<int>(simd::vectorUnitWithin(static_cast<simd::VectorUnit>(limit)));
 }
 
 // The two-point stage of both directions: (a, b) -> (a + b, a - b) on neighbours.

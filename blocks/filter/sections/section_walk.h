@@ -24,9 +24,9 @@
 
 #include "element_ops.h"
 #include "digitalfilter/kernels/vector_target.h"
-#include "lane_transpose.h"
 #include "section_forms.h"
 #include "section_packs.h"
+#include "simd/lane_transpose.h"
 
 #define SECTIONS_ALWAYS_INLINE [[gnu::always_inline]] inline
 
@@ -124,15 +124,15 @@ SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, st
     for (; t0 + W <= nt; t0 += W) {
       Vec r[W];
       if constexpr (W == 8 && sizeof(Out) == 8) {  // only the 512-bit build has 8 double lanes
-        transposeDoubles8x8Avx512(input + c0 * L + n0 + t0, L, r);
+        simd::transposeDoubles8x8Avx512(input + c0 * L + n0 + t0, L, r);
       } else if constexpr (W == 4 && sizeof(Out) == 8) {
-        transposeDoubles4x4(input + c0 * L + n0 + t0, L, r);
+        simd::transposeDoubles4x4(input + c0 * L + n0 + t0, L, r);
       } else if constexpr (W == 8 && sizeof(Out) == 4) {
-        transposeFloats8x8(input + c0 * L + n0 + t0, L, r);
+        simd::transposeFloats8x8(input + c0 * L + n0 + t0, L, r);
       } else {
 #pragma GCC unroll 16
         for (int j = 0; j < W; ++j) std::memcpy(&r[j], input + (c0 + j) * L + n0 + t0, sizeof(Vec));
-        transposeSquare<W>(r);
+        simd::transposeSquare<W>(r);
       }
 #pragma GCC unroll 16
       for (int i = 0; i < W; ++i) {
@@ -156,14 +156,14 @@ SECTIONS_ALWAYS_INLINE void loadTile(const FrameJob<In, Coef, Scale, Out>& f, st
           Vec first, second;
           std::memcpy(&first, x, sizeof first);
           std::memcpy(&second, reinterpret_cast<const R*>(x) + W, sizeof second);
-          splitParts(first, second, re[j], im[j]);
+          simd::splitParts(first, second, re[j], im[j]);
         } else {
           std::memcpy(&re[j], x, sizeof re[j]);
           im[j] = Vec{};  // a real value enters complex arithmetic with imaginary part +0
         }
       }
-      transposeSquare<W>(re);
-      if constexpr (isComplex<In>) transposeSquare<W>(im);
+      simd::transposeSquare<W>(re);
+      if constexpr (isComplex<In>) simd::transposeSquare<W>(im);
 #pragma GCC unroll 16
       for (int i = 0; i < W; ++i) {
         P u(re[i], im[i]);
@@ -199,15 +199,15 @@ SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, s
     for (; t0 + W <= nt; t0 += W) {
       Vec r[W];
       if constexpr (W == 8 && sizeof(Out) == 8) {  // only the 512-bit build has 8 double lanes
-        transposeDoubles8x8Avx512(buf.part[0][t0], W, r);
+        simd::transposeDoubles8x8Avx512(buf.part[0][t0], W, r);
       } else if constexpr (W == 4 && sizeof(Out) == 8) {
-        transposeDoubles4x4(buf.part[0][t0], W, r);
+        simd::transposeDoubles4x4(buf.part[0][t0], W, r);
       } else if constexpr (W == 8 && sizeof(Out) == 4) {
-        transposeFloats8x8(buf.part[0][t0], W, r);
+        simd::transposeFloats8x8(buf.part[0][t0], W, r);
       } else {
 #pragma GCC unroll 16
         for (int i = 0; i < W; ++i) std::memcpy(&r[i], buf.part[0][t0 + i], sizeof(Vec));
-        transposeSquare<W>(r);
+        simd::transposeSquare<W>(r);
       }
 #pragma GCC unroll 16
       for (int j = 0; j < W; ++j) std::memcpy(output + (c0 + j) * L + n0 + t0, &r[j], sizeof(Vec));
@@ -223,12 +223,12 @@ SECTIONS_ALWAYS_INLINE void storeTile(const FrameJob<In, Coef, Scale, Out>& f, s
         std::memcpy(&re[i], buf.part[0][t0 + i], sizeof re[i]);
         std::memcpy(&im[i], buf.part[1][t0 + i], sizeof im[i]);
       }
-      transposeSquare<W>(re);
-      transposeSquare<W>(im);
+      simd::transposeSquare<W>(re);
+      simd::transposeSquare<W>(im);
 #pragma GCC unroll 16
       for (int j = 0; j < W; ++j) {
         Vec first, second;
-        joinParts(re[j], im[j], first, second);
+        simd::joinParts(re[j], im[j], first, second);
         R* y = reinterpret_cast<R*>(output + (c0 + j) * L + n0 + t0);
         std::memcpy(y, &first, sizeof first);
         std::memcpy(y + W, &second, sizeof second);

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "simd/vector_unit.h"
+
 namespace peakfinder {
 
 enum PeakKind : int { kMaxima = 0, kMinima = 1, kExtrema = 2 };
@@ -130,10 +132,7 @@ inline size_t scanDouble(const double *x, int &i, int last, size_t p, I *index, 
 #pragma GCC pop_options
 
 inline bool haveSimd512() {
-  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw") &&
-                           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-  return have;
+  return simd::hasVectorUnit(simd::VectorUnit::Bits512);
 }
 
 // AllowVector false keeps to the scalar scan (the reference the vector path is tested against).

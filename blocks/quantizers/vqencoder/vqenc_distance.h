@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "simd/vector_unit.h"
+
 namespace vqenc::distance {
 
 // Codewords per block of the vector loops: two 512-bit vectors (four 256-bit vectors' worth).
@@ -72,15 +74,8 @@ VQENC_DISTANCE_UNIT(64)
 
 #undef VQENC_DISTANCE_UNIT
 
-enum class Unit { Base, Bits256, Bits512 };
-inline Unit vectorUnit() {
-  static const Unit unit = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                                   __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw")
-                               ? Unit::Bits512
-                           : __builtin_cpu_supports("avx2") ? Unit::Bits256
-                                                            : Unit::Base;
-  return unit;
-}
+using Unit = simd::VectorUnit;
+inline Unit vectorUnit() { return simd::processorVectorUnit(); }
 
 // dist[j] for every j < stride (stride a multiple of kBlock<E>; codewords past N are padding),
 // on the widest vector unit the processor has.

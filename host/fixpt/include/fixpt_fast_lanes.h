@@ -10,6 +10,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "simd/vector_unit.h"
+
 // Eight-lane values are passed only between always-inlined functions, so the vector calling
 // convention never applies; the note about it is silenced for every file that uses lanes.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -132,9 +134,7 @@ void runLaneFrames(K &k, bool wide)
 // Whether this processor has the 512-bit unit the lane loops are compiled for.
 inline bool hasLaneUnit512()
 {
-    static const bool yes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
-    return yes;
+    return simd::hasVectorUnit(simd::VectorUnit::Bits512);
 }
 
 }  // namespace DSPFixpt::fast

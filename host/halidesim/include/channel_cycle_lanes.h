@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "cycle_lanes.h"
-#include "sections/lane_transpose.h"
+#include "simd/lane_transpose.h"
+#include "simd/vector_unit.h"
 
 namespace cyclelanes {
 
@@ -273,12 +274,12 @@ template <bool Split, class T, int Bytes, int G, int Steps = -1>
 template <class T, int Bytes, class V>
 [[gnu::always_inline]] inline void transposeRows(const T *src, long long stride, V (&out)[Bytes / sizeof(T)]) {
   if constexpr (std::is_same_v<T, double> && Bytes == 64) {
-    ::sections::transposeDoubles8x8Avx512(src, stride, out);
+    ::simd::transposeDoubles8x8Avx512(src, stride, out);
   } else if constexpr (std::is_same_v<T, double> && Bytes == 32) {
-    ::sections::transposeDoubles4x4(src, stride, out);
+    ::simd::transposeDoubles4x4(src, stride, out);
   } else {
     static_assert(std::is_same_v<T, float> && Bytes == 32, "a transpose for this width");
-    ::sections::transposeFloats8x8(src, stride, out);
+    ::simd::transposeFloats8x8(src, stride, out);
   }
 }
 
@@ -415,11 +416,9 @@ CYCLELANES_CHANNEL_GROUPS(float, channelGroups256, "avx2")
 template <class T>
 inline int channelLanes() {
   if constexpr (std::is_same_v<T, double>) {
-    static const int w = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 0;
-    return w;
+    return simd::vectorBytes(simd::processorVectorUnit()) / int(sizeof(double));
   } else {
-    static const int w = __builtin_cpu_supports("avx2") ? 8 : 0;
-    return w;
+    return simd::hasVectorUnit(simd::VectorUnit::Bits256) ? 8 : 0;
   }
 }
 

@@ -22,7 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "sections/lane_transpose.h"
+#include "simd/lane_transpose.h"
+#include "simd/vector_unit.h"
 
 namespace cyclelanes {
 
@@ -256,7 +257,7 @@ template <bool Split, class T, int Bytes>
         for (; r0 + 8 <= rows; r0 += 8)
           for (int i0 = 0; i0 < RW; i0 += 8) {
             V o[8];
-            ::sections::transposeDoubles8x8(rowsOfBlock + r0 * RW + i0, RW, o);
+            ::simd::transposeDoubles8x8(rowsOfBlock + r0 * RW + i0, RW, o);
 #pragma GCC unroll 8
             for (int q = 0; q < 8; ++q) std::memcpy(out + static_cast<long long>(i0 + q) * rows + r0, &o[q], Bytes);
           }
@@ -313,7 +314,7 @@ __attribute__((target("avx512f"))) inline void dealStreams512(const double *src,
   for (; r0 + 8 <= lambda; r0 += 8) {
     for (long long i = 0; i < whole; i += 8) {
       V o[8];
-      ::sections::transposeDoubles8x8(src + i * lambda + r0, lambda, o);
+      ::simd::transposeDoubles8x8(src + i * lambda + r0, lambda, o);
 #pragma GCC unroll 8
       for (int q = 0; q < 8; ++q) std::memcpy(streams + (r0 + q) * length + i, &o[q], sizeof o[q]);
     }
@@ -327,10 +328,7 @@ __attribute__((target("avx512f"))) inline void dealStreams512(const double *src,
 // Lanes per vector on this processor for T (0: no vector unit).
 template <class T>
 inline int lanes() {
-  static const int w = __builtin_cpu_supports("avx512f") ? 64 / int(sizeof(T))
-                       : __builtin_cpu_supports("avx2") ? 32 / int(sizeof(T))
-                                                        : 0;
-  return w;
+  return simd::vectorBytes(simd::processorVectorUnit()) / int(sizeof(T));
 }
 
 // The per-thread buffers of one channel's call.

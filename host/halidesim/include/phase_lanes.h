@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "simd/vector_unit.h"
+
 namespace phaselanes {
 
 // Every lane s (a broadcast, with the sign of a zero kept).
@@ -126,8 +128,7 @@ PHASELANES_ALL_PHASES(float, allPhases256, "avx2", 32)
 
 // 2: 512-bit vectors, 1: 256-bit, 0: none.
 inline int vectorUnit() {
-  static const int isa = __builtin_cpu_supports("avx512f") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
-  return isa;
+  return static_cast<int>(simd::processorVectorUnit());
 }
 
 // The widest form this processor runs; 0 inputs done without a vector unit.

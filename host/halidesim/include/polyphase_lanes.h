@@ -22,6 +22,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "simd/vector_unit.h"
+
 namespace polyphase {
 
 inline constexpr int kLaneBlockPeriods = 64;  // periods per lane transposed at a time
@@ -344,7 +346,7 @@ inline int &vectorBytesLimit() {
 }
 
 inline int vectorBytes() {
-  static const int bytes = __builtin_cpu_supports("avx512f") ? 64 : __builtin_cpu_supports("avx2") ? 32 : 0;
+  const int bytes = simd::vectorBytes(simd::processorVectorUnit());
   return std::min(bytes, vectorBytesLimit());
 }
 

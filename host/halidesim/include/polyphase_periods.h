@@ -14,6 +14,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "simd/vector_unit.h"
+
 namespace polyphase {
 
 template <class Ops, int Lanes, class In, class Coef, class Out>
@@ -77,10 +79,7 @@ POLYPHASE_REAL_PERIODS(float, realPeriods256, "avx2", 32)
 // Periods per vector call on this processor (0: no vector unit).
 template <class T>
 inline int realGroup() {
-  static const int group = __builtin_cpu_supports("avx512f") ? 4 * 64 / int(sizeof(T))
-                           : __builtin_cpu_supports("avx2") ? 4 * 32 / int(sizeof(T))
-                                                            : 0;
-  return group;
+  return 4 * simd::vectorBytes(simd::processorVectorUnit()) / int(sizeof(T));
 }
 
 // One channel's frame of F samples from phase `phase` (updated), the running sum `sum`

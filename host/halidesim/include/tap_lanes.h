@@ -9,6 +9,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "simd/vector_unit.h"
+
 namespace taplanes {
 
 template <class T>
@@ -92,10 +94,7 @@ TAPLANES_REAL_SUMS(float, realSums256, "avx2", 32)
 // Outputs per group on this processor for real T (0: no vector unit).
 template <class T>
 inline int realGroup() {
-  static const int group = __builtin_cpu_supports("avx512f") ? 4 * 64 / int(sizeof(T))
-                           : __builtin_cpu_supports("avx2") ? 4 * 32 / int(sizeof(T))
-                                                            : 0;
-  return group;
+  return 4 * simd::vectorBytes(simd::processorVectorUnit()) / int(sizeof(T));
 }
 
 // n outputs (any n) into out[i * stride]: vector groups where the types allow, then groups of

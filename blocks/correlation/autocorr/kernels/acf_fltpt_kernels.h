@@ -11,12 +11,12 @@
 // the same precision (the FFT work buffer).
 #pragma once
 
+#include <correlation_fft/bit_reverse.h>
 #include <correlation_fft/fft_r2_kernels.h>
 
 #include "acf_vector.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -140,21 +140,7 @@ void timeDomain(const X *in, X *out, int32_t numSamps, int32_t numLags, int32_t 
   applyScaling(scalingMode, out, numSamps, numLags, numChans);
 }
 
-// i with its lowest `bits` bits in reverse order.
-inline uint32_t reverseBits(uint32_t i, int bits) {
-  static const auto table = [] {
-    std::array<uint8_t, 256> t{};
-    for (int v = 0; v < 256; ++v) {
-      int r = 0;
-      for (int b = 0; b < 8; ++b) r |= ((v >> b) & 1) << (7 - b);
-      t[v] = static_cast<uint8_t>(r);
-    }
-    return t;
-  }();
-  const uint32_t r = (uint32_t(table[i & 0xff]) << 24) | (uint32_t(table[(i >> 8) & 0xff]) << 16) |
-                     (uint32_t(table[(i >> 16) & 0xff]) << 8) | uint32_t(table[i >> 24]);
-  return bits == 0 ? 0 : r >> (32 - bits);
-}
+using correlation_fft::reverseBits;
 
 // Reorders count channels (stride elements apart) of n elements (a power of two) into
 // bit-reversed order. Long channels move in tiles: with i = (a, m, c) of 4, bits - 8 and 4 bits,

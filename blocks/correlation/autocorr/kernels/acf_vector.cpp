@@ -4,6 +4,9 @@
 
 #include <atomic>
 
+#include <correlation_fft/bit_reverse.h>
+#include "simd/vector_unit.h"
+
 namespace autocorr::kernels {
 
 namespace {
@@ -16,8 +19,7 @@ std::atomic<bool> &vectorStepsEnabled() {
 }
 
 bool haveUnit() {
-  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-  return have && vectorStepsEnabled().load(std::memory_order_relaxed);
+  return simd::hasVectorUnit(simd::VectorUnit::Bits512) && vectorStepsEnabled().load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -69,16 +71,6 @@ inline void storeRegion(creal_T *at, V top, V m, V topMirror, V mMirror) {
   _mm512_storeu_pd(d + 24, _mm512_maskz_shuffle_f64x2(0xFF, u1, v1, 0xEE));
 }
 
-// i with its lowest `bits` bits reversed.
-inline int32_t reversed(int32_t i, int bits) {
-  uint32_t v = static_cast<uint32_t>(i);
-  v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
-  v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
-  v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
-  v = __builtin_bswap32(v);
-  return static_cast<int32_t>(v >> (32 - bits));
-}
-
 void recoverOctaves(creal_T *y, int32_t n, const double *table, int32_t step) {
   const int32_t w4 = (n / 4) * step;
   int bits = 0;
@@ -93,7 +85,8 @@ void recoverOctaves(creal_T *y, int32_t n, const double *table, int32_t step) {
       const V a1 = _mm512_loadu_pd(base), a2 = _mm512_loadu_pd(base + 8);
       const V b1 = _mm512_loadu_pd(mirror), b2 = _mm512_loadu_pd(mirror + 8);
       int32_t k[4], km[4];
-      const int32_t ix = reversed(p0, bits), ixm = reversed(p0m, bits);
+      const int32_t ix = int32_t(correlation_fft::reverseBits(uint32_t(p0), bits)),
+                    ixm = int32_t(correlation_fft::reverseBits(uint32_t(p0m), bits));
       for (int t = 0; t < 4; ++t) k[t] = (ix + offsets[t]) * step, km[t] = (ixm + offsets[t]) * step;
       V top, m, topM, mM;
       // a: positions p0, p0+2, p0+4, p0+6; b: their mirrors p0m+7, p0m+5, p0m+3, p0m+1.

@@ -6,14 +6,14 @@
 #include <immintrin.h>
 
 #include "convcorr_td_kernels.h"
+#include "simd/vector_unit.h"
 
 namespace convcorr {
 
 namespace {
 
 bool useUnit() {
-  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-  return have && vectorUnitChoice() >= 2;
+  return simd::hasVectorUnit(simd::VectorUnit::Bits512) && vectorUnitChoice() >= 2;
 }
 
 }  // namespace

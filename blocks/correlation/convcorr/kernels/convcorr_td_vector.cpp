@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "simd/vector_unit.h"
+
 namespace convcorr {
 
 namespace {
@@ -163,13 +165,6 @@ int run512(const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
 
 #pragma GCC pop_options
 
-int processorUnit() {
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-      __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw"))
-    return 2;
-  return __builtin_cpu_supports("avx2") ? 1 : 0;
-}
-
 // What no whole vector covers is left to the caller's scalar loop.
 template <class T>
 int dispatch(bool correlation, const T *u, int n1, const T *v, int n2, T *y, int k, int kEnd) {
@@ -185,10 +180,7 @@ int dispatch(bool correlation, const T *u, int n1, const T *v, int n2, T *y, int
 
 }  // namespace
 
-int processorVectorUnit() {
-  static const int have = processorUnit();
-  return have;
-}
+int processorVectorUnit() { return static_cast<int>(simd::processorVectorUnit()); }
 
 int &vectorUnitChoice() {
   static int choice = 2;

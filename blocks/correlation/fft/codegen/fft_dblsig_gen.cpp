@@ -112,11 +112,7 @@ void FftDblSigGen::generate() {
     beginCFor(j = 1, j <= nRowsBy2, ++j, F, __LINE__);
     append("Compute next bit-reversed destination indices", F, __LINE__);
     // br_j = bitrev(j): a reversed increment.
-    IdxRef bitJ = localIdxVar(s32, "bit_j", nRows, F, __LINE__);
-    beginDoWhile(F, __LINE__);
-    append(bitJ = shiftRightLogic(bitJ, idxConst(1, s32)), F, __LINE__);
-    append(brJ = brJ ^ bitJ, F, __LINE__);
-    endDoWhile(!(brJ & bitJ), F, __LINE__);
+    emitReversedIncrement(*this, brJ, nRows, "bit_j");
     // br_Nj = bitrev(N - j): a reversed decrement (0 stands for bin N).
     IdxRef bitNj = localIdxVar(s32, "bit_Nj", nRows, F, __LINE__);
     beginDoWhile(F, __LINE__);

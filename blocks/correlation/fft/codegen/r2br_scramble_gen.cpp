@@ -60,14 +60,17 @@ void R2BRScrambleGen::generate() {
     generateOutOfPlaceScramble(getInputNumRef(0), getInputNumRef(1), getInputIdxRef(2), getInputIdxRef(3));
 }
 
-// j, the bit reversal of i, becomes that of i + 1: a carry propagated down from the top bit.
+void emitReversedIncrement(DSPCG::ConstructionFacade &g, const IdxRef &j, const IdxVal &top, const std::string &bitName) {
+  IdxRef bit = g.localIdxVar(g.sint32T(), bitName, top, F, __LINE__);
+  g.beginDoWhile(F, __LINE__);
+  g.append(bit = g.shiftRightLogic(bit, g.idxConst(1, g.sint32T())), F, __LINE__);
+  g.append(j = j ^ bit, F, __LINE__);
+  g.endDoWhile(!(j & bit), F, __LINE__);
+}
+
 void R2BRScrambleGen::emitNextBitReversedIndex(const IdxRef &j, const IdxVal &fftLen) {
   append("Compute next bit-reversed destination index", F, __LINE__);
-  IdxRef bit = localIdxVar(sint32T(), "bit_fftLen", fftLen, F, __LINE__);
-  beginDoWhile(F, __LINE__);
-  append(bit = shiftRightLogic(bit, idxConst(1, sint32T())), F, __LINE__);
-  append(j = j ^ bit, F, __LINE__);
-  endDoWhile(!(j & bit), F, __LINE__);
+  emitReversedIncrement(*this, j, fftLen, "bit_fftLen");
 }
 
 void R2BRScrambleGen::generateInPlaceScramble(const NumRef &y, const IdxRef &nChans, const IdxRef &nRows,

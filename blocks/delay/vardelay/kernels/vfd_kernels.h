@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kernels/element_arith.h"
+#include "simd/vector_unit.h"
 
 namespace vardelay::kernels {
 
@@ -548,7 +549,7 @@ __attribute__((target("avx2"), flatten)) void runFirSharedDelaysTimeline256(cons
 
 template <class T, class R>
 void runFirSharedDelaysTimeline(const VfdState<T, R> &s) {
-  static const bool wide = __builtin_cpu_supports("avx2");
+  static const bool wide = simd::hasVectorUnit(simd::VectorUnit::Bits256);
   if (wide) return runFirSharedDelaysTimeline256(s);
   runFirSharedDelaysTimelineBody<false>(s);
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "fir_kernels.h"
-#include "sections/lane_transpose.h"
+#include "simd/lane_transpose.h"
 #include "vector_target.h"
 
 namespace digitalfilter::kernels {

@@ -12,6 +12,7 @@
 
 #include "kernels/nco_kernels.h"
 #include "kernels/nco_vector.h"
+#include "simd/vector_unit.h"
 
 #define NCO_VECTOR_TARGET __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw,bmi,bmi2")))
 
@@ -753,10 +754,7 @@ void vectorFrame(const Layout &g, S *accum, const typename FixedAccumulator<S>::
 }  // namespace
 
 inline bool vectorUnitPresent() {
-  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw") &&
-                           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
-  return have;
+  return simd::hasVectorUnit(simd::VectorUnit::Bits512);
 }
 
 template <class S, class E>

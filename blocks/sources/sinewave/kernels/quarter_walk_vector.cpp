@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "simd/vector_unit.h"
+
 #define SINE_VECTOR_TARGET __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw")))
 
 namespace sinewave::kernels {
@@ -83,9 +85,7 @@ inline void run(uint32_t *out, const uint32_t *t, uint32_t i, int32_t take, bool
 }  // namespace
 
 bool hasVectorQuarterWalk() {
-  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
-  return have;
+  return simd::hasVectorUnit(simd::VectorUnit::Bits512);
 }
 
 namespace {

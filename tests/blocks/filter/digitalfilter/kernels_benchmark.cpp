@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernels/kernel_tables.h"
+#include "simd/vector_unit.h"
 
 namespace digitalfilter::kernels {
 namespace {
@@ -193,7 +194,7 @@ void fromLanes(const double* line, double* y, int frame) {
 
 // FIR, 64 taps, 8 double channels. Arg: 1 = input already interleaved.
 void firReference(benchmark::State& state) {
-  if (!__builtin_cpu_supports("avx512f")) return state.SkipWithError("no 512-bit unit");
+  if (!simd::hasVectorUnit(simd::VectorUnit::Bits512)) return state.SkipWithError("no 512-bit unit");
   const bool interleaved = state.range(0) != 0;
   const int taps = 64, C = reference::lanes;
   auto x = randomBuffer<double>(static_cast<std::size_t>(C) * frameLength, 1);
@@ -213,7 +214,7 @@ void firReference(benchmark::State& state) {
 
 // Four sections in direct form II transposed, 8 double channels. Arg: 1 = already interleaved.
 void sosReference(benchmark::State& state) {
-  if (!__builtin_cpu_supports("avx512f")) return state.SkipWithError("no 512-bit unit");
+  if (!simd::hasVectorUnit(simd::VectorUnit::Bits512)) return state.SkipWithError("no 512-bit unit");
   const bool interleaved = state.range(0) != 0;
   const int C = reference::lanes, sections = 4;
   auto x = randomBuffer<double>(static_cast<std::size_t>(C) * frameLength, 1);

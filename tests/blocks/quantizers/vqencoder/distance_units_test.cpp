@@ -38,7 +38,7 @@ void expectUnitsAgree() {
     }
     EXPECT_EQ(base[j], d) << j;
   }
-  if (__builtin_cpu_supports("avx2")) {
+  if (vectorUnit() >= Unit::Bits256) {
     bits256::distances<E, Weighted>(x.data(), cbT.data(), stride, w.data(), K, d256.data());
     for (int j = 0; j < N; ++j) EXPECT_EQ(d256[j], base[j]) << j;
   }

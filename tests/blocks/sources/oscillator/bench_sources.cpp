@@ -16,6 +16,7 @@
 #include "kernels/nco_vector.h"
 #include "kernels/quarter_walk_vector.h"
 #include "sine_kernels.h"
+#include "simd/vector_unit.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ enum class FloorKind { Store, Copy, WindowReads };
 
 template <FloorKind Kind>
 void BM_Floor(benchmark::State &state) {
-  if (!__builtin_cpu_supports("avx512f")) {
+  if (!simd::hasVectorUnit(simd::VectorUnit::Bits512)) {
     state.SkipWithError("no 512-bit vector unit");
     return;
   }

@@ -347,7 +347,7 @@ void BM_PlannedMacLanes(benchmark::State &state)
     using namespace DSPFixpt::fast;
     const MacTypes t = typesFor(static_cast<int>(state.range(0)));
     const MacPlans p = macPlans(t);
-    if (!__builtin_cpu_supports("avx512dq") || p.product.cls != PlanClass::Exact ||
+    if (!DSPFixpt::fast::hasLaneUnit512() || p.product.cls != PlanClass::Exact ||
         p.toAccumulator.cls != PlanClass::Exact || p.sum.cls != PlanClass::Checked) {
         state.SkipWithError("needs the 512-bit unit and plans of the classes this loop is made for");
         return;

@@ -46,6 +46,10 @@ class AcfFftInterleaveZPadGen : public DSPCG::LibGenerator {
   bool isFloatData;
 };
 
+// Emits one step of a bit-reversed counter: j, the bit reversal of i over the bits below `top`,
+// becomes that of i + 1 (a carry propagated down from the top bit, in a new variable bitName).
+void emitReversedIncrement(DSPCG::ConstructionFacade &g, const IdxRef &j, const IdxVal &top, const std::string &bitName);
+
 // "VKDSPCG_R2BRScramble_InPlace" (scrambleMode 1: "y", "nChans", "nRows", "fftLen", "offset")
 // or "VKDSPCG_R2BRScramble_OutPlace" (2: "y", "x", "nChans", "nRows"): every channel of fftLen
 // elements into bit-reversed order (an involution).

@@ -7,16 +7,16 @@
 #include <cstring>
 #include <utility>
 
-#define SECTIONS_TRANSPOSE_INLINE [[gnu::always_inline]] inline
+#define SIMD_TRANSPOSE_INLINE [[gnu::always_inline]] inline
 
-namespace sections {
+namespace simd {
 
 namespace transpose_detail {
 
 // low = (a0 b0 a1 b1 ...) from the lower halves of a and b, high the same from the upper halves.
 // (Results go through references: a vector return value would take the base build's ABI.)
 template <class V, std::size_t... I>
-SECTIONS_TRANSPOSE_INLINE void interleave(const V& a, const V& b, V& low, V& high, std::index_sequence<I...>) {
+SIMD_TRANSPOSE_INLINE void interleave(const V& a, const V& b, V& low, V& high, std::index_sequence<I...>) {
   constexpr std::size_t W = sizeof...(I);
   low = __builtin_shufflevector(a, b, (I % 2 ? W + I / 2 : I / 2)...);
   high = __builtin_shufflevector(a, b, (I % 2 ? W + W / 2 + I / 2 : W / 2 + I / 2)...);
@@ -24,9 +24,17 @@ SECTIONS_TRANSPOSE_INLINE void interleave(const V& a, const V& b, V& low, V& hig
 
 // even = lanes 0, 2, 4, ... of a then b; odd = lanes 1, 3, 5, ...
 template <class V, std::size_t... I>
-SECTIONS_TRANSPOSE_INLINE void evenOdd(const V& a, const V& b, V& even, V& odd, std::index_sequence<I...>) {
+SIMD_TRANSPOSE_INLINE void evenOdd(const V& a, const V& b, V& even, V& odd, std::index_sequence<I...>) {
   even = __builtin_shufflevector(a, b, (2 * I)...);
   odd = __builtin_shufflevector(a, b, (2 * I + 1)...);
+}
+
+// The 128-bit piece q of a row (values q * P + 0 .. P - 1 of a row of T).
+template <class P, class T>
+SIMD_TRANSPOSE_INLINE P rowPiece(const T* row, int q) {
+  P v;
+  std::memcpy(&v, row + int(sizeof(P) / sizeof(T)) * q, sizeof v);
+  return v;
 }
 
 }  // namespace transpose_detail
@@ -34,12 +42,12 @@ SECTIONS_TRANSPOSE_INLINE void evenOdd(const V& a, const V& b, V& even, V& odd, 
 // Complex values stored (re, im) pairs, W to a pair of vectors: split into their parts (first =
 // values 0 .. W/2 - 1, second = the rest), and joined back.
 template <class V>
-SECTIONS_TRANSPOSE_INLINE void splitParts(const V& first, const V& second, V& re, V& im) {
+SIMD_TRANSPOSE_INLINE void splitParts(const V& first, const V& second, V& re, V& im) {
   constexpr std::size_t W = sizeof(V) / sizeof(first[0]);
   transpose_detail::evenOdd(first, second, re, im, std::make_index_sequence<W>{});
 }
 template <class V>
-SECTIONS_TRANSPOSE_INLINE void joinParts(const V& re, const V& im, V& first, V& second) {
+SIMD_TRANSPOSE_INLINE void joinParts(const V& re, const V& im, V& first, V& second) {
   constexpr std::size_t W = sizeof(V) / sizeof(re[0]);
   transpose_detail::interleave(re, im, first, second, std::make_index_sequence<W>{});
 }
@@ -47,7 +55,7 @@ SECTIONS_TRANSPOSE_INLINE void joinParts(const V& re, const V& im, V& first, V& 
 // Transposes r in place: afterwards lane j of r[i] is what lane i of r[j] was. W a power of two;
 // each of the log2(W) rounds interleaves row i with row i + W/2 (a perfect shuffle of the rows).
 template <int W, class V>
-SECTIONS_TRANSPOSE_INLINE void transposeSquare(V (&r)[W]) {
+SIMD_TRANSPOSE_INLINE void transposeSquare(V (&r)[W]) {
   if constexpr (W > 1) {
     static_assert((W & (W - 1)) == 0, "a power of two");
     static_assert(sizeof(V) == W * sizeof(r[0][0]), "W lanes");
@@ -68,15 +76,11 @@ SECTIONS_TRANSPOSE_INLINE void transposeSquare(V (&r)[W]) {
 // finishes; the general form's three rounds of cross-lane shuffles cost more than the arithmetic
 // they feed.
 template <class V>
-SECTIONS_TRANSPOSE_INLINE void transposeDoubles8x8(const double* base, std::ptrdiff_t stride, V (&out)[8]) {
+SIMD_TRANSPOSE_INLINE void transposeDoubles8x8(const double* base, std::ptrdiff_t stride, V (&out)[8]) {
   typedef double V2 __attribute__((vector_size(16)));
   typedef double V4 __attribute__((vector_size(32)));
   static_assert(sizeof(V) == 64);
-  const auto piece = [&](int row, int q) {
-    V2 v;
-    std::memcpy(&v, base + row * stride + 2 * q, sizeof v);
-    return v;
-  };
+  const auto piece = [&](int row, int q) { return transpose_detail::rowPiece<V2>(base + row * stride, q); };
 #pragma GCC unroll 4
   for (int q = 0; q < 4; ++q) {
     // x: pieces q of rows 0, 2, 4, 6; y: of rows 1, 3, 5, 7.
@@ -94,14 +98,10 @@ SECTIONS_TRANSPOSE_INLINE void transposeDoubles8x8(const double* base, std::ptrd
 // The same for 4 x 4 doubles (256-bit vectors): 128-bit pieces of rows 0 and 2, and of rows 1 and 3,
 // put side by side as they are loaded, then one in-lane interleave.
 template <class V>
-SECTIONS_TRANSPOSE_INLINE void transposeDoubles4x4(const double* base, std::ptrdiff_t stride, V (&out)[4]) {
+SIMD_TRANSPOSE_INLINE void transposeDoubles4x4(const double* base, std::ptrdiff_t stride, V (&out)[4]) {
   typedef double V2 __attribute__((vector_size(16)));
   static_assert(sizeof(V) == 32);
-  const auto piece = [&](int row, int q) {
-    V2 v;
-    std::memcpy(&v, base + row * stride + 2 * q, sizeof v);
-    return v;
-  };
+  const auto piece = [&](int row, int q) { return transpose_detail::rowPiece<V2>(base + row * stride, q); };
 #pragma GCC unroll 2
   for (int q = 0; q < 2; ++q) {
     const V x = __builtin_shufflevector(piece(0, q), piece(2, q), 0, 1, 2, 3);
@@ -114,14 +114,10 @@ SECTIONS_TRANSPOSE_INLINE void transposeDoubles4x4(const double* base, std::ptrd
 // The same for 8 x 8 floats (256-bit vectors): 128-bit pieces of rows j and j + 4 put side by side
 // as they are loaded, then two rounds of in-lane interleaves (4 x 4 transposes in each half).
 template <class V>
-SECTIONS_TRANSPOSE_INLINE void transposeFloats8x8(const float* base, std::ptrdiff_t stride, V (&out)[8]) {
+SIMD_TRANSPOSE_INLINE void transposeFloats8x8(const float* base, std::ptrdiff_t stride, V (&out)[8]) {
   typedef float V4 __attribute__((vector_size(16)));
   static_assert(sizeof(V) == 32);
-  const auto piece = [&](int row, int q) {
-    V4 v;
-    std::memcpy(&v, base + row * stride + 4 * q, sizeof v);
-    return v;
-  };
+  const auto piece = [&](int row, int q) { return transpose_detail::rowPiece<V4>(base + row * stride, q); };
 #pragma GCC unroll 2
   for (int q = 0; q < 2; ++q) {
     V x[4];
@@ -144,14 +140,14 @@ SECTIONS_TRANSPOSE_INLINE void transposeFloats8x8(const float* base, std::ptrdif
 // addresses in spilled registers; here four address registers reach every row and the pieces are
 // inserted straight from memory.
 template <class V>
-SECTIONS_TRANSPOSE_INLINE void transposeDoubles8x8Avx512(const double* base, std::ptrdiff_t stride, V (&out)[8]) {
+SIMD_TRANSPOSE_INLINE void transposeDoubles8x8Avx512(const double* base, std::ptrdiff_t stride, V (&out)[8]) {
   static_assert(sizeof(V) == 64);
   const std::ptrdiff_t s = stride * std::ptrdiff_t(sizeof(double)), s3 = 3 * s;
   const double* const p4 = base + 4 * stride;
   V t, b;
   // Per 128-bit piece q: rows 0, 2, 4, 6 into out[2q], rows 1, 3, 5, 7 into a temporary, then one
   // in-lane interleave of the two straight into out[2q + 1] and out[2q] (no register copy).
-#define SECTIONS_PIECE(Q, A, B)                                            \
+#define SIMD_PIECE(Q, A, B)                                            \
   "vmovupd " #Q "(%[p0]), %x[" #A "]\n\t"                                 \
   "vinsertf64x2 $1, " #Q "(%[p0],%[s],2), %t[" #A "], %t[" #A "]\n\t"      \
   "vmovupd " #Q "(%[p4]), %x[t]\n\t"                                      \
@@ -164,16 +160,16 @@ SECTIONS_TRANSPOSE_INLINE void transposeDoubles8x8Avx512(const double* base, std
   "vinsertf64x4 $1, %t[t], %g[b], %g[b]\n\t"                              \
   "vunpckhpd %g[b], %g[" #A "], %g[" #B "]\n\t"                            \
   "vunpcklpd %g[b], %g[" #A "], %g[" #A "]\n\t"
-  asm volatile(SECTIONS_PIECE(0, r0, r1) SECTIONS_PIECE(16, r2, r3) SECTIONS_PIECE(32, r4, r5)
-                   SECTIONS_PIECE(48, r6, r7)
+  asm volatile(SIMD_PIECE(0, r0, r1) SIMD_PIECE(16, r2, r3) SIMD_PIECE(32, r4, r5)
+                   SIMD_PIECE(48, r6, r7)
                : [r0] "=&v"(out[0]), [r1] "=&v"(out[1]), [r2] "=&v"(out[2]), [r3] "=&v"(out[3]),
                  [r4] "=&v"(out[4]), [r5] "=&v"(out[5]), [r6] "=&v"(out[6]), [r7] "=&v"(out[7]), [t] "=&v"(t),
                  [b] "=&v"(b)
                : [p0] "r"(base), [p4] "r"(p4), [s] "r"(s), [s3] "r"(s3)
                : "memory");
-#undef SECTIONS_PIECE
+#undef SIMD_PIECE
 }
 
-}  // namespace sections
+}  // namespace simd
 
-#undef SECTIONS_TRANSPOSE_INLINE
+#undef SIMD_TRANSPOSE_INLINE
