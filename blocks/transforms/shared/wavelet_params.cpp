@@ -1,6 +1,7 @@
 #include "wavelet_params.h"
 
 #include <DSPTesCommon.h>
+#include <entry/vel_records.h>
 #include <qy.h>
 
 #include <cmath>
@@ -47,6 +48,16 @@ int numSubbandPorts(const TesStruct *S) {
 int subbandRows(int N, int L, bool symmetric, int port) {
   if (symmetric) return N >> L;
   return port < L ? N >> (port + 1) : N >> L;
+}
+
+std::optional<int64_t> frameRowsOfSubband(int R, int L, bool symmetric, int P, int port) {
+  if (symmetric) return static_cast<int64_t>(R) * P;
+  int r = R;
+  for (int level = port + 1; level < L; ++level) {
+    if (r % 2 != 0) return std::nullopt;
+    r /= 2;
+  }
+  return port < L ? static_cast<int64_t>(R) << (port + 1) : static_cast<int64_t>(R) << L;
 }
 
 int numCoefficients(const TesStruct *S, int index) {
@@ -144,6 +155,14 @@ bool twoDims(const DimsInfo *info, int *rows, int *cols) {
   *rows = info->dims[0];
   *cols = info->dims[1];
   return true;
+}
+
+void writeTreeVELSettings(TesStruct *S, const char *portModeName) {
+  constexpr int kInt32 = 6;
+  const int32_t L = numLevels(S), tree = paramInt(S, param::kTree), portMode = paramInt(S, param::kPortMode);
+  if (hasError(S)) return;
+  entry::tqWriteVELParamSettings(S, {entry::vel::scalar("LEVELS", &L, kInt32), entry::vel::scalar("TREE", &tree, kInt32),
+                                     entry::vel::scalar(portModeName, &portMode, kInt32)});
 }
 
 }  // namespace wavelet

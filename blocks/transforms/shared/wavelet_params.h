@@ -4,6 +4,7 @@
 #include <tes.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace wavelet {
 
@@ -36,12 +37,20 @@ int numSubbandPorts(const TesStruct *S);
 // Rows of subband port i of a frame of N rows.
 int subbandRows(int N, int L, bool symmetric, int port);
 
+// Rows of the full frame whose subband port `port` (of P) has R rows; none when, in an asymmetric
+// tree, R does not halve evenly down to the last level.
+std::optional<int64_t> frameRowsOfSubband(int R, int L, bool symmetric, int P, int port);
+
 // Element count of a coefficient parameter and whether it is complex.
 int numCoefficients(const TesStruct *S, int index);
 bool coefficientsComplex(const TesStruct *S, int index);
 bool anyFilterComplex(const TesStruct *S);
 // Polyphase length of a filter of n coefficients: ceil(n / 2) (odd filters are padded).
 inline int halfLength(int n) { return (n + 1) / 2; }
+
+// The code-generation parameter record (method code 119): "LEVELS", "TREE" and the port mode
+// under portModeName ("OUTPUT" for the forward transform, "INPUT" for the inverse), as int32.
+void writeTreeVELSettings(TesStruct *S, const char *portModeName);
 
 // Checks of the six dialog parameters, stopping at the first failure.
 void checkWaveletParameters(TesStruct *S);

@@ -1,0 +1,46 @@
+// What the run-time records of the forward and inverse wavelet blocks share: the filter pair,
+// longer filter first, and the geometry of the tree; and the declaration of one work vector.
+#pragma once
+
+#include <tes.h>
+
+#include <cstdint>
+
+#include "wavelet_codegen.h"
+
+namespace wavelet {
+
+struct FilterBankTree {
+  const void *longCoeffs = nullptr;
+  const void *shortCoeffs = nullptr;
+  int numChans = 0;
+  int frameLen = 0;
+  int numLevels = 0;
+  bool lowpassIsLonger = false;
+  int longHalfLen = 0;
+  int shortHalfLen = 0;
+  int bytesPerElem = 0;
+  bool symmetric = false;
+  bool useInportBuff = false;
+};
+
+// Orders the filter pair by length (the lowpass counts as the shorter one when both are equal)
+// and points at the run-time parameters "LFILT" (0) and "HFILT" (1).
+void readFilterPair(TesStruct *S, FilterBankTree &tree);
+
+// The layout the code generator reads, from the record and the ports.
+TreeLayout treeLayout(TesStruct *S, const FilterBankTree &tree, bool multiPort);
+
+struct WorkVector {
+  const char *name;
+  int64_t width;
+  int dataType;
+  int complexity;
+  int usage;
+};
+
+// Declares work vector `index`; false (after "memoryAllocationFailed") when it is wider than an
+// int holds.
+bool declareWorkVector(TesStruct *S, int index, const WorkVector &work);
+
+}  // namespace wavelet
