@@ -12,6 +12,7 @@
 #include "common/lpc_messages.h"
 #include "common/lpc_params.h"
 #include "common/lpc_ports.h"
+#include "common/plain_run_record.h"
 #include "common/terminate_free_user_data.h"
 #include "kernels/cepstrum_kernels.h"
 #include "lpc_cepstrum_codegen.h"
@@ -227,14 +228,7 @@ void mdlStart(TesStruct *S) {
   }
 }
 
-void mdlOutputs(TesStruct *S, int) {
-  auto *r = static_cast<RunState *>(tqGetUserData(S));
-  if (!r || !r->input) return;
-  if (r->single)
-    convertChannels<float>(S, *r);
-  else
-    convertChannels<double>(S, *r);
-}
+void mdlOutputs(TesStruct *S, int) { outputsInPrecision(S, convertChannels<float>, convertChannels<double>); }
 
 }  // namespace
 
