@@ -72,6 +72,15 @@ bool checkFixptSetting(TesStruct *S, int mode, std::string_view name) {
   return !hasError(S);
 }
 
+void checkProductAccumulatorOutput(TesStruct *S, int productMode, int accumulatorMode, int outputMode, int rounding,
+                                   int overflow) {
+  using namespace DSPTesCommon;
+  if (!checkFixptSetting(S, productMode, "product output") && hasError(S)) return;
+  if (!checkFixptSetting(S, accumulatorMode, "accumulator") && hasError(S)) return;
+  if (!checkFixptSetting(S, outputMode, "output") && hasError(S)) return;
+  if (dspIsPopupParamValid(S, rounding, 1, 7)) dspIsPopupParamValid(S, overflow, 1, 2);
+}
+
 int roundingCode(int popup) {
   static constexpr int kCodes[7] = {2, 6, 3, 1, 5, 4, 0};
   return popup >= 1 && popup <= 7 ? kCodes[popup - 1] : 3;

@@ -47,6 +47,12 @@ bool isWholeScalarInRange(const TesStruct *S, int index, double lo, double hi);
 // False once the error status is set or the popup is invalid.
 bool checkFixptSetting(TesStruct *S, int mode, std::string_view name);
 
+// The settings every fixed-point matrix block ends its parameter check with: the product output,
+// accumulator and output settings (checkFixptSetting, stopping at the first error), then the
+// rounding popup 1..7 and, when that is valid, the overflow popup 1..2.
+void checkProductAccumulatorOutput(TesStruct *S, int productMode, int accumulatorMode, int outputMode, int rounding,
+                                   int overflow);
+
 // Rounding popup 1..7 -> host rounding code {2, 6, 3, 1, 5, 4, 0}; overflow popup - 1.
 int roundingCode(int popup);
 

@@ -68,10 +68,8 @@ void mdlInitializeSizes(TesStruct *S) {
 void mdlCheckParameters(TesStruct *S) {
   if (!checkNonPosDefSetting(S, param::kNonPosDefAction)) return;
   if (!checkFixptSetting(S, param::kIntermediateProductMode, "intermediate product") && hasError(S)) return;
-  if (!checkFixptSetting(S, param::kProductMode, "product output") && hasError(S)) return;
-  if (!checkFixptSetting(S, param::kAccumulatorMode, "accumulator") && hasError(S)) return;
-  if (!checkFixptSetting(S, param::kOutputMode, "output") && hasError(S)) return;
-  if (dspIsPopupParamValid(S, param::kRounding, 1, 7)) dspIsPopupParamValid(S, param::kOverflow, 1, 2);
+  checkProductAccumulatorOutput(S, param::kProductMode, param::kAccumulatorMode, param::kOutputMode, param::kRounding,
+                                param::kOverflow);
 }
 
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) { setSquareInputDims(S, port, info); }
@@ -154,12 +152,7 @@ void mdlSetWorkWidths(TesStruct *S) {
 
 void mdlStart(TesStruct *S) {
   if (!useLDLFloatingPointPath(S)) return createLDLFixptCache(S);
-  const bool complex = isInputComplex(S, 0);
-  const bool single = isInputSingle(S, 0);
-  CacheBase *cache = complex ? (single ? make<Cplx<float>>(S) : make<Cplx<double>>(S))
-                             : (single ? make<float>(S) : make<double>(S));
-  tqSetUserData(S, cache);
-  if (!cache) raiseSharedError(S, "memoryAllocationFailed");
+  startFloatCache(S, [S](auto element) { return make<decltype(element)>(S); });
 }
 
 void mdlOutputs(TesStruct *S, int) {

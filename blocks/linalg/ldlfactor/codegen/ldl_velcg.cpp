@@ -5,9 +5,9 @@
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
 
-#include <set>
 #include <string>
 
+#include "../../common/fixpt_utility_name.h"
 #include "../../common/linalg_build.h"
 #include "../ldl_block.h"
 #include "../ldl_fixpt_rules.h"
@@ -103,15 +103,8 @@ class LDLGen : public DSPCG::LibGenerator {
 
  private:
   std::string candidateName() {
-    std::string name = "LDL" + CG::FixptConstructionFacade::roundingModeShortName(mathModes().rounding) +
-                       CG::FixptConstructionFacade::overflowModeShortName(mathModes().overflow) + "_" + (real_ ? "" : "C");
-    std::set<std::string> names;
-    for (Type t : {t_.output, t_.intermediate, sint32T(), t_.input, t_.acc, t_.prod}) {
-      const std::string s = CG::TypeTools::toShortCName(CG::TypeTools::stripMatrixAndComplex(t));
-      if (!s.empty()) names.insert(s);
-    }
-    for (const std::string &s : names) name += s;
-    return name;
+    return linalg::fixptUtilityName("LDL", mathModes(), real_,
+                                    {t_.output, t_.intermediate, sint32T(), t_.input, t_.acc, t_.prod});
   }
 
   void subtractProduct(const NumRef &accum, const NumVal &a, const NumVal &b, Type accScalar) {
