@@ -6,6 +6,7 @@
 #pragma once
 
 #include <DSPTesCommon.h>
+#include <correlation_services/dialog_params.h>
 #include <resource_core/BaseMsgID.h>
 #include <tes.h>
 
@@ -34,10 +35,10 @@ BaseMsgID &fragment(BaseMsgID &id, std::string_view key);
 
 inline bool hasError(const TesStruct *S) { return tqGetErrorStatus(S) != nullptr; }
 
-// First element of a dialog parameter as a double (0 when missing or empty), and truncated to
-// int (NaN reads 0).
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
+// First element of a double dialog parameter (0 when missing, empty or not double), and truncated
+// to int (NaN reads 0, beyond the range saturates).
+using correlation_services::paramDouble;
+using correlation_services::paramInt;
 // A one-element real double parameter, finite, whole, within lo..hi.
 bool isWholeScalarInRange(const TesStruct *S, int index, double lo, double hi);
 

@@ -8,7 +8,7 @@
 #include "idwt_block.h"
 #include "wavelet_build.h"
 #include "wavelet_params.h"
-#include "wavelet_run_record.h"
+#include "wavelet_tree.h"
 
 namespace idwt {
 

@@ -13,7 +13,7 @@
 #include "wavelet_build.h"
 #include "wavelet_codegen.h"
 #include "wavelet_params.h"
-#include "wavelet_run_record.h"
+#include "wavelet_tree.h"
 
 namespace idwt {
 

@@ -1,7 +1,6 @@
 #include "wavelet_params.h"
 
 #include <DSPTesCommon.h>
-#include <entry/vel_records.h>
 #include <qy.h>
 
 #include <cmath>
@@ -13,20 +12,6 @@
 namespace wavelet {
 
 using namespace DSPTesCommon;
-
-double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  if (!p || qyGetNumberOfElements(p) < 1 || !qyIsDouble(p)) return 0.0;
-  return static_cast<const double *>(qyGetData(p))[0];
-}
-
-int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
 
 int numLevels(const TesStruct *S) {
   const int L = paramInt(S, param::kLevels);
@@ -155,14 +140,6 @@ bool twoDims(const DimsInfo *info, int *rows, int *cols) {
   *rows = info->dims[0];
   *cols = info->dims[1];
   return true;
-}
-
-void writeTreeVELSettings(TesStruct *S, const char *portModeName) {
-  constexpr int kInt32 = 6;
-  const int32_t L = numLevels(S), tree = paramInt(S, param::kTree), portMode = paramInt(S, param::kPortMode);
-  if (hasError(S)) return;
-  entry::tqWriteVELParamSettings(S, {entry::vel::scalar("LEVELS", &L, kInt32), entry::vel::scalar("TREE", &tree, kInt32),
-                                     entry::vel::scalar(portModeName, &portMode, kInt32)});
 }
 
 }  // namespace wavelet

@@ -1,6 +1,7 @@
 // Dialog parameters, checks and tree geometry shared by the inverse and forward wavelet blocks.
 #pragma once
 
+#include <correlation_services/dialog_params.h>
 #include <tes.h>
 
 #include <cstdint>
@@ -23,8 +24,8 @@ inline constexpr int kMaxLevels = 30;
 
 // Element 0 of a dialog parameter as a double (0 when missing, empty or not double) and
 // truncated toward zero to int (NaN reads 0, beyond the range saturates).
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
+using correlation_services::paramDouble;
+using correlation_services::paramInt;
 
 // L, clamped to 1 .. kMaxLevels (the parameter check refuses values outside).
 int numLevels(const TesStruct *S);
@@ -47,10 +48,6 @@ bool coefficientsComplex(const TesStruct *S, int index);
 bool anyFilterComplex(const TesStruct *S);
 // Polyphase length of a filter of n coefficients: ceil(n / 2) (odd filters are padded).
 inline int halfLength(int n) { return (n + 1) / 2; }
-
-// The code-generation parameter record (method code 119): "LEVELS", "TREE" and the port mode
-// under portModeName ("OUTPUT" for the forward transform, "INPUT" for the inverse), as int32.
-void writeTreeVELSettings(TesStruct *S, const char *portModeName);
 
 // Checks of the six dialog parameters, stopping at the first failure.
 void checkWaveletParameters(TesStruct *S);

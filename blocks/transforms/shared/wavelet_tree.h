@@ -1,5 +1,6 @@
-// What the run-time records of the forward and inverse wavelet blocks share: the filter pair,
-// longer filter first, and the geometry of the tree; and the declaration of one work vector.
+// What the forward and inverse wavelet transforms share beyond the dialog parameters: the part of
+// their run-time records that holds the filter pair (longer filter first) and the geometry of the
+// tree, the declaration of one work vector, and the code-generation parameter record.
 #pragma once
 
 #include <tes.h>
@@ -42,5 +43,9 @@ struct WorkVector {
 // Declares work vector `index`; false (after "memoryAllocationFailed") when it is wider than an
 // int holds.
 bool declareWorkVector(TesStruct *S, int index, const WorkVector &work);
+
+// The code-generation parameter record (method code 119): "LEVELS", "TREE" and the port mode
+// under portModeName ("OUTPUT" for the forward transform, "INPUT" for the inverse), as int32.
+void writeTreeVELSettings(TesStruct *S, const char *portModeName);
 
 }  // namespace wavelet

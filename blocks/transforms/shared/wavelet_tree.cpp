@@ -1,6 +1,7 @@
-#include "wavelet_run_record.h"
+#include "wavelet_tree.h"
 
 #include <DSPTesCommon.h>
+#include <entry/vel_records.h>
 
 #include "wavelet_build.h"
 #include "wavelet_params.h"
@@ -45,6 +46,14 @@ bool declareWorkVector(TesStruct *S, int index, const WorkVector &work) {
   tqSetDWorkComplexSignal(S, index, work.complexity);
   tqSetDWorkUsageType(S, index, work.usage);
   return true;
+}
+
+void writeTreeVELSettings(TesStruct *S, const char *portModeName) {
+  constexpr int kInt32 = 6;
+  const int32_t L = numLevels(S), tree = paramInt(S, param::kTree), portMode = paramInt(S, param::kPortMode);
+  if (hasError(S)) return;
+  entry::tqWriteVELParamSettings(S, {entry::vel::scalar("LEVELS", &L, kInt32), entry::vel::scalar("TREE", &tree, kInt32),
+                                     entry::vel::scalar(portModeName, &portMode, kInt32)});
 }
 
 }  // namespace wavelet
