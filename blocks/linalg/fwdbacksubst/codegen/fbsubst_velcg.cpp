@@ -4,6 +4,7 @@
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
 
+#include "../../common/codegen_names.h"
 #include "../../common/linalg_build.h"
 #include "../fbsubst_block.h"
 #include "../fbsubst_fixpt_rules.h"
@@ -12,11 +13,7 @@ namespace fwdbacksubst {
 
 namespace {
 
-using CG::IdxRef;
-using CG::IdxVal;
-using CG::NumRef;
-using CG::NumVal;
-using CG::Type;
+using namespace linalg::codegen_names;
 using namespace linalg;
 
 const char *const F = "dsp/blocks/blk_fwdbacksubst";

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "../../common/codegen_names.h"
 #include "../../common/fixpt_utility_name.h"
 #include "../../common/linalg_build.h"
 #include "../lu_block.h"
@@ -16,11 +17,7 @@ namespace lufactor {
 
 namespace {
 
-using CG::IdxRef;
-using CG::IdxVal;
-using CG::NumRef;
-using CG::NumVal;
-using CG::Type;
+using namespace linalg::codegen_names;
 
 const char *const F = "dsp/include/dsplu";
 const char *const kProdKnob = "CustomProductDataType";
