@@ -17,9 +17,6 @@ using namespace wavelet;
 
 namespace {
 
-constexpr uint32_t kOptions = 0x21280022;
-constexpr int kInt32 = 6;
-
 bool inputOrFilterComplex(TesStruct *S) { return isInputComplex(S, 0) || coefficientsComplex(S, param::kLowpass); }
 
 // Sets every output (but skip) from a full frame of N x K.
@@ -36,10 +33,7 @@ void setOutputsFromFrame(TesStruct *S, int N, int K, int skip) {
 }  // namespace
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
+  if (!registerTreeParams(S)) return;
 
   if (!tqSetNumInputPorts(S, 1)) return;
   const DimsInfo dynamic = tqGetDefaultDimsInfo();
@@ -65,7 +59,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetNumDWork(S, -1);
   tqSetNumSampleTimes(S, 1);
   tqSetUserData(S, nullptr);
-  tqSetOptions(S, kOptions);
+  tqSetOptions(S, kTreeOptions);
   tqSetArrayLayoutForCodeGen(S, 1);
 }
 

@@ -17,9 +17,6 @@ using namespace wavelet;
 
 namespace {
 
-constexpr uint32_t kOptions = 0x21280022;
-constexpr int kInt32 = 6;
-
 int outputChannels(TesStruct *S) { return isOutputOriented(S, 0) ? tqGetOutputPortDimensions(S, 0)[1] : 1; }
 int outputRows(TesStruct *S) {
   const int *d = tqGetOutputPortDimensions(S, 0);
@@ -46,10 +43,7 @@ void setInputsFromFrame(TesStruct *S, int N, int K, int skip) {
 }  // namespace
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
+  if (!registerTreeParams(S)) return;
 
   const int P = numSubbandPorts(S);
   if (!tqSetNumInputPorts(S, P)) return;
@@ -73,7 +67,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetNumDWork(S, -1);
   tqSetArrayLayoutForCodeGen(S, 1);
   tqSetNumSampleTimes(S, 1);
-  tqSetOptions(S, kOptions);
+  tqSetOptions(S, kTreeOptions);
   tqSetUserData(S, nullptr);
 }
 

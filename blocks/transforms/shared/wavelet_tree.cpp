@@ -10,6 +10,14 @@ namespace wavelet {
 
 using namespace DSPTesCommon;
 
+bool registerTreeParams(TesStruct *S) {
+  if (!registerYFunctionParams(S, param::kCount)) return false;
+  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
+  tqSetTesStateCompliance(S, 1);
+  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
+  return true;
+}
+
 void readFilterPair(TesStruct *S, FilterBankTree &tree) {
   const int nL = numCoefficients(S, param::kLowpass), nH = numCoefficients(S, param::kHighpass);
   tree.lowpassIsLonger = nL > nH;
@@ -49,7 +57,6 @@ bool declareWorkVector(TesStruct *S, int index, const WorkVector &work) {
 }
 
 void writeTreeVELSettings(TesStruct *S, const char *portModeName) {
-  constexpr int kInt32 = 6;
   const int32_t L = numLevels(S), tree = paramInt(S, param::kTree), portMode = paramInt(S, param::kPortMode);
   if (hasError(S)) return;
   entry::tqWriteVELParamSettings(S, {entry::vel::scalar("LEVELS", &L, kInt32), entry::vel::scalar("TREE", &tree, kInt32),

@@ -11,6 +11,14 @@
 
 namespace wavelet {
 
+// The options word both transforms set, and the host's data type id of int32.
+inline constexpr uint32_t kTreeOptions = 0x21280022;
+inline constexpr int kInt32 = 6;
+
+// The six dialog parameters, none tunable, with the sample-time inheritance rule and the state
+// compliance both transforms declare. False when the host refused the parameter count.
+bool registerTreeParams(TesStruct *S);
+
 struct FilterBankTree {
   const void *longCoeffs = nullptr;
   const void *shortCoeffs = nullptr;
