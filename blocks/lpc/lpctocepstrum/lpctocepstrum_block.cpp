@@ -2,6 +2,7 @@
 // cepstral coefficients (c0 = ln P with the power input, else 0), or cepstral coefficients back
 // to the polynomial (with P = exp(c0) on a second output). Double or single, real.
 #include <DSPTesCommon.h>
+#include <correlation_services/frame_data.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 #include <msgids/msg_id_build.h>
@@ -184,10 +185,6 @@ void mdlSetDefaultPortDimensionInfo(TesStruct *S) {
 void mdlSetPortDataType(TesStruct *S, int, int type) { checkAndSetAllPortsToDblOrSngl(S, type); }
 void mdlSetDefaultPortDataTypes(TesStruct *S) { checkAndSetAllPortsToDblOrSngl(S, tsGetDefaultDataTypeFromBlockContext(S)); }
 
-void mdlSetInputPortFrameData(TesStruct *S, int port, int frame) {
-  tqSetInputPortFrameData(S, port, frame == -1 ? -1 : (frame & 1));
-}
-
 void mdlSetWorkWidths(TesStruct *S) {
   if (normalizing(S)) {
     if (!tqSetNumDWork(S, 1)) return;
@@ -249,7 +246,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlCheckParameters = mdlCheckParameters,
        .mdlOutputs = mdlOutputs,
        .mdlTerminate = lpc::terminateFreeUserData,
-       .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
+       .mdlSetInputPortFrameData = correlation_services::mdlSetInputPortFrameData,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
        .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
        .mdlVELCG = mdlVELCG}};
