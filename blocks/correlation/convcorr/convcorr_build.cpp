@@ -5,10 +5,6 @@
 #ifndef CONVCORR_SYSTEM_OBJECT
 #include <entry/fixpt_settings.h>
 #endif
-#include <qy.h>
-
-#include <cmath>
-#include <limits>
 
 #include "convcorr_block.h"
 
@@ -47,20 +43,6 @@ void raiseSharedSettingError(TesStruct *S, std::string_view key, std::string_vie
 
 resource_core::BaseMsgID &msgFragment(resource_core::BaseMsgID &id, std::string_view key) {
   return msgids::buildMsgID(id, kSystemObject ? msgids::kCatalogSystemFragment : msgids::kCatalogBlockFragment, key);
-}
-
-double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  if (!p || qyGetNumberOfElements(p) < 1 || !qyIsDouble(p)) return 0.0;
-  return static_cast<const double *>(qyGetData(p))[0];
-}
-
-int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
 }
 
 int roundingCode(int popup) {

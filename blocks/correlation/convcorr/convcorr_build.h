@@ -4,6 +4,7 @@
 // the cache base, and the choice of the floating-point run time. Also the dialog readers.
 #pragma once
 
+#include <correlation_services/dialog_params.h>
 #include <resource_core/BaseMsgID.h>
 #include <tes.h>
 
@@ -40,8 +41,8 @@ inline bool hasError(const TesStruct *S) { return tqGetErrorStatus(S) != nullptr
 
 // Element 0 of a dialog parameter as a double (0 when missing, empty or not double), and
 // truncated toward zero to int (NaN reads 0, beyond the range saturates).
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
+using correlation_services::paramDouble;
+using correlation_services::paramInt;
 
 // Rounding popup 1..7 -> host rounding code {2, 6, 3, 1, 5, 4, 0}.
 int roundingCode(int popup);

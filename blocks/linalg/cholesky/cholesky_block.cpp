@@ -49,24 +49,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetTesStateCompliance(S, 1);
   tqSetYFcnParamNotTunable(S, kNonPosDefAction);
 
-  if (!tqSetNumInputPorts(S, 1)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  tqSetInputPortOptimOpts(S, 0, 1);
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortOverWritable(S, 0, true);
-
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortFrameData(S, 0, 0);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortOptimOpts(S, 0, 1);
-  tqSetOutputPortOverwritesInputPort(S, 0, 0);
+  if (!declareSquarePorts(S)) return;
 
   tqSetNumDWork(S, 0);
   tqSetNumSampleTimes(S, 1);

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace linalg {
 
@@ -30,20 +29,6 @@ void raiseSharedSettingError(TesStruct *S, std::string_view key, std::string_vie
 }
 
 BaseMsgID &fragment(BaseMsgID &id, std::string_view key) { return block_messages::fragment(id, kSystemObject, key); }
-
-double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  if (!p || qyGetNumberOfElements(p) < 1 || !qyIsDouble(p)) return 0.0;
-  return static_cast<const double *>(qyGetData(p))[0];
-}
-
-int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
 
 bool isWholeScalarInRange(const TesStruct *S, int index, double lo, double hi) {
   const qyArray *p = tqGetYFcnParam(S, index);
@@ -70,6 +55,15 @@ bool checkFixptSetting(TesStruct *S, int mode, std::string_view name) {
     return false;
   }
   return !hasError(S);
+}
+
+void checkProductAccumulatorOutput(TesStruct *S, int productMode, int accumulatorMode, int outputMode, int rounding,
+                                   int overflow) {
+  using namespace DSPTesCommon;
+  if (!checkFixptSetting(S, productMode, "product output") && hasError(S)) return;
+  if (!checkFixptSetting(S, accumulatorMode, "accumulator") && hasError(S)) return;
+  if (!checkFixptSetting(S, outputMode, "output") && hasError(S)) return;
+  if (dspIsPopupParamValid(S, rounding, 1, 7)) dspIsPopupParamValid(S, overflow, 1, 2);
 }
 
 int roundingCode(int popup) {

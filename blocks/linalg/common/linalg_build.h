@@ -6,6 +6,7 @@
 #pragma once
 
 #include <DSPTesCommon.h>
+#include <correlation_services/dialog_params.h>
 #include <resource_core/BaseMsgID.h>
 #include <tes.h>
 
@@ -34,10 +35,10 @@ BaseMsgID &fragment(BaseMsgID &id, std::string_view key);
 
 inline bool hasError(const TesStruct *S) { return tqGetErrorStatus(S) != nullptr; }
 
-// First element of a dialog parameter as a double (0 when missing or empty), and truncated to
-// int (NaN reads 0).
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
+// First element of a double dialog parameter (0 when missing, empty or not double), and truncated
+// to int (NaN reads 0, beyond the range saturates).
+using correlation_services::paramDouble;
+using correlation_services::paramInt;
 // A one-element real double parameter, finite, whole, within lo..hi.
 bool isWholeScalarInRange(const TesStruct *S, int index, double lo, double hi);
 
@@ -46,6 +47,12 @@ bool isWholeScalarInRange(const TesStruct *S, int index, double lo, double hi);
 // length 2..128 ("sgnFixptWdLenWrong1"), for mode 0 the fraction length ("fixptFracLenNotInt1").
 // False once the error status is set or the popup is invalid.
 bool checkFixptSetting(TesStruct *S, int mode, std::string_view name);
+
+// The settings every fixed-point matrix block ends its parameter check with: the product output,
+// accumulator and output settings (checkFixptSetting, stopping at the first error), then the
+// rounding popup 1..7 and, when that is valid, the overflow popup 1..2.
+void checkProductAccumulatorOutput(TesStruct *S, int productMode, int accumulatorMode, int outputMode, int rounding,
+                                   int overflow);
 
 // Rounding popup 1..7 -> host rounding code {2, 6, 3, 1, 5, 4, 0}; overflow popup - 1.
 int roundingCode(int popup);

@@ -8,6 +8,28 @@ namespace linalg {
 
 using namespace DSPTesCommon;
 
+bool declareSquarePorts(TesStruct *S) {
+  if (!tqSetNumInputPorts(S, 1)) return false;
+  DimsInfo dynamic = tqGetDefaultDimsInfo();
+  if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return false;
+  tqSetInputPortDataType(S, 0, -1);
+  tqSetInputPortFrameData(S, 0, -1);
+  tqSetInputPortComplexSignal(S, 0, -1);
+  tqSetInputPortRequiredContiguous(S, 0, true);
+  tqSetInputPortOptimOpts(S, 0, 1);
+  tqSetInputPortDirectFeedThrough(S, 0, 1);
+  tqSetInputPortOverWritable(S, 0, true);
+
+  if (!tqSetNumOutputPorts(S, 1)) return false;
+  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return false;
+  tqSetOutputPortDataType(S, 0, -1);
+  tqSetOutputPortFrameData(S, 0, 0);
+  tqSetOutputPortComplexSignal(S, 0, -1);
+  tqSetOutputPortOptimOpts(S, 0, 1);
+  tqSetOutputPortOverwritesInputPort(S, 0, 0);
+  return true;
+}
+
 void setSquareInputDims(TesStruct *S, int port, const DimsInfo *info) {
   if (!tqSetInputPortDimensionInfo(S, port, info)) return;
   if (!isInputScalar(S, 0) && !isInputSquareMatrix(S, 0)) return raiseSharedError(S, "inputNotSquareMatrix");

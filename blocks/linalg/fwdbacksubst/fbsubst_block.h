@@ -5,6 +5,8 @@
 
 #include <tes.h>
 
+#include "../common/matrix_block_methods.h"
+
 namespace fwdbacksubst {
 
 namespace param {
@@ -21,19 +23,6 @@ inline constexpr int kOverflow = 15;
 inline constexpr int kCount = 16;
 }  // namespace param
 
-void mdlInitializeSizes(TesStruct *S);
-void mdlCheckParameters(TesStruct *S);
-void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);
-void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);
-void mdlSetInputPortComplexSignal(TesStruct *S, int port, int complexity);
-void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int complexity);
-void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId);
-void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId);
-void mdlSetDefaultPortDataTypes(TesStruct *S);
-void mdlSetWorkWidths(TesStruct *S);
-void mdlStart(TesStruct *S);
-void mdlOutputs(TesStruct *S, int tid);
-void mdlTerminate(TesStruct *S);
-void mdlVELCG(TesStruct *S, void *hostData);
+LINALG_MATRIX_BLOCK_METHODS
 
 }  // namespace fwdbacksubst

@@ -68,10 +68,8 @@ void mdlCheckParameters(TesStruct *S) {
   if (!dspIsCheckboxParamValid(S, param::kUnitDiagonal) || !dspIsCheckboxParamValid(S, param::kRealDiagonal)) return;
   // The direction selects a kernel from a table: only 0 (forward) and 1 (backward) exist.
   if (!dspIsPopupParamValid(S, param::kDirection, 0, 1)) return;
-  if (!checkFixptSetting(S, param::kProductMode, "product output") && hasError(S)) return;
-  if (!checkFixptSetting(S, param::kAccumulatorMode, "accumulator") && hasError(S)) return;
-  if (!checkFixptSetting(S, param::kOutputMode, "output") && hasError(S)) return;
-  if (dspIsPopupParamValid(S, param::kRounding, 1, 7)) dspIsPopupParamValid(S, param::kOverflow, 1, 2);
+  checkProductAccumulatorOutput(S, param::kProductMode, param::kAccumulatorMode, param::kOutputMode, param::kRounding,
+                                param::kOverflow);
 }
 
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {

@@ -54,24 +54,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetTesStateCompliance(S, 1);
   for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
 
-  if (!tqSetNumInputPorts(S, 1)) return;
-  DimsInfo dynamic = tqGetDefaultDimsInfo();
-  if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetInputPortDataType(S, 0, -1);
-  tqSetInputPortFrameData(S, 0, -1);
-  tqSetInputPortComplexSignal(S, 0, -1);
-  tqSetInputPortRequiredContiguous(S, 0, true);
-  tqSetInputPortOptimOpts(S, 0, 1);
-  tqSetInputPortDirectFeedThrough(S, 0, 1);
-  tqSetInputPortOverWritable(S, 0, true);
-
-  if (!tqSetNumOutputPorts(S, 1)) return;
-  if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
-  tqSetOutputPortDataType(S, 0, -1);
-  tqSetOutputPortFrameData(S, 0, 0);
-  tqSetOutputPortComplexSignal(S, 0, -1);
-  tqSetOutputPortOptimOpts(S, 0, 1);
-  tqSetOutputPortOverwritesInputPort(S, 0, 0);
+  if (!declareSquarePorts(S)) return;
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, param::kOutputMin, param::kOutputMax);
 
   tqSetNumDWork(S, -1);
@@ -85,10 +68,8 @@ void mdlInitializeSizes(TesStruct *S) {
 void mdlCheckParameters(TesStruct *S) {
   if (!checkNonPosDefSetting(S, param::kNonPosDefAction)) return;
   if (!checkFixptSetting(S, param::kIntermediateProductMode, "intermediate product") && hasError(S)) return;
-  if (!checkFixptSetting(S, param::kProductMode, "product output") && hasError(S)) return;
-  if (!checkFixptSetting(S, param::kAccumulatorMode, "accumulator") && hasError(S)) return;
-  if (!checkFixptSetting(S, param::kOutputMode, "output") && hasError(S)) return;
-  if (dspIsPopupParamValid(S, param::kRounding, 1, 7)) dspIsPopupParamValid(S, param::kOverflow, 1, 2);
+  checkProductAccumulatorOutput(S, param::kProductMode, param::kAccumulatorMode, param::kOutputMode, param::kRounding,
+                                param::kOverflow);
 }
 
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) { setSquareInputDims(S, port, info); }
@@ -171,12 +152,7 @@ void mdlSetWorkWidths(TesStruct *S) {
 
 void mdlStart(TesStruct *S) {
   if (!useLDLFloatingPointPath(S)) return createLDLFixptCache(S);
-  const bool complex = isInputComplex(S, 0);
-  const bool single = isInputSingle(S, 0);
-  CacheBase *cache = complex ? (single ? make<Cplx<float>>(S) : make<Cplx<double>>(S))
-                             : (single ? make<float>(S) : make<double>(S));
-  tqSetUserData(S, cache);
-  if (!cache) raiseSharedError(S, "memoryAllocationFailed");
+  startFloatCache(S, [S](auto element) { return make<decltype(element)>(S); });
 }
 
 void mdlOutputs(TesStruct *S, int) {

@@ -4,28 +4,7 @@
 
 #include <correlation_services/frame_data.h>
 
+#include "../common/matrix_block_builds.h"
 #include "ldl_block.h"
 
-const entry::BlockDefinition &entry::thisBlock() {
-  using namespace ldlfactor;
-  static const BlockDefinition block{
-      "blk_ldlfactor",
-      {.mdlInitializeSizes = mdlInitializeSizes,
-       .mdlSetInputPortDimensionInfo = mdlSetInputPortDimensionInfo,
-       .mdlSetOutputPortDimensionInfo = mdlSetOutputPortDimensionInfo,
-       .mdlSetInputPortDataType = mdlSetInputPortDataType,
-       .mdlSetOutputPortDataType = mdlSetOutputPortDataType,
-       .mdlInitializeSampleTimes = entry::initializeSampleTimesInherited,
-       .mdlSetWorkWidths = mdlSetWorkWidths,
-       .mdlStart = mdlStart,
-       .mdlCheckParameters = mdlCheckParameters,
-       .mdlOutputs = mdlOutputs,
-       .mdlTerminate = mdlTerminate,
-       .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,
-       .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,
-       .mdlSetInputPortFrameData = correlation_services::mdlSetInputPortFrameData,
-       .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
-       .mdlVELCG = mdlVELCG,
-      }};
-  return block;
-}
+LINALG_MATRIX_BLOCK_DEFINITION("blk_ldlfactor", ldlfactor)

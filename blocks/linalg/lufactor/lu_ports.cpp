@@ -90,10 +90,8 @@ void mdlInitializeSizes(TesStruct *S) {
 
 void mdlCheckParameters(TesStruct *S) {
   if (!isWholeScalarInRange(S, param::kSingularOutput, 0, 1)) return raiseError(S, "singStatWrongValue");
-  if (!checkFixptSetting(S, param::kProductMode, "product output") && hasError(S)) return;
-  if (!checkFixptSetting(S, param::kAccumulatorMode, "accumulator") && hasError(S)) return;
-  if (!checkFixptSetting(S, param::kOutputMode, "output") && hasError(S)) return;
-  if (dspIsPopupParamValid(S, param::kRounding, 1, 7)) dspIsPopupParamValid(S, param::kOverflow, 1, 2);
+  checkProductAccumulatorOutput(S, param::kProductMode, param::kAccumulatorMode, param::kOutputMode, param::kRounding,
+                                param::kOverflow);
 }
 
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {

@@ -47,12 +47,7 @@ CacheBase *make(TesStruct *S) {
 
 void mdlStart(TesStruct *S) {
   if (!useLUFloatingPointPath(S)) return createLUFixptCache(S);
-  const bool complex = DSPTesCommon::isInputComplex(S, 0);
-  const bool single = DSPTesCommon::isInputSingle(S, 0);
-  CacheBase *cache = complex ? (single ? make<Cplx<float>>(S) : make<Cplx<double>>(S))
-                             : (single ? make<float>(S) : make<double>(S));
-  tqSetUserData(S, cache);
-  if (!cache) raiseSharedError(S, "memoryAllocationFailed");
+  startFloatCache(S, [S](auto element) { return make<decltype(element)>(S); });
 }
 
 void mdlOutputs(TesStruct *S, int) {

@@ -1,5 +1,6 @@
 // The Levinson-Durbin block build: its method table. Outputs and terminate are the entry
 // layer's: run the cache, delete the cache.
+#include <correlation_services/frame_data.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 
@@ -21,7 +22,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlCheckParameters = mdlCheckParameters,
        .mdlSetInputPortComplexSignal = mdlSetPortComplexSignal,
        .mdlSetOutputPortComplexSignal = mdlSetPortComplexSignal,
-       .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
+       .mdlSetInputPortFrameData = correlation_services::mdlSetInputPortFrameData,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
        .mdlVELCG = mdlVELCG}};
   return block;

@@ -13,7 +13,6 @@ void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info)
 void mdlSetDefaultPortDimensionInfo(TesStruct *S);
 void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId);
 void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId);
-void mdlSetInputPortFrameData(TesStruct *S, int port, int frame);
 void mdlSetPortComplexSignal(TesStruct *S, int port, int complexity);
 void mdlSetWorkWidths(TesStruct *S);
 void mdlStart(TesStruct *S);

@@ -246,10 +246,6 @@ void mdlSetOutputPortDataType(TesStruct *S, int, int dataTypeId) {
   checkAndSetAllPortsToDblOrSngl(S, dataTypeId);
 }
 
-void mdlSetInputPortFrameData(TesStruct *S, int port, int frame) {
-  tqSetInputPortFrameData(S, port, frame == -1 ? -1 : (frame & 1));
-}
-
 void mdlSetPortComplexSignal(TesStruct *S, int, int complexity) {
   const int type = tqGetInputPortDataType(S, 0);
   if (type > 1 && complexity == 1) return raiseError(S, "cplxFixptTypesNotSupport");

@@ -7,6 +7,7 @@
 #include <cg/dspcg.h>
 #include <cg/intrinsics.h>
 
+#include "common/codegen_names.h"
 #include "common/lpc_messages.h"
 #include "common/lpc_params.h"
 #include "lpc_cepstrum_codegen.h"
@@ -14,13 +15,6 @@
 namespace lpc::lpctocepstrum {
 
 namespace {
-
-using CG::Type;
-using DSPCG::GenericVal;
-using DSPCG::IdxRef;
-using DSPCG::IdxVal;
-using DSPCG::NumRef;
-using DSPCG::NumVal;
 
 class LpcToFromCcGen : public DSPCG::LibGenerator {
  public:

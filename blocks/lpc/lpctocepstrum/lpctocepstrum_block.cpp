@@ -2,6 +2,7 @@
 // cepstral coefficients (c0 = ln P with the power input, else 0), or cepstral coefficients back
 // to the polynomial (with P = exp(c0) on a second output). Double or single, real.
 #include <DSPTesCommon.h>
+#include <correlation_services/frame_data.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 #include <msgids/msg_id_build.h>
@@ -12,6 +13,7 @@
 #include "common/lpc_messages.h"
 #include "common/lpc_params.h"
 #include "common/lpc_ports.h"
+#include "common/plain_run_record.h"
 #include "common/terminate_free_user_data.h"
 #include "kernels/cepstrum_kernels.h"
 #include "lpc_cepstrum_codegen.h"
@@ -183,10 +185,6 @@ void mdlSetDefaultPortDimensionInfo(TesStruct *S) {
 void mdlSetPortDataType(TesStruct *S, int, int type) { checkAndSetAllPortsToDblOrSngl(S, type); }
 void mdlSetDefaultPortDataTypes(TesStruct *S) { checkAndSetAllPortsToDblOrSngl(S, tsGetDefaultDataTypeFromBlockContext(S)); }
 
-void mdlSetInputPortFrameData(TesStruct *S, int port, int frame) {
-  tqSetInputPortFrameData(S, port, frame == -1 ? -1 : (frame & 1));
-}
-
 void mdlSetWorkWidths(TesStruct *S) {
   if (normalizing(S)) {
     if (!tqSetNumDWork(S, 1)) return;
@@ -227,14 +225,7 @@ void mdlStart(TesStruct *S) {
   }
 }
 
-void mdlOutputs(TesStruct *S, int) {
-  auto *r = static_cast<RunState *>(tqGetUserData(S));
-  if (!r || !r->input) return;
-  if (r->single)
-    convertChannels<float>(S, *r);
-  else
-    convertChannels<double>(S, *r);
-}
+void mdlOutputs(TesStruct *S, int) { outputsInPrecision(S, convertChannels<float>, convertChannels<double>); }
 
 }  // namespace
 
@@ -255,7 +246,7 @@ const entry::BlockDefinition &entry::thisBlock() {
        .mdlCheckParameters = mdlCheckParameters,
        .mdlOutputs = mdlOutputs,
        .mdlTerminate = lpc::terminateFreeUserData,
-       .mdlSetInputPortFrameData = mdlSetInputPortFrameData,
+       .mdlSetInputPortFrameData = correlation_services::mdlSetInputPortFrameData,
        .mdlSetDefaultPortDimensionInfo = mdlSetDefaultPortDimensionInfo,
        .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,
        .mdlVELCG = mdlVELCG}};

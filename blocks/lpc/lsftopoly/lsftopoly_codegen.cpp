@@ -7,21 +7,13 @@
 #include <cg/dspcg.h>
 #include <cg/intrinsics.h>
 
+#include "common/codegen_names.h"
 #include "common/lpc_params.h"
 #include "lsftopoly_codegen.h"
 
 namespace lpc::lsftopoly {
 
 namespace {
-
-using CG::Type;
-using DSPCG::GenericVal;
-using DSPCG::IdxRef;
-using DSPCG::IdxVal;
-using DSPCG::NumRef;
-using DSPCG::NumVal;
-
-#define HERE __FILE__, __LINE__
 
 class Lsp2PolyGetlsppolGen : public DSPCG::LibGenerator {
  public:

@@ -9,6 +9,7 @@
 #include <cg/dspcg.h>
 #include <cg/intrinsics.h>
 
+#include "common/codegen_names.h"
 #include "common/first_coefficient_handlers.h"
 #include "common/lpc_messages.h"
 #include "kernels/poly_to_lsf_kernels.h"
@@ -19,15 +20,6 @@
 namespace lpc::polytolsf {
 
 namespace {
-
-using CG::Type;
-using DSPCG::GenericVal;
-using DSPCG::IdxRef;
-using DSPCG::IdxVal;
-using DSPCG::NumRef;
-using DSPCG::NumVal;
-
-#define HERE __FILE__, __LINE__
 
 class Poly2LspChebysolveGen : public DSPCG::LibGenerator {
  public:

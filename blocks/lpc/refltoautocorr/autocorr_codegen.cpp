@@ -6,21 +6,13 @@
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
 
+#include "common/codegen_names.h"
 #include "autocorr_codegen.h"
 #include "common/lpc_params.h"
 
 namespace lpc::refltoautocorr {
 
 namespace {
-
-using CG::Type;
-using DSPCG::GenericVal;
-using DSPCG::IdxRef;
-using DSPCG::IdxVal;
-using DSPCG::NumRef;
-using DSPCG::NumVal;
-
-#define HERE __FILE__, __LINE__
 
 class LpcRc2AcGen : public DSPCG::LibGenerator {
  public:

@@ -12,6 +12,7 @@
 #include "common/lpc_messages.h"
 #include "common/lpc_params.h"
 #include "common/lpc_ports.h"
+#include "common/plain_run_record.h"
 #include "common/terminate_free_user_data.h"
 #include "autocorr_codegen.h"
 #include "kernels/autocorr_kernels.h"
@@ -220,14 +221,7 @@ void mdlStart(TesStruct *S) {
     raiseError(S, "outNumSamplesWrong");
 }
 
-void mdlOutputs(TesStruct *S, int) {
-  auto *r = static_cast<RunState *>(tqGetUserData(S));
-  if (!r || !r->input) return;
-  if (r->single)
-    convertChannels<float>(S, *r);
-  else
-    convertChannels<double>(S, *r);
-}
+void mdlOutputs(TesStruct *S, int) { outputsInPrecision(S, convertChannels<float>, convertChannels<double>); }
 
 }  // namespace
 

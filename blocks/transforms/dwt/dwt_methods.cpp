@@ -2,13 +2,13 @@
 // start and code-generation parameter records.
 #include <DSPTesCommon.h>
 #include <dsp_varn.h>
-#include <entry/vel_records.h>
 
 #include <cstdint>
 
 #include "dwt_block.h"
 #include "wavelet_build.h"
 #include "wavelet_params.h"
+#include "wavelet_tree.h"
 
 namespace dwt {
 
@@ -16,9 +16,6 @@ using namespace DSPTesCommon;
 using namespace wavelet;
 
 namespace {
-
-constexpr uint32_t kOptions = 0x21280022;
-constexpr int kInt32 = 6;
 
 bool inputOrFilterComplex(TesStruct *S) { return isInputComplex(S, 0) || coefficientsComplex(S, param::kLowpass); }
 
@@ -36,10 +33,7 @@ void setOutputsFromFrame(TesStruct *S, int N, int K, int skip) {
 }  // namespace
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
+  if (!registerTreeParams(S)) return;
 
   if (!tqSetNumInputPorts(S, 1)) return;
   const DimsInfo dynamic = tqGetDefaultDimsInfo();
@@ -65,7 +59,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetNumDWork(S, -1);
   tqSetNumSampleTimes(S, 1);
   tqSetUserData(S, nullptr);
-  tqSetOptions(S, kOptions);
+  tqSetOptions(S, kTreeOptions);
   tqSetArrayLayoutForCodeGen(S, 1);
 }
 
@@ -120,17 +114,9 @@ void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info)
     return;
   }
   if (!portConnected(isOutputConnected(S, port))) return;
-  int64_t N = 0;
-  if (!isSymmetricTree(S)) {
-    int r = R;
-    for (int level = port + 1; level < L; ++level) {
-      if (r % 2 != 0) return raiseError(S, "rowsOutNot2PowLvls", port, L - 1 - port);
-      r /= 2;
-    }
-    N = port < L ? static_cast<int64_t>(R) << (port + 1) : static_cast<int64_t>(R) << L;
-  } else {
-    N = static_cast<int64_t>(R) * P;
-  }
+  const std::optional<int64_t> frame = frameRowsOfSubband(R, L, isSymmetricTree(S), P, port);
+  if (!frame) return raiseError(S, "rowsOutNot2PowLvls", port, L - 1 - port);
+  const int64_t N = *frame;
   if (N > INT32_MAX) return raiseError(S, "rowsOutNot2PowLvls", port, L - 1 - port);
   if (!tqSetInputPortMatrixDimensions(S, 0, static_cast<int>(N), K)) return;
   setOutputsFromFrame(S, static_cast<int>(N), K, port);
@@ -150,15 +136,8 @@ void mdlSetWorkWidths(TesStruct *S) {
   const bool inport = !isInputComplex(S, 0) && coefficientsComplex(S, param::kLowpass);
   const int complexity = inputOrFilterComplex(S) ? 1 : 0;
   if (!tqSetNumDWork(S, inport ? 6 : 5)) return;
-  struct Work {
-    const char *name;
-    int64_t width;
-    int type;
-    int complexity;
-    int usage;
-  };
   const int64_t C64 = C;
-  const Work works[6] = {
+  const WorkVector works[6] = {
       {"PhaseIdx", B, kInt32, 0, 0},
       {"TapDelayIndex", B, kInt32, 0, 0},
       {"Sums", 2 * B * C64, type, complexity, 0},
@@ -166,14 +145,8 @@ void mdlSetWorkWidths(TesStruct *S) {
       {"WorkBuff", 2 * static_cast<int64_t>(tqGetInputPortWidth(S, 0)), type, complexity, 2},
       {"InportBuff", C64 * N, type, 1, 2},
   };
-  for (int w = (inport ? 5 : 4); w >= 0; --w) {
-    if (works[w].width > INT32_MAX) return raiseSharedError(S, "memoryAllocationFailed");
-    tqSetDWorkName(S, w, works[w].name);
-    tqSetDWorkWidth(S, w, static_cast<int>(works[w].width));
-    tqSetDWorkDataType(S, w, works[w].type);
-    tqSetDWorkComplexSignal(S, w, works[w].complexity);
-    tqSetDWorkUsageType(S, w, works[w].usage);
-  }
+  for (int w = (inport ? 5 : 4); w >= 0; --w)
+    if (!declareWorkVector(S, w, works[w])) return;
   if (!tqSetNumRunTimeParams(S, 2)) return raiseSharedError(S, "rtpAllocFailed");
   if (!registerFilterParams(S, type)) return;
   tqSupportsMultipleExecInstances(S, true);
@@ -202,11 +175,6 @@ void mdlInitializeConditions(TesStruct *S) {
 
 void mdlStart(TesStruct *S) { createDwtRunInfo(S); }
 
-void mdlVEL(TesStruct *S) {
-  const int32_t L = numLevels(S), tree = paramInt(S, param::kTree), output = paramInt(S, param::kPortMode);
-  if (hasError(S)) return;
-  entry::tqWriteVELParamSettings(S, {entry::vel::scalar("LEVELS", &L, kInt32), entry::vel::scalar("TREE", &tree, kInt32),
-                                     entry::vel::scalar("OUTPUT", &output, kInt32)});
-}
+void mdlVEL(TesStruct *S) { writeTreeVELSettings(S, "OUTPUT"); }
 
 }  // namespace dwt

@@ -13,6 +13,7 @@
 #include "wavelet_build.h"
 #include "wavelet_codegen.h"
 #include "wavelet_params.h"
+#include "wavelet_tree.h"
 
 namespace dwt {
 
@@ -27,7 +28,7 @@ using AnalysisBank = void (*)(const void *, void *, void *, void *, void *, cons
 constexpr AnalysisBank kBanks[6] = {VKDSP_2ChABank_Fr_DF_DD, VKDSP_2ChABank_Fr_DF_ZD, VKDSP_2ChABank_Fr_DF_ZZ,
                                     VKDSP_2ChABank_Fr_DF_RR, VKDSP_2ChABank_Fr_DF_CR, VKDSP_2ChABank_Fr_DF_CC};
 
-class DwtRunInfo final : public CacheBase {
+class DwtRunInfo final : public CacheBase, public FilterBankTree {
  public:
   void run() override {
     symmetric ? analyzeSymmetricTree() : analyzeAsymmetricTree();
@@ -41,22 +42,11 @@ class DwtRunInfo final : public CacheBase {
   char *workBuff = nullptr;
   char *tapDelayBuff = nullptr;
   char *sums = nullptr;
-  const void *longCoeffs = nullptr;
-  const void *shortCoeffs = nullptr;
   int32_t *tapDelayIndex = nullptr;
   int32_t *phaseIdx = nullptr;
-  int numChans = 0;
-  int frameLen = 0;
-  int numLevels = 0;
-  bool lowpassIsLonger = false;
-  int longHalfLen = 0;
-  int shortHalfLen = 0;
   int maxFiltLen = 0;
-  int bytesPerElem = 0;
   AnalysisBank bankRoutine = nullptr;
-  bool useInportBuff = false;
   char *inportBuff = nullptr;
-  bool symmetric = false;
   bool multiPort = false;
   std::vector<char *> outputs;
   std::vector<char> zero;
@@ -188,13 +178,8 @@ void createDwtRunInfo(TesStruct *S) {
   auto *r = new (std::nothrow) DwtRunInfo;
   if (!r) return raiseSharedError(S, "memoryAllocationFailed");
   const bool lfiltComplex = GetRTPIsComplex(S, 0), inComplex = isInputComplex(S, 0);
-  const int nL = numCoefficients(S, param::kLowpass), nH = numCoefficients(S, param::kHighpass);
-  r->lowpassIsLonger = nL > nH;
-  r->longHalfLen = halfLength(r->lowpassIsLonger ? nL : nH);
-  r->shortHalfLen = halfLength(r->lowpassIsLonger ? nH : nL);
+  readFilterPair(S, *r);
   r->maxFiltLen = 2 * r->longHalfLen;
-  r->longCoeffs = GetRTPDataPtr(S, r->lowpassIsLonger ? 0 : 1);
-  r->shortCoeffs = GetRTPDataPtr(S, r->lowpassIsLonger ? 1 : 0);
   r->inputSignal = static_cast<const char *>(tqGetInputPortSignal(S, 0));
   r->workBuff = static_cast<char *>(tqGetDWork(S, work::kWorkBuff));
   r->tapDelayBuff = static_cast<char *>(tqGetDWork(S, work::kTapDelayBuff));
@@ -223,19 +208,7 @@ void createDwtRunInfo(TesStruct *S) {
 void mdlVELCG(TesStruct *S, void *cgHandle) {
   const auto *r = static_cast<const DwtRunInfo *>(static_cast<CacheBase *>(tqGetUserData(S)));
   if (!r) return raiseSharedError(S, "memoryAllocationFailed");
-  TreeLayout t;
-  t.channels = r->numChans;
-  t.frameLength = r->frameLen;
-  t.levels = r->numLevels;
-  t.symmetric = r->symmetric;
-  t.multiPort = r->multiPort;
-  t.lowpassIsLonger = r->lowpassIsLonger;
-  t.longHalfLength = r->longHalfLen;
-  t.shortHalfLength = r->shortHalfLen;
-  t.dataComplex = tqGetOutputPortComplexSignal(S, 0) == 1;
-  t.coeffComplex = GetRTPIsComplex(S, 0);
-  t.useInportBuff = r->useInportBuff;
-  generateAnalysisCode(cgHandle, t);
+  generateAnalysisCode(cgHandle, treeLayout(S, *r, r->multiPort));
 }
 
 }  // namespace dwt

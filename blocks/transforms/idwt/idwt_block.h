@@ -5,22 +5,11 @@
 
 #include <tes.h>
 
+#include "wavelet_methods.h"
+
 namespace idwt {
 
-void mdlInitializeSizes(TesStruct *S);
-void mdlCheckParameters(TesStruct *S);
-void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);
-void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info);
-void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId);
-void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId);
-void mdlSetInputPortComplexSignal(TesStruct *S, int port, int complexity);
-void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int complexity);
-void mdlSetWorkWidths(TesStruct *S);
-void mdlInitializeConditions(TesStruct *S);
-void mdlStart(TesStruct *S);
-void mdlVEL(TesStruct *S);
-// Code generation (method code 135): the synthesis tree of the run-time record as loops.
-void mdlVELCG(TesStruct *S, void *cgHandle);
+WAVELET_BLOCK_METHODS
 
 // Work vectors.
 namespace work {

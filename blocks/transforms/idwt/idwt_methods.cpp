@@ -2,13 +2,13 @@
 // conditions, start and code-generation parameter records.
 #include <DSPTesCommon.h>
 #include <dsp_varn.h>
-#include <entry/vel_records.h>
 
 #include <cstdint>
 
 #include "idwt_block.h"
 #include "wavelet_build.h"
 #include "wavelet_params.h"
+#include "wavelet_tree.h"
 
 namespace idwt {
 
@@ -16,9 +16,6 @@ using namespace DSPTesCommon;
 using namespace wavelet;
 
 namespace {
-
-constexpr uint32_t kOptions = 0x21280022;
-constexpr int kInt32 = 6;
 
 int outputChannels(TesStruct *S) { return isOutputOriented(S, 0) ? tqGetOutputPortDimensions(S, 0)[1] : 1; }
 int outputRows(TesStruct *S) {
@@ -46,10 +43,7 @@ void setInputsFromFrame(TesStruct *S, int N, int K, int skip) {
 }  // namespace
 
 void mdlInitializeSizes(TesStruct *S) {
-  if (!registerYFunctionParams(S, param::kCount)) return;
-  tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
-  tqSetTesStateCompliance(S, 1);
-  for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
+  if (!registerTreeParams(S)) return;
 
   const int P = numSubbandPorts(S);
   if (!tqSetNumInputPorts(S, P)) return;
@@ -73,7 +67,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetNumDWork(S, -1);
   tqSetArrayLayoutForCodeGen(S, 1);
   tqSetNumSampleTimes(S, 1);
-  tqSetOptions(S, kOptions);
+  tqSetOptions(S, kTreeOptions);
   tqSetUserData(S, nullptr);
 }
 
@@ -116,17 +110,9 @@ void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) 
   }
   if (!portConnected(isInputConnected(S, port))) return;
   const int P = numSubbandPorts(S);
-  int64_t N = 0;
-  if (!isSymmetricTree(S)) {
-    int r = R;
-    for (int level = port + 1; level < L; ++level) {
-      if (r % 2 != 0) return raiseError(S, "rowsInNotMultPow2", port, L - 1 - port);
-      r /= 2;
-    }
-    N = port < L ? static_cast<int64_t>(R) << (port + 1) : static_cast<int64_t>(R) << L;
-  } else {
-    N = static_cast<int64_t>(R) * P;
-  }
+  const std::optional<int64_t> frame = frameRowsOfSubband(R, L, isSymmetricTree(S), P, port);
+  if (!frame) return raiseError(S, "rowsInNotMultPow2", port, L - 1 - port);
+  const int64_t N = *frame;
   if (N > INT32_MAX) return raiseError(S, "rowsInNot2PowLvls");
   if (!tqSetOutputPortMatrixDimensions(S, 0, static_cast<int>(N), K)) return;
   setInputsFromFrame(S, static_cast<int>(N), K, port);
@@ -163,15 +149,8 @@ void mdlSetWorkWidths(TesStruct *S) {
   const bool inport = needsInportBuff(S);
   if (!tqSetNumDWork(S, inport ? 6 : 5)) return;
   const int stateComplexity = isInputComplex(S, 0) || lfiltComplex ? 1 : 0;
-  struct Work {
-    const char *name;
-    int64_t width;
-    int type;
-    int complexity;
-    int usage;
-  };
   const int64_t C64 = C;
-  const Work works[6] = {
+  const WorkVector works[6] = {
       {"LongTapIdx", B, kInt32, 0, 0},
       {"ShortTapIdx", B, kInt32, 0, 0},
       {"LongTapBuf", Kl * B * C64, type, stateComplexity, 1},
@@ -179,14 +158,8 @@ void mdlSetWorkWidths(TesStruct *S) {
       {"WorkBuff", 2 * static_cast<int64_t>(tqGetOutputPortWidth(S, 0)), type, stateComplexity, 2},
       {"InportBuff", C64 * N, type, !isMultiPort(S) && !isInputComplex(S, 0) && !lfiltComplex ? 0 : 1, 0},
   };
-  for (int w = 0; w < (inport ? 6 : 5); ++w) {
-    if (works[w].width > INT32_MAX) return raiseSharedError(S, "memoryAllocationFailed");
-    tqSetDWorkName(S, w, works[w].name);
-    tqSetDWorkWidth(S, w, static_cast<int>(works[w].width));
-    tqSetDWorkDataType(S, w, works[w].type);
-    tqSetDWorkComplexSignal(S, w, works[w].complexity);
-    tqSetDWorkUsageType(S, w, works[w].usage);
-  }
+  for (int w = 0; w < (inport ? 6 : 5); ++w)
+    if (!declareWorkVector(S, w, works[w])) return;
   tqSupportsMultipleExecInstances(S, true);
 }
 
@@ -214,11 +187,6 @@ void mdlStart(TesStruct *S) {
   createIdwtRunInfo(S);
 }
 
-void mdlVEL(TesStruct *S) {
-  const int32_t L = numLevels(S), tree = paramInt(S, param::kTree), input = paramInt(S, param::kPortMode);
-  if (hasError(S)) return;
-  entry::tqWriteVELParamSettings(S, {entry::vel::scalar("LEVELS", &L, kInt32), entry::vel::scalar("TREE", &tree, kInt32),
-                                     entry::vel::scalar("INPUT", &input, kInt32)});
-}
+void mdlVEL(TesStruct *S) { writeTreeVELSettings(S, "INPUT"); }
 
 }  // namespace idwt

@@ -13,6 +13,7 @@
 #include "wavelet_build.h"
 #include "wavelet_codegen.h"
 #include "wavelet_params.h"
+#include "wavelet_tree.h"
 
 namespace idwt {
 
@@ -27,27 +28,16 @@ using SynthesisBank = void (*)(const void *, const void *, void *, void *, void 
 constexpr SynthesisBank kBanks[6] = {VKDSP_2ChSBank_DF_DD, VKDSP_2ChSBank_DF_ZD, VKDSP_2ChSBank_DF_ZZ,
                                      VKDSP_2ChSBank_DF_RR, VKDSP_2ChSBank_DF_CR, VKDSP_2ChSBank_DF_CC};
 
-class IdwtRunInfo final : public CacheBase {
+class IdwtRunInfo final : public CacheBase, public FilterBankTree {
  public:
   void run() override { symmetric ? synthesizeSymmetricTree() : synthesizeAsymmetricTree(); }
 
   char *workBuff = nullptr;
   char *longTapBuf = nullptr;
   char *shortTapBuf = nullptr;
-  const void *longCoeffs = nullptr;
-  const void *shortCoeffs = nullptr;
   int32_t *longTapIdx = nullptr;
   int32_t *shortTapIdx = nullptr;
-  int numChans = 0;
-  int frameLen = 0;
-  int numLevels = 0;
-  bool lowpassIsLonger = false;
-  int longHalfLen = 0;
-  int shortHalfLen = 0;
-  int bytesPerElem = 0;
-  bool useInportBuff = false;
   bool singlePort = false;
-  bool symmetric = false;
   bool widen = false;  // real subbands paired with zero imaginary parts while gathering
   SynthesisBank bankRoutine = nullptr;
   char *inportBuff = nullptr;
@@ -174,12 +164,7 @@ void createIdwtRunInfo(TesStruct *S) {
   auto *r = new (std::nothrow) IdwtRunInfo;
   if (!r) return raiseSharedError(S, "memoryAllocationFailed");
   const bool lfiltComplex = GetRTPIsComplex(S, 0), inComplex = isInputComplex(S, 0);
-  const int nL = numCoefficients(S, param::kLowpass), nH = numCoefficients(S, param::kHighpass);
-  r->lowpassIsLonger = nL > nH;
-  r->longHalfLen = halfLength(r->lowpassIsLonger ? nL : nH);
-  r->shortHalfLen = halfLength(r->lowpassIsLonger ? nH : nL);
-  r->longCoeffs = GetRTPDataPtr(S, r->lowpassIsLonger ? 0 : 1);
-  r->shortCoeffs = GetRTPDataPtr(S, r->lowpassIsLonger ? 1 : 0);
+  readFilterPair(S, *r);
   r->workBuff = static_cast<char *>(tqGetDWork(S, work::kWorkBuff));
   r->longTapBuf = static_cast<char *>(tqGetDWork(S, work::kLongTapBuf));
   r->shortTapBuf = static_cast<char *>(tqGetDWork(S, work::kShortTapBuf));
@@ -209,19 +194,7 @@ void createIdwtRunInfo(TesStruct *S) {
 void mdlVELCG(TesStruct *S, void *cgHandle) {
   const auto *r = static_cast<const IdwtRunInfo *>(static_cast<CacheBase *>(tqGetUserData(S)));
   if (!r) return raiseSharedError(S, "memoryAllocationFailed");
-  TreeLayout t;
-  t.channels = r->numChans;
-  t.frameLength = r->frameLen;
-  t.levels = r->numLevels;
-  t.symmetric = r->symmetric;
-  t.multiPort = !r->singlePort;
-  t.lowpassIsLonger = r->lowpassIsLonger;
-  t.longHalfLength = r->longHalfLen;
-  t.shortHalfLength = r->shortHalfLen;
-  t.dataComplex = tqGetOutputPortComplexSignal(S, 0) == 1;
-  t.coeffComplex = GetRTPIsComplex(S, 0);
-  t.useInportBuff = r->useInportBuff;
-  generateSynthesisCode(cgHandle, t);
+  generateSynthesisCode(cgHandle, treeLayout(S, *r, !r->singlePort));
 }
 
 }  // namespace idwt

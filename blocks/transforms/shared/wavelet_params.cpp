@@ -13,20 +13,6 @@ namespace wavelet {
 
 using namespace DSPTesCommon;
 
-double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  if (!p || qyGetNumberOfElements(p) < 1 || !qyIsDouble(p)) return 0.0;
-  return static_cast<const double *>(qyGetData(p))[0];
-}
-
-int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
-
 int numLevels(const TesStruct *S) {
   const int L = paramInt(S, param::kLevels);
   return L < 1 ? 1 : (L > kMaxLevels ? kMaxLevels : L);
@@ -47,6 +33,16 @@ int numSubbandPorts(const TesStruct *S) {
 int subbandRows(int N, int L, bool symmetric, int port) {
   if (symmetric) return N >> L;
   return port < L ? N >> (port + 1) : N >> L;
+}
+
+std::optional<int64_t> frameRowsOfSubband(int R, int L, bool symmetric, int P, int port) {
+  if (symmetric) return static_cast<int64_t>(R) * P;
+  int r = R;
+  for (int level = port + 1; level < L; ++level) {
+    if (r % 2 != 0) return std::nullopt;
+    r /= 2;
+  }
+  return port < L ? static_cast<int64_t>(R) << (port + 1) : static_cast<int64_t>(R) << L;
 }
 
 int numCoefficients(const TesStruct *S, int index) {

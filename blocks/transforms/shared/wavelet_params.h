@@ -1,9 +1,11 @@
 // Dialog parameters, checks and tree geometry shared by the inverse and forward wavelet blocks.
 #pragma once
 
+#include <correlation_services/dialog_params.h>
 #include <tes.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace wavelet {
 
@@ -22,8 +24,8 @@ inline constexpr int kMaxLevels = 30;
 
 // Element 0 of a dialog parameter as a double (0 when missing, empty or not double) and
 // truncated toward zero to int (NaN reads 0, beyond the range saturates).
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
+using correlation_services::paramDouble;
+using correlation_services::paramInt;
 
 // L, clamped to 1 .. kMaxLevels (the parameter check refuses values outside).
 int numLevels(const TesStruct *S);
@@ -35,6 +37,10 @@ int numBanks(int L, bool symmetric);
 int numSubbandPorts(const TesStruct *S);
 // Rows of subband port i of a frame of N rows.
 int subbandRows(int N, int L, bool symmetric, int port);
+
+// Rows of the full frame whose subband port `port` (of P) has R rows; none when, in an asymmetric
+// tree, R does not halve evenly down to the last level.
+std::optional<int64_t> frameRowsOfSubband(int R, int L, bool symmetric, int P, int port);
 
 // Element count of a coefficient parameter and whether it is complex.
 int numCoefficients(const TesStruct *S, int index);

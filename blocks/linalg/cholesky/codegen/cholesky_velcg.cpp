@@ -8,15 +8,13 @@
 
 #include <string>
 
+#include "../../common/codegen_names.h"
+
 namespace cholesky {
 
 namespace {
 
-using CG::IdxRef;
-using CG::IdxVal;
-using CG::NumRef;
-using CG::NumVal;
-using CG::Type;
+using namespace linalg::codegen_names;
 
 const char *const F = "dsp/blocks/blk_cholesky";
 

@@ -4,6 +4,7 @@
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
 
+#include "../../common/codegen_names.h"
 #include "../../common/linalg_build.h"
 #include "../fbsubst_block.h"
 #include "../fbsubst_fixpt_rules.h"
@@ -12,11 +13,7 @@ namespace fwdbacksubst {
 
 namespace {
 
-using CG::IdxRef;
-using CG::IdxVal;
-using CG::NumRef;
-using CG::NumVal;
-using CG::Type;
+using namespace linalg::codegen_names;
 using namespace linalg;
 
 const char *const F = "dsp/blocks/blk_fwdbacksubst";
@@ -66,20 +63,33 @@ class VELCGFBSubs : public DSPCG::CoreCtx {
   void tag(const NumVal &v, const char *knob, int line) { append(logThis(v, knob), F, line); }
   NumVal taggedProduct(const NumVal &a, const NumVal &b) { return logThis(multiply(a, b, prod_, acc_), kProdKnob, kAccKnob); }
 
-  void emitForward(const Refs &r) {
-    const NumRef &y_ = r.y_, &a_ = r.a_, &b_ = r.b_;
+  // The variables both directions declare, in this order (idxout1, the last row of the column, only
+  // going backward), and the loop over the columns of B opened with idxout at the top of column j.
+  struct ColumnLoop {
+    IdxRef i, j, k, idxB, idxLU, idxout, idxout1;
+    NumRef accTmp;
+    IdxVal M;
+  };
+  ColumnLoop openColumnLoop(bool backward) {
     IdxRef i = localIdxVar(sint32T(), "i", F, __LINE__);
     IdxRef j = localIdxVar(sint32T(), "j", F, __LINE__);
     IdxRef k = localIdxVar(sint32T(), "k", F, __LINE__);
     IdxRef idxB = localIdxVar(sint32T(), "idxB", F, __LINE__);
     IdxRef idxLU = localIdxVar(sint32T(), "idxLU", F, __LINE__);
     IdxRef idxout = localIdxVar(sint32T(), "idxout", F, __LINE__);
+    IdxRef idxout1 = backward ? localIdxVar(sint32T(), "idxout1", F, __LINE__) : IdxRef();
     NumRef accTmp = localNumVar(accC_, "accTmp", F, __LINE__);
     setDefaultAccumType(acc_);
     setDefaultProdType(prod_);
     const IdxVal M = idxConst(s_.m);
     beginCFor(j = int64_t(0), j < idxConst(s_.n), ++j, F, __LINE__);
     append(idxout = j * M, F, __LINE__);
+    return {i, j, k, idxB, idxLU, idxout, idxout1, accTmp, M};
+  }
+
+  void emitForward(const Refs &r) {
+    const NumRef &y_ = r.y_, &a_ = r.a_, &b_ = r.b_;
+    auto [i, j, k, idxB, idxLU, idxout, idxout1, accTmp, M] = openColumnLoop(false);
     append(idxLU = int64_t(0), F, __LINE__);
     firstElement(r, idxout, idxLU);
     beginCFor(i = int64_t(1), i < M, ++i, F, __LINE__);
@@ -107,19 +117,7 @@ class VELCGFBSubs : public DSPCG::CoreCtx {
   void emitBackward(const Refs &r) {
     const NumRef &y_ = r.y_, &a_ = r.a_, &b_ = r.b_;
     (void)a_;
-    IdxRef i = localIdxVar(sint32T(), "i", F, __LINE__);
-    IdxRef j = localIdxVar(sint32T(), "j", F, __LINE__);
-    IdxRef k = localIdxVar(sint32T(), "k", F, __LINE__);
-    IdxRef idxB = localIdxVar(sint32T(), "idxB", F, __LINE__);
-    IdxRef idxLU = localIdxVar(sint32T(), "idxLU", F, __LINE__);
-    IdxRef idxout = localIdxVar(sint32T(), "idxout", F, __LINE__);
-    IdxRef idxout1 = localIdxVar(sint32T(), "idxout1", F, __LINE__);
-    NumRef accTmp = localNumVar(accC_, "accTmp", F, __LINE__);
-    setDefaultAccumType(acc_);
-    setDefaultProdType(prod_);
-    const IdxVal M = idxConst(s_.m);
-    beginCFor(j = int64_t(0), j < idxConst(s_.n), ++j, F, __LINE__);
-    append(idxout = j * M, F, __LINE__);
+    auto [i, j, k, idxB, idxLU, idxout, idxout1, accTmp, M] = openColumnLoop(true);
     append(idxout1 = idxout + idxConst(s_.m - 1), F, __LINE__);
     append(idxLU = int64_t(static_cast<int64_t>(s_.m) * s_.m - 1), F, __LINE__);
     firstElement(r, idxout1, idxLU);

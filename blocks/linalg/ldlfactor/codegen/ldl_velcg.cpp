@@ -5,9 +5,10 @@
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
 
-#include <set>
 #include <string>
 
+#include "../../common/codegen_names.h"
+#include "../../common/fixpt_utility_name.h"
 #include "../../common/linalg_build.h"
 #include "../ldl_block.h"
 #include "../ldl_fixpt_rules.h"
@@ -16,11 +17,7 @@ namespace ldlfactor {
 
 namespace {
 
-using CG::IdxRef;
-using CG::IdxVal;
-using CG::NumRef;
-using CG::NumVal;
-using CG::Type;
+using namespace linalg::codegen_names;
 
 const char *const F = "dsp/include/dspldl";
 
@@ -103,15 +100,8 @@ class LDLGen : public DSPCG::LibGenerator {
 
  private:
   std::string candidateName() {
-    std::string name = "LDL" + CG::FixptConstructionFacade::roundingModeShortName(mathModes().rounding) +
-                       CG::FixptConstructionFacade::overflowModeShortName(mathModes().overflow) + "_" + (real_ ? "" : "C");
-    std::set<std::string> names;
-    for (Type t : {t_.output, t_.intermediate, sint32T(), t_.input, t_.acc, t_.prod}) {
-      const std::string s = CG::TypeTools::toShortCName(CG::TypeTools::stripMatrixAndComplex(t));
-      if (!s.empty()) names.insert(s);
-    }
-    for (const std::string &s : names) name += s;
-    return name;
+    return linalg::fixptUtilityName("LDL", mathModes(), real_,
+                                    {t_.output, t_.intermediate, sint32T(), t_.input, t_.acc, t_.prod});
   }
 
   void subtractProduct(const NumRef &accum, const NumVal &a, const NumVal &b, Type accScalar) {

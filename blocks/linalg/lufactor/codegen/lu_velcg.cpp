@@ -5,9 +5,10 @@
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
 
-#include <set>
 #include <string>
 
+#include "../../common/codegen_names.h"
+#include "../../common/fixpt_utility_name.h"
 #include "../../common/linalg_build.h"
 #include "../lu_block.h"
 #include "../lu_fixpt_rules.h"
@@ -16,11 +17,7 @@ namespace lufactor {
 
 namespace {
 
-using CG::IdxRef;
-using CG::IdxVal;
-using CG::NumRef;
-using CG::NumVal;
-using CG::Type;
+using namespace linalg::codegen_names;
 
 const char *const F = "dsp/include/dsplu";
 const char *const kProdKnob = "CustomProductDataType";
@@ -60,19 +57,7 @@ class LUGen : public DSPCG::LibGenerator {
     IdxRef r = localIdxVar(sint32T(), "r", 0, F, __LINE__);
     IdxRef idx1 = localIdxVar(sint32T(), "idx1", 0, F, __LINE__);
     NumRef tmp = localNumVar(t_.pivot, "tmp", F, __LINE__);
-    if (singular_) {
-      append("initialize status output", F, __LINE__);
-      append(getInputNumRef(3)[int64_t(0)] = 0.0, F, __LINE__);
-    }
-    append("initialize row-pivot indices", F, __LINE__);
-    beginCFor(k = int64_t(0), k < N, ++k, F, __LINE__);
-    append(outP[k] = k + int64_t(1), F, __LINE__);
-    endCFor(F, __LINE__);
-    if (real_) {
-      beginCFor(k = int64_t(0), k < N * N, ++k, F, __LINE__);
-      append(logThis(outU[k], kOutKnob), F, __LINE__);
-      endCFor(F, __LINE__);
-    }
+    initializeOutputs(outU, outP, N, k);
     beginCFor(k = int64_t(0), k < N, ++k, F, __LINE__);
     {
       IdxRef p = localIdxVar(sint32T(), "p", IdxVal(k), F, __LINE__);
@@ -147,20 +132,30 @@ class LUGen : public DSPCG::LibGenerator {
   }
 
  private:
+  // Both layouts start alike: the status output cleared, the pivot indices 1..N and, for real
+  // data, the output's elements tagged for range logging.
+  void initializeOutputs(const NumRef &outU, const NumRef &outP, const IdxRef &N, const IdxRef &k) {
+    if (singular_) {
+      append("initialize status output", F, __LINE__);
+      append(getInputNumRef(3)[int64_t(0)] = 0.0, F, __LINE__);
+    }
+    append("initialize row-pivot indices", F, __LINE__);
+    beginCFor(k = int64_t(0), k < N, ++k, F, __LINE__);
+    append(outP[k] = k + int64_t(1), F, __LINE__);
+    endCFor(F, __LINE__);
+    if (real_) {
+      beginCFor(k = int64_t(0), k < N * N, ++k, F, __LINE__);
+      append(logThis(outU[k], kOutKnob), F, __LINE__);
+      endCFor(F, __LINE__);
+    }
+  }
+
   std::string candidateName() {
-    std::string name = "LU" + CG::FixptConstructionFacade::roundingModeShortName(mathModes().rounding) +
-                       CG::FixptConstructionFacade::overflowModeShortName(mathModes().overflow) + "_" + (real_ ? "" : "C");
-    std::set<std::string> names;
-    for (int i = 0; i < getNumInputs(); ++i) {
-      const std::string s = CG::TypeTools::toShortCName(CG::TypeTools::stripMatrixAndComplex(getInputType(i)));
-      if (!s.empty()) names.insert(s);
-    }
-    for (Type t : {t_.acc, t_.prod}) {
-      const std::string s = CG::TypeTools::toShortCName(CG::TypeTools::stripMatrixAndComplex(t));
-      if (!s.empty()) names.insert(s);
-    }
-    for (const std::string &s : names) name += s;
-    return name;
+    std::vector<Type> types;
+    for (int i = 0; i < getNumInputs(); ++i) types.push_back(getInputType(i));
+    types.push_back(t_.acc);
+    types.push_back(t_.prod);
+    return linalg::fixptUtilityName("LU", mathModes(), real_, types);
   }
 
   void tag(const NumVal &v, const char *knob, const char *knob2, int line) {
@@ -251,19 +246,7 @@ class LUGen : public DSPCG::LibGenerator {
     IdxRef c = localIdxVar(sint32T(), "c", F, __LINE__);
     IdxRef idx1 = localIdxVar(sint32T(), "idx1", 0, F, __LINE__);
     IdxRef idx2 = localIdxVar(sint32T(), "idx2", 0, F, __LINE__);
-    if (singular_) {
-      append("initialize status output", F, __LINE__);
-      append(getInputNumRef(3)[int64_t(0)] = 0.0, F, __LINE__);
-    }
-    append("initialize row-pivot indices", F, __LINE__);
-    beginCFor(k = int64_t(0), k < N, ++k, F, __LINE__);
-    append(outP[k] = k + int64_t(1), F, __LINE__);
-    endCFor(F, __LINE__);
-    if (real_) {
-      beginCFor(k = int64_t(0), k < N * N, ++k, F, __LINE__);
-      append(logThis(outU[k], kOutKnob), F, __LINE__);
-      endCFor(F, __LINE__);
-    }
+    initializeOutputs(outU, outP, N, k);
     beginCFor(k = int64_t(0), k < N, ++k, F, __LINE__);
     {
       IdxRef p = localIdxVar(sint32T(), "p", F, __LINE__);
