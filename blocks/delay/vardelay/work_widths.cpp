@@ -133,6 +133,11 @@ void mdlSetWorkWidths(TesStruct *S) {
   if (!variable) {
     checkDelayInputLayout(S);
     if (hasError(S)) return;
+  }
+  // The block's channel count and buffer length do not vary with the sizes of a step, so the
+  // initial conditions are checked here for variable-size inputs too. (The system object keeps
+  // to the check of the elements its copy reads.)
+  if (!variable || !kSystemObject) {
     checkInitialConditions(S);
     if (hasError(S)) return;
   }
