@@ -383,13 +383,20 @@ class Sink : public HostBlock {
     NumericArray &a = record_.signal;
     const size_t eb = l.elementBytes;
     const int64_t width = l.width, rowsPerHit = l.rowsPerHit, cols = l.cols;
-    a.shape = recordingShape(l, p, l.frame ? hits_ * rowsPerHit : hits_);
-    if (!l.rawBytes && cols > 0 &&
-        std::any_of(hitElements_.begin(), hitElements_.end(), [&](long long n) { return n != width; })) {
+    // Element `to` of the column-major recording of `elements` elements from `from`; raw bytes
+    // put the byte index in the slowest dimension.
+    auto place = [&](int64_t to, const unsigned char *from, int64_t elements) {
+      if (l.rawBytes) {
+        for (size_t k = 0; k < eb; ++k) a.data[k * elements + to] = from[k];
+      } else {
+        std::memcpy(&a.data[to * eb], from, eb);
+      }
+    };
+    if (cols > 0 && std::any_of(hitElements_.begin(), hitElements_.end(), [&](long long n) { return n != width; })) {
       // Frames of varying length: each hit adds its current rows.
       int64_t rows = 0;
       for (long long n : hitElements_) rows += n / cols;
-      a.shape = {rows, cols};
+      a.shape = recordingShape(l, p, rows);
       a.data.assign(static_cast<size_t>(rows * cols) * eb, 0);
       int64_t firstRow = 0;
       size_t offset = 0;
@@ -397,28 +404,21 @@ class Sink : public HostBlock {
         const int64_t hitRows = n / cols;
         for (int64_t c = 0; c < cols; ++c)
           for (int64_t r = 0; r < hitRows; ++r)
-            std::memcpy(&a.data[static_cast<size_t>(c * rows + firstRow + r) * eb],
-                        &bytes_[offset + static_cast<size_t>(c * hitRows + r) * eb], eb);
+            place(c * rows + firstRow + r, &bytes_[offset + static_cast<size_t>(c * hitRows + r) * eb], rows * cols);
         firstRow += hitRows;
         offset += static_cast<size_t>(n) * eb;
       }
       return;
     }
+    a.shape = recordingShape(l, p, l.frame ? hits_ * rowsPerHit : hits_);
     const int64_t totalRows = hits_ * rowsPerHit;
     a.data.assign(bytes_.size(), 0);
-    // Raw bytes: the byte index is the slowest dimension of the column-major array.
-    const int64_t elementsPerLayer = totalRows * cols;
     for (int64_t h = 0; h < hits_; ++h)
       for (int64_t c = 0; c < cols; ++c)
         for (int64_t r = 0; r < rowsPerHit; ++r) {
           const size_t from = ((h * width) + c * rowsPerHit + r) * eb;
-          const int64_t to = c * totalRows + h * rowsPerHit + r;
           if (from + eb > bytes_.size()) continue;
-          if (l.rawBytes) {
-            for (size_t k = 0; k < eb; ++k) a.data[k * elementsPerLayer + to] = bytes_[from + k];
-          } else {
-            std::memcpy(&a.data[to * eb], &bytes_[from], eb);
-          }
+          place(c * totalRows + h * rowsPerHit + r, &bytes_[from], totalRows * cols);
         }
   }
 

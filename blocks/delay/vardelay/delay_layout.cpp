@@ -73,6 +73,10 @@ void checkMultiTapDims(TesStruct *S, bool dataUnoriented, int n, const int *Y, c
 
 }  // namespace
 
+void checkMultiTapDelayDims(TesStruct *S, const int *data, const int *delay, int delayDims, int taps) {
+  checkMultiTapDims(S, tqGetInputPortNumDimensions(S, 0) == 1, delayDims, delay, data, taps);
+}
+
 bool isMultiTapDelay(TesStruct *S) { return tapsOf(S).multi; }
 int getNumTapsPerChannel(TesStruct *S) { return tapsOf(S).taps; }
 

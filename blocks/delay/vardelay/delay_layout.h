@@ -35,5 +35,8 @@ void checkDelayInputDims(TesStruct *S, SignalDimsDesc data, SignalDimsDesc delay
 // The compile-time check of the delay input against the data input (single delays and
 // multi-tap).
 void checkDelayInputLayout(TesStruct *S);
+// The multi-tap rules on given sizes of the data (rows, columns) and of the delay input (its
+// delayDims dimensions), as a step of variable-size signals has them.
+void checkMultiTapDelayDims(TesStruct *S, const int *data, const int *delay, int delayDims, int taps);
 
 }  // namespace vardelay

@@ -96,6 +96,13 @@ bool refreshRunTimeDims(TesStruct *S, VFDlyArgs &a) {
   const int taps = isMultiTapDelay(S) ? current(S, 1, tqGetInputPortNumDimensions(S, 1) - 1) : 1;
   if (u == 0 || c == 0 || v == 0 || k == 0 || taps < 1) return false;
   if (taps == 1 && !checkCurrentDelay(S, u, c, v, k, delayWidth)) return false;
+  if (isMultiTapDelay(S)) {
+    // The delay rows and columns of a step must fit the data's as the compiled check has them.
+    const int data[2] = {u, c};
+    const int delay[3] = {v, k, current(S, 1, 2)};
+    checkMultiTapDelayDims(S, data, delay, tqGetInputPortNumDimensions(S, 1), taps);
+    if (hasError(S)) return false;
+  }
   a.frameLen = u;
   a.numChans = c;
   a.numTaps = taps;

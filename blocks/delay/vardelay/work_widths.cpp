@@ -88,8 +88,10 @@ bool declareWorkVectors(TesStruct *S) {
   tqSetDWorkComplexSignal(S, 1, complexity);
   tqSetDWorkUsedAsDState(S, 1, inputType >= 0 && inputType < 9);
   if (farrow) {
+    // Fixed-point and integer data take the fixed-point cache, which keeps the polynomial
+    // coefficients in the accumulator type.
     int type = tqGetOutputPortDataType(S, 0);
-    if (isInputPortFixpt(S, 0)) {
+    if (!isInputFloat(S, 0)) {
       int wl = 0, fl = 0;
       getAccumWordFracLength(S, &wl, &fl);
       type = dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, OVERRIDE_DTYPE_INTERNAL);
@@ -133,6 +135,11 @@ void mdlSetWorkWidths(TesStruct *S) {
   if (!variable) {
     checkDelayInputLayout(S);
     if (hasError(S)) return;
+  }
+  // The block's channel count and buffer length do not vary with the sizes of a step, so the
+  // initial conditions are checked here for variable-size inputs too. (The system object keeps
+  // to the check of the elements its copy reads.)
+  if (!variable || !kSystemObject) {
     checkInitialConditions(S);
     if (hasError(S)) return;
   }

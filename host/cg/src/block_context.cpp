@@ -54,11 +54,11 @@ Type BlockCodeContext::typeOfId(int id, int64_t width, bool complex) const {
 
 Var *BlockCodeContext::storage(const std::string &role, int index, Type element, int64_t width,
                                const std::vector<double> &init, std::map<int, Var *> &cache,
-                               const std::vector<uint8_t> &bytes) {
+                               const std::vector<uint8_t> &bytes, bool array) {
   auto it = cache.find(index);
   if (it != cache.end()) return it->second;
   if (width < 1) fail("storage '" + role + "' of width " + std::to_string(width));
-  Type t = width == 1 ? element : matrixType(element, width);
+  Type t = width == 1 && !array ? element : matrixType(element, width);
   Var *v = ctx().newGlobal(ctx().uniqueGlobalName(name_ + "_" + role), t, width);
   if (!init.empty()) {
     const size_t per = element.isComplex() ? 2 : 1;
@@ -115,7 +115,8 @@ Var *BlockCodeContext::inputDimsVar(int port) {
   const PortDesc &p = inputs[port];
   std::vector<double> dims;
   for (int64_t d : p.dims.empty() ? std::vector<int64_t>{p.width} : p.dims) dims.push_back(static_cast<double>(d));
-  return storage("u" + std::to_string(port) + "_dims", port, targetIntType(), static_cast<int64_t>(dims.size()), dims, inDims_);
+  return storage("u" + std::to_string(port) + "_dims", port, targetIntType(), static_cast<int64_t>(dims.size()), dims, inDims_,
+                 {}, true);
 }
 
 Var *BlockCodeContext::outputDimsVar(int port) {
@@ -123,7 +124,8 @@ Var *BlockCodeContext::outputDimsVar(int port) {
   const PortDesc &p = outputs[port];
   std::vector<double> dims;
   for (int64_t d : p.dims.empty() ? std::vector<int64_t>{p.width} : p.dims) dims.push_back(static_cast<double>(d));
-  return storage("y" + std::to_string(port) + "_dims", port, targetIntType(), static_cast<int64_t>(dims.size()), dims, outDims_);
+  return storage("y" + std::to_string(port) + "_dims", port, targetIntType(), static_cast<int64_t>(dims.size()), dims,
+                 outDims_, {}, true);
 }
 
 void BlockCodeContext::bindInput(int port, Var *v) {

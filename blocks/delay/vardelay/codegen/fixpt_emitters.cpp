@@ -38,6 +38,9 @@ void VELCGVDelay::setUpFixptTypes() {
   fx.hold = fixedType(S, *this, DSPTesCommon::isInputPortSigned(S, 1), in1W, 0, false);
   fx.holdProd = fixedType(S, *this, true, prodW, prodW - in1W + in1F, false);
   fx.accInDly = fixedType(S, *this, true, in1W, in1F, false);
+  // The polynomial-value settings are read in Farrow mode only: elsewhere they may name no word
+  // length at all, and no type is made of them.
+  if (mode != kFarrow) return;
   fx.polyVal = fixedType(S, *this, true, paccW, paccF, c0);
   fx.polyProd = fixedType(S, *this, true, pprodW, pprodF, c0);
   fx.mult = fixedType(S, *this, true, multW, multF, c0);

@@ -278,7 +278,7 @@ bool VELCGVDelay::beginStepSizes() {
   const IdxRef perSample = localIdxVar(boolT(), "incrementDelayPerSample");
   const IdxRef perChan = localIdxVar(boolT(), "incrementDelayPerChannel");
   emitVarSizeInputSizes(nSamps, nChans, nSampsD, nChansD);
-  // Sizes, layout flags and checks of a step with any data; the steps' work needs all four.
+  // Sizes and layout flags of a step with any data; the step's checks and work need all four.
   beginIf(logicalOr(logicalOr(nSamps != int64_t(0), nSampsD != int64_t(0)),
                     logicalOr(nChans != int64_t(0), nChansD != int64_t(0))),
           VFD_SRC);
@@ -291,12 +291,13 @@ bool VELCGVDelay::beginStepSizes() {
   const IdxRef nDelayElements = localIdxVar(sint32T(), "nDelayElements", 1, VFD_SRC);
   emitDelayIncrementFlags(perSample, perChan, nDelayElements, nSamps, nChans);
   append(tapStride = nDelayElements / int64_t(a.numTaps), VFD_SRC);
-  emitRuntimeDimensionChecks(delayLen, nSamps, nChans, nSampsD, nChansD);
-  emitInitialConditionChecks(nChans);
   endIf(VFD_SRC);
+  // A step with an empty port computes nothing and, as in the simulation, checks nothing.
   beginIf(logicalAnd(logicalAnd(nSamps != int64_t(0), nSampsD != int64_t(0)),
                      logicalAnd(nChans != int64_t(0), nChansD != int64_t(0))),
           VFD_SRC);
+  emitRuntimeDimensionChecks(delayLen, nSamps, nChans, nSampsD, nChansD);
+  emitInitialConditionChecks(nChans);
   sz.chans = nChans;
   sz.samps = nSamps;
   sz.buflen = buflen;

@@ -71,11 +71,15 @@ void VELCGFirDn::emitTDFSampleOutput() {
   const IdxRef P = indexWork(layout.phaseIdx);
   const IdxRef p = localIdxVar(sint32T(), "phaseIdx", P[int64_t(0)], FIRDN_SRC);
   const IdxRef c = idx("c"), tap = idx("t"), q = idx("q");
+  // The update keeps the phase within 0 .. D-1; the test says so to the index arithmetic, which
+  // then is plain C (a saturating index would give the compiler out-of-bounds paths to refuse).
+  beginIf(logicalAnd(p >= int64_t(0), p < D), FIRDN_SRC);
   beginCFor(c = int64_t(0), c < C, ++c, FIRDN_SRC);
   beginCFor(tap = int64_t(0), tap < m, ++tap, FIRDN_SRC);
   append(S[(c * D + p) * m + tap] = stored(tdfSampleProduct(h[p * m + tap], x[c])), FIRDN_SRC);
   endCFor(FIRDN_SRC);
   endCFor(FIRDN_SRC);
+  endIf(FIRDN_SRC);
   beginIf(p == int64_t(0), FIRDN_SRC);
   const NumRef A = localNumVar(accumType, "accum");
   beginCFor(c = int64_t(0), c < C, ++c, FIRDN_SRC);

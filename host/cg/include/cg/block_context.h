@@ -126,9 +126,10 @@ class BlockCodeContext {
   std::string error;
 
  private:
+  // A width of 1 gives a scalar unless `array` (dimension vectors, read by element).
   Var *storage(const std::string &role, int index, Type element, int64_t width,
                const std::vector<double> &init, std::map<int, Var *> &cache,
-               const std::vector<uint8_t> &bytes = {});
+               const std::vector<uint8_t> &bytes = {}, bool array = false);
 
   ModelCodeUnit &unit_;
   std::string name_;
