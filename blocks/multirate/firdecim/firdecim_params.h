@@ -3,9 +3,12 @@
 // code generator share. Nothing is cached; every reader looks at the record each time.
 #pragma once
 
+#include <multirate/dialog_params.h>
 #include <tes.h>
 
 namespace firdecim {
+
+using namespace multirate::params;
 
 namespace param {
 inline constexpr int kCount = 30;
@@ -32,12 +35,6 @@ inline constexpr int kAllowArbitraryFrameLength = 29;
 // Algorithm codes: direct form, transposed form, and their one-tap-per-phase forms.
 enum AlgorithmCode : int { kDF = 1, kTDF = 2, kDFOneTap = 3, kTDFOneTap = 4 };
 
-// Element 0 of a parameter as double (0 when missing or empty) and truncated to int (NaN 0,
-// saturating).
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
-bool paramEmpty(const TesStruct *S, int index);
-
 inline bool coeffsFromPort(const TesStruct *S) { return paramInt(S, param::kCoefficientSource) == 2; }
 inline int filterStructure(const TesStruct *S) { return paramInt(S, param::kFilterStructure); }
 inline bool isSampleInputProcessing(const TesStruct *S) { return paramInt(S, param::kInputProcessing) != 1; }
@@ -48,8 +45,6 @@ int getInputOffset(const TesStruct *S);
 // Coefficient port: its element count; otherwise the dialog vector's.
 int getNumCoefficients(TesStruct *S);
 bool areCoefficientsComplex(TesStruct *S);
-// ceil(N / D); 0 when D is not positive.
-int phaseLength(int numCoeffs, int decimFactor);
 inline int getPhaseLength(TesStruct *S) { return phaseLength(getNumCoefficients(S), getDecimationFactor(S)); }
 
 // RateOption != 1 and D != 1.
@@ -58,16 +53,12 @@ bool isMultirateProcessing(const TesStruct *S);
 inline bool isSingleRate(const TesStruct *S) { return !isMultirateProcessing(S); }
 int getFIRDecimAlgorithmCode(TesStruct *S);
 bool isArbitraryFrameLengthAllowed(const TesStruct *S);
-bool isInputVariableSize(const TesStruct *S);
 bool hasVariableFrameLength(const TesStruct *S);
 
 // Input offset brought into 0 .. D-1.
 int reducedInputOffset(const TesStruct *S);
 
-// Rows and columns of input port 0 (columns 1 when it is not oriented), and the channel count
-// and per-call samples of the input processing.
-int inputRows(TesStruct *S);
-int inputCols(TesStruct *S);
+// The channel count of the input processing.
 int numChannels(TesStruct *S);
 
 }  // namespace firdecim

@@ -2,9 +2,12 @@
 // Lp, channels, frame length) that every method, the run time and the code generator share.
 #pragma once
 
+#include <multirate/dialog_params.h>
 #include <tes.h>
 
 namespace firsrc {
+
+using namespace multirate::params;
 
 namespace param {
 inline constexpr int kCount = 26;
@@ -26,10 +29,6 @@ inline constexpr int kArbitraryFrameLength = 25;
 inline constexpr int kSystemObjectExtra = 26;
 }  // namespace param
 
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
-bool paramEmpty(const TesStruct *S, int index);
-
 int getInterpolationFactor(const TesStruct *S);
 int getDecimationFactor(const TesStruct *S);
 int getCoefficientCount(const TesStruct *S);
@@ -37,8 +36,6 @@ int getCoefficientCount(const TesStruct *S);
 int getPhaseLength(const TesStruct *S);
 bool areCoefficientsComplex(TesStruct *S);
 bool isArbitraryFrameLength(const TesStruct *S);
-bool isInputVariableSize(const TesStruct *S);
-int inputRows(TesStruct *S);
 int numChannels(TesStruct *S);
 
 }  // namespace firsrc

@@ -1,6 +1,7 @@
 #include <DSPTesCommon.h>
 #include <entry/data_attributes.h>
 #include <msgids/msg_id_build.h>
+#include <multirate/dialog_params.h>
 #include <multirate/multirate_common.h>
 #include <qy.h>
 #include <zeb.h>
@@ -48,6 +49,14 @@ bool areCoefficientsComplex(TesStruct *S) {
   if (intParam(S, 0) == 2) return tqGetInputPortWidth(S, 1) > 0 && tqGetInputPortComplexSignal(S, 1) == 1;
   const qyArray *p = tqGetYFcnParam(S, 1);
   return p && qyGetNumberOfElements(p) > 0 && qyIsComplex(p);
+}
+
+int coefficientCount(TesStruct *S, int coefficientsParam) {
+  if (intParam(S, 0) == 2) {
+    const int w = tqGetInputPortWidth(S, 1);
+    return w < 0 ? 0 : w;
+  }
+  return params::paramElementCount(S, coefficientsParam);
 }
 
 int getFilterObjectArithmetic(TesStruct *S, int index) {

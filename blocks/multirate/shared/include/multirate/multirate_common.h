@@ -21,6 +21,9 @@ using resource_core::BaseMsgID;
 // Dialog parameter 0 equal to 2: coefficients on input port 1 (complex when that port is);
 // otherwise dialog parameter 1 is non-empty and complex.
 bool areCoefficientsComplex(TesStruct *S);
+// Coefficient port (dialog parameter 0 equal to 2): its element count; otherwise the element
+// count of the dialog vector at coefficientsParam.
+int coefficientCount(TesStruct *S, int coefficientsParam);
 // A dialog parameter read through a view named by its fragment, as an int; 0 when empty.
 int getFilterObjectArithmetic(TesStruct *S, int index);
 int getFilterObjectInputWordLength(TesStruct *S, int index);

@@ -1,0 +1,26 @@
+// Readers of single dialog settings and of input port 0 that every multirate block uses alike.
+// Nothing is cached; every reader looks at the record each time. A block takes them into its
+// namespace with `using namespace multirate::params;`.
+#pragma once
+
+#include <tes.h>
+
+namespace multirate::params {
+
+// Element 0 of a parameter as double (0 when missing or empty) and truncated to int (NaN 0,
+// saturating).
+double paramDouble(const TesStruct *S, int index);
+int paramInt(const TesStruct *S, int index);
+bool paramEmpty(const TesStruct *S, int index);
+// The element count of a dialog parameter, saturating at INT_MAX; 0 when missing.
+int paramElementCount(const TesStruct *S, int index);
+
+// ceil(count / factor): the taps of one polyphase branch; 0 when either is not positive.
+int phaseLength(int count, int factor);
+
+// Input port 0: variable-size, its rows (0 when unknown) and columns (1 when not oriented).
+bool isInputVariableSize(const TesStruct *S);
+int inputRows(TesStruct *S);
+int inputCols(TesStruct *S);
+
+}  // namespace multirate::params
