@@ -354,9 +354,9 @@ FIRDnFixptCache::~FIRDnFixptCache() {
 
 MultiRateDSPYFcnCache *createFixptCache(TesStruct *S, const FIRDnInstanceData &record) {
   int prodW = 0, prodF = 0, accW = 0, accF = 0;
-  getFirDecimProductOutputWordFracLength(S, &prodW, &prodF);
+  multirate::productOutputLengths(S, kTypeRules, &prodW, &prodF);
   if (hasError(S)) return nullptr;
-  getFirDecimAccumulatorWordFracLength(S, &accW, &accF);
+  multirate::accumulatorLengths(S, kTypeRules, &accW, &accF);
   if (hasError(S)) return nullptr;
   const int overflow = entry::mapOverflowModeParam(S, kSettings);
   const int rounding = entry::mapRoundingModeParam(S, kSettings);
@@ -384,16 +384,13 @@ MultiRateDSPYFcnCache *createFixptCache(TesStruct *S, const FIRDnInstanceData &r
   coefH = cfg.coeffsFromPort
               ? multirate::makeMultirateDataAttributesHandle(S, tqGetInputPortDataType(S, 1),
                                                              tqGetInputPortComplexSignal(S, 1) == 1 ? 1 : 0,
-                                                             "Coefficients", prodW, prodF, accW, accF, kSettings,
-                                                             getFirDecimProductOutputWordFracLength,
-                                                             getFirDecimAccumulatorWordFracLength)
+                                                             "Coefficients", prodW, prodF, accW, accF, kTypeRules)
               : multirate::makeMultirateDataAttributesHandle(
                     S, DSPTesCommon::GetRTPDTypeId(S, 1), DSPTesCommon::GetRTPIsComplex(S, 1) ? 1 : 0, "Coefficients",
-                    prodW, prodF, accW, accF, kSettings, getFirDecimProductOutputWordFracLength,
-                    getFirDecimAccumulatorWordFracLength);
+                    prodW, prodF, accW, accF, kTypeRules);
   outputH = multirate::makeMultirateDataAttributesHandle(
       S, tqGetOutputPortDataType(S, 0), DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0, "Output", prodW, prodF, accW,
-      accF, kSettings, getFirDecimProductOutputWordFracLength, getFirDecimAccumulatorWordFracLength);
+      accF, kTypeRules);
   if (hasError(S)) return nullptr;
 
   std::vector<std::unique_ptr<Fixpt>> owned;

@@ -1,12 +1,14 @@
 // The block's shape (parameters, ports, sample times, options) and the propagation of port
 // dimensions, frame status, sample times and complexity.
 #include <DSPTesCommon.h>
+#include <multirate/multirate_common.h>
 
 #include <climits>
 
 #include "block_messages.h"
 #include "block_methods.h"
 #include "firdecim_params.h"
+#include "type_rules.h"
 
 namespace firdecim {
 
@@ -261,5 +263,9 @@ void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {
   if (in == -1) tqSetInputPortComplexSignal(S, 0, 0);
   else if (in == 1) raiseSharedError(S, "inNotRealValOutRealVal");
 }
+
+MULTIRATE_DATA_TYPE_METHODS(kTypeRules)
+
+void mdlSetDefaultPortDataTypes(TesStruct *S) { multirate::mdlSetDefaultPortDataTypes(S); }
 
 }  // namespace firdecim

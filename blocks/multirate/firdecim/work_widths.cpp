@@ -51,7 +51,7 @@ std::vector<double> polyphaseFILT(TesStruct *S, int *count, bool *isComplex) {
 }
 
 bool registerFILT(TesStruct *S) {
-  const int type = getCoefficientDataTypeId(S);
+  const int type = multirate::coefficientDataTypeId(S, kTypeRules);
   if (hasError(S)) return false;
   int count = 0;
   bool isComplex = false;
@@ -156,7 +156,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   const int cplxIn = tqGetInputPortComplexSignal(S, 0) == 1 ? 1 : 0;
   const int cplxCoef = areCoefficientsComplex(S) ? 1 : 0;
   const int cplxOut = cplxIn || cplxCoef ? 1 : 0;
-  const int accType = getAccumulatorDataTypeId(S);
+  const int accType = multirate::accumulatorDataTypeId(S, kTypeRules);
   if (hasError(S)) return;
   const int coefType = fromPort ? tqGetInputPortDataType(S, 1) : GetRTPDTypeId(S, 1);
   std::vector<WorkVector> v(static_cast<size_t>(w.count));

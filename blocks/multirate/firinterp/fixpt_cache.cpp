@@ -188,9 +188,9 @@ class UpFIRFixptCache final : public TunableUpFIRYFcnCache {
 
 TunableUpFIRYFcnCache *createUpFIRCacheFixpt(TesStruct *S, const UpFIRBlockData &data) {
   int prodW = 0, prodF = 0, accW = 0, accF = 0;
-  getProductOutputWordFracLength(S, &prodW, &prodF);
+  multirate::productOutputLengths(S, kTypeRules, &prodW, &prodF);
   if (hasError(S)) return nullptr;
-  getAccumulatorWordFracLength(S, &accW, &accF);
+  multirate::accumulatorLengths(S, kTypeRules, &accW, &accF);
   if (hasError(S)) return nullptr;
   DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, prodW, prodF, kOverride);
   DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, accW, accF, kOverride);
@@ -211,14 +211,13 @@ TunableUpFIRYFcnCache *createUpFIRCacheFixpt(TesStruct *S, const UpFIRBlockData 
   const DSPDataAttributesHandle coefH =
       fromPort ? multirate::makeMultirateDataAttributesHandle(
                      S, tqGetInputPortDataType(S, 1), tqGetInputPortComplexSignal(S, 1) == 1 ? 1 : 0, "Coefficients",
-                     prodW, prodF, accW, accF, kSettings, getProductOutputWordFracLength, getAccumulatorWordFracLength)
+                     prodW, prodF, accW, accF, kTypeRules)
                : multirate::makeMultirateDataAttributesHandle(
                      S, DSPTesCommon::GetRTPDTypeId(S, 1), DSPTesCommon::GetRTPIsComplex(S, 1) ? 1 : 0,
-                     "Coefficients", prodW, prodF, accW, accF, kSettings, getProductOutputWordFracLength,
-                     getAccumulatorWordFracLength);
+                     "Coefficients", prodW, prodF, accW, accF, kTypeRules);
   const DSPDataAttributesHandle outputH = multirate::makeMultirateDataAttributesHandle(
       S, tqGetOutputPortDataType(S, 0), DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0, "Output", prodW, prodF, accW,
-      accF, kSettings, getProductOutputWordFracLength, getAccumulatorWordFracLength);
+      accF, kTypeRules);
   if (hasError(S)) return nullptr;
   const DSPDataAttributesHandle *handles[4] = {&coefH, &prodH, &accH, &outputH};
   multirate::registerCompiledTypes(S, handles);

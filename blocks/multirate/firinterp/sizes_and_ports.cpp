@@ -1,6 +1,7 @@
 // The block's shape (parameters, ports, sample times, options) and the propagation of port
 // dimensions, frame status, sample times and complexity.
 #include <DSPTesCommon.h>
+#include <multirate/multirate_common.h>
 #include <msgids/msg_id_build.h>
 #include <multirate/block_messages.h>
 
@@ -9,6 +10,7 @@
 
 #include "block_methods.h"
 #include "firinterp_params.h"
+#include "type_rules.h"
 
 namespace firinterp {
 
@@ -247,5 +249,9 @@ void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {
   if (in == -1) tqSetInputPortComplexSignal(S, 0, 0);
   else if (in == 1) raiseSharedError(S, "inNotRealValOutRealVal");
 }
+
+MULTIRATE_DATA_TYPE_METHODS(kTypeRules)
+
+void mdlSetDefaultPortDataTypes(TesStruct *S) { multirate::mdlSetDefaultPortDataTypes(S); }
 
 }  // namespace firinterp

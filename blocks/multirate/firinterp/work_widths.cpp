@@ -55,7 +55,7 @@ std::vector<double> polyphaseCoefficients(TesStruct *S, int *count, bool *isComp
 }
 
 bool registerCoefficients(TesStruct *S) {
-  const int type = getCoefficientDataTypeId(S);
+  const int type = multirate::coefficientDataTypeId(S, kTypeRules);
   if (hasError(S)) return false;
   int count = 0;
   bool isComplex = false;

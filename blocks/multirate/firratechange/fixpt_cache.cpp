@@ -136,9 +136,9 @@ class UpFIRDnFixptCache final : public CommonYFcnCache {
 
 CommonYFcnCache *createFixptUpFIRDnCache(TesStruct *S, const UpFIRDnCacheConfig &config) {
   int prodW = 0, prodF = 0, accW = 0, accF = 0;
-  getProductOutputWordFracLength(S, &prodW, &prodF);
+  multirate::productOutputLengths(S, kTypeRules, &prodW, &prodF);
   if (hasError(S)) return nullptr;
-  getAccumWordFracLength(S, &accW, &accF);
+  multirate::accumulatorLengths(S, kTypeRules, &accW, &accF);
   if (hasError(S)) return nullptr;
   DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, prodW, prodF, kOverride);
   DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, accW, accF, kOverride);
@@ -157,10 +157,10 @@ CommonYFcnCache *createFixptUpFIRDnCache(TesStruct *S, const UpFIRDnCacheConfig 
                                       "Product", "Product output", "Accumulator", kOverride, true);
   const DSPDataAttributesHandle coefH = multirate::makeMultirateDataAttributesHandle(
       S, DSPTesCommon::GetRTPDTypeId(S, rtp::kFilter), DSPTesCommon::GetRTPIsComplex(S, rtp::kFilter) ? 1 : 0,
-      "Coefficients", prodW, prodF, accW, accF, kSettings, getProductOutputWordFracLength, getAccumWordFracLength);
+      "Coefficients", prodW, prodF, accW, accF, kTypeRules);
   const DSPDataAttributesHandle outputH = multirate::makeMultirateDataAttributesHandle(
       S, tqGetOutputPortDataType(S, 0), DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0, "Output", prodW, prodF, accW,
-      accF, kSettings, getProductOutputWordFracLength, getAccumWordFracLength);
+      accF, kTypeRules);
   if (hasError(S)) return nullptr;
 
   std::vector<std::unique_ptr<Fixpt>> owned;

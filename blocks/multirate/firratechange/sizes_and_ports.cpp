@@ -150,13 +150,7 @@ void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {
   if ((in != -1 || coeffsComplex) && c != expected) raiseError(S, "outNotCmpxWhenInFiltCmpx");
 }
 
-void mdlSetInputPortDataType(TesStruct *S, int port, int id) {
-  multirate::mdlSetInputPortDataType(S, port, id, kOutputTypeRule);
-}
-
-void mdlSetOutputPortDataType(TesStruct *S, int port, int id) {
-  multirate::mdlSetOutputPortDataType(S, port, id, kOutputTypeRule);
-}
+MULTIRATE_DATA_TYPE_METHODS(kTypeRules)
 
 void mdlSetDefaultPortDataTypes(TesStruct *S) {
   if (tqGetInputPortDataType(S, 0) == -1 && tqGetOutputPortDataType(S, 0) == -1) {

@@ -48,7 +48,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   const int Lp = getPhaseLength(S);
   if (Lp < 1 || L < 1 || M < 1) return raiseError(S, "polyPhCoefWrongNum");
   if (!tqSetNumRunTimeParams(S, 5)) return raiseSharedError(S, "rtpAllocFailed");
-  const int coefType = getCoefficientDataTypeId(S);
+  const int coefType = multirate::coefficientDataTypeId(S, kTypeRules);
   if (hasError(S)) return;
   if (!tqRegDlgParamAsRunTimeParamFull(S, param::kCoefficients, 0, "FILTER", coefType,
                                        areCoefficientsComplex(S) ? 1 : 0)) {

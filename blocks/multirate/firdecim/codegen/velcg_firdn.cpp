@@ -282,25 +282,13 @@ void VELCGFirDn::generateUpdateFcn() {
 }
 
 void mdlVELCG(TesStruct *S, void *velBlock) {
-  int accumId = tqGetInputPortDataType(S, 0), prodId = accumId;
-  if (hasFixedPointInput(S)) {
-    int wl = 0, fl = 0;
-    getFirDecimProductOutputWordFracLength(S, &wl, &fl);
-    if (tqGetErrorStatus(S)) return;
-    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-    getFirDecimAccumulatorWordFracLength(S, &wl, &fl);
-    if (tqGetErrorStatus(S)) return;
-    accumId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-  }
-  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
-  const int popup = paramInt(S, param::kRoundingMode);
-  const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
-  const int overflow = paramInt(S, param::kOverflowMode) - 1;
+  multirate::GeneratorTypes t{};
+  if (!multirate::generatorTypes(S, kTypeRules, hasFixedPointInput(S), &t)) return;
   // Generation needs only the sizes start records: without a start (or after terminate) they
   // come from the record as start would compute them.
   const FIRDnInstanceData *started = instanceOf(S);
   const FIRDnInstanceData record = started ? *started : instanceSizes(S);
-  VELCGFirDn generator(S, velBlock, record, accumId, prodId, rounding, overflow);
+  VELCGFirDn generator(S, velBlock, record, t.accumulatorId, t.productId, t.rounding, t.overflow);
   generator.constructCode();
 }
 

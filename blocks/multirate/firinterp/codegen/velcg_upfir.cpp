@@ -291,24 +291,13 @@ void VELCGUpFir::generateInitializeFcn() {
 }
 
 void mdlVELCG(TesStruct *S, void *velBlock) {
-  int accumId = tqGetInputPortDataType(S, 0), prodId = accumId;
   // The run time's fixed-point path, which an integer input takes too: products and sums in the
   // dialog's product and accumulator types, not in the integer type.
-  if (!entry::useFloatingPointPath(S, 0)) {
-    int wl = 0, fl = 0;
-    getProductOutputWordFracLength(S, &wl, &fl);
-    if (tqGetErrorStatus(S)) return;
-    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-    getAccumulatorWordFracLength(S, &wl, &fl);
-    if (tqGetErrorStatus(S)) return;
-    accumId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-  }
-  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
-  const int popup = paramInt(S, param::kRoundingMode);
-  const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
+  multirate::GeneratorTypes t{};
+  if (!multirate::generatorTypes(S, kTypeRules, !entry::useFloatingPointPath(S, 0), &t)) return;
   const UpFIRBlockData *record = blockDataOf(S);
   const UpFIRBlockData data = record ? *record : blockData(S);
-  VELCGUpFir generator(S, velBlock, data, accumId, prodId, rounding, paramInt(S, param::kOverflowMode) - 1);
+  VELCGUpFir generator(S, velBlock, data, t.accumulatorId, t.productId, t.rounding, t.overflow);
   generator.constructCode();
 }
 

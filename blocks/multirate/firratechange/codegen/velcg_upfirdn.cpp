@@ -189,22 +189,10 @@ void VELCGUpFirDn::emitHalideRateConverterCall(const NumRef &x, const NumRef &y,
 }
 
 void mdlVELCG(TesStruct *S, void *velBlock) {
-  int accumId = tqGetInputPortDataType(S, 0), prodId = accumId;
-  // The run time's fixed-point path, which an integer input takes too: products and sums in the
-  // dialog's product and accumulator types, not in the integer type.
-  if (!entry::useFloatingPointPath(S, 0)) {
-    int wl = 0, fl = 0;
-    getProductOutputWordFracLength(S, &wl, &fl);
-    if (tqGetErrorStatus(S)) return;
-    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-    getAccumWordFracLength(S, &wl, &fl);
-    if (tqGetErrorStatus(S)) return;
-    accumId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-  }
-  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
-  const int popup = paramInt(S, param::kRoundingMode);
-  const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
-  VELCGUpFirDn generator(S, velBlock, accumId, prodId, rounding, paramInt(S, param::kOverflowMode) - 1);
+  // The run time's fixed-point path (an integer input takes it too).
+  multirate::GeneratorTypes t{};
+  if (!multirate::generatorTypes(S, kTypeRules, !entry::useFloatingPointPath(S, 0), &t)) return;
+  VELCGUpFirDn generator(S, velBlock, t.accumulatorId, t.productId, t.rounding, t.overflow);
   generator.constructCode();
 }
 
