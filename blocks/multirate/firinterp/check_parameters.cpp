@@ -11,9 +11,7 @@ namespace firinterp {
 namespace {
 
 using namespace DSPTesCommon;
-using multirate::BaseMsgID;
-using multirate::fragment;
-using multirate::hasError;
+using namespace multirate::messages;
 
 constexpr int kHelperReports = 0;
 

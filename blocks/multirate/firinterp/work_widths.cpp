@@ -22,12 +22,7 @@ namespace firinterp {
 namespace {
 
 using namespace DSPTesCommon;
-using multirate::BaseMsgID;
-using multirate::fragment;
-using multirate::hasError;
-using multirate::raiseError;
-using multirate::raiseErrorNumbers;
-using multirate::raiseSharedError;
+using namespace multirate::messages;
 
 constexpr int kUint8 = 3, kInt32 = 6, kBoolean = 8;
 

@@ -3,6 +3,7 @@
 #include <DSPTesCommon.h>
 #include <entry/service_accessors.h>
 #include <multirate/multirate_common.h>
+#include <multirate/port_propagation.h>
 
 #include <climits>
 #include <cmath>
@@ -142,12 +143,7 @@ void mdlSetInputPortComplexSignal(TesStruct *S, int port, int c) {
 }
 
 void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {
-  tqSetOutputPortComplexSignal(S, port, c);
-  const bool coeffsComplex = areCoefficientsComplex(S);
-  if (tqGetInputPortComplexSignal(S, 0) == -1 && !coeffsComplex) tqSetInputPortComplexSignal(S, 0, c);
-  const int in = tqGetInputPortComplexSignal(S, 0);
-  const int expected = coeffsComplex || in == 1 ? 1 : 0;
-  if ((in != -1 || coeffsComplex) && c != expected) raiseError(S, "outNotCmpxWhenInFiltCmpx");
+  multirate::propagateOutputComplexity(S, port, c, false, areCoefficientsComplex);
 }
 
 MULTIRATE_DATA_TYPE_METHODS(kTypeRules)
