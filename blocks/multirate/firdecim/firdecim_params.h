@@ -11,25 +11,13 @@ namespace firdecim {
 using namespace multirate::params;
 
 namespace param {
-inline constexpr int kCount = 30;
-inline constexpr int kCoefficientSource = 0;
-inline constexpr int kCoefficients = 1;
-inline constexpr int kDecimationFactor = 2;
-inline constexpr int kRateOption = 3;
-inline constexpr int kInputProcessing = 4;
-inline constexpr int kInputOffset = 5;
-inline constexpr int kInitialConditions = 6;
-inline constexpr int kFilterStructure = 7;
-inline constexpr int kFilterObjectArithmetic = 8;
-inline constexpr int kFilterObjectInputWordLength = 9;
-inline constexpr int kFilterObjectInputFractionLength = 10;
-inline constexpr int kCoefficientMode = 15;
-inline constexpr int kProductMode = 18;
-inline constexpr int kAccumulatorMode = 21;
-inline constexpr int kOutputMode = 24;
-inline constexpr int kRoundingMode = 27;
-inline constexpr int kOverflowMode = 28;
-inline constexpr int kAllowArbitraryFrameLength = 29;
+// Positions; the fixed-point settings stand from kCoefficientMode on (multirate::firSettingsLayout).
+enum : int {
+  kCoefficientSource = 0, kCoefficients, kDecimationFactor, kRateOption, kInputProcessing, kInputOffset,
+  kInitialConditions, kFilterStructure, kFilterObjectArithmetic, kFilterObjectInputWordLength,
+  kFilterObjectInputFractionLength, kCoefficientMode = 15, kProductMode = 18, kAccumulatorMode = 21,
+  kOutputMode = 24, kRoundingMode = 27, kOverflowMode, kAllowArbitraryFrameLength, kCount
+};
 }  // namespace param
 
 // Algorithm codes: direct form, transposed form, and their one-tap-per-phase forms.

@@ -135,24 +135,6 @@ multirate::RateChange rateChange(TesStruct *S) {
 
 }  // namespace
 
-void mdlSetInputPortSampleTime(TesStruct *S, int, double period, double offset) {
-  multirate::propagateInputSampleTime(S, period, offset, rateChange(S));
-}
-
-void mdlSetOutputPortSampleTime(TesStruct *S, int, double period, double offset) {
-  multirate::propagateOutputSampleTime(S, period, offset, rateChange(S));
-}
-
-void mdlSetInputPortComplexSignal(TesStruct *S, int port, int c) {
-  multirate::propagateInputComplexity(S, port, c, coeffsFromPort(S), areCoefficientsComplex);
-}
-
-void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {
-  multirate::propagateOutputComplexity(S, port, c, coeffsFromPort(S), areCoefficientsComplex);
-}
-
-MULTIRATE_DATA_TYPE_METHODS(kTypeRules)
-
-void mdlSetDefaultPortDataTypes(TesStruct *S) { multirate::mdlSetDefaultPortDataTypes(S); }
+MULTIRATE_FIR_PROPAGATION_METHODS(rateChange, kTypeRules)
 
 }  // namespace firdecim

@@ -11,23 +11,13 @@ namespace firinterp {
 using namespace multirate::params;
 
 namespace param {
-inline constexpr int kCount = 28;
-inline constexpr int kCoefficientSource = 0;
-inline constexpr int kCoefficients = 1;
-inline constexpr int kInterpolationFactor = 2;
-inline constexpr int kRateOption = 3;
-inline constexpr int kInputProcessing = 4;
-inline constexpr int kInitialConditions = 5;
-inline constexpr int kFilterObjectArithmetic = 6;
-inline constexpr int kFilterObjectInputWordLength = 7;
-inline constexpr int kFilterObjectInputFractionLength = 8;
-inline constexpr int kCoefficientMode = 13;
-inline constexpr int kProductMode = 16;
-inline constexpr int kAccumulatorMode = 19;
-inline constexpr int kOutputMode = 22;
-inline constexpr int kRoundingMode = 25;
-inline constexpr int kOverflowMode = 26;
-inline constexpr int kMultithreading = 27;
+// Positions; the fixed-point settings stand from kCoefficientMode on (multirate::firSettingsLayout).
+enum : int {
+  kCoefficientSource = 0, kCoefficients, kInterpolationFactor, kRateOption, kInputProcessing,
+  kInitialConditions, kFilterObjectArithmetic, kFilterObjectInputWordLength,
+  kFilterObjectInputFractionLength, kCoefficientMode = 13, kProductMode = 16, kAccumulatorMode = 19,
+  kOutputMode = 22, kRoundingMode = 25, kOverflowMode, kMultithreading, kCount
+};
 }  // namespace param
 
 inline bool coeffsFromPort(const TesStruct *S) { return paramInt(S, param::kCoefficientSource) == 2; }

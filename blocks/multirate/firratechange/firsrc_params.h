@@ -10,23 +10,14 @@ namespace firsrc {
 using namespace multirate::params;
 
 namespace param {
-inline constexpr int kCount = 26;
-inline constexpr int kSystemObjectCount = 27;
-inline constexpr int kCoefficientSource = 0;
-inline constexpr int kCoefficients = 1;
-inline constexpr int kInterpolationFactor = 2;
-inline constexpr int kDecimationFactor = 3;
-inline constexpr int kFilterObjectArithmetic = 4;
-inline constexpr int kFilterObjectInputWordLength = 5;
-inline constexpr int kFilterObjectInputFractionLength = 6;
-inline constexpr int kCoefficientMode = 11;
-inline constexpr int kProductMode = 14;
-inline constexpr int kAccumulatorMode = 17;
-inline constexpr int kOutputMode = 20;
-inline constexpr int kRoundingMode = 23;
-inline constexpr int kOverflowMode = 24;
-inline constexpr int kArbitraryFrameLength = 25;
-inline constexpr int kSystemObjectExtra = 26;
+// Positions (the system-object build has one more); the fixed-point settings stand from
+// kCoefficientMode on (multirate::firSettingsLayout).
+enum : int {
+  kCoefficientSource = 0, kCoefficients, kInterpolationFactor, kDecimationFactor, kFilterObjectArithmetic,
+  kFilterObjectInputWordLength, kFilterObjectInputFractionLength, kCoefficientMode = 11, kProductMode = 14,
+  kAccumulatorMode = 17, kOutputMode = 20, kRoundingMode = 23, kOverflowMode, kArbitraryFrameLength, kCount,
+  kSystemObjectExtra = 26, kSystemObjectCount
+};
 }  // namespace param
 
 int getInterpolationFactor(const TesStruct *S);

@@ -4,6 +4,7 @@
 // Each block passes its own settings; the refusals and their ids are the same for all.
 #pragma once
 
+#include <multirate/multirate_common.h>
 #include <tes.h>
 
 #include <cstdint>
@@ -53,3 +54,23 @@ void propagateOutputComplexity(TesStruct *S, int port, int complexity, bool coef
                                CoefficientRule coefficientsComplex);
 
 }  // namespace multirate
+
+// The propagation methods of a FIR block with a coefficient port (decimator, interpolator),
+// defined inside the block's namespace: sample times by RATE_CHANGE(S) (a RateChange), complexity
+// by the block's coeffsFromPort and areCoefficientsComplex, data types by RULES
+// (multirate/multirate_common.h).
+#define MULTIRATE_FIR_PROPAGATION_METHODS(RATE_CHANGE, RULES)                                      \
+  void mdlSetInputPortSampleTime(TesStruct *S, int, double period, double offset) {                \
+    multirate::propagateInputSampleTime(S, period, offset, RATE_CHANGE(S));                        \
+  }                                                                                                \
+  void mdlSetOutputPortSampleTime(TesStruct *S, int, double period, double offset) {               \
+    multirate::propagateOutputSampleTime(S, period, offset, RATE_CHANGE(S));                       \
+  }                                                                                                \
+  void mdlSetInputPortComplexSignal(TesStruct *S, int port, int c) {                               \
+    multirate::propagateInputComplexity(S, port, c, coeffsFromPort(S), areCoefficientsComplex);    \
+  }                                                                                                \
+  void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {                              \
+    multirate::propagateOutputComplexity(S, port, c, coeffsFromPort(S), areCoefficientsComplex);   \
+  }                                                                                                \
+  MULTIRATE_DATA_TYPE_METHODS(RULES)                                                               \
+  void mdlSetDefaultPortDataTypes(TesStruct *S) { multirate::mdlSetDefaultPortDataTypes(S); }
