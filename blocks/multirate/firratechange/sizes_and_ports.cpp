@@ -3,7 +3,6 @@
 #include <DSPTesCommon.h>
 #include <entry/service_accessors.h>
 #include <multirate/multirate_common.h>
-#include <multirate/port_propagation.h>
 
 #include <climits>
 #include <cmath>
@@ -142,8 +141,15 @@ void mdlSetInputPortComplexSignal(TesStruct *S, int port, int c) {
   if (tqGetOutputPortComplexSignal(S, 0) != expected) raiseError(S, "outNotCmpxWhenInFiltCmpx");
 }
 
+// As the shared rule (multirate/port_propagation.h) without a coefficient port, its refusal in
+// this build's catalog.
 void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {
-  multirate::propagateOutputComplexity(S, port, c, false, areCoefficientsComplex);
+  tqSetOutputPortComplexSignal(S, port, c);
+  const bool coeffsComplex = areCoefficientsComplex(S);
+  if (tqGetInputPortComplexSignal(S, 0) == -1 && !coeffsComplex) tqSetInputPortComplexSignal(S, 0, c);
+  const int in = tqGetInputPortComplexSignal(S, 0);
+  const int expected = coeffsComplex || in == 1 ? 1 : 0;
+  if ((in != -1 || coeffsComplex) && c != expected) raiseError(S, "outNotCmpxWhenInFiltCmpx");
 }
 
 MULTIRATE_DATA_TYPE_METHODS(kTypeRules)
