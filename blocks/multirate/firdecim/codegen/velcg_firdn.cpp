@@ -13,7 +13,7 @@ namespace firdecim::codegen {
 
 VELCGFirDn::VELCGFirDn(TesStruct *S_, void *block, const FIRDnInstanceData &r, int accumTypeId, int prodTypeId,
                        int rounding, int overflow)
-    : VELCG_Base(S_, block, rounding, overflow), S(S_) {
+    : IndexWrappingUpdateGenerator(S_, block, rounding, overflow), S(S_) {
   complexOut = DSPTesCommon::isOutputComplex(S, 0);
   complexIn = DSPTesCommon::isInputComplex(S, 0);
   complexCoef = areCoefficientsComplex(S);

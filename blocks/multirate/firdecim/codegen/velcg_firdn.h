@@ -3,7 +3,7 @@
 // parameters and index rules as the run-time kernels, with the same order of operations.
 #pragma once
 
-#include <velcg_base/velcg_base.h>
+#include <multirate/index_wrapping_generator.h>
 
 #include "firdn_cache.h"
 #include "work_layout.h"
@@ -20,7 +20,7 @@ using CG::Type;
 inline constexpr const char *kSourceFile = "dsp/blocks/blk_firdecim";
 #define FIRDN_SRC ::firdecim::codegen::kSourceFile, __LINE__
 
-class VELCGFirDn : public YUtil::VELCG_Base {
+class VELCGFirDn : public multirate::IndexWrappingUpdateGenerator {
  public:
   VELCGFirDn(TesStruct *S, void *velBlock, const FIRDnInstanceData &record, int accumTypeId, int prodTypeId,
              int rounding, int overflow);
@@ -32,20 +32,6 @@ class VELCGFirDn : public YUtil::VELCG_Base {
   void generateUpdateFcn() override;
   void generateTerminateFcn() override {}
   CG::Function *getHostLibraryFcn(const std::string &name) override;
-
- protected:
-  void output() override {
-    DSPCG::CoreCtx::output();
-    wrapIndexArithmetic(function());
-  }
-  void initialize() override {
-    DSPCG::CoreCtx::initialize();
-    wrapIndexArithmetic(function());
-  }
-  void update() override {
-    DSPCG::CoreCtx::update();
-    wrapIndexArithmetic(function());
-  }
 
  private:
   // Arguments of the builders: the coefficients in use, input and output, and the sizes.

@@ -11,7 +11,7 @@ namespace firinterp::codegen {
 
 VELCGUpFir::VELCGUpFir(TesStruct *S_, void *block, const UpFIRBlockData &data, int accumTypeId, int prodTypeId,
                        int rounding, int overflow)
-    : VELCG_Base(S_, block, rounding, overflow), S(S_), d(data) {
+    : IndexWrappingUpdateGenerator(S_, block, rounding, overflow), S(S_), d(data) {
   const bool complexOut = DSPTesCommon::isOutputComplex(S, 0);
   accumType = Type::cast(getVelBlock()->getType(accumTypeId, 1, complexOut ? 1 : 0));
   prodType = Type::cast(getVelBlock()->getType(prodTypeId, 1, complexOut ? 1 : 0));

@@ -4,7 +4,7 @@
 // inside the task sections of the input and output rates.
 #pragma once
 
-#include <velcg_base/velcg_base.h>
+#include <multirate/index_wrapping_generator.h>
 
 #include "upfir_cache.h"
 #include "work_layout.h"
@@ -20,7 +20,7 @@ using CG::Type;
 inline constexpr const char *kSourceFile = "dsp/blocks/blk_firinterp";
 #define UPFIR_SRC ::firinterp::codegen::kSourceFile, __LINE__
 
-class VELCGUpFir : public YUtil::VELCG_Base {
+class VELCGUpFir : public multirate::IndexWrappingUpdateGenerator {
  public:
   VELCGUpFir(TesStruct *S, void *velBlock, const UpFIRBlockData &data, int accumTypeId, int prodTypeId, int rounding,
              int overflow);
@@ -36,20 +36,6 @@ class VELCGUpFir : public YUtil::VELCG_Base {
     if (emitsAcceleratedSimulation) emitAcceleratedTerminate();
   }
   CG::Function *getHostLibraryFcn(const std::string &name) override;
-
- protected:
-  void output() override {
-    DSPCG::CoreCtx::output();
-    wrapIndexArithmetic(function());
-  }
-  void initialize() override {
-    DSPCG::CoreCtx::initialize();
-    wrapIndexArithmetic(function());
-  }
-  void update() override {
-    DSPCG::CoreCtx::update();
-    wrapIndexArithmetic(function());
-  }
 
  private:
   void emitPolyphaseReorder();

@@ -12,7 +12,7 @@
 namespace firsrc::codegen {
 
 VELCGUpFirDn::VELCGUpFirDn(TesStruct *S_, void *block, int accumTypeId, int prodTypeId, int rounding, int overflow)
-    : VELCG_Base(S_, block, rounding, overflow), S(S_) {
+    : IndexWrappingGenerator(S_, block, rounding, overflow), S(S_) {
   const bool complexOut = DSPTesCommon::isOutputComplex(S, 0);
   accumType = Type::cast(getVelBlock()->getType(accumTypeId, 1, complexOut ? 1 : 0));
   prodType = Type::cast(getVelBlock()->getType(prodTypeId, 1, complexOut ? 1 : 0));

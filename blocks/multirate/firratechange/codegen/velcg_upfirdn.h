@@ -4,7 +4,7 @@
 // initialize function clears the state.
 #pragma once
 
-#include <velcg_base/velcg_base.h>
+#include <multirate/index_wrapping_generator.h>
 
 namespace firsrc::codegen {
 
@@ -17,7 +17,7 @@ using CG::Type;
 inline constexpr const char *kSourceFile = "dsp/blocks/blk_firratechange";
 #define FIRSRC_SRC ::firsrc::codegen::kSourceFile, __LINE__
 
-class VELCGUpFirDn : public YUtil::VELCG_Base {
+class VELCGUpFirDn : public multirate::IndexWrappingGenerator {
  public:
   VELCGUpFirDn(TesStruct *S, void *velBlock, int accumTypeId, int prodTypeId, int rounding, int overflow);
 
@@ -27,16 +27,6 @@ class VELCGUpFirDn : public YUtil::VELCG_Base {
   void generateStartFcn() override {}
   void generateTerminateFcn() override {}
   CG::Function *getHostLibraryFcn(const std::string &name) override;
-
- protected:
-  void output() override {
-    DSPCG::CoreCtx::output();
-    wrapIndexArithmetic(function());
-  }
-  void initialize() override {
-    DSPCG::CoreCtx::initialize();
-    wrapIndexArithmetic(function());
-  }
 
  private:
   NumVal accumulate(const NumVal &acc, const NumVal &product);
