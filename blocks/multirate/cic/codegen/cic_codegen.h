@@ -3,7 +3,7 @@
 // section in its own fixed-point type (floor, wrap), as the run-time kernels do.
 #pragma once
 
-#include <multirate/index_wrapping_generator.h>
+#include <multirate/generator_base.h>
 
 #include <vector>
 
@@ -53,7 +53,6 @@ class DSPCGCICFilter : public multirate::IndexWrappingGenerator {
   Type integratorContainer(int k) const { return containerTypes[integratorOffset + k]; }
   Type combType(int k) const { return sectionTypes[combOffset + k]; }
   Type combContainer(int k) const { return containerTypes[combOffset + k]; }
-  NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
   IdxRef index(const std::string &name) { return localIdxVar(sint32T(), name, CIC_SRC); }
   IdxRef index(const std::string &name, int64_t init) { return localIdxVar(sint32T(), name, IdxVal(idxConst(init, sint32T())), CIC_SRC); }
 

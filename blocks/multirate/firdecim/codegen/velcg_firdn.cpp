@@ -7,6 +7,7 @@
 
 #include "accelerated_path.h"
 #include "firdecim_params.h"
+#include "block_methods.h"
 #include "type_rules.h"
 
 namespace firdecim::codegen {
@@ -36,9 +37,7 @@ VELCGFirDn::VELCGFirDn(TesStruct *S_, void *block, const FIRDnInstanceData &r, i
   multirate = isMultirateProcessing(S);
   frameBased = isFrameBased(S);
   directForm = filterStructure(S) == 1;
-  declareKnob("CustomProductDataType");
-  declareKnob("CustomAccumulatorDataType");
-  declareKnob("CustomOutputDataType");
+  declareCustomTypeKnobs();
   // Generated code for simulation calls the accelerated decimator; code that logs ranges (a
   // location-logging context is offered) keeps the block's own builders.
   useHalide = useHalideKernels(S) && getLocLogCtx() == nullptr;
@@ -281,19 +280,13 @@ void VELCGFirDn::generateUpdateFcn() {
   endCodeForTID(inputTask());
 }
 
-void mdlVELCG(TesStruct *S, void *velBlock) {
-  multirate::GeneratorTypes t{};
-  if (!multirate::generatorTypes(S, kTypeRules, hasFixedPointInput(S), &t)) return;
-  // Generation needs only the sizes start records: without a start (or after terminate) they
-  // come from the record as start would compute them.
-  const FIRDnInstanceData *started = instanceOf(S);
-  const FIRDnInstanceData record = started ? *started : instanceSizes(S);
-  VELCGFirDn generator(S, velBlock, record, t.accumulatorId, t.productId, t.rounding, t.overflow);
-  generator.constructCode();
-}
-
 }  // namespace firdecim::codegen
 
-namespace firdecim {
-void mdlVELCG(TesStruct *S, void *velBlock) { codegen::mdlVELCG(S, velBlock); }
-}  // namespace firdecim
+// Generation needs only the sizes start records: without a start (or after terminate) they come
+// from the record as start would compute them.
+void firdecim::mdlVELCG(TesStruct *S, void *velBlock) {
+  multirate::runGenerator<codegen::VELCGFirDn>(S, velBlock, kTypeRules, hasFixedPointInput(S), [S] {
+    const FIRDnInstanceData *started = instanceOf(S);
+    return std::tuple{started ? *started : instanceSizes(S)};
+  });
+}

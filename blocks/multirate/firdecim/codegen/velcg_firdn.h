@@ -3,7 +3,7 @@
 // parameters and index rules as the run-time kernels, with the same order of operations.
 #pragma once
 
-#include <multirate/index_wrapping_generator.h>
+#include <multirate/generator_base.h>
 
 #include "firdn_cache.h"
 #include "work_layout.h"
@@ -65,11 +65,8 @@ class VELCGFirDn : public multirate::IndexWrappingUpdateGenerator {
   NumRef coefficients();
   // The phase length from which the run time's direct-form frames take the dot-product kernel.
   int dfDotProductThreshold() const;
-  NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
-  IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
   NumRef flatIn(int port) { return toStaticSingletonMatrix(getInputNumRef(port), 1); }
   NumRef flatOut(int port) { return toStaticSingletonMatrix(getOutputNumRef(port), 1); }
-  IdxRef idx(const std::string &name) { return localIdxVar(sint32T(), name); }
   int inputTask() const;
   int outputTask() const;
 
@@ -86,8 +83,5 @@ class VELCGFirDn : public multirate::IndexWrappingUpdateGenerator {
   bool hasRuntimeOutputLength;
   WorkLayout layout;
 };
-
-// The block method: types, rounding and overflow from the dialog, one generator per call.
-void mdlVELCG(TesStruct *S, void *velBlock);
 
 }  // namespace firdecim::codegen

@@ -5,6 +5,7 @@
 
 #include "accelerated_path.h"
 #include "firinterp_params.h"
+#include "block_methods.h"
 #include "type_rules.h"
 
 namespace firinterp::codegen {
@@ -24,9 +25,7 @@ VELCGUpFir::VELCGUpFir(TesStruct *S_, void *block, const UpFIRBlockData &data, i
   layout = workLayout(S);
   // Code for simulation through generated code logs no ranges: no location-logging context.
   emitsAcceleratedSimulation = useAcceleratedSimulation(S) && getLocLogCtx() == nullptr;
-  declareKnob("CustomProductDataType");
-  declareKnob("CustomAccumulatorDataType");
-  declareKnob("CustomOutputDataType");
+  declareCustomTypeKnobs();
 }
 
 void VELCGUpFir::config() {
@@ -290,19 +289,14 @@ void VELCGUpFir::generateInitializeFcn() {
   endCFor(UPFIR_SRC);
 }
 
-void mdlVELCG(TesStruct *S, void *velBlock) {
-  // The run time's fixed-point path, which an integer input takes too: products and sums in the
-  // dialog's product and accumulator types, not in the integer type.
-  multirate::GeneratorTypes t{};
-  if (!multirate::generatorTypes(S, kTypeRules, !entry::useFloatingPointPath(S, 0), &t)) return;
-  const UpFIRBlockData *record = blockDataOf(S);
-  const UpFIRBlockData data = record ? *record : blockData(S);
-  VELCGUpFir generator(S, velBlock, data, t.accumulatorId, t.productId, t.rounding, t.overflow);
-  generator.constructCode();
-}
-
 }  // namespace firinterp::codegen
 
-namespace firinterp {
-void mdlVELCG(TesStruct *S, void *velBlock) { codegen::mdlVELCG(S, velBlock); }
-}  // namespace firinterp
+// The run time's fixed-point path, which an integer input takes too: products and sums in the
+// dialog's product and accumulator types, not in the integer type. Without a work-width record
+// the generator takes the sizes the work-width method would record.
+void firinterp::mdlVELCG(TesStruct *S, void *velBlock) {
+  multirate::runGenerator<codegen::VELCGUpFir>(S, velBlock, kTypeRules, !entry::useFloatingPointPath(S, 0), [S] {
+    const UpFIRBlockData *record = blockDataOf(S);
+    return std::tuple{record ? *record : blockData(S)};
+  });
+}

@@ -4,7 +4,7 @@
 // inside the task sections of the input and output rates.
 #pragma once
 
-#include <multirate/index_wrapping_generator.h>
+#include <multirate/generator_base.h>
 
 #include "upfir_cache.h"
 #include "work_layout.h"
@@ -52,9 +52,6 @@ class VELCGUpFir : public multirate::IndexWrappingUpdateGenerator {
   void emitAcceleratedOutputCall(const NumRef &y, const IdxVal &outIdx);
   NumVal accumulate(const NumVal &acc, const NumVal &product);
   NumRef coefficients();
-  NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
-  IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
-  IdxRef idx(const std::string &name) { return localIdxVar(sint32T(), name); }
   int inputTask() const;
   int outputTask() const;
 
@@ -66,7 +63,5 @@ class VELCGUpFir : public multirate::IndexWrappingUpdateGenerator {
   bool multitasking = false;
   bool emitsAcceleratedSimulation = false;
 };
-
-void mdlVELCG(TesStruct *S, void *velBlock);
 
 }  // namespace firinterp::codegen

@@ -28,9 +28,7 @@ VELCGUpFirDn::VELCGUpFirDn(TesStruct *S_, void *block, int accumTypeId, int prod
   variableLength = isInputVariableSize(S) || isArbitraryFrameLength(S);
   // Code for simulation through generated code logs no ranges: no location-logging context.
   useHalideCodegen = useHalideKernelsInGeneratedCode(S) && getLocLogCtx() == nullptr;
-  declareKnob("CustomProductDataType");
-  declareKnob("CustomAccumulatorDataType");
-  declareKnob("CustomOutputDataType");
+  declareCustomTypeKnobs();
 }
 
 void VELCGUpFirDn::config() {
@@ -188,16 +186,10 @@ void VELCGUpFirDn::emitHalideRateConverterCall(const NumRef &x, const NumRef &y,
          FIRSRC_SRC);
 }
 
-void mdlVELCG(TesStruct *S, void *velBlock) {
-  // The run time's fixed-point path (an integer input takes it too).
-  multirate::GeneratorTypes t{};
-  if (!multirate::generatorTypes(S, kTypeRules, !entry::useFloatingPointPath(S, 0), &t)) return;
-  VELCGUpFirDn generator(S, velBlock, t.accumulatorId, t.productId, t.rounding, t.overflow);
-  generator.constructCode();
-}
-
 }  // namespace firsrc::codegen
 
-namespace firsrc {
-void mdlVELCG(TesStruct *S, void *velBlock) { codegen::mdlVELCG(S, velBlock); }
-}  // namespace firsrc
+// The run time's fixed-point path (an integer input takes it too).
+void firsrc::mdlVELCG(TesStruct *S, void *velBlock) {
+  multirate::runGenerator<codegen::VELCGUpFirDn>(S, velBlock, kTypeRules, !entry::useFloatingPointPath(S, 0),
+                                                 [] { return std::tuple{}; });
+}

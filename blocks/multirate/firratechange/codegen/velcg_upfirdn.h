@@ -4,7 +4,7 @@
 // initialize function clears the state.
 #pragma once
 
-#include <multirate/index_wrapping_generator.h>
+#include <multirate/generator_base.h>
 
 namespace firsrc::codegen {
 
@@ -33,17 +33,12 @@ class VELCGUpFirDn : public multirate::IndexWrappingGenerator {
   // Simulation through generated code: one call of the accelerated rate converter for all
   // channels, after the per-branch coefficient flip.
   void emitHalideRateConverterCall(const NumRef &x, const NumRef &y, const IdxVal &frameLen, const IdxVal &outCount);
-  NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
-  IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
   IdxRef table(int index) { return toStaticSingletonMatrix(getParamIdxRef(index), 1); }
-  IdxRef idx(const std::string &name) { return localIdxVar(sint32T(), name); }
 
   TesStruct *S;
   Type accumType, prodType, accumReal;
   bool floating = true, largeWork = false, variableLength = false, useHalideCodegen = false;
   int L, M, Lp, C, F;
 };
-
-void mdlVELCG(TesStruct *S, void *velBlock);
 
 }  // namespace firsrc::codegen
