@@ -3,20 +3,15 @@
 // operations, and terminate deletes both.
 #pragma once
 
+#include <multirate/run_time_cache.h>
 #include <tes.h>
 
 #include <cstdint>
 
 namespace firdecim {
 
-class MultiRateDSPYFcnCache {
+class MultiRateDSPYFcnCache : public multirate::RunTimeCache {
  public:
-  MultiRateDSPYFcnCache() = default;
-  virtual ~MultiRateDSPYFcnCache() = default;
-  MultiRateDSPYFcnCache(const MultiRateDSPYFcnCache &) = delete;
-  MultiRateDSPYFcnCache &operator=(const MultiRateDSPYFcnCache &) = delete;
-
-  virtual void outputs() = 0;
   virtual void update() = 0;
   virtual void advance() = 0;
   virtual void setFrameLengths(int inFrame, int outFrame) = 0;

@@ -216,12 +216,6 @@ void mdlUpdate(TesStruct *S, int tid) {
   r->cache->advance();
 }
 
-void mdlTerminate(TesStruct *S) {
-  FIRDnInstanceData *r = instanceOf(S);
-  if (!r) return;
-  delete r->cache;
-  tsFree(r);
-  tqSetUserData(S, nullptr);
-}
+void mdlTerminate(TesStruct *S) { multirate::releaseInstanceRecord<FIRDnInstanceData>(S); }
 
 }  // namespace firdecim

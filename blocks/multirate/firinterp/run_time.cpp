@@ -130,12 +130,6 @@ void mdlUpdate(TesStruct *S, int tid) {
   r->cache->update();
 }
 
-void mdlTerminate(TesStruct *S) {
-  UpFIRBlockData *r = blockDataOf(S);
-  if (!r) return;
-  delete r->cache;
-  tsFree(r);
-  tqSetUserData(S, nullptr);
-}
+void mdlTerminate(TesStruct *S) { multirate::releaseInstanceRecord<UpFIRBlockData>(S); }
 
 }  // namespace firinterp
