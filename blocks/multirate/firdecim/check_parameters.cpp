@@ -27,11 +27,7 @@ void mdlCheckParameters(TesStruct *S) {
     if (getNumCoefficients(S) < 1) return raiseError(S, "polyPhCoefWrongNum");
   }
   if (!multirate::checkNumeric(S, param::kInitialConditions, "mapBlkOutputBufferInitialConditions")) return;
-  const int source = paramInt(S, param::kCoefficientSource);
-  if ((source == 3 || source == 5) &&
-      !multirate::checkFilterObjectSettings(S, param::kFilterObjectArithmetic, param::kFilterObjectInputWordLength,
-                                            param::kFilterObjectInputFractionLength))
-    return;
+  if (!multirate::checkFilterObjectSettings(S, kFilterObject)) return;
   // The fixed-point settings, rounding and overflow are checked whatever parameter 29 holds:
   // the run time and the code generator index tables with them.
   if (!multirate::checkFirFixptSettings(S, kSettings)) return;

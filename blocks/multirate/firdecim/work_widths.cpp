@@ -86,11 +86,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   if (paramInt(S, param::kRateOption) == 1 && rows >= 0 && D > 0 && !hasVariableFrameLength(S) &&
       rows != D * tqGetOutputPortDimensions(S, 0)[0])
     raiseError(S, "inFrameSizDecMltArbErr");
-  const int source = paramInt(S, param::kCoefficientSource);
-  if ((source == 3 || source == 5) &&
-      !multirate::checkFilterObjectInput(S, param::kFilterObjectArithmetic, param::kFilterObjectInputWordLength,
-                                         param::kFilterObjectInputFractionLength))
-    return;
+  if (!multirate::checkFilterObjectInput(S, kFilterObject)) return;
 
   // Run-time parameters: IC at 0, FILT at 1 (dialog coefficients only).
   const bool fromPort = coeffsFromPort(S);

@@ -26,11 +26,7 @@ void mdlCheckParameters(TesStruct *S) {
     if (getNumCoefficients(S) < 1) return multirate::raiseError(S, "polyPhCoefWrongNum");
   }
   if (!multirate::checkNumeric(S, param::kInitialConditions, "mapBlkOutputBufferInitialConditions")) return;
-  const int source = paramInt(S, param::kCoefficientSource);
-  if ((source == 3 || source == 5) &&
-      !multirate::checkFilterObjectSettings(S, param::kFilterObjectArithmetic, param::kFilterObjectInputWordLength,
-                                            param::kFilterObjectInputFractionLength))
-    return;
+  if (!multirate::checkFilterObjectSettings(S, kFilterObject)) return;
   if (!multirate::checkFirFixptSettings(S, kSettings)) return;
   if (!dspIsPopupParamValid(S, param::kRoundingMode, 1, 7)) return;
   dspIsPopupParamValid(S, param::kOverflowMode, 1, 2);

@@ -99,11 +99,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   if (N < 1 || L < 1) return raiseError(S, "polyPhCoefWrongNum");
   const int P = phaseLength(N, L);
   multirate::sendFrameBasedHint(S, !isElementsAsChannels(S));
-  const int source = paramInt(S, param::kCoefficientSource);
-  if ((source == 3 || source == 5) &&
-      !multirate::checkFilterObjectInput(S, param::kFilterObjectArithmetic, param::kFilterObjectInputWordLength,
-                                         param::kFilterObjectInputFractionLength))
-    return;
+  if (!multirate::checkFilterObjectInput(S, kFilterObject)) return;
 
   // Run-time parameters: IC at 0, FILTER_COEFF at 1 (dialog coefficients only).
   const bool fromPort = coeffsFromPort(S);

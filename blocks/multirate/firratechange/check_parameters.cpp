@@ -60,11 +60,7 @@ void mdlCheckParameters(TesStruct *S) {
   if (!multirate::checkFirFixptSettings(S, kSettings, checkSetting)) return;
   if (!dspIsPopupParamValid(S, param::kRoundingMode, 1, 7)) return;
   if (!dspIsPopupParamValid(S, param::kOverflowMode, 1, 2)) return;
-  const int source = paramInt(S, param::kCoefficientSource);
-  if ((source == 2 || source == 4) &&
-      !multirate::checkFilterObjectSettings(S, param::kFilterObjectArithmetic, param::kFilterObjectInputWordLength,
-                                            param::kFilterObjectInputFractionLength, fragment))
-    return;
+  if (!multirate::checkFilterObjectSettings(S, kFilterObject, fragment)) return;
   if (!dspIsPopupParamValid(S, param::kArbitraryFrameLength, 0, 1)) return;
   if constexpr (kSystemObject) dspIsPopupParamValid(S, param::kSystemObjectExtra, 0, 4);
 }

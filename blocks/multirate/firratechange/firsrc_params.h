@@ -20,6 +20,9 @@ enum : int {
 };
 }  // namespace param
 
+inline constexpr FilterObjectParams kFilterObject{param::kCoefficientSource, 2, 4, param::kFilterObjectArithmetic,
+                                                  param::kFilterObjectInputWordLength, param::kFilterObjectInputFractionLength};
+
 int getInterpolationFactor(const TesStruct *S);
 int getDecimationFactor(const TesStruct *S);
 int getCoefficientCount(const TesStruct *S);

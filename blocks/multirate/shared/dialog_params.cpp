@@ -51,4 +51,9 @@ int inputCols(TesStruct *S) {
   return tqGetInputPortDimensions(S, 0)[1];
 }
 
+bool isFilterObjectSource(const TesStruct *S, const FilterObjectParams &p) {
+  const int source = paramInt(S, p.source);
+  return source == p.objectSource || source == p.objectVariableSource;
+}
+
 }  // namespace multirate::params

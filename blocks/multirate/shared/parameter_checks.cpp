@@ -41,12 +41,12 @@ bool checkNumeric(TesStruct *S, int index, const char *fragmentKey, FragmentName
   return run(S, c, index, fragmentKey, name);
 }
 
-bool checkFilterObjectSettings(TesStruct *S, int arithmeticParam, int wordLengthParam, int fracLengthParam,
-                               FragmentNamer name) {
-  if (!dspIsPopupParamValid(S, arithmeticParam, 0, 2)) return false;
-  if (params::paramInt(S, arithmeticParam) != 2) return true;
-  return checkIntegerScalar(S, wordLengthParam, "mapBlkFilterObjectInputWordlength", IntegerBound::kWordLength, name) &&
-         checkIntegerScalar(S, fracLengthParam, "mapBlkFilterObjectInputFractionLength", IntegerBound::kNone, name);
+bool checkFilterObjectSettings(TesStruct *S, const params::FilterObjectParams &object, FragmentNamer name) {
+  if (!params::isFilterObjectSource(S, object)) return true;
+  if (!dspIsPopupParamValid(S, object.arithmetic, 0, 2)) return false;
+  if (params::paramInt(S, object.arithmetic) != 2) return true;
+  return checkIntegerScalar(S, object.inputWordLength, "mapBlkFilterObjectInputWordlength", IntegerBound::kWordLength, name) &&
+         checkIntegerScalar(S, object.inputFractionLength, "mapBlkFilterObjectInputFractionLength", IntegerBound::kNone, name);
 }
 
 bool checkFirFixptSettings(TesStruct *S, const entry::FixptSettingsLayout &layout, SettingCheck check) {

@@ -29,10 +29,12 @@ void sendFrameBasedHint(TesStruct *S, bool frameBased) {
   entry::service::send(S, tes::kSvcFrameBasedHint, 0, &frameByte);
 }
 
-bool checkFilterObjectInput(TesStruct *S, int arithmeticParam, int wordLengthParam, int fracLengthParam) {
-  if (!isInputPortFixpt(S, 0) || getFilterObjectArithmetic(S, arithmeticParam) != 2) return true;
-  const int wl = getFilterObjectInputWordLength(S, wordLengthParam);
-  const int fl = getFilterObjectInputFractionLength(S, fracLengthParam);
+bool checkFilterObjectInput(TesStruct *S, const params::FilterObjectParams &object) {
+  if (!isInputPortFixpt(S, 0) || !params::isFilterObjectSource(S, object) ||
+      getFilterObjectArithmetic(S, object.arithmetic) != 2)
+    return true;
+  const int wl = getFilterObjectInputWordLength(S, object.inputWordLength);
+  const int fl = getFilterObjectInputFractionLength(S, object.inputFractionLength);
   if (hasError(S)) return false;
   return checkInputMatchesFilterObject(S, wl, fl);
 }

@@ -23,4 +23,13 @@ bool isInputVariableSize(const TesStruct *S);
 int inputRows(TesStruct *S);
 int inputCols(TesStruct *S);
 
+// The filter-object settings of a FIR block: the two coefficient sources that name a filter
+// object, its arithmetic popup (2: fixed point) and its input word and fraction lengths.
+struct FilterObjectParams {
+  int source, objectSource, objectVariableSource;
+  int arithmetic, inputWordLength, inputFractionLength;
+};
+// The coefficient source names a filter object.
+bool isFilterObjectSource(const TesStruct *S, const FilterObjectParams &p);
+
 }  // namespace multirate::params

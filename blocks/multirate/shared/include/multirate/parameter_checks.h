@@ -6,6 +6,7 @@
 #include <DSPTesCommon.h>
 #include <entry/fixpt_settings.h>
 #include <multirate/block_messages.h>
+#include <multirate/dialog_params.h>
 #include <tes.h>
 
 namespace multirate {
@@ -20,10 +21,9 @@ bool checkIntegerScalar(TesStruct *S, int index, const char *fragmentKey, Intege
                         FragmentNamer name = fragment);
 // Any numeric (double) value.
 bool checkNumeric(TesStruct *S, int index, const char *fragmentKey, FragmentNamer name = fragment);
-// The filter object's arithmetic popup (0..2); for fixed point (2) its input word and fraction
-// lengths.
-bool checkFilterObjectSettings(TesStruct *S, int arithmeticParam, int wordLengthParam, int fracLengthParam,
-                               FragmentNamer name = fragment);
+// When the coefficients come from a filter object: its arithmetic popup (0..2); for fixed point
+// (2) its input word and fraction lengths.
+bool checkFilterObjectSettings(TesStruct *S, const params::FilterObjectParams &object, FragmentNamer name = fragment);
 
 // The coefficient, product-output, accumulator and output settings in that order, each by check.
 using SettingCheck = bool (*)(TesStruct *S, const entry::FixptSetting &setting,

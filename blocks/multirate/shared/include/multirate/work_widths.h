@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "multirate/dialog_params.h"
 #include "multirate/fir_type_rules.h"
 
 namespace multirate {
@@ -31,7 +32,7 @@ void sendFrameBasedHint(TesStruct *S, bool frameBased);
 // Input 0 of fixed point with a filter object of fixed-point arithmetic (viewed through its
 // dialog parameters): the input's lengths must be the object's input lengths. False with the
 // error status set.
-bool checkFilterObjectInput(TesStruct *S, int arithmeticParam, int wordLengthParam, int fracLengthParam);
+bool checkFilterObjectInput(TesStruct *S, const params::FilterObjectParams &object);
 
 // The dialog coefficients in a block's polyphase arrangement: count values (complex data as all
 // real parts, then all imaginary parts) and their complexity.
