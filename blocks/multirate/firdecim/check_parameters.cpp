@@ -13,11 +13,12 @@ using namespace DSPTesCommon;
 using multirate::IntegerBound;
 
 void mdlCheckParameters(TesStruct *S) {
-  if (!dspIsPopupParamValid(S, param::kCoefficientSource, 1, 5)) return;
-  if (!dspIsPopupParamValid(S, param::kRateOption, 1, 2)) return;
-  if (!dspIsPopupParamValid(S, param::kInputProcessing, 1, 2)) return;
   // Structures 1 and 2 only: the others have no work-vector layout of their own.
-  if (!dspIsPopupParamValid(S, param::kFilterStructure, 1, 2)) return;
+  if (!multirate::checkPopups(S, {{param::kCoefficientSource, 1, 5},
+                                  {param::kRateOption, 1, 2},
+                                  {param::kInputProcessing, 1, 2},
+                                  {param::kFilterStructure, 1, 2}}))
+    return;
   if (!multirate::checkIntegerScalar(S, param::kDecimationFactor, "mapBlkDecimationFactor", IntegerBound::kAboveZero))
     return;
   if (!multirate::checkIntegerScalar(S, param::kInputOffset, "mapBlkInputOffset", IntegerBound::kAtLeastZero)) return;

@@ -39,8 +39,6 @@ struct FIRDnInstanceData {
 // start has run). The cache pointer is left null.
 FIRDnInstanceData instanceSizes(TesStruct *S);
 
-inline FIRDnInstanceData *instanceOf(const TesStruct *S) { return static_cast<FIRDnInstanceData *>(tqGetUserData(S)); }
-
 // The cache's constant configuration, gathered by the creation routines.
 struct CacheConfig {
   int numCoeffs;        // N

@@ -9,16 +9,14 @@
 
 namespace firinterp {
 
-using namespace DSPTesCommon;
-using multirate::IntegerBound;
-
 void mdlCheckParameters(TesStruct *S) {
-  if (!dspIsPopupParamValid(S, param::kCoefficientSource, 1, 5)) return;
-  if (!dspIsPopupParamValid(S, param::kRateOption, 1, 2)) return;
-  if (!dspIsPopupParamValid(S, param::kInputProcessing, 1, 2)) return;
-  if (!multirate::checkIntegerScalar(S, param::kInterpolationFactor, "mapBlkInterpolationFactor",
-                                     IntegerBound::kAboveZero))
-    return;
+  using namespace DSPTesCommon;
+  const bool factorValid = multirate::checkPopups(S, {{param::kCoefficientSource, 1, 5},
+                                                      {param::kRateOption, 1, 2},
+                                                      {param::kInputProcessing, 1, 2}}) &&
+                           multirate::checkIntegerScalar(S, param::kInterpolationFactor, "mapBlkInterpolationFactor",
+                                                         multirate::IntegerBound::kAboveZero);
+  if (!factorValid) return;
   if (!dspIsPopupParamValid(S, param::kMultithreading, 0, 1)) return;
   if (!coeffsFromPort(S)) {
     if (!multirate::checkNumeric(S, param::kCoefficients, "mapBlkFIRFilterCoefficients")) return;

@@ -45,8 +45,6 @@ struct UpFIRBlockData {
 // The sizes and flags of the record from the settled ports (cache left null).
 UpFIRBlockData blockData(TesStruct *S);
 
-inline UpFIRBlockData *blockDataOf(const TesStruct *S) { return static_cast<UpFIRBlockData *>(tqGetUserData(S)); }
-
 // The floating-point cache of a type index 4*single + 2*complex input + complex coefficients.
 TunableUpFIRYFcnCache *createUpFIRCacheFltpt(TesStruct *S, const UpFIRBlockData &data, int typeIndex);
 

@@ -18,6 +18,12 @@ bool run(TesStruct *S, dspParamCheckerID &c, int index, const char *fragmentKey,
 
 }  // namespace
 
+bool checkPopups(TesStruct *S, std::initializer_list<Popup> popups) {
+  for (const Popup &p : popups)
+    if (!dspIsPopupParamValid(S, p.param, p.first, p.last)) return false;
+  return true;
+}
+
 bool checkIntegerScalar(TesStruct *S, int index, const char *fragmentKey, IntegerBound bound, FragmentNamer name) {
   dspParamCheckerID c(PRODUCT_PREFIX_DSP);
   c.setDimensionsCheck(PARAM_DIMS_SCALAR);

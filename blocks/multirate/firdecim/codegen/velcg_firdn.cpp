@@ -286,7 +286,7 @@ void VELCGFirDn::generateUpdateFcn() {
 // from the record as start would compute them.
 void firdecim::mdlVELCG(TesStruct *S, void *velBlock) {
   multirate::runGenerator<codegen::VELCGFirDn>(S, velBlock, kTypeRules, hasFixedPointInput(S), [S] {
-    const FIRDnInstanceData *started = instanceOf(S);
+    const FIRDnInstanceData *started = multirate::instanceRecord<FIRDnInstanceData>(S);
     return std::tuple{started ? *started : instanceSizes(S)};
   });
 }

@@ -296,7 +296,7 @@ void VELCGUpFir::generateInitializeFcn() {
 // the generator takes the sizes the work-width method would record.
 void firinterp::mdlVELCG(TesStruct *S, void *velBlock) {
   multirate::runGenerator<codegen::VELCGUpFir>(S, velBlock, kTypeRules, !entry::useFloatingPointPath(S, 0), [S] {
-    const UpFIRBlockData *record = blockDataOf(S);
+    const UpFIRBlockData *record = multirate::instanceRecord<UpFIRBlockData>(S);
     return std::tuple{record ? *record : blockData(S)};
   });
 }

@@ -9,11 +9,19 @@
 #include <multirate/dialog_params.h>
 #include <tes.h>
 
+#include <initializer_list>
+
 namespace multirate {
 
 // The parameter's name in the reports: the block fragments, or a build's own (the system-object
 // build names them from the system fragments).
 using FragmentNamer = BaseMsgID &(*)(BaseMsgID &id, std::string_view key);
+
+// Popup parameters in order, each within [first, last]; false at the first one outside.
+struct Popup {
+  int param, first, last;
+};
+bool checkPopups(TesStruct *S, std::initializer_list<Popup> popups);
 
 // The value check of a real, integer-valued scalar.
 enum class IntegerBound { kNone, kAboveZero, kAtLeastZero, kWordLength /* 2 .. 128 */ };

@@ -18,11 +18,17 @@ class RunTimeCache {
   virtual void outputs() = 0;
 };
 
+// The instance record a block keeps in the user data (null before it is made).
+template <class Record>
+Record *instanceRecord(const TesStruct *S) {
+  return static_cast<Record *>(tqGetUserData(S));
+}
+
 // Terminate of a block whose user data is an instance record (host-allocated) with its cache:
 // deletes both and clears the user data.
 template <class Record>
 void releaseInstanceRecord(TesStruct *S) {
-  auto *r = static_cast<Record *>(tqGetUserData(S));
+  Record *r = instanceRecord<Record>(S);
   if (!r) return;
   delete r->cache;
   DSPTesCommon::tsFree(r);
