@@ -14,14 +14,10 @@ namespace firdecim::codegen {
 
 VELCGFirDn::VELCGFirDn(TesStruct *S_, void *block, const FIRDnInstanceData &r, int accumTypeId, int prodTypeId,
                        int rounding, int overflow)
-    : IndexWrappingUpdateGenerator(S_, block, rounding, overflow), S(S_) {
+    : multirate::FirUpdateGeneratorBase(S_, block, accumTypeId, prodTypeId, rounding, overflow), S(S_) {
   complexOut = DSPTesCommon::isOutputComplex(S, 0);
   complexIn = DSPTesCommon::isInputComplex(S, 0);
   complexCoef = areCoefficientsComplex(S);
-  accumType = Type::cast(getVelBlock()->getType(accumTypeId, 1, complexOut ? 1 : 0));
-  prodType = Type::cast(getVelBlock()->getType(prodTypeId, 1, complexOut ? 1 : 0));
-  accumReal = Type::cast(getVelBlock()->getType(accumTypeId, 1, 0));
-  floating = accumReal.isFloat();
   decimFactor = r.decimFactor;
   numCoeffs = r.numCoeffs;
   phaseLength = r.phaseLength;
@@ -37,7 +33,6 @@ VELCGFirDn::VELCGFirDn(TesStruct *S_, void *block, const FIRDnInstanceData &r, i
   multirate = isMultirateProcessing(S);
   frameBased = isFrameBased(S);
   directForm = filterStructure(S) == 1;
-  declareCustomTypeKnobs();
   // Generated code for simulation calls the accelerated decimator; code that logs ranges (a
   // location-logging context is offered) keeps the block's own builders.
   useHalide = useHalideKernels(S) && getLocLogCtx() == nullptr;
@@ -46,10 +41,7 @@ VELCGFirDn::VELCGFirDn(TesStruct *S_, void *block, const FIRDnInstanceData &r, i
 }
 
 void VELCGFirDn::config() {
-  hasOutputFcn(true);
-  hasInitializeFcn(true);
-  hasStartFcn(true);
-  hasTerminateFcn(true);
+  hasFirFunctions();
   if (!frameBased) hasUpdateFcn(true);
 }
 
@@ -72,12 +64,6 @@ int VELCGFirDn::dfDotProductThreshold() const {
 
 NumRef VELCGFirDn::coefficients() {
   return coeffsFromPort ? work(layout.polyphaseBuffer) : toStaticSingletonMatrix(getParamNumRef(1), 1);
-}
-
-NumVal VELCGFirDn::accumulate(const NumVal &acc, const NumVal &product) {
-  if (floating) return acc + product;
-  const Type target = product.getValType().isComplex() ? CG::TypeFactory::complexType(accumReal) : accumReal;
-  return acc + NumVal(convert(product.node(), target), this);
 }
 
 NumVal VELCGFirDn::stored(const NumVal &product) {

@@ -20,7 +20,7 @@ using CG::Type;
 inline constexpr const char *kSourceFile = "dsp/blocks/blk_firdecim";
 #define FIRDN_SRC ::firdecim::codegen::kSourceFile, __LINE__
 
-class VELCGFirDn : public multirate::IndexWrappingUpdateGenerator {
+class VELCGFirDn : public multirate::FirUpdateGeneratorBase {
  public:
   VELCGFirDn(TesStruct *S, void *velBlock, const FIRDnInstanceData &record, int accumTypeId, int prodTypeId,
              int rounding, int overflow);
@@ -56,7 +56,6 @@ class VELCGFirDn : public multirate::IndexWrappingUpdateGenerator {
 
   // acc + product: on fixed-point data the product is first converted into the accumulator type,
   // as the run time's += does.
-  NumVal accumulate(const NumVal &acc, const NumVal &product);
   // A product stored into the accumulator type (the sample-based steps).
   NumVal stored(const NumVal &product);
   // Products of the sample-based steps: the full complex form where the run time takes it.
@@ -71,8 +70,6 @@ class VELCGFirDn : public multirate::IndexWrappingUpdateGenerator {
   int outputTask() const;
 
   TesStruct *S;
-  Type accumType, prodType, accumReal;
-  bool floating = true;
   bool complexOut = false, complexIn = false, complexCoef = false;
   int decimFactor, numCoeffs, phaseLength, numChannels, inFrameLength, outFrameLength;
   bool inputVarSize, inputOriented;

@@ -12,12 +12,7 @@ namespace firinterp::codegen {
 
 VELCGUpFir::VELCGUpFir(TesStruct *S_, void *block, const UpFIRBlockData &data, int accumTypeId, int prodTypeId,
                        int rounding, int overflow)
-    : IndexWrappingUpdateGenerator(S_, block, rounding, overflow), S(S_), d(data) {
-  const bool complexOut = DSPTesCommon::isOutputComplex(S, 0);
-  accumType = Type::cast(getVelBlock()->getType(accumTypeId, 1, complexOut ? 1 : 0));
-  prodType = Type::cast(getVelBlock()->getType(prodTypeId, 1, complexOut ? 1 : 0));
-  accumReal = Type::cast(getVelBlock()->getType(accumTypeId, 1, 0));
-  floating = accumReal.isFloat();
+    : multirate::FirUpdateGeneratorBase(S_, block, accumTypeId, prodTypeId, rounding, overflow), S(S_), d(data) {
   coeffsFromPort = firinterp::coeffsFromPort(S);
   elementsAsChannels = isElementsAsChannels(S);
   multirateOperation = d.isMultirate && !isSingleRateFrameMode(S) && tqGetNumSampleTimes(S) > 1;
@@ -25,14 +20,10 @@ VELCGUpFir::VELCGUpFir(TesStruct *S_, void *block, const UpFIRBlockData &data, i
   layout = workLayout(S);
   // Code for simulation through generated code logs no ranges: no location-logging context.
   emitsAcceleratedSimulation = useAcceleratedSimulation(S) && getLocLogCtx() == nullptr;
-  declareCustomTypeKnobs();
 }
 
 void VELCGUpFir::config() {
-  hasOutputFcn(true);
-  hasInitializeFcn(true);
-  hasStartFcn(true);
-  hasTerminateFcn(true);
+  hasFirFunctions();
   if (elementsAsChannels && d.phaseLength > 1) hasUpdateFcn(true);
 }
 
@@ -41,12 +32,6 @@ int VELCGUpFir::outputTask() const { return tqGetSampleTimeTaskID(S, tqGetOutput
 
 NumRef VELCGUpFir::coefficients() {
   return coeffsFromPort ? work(layout.polyphaseBuffer) : toStaticSingletonMatrix(getParamNumRef(1), 1);
-}
-
-NumVal VELCGUpFir::accumulate(const NumVal &acc, const NumVal &product) {
-  if (floating) return acc + product;
-  const Type target = product.getValType().isComplex() ? CG::TypeFactory::complexType(accumReal) : accumReal;
-  return acc + NumVal(convert(product.node(), target), this);
 }
 
 // Port coefficients into the polyphase buffer: phase j takes h[j], h[j+L], ...; the positions

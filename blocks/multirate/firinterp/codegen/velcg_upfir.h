@@ -20,7 +20,7 @@ using CG::Type;
 inline constexpr const char *kSourceFile = "dsp/blocks/blk_firinterp";
 #define UPFIR_SRC ::firinterp::codegen::kSourceFile, __LINE__
 
-class VELCGUpFir : public multirate::IndexWrappingUpdateGenerator {
+class VELCGUpFir : public multirate::FirUpdateGeneratorBase {
  public:
   VELCGUpFir(TesStruct *S, void *velBlock, const UpFIRBlockData &data, int accumTypeId, int prodTypeId, int rounding,
              int overflow);
@@ -50,7 +50,6 @@ class VELCGUpFir : public multirate::IndexWrappingUpdateGenerator {
   void emitAcceleratedStart();
   void emitAcceleratedTerminate();
   void emitAcceleratedOutputCall(const NumRef &y, const IdxVal &outIdx);
-  NumVal accumulate(const NumVal &acc, const NumVal &product);
   NumRef coefficients();
   int inputTask() const;
   int outputTask() const;
@@ -58,8 +57,7 @@ class VELCGUpFir : public multirate::IndexWrappingUpdateGenerator {
   TesStruct *S;
   UpFIRBlockData d;
   WorkLayout layout;
-  Type accumType, prodType, accumReal;
-  bool floating = true, coeffsFromPort = false, elementsAsChannels = false, multirateOperation = false;
+  bool coeffsFromPort = false, elementsAsChannels = false, multirateOperation = false;
   bool multitasking = false;
   bool emitsAcceleratedSimulation = false;
 };

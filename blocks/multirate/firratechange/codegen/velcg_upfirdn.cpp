@@ -12,12 +12,7 @@
 namespace firsrc::codegen {
 
 VELCGUpFirDn::VELCGUpFirDn(TesStruct *S_, void *block, int accumTypeId, int prodTypeId, int rounding, int overflow)
-    : IndexWrappingGenerator(S_, block, rounding, overflow), S(S_) {
-  const bool complexOut = DSPTesCommon::isOutputComplex(S, 0);
-  accumType = Type::cast(getVelBlock()->getType(accumTypeId, 1, complexOut ? 1 : 0));
-  prodType = Type::cast(getVelBlock()->getType(prodTypeId, 1, complexOut ? 1 : 0));
-  accumReal = Type::cast(getVelBlock()->getType(accumTypeId, 1, 0));
-  floating = accumReal.isFloat();
+    : multirate::FirGeneratorBase(S_, block, accumTypeId, prodTypeId, rounding, overflow), S(S_) {
   L = getInterpolationFactor(S);
   M = getDecimationFactor(S);
   Lp = getPhaseLength(S);
@@ -28,20 +23,10 @@ VELCGUpFirDn::VELCGUpFirDn(TesStruct *S_, void *block, int accumTypeId, int prod
   variableLength = isInputVariableSize(S) || isArbitraryFrameLength(S);
   // Code for simulation through generated code logs no ranges: no location-logging context.
   useHalideCodegen = useHalideKernelsInGeneratedCode(S) && getLocLogCtx() == nullptr;
-  declareCustomTypeKnobs();
 }
 
 void VELCGUpFirDn::config() {
-  hasOutputFcn(true);
-  hasInitializeFcn(true);
-  hasStartFcn(true);
-  hasTerminateFcn(true);
-}
-
-NumVal VELCGUpFirDn::accumulate(const NumVal &acc, const NumVal &product) {
-  if (floating) return acc + product;
-  const Type target = product.getValType().isComplex() ? CG::TypeFactory::complexType(accumReal) : accumReal;
-  return acc + NumVal(convert(product.node(), target), this);
+  hasFirFunctions();
 }
 
 void VELCGUpFirDn::generateOutputFcn() {

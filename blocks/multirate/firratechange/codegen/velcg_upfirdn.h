@@ -17,7 +17,7 @@ using CG::Type;
 inline constexpr const char *kSourceFile = "dsp/blocks/blk_firratechange";
 #define FIRSRC_SRC ::firsrc::codegen::kSourceFile, __LINE__
 
-class VELCGUpFirDn : public multirate::IndexWrappingGenerator {
+class VELCGUpFirDn : public multirate::FirGeneratorBase {
  public:
   VELCGUpFirDn(TesStruct *S, void *velBlock, int accumTypeId, int prodTypeId, int rounding, int overflow);
 
@@ -29,15 +29,13 @@ class VELCGUpFirDn : public multirate::IndexWrappingGenerator {
   CG::Function *getHostLibraryFcn(const std::string &name) override;
 
  private:
-  NumVal accumulate(const NumVal &acc, const NumVal &product);
   // Simulation through generated code: one call of the accelerated rate converter for all
   // channels, after the per-branch coefficient flip.
   void emitHalideRateConverterCall(const NumRef &x, const NumRef &y, const IdxVal &frameLen, const IdxVal &outCount);
   IdxRef table(int index) { return toStaticSingletonMatrix(getParamIdxRef(index), 1); }
 
   TesStruct *S;
-  Type accumType, prodType, accumReal;
-  bool floating = true, largeWork = false, variableLength = false, useHalideCodegen = false;
+  bool largeWork = false, variableLength = false, useHalideCodegen = false;
   int L, M, Lp, C, F;
 };
 

@@ -5,6 +5,7 @@
 // rules. Header-only, for the generators' targets, which link the code-generation base.
 #pragma once
 
+#include <DSPTesCommon.h>
 #include <multirate/fir_type_rules.h>
 #include <velcg_base/velcg_base.h>
 
@@ -50,6 +51,46 @@ class IndexWrappingUpdateGenerator : public IndexWrappingGenerator {
     wrapIndexArithmetic(function());
   }
 };
+
+// The FIR generators (decimation, interpolation, rate conversion) on either base: the
+// accumulator and product types in the output's complexity, the accumulator's real type
+// (floating when it is a floating type), the custom-type knobs, sums in the accumulator type and
+// the functions every one of them writes.
+template <class Base>
+class FirGenerator : public Base {
+ public:
+  FirGenerator(TesStruct *S, void *velBlock, int accumTypeId, int prodTypeId, int rounding, int overflow)
+      : Base(S, velBlock, rounding, overflow) {
+    const int complexOut = DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0;
+    accumType = CG::Type::cast(this->getVelBlock()->getType(accumTypeId, 1, complexOut));
+    prodType = CG::Type::cast(this->getVelBlock()->getType(prodTypeId, 1, complexOut));
+    accumReal = CG::Type::cast(this->getVelBlock()->getType(accumTypeId, 1, 0));
+    floating = accumReal.isFloat();
+    this->declareCustomTypeKnobs();
+  }
+
+ protected:
+  // acc + product; in fixed point the product enters the accumulator's type first.
+  CG::NumVal accumulate(const CG::NumVal &acc, const CG::NumVal &product) {
+    if (floating) return acc + product;
+    const CG::Type target =
+        product.getValType().isComplex() ? CG::TypeFactory::complexType(accumReal) : accumReal;
+    return acc + CG::NumVal(this->convert(product.node(), target), this);
+  }
+  // Output, initialize, start and terminate functions.
+  void hasFirFunctions() {
+    this->hasOutputFcn(true);
+    this->hasInitializeFcn(true);
+    this->hasStartFcn(true);
+    this->hasTerminateFcn(true);
+  }
+
+  CG::Type accumType, prodType, accumReal;
+  bool floating = true;
+};
+
+using FirGeneratorBase = FirGenerator<IndexWrappingGenerator>;
+using FirUpdateGeneratorBase = FirGenerator<IndexWrappingUpdateGenerator>;
 
 // Runs generator Gen, built on (S, velBlock, record..., accumulator id, product id, rounding,
 // overflow) with the types of the rules; nothing when they cannot be formed (the error status is
