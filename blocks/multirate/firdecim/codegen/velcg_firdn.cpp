@@ -192,18 +192,7 @@ void VELCGFirDn::emitCoefficientRebuild() {
   const NumRef P = work(layout.polyphaseBuffer), H = flatIn(1);
   const int64_t D = decimFactor, L = phaseLength, N = numCoeffs;
   const IdxRef r = idx("r"), pos = idx("polyIdx"), j = idx("coefIdx");
-  beginCFor(r = int64_t(0), r < D, ++r, FIRDN_SRC);
-  append(pos = r * L, FIRDN_SRC);
-  if (directForm)
-    append(j = (D - 1) - r, FIRDN_SRC);
-  else
-    append(j = IdxVal(r), FIRDN_SRC);
-  beginWhile(j < N, FIRDN_SRC);
-  append(P[pos] = H[j], FIRDN_SRC);
-  append(++pos, FIRDN_SRC);
-  append(j += D, FIRDN_SRC);
-  endWhile(FIRDN_SRC);
-  endCFor(FIRDN_SRC);
+  emitPortCoefficientReorder(P, H, D, L, N, directForm, r, pos, j, FIRDN_SRC);
 }
 
 

@@ -40,15 +40,7 @@ void VELCGUpFir::emitPolyphaseReorder() {
   const NumRef poly = work(layout.polyphaseBuffer), hin = toStaticSingletonMatrix(getInputNumRef(1), 1);
   const int64_t L = d.interpFactor, P = d.phaseLength, N = d.numCoeffs;
   const IdxRef j = idx("phase"), pos = idx("polyIdx"), k = idx("coefIdx");
-  beginCFor(j = int64_t(0), j < L, ++j, UPFIR_SRC);
-  append(pos = j * P, UPFIR_SRC);
-  append(k = IdxVal(j), UPFIR_SRC);
-  beginWhile(k < N, UPFIR_SRC);
-  append(poly[pos] = hin[k], UPFIR_SRC);
-  append(++pos, UPFIR_SRC);
-  append(k += L, UPFIR_SRC);
-  endWhile(UPFIR_SRC);
-  endCFor(UPFIR_SRC);
+  emitPortCoefficientReorder(poly, hin, L, P, N, false, j, pos, k, UPFIR_SRC);
 }
 
 // The frame kernel: per channel and phase, the current-frame taps then the tap-delay taps; then

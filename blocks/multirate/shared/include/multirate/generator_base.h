@@ -9,6 +9,7 @@
 #include <multirate/fir_type_rules.h>
 #include <velcg_base/velcg_base.h>
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 
@@ -32,6 +33,40 @@ class IndexWrappingGenerator : public YUtil::VELCG_Base {
   CG::NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
   CG::IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
   CG::IdxRef idx(const std::string &name) { return localIdxVar(sint32T(), name); }
+
+  // Coefficients from port 1 (H) into the polyphase buffer (P): row r of rows takes H[start],
+  // H[start + rows], ... below count, from position r * rowLength on, where start is r, or
+  // rows - 1 - r for reversedRows; the positions past count keep their zeros. r, pos and k are
+  // the caller's loop, position and coefficient indices.
+  void emitPortCoefficientReorder(const CG::NumRef &P, const CG::NumRef &H, int64_t rows, int64_t rowLength, int64_t count,
+                            bool reversedRows, const CG::IdxRef &r, const CG::IdxRef &pos, const CG::IdxRef &k,
+                            const char *file, int line) {
+    beginCFor(r = int64_t(0), r < rows, ++r, file, line);
+    append(pos = r * rowLength, file, line);
+    if (reversedRows)
+      append(k = (rows - 1) - r, file, line);
+    else
+      append(k = CG::IdxVal(r), file, line);
+    beginWhile(k < count, file, line);
+    append(P[pos] = H[k], file, line);
+    append(++pos, file, line);
+    append(k += rows, file, line);
+    endWhile(file, line);
+    endCFor(file, line);
+  }
+
+  // The accelerated kernels' coefficients: each of rows branches of rowLength (h) reversed into
+  // hf; i and j are the caller's loop indices.
+  void emitPolyphaseFlip(const CG::NumRef &hf, const CG::NumRef &h, int64_t rows, int64_t rowLength,
+                         const CG::IdxRef &i, const CG::IdxRef &j, const char *file, int line) {
+    append("Flip the polyphase buffer", file, line);
+    beginCFor(i = int64_t(0), i < rows, ++i, file, line);
+    const CG::IdxRef indx = localIdxVar(sint32T(), "indx", i * rowLength, file, line);
+    beginCFor(j = int64_t(0), j < rowLength, ++j, file, line);
+    append(hf[indx + j] = h[indx + rowLength - j - int64_t(1)], file, line);
+    endCFor(file, line);
+    endCFor(file, line);
+  }
 
   // The product, accumulator and output types the model may customise.
   void declareCustomTypeKnobs() {
