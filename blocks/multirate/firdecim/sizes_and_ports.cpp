@@ -40,7 +40,8 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetNumSampleTimes(S, isSingleRate(S) ? 1 : -1);
 
   if (!multirate::initializeFirPorts(S, fromPort)) return;
-  multirate::initializeDimensionsModes(S, isFrameBased(S), [](TesStruct *R, int port, int mode) { setPortDimensionsModes(R, port, mode); });
+  multirate::initializeDimensionsModes(S, isFrameBased(S),
+                                       [](TesStruct *R, int port, int mode) { setPortDimensionsModes(R, port, mode); });
   if (!multirate::finishFirSizes(S, kOptions)) return;
   if (!fromPort) setDelayField(S);
 }

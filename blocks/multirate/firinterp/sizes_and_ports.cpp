@@ -47,7 +47,8 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetNumSampleTimes(S, isSingleRateFrameMode(S) ? 1 : -1);
 
   if (!multirate::initializeFirPorts(S, fromPort)) return;
-  multirate::initializeDimensionsModes(S, columns, [](TesStruct *R, int port, int mode) { setPortDimensionsModes(R, port, mode); });
+  multirate::initializeDimensionsModes(S, columns,
+                                       [](TesStruct *R, int port, int mode) { setPortDimensionsModes(R, port, mode); });
   if (!multirate::finishFirSizes(S, kOptions)) return;
   if (!fromPort) setHistoryLength(S);
 }

@@ -21,7 +21,8 @@ enum : int {
 }  // namespace param
 
 inline constexpr FilterObjectParams kFilterObject{param::kCoefficientSource, 2, 4, param::kFilterObjectArithmetic,
-                                                  param::kFilterObjectInputWordLength, param::kFilterObjectInputFractionLength};
+                                                  param::kFilterObjectInputWordLength,
+                                                  param::kFilterObjectInputFractionLength};
 
 int getInterpolationFactor(const TesStruct *S);
 int getDecimationFactor(const TesStruct *S);

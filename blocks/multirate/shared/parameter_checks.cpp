@@ -51,8 +51,10 @@ bool checkFilterObjectSettings(TesStruct *S, const params::FilterObjectParams &o
   if (!params::isFilterObjectSource(S, object)) return true;
   if (!dspIsPopupParamValid(S, object.arithmetic, 0, 2)) return false;
   if (params::paramInt(S, object.arithmetic) != 2) return true;
-  return checkIntegerScalar(S, object.inputWordLength, "mapBlkFilterObjectInputWordlength", IntegerBound::kWordLength, name) &&
-         checkIntegerScalar(S, object.inputFractionLength, "mapBlkFilterObjectInputFractionLength", IntegerBound::kNone, name);
+  return checkIntegerScalar(S, object.inputWordLength, "mapBlkFilterObjectInputWordlength", IntegerBound::kWordLength,
+                            name) &&
+         checkIntegerScalar(S, object.inputFractionLength, "mapBlkFilterObjectInputFractionLength",
+                            IntegerBound::kNone, name);
 }
 
 bool checkFirFixptSettings(TesStruct *S, const entry::FixptSettingsLayout &layout, SettingCheck check) {

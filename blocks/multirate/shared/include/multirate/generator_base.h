@@ -38,9 +38,9 @@ class IndexWrappingGenerator : public YUtil::VELCG_Base {
   // H[start + rows], ... below count, from position r * rowLength on, where start is r, or
   // rows - 1 - r for reversedRows; the positions past count keep their zeros. r, pos and k are
   // the caller's loop, position and coefficient indices.
-  void emitPortCoefficientReorder(const CG::NumRef &P, const CG::NumRef &H, int64_t rows, int64_t rowLength, int64_t count,
-                            bool reversedRows, const CG::IdxRef &r, const CG::IdxRef &pos, const CG::IdxRef &k,
-                            const char *file, int line) {
+  void emitPortCoefficientReorder(const CG::NumRef &P, const CG::NumRef &H, int64_t rows, int64_t rowLength,
+                                  int64_t count, bool reversedRows, const CG::IdxRef &r, const CG::IdxRef &pos,
+                                  const CG::IdxRef &k, const char *file, int line) {
     beginCFor(r = int64_t(0), r < rows, ++r, file, line);
     append(pos = r * rowLength, file, line);
     if (reversedRows)
