@@ -20,9 +20,8 @@ enum : int {
 };
 }  // namespace param
 
-inline constexpr FilterObjectParams kFilterObject{param::kCoefficientSource, 3, 5, param::kFilterObjectArithmetic,
-                                                  param::kFilterObjectInputWordLength,
-                                                  param::kFilterObjectInputFractionLength};
+inline constexpr FilterObjectParams kFilterObject = coefficientPortFilterObject(param::kFilterObjectArithmetic);
+static_assert(kFilterObject.inputFractionLength == param::kFilterObjectInputFractionLength);
 
 // Algorithm codes: direct form, transposed form, and their one-tap-per-phase forms.
 enum AlgorithmCode : int { kDF = 1, kTDF = 2, kDFOneTap = 3, kTDFOneTap = 4 };

@@ -20,9 +20,8 @@ enum : int {
 };
 }  // namespace param
 
-inline constexpr FilterObjectParams kFilterObject{param::kCoefficientSource, 3, 5, param::kFilterObjectArithmetic,
-                                                  param::kFilterObjectInputWordLength,
-                                                  param::kFilterObjectInputFractionLength};
+inline constexpr FilterObjectParams kFilterObject = coefficientPortFilterObject(param::kFilterObjectArithmetic);
+static_assert(kFilterObject.inputFractionLength == param::kFilterObjectInputFractionLength);
 
 inline bool coeffsFromPort(const TesStruct *S) { return paramInt(S, param::kCoefficientSource) == 2; }
 inline bool isElementsAsChannels(const TesStruct *S) { return paramInt(S, param::kInputProcessing) != 1; }

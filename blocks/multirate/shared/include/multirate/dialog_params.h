@@ -29,6 +29,11 @@ struct FilterObjectParams {
   int source, objectSource, objectVariableSource;
   int arithmetic, inputWordLength, inputFractionLength;
 };
+// The decimator's and interpolator's: sources 3 and 5 of parameter 0, the arithmetic popup and the
+// input lengths from arithmeticParam on.
+constexpr FilterObjectParams coefficientPortFilterObject(int arithmeticParam) {
+  return {0, 3, 5, arithmeticParam, arithmeticParam + 1, arithmeticParam + 2};
+}
 // The coefficient source names a filter object.
 bool isFilterObjectSource(const TesStruct *S, const FilterObjectParams &p);
 
