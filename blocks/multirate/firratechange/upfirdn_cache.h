@@ -22,6 +22,10 @@ struct UpFIRDnCacheConfig {
   TesStruct *block;
 };
 
+// Variable-size input: this call's frame length into the configuration; false with the error
+// status set when the input changed its channel count.
+bool takeCurrentFrameLength(TesStruct *S, UpFIRDnCacheConfig *config);
+
 // The floating-point cache of the configuration's type set (dotProductIndex mod 8), bound to the buffers.
 CommonYFcnCache *createFltptUpFIRDnCache(const UpFIRDnCacheConfig &config);
 
