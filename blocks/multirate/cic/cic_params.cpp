@@ -8,22 +8,6 @@
 
 namespace cicblock {
 
-double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  if (!p || qyGetNumberOfElements(p) < 1) return 0.0;
-  return qyGetScalar(p);
-}
-
-int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
-
-bool paramEmpty(const TesStruct *S, int index) { return paramCount(S, index) < 1; }
-
 int paramCount(const TesStruct *S, int index) {
   const qyArray *p = tqGetYFcnParam(S, index);
   return p ? static_cast<int>(qyGetNumberOfElements(p)) : 0;

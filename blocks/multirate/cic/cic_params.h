@@ -1,11 +1,14 @@
 // The CIC filter block's dialog parameters and the rules every method reads from them.
 #pragma once
 
+#include <multirate/dialog_params.h>
 #include <tes.h>
 
 #include "section_lengths.h"
 
 namespace cicblock {
+
+using namespace multirate::params;
 
 namespace param {
 enum : int {
@@ -16,9 +19,6 @@ enum : int {
 };
 }
 
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
-bool paramEmpty(const TesStruct *S, int index);
 int paramCount(const TesStruct *S, int index);
 
 inline int filterType(const TesStruct *S) { return paramInt(S, param::kFilterType); }

@@ -1,5 +1,6 @@
 #include "accelerated_path.h"
 
+#include <multirate/accelerated_modes.h>
 #include <DSPTesCommon.h>
 #include <foundation/cpu_info.h>
 #include <foundation/features.h>
@@ -29,16 +30,12 @@ int featureValue() { return TSFEAT_tsFIRDecimatorHalideSimulations.state; }
 
 bool useHalideKernels(TesStruct *S) {
   if (!commonConditions(S) || outputsPerFrame(S) <= 1) return false;
-  const bool gate = (tqGetModelOptionWord(S) & 0x2000000u) != 0 || tqIsYfunInTesCG(S) ||
-                    (tqGetTesMode(S) == 2 && tqGetTesModeCompanion(S) == 3);
-  return gate && getPhaseLength(S) != 2 && featureValue() != 0;
+  return multirate::acceleratedCodeRequested(S) && getPhaseLength(S) != 2 && featureValue() != 0;
 }
 
 bool useHalideRunTimeKernels(TesStruct *S) {
   if (!commonConditions(S) || outputsPerFrame(S) < 1) return false;
-  const int mode = tqGetTesMode(S);
-  const bool gate = mode == 0 || (mode == 2 && tqGetTesModeCompanion(S) == 2);
-  return gate && !tqIsYfunInTesCG(S) && featureValue() == 1 && getPhaseLength(S) != 2;
+  return multirate::acceleratedSimulationMode(S) && featureValue() == 1 && getPhaseLength(S) != 2;
 }
 
 int getChannelsPerTask(int channels) {

@@ -5,13 +5,6 @@
 
 namespace firdecim {
 
-using multirate::BaseMsgID;
-using multirate::fragment;
-using multirate::hasError;
-using multirate::raiseError;
-using multirate::raiseErrorNumbers;
-using multirate::raiseSharedError;
-using multirate::raiseSharedSettingError;
-using multirate::warn;
+using namespace multirate::messages;
 
 }  // namespace firdecim

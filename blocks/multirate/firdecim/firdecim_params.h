@@ -3,40 +3,28 @@
 // code generator share. Nothing is cached; every reader looks at the record each time.
 #pragma once
 
+#include <multirate/dialog_params.h>
 #include <tes.h>
 
 namespace firdecim {
 
+using namespace multirate::params;
+
 namespace param {
-inline constexpr int kCount = 30;
-inline constexpr int kCoefficientSource = 0;
-inline constexpr int kCoefficients = 1;
-inline constexpr int kDecimationFactor = 2;
-inline constexpr int kRateOption = 3;
-inline constexpr int kInputProcessing = 4;
-inline constexpr int kInputOffset = 5;
-inline constexpr int kInitialConditions = 6;
-inline constexpr int kFilterStructure = 7;
-inline constexpr int kFilterObjectArithmetic = 8;
-inline constexpr int kFilterObjectInputWordLength = 9;
-inline constexpr int kFilterObjectInputFractionLength = 10;
-inline constexpr int kCoefficientMode = 15;
-inline constexpr int kProductMode = 18;
-inline constexpr int kAccumulatorMode = 21;
-inline constexpr int kOutputMode = 24;
-inline constexpr int kRoundingMode = 27;
-inline constexpr int kOverflowMode = 28;
-inline constexpr int kAllowArbitraryFrameLength = 29;
+// Positions; the fixed-point settings stand from kCoefficientMode on (multirate::firSettingsLayout).
+enum : int {
+  kCoefficientSource = 0, kCoefficients, kDecimationFactor, kRateOption, kInputProcessing, kInputOffset,
+  kInitialConditions, kFilterStructure, kFilterObjectArithmetic, kFilterObjectInputWordLength,
+  kFilterObjectInputFractionLength, kCoefficientMode = 15, kProductMode = 18, kAccumulatorMode = 21,
+  kOutputMode = 24, kRoundingMode = 27, kOverflowMode, kAllowArbitraryFrameLength, kCount
+};
 }  // namespace param
+
+inline constexpr FilterObjectParams kFilterObject = coefficientPortFilterObject(param::kFilterObjectArithmetic);
+static_assert(kFilterObject.inputFractionLength == param::kFilterObjectInputFractionLength);
 
 // Algorithm codes: direct form, transposed form, and their one-tap-per-phase forms.
 enum AlgorithmCode : int { kDF = 1, kTDF = 2, kDFOneTap = 3, kTDFOneTap = 4 };
-
-// Element 0 of a parameter as double (0 when missing or empty) and truncated to int (NaN 0,
-// saturating).
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
-bool paramEmpty(const TesStruct *S, int index);
 
 inline bool coeffsFromPort(const TesStruct *S) { return paramInt(S, param::kCoefficientSource) == 2; }
 inline int filterStructure(const TesStruct *S) { return paramInt(S, param::kFilterStructure); }
@@ -48,8 +36,6 @@ int getInputOffset(const TesStruct *S);
 // Coefficient port: its element count; otherwise the dialog vector's.
 int getNumCoefficients(TesStruct *S);
 bool areCoefficientsComplex(TesStruct *S);
-// ceil(N / D); 0 when D is not positive.
-int phaseLength(int numCoeffs, int decimFactor);
 inline int getPhaseLength(TesStruct *S) { return phaseLength(getNumCoefficients(S), getDecimationFactor(S)); }
 
 // RateOption != 1 and D != 1.
@@ -58,16 +44,12 @@ bool isMultirateProcessing(const TesStruct *S);
 inline bool isSingleRate(const TesStruct *S) { return !isMultirateProcessing(S); }
 int getFIRDecimAlgorithmCode(TesStruct *S);
 bool isArbitraryFrameLengthAllowed(const TesStruct *S);
-bool isInputVariableSize(const TesStruct *S);
 bool hasVariableFrameLength(const TesStruct *S);
 
 // Input offset brought into 0 .. D-1.
 int reducedInputOffset(const TesStruct *S);
 
-// Rows and columns of input port 0 (columns 1 when it is not oriented), and the channel count
-// and per-call samples of the input processing.
-int inputRows(TesStruct *S);
-int inputCols(TesStruct *S);
+// The channel count of the input processing.
 int numChannels(TesStruct *S);
 
 }  // namespace firdecim

@@ -3,20 +3,15 @@
 // operations, and terminate deletes both.
 #pragma once
 
+#include <multirate/run_time_cache.h>
 #include <tes.h>
 
 #include <cstdint>
 
 namespace firdecim {
 
-class MultiRateDSPYFcnCache {
+class MultiRateDSPYFcnCache : public multirate::RunTimeCache {
  public:
-  MultiRateDSPYFcnCache() = default;
-  virtual ~MultiRateDSPYFcnCache() = default;
-  MultiRateDSPYFcnCache(const MultiRateDSPYFcnCache &) = delete;
-  MultiRateDSPYFcnCache &operator=(const MultiRateDSPYFcnCache &) = delete;
-
-  virtual void outputs() = 0;
   virtual void update() = 0;
   virtual void advance() = 0;
   virtual void setFrameLengths(int inFrame, int outFrame) = 0;
@@ -43,8 +38,6 @@ struct FIRDnInstanceData {
 // The sizes and flags start derives from the record (also used by the code generator when no
 // start has run). The cache pointer is left null.
 FIRDnInstanceData instanceSizes(TesStruct *S);
-
-inline FIRDnInstanceData *instanceOf(const TesStruct *S) { return static_cast<FIRDnInstanceData *>(tqGetUserData(S)); }
 
 // The cache's constant configuration, gathered by the creation routines.
 struct CacheConfig {

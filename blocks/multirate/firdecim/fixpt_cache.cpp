@@ -14,6 +14,7 @@
 #include <DSPTesCommon.h>
 #include <entry/data_attributes.h>
 #include <fixpt_value.h>
+#include <multirate/fir_fixpt_attributes.h>
 #include <multirate/multirate_common.h>
 #include <qy.h>
 #include <zeb.h>
@@ -353,48 +354,22 @@ FIRDnFixptCache::~FIRDnFixptCache() {
 }  // namespace
 
 MultiRateDSPYFcnCache *createFixptCache(TesStruct *S, const FIRDnInstanceData &record) {
-  int prodW = 0, prodF = 0, accW = 0, accF = 0;
-  getFirDecimProductOutputWordFracLength(S, &prodW, &prodF);
-  if (hasError(S)) return nullptr;
-  getFirDecimAccumulatorWordFracLength(S, &accW, &accF);
-  if (hasError(S)) return nullptr;
-  const int overflow = entry::mapOverflowModeParam(S, kSettings);
-  const int rounding = entry::mapRoundingModeParam(S, kSettings);
+  multirate::FirFixptAttributes a;
+  if (!multirate::firFixptLengths(S, kTypeRules, &a)) return nullptr;
   const CacheConfig cfg = cacheConfig(S, record);
   const WorkLayout w = workLayout(S);
   const bool cplxOut = tqGetOutputPortComplexSignal(S, 0) == 1;
   if (hasFixedPointInput(S)) {
     // The internal types are registered with the model (the transposed states take the
     // accumulator type once more).
-    DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, prodW, prodF, kOverride);
-    DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, accW, accF, kOverride);
-    if (cfg.algorithmCode == kTDF) DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, accW, accF, kOverride);
+    multirate::registerInternalTypes(S, a);
+    if (cfg.algorithmCode == kTDF) DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, a.accW, a.accF, kOverride);
   }
-
-  DSPDataAttributesHandle inputH, coefH, outputH;
-  entry::makeInputPortDataAttributes(inputH, S, 0, "Input", prodW, prodF, accW, accF, "Product output", "Accumulator",
-                                     overflow, rounding, kSettings);
-  const DSPDataAttributesHandle accH(static_cast<unsigned>(accW), accF, static_cast<unsigned>(accW), accF,
-                                     static_cast<unsigned>(prodW), prodF, S, overflow, rounding, cplxOut, true,
-                                     "Accumulator", "Product output", "Accumulator", kOverride, true);
-  const DSPDataAttributesHandle prodH(static_cast<unsigned>(prodW), prodF, static_cast<unsigned>(accW), accF,
-                                      static_cast<unsigned>(prodW), prodF, S, overflow, rounding, false, true,
-                                      "Product", "Product output", "Accumulator", kOverride, true);
   // Coefficients: the port's type, or FILT's; output: the port's.
-  coefH = cfg.coeffsFromPort
-              ? multirate::makeMultirateDataAttributesHandle(S, tqGetInputPortDataType(S, 1),
-                                                             tqGetInputPortComplexSignal(S, 1) == 1 ? 1 : 0,
-                                                             "Coefficients", prodW, prodF, accW, accF, kSettings,
-                                                             getFirDecimProductOutputWordFracLength,
-                                                             getFirDecimAccumulatorWordFracLength)
-              : multirate::makeMultirateDataAttributesHandle(
-                    S, DSPTesCommon::GetRTPDTypeId(S, 1), DSPTesCommon::GetRTPIsComplex(S, 1) ? 1 : 0, "Coefficients",
-                    prodW, prodF, accW, accF, kSettings, getFirDecimProductOutputWordFracLength,
-                    getFirDecimAccumulatorWordFracLength);
-  outputH = multirate::makeMultirateDataAttributesHandle(
-      S, tqGetOutputPortDataType(S, 0), DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0, "Output", prodW, prodF, accW,
-      accF, kSettings, getFirDecimProductOutputWordFracLength, getFirDecimAccumulatorWordFracLength);
-  if (hasError(S)) return nullptr;
+  int coefType = 0;
+  bool coefComplex = false;
+  multirate::coefficientSource(S, cfg.coeffsFromPort, 1, &coefType, &coefComplex);
+  if (!multirate::makeFirFixptHandles(S, kTypeRules, cplxOut, coefType, coefComplex, &a)) return nullptr;
 
   std::vector<std::unique_ptr<Fixpt>> owned;
   auto bind = [&](const DSPDataAttributesHandle &h, const void *data, int count) {
@@ -414,20 +389,20 @@ MultiRateDSPYFcnCache *createFixptCache(TesStruct *S, const FIRDnInstanceData &r
   };
 
   FixptViews v;
-  v.sums = dwork(accH, w.sums);
-  v.tapAccums = scalar(accH);
-  v.accumScratch = scalar(accH);
-  if (cfg.algorithmCode == kDF) v.dfStates = dwork(inputH, w.statesBuff);
-  if (cfg.algorithmCode == kTDF) v.tdfStates = dwork(accH, w.statesBuff);
-  v.input = bind(inputH, tqGetInputPortSignal(S, 0), tqGetInputPortWidth(S, 0));
-  v.output = bindMutable(outputH, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));
-  v.workOutput = cfg.multirate ? dwork(outputH, w.outBuff) : v.output;
+  v.sums = dwork(a.accumulator, w.sums);
+  v.tapAccums = scalar(a.accumulator);
+  v.accumScratch = scalar(a.accumulator);
+  if (cfg.algorithmCode == kDF) v.dfStates = dwork(a.input, w.statesBuff);
+  if (cfg.algorithmCode == kTDF) v.tdfStates = dwork(a.accumulator, w.statesBuff);
+  v.input = bind(a.input, tqGetInputPortSignal(S, 0), tqGetInputPortWidth(S, 0));
+  v.output = bindMutable(a.output, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));
+  v.workOutput = cfg.multirate ? dwork(a.output, w.outBuff) : v.output;
   if (cfg.coeffsFromPort) {
-    v.coeffSource = bind(coefH, tqGetInputPortSignal(S, 1), cfg.numCoeffs);
-    v.coeffs = dwork(coefH, w.polyphaseBuffer);
+    v.coeffSource = bind(a.coefficients, tqGetInputPortSignal(S, 1), cfg.numCoeffs);
+    v.coeffs = dwork(a.coefficients, w.polyphaseBuffer);
     for (int i = 0; i < tqGetDWorkWidth(S, w.polyphaseBuffer); ++i) (*v.coeffs)[i] = static_cast<int64_t>(0);
   } else {
-    v.coeffs = bindMutable(coefH, DSPTesCommon::GetRTPDataPtr(S, 1), DSPTesCommon::GetRTPNumElements(S, 1));
+    v.coeffs = bindMutable(a.coefficients, DSPTesCommon::GetRTPDataPtr(S, 1), DSPTesCommon::GetRTPNumElements(S, 1));
   }
   auto intWork = [&](int index) { return index >= 0 ? static_cast<int32_t *>(tqGetDWork(S, index)) : nullptr; };
   v.phaseIdx = intWork(w.phaseIdx);
@@ -436,8 +411,7 @@ MultiRateDSPYFcnCache *createFixptCache(TesStruct *S, const FIRDnInstanceData &r
   v.outIdx = intWork(w.outIdx);
   if (hasError(S)) return nullptr;
 
-  const DSPDataAttributesHandle *handles[4] = {&coefH, &prodH, &accH, &outputH};
-  multirate::registerCompiledTypes(S, handles);
+  multirate::registerCompiledTypes(S, a);
   return new FIRDnFixptCache(std::move(owned), v, cfg);
 }
 

@@ -187,7 +187,7 @@ void mdlInitializeConditions(TesStruct *S) {
 }
 
 void mdlOutputs(TesStruct *S, int tid) {
-  FIRDnInstanceData *r = instanceOf(S);
+  FIRDnInstanceData *r = multirate::instanceRecord<FIRDnInstanceData>(S);
   if (!r || !r->cache) return;
   MultiRateDSPYFcnCache *cache = r->cache;
   if (r->singleRateInEffect) {
@@ -209,19 +209,13 @@ void mdlOutputs(TesStruct *S, int tid) {
 
 void mdlUpdate(TesStruct *S, int tid) {
   if (isFrameBased(S)) return;
-  FIRDnInstanceData *r = instanceOf(S);
+  FIRDnInstanceData *r = multirate::instanceRecord<FIRDnInstanceData>(S);
   if (!r || !r->cache) return;
   if (r->singleRateInEffect) return r->cache->advance();
   if (tid == -2 || !inputRateHit(S, tid)) return;
   r->cache->advance();
 }
 
-void mdlTerminate(TesStruct *S) {
-  FIRDnInstanceData *r = instanceOf(S);
-  if (!r) return;
-  delete r->cache;
-  tsFree(r);
-  tqSetUserData(S, nullptr);
-}
+void mdlTerminate(TesStruct *S) { multirate::releaseInstanceRecord<FIRDnInstanceData>(S); }
 
 }  // namespace firdecim

@@ -4,6 +4,7 @@
 #include <DSPTesCommon.h>
 #include <entry/service_accessors.h>
 #include <multirate/multirate_common.h>
+#include <multirate/work_widths.h>
 #include <qy.h>
 
 #include <vector>
@@ -21,53 +22,27 @@ namespace {
 
 using namespace DSPTesCommon;
 
-constexpr int kInt32 = 6;
+using multirate::kInt32Type;
 
 // The dialog coefficients (natural order) as D rows of m: direct form row r holds
 // h[(D-1-r) + t*D], the transposed form h[r + t*D]; zeros beyond N. Complex data as all real
 // parts, then all imaginary parts.
 std::vector<double> polyphaseFILT(TesStruct *S, int *count, bool *isComplex) {
-  const qyArray *h = tqGetYFcnParam(S, param::kCoefficients);
   const int N = getNumCoefficients(S), D = getDecimationFactor(S), m = phaseLength(N, D);
   const bool direct = filterStructure(S) == 1;
-  *isComplex = h && qyIsComplex(h);
   *count = D * m;
-  // D rows of m: a huge decimation factor is refused by the model's memory limit, not tried.
-  const long long elements = static_cast<long long>(D) * m * (*isComplex ? 2 : 1);
-  if (!tes::reserveModelMemory(S, elements * static_cast<long long>(sizeof(double)), "its polyphase coefficients"))
-    return {};
-  std::vector<double> v(static_cast<size_t>(elements), 0.0);
-  BaseMsgID name;
-  dspParam p(S, PRODUCT_PREFIX_DSP, param::kCoefficients, fragment(name, "mapBlkFIRFilterCoefficients"));
-  if (hasError(S)) return v;
+  multirate::DialogCoefficients h(S, param::kCoefficients, *count);
+  *isComplex = h.isComplex();
+  if (!h.ready()) return h.release();
   for (int r = 0; r < D; ++r)
     for (int t = 0; t < m; ++t) {
       const long long k = (direct ? D - 1 - r : r) + static_cast<long long>(t) * D;
-      if (k >= N) continue;
-      v[static_cast<size_t>(r) * m + t] = p.getRealValueAsDouble(static_cast<int>(k));
-      if (*isComplex) v[static_cast<size_t>(D) * m + static_cast<size_t>(r) * m + t] = p.getImagValueAsDouble(static_cast<int>(k));
+      if (k < N) h.take(static_cast<size_t>(r) * m + t, static_cast<int>(k));
     }
-  return v;
+  return h.release();
 }
 
-bool registerFILT(TesStruct *S) {
-  const int type = getCoefficientDataTypeId(S);
-  if (hasError(S)) return false;
-  int count = 0;
-  bool isComplex = false;
-  const std::vector<double> data = polyphaseFILT(S, &count, &isComplex);
-  if (hasError(S)) return false;
-  const int dims[] = {count, 1};
-  const int dialog[] = {param::kCoefficients};
-  return ConvertDTypeAndCreateRTP(S, data.data(), 2, dims, 0, isComplex ? 1 : 0, 1, "FILT", type, 0, false, 1, dialog);
-}
-
-struct WorkVector {
-  const char *name;
-  int width;
-  int type;
-  int complexity;
-};
+using multirate::WorkVector;
 
 }  // namespace
 
@@ -107,47 +82,18 @@ void mdlSetWorkWidths(TesStruct *S) {
   const int rows = inputRows(S), cols = inputCols(S);
   const int nChans = numChannels(S);
   const int inFrame = frame ? rows : 1;
-  if (S->hooked) {
-    unsigned char frameByte = frame ? 1 : 0;
-    entry::service::send(S, tes::kSvcFrameBasedHint, 0, &frameByte);
-  }
+  multirate::sendFrameBasedHint(S, frame);
   if (paramInt(S, param::kRateOption) == 1 && rows >= 0 && D > 0 && !hasVariableFrameLength(S) &&
       rows != D * tqGetOutputPortDimensions(S, 0)[0])
     raiseError(S, "inFrameSizDecMltArbErr");
-  const int source = paramInt(S, param::kCoefficientSource);
-  if (isInputPortFixpt(S, 0) && (source == 3 || source == 5) &&
-      multirate::getFilterObjectArithmetic(S, param::kFilterObjectArithmetic) == 2) {
-    const int wl = multirate::getFilterObjectInputWordLength(S, param::kFilterObjectInputWordLength);
-    const int fl = multirate::getFilterObjectInputFractionLength(S, param::kFilterObjectInputFractionLength);
-    if (hasError(S)) return;
-    if (dspGetInputPortWordLength(S, 0) != wl)
-      return raiseErrorNumbers(S, "inFltWdLenMismatch", wl, fl, dspGetInputPortWordLength(S, 0));
-    if (dspGetInputPortFracLength(S, 0) != fl)
-      return raiseErrorNumbers(S, "inFltFraLenMismatch", wl, fl, dspGetInputPortFracLength(S, 0));
-  }
+  if (!multirate::checkFilterObjectInput(S, kFilterObject)) return;
 
   // Run-time parameters: IC at 0, FILT at 1 (dialog coefficients only).
   const bool fromPort = coeffsFromPort(S);
-  if (!tqSetNumRunTimeParams(S, fromPort ? 1 : 2)) return raiseSharedError(S, "rtpAllocFailed");
-  if (!fromPort && !registerFILT(S)) {
-    if (!hasError(S)) raiseSharedError(S, "rtpAllocFailed");
+  if (!multirate::registerFirRunTimeParams(S, fromPort, param::kInitialConditions, {"FILT", polyphaseFILT, {2, 11, 12}},
+                                           kTypeRules))
     return;
-  }
-  if (!fromPort) {
-    int indices[3] = {2, 11, 12};  // the coefficients' design-range record
-    entry::service::send(S, tes::kSvcMinMaxPrmIndices, 1, indices);
-  }
-  {
-    dspParam ic(S, param::kInitialConditions, "Initial condition");
-    if (hasError(S)) return;
-    if (tqGetOutputPortComplexSignal(S, 0) != 1 && ic.isComplex()) return raiseError(S, "cpxOutBufInitCondNotAllow");
-  }
   const int outType = tqGetOutputPortDataType(S, 0);
-  const int outComplex = tqGetOutputPortComplexSignal(S, 0) == 1 ? 1 : 0;
-  if (!tqRegDlgParamAsRunTimeParamFull(S, param::kInitialConditions, 0, "IC", outType, outComplex)) {
-    if (!hasError(S)) raiseSharedError(S, "rtpAllocFailed");
-    return;
-  }
 
   // Work vectors, in the positions of workLayout.
   const WorkLayout w = workLayout(S);
@@ -156,52 +102,36 @@ void mdlSetWorkWidths(TesStruct *S) {
   const int cplxIn = tqGetInputPortComplexSignal(S, 0) == 1 ? 1 : 0;
   const int cplxCoef = areCoefficientsComplex(S) ? 1 : 0;
   const int cplxOut = cplxIn || cplxCoef ? 1 : 0;
-  const int accType = getAccumulatorDataTypeId(S);
+  const int accType = multirate::accumulatorDataTypeId(S, kTypeRules);
   if (hasError(S)) return;
   const int coefType = fromPort ? tqGetInputPortDataType(S, 1) : GetRTPDTypeId(S, 1);
   std::vector<WorkVector> v(static_cast<size_t>(w.count));
-  v[w.phaseIdx] = {"PhaseIdx", 1, kInt32, 0};
+  v[w.phaseIdx] = {"PhaseIdx", 1, kInt32Type, 0};
   const int sumsWidth = !frame ? D * m * nChans : (direct ? nChans : m * nChans);
   v[w.sums] = {"Sums", sumsWidth, accType, cplxOut};
-  if (w.coeffIdx >= 0) v[w.coeffIdx] = {"CoeffIdx", 1, kInt32, 0};
+  if (w.coeffIdx >= 0) v[w.coeffIdx] = {"CoeffIdx", 1, kInt32Type, 0};
   if (w.statesBuff >= 0) {
     if (direct)
       v[w.statesBuff] = {"StatesBuff", D * (m - 1) * nChans, inType, cplxIn};
     else
       v[w.statesBuff] = {"StatesBuff", (m - 1) * nChans, hasFixedPointInput(S) ? accType : outType, cplxOut};
   }
-  if (w.tapDelayIndex >= 0) v[w.tapDelayIndex] = {"TapDelayIndex", 1, kInt32, 0};
-  if (w.outIdx >= 0) v[w.outIdx] = {"OutIdx", 1, kInt32, 0};
+  if (w.tapDelayIndex >= 0) v[w.tapDelayIndex] = {"TapDelayIndex", 1, kInt32Type, 0};
+  if (w.outIdx >= 0) v[w.outIdx] = {"OutIdx", 1, kInt32Type, 0};
   if (w.outBuff >= 0) v[w.outBuff] = {"OutBuff", rows * cols * (inFrame != 1 || D <= 1 ? 2 : 1), outType, cplxOut};
   if (w.polyphaseBuffer >= 0) v[w.polyphaseBuffer] = {"PolyphaseBuffer", D * m, tqGetInputPortDataType(S, 1), cplxCoef};
   if (w.contextBuffer >= 0) {
     v[w.contextBuffer] = {"ContextBuffer", (2 * D * m - 2) * nChans, inType, cplxIn};
     v[w.flippedCoeffs] = {"flippedPolyphaseCoeff", D * m, coefType, cplxCoef};
-    v[w.polyphaseSelector] = {"polyphaseSelector", D, kInt32, 0};
+    v[w.polyphaseSelector] = {"polyphaseSelector", D, kInt32Type, 0};
   }
-  if (!tqSetNumDWork(S, w.count)) return;
-  for (int i = 0; i < w.count; ++i) {
-    tqSetDWorkWidth(S, i, v[i].width);
-    tqSetDWorkDataType(S, i, v[i].type);
-    tqSetDWorkComplexSignal(S, i, v[i].complexity);
-    tqSetDWorkName(S, i, v[i].name);
-    tqSetDWorkUsageType(S, i, v[i].type < 9 ? 1 : 0);
-  }
+  if (!multirate::setWorkVectors(S, v.data(), w.count, 1)) return;
   if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
   entry::service::send(S, tes::kSvcOutputSizeRuleMode, 1, nullptr);
   if (S->delayField == -1 && frame && isSingleRate(S)) S->delayField = D * (m - 1);
   simulationThroughCodeHint(S, N);
 }
 
-void mdlProcessParameters(TesStruct *S) {
-  if (coeffsFromPort(S) || tqGetNumRunTimeParams(S) < 2) return;
-  int count = 0;
-  bool isComplex = false;
-  const std::vector<double> data = polyphaseFILT(S, &count, &isComplex);
-  if (hasError(S)) return;
-  if (count != GetRTPNumElements(S, 1) || isComplex != GetRTPIsComplex(S, 1))
-    return raiseError(S, "polyPhCoefWrongNum");
-  ConvertDTypeAndUpdateRTP(S, 1, data.data(), 0, 0);
-}
+void mdlProcessParameters(TesStruct *S) { multirate::updateCoefficientRtp(S, coeffsFromPort(S), polyphaseFILT); }
 
 }  // namespace firdecim

@@ -1,5 +1,6 @@
 #include "accelerated_path.h"
 
+#include <multirate/accelerated_modes.h>
 #include <DSPTesCommon.h>
 #include <foundation/features.h>
 
@@ -17,14 +18,11 @@ bool commonConditions(TesStruct *S) {
 
 bool useAcceleratedSimulation(TesStruct *S) {
   if (!commonConditions(S)) return false;
-  return (tqGetModelOptionWord(S) & 0x2000000u) != 0 || tqIsYfunInTesCG(S) ||
-         (tqGetTesMode(S) == 2 && tqGetTesModeCompanion(S) == 3);
+  return multirate::acceleratedCodeRequested(S);
 }
 
 bool useAcceleratedKernels(TesStruct *S) {
-  if (!commonConditions(S) || tqIsYfunInTesCG(S)) return false;
-  const int mode = tqGetTesMode(S);
-  return (mode == 0 || (mode == 2 && tqGetTesModeCompanion(S) == 2)) &&
+  return commonConditions(S) && multirate::acceleratedSimulationMode(S) &&
          TSFEAT_tsFIRInterpolatorHalideSimulations.state == 1;
 }
 

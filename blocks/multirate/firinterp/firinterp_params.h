@@ -3,34 +3,25 @@
 // generator share. Nothing is cached; every reader looks at the record each time.
 #pragma once
 
+#include <multirate/dialog_params.h>
 #include <tes.h>
 
 namespace firinterp {
 
+using namespace multirate::params;
+
 namespace param {
-inline constexpr int kCount = 28;
-inline constexpr int kCoefficientSource = 0;
-inline constexpr int kCoefficients = 1;
-inline constexpr int kInterpolationFactor = 2;
-inline constexpr int kRateOption = 3;
-inline constexpr int kInputProcessing = 4;
-inline constexpr int kInitialConditions = 5;
-inline constexpr int kFilterObjectArithmetic = 6;
-inline constexpr int kFilterObjectInputWordLength = 7;
-inline constexpr int kFilterObjectInputFractionLength = 8;
-inline constexpr int kCoefficientMode = 13;
-inline constexpr int kProductMode = 16;
-inline constexpr int kAccumulatorMode = 19;
-inline constexpr int kOutputMode = 22;
-inline constexpr int kRoundingMode = 25;
-inline constexpr int kOverflowMode = 26;
-inline constexpr int kMultithreading = 27;
+// Positions; the fixed-point settings stand from kCoefficientMode on (multirate::firSettingsLayout).
+enum : int {
+  kCoefficientSource = 0, kCoefficients, kInterpolationFactor, kRateOption, kInputProcessing,
+  kInitialConditions, kFilterObjectArithmetic, kFilterObjectInputWordLength,
+  kFilterObjectInputFractionLength, kCoefficientMode = 13, kProductMode = 16, kAccumulatorMode = 19,
+  kOutputMode = 22, kRoundingMode = 25, kOverflowMode, kMultithreading, kCount
+};
 }  // namespace param
 
-// Element 0 of a parameter as double (0 when missing or empty) and truncated to int (NaN 0,
-// saturating).
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
+inline constexpr FilterObjectParams kFilterObject = coefficientPortFilterObject(param::kFilterObjectArithmetic);
+static_assert(kFilterObject.inputFractionLength == param::kFilterObjectInputFractionLength);
 
 inline bool coeffsFromPort(const TesStruct *S) { return paramInt(S, param::kCoefficientSource) == 2; }
 inline bool isElementsAsChannels(const TesStruct *S) { return paramInt(S, param::kInputProcessing) != 1; }
@@ -40,18 +31,12 @@ inline bool isSingleRateFrameMode(const TesStruct *S) { return !isElementsAsChan
 int getInterpolationFactor(const TesStruct *S);
 // Coefficient port: its element count; otherwise the dialog vector's.
 int getNumCoefficients(TesStruct *S);
-// ceil(N / L); 0 when either is not positive.
-int phaseLength(int numCoeffs, int interpFactor);
 inline int getInterpPhaseLength(TesStruct *S) { return phaseLength(getNumCoefficients(S), getInterpolationFactor(S)); }
 bool areCoefficientsComplex(TesStruct *S);
 // Rate option 2 and L != 1: the output passes through the double buffer.
 bool isMultirate(const TesStruct *S);
-bool isInputVariableSize(const TesStruct *S);
 
-// Rows and columns of input port 0 (columns 1 when it is not oriented), and the channels and
-// per-step samples of the input processing.
-int inputRows(TesStruct *S);
-int inputCols(TesStruct *S);
+// The channels and per-step samples of the input processing.
 int numChannels(TesStruct *S);
 int frameSize(TesStruct *S);
 

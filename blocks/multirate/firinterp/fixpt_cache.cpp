@@ -11,6 +11,7 @@
 #include <entry/fixpt_settings.h>
 #include <fixpt_value.h>
 #include <multirate/block_messages.h>
+#include <multirate/fir_fixpt_attributes.h>
 #include <multirate/multirate_common.h>
 
 #include <algorithm>
@@ -31,7 +32,6 @@ using DSPFixpt::Fixpt;
 using DSPFixpt::FixptFactory;
 using multirate::hasError;
 
-constexpr int kOverride = 2;
 
 class UpFIRFixptCache final : public TunableUpFIRYFcnCache {
  public:
@@ -187,42 +187,18 @@ class UpFIRFixptCache final : public TunableUpFIRYFcnCache {
 }  // namespace
 
 TunableUpFIRYFcnCache *createUpFIRCacheFixpt(TesStruct *S, const UpFIRBlockData &data) {
-  int prodW = 0, prodF = 0, accW = 0, accF = 0;
-  getProductOutputWordFracLength(S, &prodW, &prodF);
-  if (hasError(S)) return nullptr;
-  getAccumulatorWordFracLength(S, &accW, &accF);
-  if (hasError(S)) return nullptr;
-  DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, prodW, prodF, kOverride);
-  DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, accW, accF, kOverride);
-  const int overflow = entry::mapOverflowModeParam(S, kSettings);
-  const int rounding = entry::mapRoundingModeParam(S, kSettings);
+  multirate::FirFixptAttributes a;
+  if (!multirate::firFixptLengths(S, kTypeRules, &a)) return nullptr;
+  multirate::registerInternalTypes(S, a);
   const bool fromPort = coeffsFromPort(S);
   const bool cplxAcc = tqGetInputPortComplexSignal(S, 0) == 1 || areCoefficientsComplex(S);
-
-  DSPDataAttributesHandle inputH;
-  entry::makeInputPortDataAttributes(inputH, S, 0, "Input", prodW, prodF, accW, accF, "Product output", "Accumulator",
-                                     overflow, rounding, kSettings);
-  const DSPDataAttributesHandle accH(static_cast<unsigned>(accW), accF, static_cast<unsigned>(accW), accF,
-                                     static_cast<unsigned>(prodW), prodF, S, overflow, rounding, cplxAcc, true,
-                                     "Accumulator", "Product output", "Accumulator", kOverride, true);
-  const DSPDataAttributesHandle prodH(static_cast<unsigned>(prodW), prodF, static_cast<unsigned>(accW), accF,
-                                      static_cast<unsigned>(prodW), prodF, S, overflow, rounding, false, true,
-                                      "Product", "Product output", "Accumulator", kOverride, true);
-  const DSPDataAttributesHandle coefH =
-      fromPort ? multirate::makeMultirateDataAttributesHandle(
-                     S, tqGetInputPortDataType(S, 1), tqGetInputPortComplexSignal(S, 1) == 1 ? 1 : 0, "Coefficients",
-                     prodW, prodF, accW, accF, kSettings, getProductOutputWordFracLength, getAccumulatorWordFracLength)
-               : multirate::makeMultirateDataAttributesHandle(
-                     S, DSPTesCommon::GetRTPDTypeId(S, 1), DSPTesCommon::GetRTPIsComplex(S, 1) ? 1 : 0,
-                     "Coefficients", prodW, prodF, accW, accF, kSettings, getProductOutputWordFracLength,
-                     getAccumulatorWordFracLength);
-  const DSPDataAttributesHandle outputH = multirate::makeMultirateDataAttributesHandle(
-      S, tqGetOutputPortDataType(S, 0), DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0, "Output", prodW, prodF, accW,
-      accF, kSettings, getProductOutputWordFracLength, getAccumulatorWordFracLength);
-  if (hasError(S)) return nullptr;
-  const DSPDataAttributesHandle *handles[4] = {&coefH, &prodH, &accH, &outputH};
-  multirate::registerCompiledTypes(S, handles);
-  return new UpFIRFixptCache(data, fromPort, isElementsAsChannels(S), inputH, coefH, accH, outputH);
+  int coefType = 0;
+  bool coefComplex = false;
+  multirate::coefficientSource(S, fromPort, 1, &coefType, &coefComplex);
+  if (!multirate::makeFirFixptHandles(S, kTypeRules, cplxAcc, coefType, coefComplex, &a)) return nullptr;
+  multirate::registerCompiledTypes(S, a);
+  return new UpFIRFixptCache(data, fromPort, isElementsAsChannels(S), a.input, a.coefficients, a.accumulator,
+                             a.output);
 }
 
 }  // namespace firinterp

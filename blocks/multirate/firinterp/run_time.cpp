@@ -59,7 +59,7 @@ int readOutBuffRows(const unsigned char *outBuff, unsigned char *output, int32_t
 }
 
 void mdlInitializeConditions(TesStruct *S) {
-  const UpFIRBlockData *r = blockDataOf(S);
+  const UpFIRBlockData *r = multirate::instanceRecord<UpFIRBlockData>(S);
   if (!r) return;
   const WorkLayout w = workLayout(S);
   if (w.tapDelayIndex >= 0) *static_cast<int32_t *>(tqGetDWork(S, w.tapDelayIndex)) = 0;
@@ -87,13 +87,13 @@ void mdlInitializeConditions(TesStruct *S) {
 }
 
 void mdlStart(TesStruct *S) {
-  UpFIRBlockData *r = blockDataOf(S);
+  UpFIRBlockData *r = multirate::instanceRecord<UpFIRBlockData>(S);
   if (!r || !r->cache) return;
   if (!r->cache->refresh(S)) raiseSharedError(S, "memoryAllocationFailed");
 }
 
 void mdlOutputs(TesStruct *S, int tid) {
-  UpFIRBlockData *r = blockDataOf(S);
+  UpFIRBlockData *r = multirate::instanceRecord<UpFIRBlockData>(S);
   if (!r || !r->cache) return;
   if (multirateOperation(S)) {
     if (tid == -2) return;
@@ -123,19 +123,13 @@ void mdlOutputs(TesStruct *S, int tid) {
 }
 
 void mdlUpdate(TesStruct *S, int tid) {
-  UpFIRBlockData *r = blockDataOf(S);
+  UpFIRBlockData *r = multirate::instanceRecord<UpFIRBlockData>(S);
   if (!r || !r->cache) return;
   if (!multirateOperation(S)) return r->cache->update();
   if (tid == -2 || !portRateHit(S, tqGetInputPortSampleTimeIndex(S, 0), tid)) return;
   r->cache->update();
 }
 
-void mdlTerminate(TesStruct *S) {
-  UpFIRBlockData *r = blockDataOf(S);
-  if (!r) return;
-  delete r->cache;
-  tsFree(r);
-  tqSetUserData(S, nullptr);
-}
+void mdlTerminate(TesStruct *S) { multirate::releaseInstanceRecord<UpFIRBlockData>(S); }
 
 }  // namespace firinterp

@@ -3,22 +3,17 @@
 // (refresh), the block methods drive it through the root's operations, and terminate deletes both.
 #pragma once
 
+#include <multirate/run_time_cache.h>
 #include <tes.h>
 
 #include <cstdint>
 
 namespace firinterp {
 
-class TunableUpFIRYFcnCache {
+// outputs(): one input step, F*L outputs per channel into the output port or the half of
+// OutBuff named by wrtBufIdx (then toggled).
+class TunableUpFIRYFcnCache : public multirate::RunTimeCache {
  public:
-  TunableUpFIRYFcnCache() = default;
-  virtual ~TunableUpFIRYFcnCache() = default;
-  TunableUpFIRYFcnCache(const TunableUpFIRYFcnCache &) = delete;
-  TunableUpFIRYFcnCache &operator=(const TunableUpFIRYFcnCache &) = delete;
-
-  // One input step: F*L outputs per channel into the output port or the half of OutBuff named
-  // by wrtBufIdx (then toggled).
-  virtual void outputs() = 0;
   // Sample path: the step's input enters the tap delay line.
   virtual void update() = 0;
   // Binds the buffers of the current run; false when the scratch cannot be had.
@@ -49,8 +44,6 @@ struct UpFIRBlockData {
 
 // The sizes and flags of the record from the settled ports (cache left null).
 UpFIRBlockData blockData(TesStruct *S);
-
-inline UpFIRBlockData *blockDataOf(const TesStruct *S) { return static_cast<UpFIRBlockData *>(tqGetUserData(S)); }
 
 // The floating-point cache of a type index 4*single + 2*complex input + complex coefficients.
 TunableUpFIRYFcnCache *createUpFIRCacheFltpt(TesStruct *S, const UpFIRBlockData &data, int typeIndex);

@@ -6,6 +6,7 @@
 #include <entry/fixpt_settings.h>
 #include <multirate/block_messages.h>
 #include <multirate/multirate_common.h>
+#include <multirate/work_widths.h>
 #include <qy.h>
 
 #include <vector>
@@ -22,58 +23,26 @@ namespace firinterp {
 namespace {
 
 using namespace DSPTesCommon;
-using multirate::BaseMsgID;
-using multirate::fragment;
-using multirate::hasError;
-using multirate::raiseError;
-using multirate::raiseErrorNumbers;
-using multirate::raiseSharedError;
+using namespace multirate::messages;
 
-constexpr int kUint8 = 3, kInt32 = 6, kBoolean = 8;
+using multirate::kBooleanType;
+using multirate::kInt32Type;
+using multirate::kUint8Type;
 
 // The dialog coefficients (already phase after phase) padded with zeros to L*P, so that the
 // kernels' L*P reads stay inside the parameter whatever N is. Complex data as all real parts,
 // then all imaginary parts.
 std::vector<double> polyphaseCoefficients(TesStruct *S, int *count, bool *isComplex) {
-  const qyArray *h = tqGetYFcnParam(S, param::kCoefficients);
-  const int N = getNumCoefficients(S), L = getInterpolationFactor(S), P = phaseLength(N, L);
-  *isComplex = h && qyIsComplex(h);
-  *count = L * P;
-  // L phases of P: a huge interpolation factor is refused by the model's memory limit, not tried.
-  const long long elements = static_cast<long long>(L) * P * (*isComplex ? 2 : 1);
-  if (!tes::reserveModelMemory(S, elements * static_cast<long long>(sizeof(double)), "its polyphase coefficients"))
-    return {};
-  std::vector<double> v(static_cast<size_t>(elements), 0.0);
-  BaseMsgID name;
-  dspParam p(S, PRODUCT_PREFIX_DSP, param::kCoefficients, fragment(name, "mapBlkFIRFilterCoefficients"));
-  if (hasError(S)) return v;
-  for (int k = 0; k < N; ++k) {
-    v[static_cast<size_t>(k)] = p.getRealValueAsDouble(k);
-    if (*isComplex) v[static_cast<size_t>(L) * P + k] = p.getImagValueAsDouble(k);
-  }
-  return v;
+  const int N = getNumCoefficients(S), L = getInterpolationFactor(S);
+  *count = L * phaseLength(N, L);
+  multirate::DialogCoefficients h(S, param::kCoefficients, *count);
+  *isComplex = h.isComplex();
+  if (h.ready())
+    for (int k = 0; k < N; ++k) h.take(static_cast<size_t>(k), k);
+  return h.release();
 }
 
-bool registerCoefficients(TesStruct *S) {
-  const int type = getCoefficientDataTypeId(S);
-  if (hasError(S)) return false;
-  int count = 0;
-  bool isComplex = false;
-  const std::vector<double> data = polyphaseCoefficients(S, &count, &isComplex);
-  if (hasError(S)) return false;
-  const int dims[] = {count, 1};
-  const int dialog[] = {param::kCoefficients};
-  return ConvertDTypeAndCreateRTP(S, data.data(), 2, dims, 0, isComplex ? 1 : 0, 1, "FILTER_COEFF", type, 0, false, 1,
-                                  dialog);
-}
-
-struct WorkVector {
-  const char *name;
-  int width;
-  int type;
-  int complexity;
-  int usage;
-};
+using multirate::WorkVector;
 
 }  // namespace
 
@@ -129,43 +98,15 @@ void mdlSetWorkWidths(TesStruct *S) {
   // No coefficients (a zero-width port) leave no phase: nothing below could be sized.
   if (N < 1 || L < 1) return raiseError(S, "polyPhCoefWrongNum");
   const int P = phaseLength(N, L);
-  if (S->hooked) {
-    unsigned char columns = isElementsAsChannels(S) ? 0 : 1;
-    entry::service::send(S, tes::kSvcFrameBasedHint, 0, &columns);
-  }
-  const int source = paramInt(S, param::kCoefficientSource);
-  if (isInputPortFixpt(S, 0) && (source == 3 || source == 5) &&
-      multirate::getFilterObjectArithmetic(S, param::kFilterObjectArithmetic) == 2) {
-    const int wl = multirate::getFilterObjectInputWordLength(S, param::kFilterObjectInputWordLength);
-    const int fl = multirate::getFilterObjectInputFractionLength(S, param::kFilterObjectInputFractionLength);
-    if (hasError(S)) return;
-    if (dspGetInputPortWordLength(S, 0) != wl)
-      return raiseErrorNumbers(S, "inFltWdLenMismatch", wl, fl, dspGetInputPortWordLength(S, 0));
-    if (dspGetInputPortFracLength(S, 0) != fl)
-      return raiseErrorNumbers(S, "inFltFraLenMismatch", wl, fl, dspGetInputPortFracLength(S, 0));
-  }
+  multirate::sendFrameBasedHint(S, !isElementsAsChannels(S));
+  if (!multirate::checkFilterObjectInput(S, kFilterObject)) return;
 
+  // Run-time parameters: IC at 0, FILTER_COEFF at 1 (dialog coefficients only).
   const bool fromPort = coeffsFromPort(S);
-  if (!tqSetNumRunTimeParams(S, fromPort ? 1 : 2)) return raiseSharedError(S, "rtpAllocFailed");
-  if (!fromPort && !registerCoefficients(S)) {
-    if (!hasError(S)) raiseSharedError(S, "rtpAllocFailed");
+  if (!multirate::registerFirRunTimeParams(S, fromPort, param::kInitialConditions,
+                                           {"FILTER_COEFF", polyphaseCoefficients, {2, 9, 10}}, kTypeRules))
     return;
-  }
-  if (!fromPort) {
-    int indices[3] = {2, 9, 10};  // the coefficients' design-range record
-    entry::service::send(S, tes::kSvcMinMaxPrmIndices, 1, indices);
-  }
-  {
-    dspParam ic(S, param::kInitialConditions, "Initial condition");
-    if (hasError(S)) return;
-    if (tqGetOutputPortComplexSignal(S, 0) != 1 && ic.isComplex()) return raiseError(S, "cpxOutBufInitCondNotAllow");
-  }
   const int outType = tqGetOutputPortDataType(S, 0);
-  const int cplxOut = tqGetOutputPortComplexSignal(S, 0) == 1 ? 1 : 0;
-  if (!tqRegDlgParamAsRunTimeParamFull(S, param::kInitialConditions, 0, "IC", outType, cplxOut)) {
-    if (!hasError(S)) raiseSharedError(S, "rtpAllocFailed");
-    return;
-  }
 
   const WorkLayout w = workLayout(S);
   const int inType = tqGetInputPortDataType(S, 0);
@@ -180,26 +121,19 @@ void mdlSetWorkWidths(TesStruct *S) {
     if (index >= 0) v[static_cast<size_t>(index)] = wv;
   };
   set(w.outBuff, {"OutBuff", 2 * inWidth * L, outType, cplxIn || cplxCoef ? 1 : 0, 0});
-  set(w.readIdx, {"ReadIdx", 1, kInt32, 0, 0});
-  set(w.wrtBufIdx, {"wrtBufIdx", 1, kBoolean, 0, 0});
+  set(w.readIdx, {"ReadIdx", 1, kInt32Type, 0, 0});
+  set(w.wrtBufIdx, {"wrtBufIdx", 1, kBooleanType, 0, 0});
   set(w.tapDelayBuff, {"TapDelayBuff", (P - 1) * nChans, inType, cplxIn, inType <= 8 ? 2 : 1});
-  set(w.tapDelayIndex, {"TapDelayIndex", 1, kInt32, 0, 2});
+  set(w.tapDelayIndex, {"TapDelayIndex", 1, kInt32Type, 0, 2});
   set(w.polyphaseBuffer, {"PolyphaseBuffer", L * P, fromPort ? tqGetInputPortDataType(S, 1) : coefType, cplxCoef, 1});
   set(w.revCoef, {"REVCOEF_DWORK", K, coefType, cplxCoef, 0});
   set(w.transCoef, {"TRANSCOEF_DWORK", 2 * K, coefType, cplxCoef, 0});
   set(w.revTransCoef, {"REVTRANSCOEF_DWORK", 2 * K, coefType, cplxCoef, 0});
   set(w.contextBuffer, {"ContextBuffer", (P - 1) * nChans, inType, cplxIn, 1});
-  set(w.grainSize, {"HalideTBBGrainSize", 1, kInt32, 0, 0});
+  set(w.grainSize, {"HalideTBBGrainSize", 1, kInt32Type, 0, 0});
   set(w.flippedCoeffs, {"flippedPolyphaseCoeff", P * L, coefType, cplxCoef, 0});
-  set(w.interpolatorLib, {"FIRInterpolatorLib", 8, kUint8, 0, 0});
-  if (!tqSetNumDWork(S, w.count)) return;
-  for (int i = 0; i < w.count; ++i) {
-    tqSetDWorkWidth(S, i, v[i].width);
-    tqSetDWorkDataType(S, i, v[i].type);
-    tqSetDWorkComplexSignal(S, i, v[i].complexity);
-    tqSetDWorkName(S, i, v[i].name);
-    tqSetDWorkUsageType(S, i, v[i].usage);
-  }
+  set(w.interpolatorLib, {"FIRInterpolatorLib", 8, kUint8Type, 0, 0});
+  if (!multirate::setWorkVectors(S, v.data(), w.count, 0)) return;
 
   auto *record = static_cast<UpFIRBlockData *>(tsCalloc(S, 1, sizeof(UpFIRBlockData)));
   if (!record) return raiseSharedError(S, "memoryAllocationFailed");
@@ -221,14 +155,7 @@ void mdlSetWorkWidths(TesStruct *S) {
 }
 
 void mdlProcessParameters(TesStruct *S) {
-  if (coeffsFromPort(S) || tqGetNumRunTimeParams(S) < 2) return;
-  int count = 0;
-  bool isComplex = false;
-  const std::vector<double> data = polyphaseCoefficients(S, &count, &isComplex);
-  if (hasError(S)) return;
-  if (count != GetRTPNumElements(S, 1) || isComplex != GetRTPIsComplex(S, 1))
-    return raiseError(S, "polyPhCoefWrongNum");
-  ConvertDTypeAndUpdateRTP(S, 1, data.data(), 0, 0);
+  multirate::updateCoefficientRtp(S, coeffsFromPort(S), polyphaseCoefficients);
 }
 
 }  // namespace firinterp

@@ -1,5 +1,6 @@
 #include "accelerated_path.h"
 
+#include <multirate/accelerated_modes.h>
 #include <DSPTesCommon.h>
 #include <foundation/features.h>
 
@@ -18,14 +19,11 @@ bool common(TesStruct *S) {
 
 bool useHalideKernelsInGeneratedCode(TesStruct *S) {
   if (!common(S) || paramInt(S, param::kFilterObjectArithmetic) == 2) return false;
-  return (tqGetModelOptionWord(S) & 0x2000000u) != 0 || tqIsYfunInTesCG(S) ||
-         (tqGetTesMode(S) == 2 && tqGetTesModeCompanion(S) == 3);
+  return multirate::acceleratedCodeRequested(S);
 }
 
 bool useHalideKernelsInSimulation(TesStruct *S) {
-  if (!common(S) || tqIsYfunInTesCG(S)) return false;
-  const int mode = tqGetTesMode(S);
-  return (mode == 0 || (mode == 2 && tqGetTesModeCompanion(S) == 2)) &&
+  return common(S) && multirate::acceleratedSimulationMode(S) &&
          TSFEAT_tsFIRRateConverterHalideSimulations.state == 1;
 }
 

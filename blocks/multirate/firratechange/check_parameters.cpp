@@ -1,6 +1,9 @@
 // Dialog parameter checks, in a fixed order, stopping at the first failure.
 #include <DSPTesCommon.h>
+#include <multirate/parameter_checks.h>
 #include <qy.h>
+
+#include <utility>
 
 #include "block_methods.h"
 #include "build_messages.h"
@@ -14,28 +17,7 @@ namespace {
 using namespace DSPTesCommon;
 
 constexpr int kHelperReports = 0, kBlockReports = 1;
-
-bool checkFactor(TesStruct *S, int index, const char *fragmentKey) {
-  dspParamCheckerID c(PRODUCT_PREFIX_DSP);
-  c.setDimensionsCheck(PARAM_DIMS_SCALAR);
-  c.setComplexityCheck(1);
-  c.setValueClassCheck(PARAM_VALUE_CLASS_INTEGER);
-  c.setTypeCheck(PARAM_TYPE_DOUBLE);
-  c.setValueCheck(PARAM_VALUE_GREATER, 0.0);
-  BaseMsgID name;
-  return c.check(S, index, fragment(name, fragmentKey), kHelperReports, 0) && !hasError(S);
-}
-
-bool checkLength(TesStruct *S, int index, const char *fragmentKey, bool range) {
-  dspParamCheckerID c(PRODUCT_PREFIX_DSP);
-  c.setDimensionsCheck(PARAM_DIMS_SCALAR);
-  c.setComplexityCheck(1);
-  c.setValueClassCheck(PARAM_VALUE_CLASS_INTEGER);
-  c.setTypeCheck(PARAM_TYPE_DOUBLE);
-  if (range) c.setValueCheck(PARAM_VALUE_INSIDE_RANGE, 2.0, 128.0, PARAM_CHECK_ALL_ELEMENTS);
-  BaseMsgID name;
-  return c.check(S, index, fragment(name, fragmentKey), kHelperReports, 0) && !hasError(S);
-}
+using multirate::IntegerBound;
 
 // One fixed-point setting: a mode of 0 or 1 checks the word length, 0 also the fraction length.
 bool checkSetting(TesStruct *S, const entry::FixptSetting &s, const dspParamCheckerID &wl,
@@ -61,8 +43,9 @@ bool checkSetting(TesStruct *S, const entry::FixptSetting &s, const dspParamChec
 
 void mdlCheckParameters(TesStruct *S) {
   if (!dspIsPopupParamValid(S, param::kCoefficientSource, 1, 4)) return;
-  if (!checkFactor(S, param::kDecimationFactor, "mapBlkDecimationFactor")) return;
-  if (!checkFactor(S, param::kInterpolationFactor, "mapBlkInterpolationFactor")) return;
+  for (const auto &[index, key] : {std::pair{param::kDecimationFactor, "mapBlkDecimationFactor"},
+                                   std::pair{param::kInterpolationFactor, "mapBlkInterpolationFactor"}})
+    if (!multirate::checkIntegerScalar(S, index, key, IntegerBound::kAboveZero, fragment)) return;
   {
     dspParamCheckerID c(PRODUCT_PREFIX_DSP);
     c.setTypeCheck(PARAM_TYPE_DOUBLE);
@@ -74,23 +57,10 @@ void mdlCheckParameters(TesStruct *S) {
   }
   // Fewer coefficients than L leave the branches empty: nothing could be filtered or sized.
   if (getCoefficientCount(S) < getInterpolationFactor(S)) return raiseError(S, "polyPhCoefWrongNum");
-  const dspParamCheckerID wl = dspGetWordLengthChecker(PRODUCT_PREFIX_DSP, 2, 128);
-  const dspParamCheckerID fl = dspGetFracLengthChecker(PRODUCT_PREFIX_DSP);
-  for (const entry::FixptSetting *s : {&kSettings.coefficient, &kSettings.productOutput, &kSettings.accumulator,
-                                       &kSettings.output}) {
-    if (!checkSetting(S, *s, wl, fl)) return;
-  }
+  if (!multirate::checkFirFixptSettings(S, kSettings, checkSetting)) return;
   if (!dspIsPopupParamValid(S, param::kRoundingMode, 1, 7)) return;
   if (!dspIsPopupParamValid(S, param::kOverflowMode, 1, 2)) return;
-  const int source = paramInt(S, param::kCoefficientSource);
-  if (source == 2 || source == 4) {
-    if (!dspIsPopupParamValid(S, param::kFilterObjectArithmetic, 0, 2)) return;
-    if (paramInt(S, param::kFilterObjectArithmetic) == 2) {
-      if (!checkLength(S, param::kFilterObjectInputWordLength, "mapBlkFilterObjectInputWordlength", true)) return;
-      if (!checkLength(S, param::kFilterObjectInputFractionLength, "mapBlkFilterObjectInputFractionLength", false))
-        return;
-    }
-  }
+  if (!multirate::checkFilterObjectSettings(S, kFilterObject, fragment)) return;
   if (!dspIsPopupParamValid(S, param::kArbitraryFrameLength, 0, 1)) return;
   if constexpr (kSystemObject) dspIsPopupParamValid(S, param::kSystemObjectExtra, 0, 4);
 }

@@ -3,58 +3,25 @@
 #include <DSPTesCommon.h>
 #include <qy.h>
 
-#include <climits>
-#include <cmath>
-
 namespace firsrc {
-
-double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  if (!p || qyGetNumberOfElements(p) < 1) return 0.0;
-  return qyGetScalar(p);
-}
-
-int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
-
-bool paramEmpty(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  return !p || qyGetNumberOfElements(p) < 1;
-}
 
 int getInterpolationFactor(const TesStruct *S) { return paramInt(S, param::kInterpolationFactor); }
 int getDecimationFactor(const TesStruct *S) { return paramInt(S, param::kDecimationFactor); }
 
-int getCoefficientCount(const TesStruct *S) {
-  const qyArray *p = tqGetYFcnParam(S, param::kCoefficients);
-  if (!p) return 0;
-  const size_t n = qyGetNumberOfElements(p);
-  return n > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
-}
+int getCoefficientCount(const TesStruct *S) { return paramElementCount(S, param::kCoefficients); }
 
 int getPhaseLength(const TesStruct *S) {
   const int L = getInterpolationFactor(S);
   return L > 0 ? getCoefficientCount(S) / L : 0;
 }
 
+// The coefficients are always the dialog's.
 bool areCoefficientsComplex(TesStruct *S) {
   const qyArray *p = tqGetYFcnParam(S, param::kCoefficients);
   return p && qyGetNumberOfElements(p) > 0 && qyIsComplex(p);
 }
 
 bool isArbitraryFrameLength(const TesStruct *S) { return paramDouble(S, param::kArbitraryFrameLength) != 0.0; }
-
-bool isInputVariableSize(const TesStruct *S) { return tqGetInputPortDimensionsMode(S, 0) == 1; }
-
-int inputRows(TesStruct *S) {
-  const int *d = tqGetInputPortDimensions(S, 0);
-  return d ? d[0] : 0;
-}
 
 int numChannels(TesStruct *S) {
   if (!DSPTesCommon::isInputOriented(S, 0)) return 1;

@@ -2,33 +2,27 @@
 // Lp, channels, frame length) that every method, the run time and the code generator share.
 #pragma once
 
+#include <multirate/dialog_params.h>
 #include <tes.h>
 
 namespace firsrc {
 
+using namespace multirate::params;
+
 namespace param {
-inline constexpr int kCount = 26;
-inline constexpr int kSystemObjectCount = 27;
-inline constexpr int kCoefficientSource = 0;
-inline constexpr int kCoefficients = 1;
-inline constexpr int kInterpolationFactor = 2;
-inline constexpr int kDecimationFactor = 3;
-inline constexpr int kFilterObjectArithmetic = 4;
-inline constexpr int kFilterObjectInputWordLength = 5;
-inline constexpr int kFilterObjectInputFractionLength = 6;
-inline constexpr int kCoefficientMode = 11;
-inline constexpr int kProductMode = 14;
-inline constexpr int kAccumulatorMode = 17;
-inline constexpr int kOutputMode = 20;
-inline constexpr int kRoundingMode = 23;
-inline constexpr int kOverflowMode = 24;
-inline constexpr int kArbitraryFrameLength = 25;
-inline constexpr int kSystemObjectExtra = 26;
+// Positions (the system-object build has one more); the fixed-point settings stand from
+// kCoefficientMode on (multirate::firSettingsLayout).
+enum : int {
+  kCoefficientSource = 0, kCoefficients, kInterpolationFactor, kDecimationFactor, kFilterObjectArithmetic,
+  kFilterObjectInputWordLength, kFilterObjectInputFractionLength, kCoefficientMode = 11, kProductMode = 14,
+  kAccumulatorMode = 17, kOutputMode = 20, kRoundingMode = 23, kOverflowMode, kArbitraryFrameLength, kCount,
+  kSystemObjectExtra = 26, kSystemObjectCount
+};
 }  // namespace param
 
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
-bool paramEmpty(const TesStruct *S, int index);
+inline constexpr FilterObjectParams kFilterObject{param::kCoefficientSource, 2, 4, param::kFilterObjectArithmetic,
+                                                  param::kFilterObjectInputWordLength,
+                                                  param::kFilterObjectInputFractionLength};
 
 int getInterpolationFactor(const TesStruct *S);
 int getDecimationFactor(const TesStruct *S);
@@ -37,8 +31,6 @@ int getCoefficientCount(const TesStruct *S);
 int getPhaseLength(const TesStruct *S);
 bool areCoefficientsComplex(TesStruct *S);
 bool isArbitraryFrameLength(const TesStruct *S);
-bool isInputVariableSize(const TesStruct *S);
-int inputRows(TesStruct *S);
 int numChannels(TesStruct *S);
 
 }  // namespace firsrc

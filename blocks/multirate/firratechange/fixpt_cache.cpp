@@ -9,6 +9,7 @@
 #include <entry/data_attributes.h>
 #include <entry/fixpt_settings.h>
 #include <fixpt_value.h>
+#include <multirate/fir_fixpt_attributes.h>
 #include <multirate/multirate_common.h>
 
 #include <memory>
@@ -29,7 +30,6 @@ using DSPFixpt::DSPDataAttributesHandle;
 using DSPFixpt::Fixpt;
 using DSPFixpt::FixptFactory;
 
-constexpr int kOverride = 2;
 
 struct Views {
   Fixpt *input, *coefficients, *output, *inBuf, *accumulator;
@@ -66,14 +66,7 @@ class UpFIRDnFixptCache final : public CommonYFcnCache {
   bool updateOutputSize(TesStruct *S) override {
     const bool variable = isInputVariableSize(S);
     if (variable) {
-      if (tqGetInputPortNumDimensions(S, 0) >= 2) {
-        const int cols = tqGetCurrentInputPortDimensions(S, 0, 1);
-        if (cols != 0 && cols != s_.numChans) {
-          raiseError(S, "varSizeChannelsNotSupported");
-          return false;
-        }
-      }
-      s_.frameLength = tqGetCurrentInputPortDimensions(S, 0, 0);
+      if (!takeCurrentFrameLength(S, &s_)) return false;
     }
     outCount_ = outFrameLength_;
     if (!variable && !s_.arbitraryFrameLength) return true;
@@ -135,33 +128,14 @@ class UpFIRDnFixptCache final : public CommonYFcnCache {
 }  // namespace
 
 CommonYFcnCache *createFixptUpFIRDnCache(TesStruct *S, const UpFIRDnCacheConfig &config) {
-  int prodW = 0, prodF = 0, accW = 0, accF = 0;
-  getProductOutputWordFracLength(S, &prodW, &prodF);
-  if (hasError(S)) return nullptr;
-  getAccumWordFracLength(S, &accW, &accF);
-  if (hasError(S)) return nullptr;
-  DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, prodW, prodF, kOverride);
-  DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, accW, accF, kOverride);
-  const int overflow = entry::mapOverflowModeParam(S, kSettings);
-  const int rounding = entry::mapRoundingModeParam(S, kSettings);
+  multirate::FirFixptAttributes a;
+  if (!multirate::firFixptLengths(S, kTypeRules, &a)) return nullptr;
+  multirate::registerInternalTypes(S, a);
   const bool cplxAcc = tqGetInputPortComplexSignal(S, 0) == 1 || areCoefficientsComplex(S);
-
-  DSPDataAttributesHandle inputH;
-  entry::makeInputPortDataAttributes(inputH, S, 0, "Input", prodW, prodF, accW, accF, "Product output", "Accumulator",
-                                     overflow, rounding, kSettings);
-  const DSPDataAttributesHandle accH(static_cast<unsigned>(accW), accF, static_cast<unsigned>(accW), accF,
-                                     static_cast<unsigned>(prodW), prodF, S, overflow, rounding, cplxAcc, true,
-                                     "Accumulator", "Product output", "Accumulator", kOverride, true);
-  const DSPDataAttributesHandle prodH(static_cast<unsigned>(prodW), prodF, static_cast<unsigned>(accW), accF,
-                                      static_cast<unsigned>(prodW), prodF, S, overflow, rounding, false, true,
-                                      "Product", "Product output", "Accumulator", kOverride, true);
-  const DSPDataAttributesHandle coefH = multirate::makeMultirateDataAttributesHandle(
-      S, DSPTesCommon::GetRTPDTypeId(S, rtp::kFilter), DSPTesCommon::GetRTPIsComplex(S, rtp::kFilter) ? 1 : 0,
-      "Coefficients", prodW, prodF, accW, accF, kSettings, getProductOutputWordFracLength, getAccumWordFracLength);
-  const DSPDataAttributesHandle outputH = multirate::makeMultirateDataAttributesHandle(
-      S, tqGetOutputPortDataType(S, 0), DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0, "Output", prodW, prodF, accW,
-      accF, kSettings, getProductOutputWordFracLength, getAccumWordFracLength);
-  if (hasError(S)) return nullptr;
+  // The coefficients are always FILTER's.
+  if (!multirate::makeFirFixptHandles(S, kTypeRules, cplxAcc, DSPTesCommon::GetRTPDTypeId(S, rtp::kFilter),
+                                      DSPTesCommon::GetRTPIsComplex(S, rtp::kFilter), &a))
+    return nullptr;
 
   std::vector<std::unique_ptr<Fixpt>> owned;
   auto bind = [&](const DSPDataAttributesHandle &h, void *data, int count) {
@@ -169,18 +143,17 @@ CommonYFcnCache *createFixptUpFIRDnCache(TesStruct *S, const UpFIRDnCacheConfig 
     return owned.back().get();
   };
   Views v{};
-  v.input = bind(inputH, const_cast<void *>(tqGetInputPortSignal(S, 0)), tqGetInputPortWidth(S, 0));
-  v.coefficients = bind(coefH, DSPTesCommon::GetRTPDataPtr(S, rtp::kFilter),
+  v.input = bind(a.input, const_cast<void *>(tqGetInputPortSignal(S, 0)), tqGetInputPortWidth(S, 0));
+  v.coefficients = bind(a.coefficients, DSPTesCommon::GetRTPDataPtr(S, rtp::kFilter),
                         DSPTesCommon::GetRTPNumElements(S, rtp::kFilter));
-  v.output = bind(outputH, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));
-  v.inBuf = bind(inputH, tqGetDWork(S, work::kInBuf), tqGetDWorkWidth(S, work::kInBuf));
-  owned.emplace_back(FixptFactory::createFixpt(accH, 1, 0));
+  v.output = bind(a.output, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));
+  v.inBuf = bind(a.input, tqGetDWork(S, work::kInBuf), tqGetDWorkWidth(S, work::kInBuf));
+  owned.emplace_back(FixptFactory::createFixpt(a.accumulator, 1, 0));
   v.accumulator = owned.back().get();
-  owned.emplace_back(FixptFactory::createFixpt(accH, 1, 0));
+  owned.emplace_back(FixptFactory::createFixpt(a.accumulator, 1, 0));
   v.secondSegment = owned.back().get();
   if (hasError(S)) return nullptr;
-  const DSPDataAttributesHandle *handles[4] = {&coefH, &prodH, &accH, &outputH};
-  multirate::registerCompiledTypes(S, handles);
+  multirate::registerCompiledTypes(S, a);
   return new UpFIRDnFixptCache(std::move(owned), v, config);
 }
 

@@ -68,14 +68,7 @@ class UpFIRDnYFcnCache final : public CommonYFcnCache {
   bool updateOutputSize(TesStruct *S) override {
     const bool variable = isInputVariableSize(S);
     if (variable) {
-      if (tqGetInputPortNumDimensions(S, 0) >= 2) {
-        const int cols = tqGetCurrentInputPortDimensions(S, 0, 1);
-        if (cols != 0 && cols != s_.numChans) {
-          raiseError(S, "varSizeChannelsNotSupported");
-          return false;
-        }
-      }
-      s_.frameLength = tqGetCurrentInputPortDimensions(S, 0, 0);
+      if (!takeCurrentFrameLength(S, &s_)) return false;
       outFrameLength_ = static_cast<int>(
           (static_cast<long long>(s_.frameLength) * s_.interpFactor + s_.decimFactor - 1) / s_.decimFactor);
     }

@@ -87,4 +87,16 @@ void mdlTerminate(TesStruct *S) {
   tqSetUserData(S, nullptr);
 }
 
+bool takeCurrentFrameLength(TesStruct *S, UpFIRDnCacheConfig *config) {
+  if (tqGetInputPortNumDimensions(S, 0) >= 2) {
+    const int cols = tqGetCurrentInputPortDimensions(S, 0, 1);
+    if (cols != 0 && cols != config->numChans) {
+      raiseError(S, "varSizeChannelsNotSupported");
+      return false;
+    }
+  }
+  config->frameLength = tqGetCurrentInputPortDimensions(S, 0, 0);
+  return true;
+}
+
 }  // namespace firsrc

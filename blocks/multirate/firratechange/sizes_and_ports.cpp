@@ -141,6 +141,8 @@ void mdlSetInputPortComplexSignal(TesStruct *S, int port, int c) {
   if (tqGetOutputPortComplexSignal(S, 0) != expected) raiseError(S, "outNotCmpxWhenInFiltCmpx");
 }
 
+// As the shared rule (multirate/port_propagation.h) without a coefficient port, its refusal in
+// this build's catalog.
 void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {
   tqSetOutputPortComplexSignal(S, port, c);
   const bool coeffsComplex = areCoefficientsComplex(S);
@@ -150,13 +152,7 @@ void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {
   if ((in != -1 || coeffsComplex) && c != expected) raiseError(S, "outNotCmpxWhenInFiltCmpx");
 }
 
-void mdlSetInputPortDataType(TesStruct *S, int port, int id) {
-  multirate::mdlSetInputPortDataType(S, port, id, kOutputTypeRule);
-}
-
-void mdlSetOutputPortDataType(TesStruct *S, int port, int id) {
-  multirate::mdlSetOutputPortDataType(S, port, id, kOutputTypeRule);
-}
+MULTIRATE_DATA_TYPE_METHODS(kTypeRules)
 
 void mdlSetDefaultPortDataTypes(TesStruct *S) {
   if (tqGetInputPortDataType(S, 0) == -1 && tqGetOutputPortDataType(S, 0) == -1) {

@@ -1,31 +1,18 @@
-// Data types of the rate converter's quantities: the four fixed-point settings turned into word
-// and fraction lengths; failures only through the error status.
+// Data types of the rate converter's quantities: the four fixed-point settings from parameter 11
+// on and the rules the shared getters (multirate/fir_type_rules.h) follow for this block.
 #pragma once
 
-#include <entry/fixpt_settings.h>
-#include <multirate/multirate_common.h>
-#include <tes.h>
+#include <multirate/fir_type_rules.h>
 
 #include "build_messages.h"
+#include "firsrc_params.h"
 
 namespace firsrc {
 
-inline constexpr entry::FixptSettingsLayout kSettings{{11, 12, 13, "first coefficient"},
-                                                      {14, 15, 16, "product output"},
-                                                      {17, 18, 19, "accumulator"},
-                                                      {-1, -1, -1, "state"},
-                                                      {20, 21, 22, "output"},
-                                                      23,
-                                                      24,
-                                                      4};
-
-void getCoefficientWordFracLength(TesStruct *S, int *wordLength, int *fracLength);
-void getProductOutputWordFracLength(TesStruct *S, int *wordLength, int *fracLength);
-void getAccumWordFracLength(TesStruct *S, int *wordLength, int *fracLength);
-// FILTER's type: the output's for floating-point input, else the coefficient setting's.
-int getCoefficientDataTypeId(TesStruct *S);
-
-inline constexpr multirate::OutputTypeRule kOutputTypeRule{20, 21, 22, getProductOutputWordFracLength,
-                                                           getAccumWordFracLength, kSystemObject};
+inline constexpr entry::FixptSettingsLayout kSettings = multirate::firSettingsLayout(param::kCoefficientMode);
+// Dialog coefficients only; N / L products per output; fixed-point types for fixed-point input
+// only; the system-object build refuses in the system catalogs.
+inline constexpr multirate::FirTypeRules kTypeRules{
+    kSettings, param::kCoefficients, false, [](TesStruct *S) { return getPhaseLength(S); }, false, kSystemObject};
 
 }  // namespace firsrc

@@ -2,18 +2,13 @@
 // outputs sizes the call's output (updateOutputSize) and runs it, terminate deletes it.
 #pragma once
 
+#include <multirate/run_time_cache.h>
 #include <tes.h>
 
 namespace firsrc {
 
-class CommonYFcnCache {
+class CommonYFcnCache : public multirate::RunTimeCache {
  public:
-  CommonYFcnCache() = default;
-  virtual ~CommonYFcnCache() = default;
-  CommonYFcnCache(const CommonYFcnCache &) = delete;
-  CommonYFcnCache &operator=(const CommonYFcnCache &) = delete;
-
-  virtual void outputs() = 0;
   virtual void bindWorkVectors(TesStruct *S) = 0;
   // The current frame length and this call's output count (variable-size input and arbitrary
   // frame lengths); false when the input changed its channel count.
@@ -26,6 +21,10 @@ struct UpFIRDnCacheConfig {
   bool arbitraryFrameLength;
   TesStruct *block;
 };
+
+// Variable-size input: this call's frame length into the configuration; false with the error
+// status set when the input changed its channel count.
+bool takeCurrentFrameLength(TesStruct *S, UpFIRDnCacheConfig *config);
 
 // The floating-point cache of the configuration's type set (dotProductIndex mod 8), bound to the buffers.
 CommonYFcnCache *createFltptUpFIRDnCache(const UpFIRDnCacheConfig &config);

@@ -3,6 +3,7 @@
 #include <DSPTesCommon.h>
 #include <entry/service_accessors.h>
 #include <multirate/multirate_common.h>
+#include <multirate/work_widths.h>
 
 #include "accelerated_path.h"
 #include "block_methods.h"
@@ -18,12 +19,13 @@ namespace {
 
 using namespace DSPTesCommon;
 
-constexpr int kInt32 = 6, kUint32 = 7;
+using multirate::kInt32Type;
+using multirate::kUint32Type;
 
 bool registerTable(TesStruct *S, const std::vector<int32_t> &table, int index, const char *name) {
   const int dims[] = {static_cast<int>(table.size()), 1};
   const int deps[] = {param::kInterpolationFactor, param::kDecimationFactor};
-  return tqCreateRunTimeParamFromData(S, table.data(), 2, dims, kInt32, 0, 1, 2, deps, index, name, kInt32, 0);
+  return tqCreateRunTimeParamFromData(S, table.data(), 2, dims, kInt32Type, 0, 1, 2, deps, index, name, kInt32Type, 0);
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   const int Lp = getPhaseLength(S);
   if (Lp < 1 || L < 1 || M < 1) return raiseError(S, "polyPhCoefWrongNum");
   if (!tqSetNumRunTimeParams(S, 5)) return raiseSharedError(S, "rtpAllocFailed");
-  const int coefType = getCoefficientDataTypeId(S);
+  const int coefType = multirate::coefficientDataTypeId(S, kTypeRules);
   if (hasError(S)) return;
   if (!tqRegDlgParamAsRunTimeParamFull(S, param::kCoefficients, 0, "FILTER", coefType,
                                        areCoefficientsComplex(S) ? 1 : 0)) {
@@ -65,27 +67,17 @@ void mdlSetWorkWidths(TesStruct *S) {
   const bool accelerated = hasAcceleratedWorkVectors(S);
   const int inType = tqGetInputPortDataType(S, 0);
   const int cplxIn = tqGetInputPortComplexSignal(S, 0) == 1 ? 1 : 0;
-  struct WorkVector {
-    const char *name;
-    int width, type, complexity;
-  };
+  using multirate::WorkVector;
   const WorkVector v[] = {{"InBuf", Lp * C, inType, cplxIn},
-                          {"InBufIdx", 1, kInt32, 0},
-                          {"ModuloIdx", 1, kInt32, 0},
-                          {"PhaseIdx", 1, kUint32, 0},
-                          {"UtilizedPsIdx", 1, kUint32, 0},
+                          {"InBufIdx", 1, kInt32Type, 0},
+                          {"ModuloIdx", 1, kInt32Type, 0},
+                          {"PhaseIdx", 1, kUint32Type, 0},
+                          {"UtilizedPsIdx", 1, kUint32Type, 0},
                           {"FlippedPolyphaseBuffer", L * Lp, coefType, areCoefficientsComplex(S) ? 1 : 0},
                           {"ContextBuffer", C * (Lp - 1), inType, cplxIn},
-                          {"CPUFlag", 1, kInt32, 0}};
+                          {"CPUFlag", 1, kInt32Type, 0}};
   const int count = accelerated ? 8 : 3;
-  if (!tqSetNumDWork(S, count)) return;
-  for (int i = 0; i < count; ++i) {
-    tqSetDWorkWidth(S, i, v[i].width);
-    tqSetDWorkDataType(S, i, v[i].type);
-    tqSetDWorkComplexSignal(S, i, v[i].complexity);
-    tqSetDWorkName(S, i, v[i].name);
-    tqSetDWorkUsageType(S, i, v[i].type < 9 ? 2 : 0);
-  }
+  if (!multirate::setWorkVectors(S, v, count, 2)) return;
   if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
   if (S->delayField == -1) setPolyphaseHistoryHint(S);
   if (tqIsYfunInTesCG(S)) entry::service::send(S, tes::kSvcSimThroughCGHint, 2, nullptr);

@@ -1,6 +1,7 @@
 #include <DSPTesCommon.h>
 #include <entry/data_attributes.h>
 #include <msgids/msg_id_build.h>
+#include <multirate/dialog_params.h>
 #include <multirate/multirate_common.h>
 #include <qy.h>
 #include <zeb.h>
@@ -50,6 +51,14 @@ bool areCoefficientsComplex(TesStruct *S) {
   return p && qyGetNumberOfElements(p) > 0 && qyIsComplex(p);
 }
 
+int coefficientCount(TesStruct *S, int coefficientsParam) {
+  if (intParam(S, 0) == 2) {
+    const int w = tqGetInputPortWidth(S, 1);
+    return w < 0 ? 0 : w;
+  }
+  return params::paramElementCount(S, coefficientsParam);
+}
+
 int getFilterObjectArithmetic(TesStruct *S, int index) {
   return viewedInt(S, index, "mapBlkFilterObjectArithmetic");
 }
@@ -60,32 +69,33 @@ int getFilterObjectInputFractionLength(TesStruct *S, int index) {
   return viewedInt(S, index, "mapBlkFilterObjectInputFractionLength");
 }
 
-void setFixptOutputDataType(TesStruct *S, const OutputTypeRule &rule) {
+void setFixptOutputDataType(TesStruct *S, const FirTypeRules &rules) {
+  const entry::FixptSetting &output = rules.settings.output;
   int wl = 0, fl = 0;
-  switch (intParam(S, rule.modeParam)) {
+  switch (intParam(S, output.mode)) {
     case 0:
-      wl = intParam(S, rule.wordLengthParam);
-      fl = intParam(S, rule.fracLengthParam);
+      wl = intParam(S, output.wordLength);
+      fl = intParam(S, output.fractionLength);
       break;
     case 2:
       wl = dspGetInputPortWordLength(S, 0);
       fl = dspGetInputPortFracLength(S, 0);
       break;
-    case 3: rule.productOutput(S, &wl, &fl); break;
-    case 4: rule.accumulator(S, &wl, &fl); break;
-    default: return raiseShared(S, "fixptOutTypeError", rule.systemObject);
+    case 3: productOutputLengths(S, rules, &wl, &fl); break;
+    case 4: accumulatorLengths(S, rules, &wl, &fl); break;
+    default: return raiseShared(S, "fixptOutTypeError", rules.systemObject);
   }
   if (failed(S)) return;
   if (isOutputDynamicallyTyped(S, 0)) {
-    if (wl == 0) return raiseShared(S, "outFixptTypeFailed", rule.systemObject);
+    if (wl == 0) return raiseShared(S, "outFixptTypeFailed", rules.systemObject);
     dspSetOutputPortFixpt(S, 0, wl, fl, 1, 2, 0);
     return;
   }
   if (dspGetOutputPortWordLength(S, 0) != wl || dspGetOutputPortFracLength(S, 0) != fl)
-    raiseShared(S, "outTypeSettingMismatch", rule.systemObject);
+    raiseShared(S, "outTypeSettingMismatch", rules.systemObject);
 }
 
-void mdlSetInputPortDataType(TesStruct *S, int port, int id, const OutputTypeRule &rule) {
+void mdlSetInputPortDataType(TesStruct *S, int port, int id, const FirTypeRules &rules) {
   if (!dspIsDataTypeSupported(S, id, PRODUCT_PREFIX_DSP, PORT_DIRECTION_INPUT, nullptr, 26367, 0)) return;
   if (id == 0 || id == 1) {
     checkAndSetAllPortsToDblOrSngl(S, id);
@@ -94,19 +104,20 @@ void mdlSetInputPortDataType(TesStruct *S, int port, int id, const OutputTypeRul
   tqSetInputPortDataType(S, port, id);
   for (int i = 0; i < tqGetNumInputPorts(S); ++i)
     if (isInputDynamicallyTyped(S, i)) return;
-  setFixptOutputDataType(S, rule);
+  setFixptOutputDataType(S, rules);
 }
 
-void mdlSetOutputPortDataType(TesStruct *S, int port, int id, const OutputTypeRule &rule) {
+void mdlSetOutputPortDataType(TesStruct *S, int port, int id, const FirTypeRules &rules) {
+  const entry::FixptSetting &output = rules.settings.output;
   if (!dspIsDataTypeSupported(S, id, PRODUCT_PREFIX_DSP, PORT_DIRECTION_OUTPUT, nullptr, 8791, 0)) return;
   if (id == 0 || id == 1) {
     checkAndSetAllPortsToDblOrSngl(S, id);
     return;
   }
   tqSetOutputPortDataType(S, port, id);
-  if (intParam(S, rule.modeParam) == 0 && (dspGetOutputPortWordLength(S, 0) != intParam(S, rule.wordLengthParam) ||
-                                           dspGetOutputPortFracLength(S, 0) != intParam(S, rule.fracLengthParam)))
-    raiseShared(S, "backPropFixptMismatchSpec", rule.systemObject);
+  if (intParam(S, output.mode) == 0 && (dspGetOutputPortWordLength(S, 0) != intParam(S, output.wordLength) ||
+                                       dspGetOutputPortFracLength(S, 0) != intParam(S, output.fractionLength)))
+    raiseShared(S, "backPropFixptMismatchSpec", rules.systemObject);
 }
 
 void mdlSetDefaultPortDataTypes(TesStruct *S) {
@@ -128,15 +139,14 @@ void mdlSetDefaultPortDataTypes(TesStruct *S) {
 
 DSPFixpt::DSPDataAttributesHandle makeMultirateDataAttributesHandle(
     TesStruct *S, int dataTypeId, int complexity, const char *label, int prodWordLength, int prodFracLength,
-    int accWordLength, int accFracLength, const entry::FixptSettingsLayout &layout, LengthGetter productOutput,
-    LengthGetter accumulator) {
+    int accWordLength, int accFracLength, const FirTypeRules &rules) {
   if (dataTypeId > 1) {
-    if (prodWordLength == 0 && productOutput) productOutput(S, &prodWordLength, &prodFracLength);
-    if (accWordLength == 0 && accumulator) accumulator(S, &accWordLength, &accFracLength);
+    if (prodWordLength == 0) productOutputLengths(S, rules, &prodWordLength, &prodFracLength);
+    if (accWordLength == 0) accumulatorLengths(S, rules, &accWordLength, &accFracLength);
   }
   DSPFixpt::DSPDataAttributesHandle h;
   entry::makeDataAttributesHandle(h, S, dataTypeId, complexity, label, prodWordLength, prodFracLength, accWordLength,
-                                  accFracLength, "Product output", "Accumulator", 0, 3, 2, layout);
+                                  accFracLength, "Product output", "Accumulator", 0, 3, 2, rules.settings);
   return h;
 }
 

@@ -17,7 +17,7 @@ namespace cicblock::codegen {
 constexpr int kRoundFloor = 3, kOverflowWrap = 0;
 
 DSPCGCICFilter::DSPCGCICFilter(TesStruct *S, void *velBlock, const CicGenSettings &s)
-    : VELCG_Base(S, velBlock, kRoundFloor, kOverflowWrap),
+    : IndexWrappingGenerator(S, velBlock, kRoundFloor, kOverflowWrap),
       block(S),
       filterType(s.filterType),
       resampleFactor(s.R),

@@ -3,7 +3,7 @@
 // section in its own fixed-point type (floor, wrap), as the run-time kernels do.
 #pragma once
 
-#include <velcg_base/velcg_base.h>
+#include <multirate/generator_base.h>
 
 #include <vector>
 
@@ -25,23 +25,13 @@ struct CicGenSettings {
   std::vector<int> W, F;  // 2N section lengths, signal-flow order
 };
 
-class DSPCGCICFilter : public YUtil::VELCG_Base {
+class DSPCGCICFilter : public multirate::IndexWrappingGenerator {
  public:
   DSPCGCICFilter(TesStruct *S, void *velBlock, const CicGenSettings &settings);
 
   void config() override;
   void generateOutputFcn() override;
   void generateInitializeFcn() override;
-
- protected:
-  void output() override {
-    DSPCG::CoreCtx::output();
-    wrapIndexArithmetic(function());
-  }
-  void initialize() override {
-    DSPCG::CoreCtx::initialize();
-    wrapIndexArithmetic(function());
-  }
 
  private:
   // Work vectors shared with the run time.
@@ -63,7 +53,6 @@ class DSPCGCICFilter : public YUtil::VELCG_Base {
   Type integratorContainer(int k) const { return containerTypes[integratorOffset + k]; }
   Type combType(int k) const { return sectionTypes[combOffset + k]; }
   Type combContainer(int k) const { return containerTypes[combOffset + k]; }
-  NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
   IdxRef index(const std::string &name) { return localIdxVar(sint32T(), name, CIC_SRC); }
   IdxRef index(const std::string &name, int64_t init) { return localIdxVar(sint32T(), name, IdxVal(idxConst(init, sint32T())), CIC_SRC); }
 

@@ -41,13 +41,7 @@ void VELCGFirDn::emitHalideDecimatorCall(const NumRef &u, const NumRef &h, const
   append(offsetMisaligned = int64_t(reducedInputOffset(S) != 0 ? 1 : 0), FIRDN_SRC);
   append(isMultirate = int64_t(multirate ? 1 : 0), FIRDN_SRC);
 
-  append("Flip the polyphase buffer", FIRDN_SRC);
-  beginCFor(i = int64_t(0), i < D, ++i, FIRDN_SRC);
-  const IdxRef indx = localIdxVar(sint32T(), "indx", i * L, FIRDN_SRC);
-  beginCFor(j = int64_t(0), j < L, ++j, FIRDN_SRC);
-  append(hf[indx + j] = h[indx + L - j - int64_t(1)], FIRDN_SRC);
-  endCFor(FIRDN_SRC);
-  endCFor(FIRDN_SRC);
+  emitPolyphaseFlip(hf, h, D, L, i, j, FIRDN_SRC);
 
   static const char *const names[] = {"processHalide_firDecimatorRRS", "processHalide_firDecimatorRCS",
                                       "processHalide_firDecimatorCRS", "processHalide_firDecimatorCCS",

@@ -7,20 +7,17 @@
 
 #include "accelerated_path.h"
 #include "firdecim_params.h"
+#include "block_methods.h"
 #include "type_rules.h"
 
 namespace firdecim::codegen {
 
 VELCGFirDn::VELCGFirDn(TesStruct *S_, void *block, const FIRDnInstanceData &r, int accumTypeId, int prodTypeId,
                        int rounding, int overflow)
-    : VELCG_Base(S_, block, rounding, overflow), S(S_) {
+    : multirate::FirUpdateGeneratorBase(S_, block, accumTypeId, prodTypeId, rounding, overflow), S(S_) {
   complexOut = DSPTesCommon::isOutputComplex(S, 0);
   complexIn = DSPTesCommon::isInputComplex(S, 0);
   complexCoef = areCoefficientsComplex(S);
-  accumType = Type::cast(getVelBlock()->getType(accumTypeId, 1, complexOut ? 1 : 0));
-  prodType = Type::cast(getVelBlock()->getType(prodTypeId, 1, complexOut ? 1 : 0));
-  accumReal = Type::cast(getVelBlock()->getType(accumTypeId, 1, 0));
-  floating = accumReal.isFloat();
   decimFactor = r.decimFactor;
   numCoeffs = r.numCoeffs;
   phaseLength = r.phaseLength;
@@ -36,9 +33,6 @@ VELCGFirDn::VELCGFirDn(TesStruct *S_, void *block, const FIRDnInstanceData &r, i
   multirate = isMultirateProcessing(S);
   frameBased = isFrameBased(S);
   directForm = filterStructure(S) == 1;
-  declareKnob("CustomProductDataType");
-  declareKnob("CustomAccumulatorDataType");
-  declareKnob("CustomOutputDataType");
   // Generated code for simulation calls the accelerated decimator; code that logs ranges (a
   // location-logging context is offered) keeps the block's own builders.
   useHalide = useHalideKernels(S) && getLocLogCtx() == nullptr;
@@ -47,10 +41,7 @@ VELCGFirDn::VELCGFirDn(TesStruct *S_, void *block, const FIRDnInstanceData &r, i
 }
 
 void VELCGFirDn::config() {
-  hasOutputFcn(true);
-  hasInitializeFcn(true);
-  hasStartFcn(true);
-  hasTerminateFcn(true);
+  hasFirFunctions();
   if (!frameBased) hasUpdateFcn(true);
 }
 
@@ -73,12 +64,6 @@ int VELCGFirDn::dfDotProductThreshold() const {
 
 NumRef VELCGFirDn::coefficients() {
   return coeffsFromPort ? work(layout.polyphaseBuffer) : toStaticSingletonMatrix(getParamNumRef(1), 1);
-}
-
-NumVal VELCGFirDn::accumulate(const NumVal &acc, const NumVal &product) {
-  if (floating) return acc + product;
-  const Type target = product.getValType().isComplex() ? CG::TypeFactory::complexType(accumReal) : accumReal;
-  return acc + NumVal(convert(product.node(), target), this);
 }
 
 NumVal VELCGFirDn::stored(const NumVal &product) {
@@ -207,18 +192,7 @@ void VELCGFirDn::emitCoefficientRebuild() {
   const NumRef P = work(layout.polyphaseBuffer), H = flatIn(1);
   const int64_t D = decimFactor, L = phaseLength, N = numCoeffs;
   const IdxRef r = idx("r"), pos = idx("polyIdx"), j = idx("coefIdx");
-  beginCFor(r = int64_t(0), r < D, ++r, FIRDN_SRC);
-  append(pos = r * L, FIRDN_SRC);
-  if (directForm)
-    append(j = (D - 1) - r, FIRDN_SRC);
-  else
-    append(j = IdxVal(r), FIRDN_SRC);
-  beginWhile(j < N, FIRDN_SRC);
-  append(P[pos] = H[j], FIRDN_SRC);
-  append(++pos, FIRDN_SRC);
-  append(j += D, FIRDN_SRC);
-  endWhile(FIRDN_SRC);
-  endCFor(FIRDN_SRC);
+  emitPortCoefficientReorder(P, H, D, L, N, directForm, r, pos, j, FIRDN_SRC);
 }
 
 
@@ -281,31 +255,13 @@ void VELCGFirDn::generateUpdateFcn() {
   endCodeForTID(inputTask());
 }
 
-void mdlVELCG(TesStruct *S, void *velBlock) {
-  int accumId = tqGetInputPortDataType(S, 0), prodId = accumId;
-  if (hasFixedPointInput(S)) {
-    int wl = 0, fl = 0;
-    getFirDecimProductOutputWordFracLength(S, &wl, &fl);
-    if (tqGetErrorStatus(S)) return;
-    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-    getFirDecimAccumulatorWordFracLength(S, &wl, &fl);
-    if (tqGetErrorStatus(S)) return;
-    accumId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-  }
-  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
-  const int popup = paramInt(S, param::kRoundingMode);
-  const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
-  const int overflow = paramInt(S, param::kOverflowMode) - 1;
-  // Generation needs only the sizes start records: without a start (or after terminate) they
-  // come from the record as start would compute them.
-  const FIRDnInstanceData *started = instanceOf(S);
-  const FIRDnInstanceData record = started ? *started : instanceSizes(S);
-  VELCGFirDn generator(S, velBlock, record, accumId, prodId, rounding, overflow);
-  generator.constructCode();
-}
-
 }  // namespace firdecim::codegen
 
-namespace firdecim {
-void mdlVELCG(TesStruct *S, void *velBlock) { codegen::mdlVELCG(S, velBlock); }
-}  // namespace firdecim
+// Generation needs only the sizes start records: without a start (or after terminate) they come
+// from the record as start would compute them.
+void firdecim::mdlVELCG(TesStruct *S, void *velBlock) {
+  multirate::runGenerator<codegen::VELCGFirDn>(S, velBlock, kTypeRules, hasFixedPointInput(S), [S] {
+    const FIRDnInstanceData *started = multirate::instanceRecord<FIRDnInstanceData>(S);
+    return std::tuple{started ? *started : instanceSizes(S)};
+  });
+}

@@ -3,7 +3,7 @@
 // parameters and index rules as the run-time kernels, with the same order of operations.
 #pragma once
 
-#include <velcg_base/velcg_base.h>
+#include <multirate/generator_base.h>
 
 #include "firdn_cache.h"
 #include "work_layout.h"
@@ -20,7 +20,7 @@ using CG::Type;
 inline constexpr const char *kSourceFile = "dsp/blocks/blk_firdecim";
 #define FIRDN_SRC ::firdecim::codegen::kSourceFile, __LINE__
 
-class VELCGFirDn : public YUtil::VELCG_Base {
+class VELCGFirDn : public multirate::FirUpdateGeneratorBase {
  public:
   VELCGFirDn(TesStruct *S, void *velBlock, const FIRDnInstanceData &record, int accumTypeId, int prodTypeId,
              int rounding, int overflow);
@@ -32,20 +32,6 @@ class VELCGFirDn : public YUtil::VELCG_Base {
   void generateUpdateFcn() override;
   void generateTerminateFcn() override {}
   CG::Function *getHostLibraryFcn(const std::string &name) override;
-
- protected:
-  void output() override {
-    DSPCG::CoreCtx::output();
-    wrapIndexArithmetic(function());
-  }
-  void initialize() override {
-    DSPCG::CoreCtx::initialize();
-    wrapIndexArithmetic(function());
-  }
-  void update() override {
-    DSPCG::CoreCtx::update();
-    wrapIndexArithmetic(function());
-  }
 
  private:
   // Arguments of the builders: the coefficients in use, input and output, and the sizes.
@@ -70,7 +56,6 @@ class VELCGFirDn : public YUtil::VELCG_Base {
 
   // acc + product: on fixed-point data the product is first converted into the accumulator type,
   // as the run time's += does.
-  NumVal accumulate(const NumVal &acc, const NumVal &product);
   // A product stored into the accumulator type (the sample-based steps).
   NumVal stored(const NumVal &product);
   // Products of the sample-based steps: the full complex form where the run time takes it.
@@ -79,17 +64,12 @@ class VELCGFirDn : public YUtil::VELCG_Base {
   NumRef coefficients();
   // The phase length from which the run time's direct-form frames take the dot-product kernel.
   int dfDotProductThreshold() const;
-  NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
-  IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
   NumRef flatIn(int port) { return toStaticSingletonMatrix(getInputNumRef(port), 1); }
   NumRef flatOut(int port) { return toStaticSingletonMatrix(getOutputNumRef(port), 1); }
-  IdxRef idx(const std::string &name) { return localIdxVar(sint32T(), name); }
   int inputTask() const;
   int outputTask() const;
 
   TesStruct *S;
-  Type accumType, prodType, accumReal;
-  bool floating = true;
   bool complexOut = false, complexIn = false, complexCoef = false;
   int decimFactor, numCoeffs, phaseLength, numChannels, inFrameLength, outFrameLength;
   bool inputVarSize, inputOriented;
@@ -100,8 +80,5 @@ class VELCGFirDn : public YUtil::VELCG_Base {
   bool hasRuntimeOutputLength;
   WorkLayout layout;
 };
-
-// The block method: types, rounding and overflow from the dialog, one generator per call.
-void mdlVELCG(TesStruct *S, void *velBlock);
 
 }  // namespace firdecim::codegen

@@ -1,28 +1,22 @@
 // Element arithmetic of the decimation kernels: one IEEE operation per step in the element type
-// (no fused multiply-add), complex values as interleaved (re, im) pairs. The complex type and
-// its formulas are the filter kernels' shared ones.
+// (no fused multiply-add), complex values as interleaved (re, im) pairs. The complex type, the
+// real type underneath and the complex formulas are the filter kernels' (sections/element_ops.h,
+// digitalfilter/kernels/element_arith.h); the products here scale by a real factor where the
+// section walk forms the full product, so the operations themselves stay this block's own.
 #pragma once
 
 #include <type_traits>
 
 #include "kernels/element_arith.h"
+#include "sections/element_ops.h"
 
 namespace firdecim {
 
-template <class T>
-using Complex = digitalfilter::kernels::Complex<T>;
-using digitalfilter::kernels::isComplex;
-
-template <class T>
-struct RealPart {
-  using type = T;
-};
-template <class T>
-struct RealPart<Complex<T>> {
-  using type = T;
-};
-template <class T>
-using RealOf = typename RealPart<T>::type;
+// The complex element type and the real type underneath: the filter kernels' element types.
+using sections::Complex;
+using sections::isComplex;
+using sections::RealOf;
+using sections::RealPart;
 
 // The element type of a sum of products of A and B: complex when either is.
 template <class A, class B>

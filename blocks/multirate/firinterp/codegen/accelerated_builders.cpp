@@ -81,13 +81,7 @@ void VELCGUpFir::emitAcceleratedOutputCall(const NumRef &y, const IdxVal &outIdx
   }
   const NumRef hf = work(layout.flippedCoeffs);
   const IdxRef i = idx("i"), j = idx("j");
-  append("Flip the polyphase buffer", UPFIR_SRC);
-  beginCFor(i = int64_t(0), i < L, ++i, UPFIR_SRC);
-  const IdxRef indx = localIdxVar(sint32T(), "indx", i * P, UPFIR_SRC);
-  beginCFor(j = int64_t(0), j < P, ++j, UPFIR_SRC);
-  append(hf[indx + j] = h[indx + P - j - int64_t(1)], UPFIR_SRC);
-  endCFor(UPFIR_SRC);
-  endCFor(UPFIR_SRC);
+  emitPolyphaseFlip(hf, h, L, P, i, j, UPFIR_SRC);
   static const char *const names[] = {"processHalide_firInterpolatorRRS", "processHalide_firInterpolatorRCS",
                                       "processHalide_firInterpolatorCRS", "processHalide_firInterpolatorCCS",
                                       "processHalide_firInterpolatorRRD", "processHalide_firInterpolatorRCD",

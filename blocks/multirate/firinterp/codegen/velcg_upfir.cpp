@@ -5,18 +5,14 @@
 
 #include "accelerated_path.h"
 #include "firinterp_params.h"
+#include "block_methods.h"
 #include "type_rules.h"
 
 namespace firinterp::codegen {
 
 VELCGUpFir::VELCGUpFir(TesStruct *S_, void *block, const UpFIRBlockData &data, int accumTypeId, int prodTypeId,
                        int rounding, int overflow)
-    : VELCG_Base(S_, block, rounding, overflow), S(S_), d(data) {
-  const bool complexOut = DSPTesCommon::isOutputComplex(S, 0);
-  accumType = Type::cast(getVelBlock()->getType(accumTypeId, 1, complexOut ? 1 : 0));
-  prodType = Type::cast(getVelBlock()->getType(prodTypeId, 1, complexOut ? 1 : 0));
-  accumReal = Type::cast(getVelBlock()->getType(accumTypeId, 1, 0));
-  floating = accumReal.isFloat();
+    : multirate::FirUpdateGeneratorBase(S_, block, accumTypeId, prodTypeId, rounding, overflow), S(S_), d(data) {
   coeffsFromPort = firinterp::coeffsFromPort(S);
   elementsAsChannels = isElementsAsChannels(S);
   multirateOperation = d.isMultirate && !isSingleRateFrameMode(S) && tqGetNumSampleTimes(S) > 1;
@@ -24,16 +20,10 @@ VELCGUpFir::VELCGUpFir(TesStruct *S_, void *block, const UpFIRBlockData &data, i
   layout = workLayout(S);
   // Code for simulation through generated code logs no ranges: no location-logging context.
   emitsAcceleratedSimulation = useAcceleratedSimulation(S) && getLocLogCtx() == nullptr;
-  declareKnob("CustomProductDataType");
-  declareKnob("CustomAccumulatorDataType");
-  declareKnob("CustomOutputDataType");
 }
 
 void VELCGUpFir::config() {
-  hasOutputFcn(true);
-  hasInitializeFcn(true);
-  hasStartFcn(true);
-  hasTerminateFcn(true);
+  hasFirFunctions();
   if (elementsAsChannels && d.phaseLength > 1) hasUpdateFcn(true);
 }
 
@@ -44,27 +34,13 @@ NumRef VELCGUpFir::coefficients() {
   return coeffsFromPort ? work(layout.polyphaseBuffer) : toStaticSingletonMatrix(getParamNumRef(1), 1);
 }
 
-NumVal VELCGUpFir::accumulate(const NumVal &acc, const NumVal &product) {
-  if (floating) return acc + product;
-  const Type target = product.getValType().isComplex() ? CG::TypeFactory::complexType(accumReal) : accumReal;
-  return acc + NumVal(convert(product.node(), target), this);
-}
-
 // Port coefficients into the polyphase buffer: phase j takes h[j], h[j+L], ...; the positions
 // past N keep their zeros.
 void VELCGUpFir::emitPolyphaseReorder() {
   const NumRef poly = work(layout.polyphaseBuffer), hin = toStaticSingletonMatrix(getInputNumRef(1), 1);
   const int64_t L = d.interpFactor, P = d.phaseLength, N = d.numCoeffs;
   const IdxRef j = idx("phase"), pos = idx("polyIdx"), k = idx("coefIdx");
-  beginCFor(j = int64_t(0), j < L, ++j, UPFIR_SRC);
-  append(pos = j * P, UPFIR_SRC);
-  append(k = IdxVal(j), UPFIR_SRC);
-  beginWhile(k < N, UPFIR_SRC);
-  append(poly[pos] = hin[k], UPFIR_SRC);
-  append(++pos, UPFIR_SRC);
-  append(k += L, UPFIR_SRC);
-  endWhile(UPFIR_SRC);
-  endCFor(UPFIR_SRC);
+  emitPortCoefficientReorder(poly, hin, L, P, N, false, j, pos, k, UPFIR_SRC);
 }
 
 // The frame kernel: per channel and phase, the current-frame taps then the tap-delay taps; then
@@ -290,30 +266,14 @@ void VELCGUpFir::generateInitializeFcn() {
   endCFor(UPFIR_SRC);
 }
 
-void mdlVELCG(TesStruct *S, void *velBlock) {
-  int accumId = tqGetInputPortDataType(S, 0), prodId = accumId;
-  // The run time's fixed-point path, which an integer input takes too: products and sums in the
-  // dialog's product and accumulator types, not in the integer type.
-  if (!entry::useFloatingPointPath(S, 0)) {
-    int wl = 0, fl = 0;
-    getProductOutputWordFracLength(S, &wl, &fl);
-    if (tqGetErrorStatus(S)) return;
-    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-    getAccumulatorWordFracLength(S, &wl, &fl);
-    if (tqGetErrorStatus(S)) return;
-    accumId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-  }
-  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
-  const int popup = paramInt(S, param::kRoundingMode);
-  const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
-  const UpFIRBlockData *record = blockDataOf(S);
-  const UpFIRBlockData data = record ? *record : blockData(S);
-  VELCGUpFir generator(S, velBlock, data, accumId, prodId, rounding, paramInt(S, param::kOverflowMode) - 1);
-  generator.constructCode();
-}
-
 }  // namespace firinterp::codegen
 
-namespace firinterp {
-void mdlVELCG(TesStruct *S, void *velBlock) { codegen::mdlVELCG(S, velBlock); }
-}  // namespace firinterp
+// The run time's fixed-point path, which an integer input takes too: products and sums in the
+// dialog's product and accumulator types, not in the integer type. Without a work-width record
+// the generator takes the sizes the work-width method would record.
+void firinterp::mdlVELCG(TesStruct *S, void *velBlock) {
+  multirate::runGenerator<codegen::VELCGUpFir>(S, velBlock, kTypeRules, !entry::useFloatingPointPath(S, 0), [S] {
+    const UpFIRBlockData *record = multirate::instanceRecord<UpFIRBlockData>(S);
+    return std::tuple{record ? *record : blockData(S)};
+  });
+}

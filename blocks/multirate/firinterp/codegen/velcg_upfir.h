@@ -4,7 +4,7 @@
 // inside the task sections of the input and output rates.
 #pragma once
 
-#include <velcg_base/velcg_base.h>
+#include <multirate/generator_base.h>
 
 #include "upfir_cache.h"
 #include "work_layout.h"
@@ -20,7 +20,7 @@ using CG::Type;
 inline constexpr const char *kSourceFile = "dsp/blocks/blk_firinterp";
 #define UPFIR_SRC ::firinterp::codegen::kSourceFile, __LINE__
 
-class VELCGUpFir : public YUtil::VELCG_Base {
+class VELCGUpFir : public multirate::FirUpdateGeneratorBase {
  public:
   VELCGUpFir(TesStruct *S, void *velBlock, const UpFIRBlockData &data, int accumTypeId, int prodTypeId, int rounding,
              int overflow);
@@ -37,20 +37,6 @@ class VELCGUpFir : public YUtil::VELCG_Base {
   }
   CG::Function *getHostLibraryFcn(const std::string &name) override;
 
- protected:
-  void output() override {
-    DSPCG::CoreCtx::output();
-    wrapIndexArithmetic(function());
-  }
-  void initialize() override {
-    DSPCG::CoreCtx::initialize();
-    wrapIndexArithmetic(function());
-  }
-  void update() override {
-    DSPCG::CoreCtx::update();
-    wrapIndexArithmetic(function());
-  }
-
  private:
   void emitPolyphaseReorder();
   void emitFrameOutput(const NumRef &y, const IdxVal &outBase);
@@ -64,23 +50,16 @@ class VELCGUpFir : public YUtil::VELCG_Base {
   void emitAcceleratedStart();
   void emitAcceleratedTerminate();
   void emitAcceleratedOutputCall(const NumRef &y, const IdxVal &outIdx);
-  NumVal accumulate(const NumVal &acc, const NumVal &product);
   NumRef coefficients();
-  NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
-  IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
-  IdxRef idx(const std::string &name) { return localIdxVar(sint32T(), name); }
   int inputTask() const;
   int outputTask() const;
 
   TesStruct *S;
   UpFIRBlockData d;
   WorkLayout layout;
-  Type accumType, prodType, accumReal;
-  bool floating = true, coeffsFromPort = false, elementsAsChannels = false, multirateOperation = false;
+  bool coeffsFromPort = false, elementsAsChannels = false, multirateOperation = false;
   bool multitasking = false;
   bool emitsAcceleratedSimulation = false;
 };
-
-void mdlVELCG(TesStruct *S, void *velBlock);
 
 }  // namespace firinterp::codegen

@@ -12,12 +12,7 @@
 namespace firsrc::codegen {
 
 VELCGUpFirDn::VELCGUpFirDn(TesStruct *S_, void *block, int accumTypeId, int prodTypeId, int rounding, int overflow)
-    : VELCG_Base(S_, block, rounding, overflow), S(S_) {
-  const bool complexOut = DSPTesCommon::isOutputComplex(S, 0);
-  accumType = Type::cast(getVelBlock()->getType(accumTypeId, 1, complexOut ? 1 : 0));
-  prodType = Type::cast(getVelBlock()->getType(prodTypeId, 1, complexOut ? 1 : 0));
-  accumReal = Type::cast(getVelBlock()->getType(accumTypeId, 1, 0));
-  floating = accumReal.isFloat();
+    : multirate::FirGeneratorBase(S_, block, accumTypeId, prodTypeId, rounding, overflow), S(S_) {
   L = getInterpolationFactor(S);
   M = getDecimationFactor(S);
   Lp = getPhaseLength(S);
@@ -28,22 +23,10 @@ VELCGUpFirDn::VELCGUpFirDn(TesStruct *S_, void *block, int accumTypeId, int prod
   variableLength = isInputVariableSize(S) || isArbitraryFrameLength(S);
   // Code for simulation through generated code logs no ranges: no location-logging context.
   useHalideCodegen = useHalideKernelsInGeneratedCode(S) && getLocLogCtx() == nullptr;
-  declareKnob("CustomProductDataType");
-  declareKnob("CustomAccumulatorDataType");
-  declareKnob("CustomOutputDataType");
 }
 
 void VELCGUpFirDn::config() {
-  hasOutputFcn(true);
-  hasInitializeFcn(true);
-  hasStartFcn(true);
-  hasTerminateFcn(true);
-}
-
-NumVal VELCGUpFirDn::accumulate(const NumVal &acc, const NumVal &product) {
-  if (floating) return acc + product;
-  const Type target = product.getValType().isComplex() ? CG::TypeFactory::complexType(accumReal) : accumReal;
-  return acc + NumVal(convert(product.node(), target), this);
+  hasFirFunctions();
 }
 
 void VELCGUpFirDn::generateOutputFcn() {
@@ -188,28 +171,10 @@ void VELCGUpFirDn::emitHalideRateConverterCall(const NumRef &x, const NumRef &y,
          FIRSRC_SRC);
 }
 
-void mdlVELCG(TesStruct *S, void *velBlock) {
-  int accumId = tqGetInputPortDataType(S, 0), prodId = accumId;
-  // The run time's fixed-point path, which an integer input takes too: products and sums in the
-  // dialog's product and accumulator types, not in the integer type.
-  if (!entry::useFloatingPointPath(S, 0)) {
-    int wl = 0, fl = 0;
-    getProductOutputWordFracLength(S, &wl, &fl);
-    if (tqGetErrorStatus(S)) return;
-    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-    getAccumWordFracLength(S, &wl, &fl);
-    if (tqGetErrorStatus(S)) return;
-    accumId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
-  }
-  static const int table[] = {2, 6, 3, 1, 5, 4, 0};
-  const int popup = paramInt(S, param::kRoundingMode);
-  const int rounding = popup >= 1 && popup <= 7 ? table[popup - 1] : 3;
-  VELCGUpFirDn generator(S, velBlock, accumId, prodId, rounding, paramInt(S, param::kOverflowMode) - 1);
-  generator.constructCode();
-}
-
 }  // namespace firsrc::codegen
 
-namespace firsrc {
-void mdlVELCG(TesStruct *S, void *velBlock) { codegen::mdlVELCG(S, velBlock); }
-}  // namespace firsrc
+// The run time's fixed-point path (an integer input takes it too).
+void firsrc::mdlVELCG(TesStruct *S, void *velBlock) {
+  multirate::runGenerator<codegen::VELCGUpFirDn>(S, velBlock, kTypeRules, !entry::useFloatingPointPath(S, 0),
+                                                 [] { return std::tuple{}; });
+}

@@ -4,7 +4,7 @@
 // initialize function clears the state.
 #pragma once
 
-#include <velcg_base/velcg_base.h>
+#include <multirate/generator_base.h>
 
 namespace firsrc::codegen {
 
@@ -17,7 +17,7 @@ using CG::Type;
 inline constexpr const char *kSourceFile = "dsp/blocks/blk_firratechange";
 #define FIRSRC_SRC ::firsrc::codegen::kSourceFile, __LINE__
 
-class VELCGUpFirDn : public YUtil::VELCG_Base {
+class VELCGUpFirDn : public multirate::FirGeneratorBase {
  public:
   VELCGUpFirDn(TesStruct *S, void *velBlock, int accumTypeId, int prodTypeId, int rounding, int overflow);
 
@@ -28,32 +28,15 @@ class VELCGUpFirDn : public YUtil::VELCG_Base {
   void generateTerminateFcn() override {}
   CG::Function *getHostLibraryFcn(const std::string &name) override;
 
- protected:
-  void output() override {
-    DSPCG::CoreCtx::output();
-    wrapIndexArithmetic(function());
-  }
-  void initialize() override {
-    DSPCG::CoreCtx::initialize();
-    wrapIndexArithmetic(function());
-  }
-
  private:
-  NumVal accumulate(const NumVal &acc, const NumVal &product);
   // Simulation through generated code: one call of the accelerated rate converter for all
   // channels, after the per-branch coefficient flip.
   void emitHalideRateConverterCall(const NumRef &x, const NumRef &y, const IdxVal &frameLen, const IdxVal &outCount);
-  NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
-  IdxRef indexWork(int index) { return toStaticSingletonMatrix(getDWorkIdxRef(index), 1); }
   IdxRef table(int index) { return toStaticSingletonMatrix(getParamIdxRef(index), 1); }
-  IdxRef idx(const std::string &name) { return localIdxVar(sint32T(), name); }
 
   TesStruct *S;
-  Type accumType, prodType, accumReal;
-  bool floating = true, largeWork = false, variableLength = false, useHalideCodegen = false;
+  bool largeWork = false, variableLength = false, useHalideCodegen = false;
   int L, M, Lp, C, F;
 };
-
-void mdlVELCG(TesStruct *S, void *velBlock);
 
 }  // namespace firsrc::codegen

@@ -27,3 +27,16 @@ BaseMsgID &fragment(BaseMsgID &id, std::string_view key);
 inline bool hasError(const TesStruct *S) { return tqGetErrorStatus(S) != nullptr; }
 
 }  // namespace multirate
+
+// The raisers in one set, for a block to take into its namespace with
+// `using namespace multirate::messages;`.
+namespace multirate::messages {
+using multirate::BaseMsgID;
+using multirate::fragment;
+using multirate::hasError;
+using multirate::raiseError;
+using multirate::raiseErrorNumbers;
+using multirate::raiseSharedError;
+using multirate::raiseSharedSettingError;
+using multirate::warn;
+}  // namespace multirate::messages

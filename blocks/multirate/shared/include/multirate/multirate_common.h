@@ -7,6 +7,7 @@
 
 #include <entry/fixpt_settings.h>
 #include <fixpt_attributes.h>
+#include <multirate/fir_type_rules.h>
 #include <resource_core/BaseMsgID.h>
 #include <tes.h>
 
@@ -21,6 +22,9 @@ using resource_core::BaseMsgID;
 // Dialog parameter 0 equal to 2: coefficients on input port 1 (complex when that port is);
 // otherwise dialog parameter 1 is non-empty and complex.
 bool areCoefficientsComplex(TesStruct *S);
+// Coefficient port (dialog parameter 0 equal to 2): its element count; otherwise the element
+// count of the dialog vector at coefficientsParam.
+int coefficientCount(TesStruct *S, int coefficientsParam);
 // A dialog parameter read through a view named by its fragment, as an int; 0 when empty.
 int getFilterObjectArithmetic(TesStruct *S, int index);
 int getFilterObjectInputWordLength(TesStruct *S, int index);
@@ -28,37 +32,36 @@ int getFilterObjectInputFractionLength(TesStruct *S, int index);
 
 // ---- Data types ----------------------------------------------------------------------------------
 
-using LengthGetter = void (*)(TesStruct *S, int *wordLength, int *fracLength);
-
-// The block's output data-type setting and the rules behind its modes 3 and 4.
-struct OutputTypeRule {
-  int modeParam;        // output mode: 0 dialog lengths, 2 as input 0, 3 product, 4 accumulator
-  int wordLengthParam;  // dialog word and fraction length of mode 0
-  int fracLengthParam;
-  LengthGetter productOutput;
-  LengthGetter accumulator;
-  bool systemObject = false;  // its refusals in the system catalogs, without the block path
-};
-
-// The output's fixed-point type from the rule: set when still inherited, else checked.
-void setFixptOutputDataType(TesStruct *S, const OutputTypeRule &rule);
+// The output's fixed-point type from the output setting (mode 0 dialog lengths, 2 as input 0,
+// 3 the product output's, 4 the accumulator's): set when still inherited, else checked.
+void setFixptOutputDataType(TesStruct *S, const FirTypeRules &rules);
 // Input data types: double and single go to every port together; a fixed-point type is stored
 // and, once every input is typed, the output type follows the rule.
-void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId, const OutputTypeRule &rule);
+void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId, const FirTypeRules &rules);
 // Output data types: double and single go to every port; a fixed-point type is stored and must
 // match the dialog lengths when the output mode is 0.
-void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId, const OutputTypeRule &rule);
+void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId, const FirTypeRules &rules);
 // Every port untyped: the default type everywhere; only the output untyped: nothing; otherwise
 // "dspshared:block:fixptTypeBackPropError".
 void mdlSetDefaultPortDataTypes(TesStruct *S);
 
+// A block's input and output data-type methods: the shared forms with its rules, defined inside
+// the block's namespace.
+#define MULTIRATE_DATA_TYPE_METHODS(RULES)                              \
+  void mdlSetInputPortDataType(TesStruct *S, int port, int id) {        \
+    multirate::mdlSetInputPortDataType(S, port, id, RULES);             \
+  }                                                                     \
+  void mdlSetOutputPortDataType(TesStruct *S, int port, int id) {       \
+    multirate::mdlSetOutputPortDataType(S, port, id, RULES);            \
+  }
+
 // The handle of one quantity of a fixed-point cache (entry::makeDataAttributesHandle with the
 // block's settings layout); a product or accumulator pair whose word length is 0 is taken from
-// the block's getter first.
-DSPFixpt::DSPDataAttributesHandle makeMultirateDataAttributesHandle(
-    TesStruct *S, int dataTypeId, int complexity, const char *label, int prodWordLength, int prodFracLength,
-    int accWordLength, int accFracLength, const entry::FixptSettingsLayout &layout, LengthGetter productOutput,
-    LengthGetter accumulator);
+// the block's rules first.
+DSPFixpt::DSPDataAttributesHandle makeMultirateDataAttributesHandle(TesStruct *S, int dataTypeId, int complexity,
+                                                                    const char *label, int prodWordLength,
+                                                                    int prodFracLength, int accWordLength,
+                                                                    int accFracLength, const FirTypeRules &rules);
 
 // Registers the compiled fixed-point types with the host language: [signed, word length, fraction
 // length] of coefficients, product, accumulator and output (in that order), under the block path.
