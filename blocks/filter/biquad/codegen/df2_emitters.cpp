@@ -102,23 +102,12 @@ void VELCGBiquad::emitDF2(const Refs &r, Variant v) {
 }
 
 void VELCGBiquad::emitDF2Update(const Refs &r) {
-  const Type t = sint32T();
-  const int64_t N = numSections;
-  const IdxRef j = localIdxVar(t, "j", BQ_SRC);
-  const IdxRef k = localIdxVar(t, "k", BQ_SRC);
-  beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, BQ_SRC);
-  const IdxRef memOffset = localIdxVar(t, "memOffset", BQ_SRC);
-  append(memOffset = 2 * N * k, BQ_SRC);
-  const IdxRef tmpDWorkOffset = localIdxVar(t, "tmpDWorkOffset", BQ_SRC);
-  append(tmpDWorkOffset = N * k, BQ_SRC);
-  beginCFor(j = int64_t(0), j < N, ++j, BQ_SRC);
-  const IdxRef memIdx = localIdxVar(t, "memIdx", BQ_SRC);
-  append(memIdx = memOffset + 2 * j, BQ_SRC);
+  UpdateLoops L(*this, "tmpDWorkOffset");
+  const IdxRef &memIdx = L.memIdx;
   append(r.s0[memIdx + int64_t(1)] = r.s0[memIdx], BQ_SRC);
-  append(r.s0[memIdx] = r.t0[tmpDWorkOffset + j], BQ_SRC);
+  append(r.s0[memIdx] = r.t0[L.tmpOffset + L.j], BQ_SRC);
   log(r.s0[memIdx], Knob::State, __LINE__);
-  endCFor(BQ_SRC);
-  endCFor(BQ_SRC);
+  L.close();
 }
 
 }  // namespace biquad::codegen

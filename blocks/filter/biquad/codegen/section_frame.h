@@ -164,4 +164,33 @@ struct SectionFrame {
   }
 };
 
+// The loops of the with-update kind's update function: j and k declared; in each channel k
+// memOffset = 2·N·k and the temporaries' offset (named by the form) = N·k; in each section j
+// memIdx = memOffset + 2·j. The form's own statements follow; close() ends both loops.
+struct UpdateLoops {
+  VELCGBiquad &g;
+  IdxRef j, k, memOffset, tmpOffset, memIdx;
+
+  UpdateLoops(VELCGBiquad &gen, const char *tmpOffsetName) : g(gen) {
+    const int64_t N = g.numSections;
+    j.rebind(g.localIdxVar(CG::SimpleConstructionFacade::sint32T(), "j", BQ_SRC));
+    k.rebind(g.localIdxVar(CG::SimpleConstructionFacade::sint32T(), "k", BQ_SRC));
+    g.beginCFor(k = int64_t(0), k < int64_t(g.numChannels), ++k, BQ_SRC);
+    memOffset.rebind(local("memOffset", 2 * N * k));
+    tmpOffset.rebind(local(tmpOffsetName, N * k));
+    g.beginCFor(j = int64_t(0), j < N, ++j, BQ_SRC);
+    memIdx.rebind(local("memIdx", memOffset + 2 * j));
+  }
+  // A new index local, assigned value by a statement of its own.
+  IdxRef local(const char *name, const IdxVal &value) {
+    IdxRef r = g.localIdxVar(CG::SimpleConstructionFacade::sint32T(), name, BQ_SRC);
+    g.append(r = value, BQ_SRC);
+    return r;
+  }
+  void close() {
+    g.endCFor(BQ_SRC);
+    g.endCFor(BQ_SRC);
+  }
+};
+
 }  // namespace biquad::codegen

@@ -95,6 +95,7 @@ class VELCGBiquad : public digitalfilter::codegen::GeneratorBase {
 
  private:
   friend struct SectionFrame;
+  friend struct UpdateLoops;
   // Initialize function.
   void emitStateInitialization(int dwork, int rtp, int count, const std::string &knob);
   void emitChannelCountCall();
