@@ -32,26 +32,11 @@ void VELCGBiquad::emitDF1(const Refs &r, Variant v) {
     const IdxRef denIdx = F.localIdx("denIdx", F.denBase(p));
     IdxRef tmpStateIdx;
     if (deferred) tmpStateIdx.rebind(F.localIdx("tmpStateIdx", tmpStateOffset + p.j));
-    numTypes();
-    append(numAccum = firstTerm(coefTimes(r.num[numIdx], stageIn), Knob::NumProd, Knob::NumAcc), BQ_SRC);
-    log(numAccum, Knob::NumAcc, __LINE__);
-    append(numAccum += addedTerm(coefTimes(r.num[numIdx + d], Z[memIdx]), Knob::NumProd, Knob::NumAcc, numAccRealType),
-           BQ_SRC);
-    log(numAccum, Knob::NumAcc, __LINE__);
-    append(numAccum += addedTerm(coefTimes(r.num[numIdx + 2 * d], Z[memIdx + int64_t(1)]), Knob::NumProd,
-                                 Knob::NumAcc, numAccRealType),
-           BQ_SRC);
-    log(numAccum, Knob::NumAcc, __LINE__);
+    emitNumeratorSum(numAccum, r.num, numIdx, d, stageIn, Z[memIdx], Z[memIdx + int64_t(1)]);
     denTypes();
     append(denAccum = numAccum, BQ_SRC);
     log(denAccum, Knob::DenAcc, __LINE__);
-    append(denAccum -= addedTerm(coefTimes(r.den[denIdx], P[memIdx]), Knob::DenProd, Knob::DenAcc, denAccRealType),
-           BQ_SRC);
-    log(denAccum, Knob::DenAcc, __LINE__);
-    append(denAccum -= addedTerm(coefTimes(r.den[denIdx + d], P[memIdx + int64_t(1)]), Knob::DenProd, Knob::DenAcc,
-                                 denAccRealType),
-           BQ_SRC);
-    log(denAccum, Knob::DenAcc, __LINE__);
+    emitFeedbackTerms(denAccum, r.den, denIdx, d, P[memIdx], P[memIdx + int64_t(1)]);
     append(stageOut = denAccum, BQ_SRC);
     log(stageOut, Knob::SectionOut, __LINE__);
     if (deferred) {

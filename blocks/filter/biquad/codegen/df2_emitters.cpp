@@ -56,13 +56,7 @@ void VELCGBiquad::emitDF2(const Refs &r, Variant v) {
       }
       log(denAccum, Knob::DenAcc, __LINE__);
     }
-    append(denAccum -= addedTerm(coefTimes(r.den[denIdx], s[memIdx]), Knob::DenProd, Knob::DenAcc, denAccRealType),
-           BQ_SRC);
-    log(denAccum, Knob::DenAcc, __LINE__);
-    append(denAccum -= addedTerm(coefTimes(r.den[denIdx + d], s[memIdx + int64_t(1)]), Knob::DenProd, Knob::DenAcc,
-                                 denAccRealType),
-           BQ_SRC);
-    log(denAccum, Knob::DenAcc, __LINE__);
+    emitFeedbackTerms(denAccum, r.den, denIdx, d, s[memIdx], s[memIdx + int64_t(1)]);
     const NumRef w = deferred ? r.t0[tmpDWorkOffset + p.j] : tmpState;
     if (deferred) {
       append(w = denAccum, BQ_SRC);
@@ -70,16 +64,7 @@ void VELCGBiquad::emitDF2(const Refs &r, Variant v) {
       append(tmpState = denAccum, BQ_SRC);
       log(tmpState, Knob::State, __LINE__);
     }
-    numTypes();
-    append(numAccum = firstTerm(coefTimes(r.num[numIdx], w), Knob::NumProd, Knob::NumAcc), BQ_SRC);
-    log(numAccum, Knob::NumAcc, __LINE__);
-    append(numAccum += addedTerm(coefTimes(r.num[numIdx + d], s[memIdx]), Knob::NumProd, Knob::NumAcc, numAccRealType),
-           BQ_SRC);
-    log(numAccum, Knob::NumAcc, __LINE__);
-    append(numAccum += addedTerm(coefTimes(r.num[numIdx + 2 * d], s[memIdx + int64_t(1)]), Knob::NumProd,
-                                 Knob::NumAcc, numAccRealType),
-           BQ_SRC);
-    log(numAccum, Knob::NumAcc, __LINE__);
+    emitNumeratorSum(numAccum, r.num, numIdx, d, w, s[memIdx], s[memIdx + int64_t(1)]);
     if (!deferred) {
       append(s[memIdx + int64_t(1)] = s[memIdx], BQ_SRC);
       append(s[memIdx] = tmpState, BQ_SRC);
