@@ -28,15 +28,7 @@ void VELCGBiquad::emitDF1T(const Refs &r, Variant v) {
   const IdxRef memOffset = F.localIdx("memOffset", 2 * F.N * F.k);
   IdxRef tmpDWorkOffset;
   if (deferred) tmpDWorkOffset.rebind(F.localIdx("tmpDWorkOffset", F.N * F.k));
-  if (F.N < 1) {
-    if (noScale) {
-      append(r.y[F.ioIdx] = r.x[F.ioIdx], BQ_SRC);
-    } else {
-      F.passThrough(r, stageIn);
-    }
-    F.closeLoops();
-    return;
-  }
+  if (F.N < 1) return F.passThroughAndClose(r, stageIn);
   const NumRef &Z = r.s0, &P = r.s1;
   const int64_t d = F.step();
   if (!noScale && F.applied(0)) F.scaleInput(r, stageIn);

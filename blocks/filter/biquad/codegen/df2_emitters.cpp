@@ -24,15 +24,7 @@ void VELCGBiquad::emitDF2(const Refs &r, Variant v) {
   const IdxRef memOffset = F.localIdx("memOffset", 2 * F.N * F.k);
   IdxRef tmpDWorkOffset;
   if (deferred) tmpDWorkOffset.rebind(F.localIdx("tmpDWorkOffset", F.N * F.k));
-  if (F.N < 1) {
-    if (noScale) {
-      append(r.y[F.ioIdx] = r.x[F.ioIdx], BQ_SRC);
-    } else {
-      F.passThrough(r, stageIn);
-    }
-    F.closeLoops();
-    return;
-  }
+  if (F.N < 1) return F.passThroughAndClose(r, stageIn);
   if (noScale) {
     denTypes();
     append(denAccum = r.x[F.ioIdx], BQ_SRC);

@@ -155,6 +155,16 @@ struct SectionFrame {
     }
     g.log(r.y[ioIdx], Knob::Output, __LINE__);
   }
+  // No sections, in the forms without stage locals when nothing is scaled (DF1T, DF2): the output
+  // is the input as is without scaling, else through passThrough; then the loops close.
+  void passThroughAndClose(const VELCGBiquad::Refs &r, const NumRef &stageIn) {
+    if (v.scaling == VELCGBiquad::Scaling::None) {
+      g.append(r.y[ioIdx] = r.x[ioIdx], BQ_SRC);
+    } else {
+      passThrough(r, stageIn);
+    }
+    closeLoops();
+  }
   // No sections: the output is the input, scaled by scale value 0 where it applies (the run
   // time's rule; the section emitters would read an unassigned stage output).
   void passThrough(const VELCGBiquad::Refs &r, const NumRef &stageIn) {
