@@ -11,7 +11,6 @@ namespace {
 
 using namespace DSPTesCommon;
 
-constexpr uint32_t kOptions = 0x20280002;
 
 bool checkValue(TesStruct *S, int index, const char *fragmentKey, int dimensions, bool integer, int kind, double low,
                 double high) {
@@ -76,18 +75,9 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortDataType(S, 0, outputDataTypeOf(paramInt(S, param::kDataType)));
   }
   tqSetOutputPortOptimOpts(S, 0, 0);
-  if (countPort) {
-    if (!tqSetOutputPortMatrixDimensions(S, 1, 1, 1)) return;
-    tqSetOutputPortFrameData(S, 1, 0);
-    tqSetOutputPortComplexSignal(S, 1, 0);
-    tqSetOutputPortDataType(S, 1, 7);
-    tqSetOutputPortOptimOpts(S, 1, 0);
-  }
+  if (countPort && !declareCountOutput(S, 1)) return;
 
-  tqSetUserData(S, nullptr);
-  tqSetModelReferenceNormalModeSupport(S, 1);
-  tqSetVELCG(S, true);
-  tqSetOptions(S, kOptions);
+  finishDeviceSizes(S);
 }
 
 void mdlInitializeSampleTimes(TesStruct *S) {

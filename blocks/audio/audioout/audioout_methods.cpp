@@ -13,7 +13,6 @@ namespace {
 
 using namespace DSPTesCommon;
 
-constexpr uint32_t kOptions = 0x20280002;
 
 struct Check {
   int dimensions;
@@ -119,18 +118,9 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetInputPortDimensionsMode(S, 0, -1);
   tqRegMdlSetInputPortDimensionsModeFcn(S, signalmgmt::acceptInputPortDimensionsMode);
 
-  if (countPort) {
-    if (!tqSetOutputPortMatrixDimensions(S, 0, 1, 1)) return;
-    tqSetOutputPortFrameData(S, 0, 0);
-    tqSetOutputPortComplexSignal(S, 0, 0);
-    tqSetOutputPortDataType(S, 0, 7);
-    tqSetOutputPortOptimOpts(S, 0, 0);
-  }
+  if (countPort && !declareCountOutput(S, 0)) return;
 
-  tqSetUserData(S, nullptr);
-  tqSetModelReferenceNormalModeSupport(S, 1);
-  tqSetVELCG(S, true);
-  tqSetOptions(S, kOptions);
+  finishDeviceSizes(S);
   tqSetModelReferenceSampleTimeInheritanceRule(S, 1);
   if (!kQueueDuration && S->callInfo.service) S->callInfo.service(S, tes::kSvcSetting338, 1, nullptr);
 }

@@ -43,12 +43,7 @@ CG::Function *MidiSrcCoreCtx::getHostLibraryFcn(const std::string &name) {
 }
 
 void MidiSrcCoreCtx::generateStartFcn() {
-  addAudioBuildInfo();
-  const NumRef sErr = emitErrorBuffer(__LINE__);
-  const NumRef libName = emitStringLocal(midi::kMidiLibraryName, "libName", __LINE__);
-  callHostLib("CreateHostLibrary", {libName, record()}, __LINE__);
-  beginIf(firstErrorByte() == 0.0, kAudioSourceFile, __LINE__);
-  {
+  emitLoadLibrary(midi::kMidiLibraryName, [&] {
     // With one control for any control the list is {-1}, as in the simulation.
     const int numCtls = midi::numControls(S_);
     std::vector<double> ctls{-1.0};
@@ -65,12 +60,7 @@ void MidiSrcCoreCtx::generateStartFcn() {
                  int32(static_cast<int64_t>(initValues.size())), deviceName, int32(paramIsOn(S_, param::kSync) ? 1 : 0),
                  int32(midi::rawOutput(S_) ? 1 : 0), dataPointer(getDWorkNumRef(1))},
                 __LINE__);
-  }
-  endIf(kAudioSourceFile, __LINE__);
-  beginIf(firstErrorByte() != 0.0, kAudioSourceFile, __LINE__);
-  callHostLib("DestroyHostLibrary", {record()}, __LINE__);
-  emitErrorCheck(sErr, __LINE__);
-  endIf(kAudioSourceFile, __LINE__);
+  });
 }
 
 void MidiSrcCoreCtx::generateOutputFcn() {
@@ -79,12 +69,7 @@ void MidiSrcCoreCtx::generateOutputFcn() {
   emitErrorCheck(sErr, __LINE__);
 }
 
-void MidiSrcCoreCtx::generateTerminateFcn() {
-  const NumRef sErr = emitErrorBuffer(__LINE__);
-  callHostLib("LibTerminate", {record()}, __LINE__);
-  emitErrorCheck(sErr, __LINE__);
-  callHostLib("DestroyHostLibrary", {record()}, __LINE__);
-}
+void MidiSrcCoreCtx::generateTerminateFcn() { emitUnloadLibrary(); }
 
 void midiSourceVELCG(TesStruct *S, void *block) { YUtil::runGenerator<MidiSrcCoreCtx>(S, block); }
 

@@ -56,6 +56,28 @@ NumRef VELCG_Multimedia::emitStringLocal(const std::string &text, const std::str
   return localString(name, text, kAudioSourceFile, line);
 }
 
+void VELCG_Multimedia::emitLoadLibrary(const std::string &libraryName, const std::function<void()> &createDevice) {
+  addAudioBuildInfo();
+  const NumRef sErr = emitErrorBuffer(__LINE__);
+  const NumRef libName = emitStringLocal(libraryName, "libName", __LINE__);
+  callHostLib("CreateHostLibrary", {libName, record()}, __LINE__);
+  beginIf(firstErrorByte() == 0.0, kAudioSourceFile, __LINE__);
+  createDevice();
+  endIf(kAudioSourceFile, __LINE__);
+  beginIf(firstErrorByte() != 0.0, kAudioSourceFile, __LINE__);
+  callHostLib("DestroyHostLibrary", {record()}, __LINE__);
+  emitErrorCheck(sErr, __LINE__);
+  endIf(kAudioSourceFile, __LINE__);
+}
+
+void VELCG_Multimedia::emitUnloadLibrary(const std::function<void()> &destroyDevice) {
+  const NumRef sErr = emitErrorBuffer(__LINE__);
+  callHostLib("LibTerminate", {record()}, __LINE__);
+  emitErrorCheck(sErr, __LINE__);
+  if (destroyDevice) destroyDevice();
+  callHostLib("DestroyHostLibrary", {record()}, __LINE__);
+}
+
 void VELCG_Multimedia::addAudioBuildInfo() {
   // The run time is linked as a library built for generated programs (it finds the device
   // libraries in this installation's library folder); the loader's functions come from libdl.

@@ -10,6 +10,7 @@
 #include "DAHostLib_vel.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ class VELCG_Multimedia : public DSPCG::CoreCtx {
   NumRef emitStringLocal(const std::string &text, const std::string &name, int line);
   // The run time's library, its folder and the system's loader library in the generated build.
   void addAudioBuildInfo();
+  // The start function's frame: registers the build information, loads the host library
+  // `libraryName`, runs createDevice (its statements stand where the load succeeded), then unloads
+  // the library and reports when the record holds an error.
+  void emitLoadLibrary(const std::string &libraryName, const std::function<void()> &createDevice);
+  // The terminate function: stops the library and reports an error, runs destroyDevice (may be
+  // empty), then unloads the library.
+  void emitUnloadLibrary(const std::function<void()> &destroyDevice = {});
 
   // The address of a port's data: a one-element port is a scalar, not an array.
   GenericVal dataPointer(const NumRef &r) {

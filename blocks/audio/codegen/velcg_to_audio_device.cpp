@@ -7,20 +7,15 @@ namespace audio::codegen {
 using CG::GenericVal;
 using CG::IdxVal;
 using CG::NumRef;
-using CG::Type;
 using YUtil::kAudioSourceFile;
-
-namespace {
-
-std::vector<double> mapValues(const std::vector<int32_t> &map) { return std::vector<double>(map.begin(), map.end()); }
-
-}  // namespace
 
 // ---- To Audio Device --------------------------------------------------------------------------
 
 VELCG_ToAudioDevice::VELCG_ToAudioDevice(TesStruct *S, void *block, const out::AudioOutSettings &settings,
                                          bool systemObject)
-    : VELCG_Multimedia(S, block, systemObject), settings_(settings), hasCountOutput_(out::hasCountOutput(S)) {}
+    : VELCG_AudioDevice(S, block, systemObject, true, "LibUpdate_Audio"),
+      settings_(settings),
+      hasCountOutput_(out::hasCountOutput(S)) {}
 
 void VELCG_ToAudioDevice::config() {
   hasStartFcn(true);
@@ -29,38 +24,18 @@ void VELCG_ToAudioDevice::config() {
   hasInitializeFcn(true);
 }
 
-CG::Function *VELCG_ToAudioDevice::getHostLibraryFcn(const std::string &name) {
-  const Type lib = hostLibT(), i32 = sint32T();
-  if (name == "LibUpdate_Audio")
-    return declareExternFcn(name, {lib, pointerT(voidT()), i32, i32, pointerT(uint32T())},
-                            {"hostLib", "data", "dataType", "frameSize", "count"});
-  if (name == "LibDestroy_Audio") return declareExternFcn(name, {lib, i32, i32}, {"hostLib", "isOutput", "flag"});
-  return VELCG_Multimedia::getHostLibraryFcn(name);
-}
-
 void VELCG_ToAudioDevice::generateStartFcn() {
   const out::AudioOutSettings &s = settings_;
-  addAudioBuildInfo();
   const int channels = s.numChannels == -1 ? 1 : s.numChannels;
-  const NumRef sErr = emitErrorBuffer(__LINE__);
-  const NumRef libName = emitStringLocal(kAudioLibraryName, "libName", __LINE__);
-  callHostLib("CreateHostLibrary", {libName, record()}, __LINE__);
-  beginIf(firstErrorByte() == 0.0, kAudioSourceFile, __LINE__);
-  {
+  emitLoadLibrary(kAudioLibraryName, [&] {
     const NumRef deviceName = emitStringLocal(s.deviceName, "deviceName", __LINE__);
-    GenericVal map = GenericVal::getNullArg();
-    if (!s.channelMap.empty()) map = localConstArray(sint32T(), "mapArray", mapValues(s.channelMap), kAudioSourceFile, __LINE__);
+    const GenericVal map = emitChannelMap(s.channelMap);
     callHostLib("LibCreate_Audio",
                 {record(), GenericVal::getNullArg(), deviceName, int32(s.hostApi), int32(1), int32(channels),
                  numConst(s.sampleRate, doubleT()), int32(s.deviceOption), int32(s.bufferSize), int32(s.queueSize),
                  int32(s.frameSize), int32(s.dataType), map},
                 __LINE__);
-  }
-  endIf(kAudioSourceFile, __LINE__);
-  beginIf(firstErrorByte() != 0.0, kAudioSourceFile, __LINE__);
-  callHostLib("DestroyHostLibrary", {record()}, __LINE__);
-  emitErrorCheck(sErr, __LINE__);
-  endIf(kAudioSourceFile, __LINE__);
+  });
 }
 
 void VELCG_ToAudioDevice::generateOutputFcn() {
@@ -87,14 +62,6 @@ void VELCG_ToAudioDevice::generateOutputFcn() {
   callHostLib("LibUpdate_Audio", {record(), dataPointer(getInputNumRef(0)), int32(s.dataType), rows, count}, __LINE__);
   emitErrorCheck(sErr, __LINE__);
   endIf(kAudioSourceFile, __LINE__);
-}
-
-void VELCG_ToAudioDevice::generateTerminateFcn() {
-  const NumRef sErr = emitErrorBuffer(__LINE__);
-  callHostLib("LibTerminate", {record()}, __LINE__);
-  emitErrorCheck(sErr, __LINE__);
-  callHostLib("LibDestroy_Audio", {record(), int32(1), int32(1)}, __LINE__);
-  callHostLib("DestroyHostLibrary", {record()}, __LINE__);
 }
 
 void toAudioDeviceVELCG(TesStruct *S, void *block) {

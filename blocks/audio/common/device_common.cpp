@@ -137,4 +137,20 @@ bool startOpensNothing(const TesStruct *S) {
   return tqGetTesMode(S) == 3 && tqGetTesModeCompanion(S) == 1;
 }
 
+bool declareCountOutput(TesStruct *S, int port) {
+  if (!tqSetOutputPortMatrixDimensions(S, port, 1, 1)) return false;
+  tqSetOutputPortFrameData(S, port, 0);
+  tqSetOutputPortComplexSignal(S, port, 0);
+  tqSetOutputPortDataType(S, port, 7);
+  tqSetOutputPortOptimOpts(S, port, 0);
+  return true;
+}
+
+void finishDeviceSizes(TesStruct *S) {
+  tqSetUserData(S, nullptr);
+  tqSetModelReferenceNormalModeSupport(S, 1);
+  tqSetVELCG(S, true);
+  tqSetOptions(S, 0x20280002);
+}
+
 }  // namespace audio

@@ -70,4 +70,13 @@ int getDefaultHostApi();
 // system-object build any mode but 0): start opens nothing.
 bool startOpensNothing(const TesStruct *S);
 
+// ---- Sizes of the audio device blocks ----------------------------------------------------------
+
+// The count output at `port`: one uint32, sample based, real. False when the host refused its
+// dimensions.
+bool declareCountOutput(TesStruct *S, int port);
+// The end of an audio device's sizes method: no user data, normal-mode references, generated code
+// and the device blocks' options.
+void finishDeviceSizes(TesStruct *S);
+
 }  // namespace audio

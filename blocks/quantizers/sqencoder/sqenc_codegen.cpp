@@ -2,7 +2,7 @@
 // binary search of the run time, then the codeword, error and clipping-status outputs. The
 // out-of-range action raises nothing in generated code.
 #include <DSPTesCommon.h>
-#include <cg/dspcgctx.h>
+#include <quantizers/encoder_codegen.h>
 #include <quantizers/quant_types.h>
 
 #include "sqenc_methods.h"
@@ -15,27 +15,15 @@ namespace {
 using CG::Node;
 using CG::Type;
 
-class VELCGSQEnc : public DSPCGCtx {
+class VELCGSQEnc : public quantizers::EncoderCodegenCtx {
  public:
   VELCGSQEnc(void *block, TesStruct *S, int rounding, int overflow)
-      : DSPCGCtx(block, rounding, overflow), S_(S) {}
+      : EncoderCodegenCtx(block, rounding, overflow), S_(S) {}
   void config() override { hasOutputFcn(true); }
   void output() override;
 
  private:
-  Node *c(int v) { return getVelBlock()->CreateConst(v); }
-  Node *v(Node *var) { return appendValueNode(var); }
   Node *index(Node *var, Node *i) { return getIndexedVar(var, v(i)); }
-  // Integer index arithmetic wraps as plain int32 whatever the block's overflow mode.
-  Node *indexOp(const char *op, Node *a, Node *b) {
-    CG::Builder &builder = cgBuilder();
-    const int overflow = builder.overflowMode();
-    builder.setOverflowMode(0);
-    Node *n = appendBinaryOp(op, a, b);
-    builder.setOverflowMode(overflow);
-    return n;
-  }
-  void setIndex(Node *var, Node *value) { cgBuilder().append(cgBuilder().assignStmt(var, value)); }
   void setUp();
   void binarySearchLoop();
   void linearSearchLoop();

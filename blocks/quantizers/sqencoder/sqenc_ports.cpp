@@ -1,6 +1,7 @@
 // The scalar quantizer encoder's shape: sizes, parameter checks, the propagation of dimensions,
 // data types and frame status, and the run-time parameters.
 #include <DSPTesCommon.h>
+#include <quantizers/encoder_shape.h>
 #include <quantizers/quant_messages.h>
 #include <quantizers/quant_types.h>
 
@@ -16,7 +17,6 @@ using quantizers::raiseSharedError;
 
 namespace {
 
-constexpr uint32_t kOptions = 0x27280002;
 constexpr unsigned kInputTypes = 8791;
 constexpr unsigned kOutputTypes = 9047;
 constexpr int kBoolean = 8;
@@ -143,12 +143,7 @@ void mdlInitializeSizes(TesStruct *S) {
     }
   }
 
-  if (!tqSetNumDWork(S, 0)) return;
-  tqSetVELCG(S, true);
-  tqSetNumSampleTimes(S, 1);
-  tqSetModelReferenceNormalModeSupport(S, 2);
-  dspEnableVEL33PlusCodeGen(S);
-  tqSetOptions(S, kOptions);
+  quantizers::finishEncoderSizes(S);
 }
 
 void mdlCheckParameters(TesStruct *S) {
@@ -250,28 +245,14 @@ void mdlSetDefaultPortDimensionInfo(TesStruct *S) {
 
 void mdlSetInputPortDataType(TesStruct *S, int, int type) {
   if (!dspIsDataTypeSupported(S, type, PRODUCT_PREFIX_DSP, PORT_DIRECTION_INPUT, nullptr, kInputTypes, 0)) return;
-  for (int in = 0; in < tqGetNumInputPorts(S); ++in) {
-    const int have = tqGetInputPortDataType(S, in);
-    if (have == -1) {
-      tqSetInputPortDataType(S, in, type);
-    } else if (have != type) {
-      return raiseSharedError(S, "insNotSameDataType");
-    }
-  }
+  if (!quantizers::spreadTypeToInputs(S, type)) return raiseSharedError(S, "insNotSameDataType");
   if (!isFloat(type)) {
     if (type == kBoolean) return raiseError(S, "boolInputNotAllowed");
     if (dspGetInputPortSignedStatus(S, 0) == 0) return raiseError(S, "inputUnsignedInt");
     if (!isInputPortSignedUnitSlopeZeroBiasFixpt(S, 0) && isDataTypeFixpt(S, type))
       return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   }
-  for (int out = 1; out <= lastValuePort(S); ++out) {
-    const int have = tqGetOutputPortDataType(S, out);
-    if (have == -1) {
-      tqSetOutputPortDataType(S, out, type);
-    } else if (have != type) {
-      return raiseError(S, "inputsCodeQuantDiffer");
-    }
-  }
+  if (!quantizers::spreadTypeToValueOutputs(S, lastValuePort(S), type)) return raiseError(S, "inputsCodeQuantDiffer");
 }
 
 void mdlSetOutputPortDataType(TesStruct *S, int port, int type) {
@@ -282,14 +263,7 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int type) {
     return checkCellCountFitsIndexType(S);
   }
   if (port == statusPort(S)) return;
-  for (int out = 1; out <= lastValuePort(S); ++out) {
-    const int have = tqGetOutputPortDataType(S, out);
-    if (have == -1) {
-      tqSetOutputPortDataType(S, out, type);
-    } else if (have != type) {
-      return raiseError(S, "inputsCodeQuantDiffer");
-    }
-  }
+  if (!quantizers::spreadTypeToValueOutputs(S, lastValuePort(S), type)) return raiseError(S, "inputsCodeQuantDiffer");
   if (!isFloat(type)) {
     const bool isCodeword = port == codewordPort(S);
     if (type == kBoolean) return raiseError(S, isCodeword ? "outQBoolean" : "outErrBoolean");
@@ -297,34 +271,10 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int type) {
     if (!isOutputPortSignedUnitSlopeZeroBiasFixpt(S, port) && isDataTypeFixpt(S, type))
       return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   }
-  for (int in = 0; in < tqGetNumInputPorts(S); ++in) {
-    const int have = tqGetInputPortDataType(S, in);
-    if (have == -1) {
-      tqSetInputPortDataType(S, in, type);
-    } else if (have != type) {
-      return raiseError(S, "inputsCodeQuantDiffer");
-    }
-  }
+  if (!quantizers::spreadTypeToInputs(S, type)) return raiseError(S, "inputsCodeQuantDiffer");
 }
 
-void mdlSetDefaultPortDataTypes(TesStruct *S) {
-  int type = -1;
-  for (int in = 0; in < tqGetNumInputPorts(S) && type < 0; ++in) type = tqGetInputPortDataType(S, in);
-  for (int out = 1; out <= lastValuePort(S) && type < 0; ++out) type = tqGetOutputPortDataType(S, out);
-  if (type < 0) type = quantizers::kSystemObject ? 0 : tsGetDefaultDataTypeFromBlockContext(S);
-  for (int in = 0; in < tqGetNumInputPorts(S); ++in)
-    if (tqGetInputPortDataType(S, in) == -1) tqSetInputPortDataType(S, in, type);
-  if (tqGetOutputPortDataType(S, 0) == -1) tqSetOutputPortDataType(S, 0, 6);
-  for (int out = 1; out <= lastValuePort(S); ++out)
-    if (tqGetOutputPortDataType(S, out) == -1) tqSetOutputPortDataType(S, out, type);
-}
-
-void mdlSetInputPortFrameData(TesStruct *S, int port, int frame) {
-  const int stored = frame == -1 ? -1 : (frame & 1);
-  tqSetInputPortFrameData(S, port, stored);
-  if (port != 0) return;
-  for (int out = 0; out < tqGetNumOutputPorts(S); ++out) tqSetOutputPortFrameData(S, out, stored);
-}
+void mdlSetDefaultPortDataTypes(TesStruct *S) { quantizers::setEncoderDefaultPortDataTypes(S, lastValuePort(S)); }
 
 void mdlSetWorkWidths(TesStruct *S) {
   const bool dialog = fromDialog(S);

@@ -6,6 +6,7 @@
 #include <DSPTesCommon.h>
 #include <codec/codec_messages.h>
 #include <codec/uniform_params.h>
+#include <codec/uniform_ports.h>
 #include <common/lpc_params.h>
 #include <entry/vel_records.h>
 
@@ -32,17 +33,10 @@ void decodePort(TesStruct *S, size_t n) {
                          n, s);
 }
 
+// The codes are read in the input port's own type.
 template <class F>
 void decodeAs(TesStruct *S, size_t n) {
-  switch (tqGetInputPortDataType(S, 0)) {
-    case 2: return decodePort<int8_t, F>(S, n);
-    case 3: return decodePort<uint8_t, F>(S, n);
-    case 4: return decodePort<int16_t, F>(S, n);
-    case 5: return decodePort<uint16_t, F>(S, n);
-    case 6: return decodePort<int32_t, F>(S, n);
-    case 7: return decodePort<uint32_t, F>(S, n);
-    default: return;
-  }
+  uniform::withCodeType(tqGetInputPortDataType(S, 0), [&](auto code) { decodePort<decltype(code), F>(S, n); });
 }
 
 }  // namespace
@@ -71,9 +65,8 @@ void mdlSetWorkWidths(TesStruct *S) {
 }
 
 void mdlOutputs(TesStruct *S, int) {
-  const int width = tqGetInputPortWidth(S, 0);
-  if (width < 1 || tqGetOutputPortWidth(S, 0) != width) return;
-  const size_t n = static_cast<size_t>(width) * (isInputComplex(S, 0) ? 2 : 1);
+  const size_t n = uniform::stepElementCount(S);
+  if (n == 0) return;
   if (isOutputDouble(S, 0))
     decodeAs<double>(S, n);
   else if (isOutputSingle(S, 0))

@@ -6,6 +6,7 @@
 #include <DSPTesCommon.h>
 #include <codec/codec_messages.h>
 #include <codec/uniform_params.h>
+#include <codec/uniform_ports.h>
 #include <common/lpc_params.h>
 #include <entry/vel_records.h>
 
@@ -31,15 +32,7 @@ void encodePort(TesStruct *S, size_t n) {
 // The codes are stored in the output port's own type (which the type methods tie to Bits).
 template <class F>
 void encodeFrom(TesStruct *S, size_t n) {
-  switch (tqGetOutputPortDataType(S, 0)) {
-    case 2: return encodePort<F, int8_t>(S, n);
-    case 3: return encodePort<F, uint8_t>(S, n);
-    case 4: return encodePort<F, int16_t>(S, n);
-    case 5: return encodePort<F, uint16_t>(S, n);
-    case 6: return encodePort<F, int32_t>(S, n);
-    case 7: return encodePort<F, uint32_t>(S, n);
-    default: return;
-  }
+  uniform::withCodeType(tqGetOutputPortDataType(S, 0), [&](auto code) { encodePort<F, decltype(code)>(S, n); });
 }
 
 }  // namespace
@@ -72,9 +65,8 @@ void mdlSetWorkWidths(TesStruct *S) {
 }
 
 void mdlOutputs(TesStruct *S, int) {
-  const int width = tqGetInputPortWidth(S, 0);
-  if (width < 1 || tqGetOutputPortWidth(S, 0) != width) return;
-  const size_t n = static_cast<size_t>(width) * (isInputComplex(S, 0) ? 2 : 1);
+  const size_t n = uniform::stepElementCount(S);
+  if (n == 0) return;
   if (isInputDouble(S, 0))
     encodeFrom<double>(S, n);
   else if (isInputSingle(S, 0))

@@ -2,8 +2,8 @@
 // every codeword in the run time's order, the nearest under the tie rule, then the index and, on
 // request, the codeword (copied element by element) and the distance.
 #include <DSPTesCommon.h>
-#include <cg/dspcgctx.h>
 #include <quantizers/arithmetic.h>
+#include <quantizers/encoder_codegen.h>
 #include <quantizers/quant_types.h>
 
 #include "vqenc_methods.h"
@@ -22,25 +22,14 @@ struct Settings {
   int rounding = 3, overflow = 0;
 };
 
-class VELCGVQEnc : public DSPCGCtx {
+class VELCGVQEnc : public quantizers::EncoderCodegenCtx {
  public:
   VELCGVQEnc(void *block, TesStruct *S, const Settings &s)
-      : DSPCGCtx(block, s.rounding, s.overflow), S_(S), s_(s) {}
+      : EncoderCodegenCtx(block, s.rounding, s.overflow), S_(S), s_(s) {}
   void config() override { hasOutputFcn(true); }
   void output() override;
 
  private:
-  Node *c(int v) { return getVelBlock()->CreateConst(v); }
-  Node *v(Node *var) { return appendValueNode(var); }
-  Node *indexOp(const char *op, Node *a, Node *b) {
-    CG::Builder &builder = cgBuilder();
-    const int overflow = builder.overflowMode();
-    builder.setOverflowMode(0);
-    Node *n = appendBinaryOp(op, a, b);
-    builder.setOverflowMode(overflow);
-    return n;
-  }
-  void setIndex(Node *var, Node *value) { cgBuilder().append(cgBuilder().assignStmt(var, value)); }
   // d = sum over j of (U[j + chStride] - codebook[cell * K + j])^2 [* w[j]].
   void distanceStep(Node *d, Node *cell);
   // dst[loop + dstOffset] = src[loop + srcOffset] for count (a constant) elements.

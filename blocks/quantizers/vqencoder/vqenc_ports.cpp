@@ -1,6 +1,7 @@
 // The vector quantizer encoder's shape: sizes, parameter checks, the propagation of dimensions,
 // data types and frame status, and the run-time parameters.
 #include <DSPTesCommon.h>
+#include <quantizers/encoder_shape.h>
 #include <quantizers/quant_messages.h>
 #include <quantizers/quant_types.h>
 
@@ -18,10 +19,11 @@ using quantizers::raiseSharedError;
 
 namespace {
 
-constexpr uint32_t kOptions = 0x27280002;
 constexpr int kBoolean = 8;
 
 bool isFloat(int type) { return type == 0 || type == 1; }
+// Outputs 1 and on (Q, then D) carry the inputs' type.
+int lastValuePort(TesStruct *S) { return tqGetNumOutputPorts(S) - 1; }
 bool oriented(TesStruct *S, int port, bool input) {
   return (input ? tqGetInputPortNumDimensions(S, port) : tqGetOutputPortNumDimensions(S, port)) >= 2;
 }
@@ -169,12 +171,7 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortOptimOpts(S, port, 1);
     tqSetOutputPortDataType(S, port, port == 0 ? getIndexTypeFromPopup(S) : -1);
   }
-  if (!tqSetNumDWork(S, 0)) return;
-  tqSetVELCG(S, true);
-  tqSetNumSampleTimes(S, 1);
-  tqSetModelReferenceNormalModeSupport(S, 2);
-  dspEnableVEL33PlusCodeGen(S);
-  tqSetOptions(S, kOptions);
+  quantizers::finishEncoderSizes(S);
 }
 
 void mdlCheckParameters(TesStruct *S) {
@@ -290,26 +287,14 @@ void mdlSetDefaultPortDimensionInfo(TesStruct *S) {
 }
 
 void mdlSetInputPortDataType(TesStruct *S, int port, int type) {
-  for (int in = 0; in < tqGetNumInputPorts(S); ++in) {
-    const int have = tqGetInputPortDataType(S, in);
-    if (have == -1)
-      tqSetInputPortDataType(S, in, type);
-    else if (have != type)
-      return raiseSharedError(S, "insNotSameDataType");
-  }
+  if (!quantizers::spreadTypeToInputs(S, type)) return raiseSharedError(S, "insNotSameDataType");
   if (!isFloat(type)) {
     if (type == kBoolean) return raiseError(S, "boolInputNotAllowed");
     if (dspGetInputPortSignedStatus(S, 0) == 0) return raiseError(S, "inputUnsignedInt");
     if (!isDataTypeFixpt(S, type) || !isInputPortSignedUnitSlopeZeroBiasFixpt(S, 0))
       return port == 2 ? raiseError(S, "wFixptNotPowTwoSlopeZeroBias") : raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   }
-  for (int out = 1; out < tqGetNumOutputPorts(S); ++out) {
-    const int have = tqGetOutputPortDataType(S, out);
-    if (have == -1)
-      tqSetOutputPortDataType(S, out, type);
-    else if (have != type)
-      return raiseError(S, "inputsCodeQuantDiffer");
-  }
+  if (!quantizers::spreadTypeToValueOutputs(S, lastValuePort(S), type)) return raiseError(S, "inputsCodeQuantDiffer");
 }
 
 void mdlSetOutputPortDataType(TesStruct *S, int port, int type) {
@@ -318,13 +303,7 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int type) {
     if (type < 2 || type > 7) return raiseError(S, "indexTypeNotInt");
     return checkCodewordCountFitsIndexType(S);
   }
-  for (int out = 1; out < tqGetNumOutputPorts(S); ++out) {
-    const int have = tqGetOutputPortDataType(S, out);
-    if (have == -1)
-      tqSetOutputPortDataType(S, out, type);
-    else if (have != type)
-      return raiseError(S, "outNotIdxNotSameType");
-  }
+  if (!quantizers::spreadTypeToValueOutputs(S, lastValuePort(S), type)) return raiseError(S, "outNotIdxNotSameType");
   if (!isFloat(type)) {
     const bool isQ = port == qPort(S);
     if (type == kBoolean) return raiseError(S, isQ ? "outQBoolean" : "outputDBoolean");
@@ -332,33 +311,10 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int type) {
     if (!isDataTypeFixpt(S, type) || !isOutputPortSignedUnitSlopeZeroBiasFixpt(S, port))
       return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   }
-  for (int in = 0; in < tqGetNumInputPorts(S); ++in) {
-    const int have = tqGetInputPortDataType(S, in);
-    if (have == -1)
-      tqSetInputPortDataType(S, in, type);
-    else if (have != type)
-      return raiseSharedError(S, "insNotSameDataType");
-  }
+  if (!quantizers::spreadTypeToInputs(S, type)) return raiseSharedError(S, "insNotSameDataType");
 }
 
-void mdlSetDefaultPortDataTypes(TesStruct *S) {
-  int type = -1;
-  for (int in = 0; in < tqGetNumInputPorts(S) && type < 0; ++in) type = tqGetInputPortDataType(S, in);
-  for (int out = 1; out < tqGetNumOutputPorts(S) && type < 0; ++out) type = tqGetOutputPortDataType(S, out);
-  if (type < 0) type = quantizers::kSystemObject ? 0 : tsGetDefaultDataTypeFromBlockContext(S);
-  for (int in = 0; in < tqGetNumInputPorts(S); ++in)
-    if (tqGetInputPortDataType(S, in) == -1) tqSetInputPortDataType(S, in, type);
-  if (tqGetOutputPortDataType(S, 0) == -1) tqSetOutputPortDataType(S, 0, 6);
-  for (int out = 1; out < tqGetNumOutputPorts(S); ++out)
-    if (tqGetOutputPortDataType(S, out) == -1) tqSetOutputPortDataType(S, out, type);
-}
-
-void mdlSetInputPortFrameData(TesStruct *S, int port, int frame) {
-  const int stored = frame == -1 ? -1 : (frame & 1);
-  tqSetInputPortFrameData(S, port, stored);
-  if (port != 0) return;
-  for (int out = 0; out < tqGetNumOutputPorts(S); ++out) tqSetOutputPortFrameData(S, out, stored);
-}
+void mdlSetDefaultPortDataTypes(TesStruct *S) { quantizers::setEncoderDefaultPortDataTypes(S, lastValuePort(S)); }
 
 void mdlSetWorkWidths(TesStruct *S) {
   const int type = tqGetInputPortDataType(S, 0);

@@ -1,79 +1,10 @@
 #include <cg/errors.h>
+#include <velcg_base/index_wrapping.h>
 #include <velcg_base/velcg_base.h>
 
 namespace YUtil {
 
-namespace {
-
-using CG::Node;
-using CG::Stmt;
-using CG::StmtKind;
-
-bool isIndexType(CG::Type t) { return t.isInt() || t.isBool(); }
-
-void wrapIndex(Node *n) {
-  if (!n) return;
-  if (isIndexType(n->type)) n->overflow = 0;
-  for (Node *in : n->in) wrapIndex(in);
-}
-
-// The subscripts of element accesses inside any expression.
-void wrapSubscripts(Node *n) {
-  if (!n) return;
-  if (n->op == CG::Op::Element && n->in.size() > 1) wrapIndex(n->in[1]);
-  for (Node *in : n->in) wrapSubscripts(in);
-}
-
-bool isIndexLocal(const Node *n) {
-  return n && n->op == CG::Op::VarRef && n->var && n->var->kind == CG::VarKind::Local && n->type.isInt();
-}
-
-void visit(Stmt *s);
-
-void visitAll(std::vector<Stmt *> &body) {
-  for (Stmt *s : body) visit(s);
-}
-
-void visit(Stmt *s) {
-  if (!s) return;
-  wrapSubscripts(s->a);
-  wrapSubscripts(s->b);
-  switch (s->kind) {
-    case StmtKind::Assign:
-      if (isIndexLocal(s->a) || (s->a && s->a->type.isInt())) {
-        s->overflow = 0;
-        wrapIndex(s->b);
-      }
-      break;
-    case StmtKind::Decl:
-      if (s->var && s->var->type.isInt()) wrapIndex(s->b);
-      break;
-    case StmtKind::For:
-    case StmtKind::While:
-    case StmtKind::DoWhile:
-      wrapIndex(s->a);
-      visit(s->init);
-      visit(s->step);
-      visitAll(s->body);
-      break;
-    case StmtKind::If:
-      for (auto &[cond, body] : s->branches) {
-        wrapSubscripts(cond);
-        if (cond && cond->type.isBool()) wrapIndex(cond);
-        visitAll(body);
-      }
-      visitAll(s->elseBody);
-      break;
-    case StmtKind::Block: visitAll(s->body); break;
-    default: break;
-  }
-}
-
-}  // namespace
-
-void VELCG_Base::wrapIndexArithmetic(CG::Function *f) {
-  if (f) visitAll(f->body);
-}
+void VELCG_Base::wrapIndexArithmetic(CG::Function *f) { YUtil::wrapIndexArithmetic(f, IndexTargets::AnyInteger); }
 
 VELCG_Base::VELCG_Base(TesStruct *S, void *block, int rounding, int overflow)
     : DSPCG::CoreCtx(block, rounding, overflow), velBlock(block), tesStruct(S) {}

@@ -32,26 +32,11 @@ void VELCGBiquad::emitDF1(const Refs &r, Variant v) {
     const IdxRef denIdx = F.localIdx("denIdx", F.denBase(p));
     IdxRef tmpStateIdx;
     if (deferred) tmpStateIdx.rebind(F.localIdx("tmpStateIdx", tmpStateOffset + p.j));
-    numTypes();
-    append(numAccum = firstTerm(coefTimes(r.num[numIdx], stageIn), Knob::NumProd, Knob::NumAcc), BQ_SRC);
-    log(numAccum, Knob::NumAcc, __LINE__);
-    append(numAccum += addedTerm(coefTimes(r.num[numIdx + d], Z[memIdx]), Knob::NumProd, Knob::NumAcc, numAccRealType),
-           BQ_SRC);
-    log(numAccum, Knob::NumAcc, __LINE__);
-    append(numAccum += addedTerm(coefTimes(r.num[numIdx + 2 * d], Z[memIdx + int64_t(1)]), Knob::NumProd,
-                                 Knob::NumAcc, numAccRealType),
-           BQ_SRC);
-    log(numAccum, Knob::NumAcc, __LINE__);
+    emitNumeratorSum(numAccum, r.num, numIdx, d, stageIn, Z[memIdx], Z[memIdx + int64_t(1)]);
     denTypes();
     append(denAccum = numAccum, BQ_SRC);
     log(denAccum, Knob::DenAcc, __LINE__);
-    append(denAccum -= addedTerm(coefTimes(r.den[denIdx], P[memIdx]), Knob::DenProd, Knob::DenAcc, denAccRealType),
-           BQ_SRC);
-    log(denAccum, Knob::DenAcc, __LINE__);
-    append(denAccum -= addedTerm(coefTimes(r.den[denIdx + d], P[memIdx + int64_t(1)]), Knob::DenProd, Knob::DenAcc,
-                                 denAccRealType),
-           BQ_SRC);
-    log(denAccum, Knob::DenAcc, __LINE__);
+    emitFeedbackTerms(denAccum, r.den, denIdx, d, P[memIdx], P[memIdx + int64_t(1)]);
     append(stageOut = denAccum, BQ_SRC);
     log(stageOut, Knob::SectionOut, __LINE__);
     if (deferred) {
@@ -70,26 +55,14 @@ void VELCGBiquad::emitDF1(const Refs &r, Variant v) {
 }
 
 void VELCGBiquad::emitDF1Update(const Refs &r) {
-  const Type t = sint32T();
-  const int64_t N = numSections;
-  const IdxRef j = localIdxVar(t, "j", BQ_SRC);
-  const IdxRef k = localIdxVar(t, "k", BQ_SRC);
-  beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, BQ_SRC);
-  const IdxRef memOffset = localIdxVar(t, "memOffset", BQ_SRC);
-  append(memOffset = 2 * N * k, BQ_SRC);
-  const IdxRef tmpStateOffset = localIdxVar(t, "tmpStateOffset", BQ_SRC);
-  append(tmpStateOffset = N * k, BQ_SRC);
-  beginCFor(j = int64_t(0), j < N, ++j, BQ_SRC);
-  const IdxRef memIdx = localIdxVar(t, "memIdx", BQ_SRC);
-  append(memIdx = memOffset + 2 * j, BQ_SRC);
-  const IdxRef tmpStateIdx = localIdxVar(t, "tmpStateIdx", BQ_SRC);
-  append(tmpStateIdx = tmpStateOffset + j, BQ_SRC);
+  UpdateLoops L(*this, "tmpStateOffset");
+  const IdxRef &memIdx = L.memIdx;
+  const IdxRef tmpStateIdx = L.local("tmpStateIdx", L.tmpOffset + L.j);
   append(r.s0[memIdx + int64_t(1)] = r.s0[memIdx], BQ_SRC);
   append(r.s0[memIdx] = r.t0[tmpStateIdx], BQ_SRC);
   append(r.s1[memIdx + int64_t(1)] = r.s1[memIdx], BQ_SRC);
   append(r.s1[memIdx] = r.t1[tmpStateIdx], BQ_SRC);
-  endCFor(BQ_SRC);
-  endCFor(BQ_SRC);
+  L.close();
 }
 
 }  // namespace biquad::codegen

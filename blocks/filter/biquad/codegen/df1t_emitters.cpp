@@ -28,15 +28,7 @@ void VELCGBiquad::emitDF1T(const Refs &r, Variant v) {
   const IdxRef memOffset = F.localIdx("memOffset", 2 * F.N * F.k);
   IdxRef tmpDWorkOffset;
   if (deferred) tmpDWorkOffset.rebind(F.localIdx("tmpDWorkOffset", F.N * F.k));
-  if (F.N < 1) {
-    if (noScale) {
-      append(r.y[F.ioIdx] = r.x[F.ioIdx], BQ_SRC);
-    } else {
-      F.passThrough(r, stageIn);
-    }
-    F.closeLoops();
-    return;
-  }
+  if (F.N < 1) return F.passThroughAndClose(r, stageIn);
   const NumRef &Z = r.s0, &P = r.s1;
   const int64_t d = F.step();
   if (!noScale && F.applied(0)) F.scaleInput(r, stageIn);
@@ -130,29 +122,16 @@ void VELCGBiquad::emitDF1TStateUpdate(const NumRef &A, const NumRef &denAccum, c
 }
 
 void VELCGBiquad::emitDF1TUpdate(const Refs &r) {
-  const Type t = sint32T();
-  const int64_t N = numSections;
   const NumRef numAccum = localNumVar(numAccType, "numAccum", BQ_SRC);
   const NumRef denAccum = localNumVar(denAccType, "denAccum", BQ_SRC);
   const NumRef multiplicand = localNumVar(r.extra, "multiplicand", BQ_SRC);
-  const IdxRef j = localIdxVar(t, "j", BQ_SRC);
-  const IdxRef k = localIdxVar(t, "k", BQ_SRC);
-  beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, BQ_SRC);
-  const IdxRef memOffset = localIdxVar(t, "memOffset", BQ_SRC);
-  append(memOffset = 2 * N * k, BQ_SRC);
-  const IdxRef tmpDWorkOffset = localIdxVar(t, "tmpDWorkOffset", BQ_SRC);
-  append(tmpDWorkOffset = N * k, BQ_SRC);
-  beginCFor(j = int64_t(0), j < N, ++j, BQ_SRC);
-  const IdxRef memIdx = localIdxVar(t, "memIdx", BQ_SRC);
-  append(memIdx = memOffset + 2 * j, BQ_SRC);
-  const IdxRef numIdx = localIdxVar(t, "numIdx", BQ_SRC);
-  append(numIdx = 3 * j, BQ_SRC);
-  const IdxRef denIdx = localIdxVar(t, "denIdx", BQ_SRC);
-  append(denIdx = 2 * j, BQ_SRC);
-  append(multiplicand = r.t0[tmpDWorkOffset + j], BQ_SRC);
+  UpdateLoops L(*this, "tmpDWorkOffset");
+  const IdxRef &memIdx = L.memIdx;
+  const IdxRef numIdx = L.local("numIdx", 3 * L.j);
+  const IdxRef denIdx = L.local("denIdx", 2 * L.j);
+  append(multiplicand = r.t0[L.tmpOffset + L.j], BQ_SRC);
   emitDF1TStateUpdate(numAccum, denAccum, r.s0, r.s1, r.num, r.den, memIdx, numIdx, denIdx, 1, multiplicand, true);
-  endCFor(BQ_SRC);
-  endCFor(BQ_SRC);
+  L.close();
 }
 
 }  // namespace biquad::codegen

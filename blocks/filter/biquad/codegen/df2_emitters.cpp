@@ -24,15 +24,7 @@ void VELCGBiquad::emitDF2(const Refs &r, Variant v) {
   const IdxRef memOffset = F.localIdx("memOffset", 2 * F.N * F.k);
   IdxRef tmpDWorkOffset;
   if (deferred) tmpDWorkOffset.rebind(F.localIdx("tmpDWorkOffset", F.N * F.k));
-  if (F.N < 1) {
-    if (noScale) {
-      append(r.y[F.ioIdx] = r.x[F.ioIdx], BQ_SRC);
-    } else {
-      F.passThrough(r, stageIn);
-    }
-    F.closeLoops();
-    return;
-  }
+  if (F.N < 1) return F.passThroughAndClose(r, stageIn);
   if (noScale) {
     denTypes();
     append(denAccum = r.x[F.ioIdx], BQ_SRC);
@@ -56,13 +48,7 @@ void VELCGBiquad::emitDF2(const Refs &r, Variant v) {
       }
       log(denAccum, Knob::DenAcc, __LINE__);
     }
-    append(denAccum -= addedTerm(coefTimes(r.den[denIdx], s[memIdx]), Knob::DenProd, Knob::DenAcc, denAccRealType),
-           BQ_SRC);
-    log(denAccum, Knob::DenAcc, __LINE__);
-    append(denAccum -= addedTerm(coefTimes(r.den[denIdx + d], s[memIdx + int64_t(1)]), Knob::DenProd, Knob::DenAcc,
-                                 denAccRealType),
-           BQ_SRC);
-    log(denAccum, Knob::DenAcc, __LINE__);
+    emitFeedbackTerms(denAccum, r.den, denIdx, d, s[memIdx], s[memIdx + int64_t(1)]);
     const NumRef w = deferred ? r.t0[tmpDWorkOffset + p.j] : tmpState;
     if (deferred) {
       append(w = denAccum, BQ_SRC);
@@ -70,16 +56,7 @@ void VELCGBiquad::emitDF2(const Refs &r, Variant v) {
       append(tmpState = denAccum, BQ_SRC);
       log(tmpState, Knob::State, __LINE__);
     }
-    numTypes();
-    append(numAccum = firstTerm(coefTimes(r.num[numIdx], w), Knob::NumProd, Knob::NumAcc), BQ_SRC);
-    log(numAccum, Knob::NumAcc, __LINE__);
-    append(numAccum += addedTerm(coefTimes(r.num[numIdx + d], s[memIdx]), Knob::NumProd, Knob::NumAcc, numAccRealType),
-           BQ_SRC);
-    log(numAccum, Knob::NumAcc, __LINE__);
-    append(numAccum += addedTerm(coefTimes(r.num[numIdx + 2 * d], s[memIdx + int64_t(1)]), Knob::NumProd,
-                                 Knob::NumAcc, numAccRealType),
-           BQ_SRC);
-    log(numAccum, Knob::NumAcc, __LINE__);
+    emitNumeratorSum(numAccum, r.num, numIdx, d, w, s[memIdx], s[memIdx + int64_t(1)]);
     if (!deferred) {
       append(s[memIdx + int64_t(1)] = s[memIdx], BQ_SRC);
       append(s[memIdx] = tmpState, BQ_SRC);
@@ -102,23 +79,12 @@ void VELCGBiquad::emitDF2(const Refs &r, Variant v) {
 }
 
 void VELCGBiquad::emitDF2Update(const Refs &r) {
-  const Type t = sint32T();
-  const int64_t N = numSections;
-  const IdxRef j = localIdxVar(t, "j", BQ_SRC);
-  const IdxRef k = localIdxVar(t, "k", BQ_SRC);
-  beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, BQ_SRC);
-  const IdxRef memOffset = localIdxVar(t, "memOffset", BQ_SRC);
-  append(memOffset = 2 * N * k, BQ_SRC);
-  const IdxRef tmpDWorkOffset = localIdxVar(t, "tmpDWorkOffset", BQ_SRC);
-  append(tmpDWorkOffset = N * k, BQ_SRC);
-  beginCFor(j = int64_t(0), j < N, ++j, BQ_SRC);
-  const IdxRef memIdx = localIdxVar(t, "memIdx", BQ_SRC);
-  append(memIdx = memOffset + 2 * j, BQ_SRC);
+  UpdateLoops L(*this, "tmpDWorkOffset");
+  const IdxRef &memIdx = L.memIdx;
   append(r.s0[memIdx + int64_t(1)] = r.s0[memIdx], BQ_SRC);
-  append(r.s0[memIdx] = r.t0[tmpDWorkOffset + j], BQ_SRC);
+  append(r.s0[memIdx] = r.t0[L.tmpOffset + L.j], BQ_SRC);
   log(r.s0[memIdx], Knob::State, __LINE__);
-  endCFor(BQ_SRC);
-  endCFor(BQ_SRC);
+  L.close();
 }
 
 }  // namespace biquad::codegen

@@ -55,30 +55,16 @@ void VELCGBiquad::emitDF2T(const Refs &r, Variant v) {
 }
 
 void VELCGBiquad::emitDF2TUpdate(const Refs &r) {
-  const Type t = sint32T();
-  const int64_t N = numSections;
   const NumRef numAccum = localNumVar(numAccType, "numAccum", BQ_SRC);
   const NumRef denAccum = localNumVar(denAccType, "denAccum", BQ_SRC);
-  const IdxRef j = localIdxVar(t, "j", BQ_SRC);
-  const IdxRef k = localIdxVar(t, "k", BQ_SRC);
-  beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, BQ_SRC);
-  const IdxRef memOffset = localIdxVar(t, "memOffset", BQ_SRC);
-  append(memOffset = 2 * N * k, BQ_SRC);
-  const IdxRef tmpStateOffset = localIdxVar(t, "tmpStateOffset", BQ_SRC);
-  append(tmpStateOffset = N * k, BQ_SRC);
-  beginCFor(j = int64_t(0), j < N, ++j, BQ_SRC);
-  const IdxRef memIdx = localIdxVar(t, "memIdx", BQ_SRC);
-  append(memIdx = memOffset + 2 * j, BQ_SRC);
-  const IdxRef numIdx = localIdxVar(t, "numIdx", BQ_SRC);
-  append(numIdx = 3 * j, BQ_SRC);
-  const IdxRef denIdx = localIdxVar(t, "denIdx", BQ_SRC);
-  append(denIdx = 2 * j, BQ_SRC);
-  const IdxRef tmpStateIdx = localIdxVar(t, "tmpStateIdx", BQ_SRC);
-  append(tmpStateIdx = tmpStateOffset + j, BQ_SRC);
+  UpdateLoops L(*this, "tmpStateOffset");
+  const IdxRef &memIdx = L.memIdx;
+  const IdxRef numIdx = L.local("numIdx", 3 * L.j);
+  const IdxRef denIdx = L.local("denIdx", 2 * L.j);
+  const IdxRef tmpStateIdx = L.local("tmpStateIdx", L.tmpOffset + L.j);
   emitDF2TStateUpdate(numAccum, denAccum, r.s0, r.num, r.den, memIdx, numIdx, denIdx, 1, r.t0[tmpStateIdx],
-                             r.t1[tmpStateIdx]);
-  endCFor(BQ_SRC);
-  endCFor(BQ_SRC);
+                      r.t1[tmpStateIdx]);
+  L.close();
 }
 
 }  // namespace biquad::codegen

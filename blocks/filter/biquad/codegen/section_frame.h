@@ -155,12 +155,51 @@ struct SectionFrame {
     }
     g.log(r.y[ioIdx], Knob::Output, __LINE__);
   }
+  // No sections, in the forms without stage locals when nothing is scaled (DF1T, DF2): the output
+  // is the input as is without scaling, else through passThrough; then the loops close.
+  void passThroughAndClose(const VELCGBiquad::Refs &r, const NumRef &stageIn) {
+    if (v.scaling == VELCGBiquad::Scaling::None) {
+      g.append(r.y[ioIdx] = r.x[ioIdx], BQ_SRC);
+    } else {
+      passThrough(r, stageIn);
+    }
+    closeLoops();
+  }
   // No sections: the output is the input, scaled by scale value 0 where it applies (the run
   // time's rule; the section emitters would read an unassigned stage output).
   void passThrough(const VELCGBiquad::Refs &r, const NumRef &stageIn) {
     scaleInput(r, stageIn);
     g.append(r.y[ioIdx] = stageIn, BQ_SRC);
     g.log(r.y[ioIdx], Knob::Output, __LINE__);
+  }
+};
+
+// The loops of the with-update kind's update function: j and k declared; in each channel k
+// memOffset = 2·N·k and the temporaries' offset (named by the form) = N·k; in each section j
+// memIdx = memOffset + 2·j. The form's own statements follow; close() ends both loops.
+struct UpdateLoops {
+  VELCGBiquad &g;
+  IdxRef j, k, memOffset, tmpOffset, memIdx;
+
+  UpdateLoops(VELCGBiquad &gen, const char *tmpOffsetName) : g(gen) {
+    const int64_t N = g.numSections;
+    j.rebind(g.localIdxVar(CG::SimpleConstructionFacade::sint32T(), "j", BQ_SRC));
+    k.rebind(g.localIdxVar(CG::SimpleConstructionFacade::sint32T(), "k", BQ_SRC));
+    g.beginCFor(k = int64_t(0), k < int64_t(g.numChannels), ++k, BQ_SRC);
+    memOffset.rebind(local("memOffset", 2 * N * k));
+    tmpOffset.rebind(local(tmpOffsetName, N * k));
+    g.beginCFor(j = int64_t(0), j < N, ++j, BQ_SRC);
+    memIdx.rebind(local("memIdx", memOffset + 2 * j));
+  }
+  // A new index local, assigned value by a statement of its own.
+  IdxRef local(const char *name, const IdxVal &value) {
+    IdxRef r = g.localIdxVar(CG::SimpleConstructionFacade::sint32T(), name, BQ_SRC);
+    g.append(r = value, BQ_SRC);
+    return r;
+  }
+  void close() {
+    g.endCFor(BQ_SRC);
+    g.endCFor(BQ_SRC);
   }
 };
 

@@ -69,6 +69,29 @@ bool VELCGBiquad::scaleValueApplied(int g) const {
   return g >= 0 && g < int(st.scaleValueFlags.size()) && st.scaleValueFlags[g] != 0;
 }
 
+void VELCGBiquad::emitNumeratorSum(const NumRef &numAccum, const NumRef &num, const IdxVal &numIdx, int64_t d,
+                                   const NumVal &x0, const NumVal &x1, const NumVal &x2) {
+  numTypes();
+  append(numAccum = firstTerm(coefTimes(num[numIdx], x0), Knob::NumProd, Knob::NumAcc), kSourceFile, __LINE__);
+  log(numAccum, Knob::NumAcc, __LINE__);
+  append(numAccum += addedTerm(coefTimes(num[numIdx + d], x1), Knob::NumProd, Knob::NumAcc, numAccRealType),
+         kSourceFile, __LINE__);
+  log(numAccum, Knob::NumAcc, __LINE__);
+  append(numAccum += addedTerm(coefTimes(num[numIdx + 2 * d], x2), Knob::NumProd, Knob::NumAcc, numAccRealType),
+         kSourceFile, __LINE__);
+  log(numAccum, Knob::NumAcc, __LINE__);
+}
+
+void VELCGBiquad::emitFeedbackTerms(const NumRef &denAccum, const NumRef &den, const IdxVal &denIdx, int64_t d,
+                                    const NumVal &p0, const NumVal &p1) {
+  append(denAccum -= addedTerm(coefTimes(den[denIdx], p0), Knob::DenProd, Knob::DenAcc, denAccRealType), kSourceFile,
+         __LINE__);
+  log(denAccum, Knob::DenAcc, __LINE__);
+  append(denAccum -= addedTerm(coefTimes(den[denIdx + d], p1), Knob::DenProd, Knob::DenAcc, denAccRealType),
+         kSourceFile, __LINE__);
+  log(denAccum, Knob::DenAcc, __LINE__);
+}
+
 void VELCGBiquad::log(const NumVal &v, Knob k, int line) {
   const std::string name = knobName(k);
   if (!name.empty()) append(logThis(v, name), kSourceFile, line);

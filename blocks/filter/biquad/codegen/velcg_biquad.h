@@ -95,6 +95,7 @@ class VELCGBiquad : public digitalfilter::codegen::GeneratorBase {
 
  private:
   friend struct SectionFrame;
+  friend struct UpdateLoops;
   // Initialize function.
   void emitStateInitialization(int dwork, int rtp, int count, const std::string &knob);
   void emitChannelCountCall();
@@ -131,6 +132,13 @@ class VELCGBiquad : public digitalfilter::codegen::GeneratorBase {
   NumVal asSignal(const NumVal &v);
   void numTypes();
   void denTypes();
+  // The direct forms' sums, each step logged: numAccum = (b0·x0 + b1·x1) + b2·x2 with the
+  // numerator types (b at numIdx, numIdx + d, numIdx + 2·d); denAccum -= a1·p0, then -= a2·p1
+  // (a at denIdx and denIdx + d).
+  void emitNumeratorSum(const NumRef &numAccum, const NumRef &num, const IdxVal &numIdx, int64_t d, const NumVal &x0,
+                        const NumVal &x1, const NumVal &x2);
+  void emitFeedbackTerms(const NumRef &denAccum, const NumRef &den, const IdxVal &denIdx, int64_t d, const NumVal &p0,
+                         const NumVal &p1);
 
  public:
   // Settings and the IR types the constructor fetched.

@@ -17,9 +17,7 @@ void VELCG_POLES_OR_ZEROS::generateFirDF(const NumRef &input, const NumRef &outp
   const IdxRef cfIdx = localIdxVar(sint32T(), "cfIdx", 0, SRC);
   const IdxRef memIdx = localIdxVar(sint32T(), "memIdx", 0, SRC);
   const IdxRef idxN = localIdxVar(sint32T(), "idxN", SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   const IdxRef circ = flat(getDWorkIdxRef(1));
   setProductAndSumTypes();
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);
@@ -31,21 +29,15 @@ void VELCG_POLES_OR_ZEROS::generateFirDF(const NumRef &input, const NumRef &outp
   append(accum = input[ioIdx] * coeffs[cfIdx], SRC);
   append(++cfIdx, SRC);
   if (M >= 2) {  // one tap: no delay line to read (the loops would index past the coefficients)
-    beginCFor(j = idxN, j < M - 1, ++j, SRC);
-    append(accum += states[memIdx + j] * coeffs[cfIdx], SRC);
-    append(++cfIdx, SRC);
-    endCFor(SRC);
-    beginCFor(j = int64_t(0), j < idxN, ++j, SRC);
-    append(accum += states[memIdx + j] * coeffs[cfIdx], SRC);
-    append(++cfIdx, SRC);
-    endCFor(SRC);
+    forEachCircularTap(
+        j, idxN, M - 1,
+        [&] {
+          append(accum += states[memIdx + j] * coeffs[cfIdx], SRC);
+          append(++cfIdx, SRC);
+        },
+        SRC);
   }
-  if (M >= 2) {
-    append(--idxN, SRC);
-    beginIf(idxN < int64_t(0), SRC);
-    append(idxN = M - 2, SRC);
-    endIf(SRC);
-  }
+  if (M >= 2) retreatCircular(idxN, M - 1, SRC);
   append(states[memIdx + idxN] = input[ioIdx], SRC);
   append(output[ioIdx] = accum, SRC);
   append(++ioIdx, SRC);
@@ -62,9 +54,7 @@ void VELCG_POLES_OR_ZEROS::generateAllPoleDFFltpt(const NumRef &input, const Num
   const IdxRef yIdx = localIdxVar(sint32T(), "yIdx", 0, SRC);
   const IdxRef memIdx = localIdxVar(sint32T(), "memIdx", 0, SRC);
   const IdxRef idxD = localIdxVar(sint32T(), "idxD", SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   const IdxRef circ = flat(getDWorkIdxRef(1));
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);
   const IdxRef cfIdx = localIdxVar(sint32T(), "cfIdx", 0, SRC);
@@ -100,9 +90,7 @@ void VELCG_POLES_OR_ZEROS::generateFirTDF(const NumRef &input, const NumRef &out
   const IdxRef yIdx = localIdxVar(sint32T(), "yIdx", 0, SRC);
   const IdxRef cfIdx = localIdxVar(sint32T(), "cfIdx", 0, SRC);
   const IdxRef memIdx = localIdxVar(sint32T(), "memIdx", 0, SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   setProductAndSumTypes();
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);
   append(cfIdx = int64_t(0), SRC);
@@ -134,9 +122,7 @@ void VELCG_POLES_OR_ZEROS::generateAllPoleTDF(const NumRef &input, const NumRef 
   const int64_t M = statesPerChannel;
   const NumRef accum = localNumVar(accumType, "accum", SRC);
   const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   setProductAndSumTypes();
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);
   const IdxRef cfIdx = localIdxVar(sint32T(), "cfIdx", 0, SRC);
@@ -170,9 +156,7 @@ void VELCG_POLES_OR_ZEROS::generateFirLattice(const NumRef &input, const NumRef 
   const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, SRC);
   const IdxRef cfIdx = localIdxVar(sint32T(), "cfIdx", 0, SRC);
   const IdxRef memIdx = localIdxVar(sint32T(), "memIdx", 0, SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   setProductAndSumTypes();
   auto backward = [&] {
     if (coeffsComplex) append(acc0 += complexConjugate(coeffs[cfIdx]) * tmpState, SRC);
@@ -221,9 +205,7 @@ void VELCG_POLES_OR_ZEROS::generateAllPoleLattice(const NumRef &input, const Num
   const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, SRC);
   const IdxRef cfIdx = localIdxVar(sint32T(), "cfIdx", 0, SRC);
   const IdxRef memIdx = localIdxVar(sint32T(), "memIdx", 0, SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   setProductAndSumTypes();
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);
   append(cfIdx = M - 1, SRC);

@@ -30,9 +30,7 @@ void VELCG_POLES_OR_ZEROS::generateFirDFSymmetric(const NumRef &input, const Num
   const IdxRef cfIdx = localIdxVar(sint32T(), "cfIdx", 0, SRC);
   const IdxRef dataIdx = localIdxVar(sint32T(), "dataIdx", 0, SRC);
   const IdxRef idxN = localIdxVar(sint32T(), "idxN", SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   const IdxRef circ = flat(getDWorkIdxRef(1));
   setProductAndSumTypes();
   auto wrap = [&] {
@@ -68,10 +66,7 @@ void VELCG_POLES_OR_ZEROS::generateFirDFSymmetric(const NumRef &input, const Num
     append(accum += states[memIdx + dataIdx] * coeffs[cfIdx], SRC);
     append(++cfIdx, SRC);
   }
-  append(--idxN, SRC);
-  beginIf(idxN < int64_t(0), SRC);
-  append(idxN = N - 1, SRC);
-  endIf(SRC);
+  retreatCircular(idxN, N, SRC);
   append(states[memIdx + idxN] = input[ioIdx], SRC);
   append(output[ioIdx] = accum, SRC);
   append(++ioIdx, SRC);
@@ -87,9 +82,7 @@ void VELCG_POLES_OR_ZEROS::generateAllPoleDFFixpt(const NumRef &input, const Num
   const NumRef accum = localNumVar(accumType, "accum", SRC);
   const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, SRC);
   const IdxRef stateIdx = localIdxVar(sint32T(), "stateIdx", SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   const IdxRef circ = flat(getDWorkIdxRef(1));
   setProductAndSumTypes();
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);
@@ -100,21 +93,15 @@ void VELCG_POLES_OR_ZEROS::generateAllPoleDFFixpt(const NumRef &input, const Num
   if (coeffsPerFrame) append(cfIdx = int64_t(1), SRC);
   else append(++cfIdx, SRC);
   append(accum = input[ioIdx], SRC);
-  beginCFor(j = stateIdx, j < N, ++j, SRC);
-  append(accum -= coeffs[cfIdx] * states[offset + j], SRC);
-  append(++cfIdx, SRC);
-  endCFor(SRC);
-  beginCFor(j = int64_t(0), j < stateIdx, ++j, SRC);
-  append(accum -= coeffs[cfIdx] * states[offset + j], SRC);
-  append(++cfIdx, SRC);
-  endCFor(SRC);
+  forEachCircularTap(
+      j, stateIdx, N,
+      [&] {
+        append(accum -= coeffs[cfIdx] * states[offset + j], SRC);
+        append(++cfIdx, SRC);
+      },
+      SRC);
   append(output[ioIdx] = accum, SRC);
-  if (N >= 1) {
-    append(--stateIdx, SRC);
-    beginIf(stateIdx < int64_t(0), SRC);
-    append(stateIdx = N - 1, SRC);
-    endIf(SRC);
-  }
+  if (N >= 1) retreatCircular(stateIdx, N, SRC);
   append(states[offset + stateIdx] = output[ioIdx], SRC);
   append(++ioIdx, SRC);
   endCFor(SRC);

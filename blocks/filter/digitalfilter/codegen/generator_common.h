@@ -4,6 +4,7 @@
 
 #include <cg/dspcg.h>
 #include <tes.h>
+#include <velcg_base/index_wrapping.h>
 
 namespace digitalfilter::codegen {
 
@@ -33,6 +34,43 @@ class GeneratorBase : public DSPCG::CoreCtx {
     const Type t = v.getValType();
     return CG::CoreAnalysisFacade::isComplex(t) ? CG::CoreAnalysisFacade::baseT(t) : t;
   }
+  // The loop counters of the emitters, declared in this order: i the sample, j the tap or
+  // section, k the channel.
+  struct LoopCounters {
+    IdxRef i, j, k;
+  };
+  LoopCounters loopCounters(const char *src, int line) {
+    const IdxRef i = localIdxVar(sint32T(), "i", src, line);
+    const IdxRef j = localIdxVar(sint32T(), "j", src, line);
+    const IdxRef k = localIdxVar(sint32T(), "k", src, line);
+    return {i, j, k};
+  }
+
+  // Circular positions of the delay lines: one step forward or back, wrapping within length.
+  void advanceCircular(const IdxRef &idx, int64_t length, const char *src, int line) {
+    append(++idx, src, line);
+    beginIf(idx >= length, src, line);
+    append(idx = int64_t(0), src, line);
+    endIf(src, line);
+  }
+  void retreatCircular(const IdxRef &idx, int64_t length, const char *src, int line) {
+    append(--idx, src, line);
+    beginIf(idx < int64_t(0), src, line);
+    append(idx = length - 1, src, line);
+    endIf(src, line);
+  }
+  // The taps of a circular delay line of `length` elements, oldest first from position `pos`:
+  // body() for j = pos .. length - 1, then for j = 0 .. pos - 1.
+  template <class Body>
+  void forEachCircularTap(const IdxRef &j, const IdxRef &pos, int64_t length, Body body, const char *src, int line) {
+    beginCFor(j = pos, j < length, ++j, src, line);
+    body();
+    endCFor(src, line);
+    beginCFor(j = int64_t(0), j < pos, ++j, src, line);
+    body();
+    endCFor(src, line);
+  }
+
   // v = v / a0, as division by |a0|^2 then multiplication by conj(a0) when a0 is complex.
   void divideByLeading(const NumRef &v, const NumVal &a0, bool a0Complex, const char *src, int line) {
     const Type t = realTypeOf(v);
@@ -45,8 +83,8 @@ class GeneratorBase : public DSPCG::CoreCtx {
   }
 
   // Index arithmetic (positions, offsets, loop counters) wraps like C whatever the overflow mode
-  // of the data: it never overflows, and saturating forms would make the C compiler's bounds
-  // analysis see subscripts near the int32 limits.
+  // of the data (velcg_base/index_wrapping.h); of the assignments, those to the signed 32-bit
+  // locals.
   void output() override {
     DSPCG::CoreCtx::output();
     wrapIndexArithmetic(function());
@@ -55,7 +93,7 @@ class GeneratorBase : public DSPCG::CoreCtx {
     DSPCG::CoreCtx::initialize();
     wrapIndexArithmetic(function());
   }
-  static void wrapIndexArithmetic(CG::Function *f);
+  static void wrapIndexArithmetic(CG::Function *f) { YUtil::wrapIndexArithmetic(f, YUtil::IndexTargets::Int32Locals); }
 
   TesStruct *tesStruct;
 };

@@ -12,21 +12,6 @@ constexpr const char *kSrc = "dspfilter2_iir_cg";
 }
 #define SRC kSrc, __LINE__
 
-// Circular positions of the delay lines: one step forward or back, wrapping within length.
-void VELCGIIR::advanceCircular(const IdxRef &idx, int64_t length) {
-  append(++idx, SRC);
-  beginIf(idx >= length, SRC);
-  append(idx = int64_t(0), SRC);
-  endIf(SRC);
-}
-
-void VELCGIIR::retreatCircular(const IdxRef &idx, int64_t length) {
-  append(--idx, SRC);
-  beginIf(idx < int64_t(0), SRC);
-  append(idx = length - 1, SRC);
-  endIf(SRC);
-}
-
 void VELCGIIR::generateIirDF1Fixpt(const NumRef &input, const NumRef &output, const NumRef &b, const NumRef &a) {
   const int64_t N = numOrder, M = denOrder;
   const NumRef Z = flat(getDWorkNumRef(0));
@@ -35,9 +20,7 @@ void VELCGIIR::generateIirDF1Fixpt(const NumRef &input, const NumRef &output, co
   const NumRef numAccum = localNumVar(numAccumType, "numAccum", SRC);
   const NumRef denAccum = localNumVar(denAccumType, "denAccum", SRC);
   const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   const IdxRef numIdx = localIdxVar(sint32T(), "numIdx", 0, SRC);
   const IdxRef denIdx = localIdxVar(sint32T(), "denIdx", 0, SRC);
   const IdxRef inputStateIdx = localIdxVar(sint32T(), "inputStateIdx", SRC);
@@ -60,27 +43,25 @@ void VELCGIIR::generateIirDF1Fixpt(const NumRef &input, const NumRef &output, co
   numeratorTypes();
   if (coeffsPerFrame) append(numAccum = b[int64_t(0)] * input[ioIdx], SRC);
   else append(numAccum = b[i * (N + 1)] * input[ioIdx], SRC);
-  beginCFor(j = inputStateIdx, j < N, ++j, SRC);
-  append(numAccum += b[numIdx] * Z[inputStateOffset + j], SRC);
-  append(++numIdx, SRC);
-  endCFor(SRC);
-  beginCFor(j = int64_t(0), j < inputStateIdx, ++j, SRC);
-  append(numAccum += b[numIdx] * Z[inputStateOffset + j], SRC);
-  append(++numIdx, SRC);
-  endCFor(SRC);
+  forEachCircularTap(
+      j, inputStateIdx, N,
+      [&] {
+        append(numAccum += b[numIdx] * Z[inputStateOffset + j], SRC);
+        append(++numIdx, SRC);
+      },
+      SRC);
   denominatorTypes();
   append(denAccum = numAccum, SRC);
-  beginCFor(j = outputStateIdx, j < M, ++j, SRC);
-  append(denAccum -= a[denIdx] * P[outputStateOffset + j], SRC);
-  append(++denIdx, SRC);
-  endCFor(SRC);
-  beginCFor(j = int64_t(0), j < outputStateIdx, ++j, SRC);
-  append(denAccum -= a[denIdx] * P[outputStateOffset + j], SRC);
-  append(++denIdx, SRC);
-  endCFor(SRC);
+  forEachCircularTap(
+      j, outputStateIdx, M,
+      [&] {
+        append(denAccum -= a[denIdx] * P[outputStateOffset + j], SRC);
+        append(++denIdx, SRC);
+      },
+      SRC);
   append(output[ioIdx] = denAccum, SRC);
-  retreatCircular(inputStateIdx, N);
-  retreatCircular(outputStateIdx, M);
+  retreatCircular(inputStateIdx, N, SRC);
+  retreatCircular(outputStateIdx, M, SRC);
   append(Z[inputStateOffset + inputStateIdx] = input[ioIdx], SRC);
   append(P[outputStateOffset + outputStateIdx] = output[ioIdx], SRC);
   append(++ioIdx, SRC);
@@ -100,9 +81,7 @@ void VELCGIIR::generateIirDF1Fltpt(const NumRef &input, const NumRef &output, co
   const IdxRef curIdx = localIdxVar(sint32T(), "curIdx", 0, SRC);
   const IdxRef idxN = localIdxVar(sint32T(), "idxN", X[int64_t(0)], SRC);
   const IdxRef idxD = localIdxVar(sint32T(), "idxD", X[int64_t(1)], SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);
   const IdxRef numIdx = localIdxVar(sint32T(), "numIdx", 0, SRC);
   const IdxRef denIdx = localIdxVar(sint32T(), "denIdx", 0, SRC);
@@ -123,7 +102,7 @@ void VELCGIIR::generateIirDF1Fltpt(const NumRef &input, const NumRef &output, co
   append(curIdx = inputStateIdx + idxN, SRC);
   append(sum += S[curIdx] * b[numIdx], SRC);
   append(++numIdx, SRC);
-  advanceCircular(idxN, N + 1);
+  advanceCircular(idxN, N + 1, SRC);
   endCFor(SRC);
   append(curIdx = inputStateIdx + idxN, SRC);
   append(S[curIdx] = input[uIdx], SRC);
@@ -133,7 +112,7 @@ void VELCGIIR::generateIirDF1Fltpt(const NumRef &input, const NumRef &output, co
   append(curIdx = outputStateIdx + idxD, SRC);
   append(sum -= S[curIdx] * a[denIdx], SRC);
   append(++denIdx, SRC);
-  advanceCircular(idxD, M + 1);
+  advanceCircular(idxD, M + 1, SRC);
   endCFor(SRC);
   append(curIdx = outputStateIdx + idxD, SRC);
   if (normalizeByA0) generateDivideByA0(sum, i, a);
@@ -154,9 +133,7 @@ void VELCGIIR::generateIirDF1TFixpt(const NumRef &input, const NumRef &output, c
   const NumRef P = flat(getDWorkNumRef(1));
   const NumRef numAccum = localNumVar(numAccumType, "numAccum", SRC);
   const NumRef denAccum = localNumVar(denAccumType, "denAccum", SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, SRC);
   const IdxRef coefIdx = localIdxVar(sint32T(), "coefIdx", 0, SRC);
   const IdxRef denCoefIdx = localIdxVar(sint32T(), "denCoefIdx", 0, SRC);
@@ -230,9 +207,7 @@ void VELCGIIR::generateIirDF1TFltpt(const NumRef &input, const NumRef &output, c
   const NumRef W = flat(getDWorkNumRef(0));
   const NumRef sum = localNumVar(numAccumType, "sum", 0, SRC);
   const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);
   const IdxRef numIdx = localIdxVar(sint32T(), "numIdx", 0, SRC);
   const IdxRef denIdx = localIdxVar(sint32T(), "denIdx", 0, SRC);
@@ -280,9 +255,7 @@ void VELCGIIR::generateIirDF2Fixpt(const NumRef &input, const NumRef &output, co
   const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, SRC);
   const IdxRef idxN = localIdxVar(sint32T(), "idxN", 0, SRC);
   const IdxRef tmpIdx = localIdxVar(sint32T(), "tmpIdx", SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);
   const IdxRef memOffset = localIdxVar(sint32T(), "memOffset", SRC);
   append(memOffset = k * L, SRC);
@@ -294,7 +267,7 @@ void VELCGIIR::generateIirDF2Fixpt(const NumRef &input, const NumRef &output, co
   append(denAccum = input[ioIdx], SRC);
   append(tmpIdx = idxN, SRC);
   beginCFor(j = M, j > int64_t(0), --j, SRC);
-  advanceCircular(tmpIdx, L);
+  advanceCircular(tmpIdx, L, SRC);
   append(denAccum -= a[denIdx] * S[memOffset + tmpIdx], SRC);
   append(++denIdx, SRC);
   endCFor(SRC);
@@ -304,13 +277,13 @@ void VELCGIIR::generateIirDF2Fixpt(const NumRef &input, const NumRef &output, co
   else append(numAccum = b[i * (N + 1)] * S[memOffset + idxN], SRC);
   append(tmpIdx = idxN, SRC);
   beginCFor(j = N, j > int64_t(0), --j, SRC);
-  advanceCircular(tmpIdx, L);
+  advanceCircular(tmpIdx, L, SRC);
   append(numAccum += b[numIdx] * S[memOffset + tmpIdx], SRC);
   append(++numIdx, SRC);
   endCFor(SRC);
   append(output[ioIdx] = numAccum, SRC);
   append(++ioIdx, SRC);
-  retreatCircular(idxN, L);
+  retreatCircular(idxN, L, SRC);
   if (coeffsPerFrame) {
     append(numIdx = int64_t(1), SRC);
     append(denIdx = int64_t(1), SRC);
@@ -332,9 +305,7 @@ void VELCGIIR::generateIirDF2Fltpt(const NumRef &input, const NumRef &output, co
   const NumRef tmpState = localNumVar(stateType, "tmpState", SRC);
   const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, SRC);
   const IdxRef idxN = localIdxVar(sint32T(), "idxN", 0, SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   const IdxRef numIdx = localIdxVar(sint32T(), "numIdx", SRC);
   const IdxRef denIdx = localIdxVar(sint32T(), "denIdx", SRC);
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);
@@ -350,7 +321,7 @@ void VELCGIIR::generateIirDF2Fltpt(const NumRef &input, const NumRef &output, co
   beginCFor(j = int64_t(0), j < M, ++j, SRC);
   append(denAccum -= a[denIdx] * S[memOffset + tmpIdx], SRC);
   append(++denIdx, SRC);
-  advanceCircular(tmpIdx, L);
+  advanceCircular(tmpIdx, L, SRC);
   endCFor(SRC);
   if (normalizeByA0) generateDivideByA0(denAccum, i, a);
   append(tmpState = denAccum, SRC);
@@ -362,11 +333,11 @@ void VELCGIIR::generateIirDF2Fltpt(const NumRef &input, const NumRef &output, co
   beginCFor(j = int64_t(0), j < N, ++j, SRC);
   append(numAccum += b[numIdx] * S[memOffset + tmpIdx], SRC);
   append(++numIdx, SRC);
-  advanceCircular(tmpIdx, L);
+  advanceCircular(tmpIdx, L, SRC);
   endCFor(SRC);
   append(output[ioIdx] = numAccum, SRC);
   append(++ioIdx, SRC);
-  retreatCircular(idxN, L);
+  retreatCircular(idxN, L, SRC);
   append(S[memOffset + idxN] = denAccum, SRC);
   endCFor(SRC);
   endCFor(SRC);
@@ -379,9 +350,7 @@ void VELCGIIR::generateIirDF2T(const NumRef &input, const NumRef &output, const 
   const NumRef numAccum = localNumVar(numAccumType, "numAccum", SRC);
   const NumRef denAccum = localNumVar(denAccumType, "denAccum", SRC);
   const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, SRC);
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   const IdxRef numIdx = localIdxVar(sint32T(), "numIdx", SRC);
   const IdxRef denIdx = localIdxVar(sint32T(), "denIdx", SRC);
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);

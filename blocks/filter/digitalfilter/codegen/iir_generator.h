@@ -38,8 +38,6 @@ class VELCGIIR : public GeneratorBase {
   // False after raising "initCondWrongDims" for a count the simulation refuses too.
   bool initialCountValid(int count, int order, const char *key);
 
-  void advanceCircular(const IdxRef &idx, int64_t length);
-  void retreatCircular(const IdxRef &idx, int64_t length);
   void numeratorTypes();
   void denominatorTypes();
 

@@ -15,9 +15,7 @@ constexpr const char *kSrc = "dspfilter2_sos_cg";
 void VELCGBiquad::fltptSections(const NumRef &u, const NumRef &y, const NumRef &s, const SectionBody &body) {
   const int64_t M = numSections;
   SectionValues v{localNumVar(stageInType, "stageIn", SRC), localNumVar(stageOutType, "stageOut", SRC), {}, {}};
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, SRC);
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);
   beginCFor(i = int64_t(0), i < int64_t(frameLength), ++i, SRC);
@@ -43,9 +41,7 @@ void VELCGBiquad::fixptSections(const NumRef &u, const NumRef &y, const NumRef &
   const int64_t M = numSections;
   SectionValues v{localNumVar(stageInType, "stageIn", SRC), localNumVar(stageOutType, "stageOut", SRC),
                   localNumVar(numAccumType, "numAccum", SRC), localNumVar(denAccumType, "denAccum", SRC)};
-  const IdxRef i = localIdxVar(sint32T(), "i", SRC);
-  const IdxRef j = localIdxVar(sint32T(), "j", SRC);
-  const IdxRef k = localIdxVar(sint32T(), "k", SRC);
+  const auto [i, j, k] = loopCounters(SRC);
   const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, SRC);
   beginCFor(k = int64_t(0), k < int64_t(numChannels), ++k, SRC);
   beginCFor(i = int64_t(0), i < int64_t(frameLength), ++i, SRC);
