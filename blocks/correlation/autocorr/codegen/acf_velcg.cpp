@@ -115,10 +115,12 @@ void VELCGACF::generateTimeDomainOutput() {
       beginIf(i == 0, F, __LINE__);
       append(accTmp0 = complexOut ? complexReal(accTmp) : NumVal(accTmp), F, __LINE__);
       endIf(F, __LINE__);
-      if (isInputFloat) {
-        // As the run time computes it: lag 0 becomes 1 (also for an infinite or not-a-number
-        // lag-0 sum); the other lags are multiplied by the reciprocal of the lag-0 sum, formed
-        // in double and rounded once, when that sum is positive, and kept as they are otherwise.
+      if (accType.isFloat()) {
+        // As the run time computes it for floating sums (a floating input, or an integer or
+        // fixed-point input under a floating data type override): lag 0 becomes 1 (also for an
+        // infinite or not-a-number lag-0 sum); the other lags are multiplied by the reciprocal of
+        // the lag-0 sum, formed in double and rounded once, when that sum is positive, and kept as
+        // they are otherwise.
         beginIf(i == 0, F, __LINE__);
         append(y[idxout] = 1.0, F, __LINE__);
         beginElseIf(accTmp0 > zero, F, __LINE__);
