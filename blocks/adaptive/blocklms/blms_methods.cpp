@@ -51,14 +51,14 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetYFcnParamTunable(S, param::kStepSize, isStepSizeFromPort(S) ? 0 : 1);
 
   const int s = isStepSizeFromPort(S) ? 1 : 0;
-  const int a = paramNonZero(S, param::kAdapt) ? 1 : 0;
-  const int r = paramNonZero(S, param::kResetMode) ? 1 : 0;
+  const int a = paramOn(S, param::kAdapt) ? 1 : 0;
+  const int r = paramOn(S, param::kResetMode) ? 1 : 0;
   if (!tqSetNumInputPorts(S, 2 + s + a + r)) return;
   for (int port = 0; port < 2 + s + a + r; ++port) {
     setInputPort(S, port, port < 2);
     tqSetInputPortOptimOpts(S, port, port == 2 + s + a && r ? 0 : 1);
   }
-  const bool weights = paramNonZero(S, param::kWeightsOutput);
+  const bool weights = paramOn(S, param::kWeightsOutput);
   if (!tqSetNumOutputPorts(S, weights ? 3 : 2)) return;
   const DimsInfo dynamic = tqGetDefaultDimsInfo();
   for (int port = 0; port < (weights ? 3 : 2); ++port) {
@@ -118,7 +118,7 @@ void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) 
   if (port <= 1) tqSetInputPortDimensionInfo(S, 1 - port, info);
   tqSetOutputPortDimensionInfo(S, 0, info);
   tqSetOutputPortDimensionInfo(S, 1, info);
-  if (paramNonZero(S, param::kWeightsOutput)) setWeightsOutputDimensions(S, info->numDims);
+  if (paramOn(S, param::kWeightsOutput)) setWeightsOutputDimensions(S, info->numDims);
 }
 
 void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {
@@ -128,7 +128,7 @@ void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info)
     tqSetOutputPortDimensionInfo(S, 1 - port, info);
     tqSetInputPortDimensionInfo(S, 0, info);
     tqSetInputPortDimensionInfo(S, 1, info);
-    if (paramNonZero(S, param::kWeightsOutput)) setWeightsOutputDimensions(S, info->numDims);
+    if (paramOn(S, param::kWeightsOutput)) setWeightsOutputDimensions(S, info->numDims);
   } else if (info->width != paramInt(S, param::kFilterLength)) {
     raiseError(S, "weightOutDimsWrong");
   }
@@ -159,7 +159,7 @@ void mdlSetDefaultPortDimensionInfo(TesStruct *S) {
     }
     if (mismatch) return raiseError(S, "dataDesErrDimsDiffer");
   }
-  if (paramNonZero(S, param::kWeightsOutput) && isOutputDynamicallySized(S, 2))
+  if (paramOn(S, param::kWeightsOutput) && isOutputDynamicallySized(S, 2))
     setWeightsOutputDimensions(S, tqGetInputPortNumDimensions(S, 0));
   for (int port = 2; port < tqGetNumInputPorts(S); ++port)
     if (isInputDynamicallySized(S, port)) tqSetInputPortDimensionInfo(S, port, &scalar);

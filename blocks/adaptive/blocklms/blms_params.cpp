@@ -12,16 +12,16 @@ namespace blms {
 
 namespace {
 
-bool emptyInMode1(const TesStruct *S, int index) { return tqGetTesMode(S) == 1 && paramIsEmpty(S, index); }
+bool emptyInMode1(const TesStruct *S, int index) { return tqGetTesMode(S) == 1 && paramEmpty(S, index); }
 
-int lengthParam(const TesStruct *S, int index) { return paramIsEmpty(S, index) ? 1 : paramInt(S, index); }
+int lengthParam(const TesStruct *S, int index) { return paramEmpty(S, index) ? 1 : paramInt(S, index); }
 
 }  // namespace
 
 int getFilterLength(const TesStruct *S) { return lengthParam(S, param::kFilterLength); }
 int getBlockLength(const TesStruct *S) { return lengthParam(S, param::kBlockSize); }
 
-bool isAdaptPortPresent(const TesStruct *S) { return !emptyInMode1(S, param::kAdapt) && paramNonZero(S, param::kAdapt); }
+bool isAdaptPortPresent(const TesStruct *S) { return !emptyInMode1(S, param::kAdapt) && paramOn(S, param::kAdapt); }
 bool hasAdaptPort(const TesStruct *S) {
   return isAdaptPortPresent(S) && !emptyInMode1(S, param::kStepSizeSource) && tqGetInputPortConnected(S, adaptPortIndex(S));
 }

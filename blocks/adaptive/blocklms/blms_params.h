@@ -31,8 +31,8 @@ inline constexpr int kInitialWeightsRtp = 1;
 inline constexpr int kStepSizeRtp = 2;
 
 using adaptive::paramInt;
-using adaptive::paramIsEmpty;
-using adaptive::paramNonZero;
+using adaptive::paramEmpty;
+using adaptive::paramOn;
 
 // L and B: the integer part of the parameter, 1 when it is empty.
 int getFilterLength(const TesStruct *S);

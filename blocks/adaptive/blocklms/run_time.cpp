@@ -52,7 +52,7 @@ void mdlStart(TesStruct *S) {
   auto rt = std::make_unique<BlmsRunTime>();
   BlmsRunTimeData &r = rt->rec;
   r.resetPortPresent = resetMode(S) != 0;
-  r.adaptPortPresent = paramNonZero(S, param::kAdapt);
+  r.adaptPortPresent = paramOn(S, param::kAdapt);
   if (r.resetPortPresent) {
     const int port = resetPortIndex(S);
     auto *state = isEdgeResetMode(S) ? static_cast<uint32_t *>(tqGetDWork(S, kEphStateDWork)) : nullptr;
@@ -72,7 +72,7 @@ void mdlStart(TesStruct *S) {
   if (hasError(S)) return;
   r.outputSignal = tqGetOutputPortSignal(S, 0);
   r.errorSignal = tqGetOutputPortSignal(S, 1);
-  const bool weights = paramNonZero(S, param::kWeightsOutput);
+  const bool weights = paramOn(S, param::kWeightsOutput);
   r.weightsOutput = weights ? tqGetOutputPortSignal(S, 2) : nullptr;
   r.initialWeightsIsVector = GetRTPNumElements(S, kInitialWeightsRtp) > 1;
   if (r.adaptPortPresent) {

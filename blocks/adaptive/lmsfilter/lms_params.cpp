@@ -13,14 +13,14 @@ namespace lms {
 namespace {
 
 // Mode 1 with an empty parameter counts as off.
-bool emptyInMode1(const TesStruct *S, int index) { return tqGetTesMode(S) == 1 && paramIsEmpty(S, index); }
+bool emptyInMode1(const TesStruct *S, int index) { return tqGetTesMode(S) == 1 && paramEmpty(S, index); }
 
 }  // namespace
 
 bool isStepSizeFromPort(const TesStruct *S) { return paramInt(S, param::kStepSizeSource) == 2; }
-bool hasAdaptOption(const TesStruct *S) { return !emptyInMode1(S, param::kAdapt) && paramNonZero(S, param::kAdapt); }
+bool hasAdaptOption(const TesStruct *S) { return !emptyInMode1(S, param::kAdapt) && paramOn(S, param::kAdapt); }
 bool hasResetOption(const TesStruct *S) { return !emptyInMode1(S, param::kResetMode) && resetMode(S) != 0; }
-bool hasWeightsOutput(const TesStruct *S) { return paramNonZero(S, param::kWeightsOutput); }
+bool hasWeightsOutput(const TesStruct *S) { return paramOn(S, param::kWeightsOutput); }
 
 bool hasAdaptPort(const TesStruct *S) {
   return hasAdaptOption(S) && !emptyInMode1(S, param::kStepSizeSource) && tqGetInputPortConnected(S, adaptPortIndex(S));

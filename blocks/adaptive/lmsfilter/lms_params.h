@@ -54,8 +54,8 @@ inline constexpr int kInitialWeightsRtp = 1;
 inline constexpr int kStepSizeRtp = 2;
 
 using adaptive::paramInt;
-using adaptive::paramIsEmpty;
-using adaptive::paramNonZero;
+using adaptive::paramEmpty;
+using adaptive::paramOn;
 
 inline int algorithm(const TesStruct *S) { return paramInt(S, param::kAlgorithm); }
 inline int filterLength(const TesStruct *S) { return paramInt(S, param::kFilterLength); }

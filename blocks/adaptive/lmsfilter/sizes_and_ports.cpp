@@ -99,7 +99,7 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortComplexSignal(S, 2, -1);
     tqSetOutputPortOptimOpts(S, 2, 1);
     tqSetOutputPortDimensionsMode(S, 2, 0);
-    if (!(tqGetTesMode(S) == 1 && paramIsEmpty(S, param::kFilterLength)))
+    if (!(tqGetTesMode(S) == 1 && paramEmpty(S, param::kFilterLength)))
       tqSetOutputPortMatrixDimensions(S, 2, filterLength(S), 1);
   }
   for (int port = 0; port < 2; ++port) {

@@ -32,19 +32,19 @@ bool checkRange(TesStruct *S, int index, const char *fragmentKey, bool integer, 
 }  // namespace
 
 void mdlCheckParameters(TesStruct *S) {
-  if (paramIsEmpty(S, param::kDeviceName) || !paramIsChar(S, param::kDeviceName)) return raiseError(S, "deviceNameEmpty");
+  if (paramEmpty(S, param::kDeviceName) || !paramIsChar(S, param::kDeviceName)) return raiseError(S, "deviceNameEmpty");
   if (!checkRange(S, param::kNumChannels, "mapBlkNumberOfChannels", true, 1, 256)) return;
   if (!checkRange(S, param::kSampleRate, "mapBlkSampleRate", false, 1, 1000000)) return;
   if (!dspIsPopupParamValid(S, param::kDeviceOption, 1, 6)) return;
   if (!dspIsCheckboxParamValid(S, param::kAutomaticBufferSize)) return;
-  if (!paramIsOn(S, param::kAutomaticBufferSize) &&
+  if (!paramOn(S, param::kAutomaticBufferSize) &&
       !checkRange(S, param::kBufferSize, "mapBlkDeviceBufferSize", true, 1, 65536))
     return;
   if (!checkRange(S, param::kQueueSeconds, "mapBlkQueueDuration", false, 0, 1024)) return;
   if (!checkRange(S, param::kFrameSize, "mapBlkFrameSize", true, 1, 65536)) return;
   if (!dspIsPopupParamValid(S, param::kDataType, 1, 6)) return;
   if (!dspIsCheckboxParamValid(S, param::kDefaultChannels)) return;
-  if (!paramIsOn(S, param::kDefaultChannels) &&
+  if (!paramOn(S, param::kDefaultChannels) &&
       !checkValue(S, param::kChannelMap, "mapBlkInputChannelMapping", PARAM_DIMS_VECTOR, true, PARAM_VALUE_GREATER, 0, 0))
     return;
   dspIsCheckboxParamValid(S, param::kCountOutput);
@@ -64,13 +64,13 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetNumSampleTimes(S, 1);
   tqSetTesStateCompliance(S, 2);
 
-  if (tqGetTesMode(S) == 1 && paramIsEmpty(S, param::kFrameSize)) {
+  if (tqGetTesMode(S) == 1 && paramEmpty(S, param::kFrameSize)) {
     DimsInfo dynamic = tqGetDefaultDimsInfo();
     if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
   } else {
     const int frameSize = paramInt(S, param::kFrameSize);
     if (!tqSetOutputPortMatrixDimensions(S, 0, frameSize, outputChannels(S))) return;
-    tqSetOutputPortFrameData(S, 0, frameSize >= 2 && paramIsOn(S, param::kFrameBased) ? 1 : 0);
+    tqSetOutputPortFrameData(S, 0, frameSize >= 2 && paramOn(S, param::kFrameBased) ? 1 : 0);
     tqSetOutputPortComplexSignal(S, 0, 0);
     tqSetOutputPortDataType(S, 0, outputDataTypeOf(paramInt(S, param::kDataType)));
   }

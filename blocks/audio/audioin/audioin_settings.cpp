@@ -18,14 +18,14 @@ int outputDataTypeOf(int choice) {
 namespace {
 
 std::vector<int32_t> dialogChannelMap(const TesStruct *S) {
-  if (paramIsOn(S, param::kDefaultChannels) || paramIsEmpty(S, param::kChannelMap)) return {};
+  if (paramOn(S, param::kDefaultChannels) || paramEmpty(S, param::kChannelMap)) return {};
   return channelMapFromParameter(tqGetYFcnParam(S, param::kChannelMap));
 }
 
 }  // namespace
 
 int outputChannels(const TesStruct *S) {
-  if (paramIsOn(S, param::kDefaultChannels)) return paramInt(S, param::kNumChannels);
+  if (paramOn(S, param::kDefaultChannels)) return paramInt(S, param::kNumChannels);
   const size_t n = dialogChannelMap(S).size();
   return n == 0 ? 1 : static_cast<int>(n);
 }
@@ -37,11 +37,11 @@ bool parseAudioInSettings(AudioInSettings &s, TesStruct *S) {
   s.bufferSize = paramInt(S, param::kBufferSize);
   s.frameSize = paramInt(S, param::kFrameSize);
   s.dataTypeChoice = paramInt(S, param::kDataType);
-  if (paramIsOn(S, param::kAutomaticBufferSize)) s.bufferSize = automaticBufferSize(s.sampleRate);
+  if (paramOn(S, param::kAutomaticBufferSize)) s.bufferSize = automaticBufferSize(s.sampleRate);
   s.queueSize = queueSizeFromDuration(s.sampleRate, paramDouble(S, param::kQueueSeconds), s.frameSize, s.bufferSize,
                                       true);
   s.channelMap = dialogChannelMap(S);
-  if (paramIsOn(S, param::kDefaultChannels)) {
+  if (paramOn(S, param::kDefaultChannels)) {
     s.numChannels = paramInt(S, param::kNumChannels);
     return true;
   }

@@ -53,6 +53,6 @@ bool parseAudioInSettings(AudioInSettings &settings, TesStruct *S);
 // an empty map).
 int outputChannels(const TesStruct *S);
 
-inline bool hasCountOutput(const TesStruct *S) { return paramIsOn(S, param::kCountOutput); }
+inline bool hasCountOutput(const TesStruct *S) { return paramOn(S, param::kCountOutput); }
 
 }  // namespace audio::in

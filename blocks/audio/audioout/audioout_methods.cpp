@@ -34,7 +34,7 @@ bool checkValue(TesStruct *S, int index, const char *fragmentKey, const Check &c
 }
 
 bool checkDeviceName(TesStruct *S) {
-  if (paramIsEmpty(S, param::kDeviceName) || !paramIsChar(S, param::kDeviceName)) {
+  if (paramEmpty(S, param::kDeviceName) || !paramIsChar(S, param::kDeviceName)) {
     raiseError(S, "deviceNameEmpty");
     return false;
   }
@@ -42,13 +42,13 @@ bool checkDeviceName(TesStruct *S) {
 }
 
 bool checkChannelMapping(TesStruct *S) {
-  if (paramIsOn(S, param::kDefaultChannelMap)) return true;
+  if (paramOn(S, param::kDefaultChannelMap)) return true;
   return checkValue(S, param::kChannelMap, "mapBlkOutputChannelMapping", {PARAM_DIMS_VECTOR, true, PARAM_VALUE_GREATER, 0, 0});
 }
 
 void checkNumberOfBuffersFlavour(TesStruct *S) {
   if (!checkDeviceName(S) || !dspIsCheckboxParamValid(S, param::kInheritSampleRate)) return;
-  if (!paramIsOn(S, param::kInheritSampleRate) &&
+  if (!paramOn(S, param::kInheritSampleRate) &&
       !checkValue(S, param::kSampleRate, "mapBlkSampleRate", {PARAM_DIMS_SCALAR, false, PARAM_VALUE_GREATER, 0, 0}))
     return;
   if (!dspIsPopupParamValid(S, param::kDeviceOption, 1, 6)) return;
@@ -63,13 +63,13 @@ void checkNumberOfBuffersFlavour(TesStruct *S) {
 
 void checkQueueDurationFlavour(TesStruct *S) {
   if (!checkDeviceName(S) || !dspIsCheckboxParamValid(S, param::kInheritSampleRate)) return;
-  if (!paramIsOn(S, param::kInheritSampleRate) &&
+  if (!paramOn(S, param::kInheritSampleRate) &&
       !checkValue(S, param::kSampleRate, "mapBlkSampleRate",
                   {PARAM_DIMS_SCALAR, false, PARAM_VALUE_INSIDE_RANGE, 1, 1000000}))
     return;
   if (!dspIsPopupParamValid(S, param::kDeviceOption, 1, 6)) return;
   if (!dspIsCheckboxParamValid(S, param::kAutomaticBufferSize)) return;
-  if (!paramIsOn(S, param::kAutomaticBufferSize) &&
+  if (!paramOn(S, param::kAutomaticBufferSize) &&
       !checkValue(S, param::kBufferSize, "mapBlkDeviceBufferSize",
                   {PARAM_DIMS_SCALAR, true, PARAM_VALUE_INSIDE_RANGE, 1, 65536}))
     return;

@@ -6,7 +6,7 @@ namespace audio::out {
 
 bool parseAudioOutSettings(AudioOutSettings &s, TesStruct *S) {
   readDeviceName(S, param::kDeviceName, s.deviceName);
-  const bool inherit = paramIsOn(S, param::kInheritSampleRate);
+  const bool inherit = paramOn(S, param::kInheritSampleRate);
   s.sampleRate = paramDouble(S, param::kSampleRate);
   s.deviceOption = paramInt(S, param::kDeviceOption);
   if constexpr (kQueueDuration) {
@@ -19,9 +19,9 @@ bool parseAudioOutSettings(AudioOutSettings &s, TesStruct *S) {
   s.isVariableSize = tqGetInputPortDimensionsMode(S, 0) == 1;
   s.is2D = tqGetInputPortNumDimensions(S, 0) == 2;
 
-  const bool defaultMap = paramIsOn(S, param::kDefaultChannelMap);
+  const bool defaultMap = paramOn(S, param::kDefaultChannelMap);
   s.channelMap.clear();
-  if (!defaultMap && !paramIsEmpty(S, param::kChannelMap))
+  if (!defaultMap && !paramEmpty(S, param::kChannelMap))
     s.channelMap = channelMapFromParameter(tqGetYFcnParam(S, param::kChannelMap));
   if (!defaultMap) {
     if (s.channelMap.empty()) return raiseError(S, "emptyChannelMap"), false;
@@ -41,12 +41,12 @@ bool parseAudioOutSettings(AudioOutSettings &s, TesStruct *S) {
   }
 
   if constexpr (kQueueDuration) {
-    if (paramIsOn(S, param::kAutomaticBufferSize)) s.bufferSize = automaticBufferSize(s.sampleRate);
+    if (paramOn(S, param::kAutomaticBufferSize)) s.bufferSize = automaticBufferSize(s.sampleRate);
     if (s.bufferSize > 2 * s.sampleRate) return raiseError(S, "bufferSizeWrongVal"), false;
     s.queueSize = queueSizeFromDuration(s.sampleRate, paramDouble(S, param::kQueueSeconds), s.frameSize,
                                         s.bufferSize, !s.isVariableSize);
   } else {
-    if (paramIsOn(S, param::kBufferSizeFromDialog)) {
+    if (paramOn(S, param::kBufferSizeFromDialog)) {
       s.bufferSize = paramInt(S, param::kBufferSize);
       if (s.bufferSize > 2 * s.sampleRate) return raiseError(S, "bufferSizePropertyWrongVal"), false;
     } else {

@@ -60,6 +60,6 @@ struct AudioOutSettings {
 // error and returns false then (the record is left partly filled).
 bool parseAudioOutSettings(AudioOutSettings &settings, TesStruct *S);
 
-inline bool hasCountOutput(const TesStruct *S) { return paramIsOn(S, param::kCountOutput); }
+inline bool hasCountOutput(const TesStruct *S) { return paramOn(S, param::kCountOutput); }
 
 }  // namespace audio::out

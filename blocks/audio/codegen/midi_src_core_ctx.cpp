@@ -57,7 +57,7 @@ void MidiSrcCoreCtx::generateStartFcn() {
     if (name) qyFree(name);
     callHostLib("LibCreate_Midi",
                 {record(), ctlsVar, int32(static_cast<int64_t>(ctls.size())), initsVar,
-                 int32(static_cast<int64_t>(initValues.size())), deviceName, int32(paramIsOn(S_, param::kSync) ? 1 : 0),
+                 int32(static_cast<int64_t>(initValues.size())), deviceName, int32(paramOn(S_, param::kSync) ? 1 : 0),
                  int32(midi::rawOutput(S_) ? 1 : 0), dataPointer(getDWorkNumRef(1))},
                 __LINE__);
   });

@@ -13,31 +13,10 @@
 
 namespace audio {
 
-double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  if (!p || qyGetNumberOfElements(p) < 1) return 0.0;
-  return qyGetScalar(p);
-}
-
-int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
-
-bool paramIsEmpty(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  return !p || qyIsEmpty(p);
-}
-
 bool paramIsChar(const TesStruct *S, int index) {
   const qyArray *p = tqGetYFcnParam(S, index);
   return p && qyIsChar(p);
 }
-
-bool paramIsOn(const TesStruct *S, int index) { return !paramIsEmpty(S, index) && paramDouble(S, index) != 0.0; }
 
 void readDeviceName(const TesStruct *S, int index, char (&name)[kDeviceNameSize]) {
   name[0] = '\0';
@@ -58,12 +37,12 @@ std::vector<int32_t> channelMapFromParameter(const qyArray *p) {
     switch (qyGetClassID(p)) {
       case qyDOUBLE_CLASS: {
         const double v = std::trunc(static_cast<const double *>(data)[i]);
-        map.push_back(std::isnan(v) ? 0 : v >= INT_MAX ? INT_MAX : v <= INT_MIN ? INT_MIN : static_cast<int32_t>(v));
+        map.push_back(dialog_values::saturatedInt(v));
         break;
       }
       case qySINGLE_CLASS: {
         const double v = std::trunc(static_cast<const float *>(data)[i]);
-        map.push_back(std::isnan(v) ? 0 : v >= INT_MAX ? INT_MAX : v <= INT_MIN ? INT_MIN : static_cast<int32_t>(v));
+        map.push_back(dialog_values::saturatedInt(v));
         break;
       }
       case qyINT8_CLASS: map.push_back(static_cast<const int8_t *>(data)[i]); break;

@@ -3,6 +3,7 @@
 // audio host API.
 #pragma once
 
+#include <dialog_values/dialog_values.h>
 #include <resource_core/BaseMsgID.h>
 #include <tes.h>
 
@@ -27,13 +28,13 @@ inline constexpr int kDeviceNameSize = 512;
 // ---- Dialog parameters ------------------------------------------------------------------------
 
 // The first element as a double (0 when missing or empty), and truncated to int (NaN 0,
-// saturated).
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
-bool paramIsEmpty(const TesStruct *S, int index);
+// saturated); missing or empty.
+using dialog_values::paramDouble;
+using dialog_values::paramEmpty;
+using dialog_values::paramInt;
 bool paramIsChar(const TesStruct *S, int index);
 // Non-empty and its first element not 0.
-bool paramIsOn(const TesStruct *S, int index);
+using dialog_values::paramOn;
 // The text of a char parameter, cut to kDeviceNameSize - 1 characters and terminated; empty for
 // another class.
 void readDeviceName(const TesStruct *S, int index, char (&name)[kDeviceNameSize]);

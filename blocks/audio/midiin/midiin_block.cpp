@@ -26,7 +26,7 @@ int elementCount(const TesStruct *S, int index) {
 }
 
 int numControls(const TesStruct *S) {
-  if (!listedControls(S) || (tqGetTesMode(S) == 1 && paramIsEmpty(S, param::kControlNumbers))) return 1;
+  if (!listedControls(S) || (tqGetTesMode(S) == 1 && paramEmpty(S, param::kControlNumbers))) return 1;
   return elementCount(S, param::kControlNumbers);
 }
 
@@ -46,10 +46,10 @@ void checkParameters(TesStruct *S) {
       !dspIsCheckboxParamValid(S, param::kSync) || !dspIsPopupParamValid(S, param::kRepresentation, 1, 2))
     return;
   const bool mode1 = tqGetTesMode(S) == 1;
-  if (!(mode1 && paramIsEmpty(S, param::kDeviceName)) && paramDouble(S, param::kDeviceSelection) > 1 &&
-      !paramIsEmpty(S, param::kDeviceName) && !paramIsChar(S, param::kDeviceName))
+  if (!(mode1 && paramEmpty(S, param::kDeviceName)) && paramDouble(S, param::kDeviceSelection) > 1 &&
+      !paramEmpty(S, param::kDeviceName) && !paramIsChar(S, param::kDeviceName))
     return raiseError(S, "midiDeviceNameNotStrng");
-  const bool skipControls = (mode1 && paramIsEmpty(S, param::kControlNumbers)) || !listedControls(S);
+  const bool skipControls = (mode1 && paramEmpty(S, param::kControlNumbers)) || !listedControls(S);
   if (!skipControls && !controlNumbersValid(S)) return raiseError(S, "midiCtrlNumEmpty");
 
   dspParamCheckerID checker(PRODUCT_PREFIX_DSP);
@@ -63,7 +63,7 @@ void checkParameters(TesStruct *S) {
   }
   if (!checker.check(S, param::kInitialValues, fragment("mapBlkInitialValues"), 0, 0)) return;
 
-  if (!(mode1 && paramIsEmpty(S, param::kControlNumbers))) {
+  if (!(mode1 && paramEmpty(S, param::kControlNumbers))) {
     const int inits = elementCount(S, param::kInitialValues);
     if (inits != numControls(S) && inits != 1) raiseError(S, "initValNotScalarNumCtrl");
   }
@@ -72,7 +72,7 @@ void checkParameters(TesStruct *S) {
 }  // namespace
 
 char *getMidiDeviceName(const TesStruct *S) {
-  if (paramDouble(S, param::kDeviceSelection) > 1 && !paramIsEmpty(S, param::kDeviceName)) {
+  if (paramDouble(S, param::kDeviceSelection) > 1 && !paramEmpty(S, param::kDeviceName)) {
     if (char *name = qyArrayToString(tqGetYFcnParam(S, param::kDeviceName))) return name;
   }
   qyArray *args[2] = {qyCreateString("midi"), qyCreateString("DefaultDevice")};
@@ -144,7 +144,7 @@ void mdlStart(TesStruct *S) {
     const int numCtls = listed ? elementCount(S, param::kControlNumbers) : 1;
     const qyArray *inits = tqGetYFcnParam(S, param::kInitialValues);
     char *name = getMidiDeviceName(S);
-    const int sync = tqGetTesMode(S) == 2 ? 0 : paramIsOn(S, param::kSync) ? 1 : 0;
+    const int sync = tqGetTesMode(S) == 2 ? 0 : paramOn(S, param::kSync) ? 1 : 0;
     LibCreate_Midi(lib, ctls, numCtls, qyGetPr(inits), elementCount(S, param::kInitialValues), name, sync,
                    rawOutput(S) ? 1 : 0, static_cast<double *>(tqGetDWork(S, 1)));
     if (name) qyFree(name);

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <DSPTesCommon.h>
+#include <dialog_values/dialog_values.h>
 #include <qy.h>
 #include <tes.h>
 
-#include <climits>
-#include <cmath>
 
 namespace autocorr {
 
@@ -28,21 +27,10 @@ inline constexpr int kCount = 17;
 
 enum Scaling { kScaleNone = 1, kScaleBiased = 2, kScaleUnbiased = 3, kScaleUnity = 4 };
 
-// The first element of a parameter as a double (0 when missing or empty).
-inline double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  if (!p || qyGetNumberOfElements(p) < 1) return 0.0;
-  return qyGetScalar(p);
-}
-
-// Truncated to an integer (NaN 0, saturating at the int range).
-inline int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
+// The first element of a parameter as a double (0 when missing or empty), and truncated to an
+// integer (NaN 0, saturating at the int range).
+using dialog_values::paramDouble;
+using dialog_values::paramInt;
 
 // The host rounding-mode code of the rounding popup.
 inline int roundingModeCode(const TesStruct *S) {

@@ -94,7 +94,7 @@ void checkDelayDimensions(TesStruct *S) {
 }
 
 void checkInitialConditions(TesStruct *S, bool allEqual) {
-  const int mode = (paramSet(S, param::kICPerChannel) ? 1 : 0) + (paramSet(S, param::kICPerElement) ? 2 : 0);
+  const int mode = (paramOn(S, param::kICPerChannel) ? 1 : 0) + (paramOn(S, param::kICPerElement) ? 2 : 0);
   const bool cell = icIsCell(S);
   const qyArray *ic = tqGetYFcnParam(S, param::kInitialConditions);
   const int N = ic ? static_cast<int>(qyGetNumberOfElements(ic)) : 0;

@@ -14,15 +14,6 @@ const qyArray *dialog(const TesStruct *S, int index) {
   return index < tqGetYFcnParamsCount(S) ? tqGetYFcnParam(S, index) : nullptr;
 }
 
-// Truncation to int32; the parameter check admits only finite integers in range, so the clamp only
-// keeps a bypassed check from an undefined conversion.
-int32_t toInt32(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
 double delayElement(const TesStruct *S, int i) {
   const qyArray *p = dialog(S, param::kDelays);
   if (!p || qyGetNumberOfElements(p) == 0) return 0.0;
@@ -31,16 +22,6 @@ double delayElement(const TesStruct *S, int i) {
 }
 
 }  // namespace
-
-int paramInt(const TesStruct *S, int index) {
-  const qyArray *p = dialog(S, index);
-  return p && qyGetNumberOfElements(p) > 0 ? toInt32(qyGetScalar(p)) : 0;
-}
-
-bool paramSet(const TesStruct *S, int index) {
-  const qyArray *p = dialog(S, index);
-  return p && qyGetNumberOfElements(p) > 0 && qyGetScalar(p) != 0.0;
-}
 
 bool icIsCell(const TesStruct *S) {
   const qyArray *p = dialog(S, param::kInitialConditions);
@@ -100,7 +81,9 @@ int numDelays(const TesStruct *S) {
   return p ? static_cast<int>(qyGetNumberOfElements(p)) : 0;
 }
 
-int32_t getDelayValue(const TesStruct *S, int i) { return toInt32(delayElement(S, i)); }
+// Truncation to int32; the parameter check admits only finite integers in range, so the clamp only
+// keeps a bypassed check from an undefined conversion.
+int32_t getDelayValue(const TesStruct *S, int i) { return dialog_values::saturatedInt(delayElement(S, i)); }
 
 DelayProperties getDelayProperties(const TesStruct *S, int F) {
   DelayProperties d;

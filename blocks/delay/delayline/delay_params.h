@@ -2,6 +2,7 @@
 // every reader looks at the record.
 #pragma once
 
+#include <dialog_values/dialog_values.h>
 #include <tes.h>
 
 #include <cstdint>
@@ -21,8 +22,8 @@ inline constexpr int kInputProcessing = 6;  // 1 columns, 2 elements, 3 follow t
 
 inline constexpr int kUnitsFrames = 2;
 
-int paramInt(const TesStruct *S, int index);  // first element truncated; 0 when empty or absent
-bool paramSet(const TesStruct *S, int index);  // non-zero check box
+using dialog_values::paramInt;  // first element truncated; 0 when empty or absent
+using dialog_values::paramOn;   // non-zero check box
 bool icIsCell(const TesStruct *S);
 // The initial-condition values: parameter 4, or element 1 of its cell array.
 const qyArray *icValues(const TesStruct *S);

@@ -90,7 +90,7 @@ void mdlStart(TesStruct *S) {
 
   checkInitialConditions(S, d.allEqual);
   if (hasError(S)) return;
-  const bool perChannel = paramSet(S, param::kICPerChannel), perElement = paramSet(S, param::kICPerElement);
+  const bool perChannel = paramOn(S, param::kICPerChannel), perElement = paramOn(S, param::kICPerElement);
   s->icCopyMode = 2 * perChannel + 4 * perElement + (d.allEqual ? 0 : 1);
   s->frameCopyMode = (perChannel ? 1 : 0) + (perElement ? 2 : 0);
   const int icIndex = 1 - (d.allEqual ? 1 : 0);

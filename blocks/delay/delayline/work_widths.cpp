@@ -25,7 +25,7 @@ void issueUpgradeWarnings(TesStruct *S) {
   if (hasError(S)) return;
   if (numDelays(S) > 1) warn(S, "NonScalarDelay", hint);
   const bool cell = icIsCell(S);
-  const int m = (paramSet(S, param::kICPerChannel) ? 1 : 0) + (paramSet(S, param::kICPerElement) ? 2 : 0);
+  const int m = (paramOn(S, param::kICPerChannel) ? 1 : 0) + (paramOn(S, param::kICPerElement) ? 2 : 0);
   if (isInputFrameBased(S, 0)) {
     if (paramInt(S, param::kDelayUnits) != 1) warn(S, "DelayFrameUnits", hint);
     if (cell) warn(S, "DelayFBCellIC", hint);

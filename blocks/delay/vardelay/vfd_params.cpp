@@ -3,26 +3,9 @@
 #include <DSPTesCommon.h>
 #include <qy.h>
 
-#include <climits>
-#include <cmath>
-
 #include "vfd_messages.h"
 
 namespace vardelay {
-
-double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  if (!p || qyGetNumberOfElements(p) < 1) return 0.0;
-  return qyGetScalar(p);
-}
-
-int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
 
 bool usesModeOption2(const TesStruct *S) {
   const int mode = interpolationMode(S);
@@ -53,10 +36,7 @@ int filterColumns(const TesStruct *S) {
 }
 
 int filterElements(const TesStruct *S) {
-  const qyArray *p = tqGetYFcnParam(S, param::kInterpolationFilter);
-  if (!p) return 0;
-  const size_t n = qyGetNumberOfElements(p);
-  return n > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
+  return dialog_values::paramElementCount(S, param::kInterpolationFilter);
 }
 
 }  // namespace vardelay

@@ -2,6 +2,7 @@
 // the run time and the tests share. Nothing is cached; every reader looks at the record.
 #pragma once
 
+#include <dialog_values/dialog_values.h>
 #include <tes.h>
 
 namespace vardelay {
@@ -33,8 +34,8 @@ enum Mode : int { kWholeSample = 0, kLinear = 1, kFir = 2, kFarrow = 3 };
 
 // Element 0 of a parameter as double (0 when missing or empty), and truncated toward zero to int
 // (NaN 0, saturating).
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
+using dialog_values::paramDouble;
+using dialog_values::paramInt;
 
 inline int interpolationMode(const TesStruct *S) { return paramInt(S, param::kInterpolationMode); }
 inline bool isFrameBased(const TesStruct *S) { return paramInt(S, param::kInputProcessing) != 2; }

@@ -3,28 +3,11 @@
 #include <DSPTesCommon.h>
 #include <qy.h>
 
-#include <climits>
-#include <cmath>
-
 #include "filter_shared.h"
 
 namespace biquad {
 
 using namespace DSPTesCommon;
-
-double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  if (!p || qyGetNumberOfElements(p) < 1) return 0.0;
-  return qyGetScalar(p);
-}
-
-int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
 
 bool hasScaleValues(const TesStruct *S) {
   const int source = coefficientSource(S);

@@ -3,6 +3,7 @@
 // Nothing is cached; every reader looks at the record each time.
 #pragma once
 
+#include <dialog_values/dialog_values.h>
 #include <tes.h>
 
 #include <cstdint>
@@ -57,8 +58,8 @@ enum class Structure { DF1 = 0, DF1T = 1, DF2 = 2, DF2T = 3 };
 
 // Element 0 of a parameter as a double (0 when missing or empty) and truncated to int (NaN 0,
 // saturating).
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
+using dialog_values::paramDouble;
+using dialog_values::paramInt;
 
 inline int coefficientSource(const TesStruct *S) { return paramInt(S, param::kCoefficientSource); }
 inline int structureCode(const TesStruct *S) { return paramInt(S, param::kStructure); }

@@ -1,5 +1,6 @@
 // Dialog parameter checks: the first problem found is reported and ends the method.
 #include <DSPTesCommon.h>
+#include <dialog_values/dialog_values.h>
 #include <entry/fixpt_settings.h>
 #include <entry/shared_msg_ids.h>
 
@@ -54,11 +55,6 @@ bool checkOwn(TesStruct *S, const dspParamCheckerID &checker, int index, Fragmen
 
 bool sizesOnlyMode(const TesStruct *S) { return tqGetTesMode(S) == tes::kModeSizesOnly; }
 
-bool isEmptyParam(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  return !p || qyIsEmpty(p);
-}
-
 // A sub-setting mode: one real, finite, whole double from 1 to 3.
 bool isValidSubMode(const TesStruct *S, int index) {
   const qyArray *p = tqGetYFcnParam(S, index);
@@ -80,7 +76,7 @@ void checkCoefficients(TesStruct *S, const FilterParams &p) {
     if (!checkReported(S, array, param::kSosMatrix, entry::mapBlkSosMatrixMsgID)) return;
     if (!checkReported(S, vector, param::kScaleValues, entry::mapBlkScaleValuesMsgID)) return;
     if (sizesOnlyMode(S) &&
-        (isEmptyParam(S, param::kSosMatrix) || isEmptyParam(S, param::kScaleValues)))
+        (dialog_values::paramEmpty(S, param::kSosMatrix) || dialog_values::paramEmpty(S, param::kScaleValues)))
       return;
     BaseMsgID sosName, scaleName;
     dspParam sos(S, PRODUCT_PREFIX_DSP, param::kSosMatrix, entry::mapBlkSosMatrixMsgID(sosName));
@@ -110,7 +106,7 @@ void checkCoefficients(TesStruct *S, const FilterParams &p) {
   if (!hasDenominator) return;
   if (!checkReported(S, vector, param::kDenominator, entry::mapBlkDenominatorCoefficientsMsgID))
     return;
-  if (sizesOnlyMode(S) && isEmptyParam(S, param::kDenominator)) return;
+  if (sizesOnlyMode(S) && dialog_values::paramEmpty(S, param::kDenominator)) return;
   BaseMsgID denName;
   dspParam den(S, PRODUCT_PREFIX_DSP, param::kDenominator,
                entry::mapBlkDenominatorCoefficientsMsgID(denName));

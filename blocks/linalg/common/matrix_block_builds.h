@@ -5,37 +5,18 @@
 // own source, after the headers of its layer (entry/ or sysobj_entry/).
 #pragma once
 
-#define LINALG_MATRIX_BLOCK_DEFINITION(LIBRARY, NS)                                \
-  const entry::BlockDefinition &entry::thisBlock() {                                \
-    using namespace NS;                                                             \
-    static const BlockDefinition block{                                             \
-        LIBRARY,                                                                    \
-        {.mdlInitializeSizes = mdlInitializeSizes,                                  \
-         .mdlSetInputPortDimensionInfo = mdlSetInputPortDimensionInfo,              \
-         .mdlSetOutputPortDimensionInfo = mdlSetOutputPortDimensionInfo,            \
-         .mdlSetInputPortDataType = mdlSetInputPortDataType,                        \
-         .mdlSetOutputPortDataType = mdlSetOutputPortDataType,                      \
-         .mdlInitializeSampleTimes = entry::initializeSampleTimesInherited,         \
-         .mdlSetWorkWidths = mdlSetWorkWidths,                                      \
-         .mdlStart = mdlStart,                                                      \
-         .mdlCheckParameters = mdlCheckParameters,                                  \
-         .mdlOutputs = mdlOutputs,                                                  \
-         .mdlTerminate = mdlTerminate,                                              \
-         .mdlSetInputPortComplexSignal = mdlSetInputPortComplexSignal,              \
-         .mdlSetOutputPortComplexSignal = mdlSetOutputPortComplexSignal,            \
-         .mdlSetInputPortFrameData = correlation_services::mdlSetInputPortFrameData, \
-         .mdlSetDefaultPortDataTypes = mdlSetDefaultPortDataTypes,                  \
-         .mdlVELCG = mdlVELCG}};                                                    \
-    return block;                                                                   \
-  }
+#include "matrix_block_methods.h"
 
-#define LINALG_MATRIX_BLOCK_SYSOBJ_EXPORTS(NS)                                                          \
-  extern "C" {                                                                                          \
-  SYSOBJ_FORWARD_EACH(NS, mdlInitializeSizes, mdlCheckParameters, mdlSetInputPortDimensionInfo,         \
-                      mdlSetOutputPortDimensionInfo, mdlSetInputPortDataType, mdlSetOutputPortDataType, \
-                      mdlSetDefaultPortDataTypes, mdlSetInputPortComplexSignal,                         \
-                      mdlSetOutputPortComplexSignal, mdlSetWorkWidths, mdlStart, mdlOutputs,            \
-                      mdlTerminate, mdlVELCG)                                                           \
-  SYSOBJ_FORWARD(correlation_services, mdlSetInputPortFrameData)                                        \
-  SYSOBJ_STOCK(mdlInitializeSampleTimes, initializeSampleTimesInherited)                                \
+#define LINALG_MATRIX_BLOCK_STOCK_METHODS(m)                             \
+  m.mdlInitializeSampleTimes = entry::initializeSampleTimesInherited; \
+  m.mdlSetInputPortFrameData = correlation_services::mdlSetInputPortFrameData;
+
+#define LINALG_MATRIX_BLOCK_DEFINITION(LIBRARY, NS) \
+  ENTRY_BLOCK_DEFINITION(LIBRARY, NS, LINALG_MATRIX_BLOCK_STOCK_METHODS, LINALG_MATRIX_BLOCK_METHODS)
+
+#define LINALG_MATRIX_BLOCK_SYSOBJ_EXPORTS(NS)                           \
+  extern "C" {                                                           \
+  SYSOBJ_FORWARD_EACH(NS, LINALG_MATRIX_BLOCK_METHODS)                   \
+  SYSOBJ_FORWARD(correlation_services, mdlSetInputPortFrameData)         \
+  SYSOBJ_STOCK(mdlInitializeSampleTimes, initializeSampleTimesInherited) \
   }

@@ -23,6 +23,6 @@ inline constexpr int kOverflow = 15;
 inline constexpr int kCount = 16;
 }  // namespace param
 
-LINALG_MATRIX_BLOCK_METHODS
+ENTRY_DECLARE_METHODS(LINALG_MATRIX_BLOCK_METHODS)
 
 }  // namespace fwdbacksubst

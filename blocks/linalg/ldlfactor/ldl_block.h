@@ -21,6 +21,6 @@ inline constexpr int kOverflow = 16;
 inline constexpr int kCount = 17;
 }  // namespace param
 
-LINALG_MATRIX_BLOCK_METHODS
+ENTRY_DECLARE_METHODS(LINALG_MATRIX_BLOCK_METHODS)
 
 }  // namespace ldlfactor

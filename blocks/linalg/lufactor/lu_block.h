@@ -21,6 +21,6 @@ inline constexpr int kOverflow = 14;
 inline constexpr int kCount = 15;
 }  // namespace param
 
-LINALG_MATRIX_BLOCK_METHODS
+ENTRY_DECLARE_METHODS(LINALG_MATRIX_BLOCK_METHODS)
 
 }  // namespace lufactor

@@ -4,12 +4,11 @@
 // has no path.
 #pragma once
 
+#include <dialog_values/dialog_values.h>
 #include <qy.h>
 #include <resource_core/BaseMsgID.h>
 #include <tes.h>
 
-#include <climits>
-#include <cmath>
 #include <string_view>
 
 namespace mathblk {
@@ -32,21 +31,10 @@ resource_core::BaseMsgID &fragment(resource_core::BaseMsgID &id, std::string_vie
 
 inline bool hasError(const TesStruct *S) { return tqGetErrorStatus(S) != nullptr; }
 
-// The first element of a dialog parameter as a double (0 for a missing or empty parameter).
-inline double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  if (!p || qyGetNumberOfElements(p) < 1) return 0.0;
-  return qyGetScalar(p);
-}
-
-// The same truncated to int: NaN reads as 0, values beyond int saturate.
-inline int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
+// The first element of a dialog parameter as a double (0 for a missing or empty parameter), and
+// the same truncated to int: NaN reads as 0, values beyond int saturate.
+using dialog_values::paramDouble;
+using dialog_values::paramInt;
 
 // The floating-point run time serves the input port (in the block build unless range logging
 // asks for the fixed-point path; the system-object build runs floating point only).

@@ -3,23 +3,14 @@
 #include <DSPTesCommon.h>
 #include <block_messages/block_messages.h>
 #include <msgids/msg_id_build.h>
+#include <dialog_values/dialog_values.h>
 #include <qy.h>
 
-#include <climits>
-#include <cmath>
 #include <cstdint>
 
 namespace mathshared {
 
-int paramInt(const TesStruct *S, int index) {
-  const qyArray *p = S ? tqGetYFcnParam(S, index) : nullptr;
-  if (!p || qyGetNumberOfElements(p) == 0) return 0;
-  const double v = qyGetScalar(p);
-  if (std::isnan(v)) return 0;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  return static_cast<int>(v);
-}
+int paramInt(const TesStruct *S, int index) { return S ? dialog_values::paramInt(S, index) : 0; }
 
 int getFixptSettingWordFrac(TesStruct *S, unsigned *wordLength, unsigned *fracLength, int modeIndex) {
   int wl = 0, fl = 0;

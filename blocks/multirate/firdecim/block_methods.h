@@ -7,9 +7,8 @@
 
 namespace firdecim {
 
-MULTIRATE_BLOCK_METHODS
-MULTIRATE_RATE_PROPAGATION_METHODS
-MULTIRATE_TUNABLE_UPDATE_METHODS
+ENTRY_DECLARE_METHODS(MULTIRATE_BLOCK_METHODS, MULTIRATE_RATE_PROPAGATION_METHODS,
+                      MULTIRATE_TUNABLE_UPDATE_METHODS)
 // Variable-size input: the output follows, or varies whenever frame lengths may.
 int setPortDimensionsModes(TesStruct *S, int port, int mode);
 

@@ -7,7 +7,7 @@
 
 namespace firsrc {
 
-MULTIRATE_BLOCK_METHODS
+ENTRY_DECLARE_METHODS(MULTIRATE_BLOCK_METHODS)
 void setInputPortDimensionsMode(TesStruct *S, int port, int mode);
 
 // Host records that carry no meaning for the block: the history field (M * ceil(ceil(N/M) / L))

@@ -7,6 +7,6 @@
 
 namespace codec::sqdecoder {
 
-CODEC_DECODER_METHODS
+ENTRY_DECLARE_METHODS(CODEC_DECODER_METHODS)
 
 }  // namespace codec::sqdecoder

@@ -7,6 +7,6 @@
 
 namespace sqenc {
 
-QUANTIZER_ENCODER_METHODS
+ENTRY_DECLARE_METHODS(QUANTIZER_ENCODER_METHODS)
 
 }  // namespace sqenc

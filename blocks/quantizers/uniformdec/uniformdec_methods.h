@@ -11,6 +11,6 @@ namespace codec::uniformdec {
 // (1 saturate, 2 wrap).
 inline constexpr int kNumParams = 4;
 
-CODEC_UNIFORM_METHODS
+ENTRY_DECLARE_METHODS(CODEC_UNIFORM_METHODS)
 
 }  // namespace codec::uniformdec

@@ -14,6 +14,6 @@ inline constexpr int kNumParams = 3;
 // 32-bit types above.
 int codeTypeId(int bits, bool signedCodes);
 
-CODEC_UNIFORM_METHODS
+ENTRY_DECLARE_METHODS(CODEC_UNIFORM_METHODS)
 
 }  // namespace codec::uniformenc

@@ -7,6 +7,6 @@
 
 namespace vqenc {
 
-QUANTIZER_ENCODER_METHODS
+ENTRY_DECLARE_METHODS(QUANTIZER_ENCODER_METHODS)
 
 }  // namespace vqenc

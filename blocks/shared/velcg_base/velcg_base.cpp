@@ -4,8 +4,6 @@
 
 namespace YUtil {
 
-void VELCG_Base::wrapIndexArithmetic(CG::Function *f) { YUtil::wrapIndexArithmetic(f, IndexTargets::AnyInteger); }
-
 VELCG_Base::VELCG_Base(TesStruct *S, void *block, int rounding, int overflow)
     : DSPCG::CoreCtx(block, rounding, overflow), velBlock(block), tesStruct(S) {}
 

@@ -85,7 +85,7 @@ void mdlCheckParameters(TesStruct *S) {
     t.setTypeCheck(6);
     t.setValueClassCheck(2);
     if (!runChecker(S, t, param::kSampleTime, "mapBlkSampleTime")) return;
-    if (!(tqGetTesMode(S) == 1 && signalmgmt::paramIsEmpty(S, param::kSampleTime))) {
+    if (!(tqGetTesMode(S) == 1 && signalmgmt::paramEmpty(S, param::kSampleTime))) {
       const double v = signalmgmt::paramValue(S, param::kSampleTime);
       if (!(v > 0.0 || v == -1.0)) return raiseSharedError(S, "sampleTimeNotDiscrete");
     }
@@ -110,7 +110,7 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortComplexSignal(S, 0, 0);
   tqSetOutputPortOptimOpts(S, 0, 2);
   double t = -1.0;
-  if (!input && (tqGetTesMode(S) != 1 || !signalmgmt::paramIsEmpty(S, param::kSampleTime))) {
+  if (!input && (tqGetTesMode(S) != 1 || !signalmgmt::paramEmpty(S, param::kSampleTime))) {
     dspParam view(S, param::kSampleTime, "mapBlkSampleTime");
     t = view.getRealValueAsDouble(0);
   }

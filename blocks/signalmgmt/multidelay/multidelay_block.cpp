@@ -110,7 +110,7 @@ struct DelaySet {
 DelaySet delaysOf(TesStruct *S, const Layout &l) {
   DelaySet d;
   const qyArray *a = tqGetYFcnParam(S, param::kDelays);
-  const int n = a && qyIsDouble(a) && !qyIsComplex(a) ? signalmgmt::paramNumElements(S, param::kDelays) : 0;
+  const int n = a && qyIsDouble(a) && !qyIsComplex(a) ? signalmgmt::paramElementCount(S, param::kDelays) : 0;
   for (int i = 0; i < n; ++i) d.values.push_back(static_cast<int32_t>(qyGetPr(a)[i]));
   if (d.values.empty()) d.values.push_back(0);  // an empty delay (editing only) delays nothing
   const bool row = qyGetNumberOfDimensions(a) == 2 && qyGetM(a) == 1 && n >= 2;
@@ -135,7 +135,7 @@ bool edgeReset(const TesStruct *S) {
 }
 
 void mdlCheckParameters(TesStruct *S) {
-  if (!(tqGetTesMode(S) == 1 && signalmgmt::paramIsEmpty(S, param::kDelays))) {
+  if (!(tqGetTesMode(S) == 1 && signalmgmt::paramEmpty(S, param::kDelays))) {
     const qyArray *a = tqGetYFcnParam(S, param::kDelays);
     if (!a || qyIsEmpty(a) || !qyIsDouble(a)) return setErrorText(S, kDelayNotInteger);
     if (qyIsComplex(a)) return setErrorText(S, kDelayNotReal);

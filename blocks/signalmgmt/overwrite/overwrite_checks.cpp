@@ -67,7 +67,7 @@ bool checkSelection(TesStruct *S, const SelectionNames &n) {
     if (!runChecker(S, c, n.base + 4, name)) return false;
   }
   if (a == kStartIndex && e == kEndIndex) {
-    if (tqGetTesMode(S) == 1 && (signalmgmt::paramIsEmpty(S, n.base + 2) || signalmgmt::paramIsEmpty(S, n.base + 4)))
+    if (tqGetTesMode(S) == 1 && (signalmgmt::paramEmpty(S, n.base + 2) || signalmgmt::paramEmpty(S, n.base + 4)))
       return true;
     if (paramInt(S, n.base + 4) < paramInt(S, n.base + 2)) {
       signalmgmt::raiseError(S, n.endBeforeStart);

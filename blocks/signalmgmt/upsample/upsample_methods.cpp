@@ -41,7 +41,7 @@ bool isScalarWhole(const qyArray *a, double lo, double hi) {
 
 // Reports an unusable factor or offset (the checks isSingleRateMode answers quietly).
 void checkFactorAndOffset(TesStruct *S) {
-  if (tqGetTesMode(S) == 1 && (signalmgmt::paramIsEmpty(S, param::kFactor) || signalmgmt::paramIsEmpty(S, param::kMode)))
+  if (tqGetTesMode(S) == 1 && (signalmgmt::paramEmpty(S, param::kFactor) || signalmgmt::paramEmpty(S, param::kMode)))
     return;
   dspParamCheckerID c;
   c.setDimensionsCheck(1);
@@ -101,7 +101,7 @@ void setOtherPortDims(TesStruct *S, bool toOutput, bool oriented, int rows, int 
 }  // namespace
 
 int getUpsampleFactor(const TesStruct *S) {
-  if (signalmgmt::paramIsEmpty(S, param::kFactor)) return 0;
+  if (signalmgmt::paramEmpty(S, param::kFactor)) return 0;
   return paramInt(S, param::kFactor);
 }
 
@@ -112,7 +112,7 @@ bool factorAndOffsetValid(const TesStruct *S) {
 
 bool isSingleRateMode(const TesStruct *S) {
   if (paramInt(S, param::kRateOption) == 1) return true;
-  if (tqGetTesMode(S) == 1 && signalmgmt::paramIsEmpty(S, param::kFactor)) return true;
+  if (tqGetTesMode(S) == 1 && signalmgmt::paramEmpty(S, param::kFactor)) return true;
   return !factorAndOffsetValid(S) || getUpsampleFactor(S) == 1;
 }
 

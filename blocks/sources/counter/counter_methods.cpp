@@ -48,7 +48,7 @@ bool countTypeHoldsRange(TesStruct *S) {
       if (c >= 3 && c <= 7) return raiseError(S, "countSizeMaxwrongVal"), false;
       return true;
     case kSizeUserMax: {
-      if (tqGetTesMode(S) == 1 && srccommon::paramIsEmpty(S, param::kMaximumCount)) return true;
+      if (tqGetTesMode(S) == 1 && srccommon::paramEmpty(S, param::kMaximumCount)) return true;
       const double m = readMaximumCount(S);
       int lastRejected = 2;  // Count data type codes 3..lastRejected are refused
       if (m >= 4294967296.0)
@@ -99,7 +99,7 @@ void checkCountsInRange(TesStruct *S) {
   if (!checker.check(S, param::kInitialCount, fragment("mapBlkInitialCount"), 0, 0)) return;
   double maximum = 0.0;
   bool haveMaximum = false;
-  if (!srccommon::paramIsEmpty(S, param::kInitialCount)) {
+  if (!srccommon::paramEmpty(S, param::kInitialCount)) {
     const double c = paramDouble(S, param::kInitialCount);
     const int size = counterSize(S);
     if (size >= 1 && size <= 3) {
@@ -108,7 +108,7 @@ void checkCountsInRange(TesStruct *S) {
       if (!(c >= 0.0 && c <= maximum && c == std::floor(c))) return raiseError(S, "initCountRangeError");
     } else if (size == kSizeUserMax) {
       if (!checker.check(S, param::kMaximumCount, fragment("mapBlkMaximumCount"), 0, 0)) return;
-      if (!srccommon::paramIsEmpty(S, param::kMaximumCount)) {
+      if (!srccommon::paramEmpty(S, param::kMaximumCount)) {
         maximum = readMaximumCount(S);
         haveMaximum = true;
         if (c > maximum) return raiseError(S, "initCtNotLessEquMaxCt");
@@ -127,7 +127,7 @@ void checkCountsInRange(TesStruct *S) {
   hitChecker.setDimensionsCheck(PARAM_DIMS_VECTOR);
   if (!hitChecker.check(S, param::kHitValues, fragment("mapBlkHitValues"), 0, 0)) return;
   if (!haveMaximum || counterSize(S) == kSizeInputMax) return;
-  const int n = srccommon::paramNumElements(S, param::kHitValues);
+  const int n = srccommon::paramElementCount(S, param::kHitValues);
   for (int k = 0; k < n; ++k)
     if (srccommon::paramElement(S, param::kHitValues, k) > maximum) return srccommon::warn(S, "hitValueNotBeReached");
 }
@@ -192,7 +192,7 @@ void mdlCheckParameters(TesStruct *S) {
     const bool reset = isResetPortPresent(S);
     period.setValueCheck(reset ? PARAM_VALUE_AT_LEAST : PARAM_VALUE_GREATER, reset ? -1.0 : 0.0);
     if (!period.check(S, param::kSampleTime, fragment("mapBlkSampleTime"), 0, 0)) return;
-    if (reset && !srccommon::paramIsEmpty(S, param::kSampleTime)) {
+    if (reset && !srccommon::paramEmpty(S, param::kSampleTime)) {
       const double p = paramDouble(S, param::kSampleTime);
       if (p == 0.0) return raiseSharedError(S, "sampleTimeNotDiscrete");
       if (p < 0.0 && p != -1.0) return raiseError(S, "sampTimeNotPosOrInh");

@@ -73,6 +73,6 @@ double countTypeLimit(int dataTypeId) {
   }
 }
 
-int countHitValues(const TesStruct *S) { return srccommon::paramNumElements(S, param::kHitValues); }
+int countHitValues(const TesStruct *S) { return srccommon::paramElementCount(S, param::kHitValues); }
 
 }  // namespace counter

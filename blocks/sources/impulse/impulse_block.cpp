@@ -124,12 +124,12 @@ void mdlSetWorkWidths(TesStruct *S) {
   if (!tqSetNumRunTimeParams(S, 2)) return srccommon::raiseSharedError(S, "rtpAllocFailed");
   tqRegDlgParamAsRunTimeParam(S, param::kDelays, 1, "DELAY", 6);
   const int type = tqGetOutputPortDataType(S, 0);
-  if (srccommon::paramNumElements(S, param::kZeroOne) >= 2) {
+  if (srccommon::paramElementCount(S, param::kZeroOne) >= 2) {
     tqRegDlgParamAsRunTimeParam(S, param::kZeroOne, 0, "ZERO_ONE_VAL", type);
   } else {
     // Fewer than two values: the missing zero or one value is 0 or 1, so that the run time never
     // reads beyond the parameter's data.
-    const double values[2] = {srccommon::paramNumElements(S, param::kZeroOne) == 1
+    const double values[2] = {srccommon::paramElementCount(S, param::kZeroOne) == 1
                                   ? srccommon::paramDouble(S, param::kZeroOne)
                                   : 0.0,
                               1.0};

@@ -38,7 +38,7 @@ struct ClockState {
 };
 
 bool emptyInSizesMode(const TesStruct *S, int index) {
-  return tqGetTesMode(S) == 1 && srccommon::paramIsEmpty(S, index);
+  return tqGetTesMode(S) == 1 && srccommon::paramEmpty(S, index);
 }
 
 // 1 when the parameter is empty, else its first value truncated (values below 1 read as 1, so

@@ -2,11 +2,10 @@
 // quantities that the methods, the run-time cache and the code generator share.
 #pragma once
 
+#include <dialog_values/dialog_values.h>
 #include <qy.h>
 #include <tes.h>
 
-#include <climits>
-#include <cmath>
 #include <cstdint>
 
 namespace nco {
@@ -34,21 +33,10 @@ inline constexpr int kFrameBased = 18;
 inline constexpr int kCount = 19;
 }  // namespace param
 
-// Element 0 as a double (0 for a missing or empty parameter).
-inline double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  if (!p || qyGetNumberOfElements(p) < 1) return 0.0;
-  return qyGetScalar(p);
-}
-
-// Element 0 truncated toward zero (NaN reads as 0; saturating).
-inline int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
+// Element 0 as a double (0 for a missing or empty parameter), and truncated toward zero (NaN
+// reads as 0; saturating).
+using dialog_values::paramDouble;
+using dialog_values::paramInt;
 
 // A parameter left out of checks and reads while the host only gathers sizes.
 inline bool isSkipped(const TesStruct *S, int index) {

@@ -2,6 +2,7 @@
 // that every method shares.
 #pragma once
 
+#include <dialog_values/dialog_values.h>
 #include <qy.h>
 #include <tes.h>
 
@@ -41,13 +42,7 @@ inline double paramDouble(const TesStruct *S, int index) {
 }
 
 // Element 0 truncated toward zero (NaN and a missing parameter read as 0; saturating).
-inline int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
+using dialog_values::paramInt;
 
 inline bool isDiscrete(const TesStruct *S) { return paramDouble(S, param::kSampleMode) == 1.0; }
 inline bool isTrigMode(const TesStruct *S) { return isDiscrete(S) && paramDouble(S, param::kMethod) == 1.0; }

@@ -6,20 +6,8 @@
 
 namespace srccommon {
 
-bool paramIsEmpty(const TesStruct *S, int index) {
-  const qyArray *a = tqGetYFcnParam(S, index);
-  return !a || qyGetNumberOfElements(a) == 0;
-}
-
-int paramNumElements(const TesStruct *S, int index) {
-  const qyArray *a = tqGetYFcnParam(S, index);
-  if (!a) return 0;
-  const qySize n = qyGetNumberOfElements(a);
-  return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n);
-}
-
 double paramDouble(const TesStruct *S, int index, double whenEmpty) {
-  if (paramIsEmpty(S, index)) return whenEmpty;
+  if (paramEmpty(S, index)) return whenEmpty;
   return qyGetScalar(tqGetYFcnParam(S, index));
 }
 
@@ -31,7 +19,7 @@ double paramElement(const TesStruct *S, int index, int element) {
 }
 
 int paramInt(const TesStruct *S, int index, int whenEmpty) {
-  if (paramIsEmpty(S, index)) return whenEmpty;
+  if (paramEmpty(S, index)) return whenEmpty;
   const double v = paramDouble(S, index);
   if (!(v > -2147483649.0 && v < 2147483648.0)) return whenEmpty;
   return static_cast<int>(v);

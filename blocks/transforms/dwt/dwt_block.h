@@ -8,7 +8,7 @@
 
 namespace dwt {
 
-WAVELET_BLOCK_METHODS
+ENTRY_DECLARE_METHODS(WAVELET_BLOCK_METHODS)
 
 namespace work {
 inline constexpr int kPhaseIdx = 0;

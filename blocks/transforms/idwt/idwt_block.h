@@ -9,7 +9,7 @@
 
 namespace idwt {
 
-WAVELET_BLOCK_METHODS
+ENTRY_DECLARE_METHODS(WAVELET_BLOCK_METHODS)
 
 // Work vectors.
 namespace work {

@@ -9,12 +9,11 @@
 #include <sysobj_entry/forward.h>
 #include <sysobj_entry/stock_exports.h>
 
+#include "wavelet_methods.h"
+
 #define WAVELET_SYSOBJ_EXPORTS(NS)                                                                      \
   extern "C" {                                                                                          \
-  SYSOBJ_FORWARD_EACH(NS, mdlInitializeSizes, mdlCheckParameters, mdlSetInputPortDimensionInfo,         \
-                      mdlSetOutputPortDimensionInfo, mdlSetInputPortDataType, mdlSetOutputPortDataType, \
-                      mdlSetInputPortComplexSignal, mdlSetOutputPortComplexSignal, mdlSetWorkWidths,    \
-                      mdlInitializeConditions, mdlStart, mdlVEL, mdlVELCG)                              \
+  SYSOBJ_FORWARD_EACH(NS, WAVELET_BLOCK_METHODS)                                                        \
   SYSOBJ_FORWARD(correlation_services, mdlSetInputPortFrameData)                                        \
   SYSOBJ_STOCK(mdlInitializeSampleTimes, initializeSampleTimesInherited)                                \
   SYSOBJ_STOCK(mdlOutputs, outputsRunCache)                                                             \

@@ -34,7 +34,7 @@ class CGBLMS : public DSPCG::CoreCtx {
 
   void generateInitializeFcn() override {
     TesStruct *S = mTesStruct;
-    if (!(tqGetTesMode(S) == 1 && paramIsEmpty(S, param::kResetMode)) && hasResetPort(S) && resetMode(S) != 4)
+    if (!(tqGetTesMode(S) == 1 && paramEmpty(S, param::kResetMode)) && hasResetPort(S) && resetMode(S) != 4)
       append(flat(getDWorkIdxRef(kEphStateDWork))[int64_t(0)] = int64_t(5), F, __LINE__);
     emitWeightsFromIC();
     IdxRef i = localIdxVar(sint32T(), "iRstCG", F, __LINE__);
@@ -105,8 +105,8 @@ class CGBLMS : public DSPCG::CoreCtx {
     NumRef mu = flat(isStepSizeFromPort(S) ? getInputNumRef(2) : getParamNumRef(kStepSizeRtp));
     NumRef leak = flat(getParamNumRef(kLeakageRtp));
     const int L = getFilterLength(S), N = tqGetInputPortWidth(S, 0), B = getBlockLength(S);
-    const bool weightsOut = paramNonZero(S, param::kWeightsOutput);
-    const bool adapt = paramNonZero(S, param::kAdapt);
+    const bool weightsOut = paramOn(S, param::kWeightsOutput);
+    const bool adapt = paramOn(S, param::kAdapt);
     codegen::BLMSGen gen(*this, matrixBaseT(x), matrixBaseT(d), matrixBaseT(mu), matrixBaseT(leak), matrixBaseT(w),
                          adapt, weightsOut, isInputComplex(S, 0), B > 1);
     std::vector<CG::GenericVal> args = {addressOf(x[int64_t(0)]), addressOf(d[int64_t(0)]), mu[int64_t(0)],

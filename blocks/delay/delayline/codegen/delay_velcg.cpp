@@ -32,7 +32,7 @@ class DSPCGDelay : public DSPCG::CoreCtx {
     edgeReset_ = isEdgeReset(S);
     resetAcrossTasks_ = needsPortData(S);
     multiSampleTimes_ = tqGetNumSampleTimes(S) > 1;
-    icMode_ = (paramSet(S, param::kICPerChannel) ? 1 : 0) + (paramSet(S, param::kICPerElement) ? 2 : 0);
+    icMode_ = (paramOn(S, param::kICPerChannel) ? 1 : 0) + (paramOn(S, param::kICPerElement) ? 2 : 0);
     icBuffDWork_ = icBuffDWork(s.allWithinFrame);
     ephStateDWork_ = getEphStateDWork(S, s.allWithinFrame);
     icRtp_ = s.allEqual ? 0 : 1;

@@ -16,7 +16,7 @@ namespace vardelay::codegen {
 
 VELCGVDelay::VELCGVDelay(TesStruct *S_, void *block, const VFDlyUserData &u, int rounding, int overflow,
                          bool systemObject)
-    : VELCG_Base(S_, block, rounding, overflow), S(S_), a(u.args) {
+    : IndexWrappingContext(S_, block, rounding, overflow), S(S_), a(u.args) {
   mode = interpolationMode(S);
   icMode = u.icMode;
   icChans = u.icNumChans;

@@ -3,6 +3,7 @@
 // as the simulation, with the same order of operations (floating-point data).
 #pragma once
 
+#include <velcg_base/index_wrapping.h>
 #include <velcg_base/velcg_base.h>
 
 #include "vfd_user_data.h"
@@ -18,7 +19,7 @@ using CG::Type;
 inline constexpr const char *kSourceFile = "dsp/blocks/blk_vardelay";
 #define VFD_SRC ::vardelay::codegen::kSourceFile, __LINE__
 
-class VELCGVDelay : public YUtil::VELCG_Base {
+class VELCGVDelay : public YUtil::IndexWrappingContext<YUtil::VELCG_Base, YUtil::IndexTargets::AnyInteger> {
  public:
   // directRead: the system object's output reads the current frame from its input (direct
   // feedthrough, frame-based, interpolating) and its update stores it.
@@ -31,18 +32,7 @@ class VELCGVDelay : public YUtil::VELCG_Base {
   void generateUpdateFcn() override;
 
  protected:
-  void output() override {
-    DSPCG::CoreCtx::output();
-    wrapIndexArithmetic(function());
-  }
-  void initialize() override {
-    DSPCG::CoreCtx::initialize();
-    wrapIndexArithmetic(function());
-  }
-  void update() override {
-    DSPCG::CoreCtx::update();
-    wrapIndexArithmetic(function());
-  }
+  void update() override { wrappedUpdate(); }
 
  private:
   NumRef flatIn(int port) { return toStaticSingletonMatrix(getInputNumRef(port), 1); }

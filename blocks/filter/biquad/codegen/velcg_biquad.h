@@ -88,10 +88,7 @@ class VELCGBiquad : public digitalfilter::codegen::GeneratorBase {
   };
 
  protected:
-  void update() override {
-    DSPCG::CoreCtx::update();
-    wrapIndexArithmetic(function());
-  }
+  void update() override { wrappedUpdate(); }
 
  private:
   friend struct SectionFrame;

@@ -17,10 +17,13 @@ using CG::Type;
 // Data type id of "no type" (a quantity the configuration does not use).
 inline constexpr int kNoTypeId = -10;
 
-class GeneratorBase : public DSPCG::CoreCtx {
+// Index arithmetic (positions, offsets, loop counters) wraps like C whatever the overflow mode
+// of the data (velcg_base/index_wrapping.h); of the assignments, those to the signed 32-bit
+// locals.
+class GeneratorBase : public YUtil::IndexWrappingContext<DSPCG::CoreCtx, YUtil::IndexTargets::Int32Locals> {
  public:
   GeneratorBase(TesStruct *S, void *hostData, int rounding, int overflow)
-      : DSPCG::CoreCtx(hostData, rounding, overflow), tesStruct(S) {}
+      : IndexWrappingContext(hostData, rounding, overflow), tesStruct(S) {}
 
  protected:
   // The block interface's IR type of a data type id, one element, real or complex.
@@ -81,19 +84,6 @@ class GeneratorBase : public DSPCG::CoreCtx {
       append(v = division(v, a0, t), src, line);
     }
   }
-
-  // Index arithmetic (positions, offsets, loop counters) wraps like C whatever the overflow mode
-  // of the data (velcg_base/index_wrapping.h); of the assignments, those to the signed 32-bit
-  // locals.
-  void output() override {
-    DSPCG::CoreCtx::output();
-    wrapIndexArithmetic(function());
-  }
-  void initialize() override {
-    DSPCG::CoreCtx::initialize();
-    wrapIndexArithmetic(function());
-  }
-  static void wrapIndexArithmetic(CG::Function *f) { YUtil::wrapIndexArithmetic(f, YUtil::IndexTargets::Int32Locals); }
 
   TesStruct *tesStruct;
 };

@@ -3,17 +3,17 @@
 // namespace with `using namespace multirate::params;`.
 #pragma once
 
+#include <dialog_values/dialog_values.h>
 #include <tes.h>
 
 namespace multirate::params {
 
 // Element 0 of a parameter as double (0 when missing or empty) and truncated to int (NaN 0,
-// saturating).
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
-bool paramEmpty(const TesStruct *S, int index);
-// The element count of a dialog parameter, saturating at INT_MAX; 0 when missing.
-int paramElementCount(const TesStruct *S, int index);
+// saturating); missing or empty; the element count (saturating at INT_MAX, 0 when missing).
+using dialog_values::paramDouble;
+using dialog_values::paramElementCount;
+using dialog_values::paramEmpty;
+using dialog_values::paramInt;
 
 // ceil(count / factor): the taps of one polyphase branch; 0 when either is not positive.
 int phaseLength(int count, int factor);

@@ -1,12 +1,13 @@
 // The base of the multirate blocks' code generators: every output and initialize function they
 // finish (and update function, for the generators that write one) has its index arithmetic
-// wrapped like C (YUtil::VELCG_Base::wrapIndexArithmetic); the work vectors are read flat; the
+// wrapped like C (any integer target, velcg_base/index_wrapping.h); the work vectors are read flat; the
 // FIR generators declare the knobs of their three custom types and run on the types of their
 // rules. Header-only, for the generators' targets, which link the code-generation base.
 #pragma once
 
 #include <DSPTesCommon.h>
 #include <multirate/fir_type_rules.h>
+#include <velcg_base/index_wrapping.h>
 #include <velcg_base/velcg_base.h>
 
 #include <cstdint>
@@ -15,19 +16,12 @@
 
 namespace multirate {
 
-class IndexWrappingGenerator : public YUtil::VELCG_Base {
+class IndexWrappingGenerator
+    : public YUtil::IndexWrappingContext<YUtil::VELCG_Base, YUtil::IndexTargets::AnyInteger> {
  public:
-  using YUtil::VELCG_Base::VELCG_Base;
+  using IndexWrappingContext::IndexWrappingContext;
 
  protected:
-  void output() override {
-    DSPCG::CoreCtx::output();
-    wrapIndexArithmetic(function());
-  }
-  void initialize() override {
-    DSPCG::CoreCtx::initialize();
-    wrapIndexArithmetic(function());
-  }
 
   // Work vector index as a flat number or index vector; a local signed 32-bit index.
   CG::NumRef work(int index) { return toStaticSingletonMatrix(getDWorkNumRef(index), 1); }
@@ -81,10 +75,7 @@ class IndexWrappingUpdateGenerator : public IndexWrappingGenerator {
   using IndexWrappingGenerator::IndexWrappingGenerator;
 
  protected:
-  void update() override {
-    DSPCG::CoreCtx::update();
-    wrapIndexArithmetic(function());
-  }
+  void update() override { wrappedUpdate(); }
 };
 
 // The FIR generators (decimation, interpolation, rate conversion) on either base: the

@@ -5,22 +5,16 @@
 #include <quantizers/entry_points.h>
 
 // The method set, declared inside a decoder's namespace (tes.h).
-#define CODEC_DECODER_METHODS            \
-  QUANTIZER_COMMON_METHODS               \
-  QUANTIZER_PORT_RULE_METHODS            \
-  void mdlOutputs(TesStruct *S, int tid); \
-  void mdlProcessParameters(TesStruct *S); \
-  void mdlTerminate(TesStruct *S);
+#define CODEC_DECODER_METHODS \
+  QUANTIZER_COMMON_METHODS, QUANTIZER_PORT_RULE_METHODS, mdlOutputs, mdlProcessParameters, mdlTerminate
 
-#define CODEC_DECODER_TABLE(m)                               \
-  QUANTIZER_PORT_RULE_TABLE(m)                               \
-  m.mdlProcessParameters = mdlProcessParameters;             \
-  m.mdlOutputs = mdlOutputs;                                 \
-  m.mdlTerminate = mdlTerminate;                             \
+#define CODEC_DECODER_STOCK_METHODS(m) \
+  QUANTIZER_COMMON_STOCK_METHODS(m)    \
   m.mdlSetInputPortFrameData = entry::propagateInputFrameData;
 
 // The block build's method table.
-#define CODEC_DECODER_BLOCK(LIBRARY, NS) QUANTIZER_BLOCK_DEFINITION(LIBRARY, NS, CODEC_DECODER_TABLE)
+#define CODEC_DECODER_BLOCK(LIBRARY, NS) \
+  ENTRY_BLOCK_DEFINITION(LIBRARY, NS, CODEC_DECODER_STOCK_METHODS, CODEC_DECODER_METHODS)
 
 // The system-object build's exports.
 #define CODEC_DECODER_SYSOBJ_EXPORTS(NS)                                                   \

@@ -8,17 +8,16 @@
 #include <quantizers/entry_points.h>
 
 // The method set, declared inside an encoder's namespace (tes.h).
-#define QUANTIZER_ENCODER_METHODS \
-  QUANTIZER_COMMON_METHODS        \
-  QUANTIZER_PORT_RULE_METHODS
+#define QUANTIZER_ENCODER_METHODS QUANTIZER_COMMON_METHODS, QUANTIZER_PORT_RULE_METHODS
 
-#define QUANTIZER_ENCODER_TABLE(m)                                 \
-  QUANTIZER_PORT_RULE_TABLE(m)                                     \
+#define QUANTIZER_ENCODER_STOCK_METHODS(m)                         \
+  QUANTIZER_COMMON_STOCK_METHODS(m)                                \
   m.mdlProcessParameters = quantizers::forwardProcessParameters;   \
   m.mdlSetInputPortFrameData = quantizers::setEncoderInputFrameData;
 
 // The block build's method table.
-#define QUANTIZER_ENCODER_BLOCK(LIBRARY, NS) QUANTIZER_BLOCK_DEFINITION(LIBRARY, NS, QUANTIZER_ENCODER_TABLE)
+#define QUANTIZER_ENCODER_BLOCK(LIBRARY, NS) \
+  ENTRY_BLOCK_DEFINITION(LIBRARY, NS, QUANTIZER_ENCODER_STOCK_METHODS, QUANTIZER_ENCODER_METHODS)
 
 // The system-object build's exports.
 #define QUANTIZER_ENCODER_SYSOBJ_EXPORTS(NS)                                                       \

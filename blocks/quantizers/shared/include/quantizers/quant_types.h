@@ -3,6 +3,7 @@
 #pragma once
 
 #include <DSPTesCommon.h>
+#include <dialog_values/dialog_values.h>
 #include <qy.h>
 #include <tes.h>
 
@@ -10,25 +11,13 @@
 
 namespace quantizers {
 
-// The first element of a dialog parameter as a double (0 when missing or empty).
-inline double paramDouble(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  return p && qyGetNumberOfElements(p) > 0 ? qyGetScalar(p) : 0.0;
-}
-// Truncated toward zero; NaN reads as 0 and values beyond int saturate.
-inline int paramInt(const TesStruct *S, int index) {
-  const double v = paramDouble(S, index);
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(v);
-}
-// A check box that is on (any value but 0, NaN included).
-inline bool paramOn(const TesStruct *S, int index) { return paramDouble(S, index) != 0.0; }
-inline bool paramEmpty(const TesStruct *S, int index) {
-  const qyArray *p = tqGetYFcnParam(S, index);
-  return !p || qyIsEmpty(p);
-}
+// The first element of a dialog parameter as a double (0 when missing or empty), truncated toward
+// zero (NaN reads as 0 and values beyond int saturate); a check box that is on (any value but 0,
+// NaN included); missing or empty.
+using dialog_values::paramDouble;
+using dialog_values::paramEmpty;
+using dialog_values::paramInt;
+using dialog_values::paramOn;
 
 // Index-type popup: 1..6 give int8, uint8, int16, uint16, int32, uint32 (ids 2..7); 7 (or any
 // other value) leaves the type to the model (-1).

@@ -3,11 +3,11 @@
 // zero to int (NaN reads 0, values beyond int saturate).
 #pragma once
 
-#include <tes.h>
+#include <dialog_values/dialog_values.h>
 
 namespace correlation_services {
 
-double paramDouble(const TesStruct *S, int index);
-int paramInt(const TesStruct *S, int index);
+inline constexpr auto &paramDouble = dialog_values::paramDoubleIfDouble;
+inline constexpr auto &paramInt = dialog_values::paramIntIfDouble;
 
 }  // namespace correlation_services

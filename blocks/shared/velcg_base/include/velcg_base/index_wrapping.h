@@ -17,4 +17,27 @@ enum class IndexTargets {
 
 void wrapIndexArithmetic(CG::Function *f, IndexTargets targets);
 
+// A generator context (DSPCG::CoreCtx or a class derived from it) whose output and initialize
+// functions have their index arithmetic wrapped as they are finished; a generator that writes an
+// update function finishes it with wrappedUpdate() (from its update()).
+template <class Context, IndexTargets Targets>
+class IndexWrappingContext : public Context {
+ public:
+  using Context::Context;
+
+ protected:
+  void output() override {
+    DSPCG::CoreCtx::output();
+    YUtil::wrapIndexArithmetic(this->function(), Targets);
+  }
+  void initialize() override {
+    DSPCG::CoreCtx::initialize();
+    YUtil::wrapIndexArithmetic(this->function(), Targets);
+  }
+  void wrappedUpdate() {
+    DSPCG::CoreCtx::update();
+    YUtil::wrapIndexArithmetic(this->function(), Targets);
+  }
+};
+
 }  // namespace YUtil

@@ -33,11 +33,6 @@ class VELCG_Base : public DSPCG::CoreCtx {
   // generator assertion when the host has no such algorithm.
   CG::IdxVal callIdxVal(CG::AlgorithmIntrinsic intrinsic, const CG::GenericVal &v0, const CG::GenericVal &v1);
 
-  // Index arithmetic (positions, phases, counters) wraps like C whatever the data's overflow
-  // mode: it never overflows, and saturating forms would make the C compiler's bounds analysis
-  // see subscripts near the int32 limits. Generators call it on each function they finish.
-  static void wrapIndexArithmetic(CG::Function *f);
-
   void *velBlock;
   TesStruct *tesStruct;
 };

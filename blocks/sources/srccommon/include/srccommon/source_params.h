@@ -2,12 +2,13 @@
 // parameter is empty or missing.
 #pragma once
 
+#include <dialog_values/dialog_values.h>
 #include <tes.h>
 
 namespace srccommon {
 
-bool paramIsEmpty(const TesStruct *S, int index);
-int paramNumElements(const TesStruct *S, int index);
+using dialog_values::paramElementCount;
+using dialog_values::paramEmpty;
 double paramDouble(const TesStruct *S, int index, double whenEmpty = 0.0);
 double paramElement(const TesStruct *S, int index, int element);  // 0 beyond the last element
 // Element 0 truncated toward zero; values outside the int range give whenEmpty.
