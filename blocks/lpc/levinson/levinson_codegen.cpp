@@ -72,8 +72,15 @@ class VELCGLevDurb : public DSPCGCtx {
     assignNode(target, p);
     return target;
   }
-  // a[0]: the value the simulation's run-time parameter holds, a constant of A's type.
-  void writeOne(Node *a, Node *index, Type aT) { castAssign(a, index, getConst(s_.aZero, aT)); }
+  // a[0] = the value the simulation's run-time parameter holds: 1 converted to A's type rounded
+  // to nearest (ties away from zero) and saturated, whatever the block's modes, so that an A type
+  // that cannot hold 1 gets its largest value, not a wrapped one. A type kept as doubles (the
+  // scaled-double override) takes that value as a constant.
+  void writeOne(Node *a, Node *index, Type aT) {
+    constexpr int kRoundNearestAway = 5, kSaturate = 1;
+    if (!aT.isFixpt()) return castAssign(a, index, getConst(s_.aZero, aT));
+    cgBuilder().append(cgBuilder().assignStmt(getIndexedVar(a, index), c(1), kRoundNearestAway, kSaturate));
+  }
   // A[index] = A[index] + k * conj(value read before).
   void updateElement(Node *a, Node *index, Node *saved);
   Node *isZero(Node *element);
