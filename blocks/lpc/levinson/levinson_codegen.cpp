@@ -11,6 +11,9 @@
 #include "levinson_fixpt.h"
 #include "levinson_params.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace lpc::levinson {
 
 namespace {
@@ -28,7 +31,18 @@ struct Settings {
   bool fixpt = false;
   int aId = 0, kId = 0, pId = 0, accId = 0, prodId = 0;
   int rounding = 3, overflow = 0;
+  // 1 in A's type, as the run-time parameter holds it (rounded to nearest and saturated).
+  double aZero = 1.0;
 };
+
+// 1 quantised to a signed type of word length w and fraction length f: rounded to nearest (ties
+// away from zero) and saturated, as run-time parameters convert their values.
+double oneInType(WordFrac w) {
+  if (w.wordLength < 1) return 1.0;
+  const double stored = std::round(std::ldexp(1.0, w.fracLength));
+  const double largest = std::ldexp(1.0, w.wordLength - 1) - 1.0;
+  return std::ldexp(std::min(stored, largest), -w.fracLength);
+}
 
 class VELCGLevDurb : public DSPCGCtx {
  public:
@@ -57,6 +71,15 @@ class VELCGLevDurb : public DSPCGCtx {
     Node *target = prdCplx_ ? prdCplx_ : prd_;
     assignNode(target, p);
     return target;
+  }
+  // a[0] = the value the simulation's run-time parameter holds: 1 converted to A's type rounded
+  // to nearest (ties away from zero) and saturated, whatever the block's modes, so that an A type
+  // that cannot hold 1 gets its largest value, not a wrapped one. A type kept as doubles (the
+  // scaled-double override) takes that value as a constant.
+  void writeOne(Node *a, Node *index, Type aT) {
+    constexpr int kRoundNearestAway = 5, kSaturate = 1;
+    if (!aT.isFixpt()) return castAssign(a, index, getConst(s_.aZero, aT));
+    cgBuilder().append(cgBuilder().assignStmt(getIndexedVar(a, index), c(1), kRoundNearestAway, kSaturate));
   }
   // A[index] = A[index] + k * conj(value read before).
   void updateElement(Node *a, Node *index, Node *saved);
@@ -117,7 +140,7 @@ void VELCGLevDurb::output() {
   getVelBlock()->ifBegin(appendBinaryOp("&&", c(s_.zeroPowerCheck), isZero(getIndexedVar(u, v(iIn)))));
   {
     if (aPort >= 0) {
-      castAssign(A, v(iA), c(1));
+      writeOne(A, v(iA), aT);
       beginFor(i, c(1), c(n));
       castAssign(A, add(v(iA), v(i)), c(0));
       endFor();
@@ -194,7 +217,7 @@ void VELCGLevDurb::output() {
     castAssign(A, add(v(iA), v(i)), v(rTmpK_));
     if (K) castAssign(K, sub(add(v(iK), v(i)), c(1)), v(rTmpK_));
     endFor();
-    castAssign(A, v(iA), c(1));
+    writeOne(A, v(iA), aT);
     if (P) castAssign(P, v(iP), v(rTmpP));
   }
   EndIf();
@@ -215,6 +238,7 @@ void mdlVELCG(TesStruct *S, void *hostData) {
   if (s.inputTypeId > 1) {
     s.fixpt = true;
     s.aId = aFixptTypeId(S);
+    s.aZero = oneInType(aSetting(S));
     auto id = [&](WordFrac w) { return DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, w.wordLength, w.fracLength, 2); };
     s.kId = id(kSetting(S));
     s.pId = id(pSetting(S));

@@ -61,8 +61,10 @@ DSPDataAttributesHandle floatingView(TesStruct *S, int inputType, const char *la
 }
 #endif
 
+// A scaled-double input (data-type override) keeps its fixed-point word and fraction length:
+// the block still runs the fixed-point recursion, on doubles.
 WordFrac inputWordFrac(TesStruct *S) {
-  if (!isInputPortFixpt(S, 0)) return {};
+  if (!isInputPortFixpt(S, 0) && !isInputPortScaledDouble(S, 0)) return {};
   return {dspGetInputPortWordLength(S, 0), dspGetInputPortFracLength(S, 0)};
 }
 
