@@ -58,8 +58,9 @@ struct FixptViews {
 
 class FIRDnFixptCache final : public MultiRateDSPYFcnCache {
  public:
-  FIRDnFixptCache(std::vector<std::unique_ptr<Fixpt>> owned, const FixptViews &v, const CacheConfig &cfg)
-      : owned_(std::move(owned)), v_(v), cfg_(cfg) {}
+  FIRDnFixptCache(std::vector<std::unique_ptr<Fixpt>> owned, const FixptViews &v, const CacheConfig &cfg,
+                  bool coefficientLeads)
+      : owned_(std::move(owned)), v_(v), cfg_(cfg), coefficientLeads_(coefficientLeads) {}
   ~FIRDnFixptCache() override;
 
   void outputs() override {
@@ -94,10 +95,15 @@ class FIRDnFixptCache final : public MultiRateDSPYFcnCache {
   void copyWorkOutput(int32_t *idx);
   // A = terms[first] + terms[first + stride] + ... (count terms, in that order).
   void sumInto(Fixpt &A, Fixpt &terms, long long first, long long stride, int count);
+  // A direct-form product of a data value and a coefficient (multirate::integerDataOverridden).
+  Fixpt &product(Fixpt &data, Fixpt &coefficient) const {
+    return coefficientLeads_ ? coefficient * data : data * coefficient;
+  }
 
   std::vector<std::unique_ptr<Fixpt>> owned_;
   FixptViews v_;
   CacheConfig cfg_;
+  bool coefficientLeads_;
 };
 
 void FIRDnFixptCache::rebuild() {
@@ -146,10 +152,10 @@ void FIRDnFixptCache::stepDFFrame(int32_t *idx) {
     int e = (p + 1) * S;
     for (int n = 0; n < F; ++n) {
       const int xi = c * F + n;
-      acc[c] += x[xi] * h[k];
+      acc[c] += product(x[xi], h[k]);
       if (L == 2) {
         Fixpt &z = *v_.dfStates;
-        acc[c] += z[c * D + p] * h[k + 1];
+        acc[c] += product(z[c * D + p], h[k + 1]);
         z[c * D + p] = x[xi];
       } else if (L > 2) {
         Fixpt &z = *v_.dfStates;
@@ -158,14 +164,14 @@ void FIRDnFixptCache::stepDFFrame(int32_t *idx) {
         if (spans) {
           Fixpt &first = *v_.tapAccums, &second = *v_.accumScratch;
           first = static_cast<int64_t>(0);
-          for (int j = t + 1; j < e; ++j) first += z[b + j] * h[next++];
+          for (int j = t + 1; j < e; ++j) first += product(z[b + j], h[next++]);
           second = static_cast<int64_t>(0);
-          for (int j = e - S; j <= t; ++j) second += z[b + j] * h[next++];
+          for (int j = e - S; j <= t; ++j) second += product(z[b + j], h[next++]);
           acc[c] += first;
           acc[c] += second;
         } else {
-          for (int j = t + 1; j < e; ++j) acc[c] += z[b + j] * h[next++];
-          for (int j = e - S; j <= t; ++j) acc[c] += z[b + j] * h[next++];
+          for (int j = t + 1; j < e; ++j) acc[c] += product(z[b + j], h[next++]);
+          for (int j = e - S; j <= t; ++j) acc[c] += product(z[b + j], h[next++]);
         }
         z[b + t] = x[xi];
         t += S;
@@ -239,12 +245,12 @@ void FIRDnFixptCache::outputsSample(int32_t *idx) {
     const int32_t k = *v_.coeffIdx;
     if (m == 1) {
       if (cfg_.multirate) copyWorkOutput(idx);
-      for (int c = 0; c < C; ++c) s[c * D + p] = x[c] * h[k];
+      for (int c = 0; c < C; ++c) s[c * D + p] = product(x[c], h[k]);
     } else if (m == 2) {
       Fixpt &z = *v_.dfStates;
       for (int c = 0; c < C; ++c) {
-        s[2 * (c * D + p)] = x[c] * h[k];
-        s[2 * (c * D + p) + 1] = z[c * D + p] * h[k + 1];
+        s[2 * (c * D + p)] = product(x[c], h[k]);
+        s[2 * (c * D + p) + 1] = product(z[c * D + p], h[k + 1]);
       }
     } else {
       Fixpt &z = *v_.dfStates;
@@ -252,10 +258,10 @@ void FIRDnFixptCache::outputsSample(int32_t *idx) {
       for (int c = 0; c < C; ++c) {
         const int b = c * D * S, e = b + (p + 1) * S, q = b + t, base = (c * D + p) * m;
         int next = 0;
-        s[base + next] = x[c] * h[k + next];
+        s[base + next] = product(x[c], h[k + next]);
         ++next;
-        for (int j = q + 1; j < e; ++j, ++next) s[base + next] = z[j] * h[k + next];
-        for (int j = e - S; j <= q; ++j, ++next) s[base + next] = z[j] * h[k + next];
+        for (int j = q + 1; j < e; ++j, ++next) s[base + next] = product(z[j], h[k + next]);
+        for (int j = e - S; j <= q; ++j, ++next) s[base + next] = product(z[j], h[k + next]);
       }
     }
     if (p + 1 >= D)
@@ -412,7 +418,7 @@ MultiRateDSPYFcnCache *createFixptCache(TesStruct *S, const FIRDnInstanceData &r
   if (hasError(S)) return nullptr;
 
   multirate::registerCompiledTypes(S, a);
-  return new FIRDnFixptCache(std::move(owned), v, cfg);
+  return new FIRDnFixptCache(std::move(owned), v, cfg, multirate::integerDataOverridden(v.input->getKind(), a.input));
 }
 
 }  // namespace firdecim

@@ -89,6 +89,7 @@ class UpFIRFixptCache final : public TunableUpFIRYFcnCache {
       output_.reset(FixptFactory::createFixpt(outputH_, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0)));
     }
     tapDelayIndex_ = w.tapDelayIndex >= 0 ? static_cast<int32_t *>(tqGetDWork(S, w.tapDelayIndex)) : nullptr;
+    coefficientLeads_ = multirate::integerDataOverridden(input_->getKind(), inputH_);
     return !hasError(S);
   }
 
@@ -125,6 +126,11 @@ class UpFIRFixptCache final : public TunableUpFIRYFcnCache {
   }
 
  private:
+  // A product of a sample and a coefficient (multirate::integerDataOverridden).
+  Fixpt &product(Fixpt &sample, Fixpt &coefficient) const {
+    return coefficientLeads_ ? coefficient * sample : sample * coefficient;
+  }
+
   void frame(Fixpt &h, int base) {
     const int F = d_.frameSize, L = d_.interpFactor, P = d_.phaseLength, S = P - 1;
     Fixpt &x = *input_, &y = *output_, &acc = *accumulator_;
@@ -133,14 +139,14 @@ class UpFIRFixptCache final : public TunableUpFIRYFcnCache {
       for (int j = 0; j < L; ++j) {
         const int hb = j * P;
         for (int m = 0; m < std::min(F, S); ++m) {
-          acc = x[xb + m] * h[hb];
-          for (int t = 1; t <= m; ++t) acc += x[xb + m - t] * h[hb + t];
-          for (int k = 0; k < S - m; ++k) acc += (*tapDelay_)[zb + k] * h[hb + m + 1 + k];
+          acc = product(x[xb + m], h[hb]);
+          for (int t = 1; t <= m; ++t) acc += product(x[xb + m - t], h[hb + t]);
+          for (int k = 0; k < S - m; ++k) acc += product((*tapDelay_)[zb + k], h[hb + m + 1 + k]);
           y[yb + m * L + j] = acc;
         }
         for (int m = S; m < F; ++m) {
-          acc = x[xb + m] * h[hb];
-          for (int t = 1; t <= S; ++t) acc += x[xb + m - t] * h[hb + t];
+          acc = product(x[xb + m], h[hb]);
+          for (int t = 1; t <= S; ++t) acc += product(x[xb + m - t], h[hb + t]);
           y[yb + m * L + j] = acc;
         }
       }
@@ -163,13 +169,13 @@ class UpFIRFixptCache final : public TunableUpFIRYFcnCache {
     for (int c = 0; c < d_.numChans; ++c) {
       for (int j = 0; j < L; ++j) {
         const int hb = j * P;
-        acc = x[c] * h[hb];
+        acc = product(x[c], h[hb]);
         if (S >= 2) {
           Fixpt &z = *tapDelay_;
-          for (int k = r; k < S; ++k) acc += z[c * S + k] * h[hb + 1 + k - r];
-          for (int k = 0; k < r; ++k) acc += z[c * S + k] * h[hb + 1 + (S - r) + k];
+          for (int k = r; k < S; ++k) acc += product(z[c * S + k], h[hb + 1 + k - r]);
+          for (int k = 0; k < r; ++k) acc += product(z[c * S + k], h[hb + 1 + (S - r) + k]);
         } else if (S == 1) {
-          acc += (*tapDelay_)[c] * h[hb + 1];
+          acc += product((*tapDelay_)[c], h[hb + 1]);
         }
         y[base + c * L + j] = acc;
       }
@@ -182,6 +188,7 @@ class UpFIRFixptCache final : public TunableUpFIRYFcnCache {
   std::unique_ptr<Fixpt> input_, coeffs_, tapDelay_, tapDelayRead_, polyphase_, output_, accumulator_;
   bool *wrtBufIdx_ = nullptr;
   int32_t *tapDelayIndex_ = nullptr;
+  bool coefficientLeads_ = false;
 };
 
 }  // namespace

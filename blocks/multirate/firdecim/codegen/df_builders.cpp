@@ -28,8 +28,9 @@ void VELCGFirDn::emitDFFrameOutput(const Frame &f) {
   const IdxRef j = idx("j"), next = idx("nextCoeff");
   const NumRef acc = localNumVar(accumType, "acc");
   // Floating phases from the run time's dot-product threshold on are summed as its dot-product
-  // kernel sums them.
-  const bool dotProducts = floating && L > 2 && L >= dfDotProductThreshold();
+  // kernel sums them; an integer input under the data-type override runs the fixed-point steps,
+  // which sum term by term.
+  const bool dotProducts = floatingInput && L > 2 && L >= dfDotProductThreshold();
   NumRef span1, span2;
   if (dotProducts) {
     span1.rebind(localNumVar(accumType, "span1"));

@@ -18,6 +18,7 @@ VELCGFirDn::VELCGFirDn(TesStruct *S_, void *block, const FIRDnInstanceData &r, i
   complexOut = DSPTesCommon::isOutputComplex(S, 0);
   complexIn = DSPTesCommon::isInputComplex(S, 0);
   complexCoef = areCoefficientsComplex(S);
+  floatingInput = DSPTesCommon::isInputFloat(S, 0);
   decimFactor = r.decimFactor;
   numCoeffs = r.numCoeffs;
   phaseLength = r.phaseLength;
@@ -73,13 +74,13 @@ NumVal VELCGFirDn::stored(const NumVal &product) {
 }
 
 NumVal VELCGFirDn::dfSampleProduct(const NumVal &v, const NumVal &h) {
-  if (floating && !v.getValType().isComplex() && h.getValType().isComplex())
+  if (floatingInput && !v.getValType().isComplex() && h.getValType().isComplex())
     return complex(v, 0.0, h.getValType()) * h;
   return v * h;
 }
 
 NumVal VELCGFirDn::tdfSampleProduct(const NumVal &h, const NumVal &x) {
-  if (floating && x.getValType().isComplex() && !h.getValType().isComplex())
+  if (floatingInput && x.getValType().isComplex() && !h.getValType().isComplex())
     return complex(h, 0.0, x.getValType()) * x;
   return h * x;
 }

@@ -58,7 +58,9 @@ class VELCGFirDn : public multirate::FirUpdateGeneratorBase {
   // as the run time's += does.
   // A product stored into the accumulator type (the sample-based steps).
   NumVal stored(const NumVal &product);
-  // Products of the sample-based steps: the full complex form where the run time takes it.
+  // Products of the sample-based steps: the full complex form where the run time takes it (its
+  // floating kernels, for a double or single input; an integer input under the data-type
+  // override runs the fixed-point steps, whose mixed products are real times complex).
   NumVal dfSampleProduct(const NumVal &v, const NumVal &h);
   NumVal tdfSampleProduct(const NumVal &h, const NumVal &x);
   NumRef coefficients();
@@ -71,6 +73,7 @@ class VELCGFirDn : public multirate::FirUpdateGeneratorBase {
 
   TesStruct *S;
   bool complexOut = false, complexIn = false, complexCoef = false;
+  bool floatingInput = false;  // input port 0 double or single
   int decimFactor, numCoeffs, phaseLength, numChannels, inFrameLength, outFrameLength;
   bool inputVarSize, inputOriented;
   int algorithmCode;

@@ -30,4 +30,14 @@ void coefficientSource(TesStruct *S, bool fromPort, int rtpIndex, int *type, boo
 // Registers the compiled types of coefficients, product, accumulator and output.
 void registerCompiledTypes(TesStruct *S, const FirFixptAttributes &a);
 
+// True when a view of data holds stored integers while its quantity (attributes) is overridden
+// to double, single or scaled doubles: a built-in integer input keeps its storage under the
+// model's data-type override, but the coefficients, products and sums take the overridden type.
+// A fixed-point cache then leads such a product with the coefficient, so that it is formed in
+// that type (as the generated code forms it) and not in the integer view's fixed-point product
+// type.
+inline bool integerDataOverridden(DSPFixpt::ValueKind viewKind, const DSPFixpt::DSPDataAttributesHandle &attributes) {
+  return viewKind == DSPFixpt::ValueKind::Fixed && attributes.getValueKind() != DSPFixpt::ValueKind::Fixed;
+}
+
 }  // namespace multirate
