@@ -410,6 +410,10 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   std::map<int64_t, std::vector<std::string>> tunedBlocks;  // by step
   for (const engine::TuneEvent &e : model.tuning) {
     if (!isDeliverable(e.block) || !session.hasContext(e.block)) refuse("tuned block '" + e.block + "' has no generated code");
+    // The program hands tuned values to the generated code through run-time parameters only:
+    // a block without any would run on with the values it was generated with.
+    if (session.context(e.block).params.empty())
+      refuse("tuned block '" + e.block + "' has no run-time parameters: its generated code cannot take tuned values");
     std::vector<std::string> &at = tunedBlocks[e.step];
     if (std::find(at.begin(), at.end(), e.block) == at.end()) at.push_back(e.block);
   }

@@ -21,10 +21,14 @@ constexpr T twoPi() {
 }
 
 // B, M and P of a kind for f0, f1, tg and T. A logarithmic sweep whose ratio is not above 1 (or
-// whose f0 is 0) gets B = M = 0.
+// whose f0 is 0) gets B = M = 0. The values are first rounded to the precision; the difference,
+// the quotients and T^3 are then formed in double from the rounded values, as the generated code
+// forms them from its run-time parameters of that precision.
 template <class T>
-Sweep<T> setupSweep(int kind, double f0d, double f1d, double tgd, double Td) {
-  const T f0 = static_cast<T>(f0d), f1 = static_cast<T>(f1d), tg = static_cast<T>(tgd), T_ = static_cast<T>(Td);
+Sweep<T> setupSweep(int kind, double f0Value, double f1Value, double tgValue, double TValue) {
+  const T f0 = static_cast<T>(f0Value), f1 = static_cast<T>(f1Value), tg = static_cast<T>(tgValue);
+  const T T_ = static_cast<T>(TValue);
+  const double f0d = f0, f1d = f1, tgd = tg, Td = T_;
   const double d = std::fabs(f1d - f0d);
   Sweep<T> s{T(0), T(0), T(0), f1 <= f0};
   switch (kind) {

@@ -1,12 +1,11 @@
 // The multiphase clock's generated initialize and output functions: the waveform of one period
-// written into Circbuffer as the initial conditions write it, then each hit outputs the buffer
-// rotated right by Clkphase + 1 and advances Clkphase modulo N. One phase toggles its single
-// element instead.
+// written into Circbuffer as the initial conditions write it (two loops, so that the code stays
+// small whatever N), then each hit outputs the buffer rotated right by Clkphase + 1 and advances
+// Clkphase modulo N. One phase toggles its single element instead.
 #include <cg/dspcg.h>
 #include <tes.h>
 
 #include <cstdint>
-#include <vector>
 
 namespace multiphaseclock {
 
@@ -19,23 +18,34 @@ const char *const kFile = "dsp/blocks/blk_multiphaseclock";
 
 class VELCGMultiphaseClock : public DSPCG::CoreCtx {
  public:
-  VELCGMultiphaseClock(void *handle, std::vector<bool> waveform, bool boolean)
-      : CoreCtx(handle, 3, 0), waveform_(std::move(waveform)), boolean_(boolean) {}
+  VELCGMultiphaseClock(void *handle, int64_t N, int64_t K, int64_t P, bool high, bool boolean)
+      : CoreCtx(handle, 3, 0), N_(N), K_(K), P_(P), high_(high), boolean_(boolean) {}
 
   void config() override {
     hasInitializeFcn(true);
     hasOutputFcn(true);
   }
 
+  // Every entry inactive, then the K entries at P - 2 - i (modulo N) active.
   void generateInitializeFcn() override {
     NumRef buffer = flat(getDWorkNumRef(0));
-    for (size_t i = 0; i < waveform_.size(); ++i)
-      append(buffer[static_cast<int64_t>(i)] = waveform_[i] ? 1.0 : 0.0, kFile, __LINE__);
+    IdxRef j = localIdxVar(sint32T(), "j", kFile, __LINE__);
+    IdxRef at = localIdxVar(sint32T(), "at", kFile, __LINE__);
+    beginCFor(j = int64_t(0), j < idxConst(N_), ++j, kFile, __LINE__);
+    append(buffer[j] = high_ ? 0.0 : 1.0, kFile, __LINE__);
+    endCFor(kFile, __LINE__);
+    beginCFor(j = int64_t(0), j < idxConst(K_), ++j, kFile, __LINE__);
+    append(at = idxConst(P_ - 2) - j, kFile, __LINE__);
+    beginIf(at < int64_t(0), kFile, __LINE__);
+    append(at = at + idxConst(N_), kFile, __LINE__);
+    endIf(kFile, __LINE__);
+    append(buffer[at] = high_ ? 1.0 : 0.0, kFile, __LINE__);
+    endCFor(kFile, __LINE__);
     append(flat(getDWorkIdxRef(1))[int64_t(0)] = int64_t(0), kFile, __LINE__);
   }
 
   void generateOutputFcn() override {
-    const int64_t N = static_cast<int64_t>(waveform_.size());
+    const int64_t N = N_;
     NumRef buffer = flat(getDWorkNumRef(0)), y = flat(getOutputNumRef(0));
     if (N == 1) {
       append(y[int64_t(0)] = buffer[int64_t(0)], kFile, __LINE__);
@@ -79,8 +89,8 @@ class VELCGMultiphaseClock : public DSPCG::CoreCtx {
   NumRef flat(const NumRef &r) { return toStaticSingletonMatrix(r, 1); }
   IdxRef flat(const IdxRef &r) { return toStaticSingletonMatrix(r, 1); }
 
-  std::vector<bool> waveform_;
-  bool boolean_;
+  int64_t N_, K_, P_;
+  bool high_, boolean_;
 };
 
 }  // namespace
@@ -90,13 +100,7 @@ class VELCGMultiphaseClock : public DSPCG::CoreCtx {
 void generateClockCode(TesStruct *S, void *cgHandle, int K, int P, bool high, bool boolean) {
   const int N = tqGetDWorkWidth(S, 0);
   if (N < 1) return;
-  std::vector<bool> waveform(static_cast<size_t>(N), !high);
-  for (int i = 0; i < K; ++i) {
-    int at = (P - 2 - i) % N;
-    if (at < 0) at += N;
-    waveform[static_cast<size_t>(at)] = high;
-  }
-  VELCGMultiphaseClock generator(cgHandle, std::move(waveform), boolean);
+  VELCGMultiphaseClock generator(cgHandle, N, K, P, high, boolean);
   generator.constructCode();
 }
 
