@@ -115,12 +115,16 @@ void VELCGUpFir::emitSampleOutput(const NumRef &y, const IdxVal &outBase) {
   append(hb = j * P, UPFIR_SRC);
   append(acc = logThis(x[c] * h[hb], "CustomProductDataType", "CustomAccumulatorDataType"), UPFIR_SRC);
   if (S >= 2) {
+    // The tap push keeps the index within 0 .. S-1; the test says so to the index arithmetic,
+    // which then is plain C (a saturating index would give the compiler out-of-bounds paths).
+    beginIf(logicalAnd(r >= int64_t(0), r < S), UPFIR_SRC);
     beginCFor(k = IdxVal(r), k < S, ++k, UPFIR_SRC);
     append(acc = accumulate(acc, z[zb + k] * h[hb + int64_t(1) + k - r]), UPFIR_SRC);
     endCFor(UPFIR_SRC);
     beginCFor(k = int64_t(0), k < r, ++k, UPFIR_SRC);
     append(acc = accumulate(acc, z[zb + k] * h[hb + (int64_t(1) + S) - r + k]), UPFIR_SRC);
     endCFor(UPFIR_SRC);
+    endIf(UPFIR_SRC);
   } else if (S == 1) {
     append(acc = accumulate(acc, z[c] * h[hb + int64_t(1)]), UPFIR_SRC);
   }
