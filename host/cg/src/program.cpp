@@ -237,6 +237,15 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
     for (int i = 0; i < n; ++i) m << (i ? ", " : "") << 1;
     m << "};\nstatic int cg_prog_ran[" << n << "];\n";
   }
+  // A block whose rate never hits within the run leaves the enable helpers uncalled; they are
+  // referenced anyway, so the program compiles warning-free whatever the schedule.
+  std::string enabledHelpersUsed;
+  if (!programSpec.enables.empty()) {
+    enabledHelpersUsed = "  (void)cg_prog_was_on;\n  (void)cg_prog_ran;\n";
+    int n = 0;
+    for (const BlockCodeContext *b : programSpec.blocks)
+      if (programSpec.enables.count(b)) enabledHelpersUsed += "  (void)cg_prog_enabled_" + std::to_string(n++) + ";\n";
+  }
   const size_t ns = programSpec.sources.size(), nk = programSpec.sinks.size();
   m << "\n/* Program: reads the sources, runs the blocks step by step, writes the sinks. */\n"
     << "int main(int argc, char **argv)\n{\n"
@@ -244,7 +253,7 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
     << "  FILE *src[" << (ns ? ns : 1) << "] = {0};\n"
     << "  FILE *snk[" << (nk ? nk : 1) << "] = {0};\n"
     << "  int i;\n" << (tuned ? "  FILE *tun;\n" : "")
-    << "  (void)src;\n  (void)snk;\n  (void)i;\n"
+    << "  (void)src;\n  (void)snk;\n  (void)i;\n" << enabledHelpersUsed
     << "  if (argc != " << 2 + ns + nk + (tuned ? 1 : 0) << ") {\n"
     << "    fprintf(stderr, \"usage: program STEPS SOURCE... SINK..." << (tuned ? " TUNING" : "") << "\\n\");\n    return 2;\n  }\n"
     << "  steps = strtoll(argv[1], NULL, 10);\n"
