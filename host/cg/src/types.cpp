@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "cg/errors.h"
+#include <zeb.h>
 
 namespace CG {
 namespace {
@@ -147,8 +148,14 @@ Type doubleType() {
 }
 Type charType() { return intern(make(TypeKind::Char)); }
 Type fixptType(bool isSigned, int wordLength, int fracLength) {
-  if (wordLength < 1 || wordLength > 128)
-    fail("fixed-point word length " + std::to_string(wordLength) + " outside 1..128");
+  // Parameters can ask for arithmetic wider than the generated code's widest word: a refusal of
+  // the model, with its id, not a fault of the generator.
+  if (wordLength > 128)
+    throw zeb::HostError("dsphost:cg:wordLengthBeyond128",
+                         "generated code holds fixed-point words of at most 128 bits, not " +
+                             std::to_string(wordLength),
+                         {std::to_string(wordLength)});
+  if (wordLength < 1) fail("fixed-point word length " + std::to_string(wordLength) + " outside 1..128");
   TypeData d = make(TypeKind::Fixpt);
   d.bits = wordLength;
   d.isSigned = isSigned;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <zeb.h>
 
 #include "cg/builder.h"
 #include "cg/errors.h"
@@ -285,7 +289,15 @@ TEST_F(Fixture, RefusesWhatCannotBePrinted) {
   open("bad");
   EXPECT_THROW(b->assignStmt(b->intConst(1), c32(2)), CodeGenError);            // no storage
   EXPECT_THROW(b->constant(0.3, fixptType(true, 16, 4)), CodeGenError);          // not exact
-  EXPECT_THROW(fixptType(true, 129, 0), CodeGenError);
+  EXPECT_THROW(fixptType(true, 0, 0), CodeGenError);
+  // Wider than the generated code's widest word: a refusal of the model, with its message id.
+  try {
+    fixptType(true, 129, 0);
+    ADD_FAILURE() << "a 129-bit word was accepted";
+  } catch (const zeb::HostError &e) {
+    EXPECT_EQ(e.id(), "dsphost:cg:wordLengthBeyond128");
+    EXPECT_EQ(e.args(), std::vector<std::string>{"129"});
+  }
   EXPECT_THROW(b->endFor(), CodeGenError);
   EXPECT_THROW(ctx.newFunction("2bad", voidType()), CodeGenError);
   EXPECT_THROW(ctx.newFunction("bad", voidType()), CodeGenError);               // taken
