@@ -158,6 +158,9 @@ void Simulation::Impl::resolveSampleTimes() {
   std::vector<double> periods;
   auto collect = [&](BlockInstance &b, double r) {
     if (std::isnan(r) || r == -1.0) fail(&b, "sampleTimeUnresolved", {});
+    // A port rate the block computed (a period scaled by a parameter) can be any double: only
+    // the constant rate, continuous and positive periods run.
+    if (r < 0.0 || (!std::isfinite(r) && r != kConstant)) fail(&b, "badSampleTimes", {number(r)});
     if (r == 0.0) r = base;  // continuous runs at the base rate
     if (!std::isfinite(r)) return;
     const double ratio = std::round(r / base);
