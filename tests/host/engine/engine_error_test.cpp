@@ -137,6 +137,10 @@ TEST_F(EngineTest, BadModelsGetAClearError) {
       {R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": {"class": "int8", "value": 1}},
           {"name": "g", "deliverable": "tst_eng_gain", "parameters": [1]}], "lines": [{"from": "c", "to": "g"}]})",
        "tst:eng_gain:notDouble"},
+      // A block of real signals refuses a complex input in propagation.
+      {R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": {"real": [1, 2], "imag": [1, 0]}},
+          {"name": "g", "deliverable": "tst_eng_gain", "parameters": [1]}], "lines": [{"from": "c", "to": "g"}]})",
+       "dsphost:engine:portMismatch"},
       // A port rate a block computes from its parameters: negative or minus infinity is refused.
       {R"({"steps": 1, "blocks": [{"name": "x", "source": "file", "file": "x.npy", "period": 1},
           {"name": "d", "deliverable": "tst_eng_downsample", "parameters": [["-inf"]]}], "lines": [{"from": "x", "to": "d"}]})",

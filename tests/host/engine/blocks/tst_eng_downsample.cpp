@@ -19,6 +19,9 @@ void sizes(TesStruct *S) {
   tqSetNumInputPorts(S, 1);
   tqSetNumOutputPorts(S, 1);
   tqSetInputPortDirectFeedThrough(S, 0, 0);
+  // Real signals only: a complex input is refused by propagation, not read as interleaved doubles.
+  tqSetInputPortComplexSignal(S, 0, 0);
+  tqSetOutputPortComplexSignal(S, 0, 0);
   tqSetNumSampleTimes(S, -1);
   tqSetNumDWork(S, 3);
 }
