@@ -117,7 +117,8 @@ void VELCGVDelay::emitFixptInterpolatingOutput() {
   const IdxRef off = offset();
   const IdxRef c = idx("c"), n = idx("n"), t = idx("t"), w = idx("w"), cb = idx("chanBase"), d = idx("d");
   const NumRef f = localNumVar(fx.frac, "frac", 0.0, VFD_SRC);
-  const NumRef hold = localNumVar(fx.hold, "holdInt");
+  // The FIR phase and the Farrow window shortfall pass through HoldIntegers; linear needs none.
+  const NumRef hold = mode != kLinear ? localNumVar(fx.hold, "holdInt") : NumRef();
   const Type outType = Type::cast(getVelBlock()->getType(tqGetOutputPortDataType(S, 0), 1,
                                                           DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0));
   const NumRef out = localNumVar(outType, "outValue");
