@@ -94,11 +94,14 @@ uint16_t VFDlyFixptCache::clipDelay(int idx, int t) {
   hold = static_cast<int64_t>(fl);
   *v_.minDelayVal = static_cast<int64_t>(a_.minDelay);
   *v_.maxDelayVal = static_cast<int64_t>(a_.maxDelay);
+  // The limits are compared with the floor itself: the HoldIntegers type has the delay's word
+  // length, which may hold neither a large delay nor the maximum delay (both would saturate to the
+  // same value and an in-range delay would read as the maximum).
   uint16_t d;
-  if (hold < *v_.minDelayVal) {
+  if (fl < a_.minDelay) {
     frac[t] = static_cast<int64_t>(0);
     d = static_cast<uint16_t>(a_.minDelay);
-  } else if (hold >= *v_.maxDelayVal) {
+  } else if (fl >= a_.maxDelay) {
     frac[t] = static_cast<int64_t>(0);
     d = static_cast<uint16_t>(a_.maxDelay);
   } else {

@@ -27,6 +27,11 @@ void setStatusDims(TesStruct *S, int numDims, int channels) {
 bool checkUserValues(TesStruct *S, int order, int channels) {
   BaseMsgID name;
   fragment(name, "mapBlkUserDefinedLSFLSPValues");
+  // Held values are real LSPs or LSFs: a complex vector would be copied part by part into the
+  // real held vector, so it is refused here.
+  dspParamCheckerID real(PRODUCT_PREFIX_DSP);
+  real.setComplexityCheck(1);
+  if (!real.check(S, param::kUserValues, name, PARAM_ERROR_MODE_REPORT, 0)) return false;
   dspParamCheckerID checker(PRODUCT_PREFIX_DSP);
   if (channels < 2) {
     checker.setDimensionsCheck(2);

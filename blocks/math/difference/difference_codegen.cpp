@@ -1,6 +1,6 @@
 // Generated code of the difference block: the run time's loops with the bounds in generated
-// variables; in running mode the stored value passes through the accumulator, so it is the last
-// input element converted to the accumulator type and back. A variable-size input takes its bounds
+// variables; in running mode the stored value is the last input element of each column, copied in
+// the input's type. A variable-size input takes its bounds
 // from the current dimensions, sets the output's as the simulation does, and an empty output
 // skips the loops.
 #include <DSPTesCommon.h>
@@ -109,8 +109,9 @@ void VELCGDiff::emitRunningDifference(Node *high, Node *len) {
   increment(idxin2);
   increment(k);
   endWhile();
-  assignNode(acc, getIndexedVar(u, v(idxin)));
-  castAssign(prev, v(idxpre), v(acc));
+  // The stored value is the input element itself, as the run time keeps it: passing it through a
+  // narrower accumulator would change the next call's first difference.
+  castAssign(prev, v(idxpre), getIndexedVar(u, v(idxin)));
   increment(idxin);
   increment(idxin2);
   increment(idxpre);

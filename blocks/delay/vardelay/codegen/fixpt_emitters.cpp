@@ -56,17 +56,17 @@ NumVal VELCGVDelay::fixedSum(const NumRef &a, const NumVal &b, Type t, bool subt
   return NumVal(binary(subtract ? CG::Op::Sub : CG::Op::Add, NumVal(a).node(), into(b, t).node(), t), this);
 }
 
-void VELCGVDelay::emitFixptClipDelay(const NumVal &v, const IdxRef &d, const NumRef &f, const NumRef &hold) {
-  // The integer part: rounded to floor, saturated, in the HoldIntegers type.
-  append(hold = NumVal(convert(v.node(), fx.hold, 3, 1), this), VFD_SRC);
-  beginIf(NumVal(hold) < double(a.minDelay), VFD_SRC);
+void VELCGVDelay::emitFixptClipDelay(const NumVal &v, const IdxRef &d, const NumRef &f) {
+  // The integer part: rounded to floor and saturated in int32, which holds both limits, so a delay
+  // type with few integer bits is clipped by its true value.
+  append(d = NumVal(convert(v.node(), sint32T(), 3, 1), this), VFD_SRC);
+  beginIf(d < int64_t(a.minDelay), VFD_SRC);
   append(d = int64_t(a.minDelay), VFD_SRC);
   append(f = 0.0, VFD_SRC);
-  beginElseIf(NumVal(hold) >= double(a.maxDelay), VFD_SRC);
+  beginElseIf(d >= int64_t(a.maxDelay), VFD_SRC);
   append(d = int64_t(a.maxDelay), VFD_SRC);
   append(f = 0.0, VFD_SRC);
   beginElse(VFD_SRC);
-  append(d = NumVal(hold), VFD_SRC);
   // The fraction type keeps the bits below the binary point: wrapping, the block's rounding.
   append(f = NumVal(convert(v.node(), fx.frac, roundingMode(), 0), this), VFD_SRC);
   endIf(VFD_SRC);
@@ -117,7 +117,8 @@ void VELCGVDelay::emitFixptInterpolatingOutput() {
   const IdxRef off = offset();
   const IdxRef c = idx("c"), n = idx("n"), t = idx("t"), w = idx("w"), cb = idx("chanBase"), d = idx("d");
   const NumRef f = localNumVar(fx.frac, "frac", 0.0, VFD_SRC);
-  const NumRef hold = localNumVar(fx.hold, "holdInt");
+  // The FIR phase and the Farrow window shortfall pass through HoldIntegers; linear needs none.
+  const NumRef hold = mode != kLinear ? localNumVar(fx.hold, "holdInt") : NumRef();
   const Type outType = Type::cast(getVelBlock()->getType(tqGetOutputPortDataType(S, 0), 1,
                                                           DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0));
   const NumRef out = localNumVar(outType, "outValue");
@@ -134,7 +135,7 @@ void VELCGVDelay::emitFixptInterpolatingOutput() {
   if (a.directFeed) append(B[cb + w] = x[c * F + n], VFD_SRC);
   if (guarded) emitSampleDelayIndex(dlyIdx, c, n);
   beginCFor(t = int64_t(0), t < T, ++t, VFD_SRC);
-  emitFixptClipDelay(dl[stepDelayElement(dlyIdx, c, n, t)], d, f, hold);
+  emitFixptClipDelay(dl[stepDelayElement(dlyIdx, c, n, t)], d, f);
   const NumRef h = mode != kLinear ? toStaticSingletonMatrix(getParamNumRef(1), 1) : NumRef();
   if (mode == kLinear) {
     append(out = emitFixptLinear(d, cb, w, f), VFD_SRC);

@@ -60,7 +60,7 @@ class VELCGVDelay : public YUtil::IndexWrappingContext<YUtil::VELCG_Base, YUtil:
   NumVal into(const NumVal &v, Type t);
   NumVal product(const NumVal &a, const NumVal &b, Type t);
   NumVal fixedSum(const NumRef &a, const NumVal &b, Type t, bool subtract);
-  void emitFixptClipDelay(const NumVal &v, const IdxRef &d, const NumRef &f, const NumRef &hold);
+  void emitFixptClipDelay(const NumVal &v, const IdxRef &d, const NumRef &f);
   NumVal emitFixptLinear(const IdxVal &d, const IdxVal &cb, const IdxVal &w, const NumRef &f);
   void emitFixptWindowSum(const NumRef &acc, const NumRef &prod, const NumRef &coeffs, const IdxVal &cb,
                           const IdxVal &s, const IdxVal &base);

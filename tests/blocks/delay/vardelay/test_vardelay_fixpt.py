@@ -16,13 +16,15 @@ from vardelay_model import FARROW, FIR, LINEAR, parameters
 RNG = np.random.default_rng(5)
 
 
-def run_fixed(params, x_int, d_int, frame, steps):
-    """Data Q15 (16 bits) and delays Q8 (16 bits, signed), given as stored integers."""
+def run_fixed(params, x_int, d_int, frame, steps, delay_type=(16, 8)):
+    """Data Q15 (16 bits) and signed delays (word and fraction length, Q8 in 16 bits by default),
+    given as stored integers."""
+    word, fraction = delay_type
     with tempfile.TemporaryDirectory() as folder:
         blocks = [{"name": "x", "source": "signal", "value": (x_int / 2.0 ** 15).tolist(), "samples_per_frame": frame,
                    "frame": True, "fixed_point": {"word_length": 16, "fraction_length": 15, "signed": True}},
-                  {"name": "d", "source": "signal", "value": (d_int / 2.0 ** 8).tolist(),
-                   "fixed_point": {"word_length": 16, "fraction_length": 8, "signed": True}},
+                  {"name": "d", "source": "signal", "value": (d_int / 2.0 ** fraction).tolist(),
+                   "fixed_point": {"word_length": word, "fraction_length": fraction, "signed": True}},
                   {"name": "v", "deliverable": "blk_vardelay", "parameters": params},
                   {"name": "y", "sink": "npy"}]
         lines = [{"from": "x", "to": "v:1"}, {"from": "d", "to": "v:2"}, {"from": "v", "to": "y"}]
@@ -104,3 +106,15 @@ def test_fraction_near_one_wraps_to_zero():
     d = np.full(steps, 3 * 256 + 255)
     y = run_fixed(fixed_params(p1=M, p13=4, p33=4), x.reshape(-1, 1), d.reshape(-1, 1), frame, steps)
     np.testing.assert_array_equal(np.asarray(y).ravel(), np.concatenate([np.zeros(3, dtype=np.int64), x[:-3]]))
+
+
+def test_delay_type_narrower_than_the_maximum_delay():
+    # A 4-bit whole-number delay holds 7 but not the maximum delay 9: a delay of 7 delays by 7
+    # samples; it is not taken for the maximum.
+    frame, steps, M = 4, 4, 9
+    x = np.arange(1, frame * steps + 1, dtype=np.int64) * 64
+    d = np.array([7, 2, 7, 0])
+    y = run_fixed(fixed_params(p1=M), x.reshape(-1, 1), d.reshape(-1, 1), frame, steps, delay_type=(4, 0))
+    n = np.arange(frame * steps)
+    behind = n - d[n // frame]
+    np.testing.assert_array_equal(np.asarray(y).ravel(), np.where(behind >= 0, x[np.maximum(behind, 0)], 0))
