@@ -142,12 +142,24 @@ void VELCGVectorOp::output() {
   endFor();
 }
 
+// The model's override turns the block's fixed-point types into double or single.
+bool floatingOverride(TesStruct *S) {
+  using namespace DSPTesCommon;
+  const DSP_DT_OVERRIDE_FLAG flag = getDTOverrideFlag(S);
+  return (flag == DSP_DT_OVERRIDE_DOUBLE || flag == DSP_DT_OVERRIDE_SINGLE) &&
+         getDTOverrideAppliesToFlag(S) != DSP_DT_OVERRIDE_APPLIES_TO_FLOATING_POINT;
+}
+
 }  // namespace
 
 void mdlVELCG(TesStruct *S, void *hostData) {
   const Geometry g = inputGeometry(S);
+  // An integer A takes the run time's fixed-point path too: its products and sums are formed in
+  // the block's product and accumulator types, not in the output's. Under a double or single
+  // override those types are floating and the output's type stands for them.
   int accId = tqGetOutputPortDataType(S, 0), prodId = accId;
-  if (DSPTesCommon::isInputPortFixpt(S, 0)) {
+  const bool integerA = !DSPTesCommon::isInputFloat(S, 0) && !DSPTesCommon::isInputPortFixpt(S, 0);
+  if (DSPTesCommon::isInputPortFixpt(S, 0) || (integerA && !floatingOverride(S))) {
     int productId = 0, accumulatorId = 0;
     if (!productAndAccumulatorIds(S, &productId, &accumulatorId)) return;
     int pw = 0, pf = 0, aw = 0, af = 0;

@@ -22,9 +22,9 @@ using CG::Type;
 
 class VELCG2Norm : public DSPCGCtx {
  public:
-  VELCG2Norm(void *host, TesStruct *S, const Split &z, int accId, int prodId)
+  VELCG2Norm(void *host, TesStruct *S, const Split &z, int accId, int prodId, int sumId)
       : DSPCGCtx(host, mathblk::roundingCode(S, kRounding), mathblk::overflowCode(S, kOverflow)), S_(S), z_(z),
-        accId_(accId), prodId_(prodId) {}
+        accId_(accId), prodId_(prodId), sumId_(sumId) {}
   void config() override { hasOutputFcn(true); }
   void output() override;
 
@@ -32,10 +32,11 @@ class VELCG2Norm : public DSPCGCtx {
   virtual void finishDenominator(Node *acc) = 0;
   virtual Node *elementExpression(Node *acc, Node *index) = 0;
   // |input[index]|^2: the floating norm, or in fixed point the products in the product type
-  // (complex: their sum in the accumulator type), as the simulation's value objects form it.
+  // (complex: their sum in the input's accumulator type), as the simulation's value objects form
+  // them.
   Node *squaredMagnitude(Node *index) {
     if (!fixed_) return norm(getIndexedVar(input_, v(index)));
-    const Type prodT = getType(prodId_), accT = getType(accId_);
+    const Type prodT = getType(prodId_), accT = getType(sumId_);
     const mathblk::IntegerProductModes modes(cgBuilder(), !DSPTesCommon::isInputPortFixpt(S_, 0));
     if (tqGetInputPortComplexSignal(S_, 0) != 1)
       return multiply(getIndexedVar(input_, v(index)), getIndexedVar(input_, v(index)), prodT);
@@ -76,7 +77,7 @@ class VELCG2Norm : public DSPCGCtx {
 
   TesStruct *S_;
   Split z_;
-  int accId_, prodId_;
+  int accId_, prodId_, sumId_;
   Node *input_ = nullptr, *output_ = nullptr, *bias_ = nullptr;
 };
 
@@ -122,7 +123,8 @@ void VELCG2Norm::output() {
 
 class FixptSq2Norm : public VELCG2Norm {
  public:
-  FixptSq2Norm(void *host, TesStruct *S, const Split &z, int accId, int prodId) : VELCG2Norm(host, S, z, accId, prodId) {
+  FixptSq2Norm(void *host, TesStruct *S, const Split &z, int accId, int prodId, int sumId)
+      : VELCG2Norm(host, S, z, accId, prodId, sumId) {
     fixed_ = true;
   }
 
@@ -140,7 +142,7 @@ class FixptSq2Norm : public VELCG2Norm {
 class FltNorm : public VELCG2Norm {
  public:
   FltNorm(void *host, TesStruct *S, const Split &z, int accId, int prodId, bool twoNorm)
-      : VELCG2Norm(host, S, z, accId, prodId), twoNorm_(twoNorm) {}
+      : VELCG2Norm(host, S, z, accId, prodId, accId), twoNorm_(twoNorm) {}
 
  private:
   // acc = 1 / (sqrt(acc) + bias) or 1 / (acc + bias), in the output's real type.
@@ -163,20 +165,22 @@ void mdlVELCG(TesStruct *S, void *hostData) {
   Split z;
   if (!resolveSplit(S, &z)) return;
   const bool fixed = !DSPTesCommon::isInputFloat(S, 0) && !DSPTesCommon::isInputPortScaledDouble(S, 0);
-  int accId = tqGetInputPortDataType(S, 0), prodId = accId;
+  int accId = tqGetInputPortDataType(S, 0), prodId = accId, sumId = accId;
   if (!DSPTesCommon::isInputFloat(S, 0)) {
     int aw = 0, af = 0, pw = 0, pf = 0;
     if (!accumulatorLengths(S, &aw, &af) || !productLengths(S, &pw, &pf)) return;
     const int isSigned = DSPTesCommon::isInputPortSigned(S, 0);
     accId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, aw, af, kOverride);
-    // The squared magnitudes are formed in the product type of the input's own attributes: an
-    // integer input is exempt from the model's override, so under scaled doubles its products
-    // still wrap in the fixed-point product type, as the run time's input values form them.
-    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, pw, pf,
-                                                            mathblk::portOverride(tqGetInputPortDataType(S, 0)));
+    // The squared magnitudes are formed in the product and accumulator types of the input's own
+    // attributes: an integer input is exempt from the model's override, so under scaled doubles
+    // its products and their complex sum still wrap in the fixed-point types, as the run time's
+    // input values form them.
+    const int inputOverride = mathblk::portOverride(tqGetInputPortDataType(S, 0));
+    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, pw, pf, inputOverride);
+    sumId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, aw, af, inputOverride);
   }
   if (fixed) {
-    FixptSq2Norm generator(hostData, S, z, accId, prodId);
+    FixptSq2Norm generator(hostData, S, z, accId, prodId, sumId);
     generator.constructCode();
   } else {
     FltNorm generator(hostData, S, z, accId, prodId, mathblk::paramInt(S, kNorm) == 1);
