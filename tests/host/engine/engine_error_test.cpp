@@ -141,10 +141,10 @@ TEST_F(EngineTest, BadModelsGetAClearError) {
       {R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": {"real": [1, 2], "imag": [1, 0]}},
           {"name": "g", "deliverable": "tst_eng_gain", "parameters": [1]}], "lines": [{"from": "c", "to": "g"}]})",
        "dsphost:engine:portMismatch"},
-      // A port rate a block computes from its parameters: negative or minus infinity is refused.
       {R"({"steps": 1, "blocks": [{"name": "x", "source": "file", "file": "x.npy", "period": 1},
-          {"name": "d", "deliverable": "tst_eng_downsample", "parameters": [["-inf"]]}], "lines": [{"from": "x", "to": "d"}]})",
-       "dsphost:engine:badSampleTimes"},
+          {"name": "d", "deliverable": "tst_eng_downsample", "parameters": [["inf"]]}], "lines": [{"from": "x", "to": "d"}]})",
+       "tst:eng_downsample:ratioNotFinite"},
+      // A port rate a block computes from its parameters: a negative one is refused.
       {R"({"steps": 1, "blocks": [{"name": "x", "source": "file", "file": "x.npy", "period": 1},
           {"name": "d", "deliverable": "tst_eng_downsample", "parameters": [-2]}], "lines": [{"from": "x", "to": "d"}]})",
        "dsphost:engine:badSampleTimes"},

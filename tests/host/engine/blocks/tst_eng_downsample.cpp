@@ -155,9 +155,18 @@ void codeGen(TesStruct *S, void *handle) {
 
 }  // namespace
 
+// The ratio scales a port's period: an infinite one would give a constant-rate output, which the
+// block has no code for; the engine refuses negative rates itself.
+void checkParameters(TesStruct *S) {
+  const qyArray *r = tqGetYFcnParam(S, 0);
+  if (!r || !qyIsDouble(r) || qyIsComplex(r) || qyGetNumberOfElements(r) != 1 || !std::isfinite(ratio(S)))
+    testblock::error(S, "tst:eng_downsample:ratioNotFinite", "Ratio");
+}
+
 void installTestBlockMethods(TesMethodTable &m, TesMethodExtension &x) {
   testblock::installInheritingPortMethods(m);
   m.mdlInitializeSizes = sizes;
+  m.mdlCheckParameters = checkParameters;
   m.mdlSetInputPortSampleTime = inRate;
   m.mdlSetOutputPortSampleTime = outRate;
   m.mdlInitializeSampleTimes = sampleTimes;
