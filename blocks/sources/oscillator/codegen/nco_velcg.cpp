@@ -6,6 +6,7 @@
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
 #include <cg/errors.h>
+#include <cg/intrinsics.h>
 
 #include <cmath>
 #include <memory>
@@ -91,7 +92,14 @@ void VELCGNCO::generateInitializeFcn() {
 
 void VELCGNCO::emitFloatWrap(const NumRef &x) {
   NumRef h = localNumVar(accT_, "acc1Tmp", std::ldexp(1.0, o_.W - 1), F, __LINE__);
-  // Two steps of H, as the simulation takes them (the same as one of 2H while exact).
+  // Beyond 64 H one exact remainder by 2H first, as the simulation takes it (a step of H could
+  // leave a huge value unchanged); then two steps of H (the same as one of 2H while exact).
+  const double bound = std::ldexp(1.0, o_.W + 5);
+  beginIf(logicalOr(x >= accConst(bound), x < accConst(-bound)), F, __LINE__);
+  append(x = callNumVal(CG::IntrinsicFcn::lookup(context(), CG::Intrinsic::Rem, accT_),
+                        {x, accConst(std::ldexp(1.0, o_.W))}),
+         F, __LINE__);
+  endIf(F, __LINE__);
   beginWhile(x >= h, F, __LINE__);
   append(x = x - h, F, __LINE__);
   append(x = x - h, F, __LINE__);

@@ -199,8 +199,11 @@ void runFixed(const Layout &g, S *accum, const typename FixedAccumulator<S>::Wid
 
 // Floating accumulators (the data-type override): wrap-around by explicit comparisons against
 // H = 2^(W-1); exact while 2^W fits the mantissa.
+// Beyond 64 H a step of H may be inexact or, once the value's ulp exceeds H, leave it unchanged
+// (the loops would not end): one exact remainder by 2H comes first there, as in generated code.
 template <class T>
 inline T wrapFloat(T t, T H) {
+  if (t >= 64 * H || t < -64 * H) t = std::fmod(t, H + H);
   while (t >= H) {
     t -= H;
     t -= H;
