@@ -34,6 +34,11 @@ struct Span {
 class WaveletCG : public DSPCG::CoreCtx {
  public:
   WaveletCG(void *handle, const TreeLayout &t) : CoreCtx(handle, 3, 0), t_(t) {}
+  // Both transforms write an output and an initialize function.
+  void config() override {
+    hasOutputFcn(true);
+    hasInitializeFcn(true);
+  }
 
  protected:
   NumRef flat(const NumRef &r) { return toStaticSingletonMatrix(r, 1); }
@@ -117,10 +122,6 @@ class WaveletCG : public DSPCG::CoreCtx {
 class SynthesisCG : public WaveletCG {
  public:
   using WaveletCG::WaveletCG;
-  void config() override {
-    hasOutputFcn(true);
-    hasInitializeFcn(true);
-  }
 
   void generateInitializeFcn() override {
     i_.rebind(localIdxVar(sint32T(), "i", kFile, __LINE__));
@@ -253,10 +254,6 @@ class SynthesisCG : public WaveletCG {
 class AnalysisCG : public WaveletCG {
  public:
   using WaveletCG::WaveletCG;
-  void config() override {
-    hasOutputFcn(true);
-    hasInitializeFcn(true);
-  }
 
   void generateInitializeFcn() override {
     i_.rebind(localIdxVar(sint32T(), "i", kFile, __LINE__));

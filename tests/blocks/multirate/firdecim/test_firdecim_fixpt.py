@@ -23,13 +23,16 @@ FLOOR, NEAREST = 3, 4          # rounding popups
 WRAP, SATURATE = 1, 2          # overflow popups
 
 
-def run_fixpt(params, x, frame, settings=None, out_folder=None):
+def run_block(params, x, frame, model_settings=None, fixed_input=True):
+    """The block's output for input x in frames of `frame` rows; the input is fixed point with
+    IN_FRAC fraction bits unless fixed_input is false."""
+    source = {"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame}
+    if fixed_input:
+        source["fixed_point"] = {"word_length": 16, "fraction_length": IN_FRAC}
     with tempfile.TemporaryDirectory() as folder:
         np.save(os.path.join(folder, "x.npy"), x)
-        model = {"steps": x.shape[0] // frame,
-                 "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame,
-                             "fixed_point": {"word_length": 16, "fraction_length": IN_FRAC}},
-                            {"name": "f", "deliverable": "blk_firdecim", "parameters": params},
+        model = {"steps": x.shape[0] // frame, "settings": model_settings or {},
+                 "blocks": [source, {"name": "f", "deliverable": "blk_firdecim", "parameters": params},
                             {"name": "y", "sink": "npy"}],
                  "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
         path = os.path.join(folder, "model.json")
@@ -64,7 +67,7 @@ def data(seed, D, N, rows=24, channels=2):
 def run_both(h, x, D, structure, processing, **kw):
     frame = 2 * D if processing == FRAME else 1
     rate = SINGLE_RATE if processing == FRAME else MULTIRATE
-    return run_fixpt(parameters(h=h, D=D, rate=rate, processing=processing, structure=structure, **kw), x, frame)
+    return run_block(parameters(h=h, D=D, rate=rate, processing=processing, structure=structure, **kw), x, frame)
 
 
 def saturate(v, wl):
@@ -170,18 +173,7 @@ def test_range_logging_keeps_floating_bits(dtype, taps):
     x = rng.uniform(-1, 1, (40, 2))
     if np.dtype(dtype).kind == "c":
         x = x + 1j * rng.uniform(-1, 1, x.shape)
-    outputs = []
-    with tempfile.TemporaryDirectory() as folder:
-        np.save(os.path.join(folder, "x.npy"), x.astype(dtype))
-        for settings in ({}, {"min_max_overflow_logging": 1}):
-            model = {"steps": 5, "settings": settings,
-                     "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": 8},
-                                {"name": "f", "deliverable": "blk_firdecim", "parameters": params},
-                                {"name": "y", "sink": "npy"}],
-                     "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
-            path = os.path.join(folder, "model.json")
-            with open(path, "w") as f:
-                json.dump(model, f)
-            outputs.append(np.asarray(orvane.run_model(path)["y"]))
+    outputs = [np.asarray(run_block(params, x.astype(dtype), 8, logging, fixed_input=False))
+               for logging in ({}, {"min_max_overflow_logging": 1})]
     off, on = outputs
     assert off.dtype == on.dtype and off.tobytes() == on.tobytes()

@@ -18,13 +18,16 @@ IN_FRAC, COEF_FRAC, PROD_FRAC = 14, 15, 29
 FLOOR, NEAREST = 3, 4
 
 
-def run_fixpt(params, x, frame):
+def run_block(params, x, frame, model_settings=None, fixed_input=True):
+    """The block's output for input x in frames of `frame` rows; the input is fixed point with
+    IN_FRAC fraction bits unless fixed_input is false."""
+    source = {"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame}
+    if fixed_input:
+        source["fixed_point"] = {"word_length": 16, "fraction_length": IN_FRAC}
     with tempfile.TemporaryDirectory() as folder:
         np.save(os.path.join(folder, "x.npy"), x)
-        model = {"steps": x.shape[0] // frame,
-                 "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame,
-                             "fixed_point": {"word_length": 16, "fraction_length": IN_FRAC}},
-                            {"name": "f", "deliverable": "blk_firratechange", "parameters": params},
+        model = {"steps": x.shape[0] // frame, "settings": model_settings or {},
+                 "blocks": [source, {"name": "f", "deliverable": "blk_firratechange", "parameters": params},
                             {"name": "y", "sink": "npy"}],
                  "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
         path = os.path.join(folder, "model.json")
@@ -51,7 +54,7 @@ def test_exact_where_nothing_rounds(L, M):
     rng = np.random.default_rng([L, M])
     h_int = rng.integers(-2**15, 2**15, 5 * L)
     x_int = rng.integers(-2**15, 2**15, (M * 12, 2))
-    y = run_fixpt(parameters(h_int / 2.0**COEF_FRAC, L, M, **settings(40, PROD_FRAC)), x_int / 2.0**IN_FRAC, M * 4)
+    y = run_block(parameters(h_int / 2.0**COEF_FRAC, L, M, **settings(40, PROD_FRAC)), x_int / 2.0**IN_FRAC, M * 4)
     np.testing.assert_array_equal(y, integer_conversion(h_int, x_int, L, M))
 
 
@@ -61,7 +64,7 @@ def test_output_rounds_once_and_saturates(rounding):
     rng = np.random.default_rng(5)
     h_int = rng.integers(-2**15, 2**15, 4 * L)
     x_int = rng.integers(-2**15, 2**15, (24, 2))
-    y = run_fixpt(parameters(h_int / 2.0**COEF_FRAC, L, M, **settings(16, out_fl, rounding)), x_int / 2.0**IN_FRAC, 4)
+    y = run_block(parameters(h_int / 2.0**COEF_FRAC, L, M, **settings(16, out_fl, rounding)), x_int / 2.0**IN_FRAC, 4)
     acc = integer_conversion(h_int, x_int, L, M)
     shift = PROD_FRAC - out_fl
     q = acc >> shift if rounding == FLOOR else (acc + (1 << (shift - 1))) >> shift
@@ -79,18 +82,7 @@ def test_range_logging_keeps_floating_bits(dtype, frame):
     x = rng.uniform(-1, 1, (2 * frame, 2))
     if np.dtype(dtype).kind == "c":
         x = x + 1j * rng.uniform(-1, 1, x.shape)
-    outputs = []
-    with tempfile.TemporaryDirectory() as folder:
-        np.save(os.path.join(folder, "x.npy"), x.astype(dtype))
-        for logging in ({}, {"min_max_overflow_logging": 1}):
-            model = {"steps": 2, "settings": logging,
-                     "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame},
-                                {"name": "f", "deliverable": "blk_firratechange", "parameters": params},
-                                {"name": "y", "sink": "npy"}],
-                     "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
-            path = os.path.join(folder, "model.json")
-            with open(path, "w") as f:
-                json.dump(model, f)
-            outputs.append(np.asarray(orvane.run_model(path)["y"]))
+    outputs = [np.asarray(run_block(params, x.astype(dtype), frame, logging, fixed_input=False))
+               for logging in ({}, {"min_max_overflow_logging": 1})]
     off, on = outputs
     assert off.dtype == on.dtype and off.tobytes() == on.tobytes()
