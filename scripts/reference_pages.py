@@ -69,20 +69,31 @@ def load_catalog():
     return texts
 
 
-def system_twin(message_id):
-    """The system-object catalog's key for a block id ("dsp:block:k" -> "dsp:system:k")."""
+def twins(message_id):
+    """The other catalog's key of an id: a block id reads as its system-object twin in models
+    ("dsp:block:k" -> "dsp:system:k"), a system id as its block twin in system objects."""
+    out = []
     for a, b in ((":blockmessagefragment:", ":systemmessagefragment:"), (":block:", ":system:")):
         if a in message_id:
-            return message_id.replace(a, b, 1)
-    return None
+            out.append(message_id.replace(a, b, 1))
+        if b in message_id:
+            out.append(message_id.replace(b, a, 1))
+    return out
+
+
+# Ids the host gives an error whose block reported a bare text: the text is the block's own.
+BARE_TEXT_IDS = {"dsphost:engine:blockText", "dsphost:sysobj:blockText"}
 
 
 def catalog_text(message_id, catalog):
-    """The catalog text of an id, its placeholders shown as "…"; None when no catalog has it.
-    A block id without a text of its own reads as its system-object twin, as the host does."""
+    """The catalog text of an id (its own or its twin's), placeholders shown as "…"; None when
+    no catalog has it."""
+    if message_id in BARE_TEXT_IDS:
+        return "(the block's own words, which no catalog holds)"
     text = catalog.get(message_id)
-    if text is None and system_twin(message_id):
-        text = catalog.get(system_twin(message_id))
+    for twin in twins(message_id):
+        if text is None:
+            text = catalog.get(twin)
     if text is None:
         return None
     return re.sub(r"\{\d+\}", "…", text)
@@ -346,17 +357,74 @@ def expected_files():
     return files
 
 
-# Message ids found in a deliverable's code, for writers listing its messages.
+# Message ids found in a deliverable's code, for writers listing its messages and for the test
+# that every id its own sources name is listed.
 
 def _build_dir():
     return os.environ.get("TESSARYN_BUILD_DIR", os.path.join(ROOT, "build"))
 
 
-def candidate_ids(name, catalog=None, build=None):
-    """Catalog ids whose full id or whose last part (the key the code passes, its catalog prefix
-    added at run time) appears as a string in the deliverable's built library. Ids raised by the
-    shared libraries it links (parameter checkers, the host) are not in its library: the list is
-    a starting point, not a proof. Returns (ids, path of the library read)."""
+def _ids_by_key(catalog, name):
+    """Key (last part of an id) -> the catalog ids a deliverable of this name could raise with it:
+    a block build takes no ":system:" id, a system object or function no ":block:" one; fragments
+    (parts of messages) and internal errors are left out."""
+    system = name.startswith("sob_") or name.startswith("fn_")
+    keys = {}
+    for message_id in catalog:
+        parts = message_id.split(":")
+        if len(parts) < 3 or "messagefragment" in parts[1] or message_id.startswith("dsphost:internal:"):
+            continue
+        if parts[1] == ("block" if system else "system"):
+            continue
+        keys.setdefault(parts[-1], []).append(message_id)
+    return keys
+
+
+_LITERAL = re.compile(r'"([A-Za-z][A-Za-z0-9_]*(?::[A-Za-z0-9_]+)*)"')
+_compile_commands = {}
+
+
+def target_sources(name, build=None):
+    """The source files compiled into the deliverable's own target (from the build's
+    compile_commands.json); None when the build has none."""
+    build = build or _build_dir()
+    path = os.path.join(build, "compile_commands.json")
+    if path not in _compile_commands:
+        if not os.path.exists(path):
+            return None
+        with open(path, encoding="utf-8") as fh:
+            _compile_commands[path] = json.load(fh)
+    marker = "/CMakeFiles/%s.dir/" % name
+    return sorted({e["file"] for e in _compile_commands[path]
+                   if marker in e.get("output", "") or marker in e.get("command", "")})
+
+
+def source_ids(name, catalog=None, build=None):
+    """{key: [ids]} of every catalog key (or whole id) written as a string literal in the sources
+    of the deliverable's own target. These are what its code names; the shared libraries it
+    links (parameter checkers, port helpers) raise more, and a source shared with another build
+    may name ids this one never reaches. None when the build has no compile commands."""
+    catalog = catalog if catalog is not None else load_catalog()
+    sources = target_sources(name, build)
+    if sources is None:
+        return None
+    keys = _ids_by_key(catalog, name)
+    found = {}
+    for f in sources:
+        with open(f, encoding="utf-8", errors="replace") as fh:
+            literals = set(_LITERAL.findall(fh.read()))
+        for lit in literals:
+            key = lit.split(":")[-1]
+            ids = [i for i in keys.get(key, []) if ":" not in lit or i == lit]
+            if ids:
+                found.setdefault(key, set()).update(ids)
+    return {k: sorted(v) for k, v in found.items()}
+
+
+def library_ids(name, catalog=None, build=None):
+    """Catalog ids whose key or whole id is a string in the deliverable's built library (its own
+    code and the static helpers linked into it): a wider list than source_ids, with ids of
+    helpers it never calls. Returns (ids, path of the library read)."""
     catalog = catalog if catalog is not None else load_catalog()
     build = build or _build_dir()
     lib = os.path.join(build, "deliverables", name + ".so")
@@ -364,35 +432,56 @@ def candidate_ids(name, catalog=None, build=None):
         raise FileNotFoundError("%s is not built (%s)" % (name, lib))
     strings = set(subprocess.run(["strings", "-n", "4", lib], capture_output=True, text=True,
                                  check=True).stdout.split("\n"))
-    system = name.startswith("sob_") or name.startswith("fn_")
     found = set()
-    for message_id in catalog:
-        parts = message_id.split(":")
-        if len(parts) < 3 or "messagefragment" in parts[1] or message_id.startswith("dsphost:internal:"):
-            continue
-        if parts[1] == ("block" if system else "system"):
-            continue
-        if message_id in strings or parts[-1] in strings:
-            found.add(message_id)
+    for key, ids in _ids_by_key(catalog, name).items():
+        found.update(i for i in ids if i in strings or key in strings)
     return sorted(found), lib
+
+
+def unlisted_source_ids(name, t, catalog=None, build=None):
+    """Keys its sources name that the table neither lists (under any of their ids) nor gives in
+    "messages_not_raised" (id or key -> why the code never raises it); None without a build."""
+    found = source_ids(name, catalog, build)
+    if found is None:
+        return None
+    listed = {m["id"].split(":")[-1] for m in t.get("messages") or [] if isinstance(m, dict) and "id" in m}
+    excused = {k.split(":")[-1] for k in t.get("messages_not_raised") or {}}
+    return {k: v for k, v in sorted(found.items()) if k not in listed and k not in excused}
 
 
 def print_ids(name):
     catalog = load_catalog()
-    ids, lib = candidate_ids(name, catalog)
     tables = load_tables()
+    t = tables.get(name, {})
     listed = set()
-    if name in tables and is_v2(tables[name]):
-        listed = {m["id"] for m in tables[name].get("messages") or []}
-    elif name in tables:
-        listed = set(tables[name].get("messages") or [])
-    print("# ids whose key appears in %s (keys common to several catalogs give several ids;" % lib)
-    print("# ids of linked shared checkers are not seen). * = not in the table yet")
-    for i in ids:
-        print("%s %s: %s" % ("*" if i not in listed else " ", i, catalog_text(i, catalog)))
-    unknown = sorted(listed - set(catalog) - {i for i in listed if system_twin(i) in catalog})
-    for i in unknown:
-        print("! %s is in the table but in no catalog" % i)
+    for m in t.get("messages") or []:
+        listed.add(m["id"] if isinstance(m, dict) else m)
+    excused = set(t.get("messages_not_raised") or {})
+    found = source_ids(name, catalog)
+    if found is None:
+        print("no compile_commands.json in %s: configure a build first" % _build_dir())
+    else:
+        print("# Named in the sources of %s's own target (the test requires each key listed in" % name)
+        print("# \"messages\" under one of its ids, or given in \"messages_not_raised\" with the reason):")
+        for key, ids in sorted(found.items()):
+            mark = " " if any(i.split(":")[-1] == key for i in listed | excused) else "*"
+            for i in ids:
+                print("%s %s: %s" % (mark, i, catalog_text(i, catalog)))
+    try:
+        ids, lib = library_ids(name, catalog)
+    except FileNotFoundError as e:
+        print("#", e)
+        ids = []
+    else:
+        in_sources = {i for v in (found or {}).values() for i in v}
+        print("# Also a string in %s (linked helpers; may be unreachable):" % os.path.relpath(lib))
+        for i in ids:
+            if i not in in_sources:
+                print("%s %s: %s" % (" " if i in listed else "?", i, catalog_text(i, catalog)))
+    print("# Ids the shared parameter checkers raise (dsphost:param:*) are in neither list.")
+    for i in sorted(listed):
+        if catalog_text(i, catalog) is None:
+            print("! %s is in the table but in no catalog" % i)
     return 0
 
 

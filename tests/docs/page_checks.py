@@ -12,6 +12,8 @@ check_table(name, tables, build) runs, in one temporary folder:
                run with fixed_point_check's parameters and its output must be fixed point.
   port_types   every listed type of every input fed and accepted ("type_check_with" applied);
                complex values too where the complexity admits them (see complex_types()).
+  message_ids  every message key written in the sources of the deliverable's own target is
+               listed under "messages" or excused in "messages_not_raised" ({id: why}).
 and returns {check: [problem, ...]}; lint(name, tables, catalog) returns the text problems.
 
 Blocks are probed through the example model: the block whose "deliverable" is the page's name
@@ -41,6 +43,7 @@ INT_TYPES = {"int8": (-128, 127), "uint8": (0, 255), "int16": (-32768, 32767), "
              "int32": (-2 ** 31, 2 ** 31 - 1), "uint32": (0, 2 ** 32 - 1)}
 FIXED_DEFAULT = {"port": 1, "signed": True, "word_length": 16, "fraction_length": 12}
 EXAMPLE_TIMEOUT = 120
+PROBE_TIMEOUT = 300
 
 
 class Env:
@@ -132,15 +135,24 @@ def feeding_source(model, block_name, port):
 
 
 def add_check_source(model, block_name, port_no, port):
-    """The port's "check_source" added to model, feeding input port_no of block_name (for an input
-    the example does not feed); None without one."""
+    """The port's "check_source" added to model, feeding input port_no of block_name in place of
+    whatever the example connects there; None without one."""
     if not isinstance(port.get("check_source"), dict):
         return None
     src = dict(port["check_source"], name="check_source_%d" % port_no)
     src.setdefault("source", "constant")
+    to = "%s:%d" % (block_name, port_no)
+    model["lines"] = [line for line in model.get("lines", []) if line.get("to") != to]
     model["blocks"].insert(0, src)
-    model["lines"].append({"from": src["name"], "to": "%s:%d" % (block_name, port_no)})
+    model["lines"].append({"from": src["name"], "to": to})
     return src
+
+
+def source_for(model, block_name, port_no, inputs):
+    """The source the checks cast for input port_no: the port's check_source, else the source
+    the example connects there; None when neither exists."""
+    port = inputs[port_no - 1] if 1 <= port_no <= len(inputs) else {}
+    return add_check_source(model, block_name, port_no, port) or feeding_source(model, block_name, port_no)
 
 
 def inline_file_sources(model, folder):
@@ -163,23 +175,24 @@ def inline_file_sources(model, folder):
 # ---------------------------------------------------------------- probes
 
 def bound_probes(params):
-    """(parameter number, value, accepted?) for every parameter with choices or a range."""
+    """(parameter number, value, expected: "accept" | "below" | "above") for every parameter with
+    choices or a range."""
     out = []
     for number, p in enumerate(params, start=1):
         if p.get("choices"):
             values = [c[0] for c in p["choices"]]
             numeric = [v for v in values if isinstance(v, (int, float)) and not isinstance(v, bool)]
             if len(numeric) != len(values):
-                out += [(number, v, True) for v in values]
+                out += [(number, v, "accept") for v in values]
                 continue
             lo, hi = min(numeric), max(numeric)
-            out += [(number, lo, True), (number, hi, True), (number, lo - 1, False), (number, hi + 1, False)]
-        elif p.get("range"):
+            out += [(number, lo, "accept"), (number, hi, "accept"), (number, lo - 1, "below"), (number, hi + 1, "above")]
+        elif isinstance(p.get("range"), dict):
             r = p["range"]
             if r.get("min") is not None:
-                out += [(number, r["min"], True), (number, r["min"] - 1, False)]
+                out += [(number, r["min"], "accept"), (number, r["min"] - 1, "below")]
             if r.get("max") is not None:
-                out += [(number, r["max"], True), (number, r["max"] + 1, False)]
+                out += [(number, r["max"], "accept"), (number, r["max"] + 1, "above")]
     return out
 
 
@@ -236,20 +249,20 @@ def block_probes(name, t, params, folder, probes, problems):
         return
     model = inline_file_sources(t["example"]["model"], folder)
     bname = block["name"]
-    for number, value, accepted in bound_probes(params):
+    for number, value, expected in bound_probes(params):
         p = params[number - 1]
         settings = dict(p.get("check_with") or {})
         settings[str(number)] = value
         probes.add("bounds", "parameter %d = %s" % (number, json.dumps(value)),
-                   {"model": with_parameters(model, bname, settings)}, "accept" if accepted else "refuse",
-                   p.get("refused"))
+                   {"model": with_parameters(model, bname, settings), "block": bname},
+                   "accept" if expected == "accept" else "refuse", refused_ids(p, expected == "below"))
     inputs = t.get("inputs") or []
     for port_no, port in enumerate(inputs, start=1):
         for type_name, cplx in type_cases(port):
             label = "input %d (%s) fed %s%s" % (port_no, port.get("name"), "complex " if cplx else "", type_name)
             settings = dict((port.get("type_check_with") or {}).get(type_name) or {})
             m = with_parameters(model, bname, settings)
-            src = feeding_source(m, bname, port_no) or add_check_source(m, bname, port_no, port)
+            src = source_for(m, bname, port_no, inputs)
             if src is None:
                 problems["port_types"].append("%s: the example feeds this input from no signal, constant or "
                                               ".npy file source, and the port has no \"check_source\"" % label)
@@ -259,22 +272,25 @@ def block_probes(name, t, params, folder, probes, problems):
             if not all(cast_source(x, type_name, cplx) for x in fed):
                 problems["port_types"].append("%s: no source can emit that" % label)
                 continue
-            probes.add("port_types", label, {"model": m}, "accept")
+            probes.add("port_types", label, {"model": m, "block": bname}, "accept")
     fp = dict(FIXED_DEFAULT, **(t.get("fixed_point_check") or {}))
     m = with_parameters(model, bname, fp.get("parameters") or {})
     if inputs:
-        src = feeding_source(m, bname, fp["port"]) or add_check_source(
-            m, bname, fp["port"], inputs[fp["port"] - 1] if fp["port"] <= len(inputs) else {})
+        src = source_for(m, bname, fp["port"], inputs)
+        port = inputs[fp["port"] - 1] if 1 <= fp["port"] <= len(inputs) else {}
         if src is None:
-            problems["fixed_point"].append("input %d is fed from no signal, constant or .npy file source" % fp["port"])
+            problems["fixed_point"].append("input %d is fed from no signal, constant or .npy file source, and the "
+                                           "port has no \"check_source\"" % fp["port"])
         else:
-            src["value"] = typed_value(src.get("value", 0), "double", False)
-            src["fixed_point"] = {k: fp[k] for k in ("signed", "word_length", "fraction_length")}
-            probes.add("fixed_point", "input %d fed fixed point" % fp["port"], {"model": m},
+            fed = [src] + [x for x in (feeding_source(m, bname, k) for k in port.get("same_type_as") or []) if x]
+            for x in fed:
+                x["value"] = typed_value(x.get("value", 0), "double", False)
+                x["fixed_point"] = {k: fp[k] for k in ("signed", "word_length", "fraction_length")}
+            probes.add("fixed_point", "input %d fed fixed point" % fp["port"], {"model": m, "block": bname},
                        "accept" if t["fixed_point"] else "refuse")
     elif t["fixed_point"]:
         probes.add("fixed_point", "output with parameters %s" % json.dumps(fp.get("parameters") or {}),
-                   {"model": m}, "fixed_output")
+                   {"model": m, "block": bname}, "fixed_output")
 
 
 def system_object_probes(name, t, params, probes, problems):
@@ -292,12 +308,12 @@ def system_object_probes(name, t, params, probes, problems):
             values[int(number) - 1] = value
         return dict({"system_object": name, "parameters": values, "inputs": check["inputs"]}, **extra)
 
-    for number, value, accepted in bound_probes(params):
+    for number, value, expected in bound_probes(params):
         p = params[number - 1]
         settings = dict(p.get("check_with") or {})
         settings[str(number)] = value
         probes.add("bounds", "parameter %d = %s" % (number, json.dumps(value)), spec(settings),
-                   "accept" if accepted else "refuse", p.get("refused"))
+                   "accept" if expected == "accept" else "refuse", refused_ids(p, expected == "below"))
     for port_no, port in enumerate(inputs, start=1):
         for type_name, cplx in type_cases(port):
             label = "input %d (%s) fed %s%s" % (port_no, port.get("name"), "complex " if cplx else "", type_name)
@@ -313,9 +329,11 @@ def system_object_probes(name, t, params, probes, problems):
             probes.add("port_types", label, spec(settings, **extra), "accept")
     fp = dict(FIXED_DEFAULT, **(t.get("fixed_point_check") or {}))
     if inputs:
+        port = inputs[fp["port"] - 1] if 1 <= fp["port"] <= len(inputs) else {}
+        fixed = {k: fp[k] for k in ("signed", "word_length", "fraction_length")}
         probes.add("fixed_point", "input %d fed fixed point" % fp["port"],
-                   spec(fp.get("parameters") or {}, fixed_point={str(fp["port"]): {
-                       k: fp[k] for k in ("signed", "word_length", "fraction_length")}}),
+                   spec(fp.get("parameters") or {}, fixed_point={
+                       str(k): fixed for k in [fp["port"]] + list(port.get("same_type_as") or [])}),
                    "accept" if t["fixed_point"] else "refuse")
     elif t["fixed_point"]:
         probes.add("fixed_point", "output with parameters %s" % json.dumps(fp.get("parameters") or {}),
@@ -337,16 +355,31 @@ def judge(expect, refused, result):
         return "accepted, but the table says it is refused"
     if not result.get("id"):
         return "refused without a message id: %s" % result.get("message", "")[:300]
-    if refused and result["id"] != refused:
-        return "refused with %s, the table says %s" % (result["id"], refused)
+    if refused and result["id"] not in refused:
+        return "refused with %s, the table says %s" % (result["id"], " or ".join(refused))
     return None
+
+
+def refused_ids(p, below):
+    """The ids a probe just beyond a bound may be refused with: "refused" is one id, a list of
+    ids, or {"below": id, "above": id}; an empty list means any id."""
+    r = p.get("refused")
+    if isinstance(r, dict):
+        r = r.get("below" if below else "above")
+    if r is None:
+        return []
+    return [r] if isinstance(r, str) else list(r)
 
 
 def run_probes(items, folder, env):
     if not items:
         return []
-    r = subprocess.run([sys.executable, os.path.join(HERE, "probe_runner.py")], cwd=folder, env=env.environ(),
-                       input=json.dumps([i[2] for i in items]), capture_output=True, text=True, timeout=600)
+    try:
+        r = subprocess.run([sys.executable, os.path.join(HERE, "probe_runner.py")], cwd=folder, env=env.environ(),
+                           input=json.dumps([i[2] for i in items]), capture_output=True, text=True,
+                           timeout=PROBE_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return [{"ok": False, "id": None, "message": "the probes ran longer than %d s" % PROBE_TIMEOUT}] * len(items)
     marker = r.stdout.rfind("@@RESULTS@@")
     if r.returncode != 0 or marker < 0:
         crash = "the probe process ended with status %d: %s" % (r.returncode, (r.stderr or r.stdout)[-1500:])
@@ -379,8 +412,11 @@ def run_example(name, t, folder, env):
 
 def run_codegen(t, folder, env):
     out = os.path.join(folder, "codegen-out")
-    r = subprocess.run([env.tessaryn, "codegen", t["example"]["file"], "--out", out, "--check"], cwd=folder,
-                       env=env.environ(), capture_output=True, text=True, timeout=600)
+    try:
+        r = subprocess.run([env.tessaryn, "codegen", t["example"]["file"], "--out", out, "--check"], cwd=folder,
+                           env=env.environ(), capture_output=True, text=True, timeout=PROBE_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return ["`tessaryn codegen --check` ran longer than %d s" % PROBE_TIMEOUT]
     text = (r.stdout + r.stderr)[-2000:]
     if t["generates_code"]:
         return [] if r.returncode == 0 else ["generates_code is true, but `tessaryn codegen --check` failed: " + text]
@@ -391,7 +427,16 @@ def run_codegen(t, folder, env):
     return []
 
 
-CHECKS = ("example", "bounds", "codegen", "fixed_point", "port_types")
+def message_id_problems(name, t, env):
+    """Keys the deliverable's own sources name that the table neither lists nor excuses."""
+    unlisted = pages.unlisted_source_ids(name, t, build=env.build)
+    if unlisted is None:
+        return ["the build has no compile_commands.json to find the ids in the sources"]
+    return ["its sources name %s, which \"messages\" does not list (or give it in \"messages_not_raised\" "
+            "with the reason it is never raised)" % " / ".join(ids) for ids in unlisted.values()]
+
+
+CHECKS = ("example", "bounds", "codegen", "fixed_point", "port_types", "message_ids")
 
 
 def check_table(name, tables, env):
@@ -401,6 +446,7 @@ def check_table(name, tables, env):
     folder = tempfile.mkdtemp(prefix="page_%s_" % name)
     try:
         problems["example"] += run_example(name, t, folder, env)
+        problems["message_ids"] += message_id_problems(name, t, env)
         params = pages.resolved_parameters(name, tables)
         probes = Probes()
         if t["kind"] == "block" and "model" in t["example"]:

@@ -2,7 +2,9 @@
 
 Started by page_checks.py in the folder of the deliverable's example, with the probes (a JSON
 list) on standard input. A probe is
-    {"model": <model object>}                        run with orvane.run_model from this folder, or
+    {"model": <model object>, "block": name}         run with orvane.run_model from this folder
+                                                     (a port that block no longer has is
+                                                     disconnected and the run repeated), or
     {"system_object": name, "parameters": [<model value>, ...], "inputs": [<model value>, ...],
      "cast": {"1": {"type": "int16", "complex": false}},          optional, per input port
      "fixed_point": {"1": {"signed": true, "word_length": 16, "fraction_length": 12}},
@@ -12,6 +14,7 @@ and its result {"ok": true} or {"ok": false, "id": <message id or null>, "messag
 model files and read with orvane.model_value, so a table states them one way everywhere.
 """
 import json
+import re
 import sys
 import warnings
 
@@ -84,16 +87,45 @@ def run_system_object(p):
     return {"fixed_output": isinstance(first, orvane.FixedPoint)}
 
 
+MISSING_PORT = re.compile(r"/([^/\s:]+) has no (input|output) port (\d+)")
+
+
+def without_port(model, block, direction, port):
+    """The model without the lines at a port the block no longer has (a parameter value changed
+    its ports), and without the sinks left unconnected."""
+    ref = "%s:%d" % (block, port)
+    key = "to" if direction == "input" else "from"
+    lines = [l for l in model["lines"] if l.get(key) != ref and not (key == "from" and port == 1 and l.get(key) == block)]
+    fed = {l["to"].split(":")[0] for l in lines}
+    blocks = [b for b in model["blocks"] if "sink" not in b or b["name"] in fed]
+    return dict(model, lines=lines, blocks=blocks)
+
+
+def run_model_probe(p, k):
+    """Runs a probe's model; a port the probed block no longer has (its parameters changed the
+    port set) is disconnected and the run repeated, as that is not a refusal of the value."""
+    model = p["model"]
+    for attempt in range(16):
+        path = "probe_%d.json" % k
+        with open(path, "w") as f:
+            json.dump(model, f)
+        try:
+            out = orvane.run_model(path)
+            return {"ok": True, "sinks": {n: str(np.asarray(v).dtype) for n, v in out.items()}}
+        except orvane.HostError as e:
+            m = MISSING_PORT.search(str(e))
+            if e.id != "dsphost:engine:noSuchPort" or not m or m.group(1) != p.get("block"):
+                raise
+            model = without_port(model, m.group(1), m.group(2), int(m.group(3)))
+    raise RuntimeError("the probed block's ports kept changing")
+
+
 def run_probe(p, k):
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         try:
             if "model" in p:
-                path = "probe_%d.json" % k
-                with open(path, "w") as f:
-                    json.dump(p["model"], f)
-                out = orvane.run_model(path)
-                return {"ok": True, "sinks": {n: str(np.asarray(v).dtype) for n, v in out.items()}}
+                return run_model_probe(p, k)
             return dict(ok=True, **run_system_object(p))
         except orvane.HostError as e:
             return {"ok": False, "id": e.id, "message": str(e)}

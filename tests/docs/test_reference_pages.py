@@ -168,6 +168,9 @@ FAULTS = [
     ("a type the block refuses", "blk_polyeval", lambda t: t["inputs"][0]["types"].append("int16"), "port_types"),
     ("complex values on a real-only input", "sob_zerocross",
      lambda t: t["inputs"][0].update(complexity="real or complex"), "port_types"),
+    ("a message its code names left out", "blk_polyeval",
+     lambda t: t.update(messages=[m for m in t["messages"] if m["id"] != "dspshared:block:inputNotVector"]),
+     "message_ids"),
     ("an example that fails", "sob_zerocross",
      lambda t: t["example"].update(python=t["example"]["python"] + "\nassert False\n"), "example"),
 ]
