@@ -153,6 +153,9 @@ def range_words(r):
     return "an integer"
 
 
+ENUMERATION = re.compile(r"^(popup|check ?box)?[:\s]*[-\d\s,.]*((or|to|and)[-\d\s,.]*)*$", re.I)
+
+
 def allowed_values(p):
     """The Allowed values cell: every choice with its meaning, the range in words where no text
     is given, and the writer's text."""
@@ -161,6 +164,8 @@ def allowed_values(p):
         parts.append("; ".join("%s %s" % (json.dumps(v) if not isinstance(v, str) else v, m)
                                for v, m in p["choices"]))
     values = (p.get("values") or "").strip()
+    if p.get("choices") and ENUMERATION.match(values):
+        values = ""  # "1, 2 or 3", "check box: 0 or 1": the choices say it already
     if values:
         parts.append(values)
     elif p.get("range"):

@@ -371,20 +371,34 @@ def refused_ids(p, below):
     return [r] if isinstance(r, str) else list(r)
 
 
-def run_probes(items, folder, env):
-    if not items:
-        return []
+def _run_probe_process(probes, folder, env):
+    """Results of the probes run in one child process; None when it crashed or hung (with the
+    reason as the second value)."""
     try:
         r = subprocess.run([sys.executable, os.path.join(HERE, "probe_runner.py")], cwd=folder, env=env.environ(),
-                           input=json.dumps([i[2] for i in items]), capture_output=True, text=True,
-                           timeout=PROBE_TIMEOUT)
+                           input=json.dumps(probes), capture_output=True, text=True, timeout=PROBE_TIMEOUT)
     except subprocess.TimeoutExpired:
-        return [{"ok": False, "id": None, "message": "the probes ran longer than %d s" % PROBE_TIMEOUT}] * len(items)
+        return None, "the probes ran longer than %d s" % PROBE_TIMEOUT
     marker = r.stdout.rfind("@@RESULTS@@")
     if r.returncode != 0 or marker < 0:
-        crash = "the probe process ended with status %d: %s" % (r.returncode, (r.stderr or r.stdout)[-1500:])
-        return [{"ok": False, "id": None, "message": crash, "crash": True}] * len(items)
-    return json.loads(r.stdout[marker + len("@@RESULTS@@"):])
+        return None, "the probe process ended with status %d: %s" % (r.returncode, (r.stderr or r.stdout)[-1500:])
+    return json.loads(r.stdout[marker + len("@@RESULTS@@"):]), None
+
+
+def run_probes(items, folder, env):
+    """One result per probe. The probes of a deliverable share one child process; when it crashes,
+    each probe runs alone so that the crash is laid at the probe that caused it."""
+    if not items:
+        return []
+    probes = [i[2] for i in items]
+    results, failure = _run_probe_process(probes, folder, env)
+    if results is not None:
+        return results
+    out = []
+    for p in probes:
+        one, why = _run_probe_process([p], folder, env)
+        out.append(one[0] if one else {"ok": False, "id": None, "message": why, "crash": True})
+    return out
 
 
 # ---------------------------------------------------------------- the example and codegen

@@ -41,9 +41,12 @@ def run_all(names, tables):
 
 
 @pytest.fixture(scope="session")
-def results():
-    """Every version-2 table's check results, run once for all the tests that read them."""
-    return run_all(V2, TABLES)
+def results(request):
+    """The check results of every table whose checks this session runs (all, or those -k
+    selects), run at once for all the tests that read them."""
+    names = sorted({item.callspec.params["name"] for item in request.session.items
+                    if getattr(item, "originalname", "") == "test_table_holds_for_the_deliverable"})
+    return run_all(names, TABLES)
 
 
 def read_page(name):
