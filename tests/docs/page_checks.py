@@ -3,6 +3,8 @@
 check_table(name, tables, build) runs, in one temporary folder:
   example      the example: a block's model written to example.file and example.python run there
                (PYTHONPATH = the build's python folder); a snippet of another kind run as it is.
+  start_values the example (blocks: its model with every parameter at its start value) or the
+               table's check inputs (system objects) accepted: what the other probes start from.
   bounds       every parameter with "choices" or "range": its smallest and largest value accepted,
                one below and one above refused (with "refused" when given), "check_with" applied.
   codegen      blocks: `tessaryn codegen <example.file> --out D --check` succeeds when
@@ -249,6 +251,9 @@ def block_probes(name, t, params, folder, probes, problems):
         return
     model = inline_file_sources(t["example"]["model"], folder)
     bname = block["name"]
+    probes.add("start_values", "the example with every parameter at its start value",
+               {"model": with_parameters(model, bname, {str(k): p.get("start") for k, p in enumerate(params, 1)}),
+                "block": bname}, "accept")
     for number, value, expected in bound_probes(params):
         p = params[number - 1]
         settings = dict(p.get("check_with") or {})
@@ -301,6 +306,9 @@ def system_object_probes(name, t, params, probes, problems):
                                    "port]} (%d ports)" % len(inputs))
         return
     base = list(check.get("parameters") or [p.get("start") for p in params])
+    if len(base) != len(params):
+        problems["start_values"].append("check.parameters has %d values for %d parameters" % (len(base), len(params)))
+        return
 
     def spec(settings, **extra):
         values = list(base)
@@ -308,6 +316,8 @@ def system_object_probes(name, t, params, probes, problems):
             values[int(number) - 1] = value
         return dict({"system_object": name, "parameters": values, "inputs": check["inputs"]}, **extra)
 
+    probes.add("start_values", "the check inputs with the %s" % ("check parameters" if check.get("parameters")
+                                                                  else "start values"), spec({}), "accept")
     for number, value, expected in bound_probes(params):
         p = params[number - 1]
         settings = dict(p.get("check_with") or {})
@@ -450,7 +460,7 @@ def message_id_problems(name, t, env):
             "with the reason it is never raised)" % " / ".join(ids) for ids in unlisted.values()]
 
 
-CHECKS = ("example", "bounds", "codegen", "fixed_point", "port_types", "message_ids")
+CHECKS = ("example", "start_values", "bounds", "codegen", "fixed_point", "port_types", "message_ids")
 
 
 def check_table(name, tables, env):
@@ -561,6 +571,9 @@ def lint(name, tables, catalog):
     if kind not in pages.KIND_ORDER:
         out.append("kind %r is not block, system object or function" % kind)
     out += summary_problems(t.get("summary"))
+    for other in list(t.get("builds") or []) + ([t["parameters_from"]] if "parameters_from" in t else []):
+        if other not in tables:
+            out.append("%s has no table" % other)
     params = pages.resolved_parameters(name, tables) if kind != "function" else []
     for i, p in enumerate(params, start=1):
         if not str(p.get("name") or "").strip() or str(p.get("name")).strip() in ("None", "null"):
