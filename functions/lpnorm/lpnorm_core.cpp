@@ -32,7 +32,7 @@ double pNormError(Problem &pb, const double *x, int p) {
   const double pd = p;
   double s = 0.0;
   // The p-th powers of the errors relative to the largest one stay within [0, 1] for any p.
-  for (int64_t i = 0; i < pb.points; ++i) s += std::pow(pb.error[i] / a, pd);
+  for (int64_t i = 0; i < pb.points; ++i) s += std::pow((1.0 / a) * pb.error[i], pd);
   return std::pow(s, 1.0 / pd) * a;
 }
 

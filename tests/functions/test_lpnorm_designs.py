@@ -194,3 +194,24 @@ def test_iir_starting_designs():
     assert (raised.value.id, raised.value.message) == ("dsp:geval:ZebErr", "First-order sections not supported")
     a, _ = iir(5, [8, 2])
     assert a.shape == (1, 5)
+
+
+def test_iir_start_off_its_bounds_is_moved_onto_them_and_designed():
+    # A double pole at z = 1 (cosine parameter 1, radius 1) has no finite group delay at w = 0;
+    # the first active-set update moves it onto the bounds, where the design goes on (its
+    # not-finite objective once poisoned the first Hessian into a conditioning error).
+    a, off = iir(4, [2, 8], initial=np.array([-2.0, 1.0, -0.5, 0.81]))
+    gd, radii = allpass_delay(a, np.pi * np.linspace(0, 0.6, 400))
+    assert np.isfinite(a).all() and np.isfinite(off[0, 0]) and np.isfinite(gd).all()
+    assert radii.max() <= 0.99 * (1 + 1e-12)
+
+
+def test_iir_pole_on_the_unit_circle_at_a_grid_point_is_refused():
+    # R = 1 keeps the pole pair at radius 1 and angle 0.4 pi, the first grid point of the second
+    # band: its group delay there is 0/0.
+    design = dict(DELAY, edges=np.array([0, 0.3, 0.4, 0.6]))
+    initial = np.array([-0.5, 0.81, -2 * np.cos(0.4 * np.pi), 1.0])
+    with pytest.raises(orvane.HostError) as raised:
+        iir(4, [2, 8], R=1.0, initial=initial, design=design)
+    assert raised.value.id == "dsp:newton:ZebErr"
+    assert "exponent 2" in raised.value.message and "not finite" in raised.value.message
