@@ -45,9 +45,18 @@ class DirectMagnitudeModel {
   // the coefficients (the squared magnitude is never negative): that point's magnitude is 0.
   double magnitude(int64_t i) {
     const double *t = row(i);
-    double cross = 0.0;
-    for (int64_t d = 1; d < n_; ++d) cross += autocorrelation_[d] * t[d];
-    const double squared = autocorrelation_[0] + 2.0 * cross;
+    const double *r = autocorrelation_.data();
+    // Four running sums, so that the additions need not wait for one another.
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int64_t d = 1;
+    for (; d + 3 < n_; d += 4) {
+      s0 += r[d] * t[d];
+      s1 += r[d + 1] * t[d + 1];
+      s2 += r[d + 2] * t[d + 2];
+      s3 += r[d + 3] * t[d + 3];
+    }
+    for (; d < n_; ++d) s0 += r[d] * t[d];
+    const double squared = r[0] + 2.0 * ((s0 + s1) + (s2 + s3));
     return squared > 0.0 ? std::sqrt(squared) : 0.0;
   }
 
