@@ -17,14 +17,14 @@ namespace lpdesign {
 
 class DirectMagnitudeModel {
  public:
-  // Grids whose cosine table would exceed this many doubles compute each row when it is used.
+  // Grids whose cosine table would exceed tableLimit doubles compute each row when it is used.
   static constexpr int64_t kTableLimit = int64_t{1} << 24;
 
-  void setGrid(const std::vector<double> &omega, int64_t order) {
+  void setGrid(const std::vector<double> &omega, int64_t order, int64_t tableLimit = kTableLimit) {
     omega_ = omega;
     n_ = order + 1;
     const int64_t m = static_cast<int64_t>(omega.size());
-    stored_ = m * n_ <= kTableLimit;
+    stored_ = m * n_ <= tableLimit;
     table_.assign(stored_ ? m * n_ : n_, 0.0);
     if (stored_)
       for (int64_t i = 0; i < m; ++i) fillRow(i, table_.data() + i * n_);

@@ -230,7 +230,15 @@ TEST(FirMagnitudeModel, MatchesThePerPointQuadraticForm) {
     const double t = k - 24.0;
     sinc[k] = (t == 0 ? 0.45 : std::sin(0.45 * M_PI * t) / (M_PI * t)) * (0.54 - 0.46 * std::cos(M_PI * k / 24));
   }
-  for (const std::vector<double> &h : {random, sinc, productOfPairs(16, 32)}) {
+  struct Case {
+    std::vector<double> h;
+    int64_t tableLimit;  // the cosine table stored, or (0) its rows computed when used
+  };
+  std::vector<Case> cases;
+  for (const std::vector<double> &h : {random, sinc, productOfPairs(16, 32)})
+    for (int64_t limit : {lpdesign::DirectMagnitudeModel::kTableLimit, int64_t{0}}) cases.push_back({h, limit});
+  for (const Case &cs : cases) {
+    const std::vector<double> &h = cs.h;
     const int64_t order = static_cast<int64_t>(h.size()) - 1;
     std::vector<double> omega, c;
     for (int i = 0; i < 16 * (order + 1); ++i) {
@@ -238,7 +246,7 @@ TEST(FirMagnitudeModel, MatchesThePerPointQuadraticForm) {
       c.push_back(std::sin(0.37 * i));  // signed point weights
     }
     lpdesign::DirectMagnitudeModel model;
-    model.setGrid(omega, order);
+    model.setGrid(omega, order, cs.tableLimit);
     model.prepare(h.data());
     std::vector<double> expected(order + 1, 0.0), got(order + 1);
     double largest = 0.0, r0 = 0.0;
