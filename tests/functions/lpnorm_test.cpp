@@ -123,13 +123,14 @@ TEST(LeastPNorm, NonFiniteErrorsGiveInfinityNotZero) {
 }
 
 TEST(LeastPNorm, LineSearchRetreatsFromANonFiniteTrial) {
-  // The toy's errors are NaN beyond x0 = 1: a first step of 1 along d = (4, 0, 0) lands there.
+  // Three of the toy's errors are NaN where |x0| > 1: a first step of 1 along d = (+-4, 0, 0)
+  // lands there.
   for (bool newton : {false, true}) {
     ToyProblem toy;
     auto finite = toy.pb.callbacks.evaluate;
     toy.pb.callbacks.evaluate = [&](const double *x, int64_t i) {
       finite(x, i);
-      if (x[0] > 1.0) toy.pb.error[i] = std::nan("");
+      if (std::fabs(x[0]) > 1.0 && i >= 2) toy.pb.error[i] = std::nan("");
     };
     std::vector<double> x{0.0, 0.0, 0.0}, trial;
     const double e = lpnorm::pNormErrorAndGradient(toy.pb, x.data(), 2);
@@ -141,7 +142,7 @@ TEST(LeastPNorm, LineSearchRetreatsFromANonFiniteTrial) {
         toy.pb, {newton ? 0.7 : 0.6, newton}, x.data(), d.data(), nullptr, e, l, 1.0, 2, evaluations, trial);
     EXPECT_TRUE(std::isfinite(ls.objective)) << newton;
     EXPECT_LT(ls.objective, e);
-    EXPECT_LE(ls.alpha * d[0], 1.0);
+    EXPECT_LE(std::fabs(ls.alpha * d[0]), 1.0);
     EXPECT_LT(evaluations, 50);
   }
 }
