@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "design_common.h"
@@ -20,6 +21,7 @@ using lpdesign::ParameterRole;
 
 constexpr const char *kError = "dsp:firp:ZebErr";
 constexpr const char *kDescentError = "dsp:quasinewton:ZebErr";
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 struct FirDesign {
   int64_t order = 0;  // N
@@ -113,6 +115,14 @@ struct FirDesign {
                       p);
   }
 
+  [[noreturn]] static void cannotMove(int p) {
+    zebErrMsgIdAndTxt(kDescentError,
+                      "Cannot continue the design at exponent %d: no step changes the weighted "
+                      "error of the filter reached, whose scale is too far from the desired "
+                      "magnitudes. Supply an initial filter or use the minimum-phase mode.",
+                      p);
+  }
+
   double quasiNewtonDescent(int p) {
     const int64_t n = this->n();
     std::vector<double> b(n * n), d(n), s(n), y(n), gPrev(n), xPrev(n), trial;
@@ -125,6 +135,8 @@ struct FirDesign {
     }
     int64_t evaluations = 2, iterations = 0;
     double start = e, delta = e;
+    const double initial = e;
+    const bool downhill = lpnorm::vectorNorm(pb.gradient.data(), n) > 0.0;
     for (;;) {
       gPrev = pb.gradient;
       lpnorm::negMatVec(d.data(), b.data(), pb.gradient.data(), n);
@@ -158,7 +170,12 @@ struct FirDesign {
         lpnorm::bfgsUpdate(b.data(), s.data(), y.data(), n);
       if (evaluations > 1000) break;
     }
-    return evaluations <= 1000 ? lpnorm::pNormError(pb, x.data(), p) : -1.0;
+    const double reached = lpnorm::pNormError(pb, x.data(), p);
+    // Every step vanished in rounding: the start's scale is so far from the desired magnitudes
+    // that no step the search takes changes the weighted error (say a start with coefficients
+    // near 1e37 whose steps change them by tens).
+    if (initial > 0.0 && downhill && std::fabs(reached - initial) <= 4.0 * kEpsilon * initial) cannotMove(p);
+    return evaluations <= 1000 ? reached : -1.0;
   }
 
   // Moves the zeros outside the unit circle to their reciprocals, keeping the magnitude.

@@ -134,6 +134,15 @@ def test_fir_start_outside_the_range_of_doubles_is_refused():
     assert "exponent 2" in raised.value.message
 
 
+def test_fir_start_too_far_in_scale_is_refused():
+    # The 128 zero pairs' product has coefficients near 1e37: every step (tens at most) vanishes
+    # in rounding, and the design once handed back that start (or NaN) as its result.
+    with pytest.raises(orvane.HostError) as raised:
+        fir(256, [2, 128], design=UNWEIGHTED)
+    assert raised.value.id == "dsp:quasinewton:ZebErr"
+    assert "no step changes the weighted error" in raised.value.message
+
+
 def test_fir_double_zero_at_the_origin_is_kept():
     # A factor 1 + 0 z^-1 + 0 z^-2 has radius 0 and no angle: it comes back as given.
     h, _ = fir(4, [4, 2], initial=np.array([2.0, 0.0, 0.0, -0.5, 0.25]), minphase=1)
