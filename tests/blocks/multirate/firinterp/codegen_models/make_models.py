@@ -75,13 +75,14 @@ fixed_model("fixed_point_single_sample_frames", parameters(h=h(13), L=3, **FIXED
 
 # Built-in integer input with coefficients of 15 fraction bits and an output of fewer: the
 # coefficients keep their own type (the products are not formed with coefficients rounded to
-# the output's fraction length).
+# the output's fraction length). An output of 16 bits with 9 fraction bits holds little: the
+# 16-bit input stays small.
 def isig(rows, cols, cls, bound):
     return {"value": rng.integers(-bound, bound, (rows, cols)).tolist(), "class": cls}
 
 
 INTEGER = dict(FIXED, p18=15, p20=40, p21=15, p24=9, p25=3)
-model("int16_frames_output_fraction_9", parameters(h=h(11), L=3, **INTEGER), isig(24, 2, "int16", 3000), 4, 6)
+model("int16_frames_output_fraction_9", parameters(h=h(11), L=3, **INTEGER), isig(24, 2, "int16", 40), 4, 6)
 model("int8_samples_multirate_output_s40_10",
       parameters(h=h(10), L=3, rate=MULTIRATE, processing=ELEMENTS, **dict(INTEGER, p23=40, p24=10)),
       isig(12, 2, "int8", 128), 1, 36, period=3)
