@@ -13,9 +13,10 @@ namespace firdecim {
 
 namespace {
 
-// Floating-point, frame-based, direct-form decimation by more than one.
+// Floating-point (double or single: the library has no integer entries), frame-based,
+// direct-form decimation by more than one.
 bool commonConditions(TesStruct *S) {
-  return !DSPTesCommon::isInputPortFixpt(S, 0) && paramInt(S, param::kInputProcessing) == 1 &&
+  return DSPTesCommon::isInputFloat(S, 0) && paramInt(S, param::kInputProcessing) == 1 &&
          filterStructure(S) == 1 && getDecimationFactor(S) != 1;
 }
 

@@ -10,8 +10,10 @@ namespace firinterp {
 
 namespace {
 
+// Double or single input only: the library has no integer entries, and an integer input runs
+// the fixed-point cache.
 bool commonConditions(TesStruct *S) {
-  return !DSPTesCommon::isInputPortFixpt(S, 0) && !isElementsAsChannels(S) && getInterpPhaseLength(S) != 1;
+  return DSPTesCommon::isInputFloat(S, 0) && !isElementsAsChannels(S) && getInterpPhaseLength(S) != 1;
 }
 
 }  // namespace

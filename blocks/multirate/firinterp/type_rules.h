@@ -9,9 +9,10 @@
 namespace firinterp {
 
 inline constexpr entry::FixptSettingsLayout kSettings = multirate::firSettingsLayout(param::kCoefficientMode);
-// Coefficients from the dialog or port 1; P products per output; fixed-point types for
-// fixed-point input only.
+// Coefficients from the dialog or port 1; P products per output; any input that is not double or
+// single (fixed point or a built-in integer) runs the fixed-point cache and so takes the
+// fixed-point types: the dialog coefficients keep the first-coefficient type, not the output's.
 inline constexpr multirate::FirTypeRules kTypeRules{kSettings, param::kCoefficients, true, getInterpPhaseLength,
-                                                    false};
+                                                    true};
 
 }  // namespace firinterp

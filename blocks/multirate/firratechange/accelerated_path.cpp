@@ -10,8 +10,10 @@ namespace firsrc {
 
 namespace {
 
+// Double or single input only: the library has no integer entries, and an integer input runs
+// the fixed-point cache.
 bool common(TesStruct *S) {
-  return !DSPTesCommon::isInputPortFixpt(S, 0) && getPhaseLength(S) > 1 &&
+  return DSPTesCommon::isInputFloat(S, 0) && getPhaseLength(S) > 1 &&
          TSFEAT_tsFIRRateConverterHalideSimulations.state != 0;
 }
 

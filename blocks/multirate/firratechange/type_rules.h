@@ -10,9 +10,11 @@
 namespace firsrc {
 
 inline constexpr entry::FixptSettingsLayout kSettings = multirate::firSettingsLayout(param::kCoefficientMode);
-// Dialog coefficients only; N / L products per output; fixed-point types for fixed-point input
-// only; the system-object build refuses in the system catalogs.
+// Dialog coefficients only; N / L products per output; any input that is not double or single
+// (fixed point or a built-in integer) runs the fixed-point cache and so takes the fixed-point
+// types: FILTER keeps the first-coefficient type, not the output's. The system-object build
+// refuses in the system catalogs.
 inline constexpr multirate::FirTypeRules kTypeRules{
-    kSettings, param::kCoefficients, false, [](TesStruct *S) { return getPhaseLength(S); }, false, kSystemObject};
+    kSettings, param::kCoefficients, false, [](TesStruct *S) { return getPhaseLength(S); }, true, kSystemObject};
 
 }  // namespace firsrc

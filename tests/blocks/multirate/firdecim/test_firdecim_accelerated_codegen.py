@@ -1,7 +1,8 @@
 """Generated code for simulation through generated code ("code_for": "accelerated_simulation",
 feature flag on): direct-form frames call the accelerated decimator, one entry per type set, and
 the program (linked with the library) gives the simulation's bits. Without the flag, or in code
-for another target (which logs ranges), the same model keeps the block's own loops."""
+for another target (which logs ranges), the same model keeps the block's own loops, as does an
+integer input."""
 
 import json
 import os
@@ -75,5 +76,15 @@ def test_block_loops_without_the_accelerated_build(settings, env):
     rng = np.random.default_rng(3)
     params = parameters(h=rng.uniform(-1, 1, 16), D=4, structure=DF)
     passed, output, code = generate(params, signal(rng, 48, 2, np.float64), 8, settings=settings, env=env)
+    assert passed, output
+    assert "processHalide" not in code
+
+
+@pytest.mark.parametrize("dtype", [np.int16, np.int8], ids=["int16", "int8"])
+def test_integer_input_keeps_the_loops(dtype):
+    # The library takes double or single data only: an integer input runs the fixed-point loops.
+    rng = np.random.default_rng(4)
+    params = parameters(h=rng.uniform(-1, 1, 16), D=4, structure=DF, p24=0, p25=16, p26=9)
+    passed, output, code = generate(params, rng.integers(-100, 100, (48, 2)).astype(dtype), 8)
     assert passed, output
     assert "processHalide" not in code

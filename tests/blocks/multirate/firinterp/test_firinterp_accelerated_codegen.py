@@ -2,7 +2,7 @@
 frames go to a host kernel library, the accelerated entries with the interpolator flag on (grain
 size at start, coefficients flipped at every step), the handle-based interpolator with it off
 (created at start, destroyed at terminate). The programs, linked with the library, give the
-simulation's bits. Code for another target keeps the block's own loops."""
+simulation's bits. Code for another target, or an integer input, keeps the block's own loops."""
 
 import json
 import os
@@ -22,6 +22,8 @@ def generate(params, x, frame, L, multirate, flag, h=None, tasking=None, setting
     """Runs `tessaryn codegen --check`; returns (passed, output, generated C source)."""
     build = os.environ["TESSARYN_BUILD_DIR"]
     v = value(x)
+    if x.dtype.kind in "iu":
+        v = {"value": x.tolist(), "class": x.dtype.name}
     if x.dtype in (np.float32, np.complex64):
         v = dict(v, **{"class": "single"}) if isinstance(v, dict) else {"value": v, "class": "single"}
     src = {"name": "x", "source": "signal", "value": v, "samples_per_frame": frame}
@@ -87,5 +89,17 @@ def test_code_for_a_target_keeps_the_loops():
     rng = np.random.default_rng(5)
     x = np.round(rng.uniform(-1, 1, (24, 2)), 6)
     passed, output, code = generate(parameters(h=rng.uniform(-1, 1, 13), L=4), x, 6, 4, False, "1", settings=None)
+    assert passed, output
+    assert "processHalide" not in code and "LibOutputs" not in code
+
+
+@pytest.mark.parametrize("flag", ["1", "0"], ids=["accelerated entries", "handle interpolator"])
+@pytest.mark.parametrize("dtype", [np.int16, np.int8], ids=["int16", "int8"])
+def test_integer_input_keeps_the_loops(dtype, flag):
+    # The library takes double or single data only: an integer input runs the fixed-point loops.
+    rng = np.random.default_rng(7)
+    x = rng.integers(-100, 100, (24, 2)).astype(dtype)
+    params = parameters(h=rng.uniform(-1, 1, 13), L=4, p22=0, p23=16, p24=9)
+    passed, output, code = generate(params, x, 6, 4, False, flag)
     assert passed, output
     assert "processHalide" not in code and "LibOutputs" not in code

@@ -1,8 +1,9 @@
-"""blk_firinterp with a fixed-point input against exact integer models.
+"""blk_firinterp with a fixed-point or built-in integer input against exact integer models.
 
 Input s16 with 14 fraction bits, coefficients s16 with 15: products are exact with 29 fraction
 bits. With a wide accumulator and output nothing rounds and the output's stored integers are the
-integer interpolation itself; a 16-bit output rounds once per output and saturates."""
+integer interpolation itself; a 16-bit output rounds once per output and saturates. An integer
+input is served as fixed point of fraction 0, its coefficients in their own type."""
 
 import json
 import os
@@ -18,11 +19,14 @@ IN_FRAC, COEF_FRAC, PROD_FRAC = 14, 15, 29
 FLOOR, NEAREST = 3, 4
 
 
-def run_fixpt(params, x, frame, period=None, port=None):
+def run_fixpt(params, x, frame, period=None, fixed=(16, IN_FRAC)):
+    """The block's output for input x; fixed = (word length, fraction length) of a fixed-point
+    input, or None for x in its own numpy type."""
     with tempfile.TemporaryDirectory() as folder:
         np.save(os.path.join(folder, "x.npy"), x)
-        src = {"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame,
-               "fixed_point": {"word_length": 16, "fraction_length": IN_FRAC}}
+        src = {"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame}
+        if fixed:
+            src["fixed_point"] = {"word_length": fixed[0], "fraction_length": fixed[1]}
         if period:
             src["period"] = period
         model = {"steps": x.shape[0] // frame * (period or 1),
@@ -35,8 +39,8 @@ def run_fixpt(params, x, frame, period=None, port=None):
         return orvane.run_model(path)["y"]
 
 
-def settings(out_wl, out_fl, rounding=FLOOR):
-    return dict(p13=0, p14=16, p15=COEF_FRAC, p16=0, p17=32, p18=PROD_FRAC, p19=0, p20=40, p21=PROD_FRAC,
+def settings(out_wl, out_fl, rounding=FLOOR, prod_fl=PROD_FRAC):
+    return dict(p13=0, p14=16, p15=COEF_FRAC, p16=0, p17=32, p18=prod_fl, p19=0, p20=40, p21=prod_fl,
                 p22=0, p23=out_wl, p24=out_fl, p25=rounding, p26=2)
 
 
@@ -77,3 +81,31 @@ def test_output_rounds_once_and_saturates(rounding):
     q = acc >> shift if rounding == FLOOR else (acc + (1 << (shift - 1))) >> shift
     np.testing.assert_array_equal(y, np.clip(q, -2**15, 2**15 - 1))
     assert np.any(np.abs(q) > 2**15), "the case must saturate somewhere"
+
+
+# Built-in integer input: (dtype, output word and fraction length, input bound). An output of
+# 16 bits with 9 fraction bits holds little, so that input stays small; 40 bits take any input.
+INTEGER_CASES = [(np.int16, 16, 9, 40), (np.int8, 16, 9, 40), (np.int16, 40, 10, 2**15), (np.int8, 40, 10, 2**7)]
+
+
+@pytest.mark.parametrize("processing,rate,frame", [(COLUMNS, SINGLE_RATE, 4), (ELEMENTS, MULTIRATE, 1)],
+                         ids=["frames", "samples"])
+@pytest.mark.parametrize("dtype,out_wl,out_fl,bound", INTEGER_CASES,
+                         ids=["%s-s%d_%d" % (np.dtype(c[0]).name, c[1], c[2]) for c in INTEGER_CASES])
+def test_integer_input_keeps_coefficient_type(dtype, out_wl, out_fl, bound, processing, rate, frame):
+    # Integer input (fraction 0) times coefficients of 15 fraction bits: exact products and sums
+    # with 15 fraction bits, rounded once to the output's fewer bits. The same values as a
+    # fixed-point input of fraction 0 give the same stored integers.
+    L, N = 3, 10
+    rng = np.random.default_rng([out_fl, np.dtype(dtype).itemsize])
+    h_int = rng.integers(-2**15, 2**15, N)
+    x = rng.integers(-bound, bound, (12, 2)).astype(dtype)
+    params = parameters(h=h_int / 2.0**COEF_FRAC, L=L, rate=rate, processing=processing,
+                        **settings(out_wl, out_fl, prod_fl=COEF_FRAC))
+    period = L if rate == MULTIRATE else None
+    y = np.asarray(run_fixpt(params, x, frame, period=period, fixed=None)).astype(np.int64)
+    fixed = run_fixpt(params, x.astype(np.float64), frame, period=period, fixed=(8 * x.itemsize, 0))
+    np.testing.assert_array_equal(y, fixed)
+    top = 2**(out_wl - 1)
+    exact = integer_interpolation(h_int, x.astype(np.int64), L) >> (COEF_FRAC - out_fl)
+    np.testing.assert_array_equal(y, np.clip(exact, -top, top - 1))

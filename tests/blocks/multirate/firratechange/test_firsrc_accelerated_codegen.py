@@ -1,7 +1,7 @@
 """Generated code for simulation through generated code ("code_for": "accelerated_simulation",
 rate-converter flag on): one call of the accelerated rate converter for all channels, after
 halideInit in the initialize function; the program, linked with the library, gives the
-simulation's bits. Without the flag the block's own loops stay."""
+simulation's bits. Without the flag, or for an integer input, the block's own loops stay."""
 
 import json
 import os
@@ -22,6 +22,8 @@ def generate(params, x, frame, env):
     v = {"real": x.real.tolist(), "imag": x.imag.tolist()} if np.iscomplexobj(x) else {"value": x.tolist()}
     if x.dtype in (np.float32, np.complex64):
         v["class"] = "single"
+    elif x.dtype.kind in "iu":
+        v["class"] = x.dtype.name
     m = {"steps": x.shape[0] // frame, "settings": {"code_for": "accelerated_simulation"},
          "blocks": [{"name": "x", "source": "signal", "value": v, "samples_per_frame": frame},
                     {"name": "f", "deliverable": "blk_firratechange", "parameters": params},
@@ -66,5 +68,15 @@ def test_accelerated_call_matches_simulation(case):
 def test_block_loops_without_the_flag():
     rng = np.random.default_rng(1)
     passed, output, code = generate(parameters(rng.uniform(-1, 1, 12), 3, 2), rng.uniform(-1, 1, (16, 2)), 4, {})
+    assert passed, output
+    assert "processHalide" not in code
+
+
+@pytest.mark.parametrize("dtype", [np.int16, np.int8], ids=["int16", "int8"])
+def test_integer_input_keeps_the_loops(dtype):
+    # The library takes double or single data only: an integer input runs the fixed-point loops.
+    rng = np.random.default_rng(2)
+    params = parameters(rng.uniform(-1, 1, 12), 3, 2, p20=0, p21=16, p22=9)
+    passed, output, code = generate(params, rng.integers(-100, 100, (16, 2)).astype(dtype), 4, FLAG)
     assert passed, output
     assert "processHalide" not in code

@@ -1,8 +1,10 @@
-"""blk_firratechange with a fixed-point input against exact integer models.
+"""blk_firratechange (and sob_firratechange) with a fixed-point or built-in integer input against
+exact integer models.
 
 Input s16 with 14 fraction bits, coefficients s16 with 15: products are exact with 29 fraction
 bits. With a wide accumulator and output nothing rounds and the output's stored integers are the
-integer rate conversion itself; a 16-bit output rounds once per output and saturates."""
+integer rate conversion itself; a 16-bit output rounds once per output and saturates. An integer
+input is served as fixed point of fraction 0, FILTER in its own type."""
 
 import json
 import os
@@ -12,18 +14,18 @@ import numpy as np
 import pytest
 
 import orvane
-from firsrc_model import parameters
+from firsrc_model import parameters, system_object
 
 IN_FRAC, COEF_FRAC, PROD_FRAC = 14, 15, 29
 FLOOR, NEAREST = 3, 4
 
 
-def run_block(params, x, frame, model_settings=None, fixed_input=True):
+def run_block(params, x, frame, model_settings=None, fixed_input=True, fixed=(16, IN_FRAC)):
     """The block's output for input x in frames of `frame` rows; the input is fixed point with
-    IN_FRAC fraction bits unless fixed_input is false."""
+    the lengths `fixed` unless fixed_input is false (x in its own numpy type)."""
     source = {"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame}
     if fixed_input:
-        source["fixed_point"] = {"word_length": 16, "fraction_length": IN_FRAC}
+        source["fixed_point"] = {"word_length": fixed[0], "fraction_length": fixed[1]}
     with tempfile.TemporaryDirectory() as folder:
         np.save(os.path.join(folder, "x.npy"), x)
         model = {"steps": x.shape[0] // frame, "settings": model_settings or {},
@@ -36,8 +38,8 @@ def run_block(params, x, frame, model_settings=None, fixed_input=True):
         return orvane.run_model(path)["y"]
 
 
-def settings(out_wl, out_fl, rounding=FLOOR):
-    return dict(p11=0, p12=16, p13=COEF_FRAC, p14=0, p15=32, p16=PROD_FRAC, p17=0, p18=40, p19=PROD_FRAC,
+def settings(out_wl, out_fl, rounding=FLOOR, prod_fl=PROD_FRAC):
+    return dict(p11=0, p12=16, p13=COEF_FRAC, p14=0, p15=32, p16=prod_fl, p17=0, p18=40, p19=prod_fl,
                 p20=0, p21=out_wl, p22=out_fl, p23=rounding, p24=2)
 
 
@@ -70,6 +72,48 @@ def test_output_rounds_once_and_saturates(rounding):
     q = acc >> shift if rounding == FLOOR else (acc + (1 << (shift - 1))) >> shift
     np.testing.assert_array_equal(y, np.clip(q, -2**15, 2**15 - 1))
     assert np.any(np.abs(q) > 2**15), "the case must saturate somewhere"
+
+
+# Built-in integer input: (dtype, output word and fraction length, input bound). An output of
+# 16 bits with 9 fraction bits holds little, so that input stays small; 40 bits take any input.
+INTEGER_CASES = [(np.int16, 16, 9, 40), (np.int8, 16, 9, 40), (np.int16, 40, 10, 2**15), (np.int8, 40, 10, 2**7)]
+INTEGER_IDS = ["%s-s%d_%d" % (np.dtype(c[0]).name, c[1], c[2]) for c in INTEGER_CASES]
+
+
+def integer_case(dtype, out_wl, out_fl, bound, L, M):
+    """Parameters, input and the exact stored integers of an integer-input case: products and
+    sums exact with 15 fraction bits, rounded once (floor) to the output's fewer bits."""
+    rng = np.random.default_rng([out_fl, np.dtype(dtype).itemsize, L, M])
+    h_int = rng.integers(-2**15, 2**15, 4 * L)
+    x = rng.integers(-bound, bound, (M * 8, 2)).astype(dtype)
+    params = parameters(h_int / 2.0**COEF_FRAC, L, M, **settings(out_wl, out_fl, prod_fl=COEF_FRAC))
+    top = 2**(out_wl - 1)
+    exact = integer_conversion(h_int, x.astype(np.int64), L, M) >> (COEF_FRAC - out_fl)
+    return params, x, np.clip(exact, -top, top - 1)
+
+
+@pytest.mark.parametrize("L,M", [(3, 2), (2, 3)])
+@pytest.mark.parametrize("dtype,out_wl,out_fl,bound", INTEGER_CASES, ids=INTEGER_IDS)
+def test_integer_input_keeps_coefficient_type(dtype, out_wl, out_fl, bound, L, M):
+    # The same values as a fixed-point input of fraction 0 give the same stored integers.
+    params, x, expected = integer_case(dtype, out_wl, out_fl, bound, L, M)
+    y = np.asarray(run_block(params, x, 2 * M, fixed_input=False)).astype(np.int64)
+    fixed = run_block(params, x.astype(np.float64), 2 * M, fixed=(8 * x.itemsize, 0))
+    np.testing.assert_array_equal(y, fixed)
+    np.testing.assert_array_equal(y, expected)
+
+
+@pytest.mark.parametrize("dtype,out_wl,out_fl,bound", INTEGER_CASES, ids=INTEGER_IDS)
+def test_system_object_integer_input_keeps_coefficient_type(dtype, out_wl, out_fl, bound):
+    L, M = 3, 2
+    params, x, expected = integer_case(dtype, out_wl, out_fl, bound, L, M)
+    integer, fixed = system_object(params), system_object(params)
+    frames = range(0, x.shape[0], 2 * M)
+    y = np.concatenate([integer.step(x[i:i + 2 * M]).stored_integers for i in frames]).astype(np.int64)
+    z = np.concatenate([fixed.step(orvane.fixed_point(x[i:i + 2 * M], True, 8 * x.itemsize, 0)).stored_integers
+                        for i in frames]).astype(np.int64)
+    np.testing.assert_array_equal(y, z)
+    np.testing.assert_array_equal(y, expected)
 
 
 @pytest.mark.parametrize("dtype", [np.float64, np.float32, np.complex128, np.complex64])

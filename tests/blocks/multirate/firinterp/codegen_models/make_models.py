@@ -71,3 +71,18 @@ fixed_model("fixed_point_samples_multirate", parameters(h=h(10), L=3, rate=MULTI
             sig(12, 2), 1, 36, period=3)
 # Frames of one sample: the delay line (four past inputs) shifts within itself.
 fixed_model("fixed_point_single_sample_frames", parameters(h=h(13), L=3, **FIXED), sig(12, 2), 1, 12)
+
+
+# Built-in integer input with coefficients of 15 fraction bits and an output of fewer: the
+# coefficients keep their own type (the products are not formed with coefficients rounded to
+# the output's fraction length). An output of 16 bits with 9 fraction bits holds little: the
+# 16-bit input stays small.
+def isig(rows, cols, cls, bound):
+    return {"value": rng.integers(-bound, bound, (rows, cols)).tolist(), "class": cls}
+
+
+INTEGER = dict(FIXED, p18=15, p20=40, p21=15, p24=9, p25=3)
+model("int16_frames_output_fraction_9", parameters(h=h(11), L=3, **INTEGER), isig(24, 2, "int16", 40), 4, 6)
+model("int8_samples_multirate_output_s40_10",
+      parameters(h=h(10), L=3, rate=MULTIRATE, processing=ELEMENTS, **dict(INTEGER, p23=40, p24=10)),
+      isig(12, 2, "int8", 128), 1, 36, period=3)

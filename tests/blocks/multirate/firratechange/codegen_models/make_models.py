@@ -43,3 +43,17 @@ FIXED = dict(p11=0, p12=16, p13=15, p14=0, p15=32, p16=29, p17=0, p18=24, p19=20
              p24=2)
 model("rate_3_2_fixed_point", parameters(h(12), 3, 2, **FIXED), sig(24, 2), 4, 6,
       fixed={"word_length": 16, "fraction_length": 14})
+
+
+# Built-in integer input with coefficients of 15 fraction bits and an output of fewer: FILTER
+# keeps its own type (the products are not formed with coefficients rounded to the output's
+# fraction length). An output of 16 bits with 9 fraction bits holds little: the 16-bit input
+# stays small.
+def isig(rows, cols, cls, bound):
+    return {"value": rng.integers(-bound, bound, (rows, cols)).tolist(), "class": cls}
+
+
+INTEGER = dict(FIXED, p16=15, p18=40, p19=15, p22=9, p23=3)
+model("int16_rate_3_2_output_fraction_9", parameters(h(12), 3, 2, **INTEGER), isig(24, 2, "int16", 40), 4, 6)
+model("int8_rate_2_3_output_s40_10", parameters(h(8), 2, 3, **dict(INTEGER, p21=40, p22=10)),
+      isig(24, 2, "int8", 128), 6, 4)
