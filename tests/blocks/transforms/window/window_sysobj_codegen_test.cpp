@@ -75,7 +75,7 @@ TEST_P(WindowSysObjCodegen, GeneratedCodeGivesTheObjectsOutputs) {
 
 // Variable-size input: periodic Hann (the type that serves every divisor of the largest row
 // count); frames of 2 or 3 dimensions whose current rows change from step to step (one row passes
-// through, an empty frame leaves the output alone).
+// through, an empty frame leaves the output alone; the first frame may be below the largest).
 struct VarCase {
   const char *name;
   qyClassID cls;
@@ -191,7 +191,7 @@ TEST_P(WindowSysObjVarSizeCodegen, GeneratedCodeFollowsTheObjectStepByStep) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowSysObjVarSizeCodegen,
     ::testing::Values(VarCase{"double", qyDOUBLE_CLASS, false, {16, 3}, {{16, 3}, {4, 3}, {1, 3}, {8, 2}, {0, 3}, {2, 1}, {16, 3}}, {}},
-                      VarCase{"single", qySINGLE_CLASS, false, {16, 2}, {{16, 2}, {8, 2}, {1, 1}, {2, 2}, {4, 1}}, {{15, 1}}},
+                      VarCase{"single", qySINGLE_CLASS, false, {16, 2}, {{8, 2}, {16, 2}, {1, 1}, {2, 2}, {4, 1}}, {{15, 1}}},
                       VarCase{"complex_double_3d", qyDOUBLE_CLASS, true, {8, 2, 2}, {{8, 2, 2}, {2, 1, 2}, {1, 2, 2}, {4, 2, 2}, {2, 2, 2}}, {}},
                       // Product 32 bits, 30 fraction; output 8 bits, 2 fraction: a passed-through row
                       // is rounded (nearest) and saturated into the output's type too.
