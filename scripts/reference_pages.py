@@ -6,19 +6,30 @@
     python3 scripts/reference_pages.py --check       # exit 1 when a page differs from its table
     python3 scripts/reference_pages.py --ids blk_x   # message ids found in blk_x's code, for its table
 
-Two table formats are read. A version-2 table (one whose "inputs"/"outputs" entries are objects,
-or that has "field") holds: title, kind ("block", "system object" or "function"), field, purpose
-(the index line), summary, inputs and outputs (port objects: name, carries, types, complexity,
-size, frames), ports_note, parameters (name, meaning, values, start, and the machine-checked
-choices / range / refused / check_with) or parameters_from + parameter_overrides, messages
-({"id", "when"}; the texts come from the message catalogs), generates_code, fixed_point
-(+ fixed_point_check), builds, calling (system objects), arguments and results (functions), check
-(system objects: the inputs the documentation test feeds), and example ({"model", "file",
-"python", "shows"} for blocks, {"python", "shows"} otherwise). The format is described in the
-documentation of the tables (docs-schema and its addendum, which the table writers follow).
-
-A version-1 table (ports as plain texts, messages as plain ids) is written as before, so that a
-table may be converted at any time; the documentation test fails while any is left.
+A table of the second format (its "inputs"/"outputs" entries are objects, or it has "field") holds:
+  title, kind ("block" | "system object" | "function"), field (FIELDS), purpose (the index line),
+  summary (1 to 4 sentences);
+  inputs, outputs: ports in order, {"name", "carries", "types" (TYPE_NAMES), "complexity", "size",
+    "frames", "types_note"}; inputs also take, for the documentation test, "type_check_with"
+    ({type: {parameter number: value}}), "same_type_as" ([input numbers fed the same type]),
+    "complex_types" ([types fed complex values]) and "check_source" (a model source block that
+    feeds the input in the checks); ports_note: how parameters change the ports;
+  parameters (in dialog order; numbers count from 1): {"name", "meaning", "values", "start" (as in a
+    model file), "choices" ([[value, meaning], ...]), "range" ({"min", "max"}), "refused" (an id,
+    a list of ids, or {"below", "above"}), "check_with" ({number: value})}; or "parameters_from"
+    (another table) with "parameter_overrides" ({number: whole entry});
+  messages: [{"id", "when"}] (the texts come from the message catalogs); messages_not_raised:
+    {id: why} for ids the deliverable's sources name but never raise;
+  generates_code, fixed_point (+ fixed_point_check {"port", "signed", "word_length",
+    "fraction_length", "parameters"}), builds (other builds), calling (system objects),
+    arguments / results (functions: [{"name", "meaning", "values"}]);
+  check (system objects): {"inputs": [one model-file value per input port], "parameters": [...]},
+    what the documentation test feeds SystemObject(name, *parameters).step(*inputs) with, one
+    value changed at a time (parameters default to the start values);
+  example: blocks {"model", "file", "python", "shows"}, the python snippet run in a folder holding
+    the model as that file; others {"python", "shows"}.
+A table of the first format (ports and messages as plain texts) is written as before, so that a
+table may be converted at any time; a documentation test fails while any is left.
 """
 import argparse
 import glob
@@ -153,6 +164,9 @@ def range_words(r):
     return "an integer"
 
 
+ENUMERATION = re.compile(r"^(popup|check ?box)?[:\s]*[-\d\s,.]*((or|to|and)[-\d\s,.]*)*$", re.I)
+
+
 def allowed_values(p):
     """The Allowed values cell: every choice with its meaning, the range in words where no text
     is given, and the writer's text."""
@@ -161,6 +175,8 @@ def allowed_values(p):
         parts.append("; ".join("%s %s" % (json.dumps(v) if not isinstance(v, str) else v, m)
                                for v, m in p["choices"]))
     values = (p.get("values") or "").strip()
+    if p.get("choices") and ENUMERATION.match(values):
+        values = ""  # "1, 2 or 3", "check box: 0 or 1": the choices say it already
     if values:
         parts.append(values)
     elif p.get("range"):
@@ -215,8 +231,8 @@ def page_v2(name, t, tables, catalog):
             out += [sentence(t["ports_note"]), ""]
         params = resolved_parameters(name, tables)
         out += ["## Parameters (%d)" % len(params), "",
-                "In this order in a model's `parameters` list%s. The start value is one that works "
-                "(the example uses it), not a default." %
+                "In this order in a model's `parameters` list%s. The start values work together "
+                "(the documentation test runs them); they are not defaults." %
                 (" and after the name in `orvane.SystemObject`" if kind == "system object" else ""), "",
                 "| # | Name | Meaning | Allowed values | Start value |", "|---|---|---|---|---|"]
         for i, p in enumerate(params):

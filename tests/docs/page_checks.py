@@ -3,6 +3,8 @@
 check_table(name, tables, build) runs, in one temporary folder:
   example      the example: a block's model written to example.file and example.python run there
                (PYTHONPATH = the build's python folder); a snippet of another kind run as it is.
+  start_values the example (blocks: its model with every parameter at its start value) or the
+               table's check inputs (system objects) accepted: what the other probes start from.
   bounds       every parameter with "choices" or "range": its smallest and largest value accepted,
                one below and one above refused (with "refused" when given), "check_with" applied.
   codegen      blocks: `tessaryn codegen <example.file> --out D --check` succeeds when
@@ -249,6 +251,9 @@ def block_probes(name, t, params, folder, probes, problems):
         return
     model = inline_file_sources(t["example"]["model"], folder)
     bname = block["name"]
+    probes.add("start_values", "the example with every parameter at its start value",
+               {"model": with_parameters(model, bname, {str(k): p.get("start") for k, p in enumerate(params, 1)}),
+                "block": bname}, "accept")
     for number, value, expected in bound_probes(params):
         p = params[number - 1]
         settings = dict(p.get("check_with") or {})
@@ -301,6 +306,9 @@ def system_object_probes(name, t, params, probes, problems):
                                    "port]} (%d ports)" % len(inputs))
         return
     base = list(check.get("parameters") or [p.get("start") for p in params])
+    if len(base) != len(params):
+        problems["start_values"].append("check.parameters has %d values for %d parameters" % (len(base), len(params)))
+        return
 
     def spec(settings, **extra):
         values = list(base)
@@ -308,6 +316,8 @@ def system_object_probes(name, t, params, probes, problems):
             values[int(number) - 1] = value
         return dict({"system_object": name, "parameters": values, "inputs": check["inputs"]}, **extra)
 
+    probes.add("start_values", "the check inputs with the %s" % ("check parameters" if check.get("parameters")
+                                                                  else "start values"), spec({}), "accept")
     for number, value, expected in bound_probes(params):
         p = params[number - 1]
         settings = dict(p.get("check_with") or {})
@@ -371,20 +381,34 @@ def refused_ids(p, below):
     return [r] if isinstance(r, str) else list(r)
 
 
-def run_probes(items, folder, env):
-    if not items:
-        return []
+def _run_probe_process(probes, folder, env):
+    """Results of the probes run in one child process; None when it crashed or hung (with the
+    reason as the second value)."""
     try:
         r = subprocess.run([sys.executable, os.path.join(HERE, "probe_runner.py")], cwd=folder, env=env.environ(),
-                           input=json.dumps([i[2] for i in items]), capture_output=True, text=True,
-                           timeout=PROBE_TIMEOUT)
+                           input=json.dumps(probes), capture_output=True, text=True, timeout=PROBE_TIMEOUT)
     except subprocess.TimeoutExpired:
-        return [{"ok": False, "id": None, "message": "the probes ran longer than %d s" % PROBE_TIMEOUT}] * len(items)
+        return None, "the probes ran longer than %d s" % PROBE_TIMEOUT
     marker = r.stdout.rfind("@@RESULTS@@")
     if r.returncode != 0 or marker < 0:
-        crash = "the probe process ended with status %d: %s" % (r.returncode, (r.stderr or r.stdout)[-1500:])
-        return [{"ok": False, "id": None, "message": crash, "crash": True}] * len(items)
-    return json.loads(r.stdout[marker + len("@@RESULTS@@"):])
+        return None, "the probe process ended with status %d: %s" % (r.returncode, (r.stderr or r.stdout)[-1500:])
+    return json.loads(r.stdout[marker + len("@@RESULTS@@"):]), None
+
+
+def run_probes(items, folder, env):
+    """One result per probe. The probes of a deliverable share one child process; when it crashes,
+    each probe runs alone so that the crash is laid at the probe that caused it."""
+    if not items:
+        return []
+    probes = [i[2] for i in items]
+    results, failure = _run_probe_process(probes, folder, env)
+    if results is not None:
+        return results
+    out = []
+    for p in probes:
+        one, why = _run_probe_process([p], folder, env)
+        out.append(one[0] if one else {"ok": False, "id": None, "message": why, "crash": True})
+    return out
 
 
 # ---------------------------------------------------------------- the example and codegen
@@ -436,7 +460,7 @@ def message_id_problems(name, t, env):
             "with the reason it is never raised)" % " / ".join(ids) for ids in unlisted.values()]
 
 
-CHECKS = ("example", "bounds", "codegen", "fixed_point", "port_types", "message_ids")
+CHECKS = ("example", "start_values", "bounds", "codegen", "fixed_point", "port_types", "message_ids")
 
 
 def check_table(name, tables, env):
@@ -547,6 +571,9 @@ def lint(name, tables, catalog):
     if kind not in pages.KIND_ORDER:
         out.append("kind %r is not block, system object or function" % kind)
     out += summary_problems(t.get("summary"))
+    for other in list(t.get("builds") or []) + ([t["parameters_from"]] if "parameters_from" in t else []):
+        if other not in tables:
+            out.append("%s has no table" % other)
     params = pages.resolved_parameters(name, tables) if kind != "function" else []
     for i, p in enumerate(params, start=1):
         if not str(p.get("name") or "").strip() or str(p.get("name")).strip() in ("None", "null"):

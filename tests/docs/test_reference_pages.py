@@ -41,9 +41,12 @@ def run_all(names, tables):
 
 
 @pytest.fixture(scope="session")
-def results():
-    """Every version-2 table's check results, run once for all the tests that read them."""
-    return run_all(V2, TABLES)
+def results(request):
+    """The check results of every table whose checks this session runs (all, or those -k
+    selects), run at once for all the tests that read them."""
+    names = sorted({item.callspec.params["name"] for item in request.session.items
+                    if getattr(item, "originalname", "") == "test_table_holds_for_the_deliverable"})
+    return run_all(names, TABLES)
 
 
 def read_page(name):
@@ -168,6 +171,7 @@ FAULTS = [
     ("a type the block refuses", "blk_polyeval", lambda t: t["inputs"][0]["types"].append("int16"), "port_types"),
     ("complex values on a real-only input", "sob_zerocross",
      lambda t: t["inputs"][0].update(complexity="real or complex"), "port_types"),
+    ("a start value the block refuses", "blk_polyeval", lambda t: t["parameters"][1].update(start=5), "start_values"),
     ("a message its code names left out", "blk_polyeval",
      lambda t: t.update(messages=[m for m in t["messages"] if m["id"] != "dspshared:block:inputNotVector"]),
      "message_ids"),
@@ -199,6 +203,7 @@ TEXT_FAULTS = [
     ("an unknown type name", lambda t: t["inputs"][0].update(types=["float64"])),
     ("a message in no catalog", lambda t: t["messages"].append({"id": "dsp:system:noSuchKey", "when": "never"})),
     ("a parameter number past the count", lambda t: t.update(ports_note="With parameter 4 set to 2 ...")),
+    ("another build without a table", lambda t: t.update(builds=["blk_nosuchblock"])),
     ("the calling text's count", lambda t: t.update(calling=t["calling"].replace("the 3 parameters", "the 4 parameters"))),
 ]
 
