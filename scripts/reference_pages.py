@@ -94,7 +94,7 @@ def load_catalog():
                 texts.setdefault(key, text)
     for path in sorted(glob.glob(os.path.join(ROOT, FUNCTION_SOURCES, "**", "*.[ch]*"), recursive=True)):
         with open(path, encoding="utf-8", errors="replace") as fh:
-            for m in re.finditer(r'"(dsp:[A-Za-z]+:ZebErr)"', fh.read()):
+            for m in re.finditer(r'"((?:dsp|Tonmix):[A-Za-z_]+:[A-Za-z]+)"', fh.read()):
                 texts.setdefault(m.group(1), FUNCTION_TEXT)
     return texts
 
