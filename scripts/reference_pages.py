@@ -75,7 +75,6 @@ RUNTIME_TEXTS = "host/kobrt/runtime.cpp"
 RUNTIME_ENTRY = re.compile(r'\{"(KOBRT:[A-Za-z]+:[A-Za-z]+)", "((?:[^"\\]|\\.)*)"\}')
 # Function deliverables raise their errors with the text written where they raise them.
 FUNCTION_SOURCES = "functions"
-FUNCTION_ID = re.compile(r'"(dsp:[A-Za-z]+:ZebErr)"|std::string\("dsp:"\) \+ routine \+ ":ZebErr"')
 FUNCTION_TEXT = "(the function's own words, given where it raises the error)"
 
 
