@@ -171,6 +171,7 @@ FAULTS = [
     ("a type the block refuses", "blk_polyeval", lambda t: t["inputs"][0]["types"].append("int16"), "port_types"),
     ("complex values on a real-only input", "sob_zerocross",
      lambda t: t["inputs"][0].update(complexity="real or complex"), "port_types"),
+    ("a start value the block refuses", "blk_polyeval", lambda t: t["parameters"][1].update(start=5), "start_values"),
     ("a message its code names left out", "blk_polyeval",
      lambda t: t.update(messages=[m for m in t["messages"] if m["id"] != "dspshared:block:inputNotVector"]),
      "message_ids"),
@@ -202,6 +203,7 @@ TEXT_FAULTS = [
     ("an unknown type name", lambda t: t["inputs"][0].update(types=["float64"])),
     ("a message in no catalog", lambda t: t["messages"].append({"id": "dsp:system:noSuchKey", "when": "never"})),
     ("a parameter number past the count", lambda t: t.update(ports_note="With parameter 4 set to 2 ...")),
+    ("another build without a table", lambda t: t.update(builds=["blk_nosuchblock"])),
     ("the calling text's count", lambda t: t.update(calling=t["calling"].replace("the 3 parameters", "the 4 parameters"))),
 ]
 
