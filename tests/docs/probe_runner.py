@@ -1,0 +1,143 @@
+"""Runs a list of probes of one deliverable in this process and prints one result per probe as JSON.
+
+Started by page_checks.py in the folder of the deliverable's example, with the probes (a JSON
+list) on standard input. A probe is
+    {"model": <model object>, "block": name}         run with orvane.run_model from this folder
+                                                     (a port that block no longer has is
+                                                     disconnected and the run repeated), or
+    {"system_object": name, "parameters": [<model value>, ...], "inputs": [<model value>, ...],
+     "cast": {"1": {"type": "int16", "complex": false}},          optional, per input port
+     "fixed_point": {"1": {"signed": true, "word_length": 16, "fraction_length": 12}},
+     "steps": 1}
+and its result {"ok": true} or {"ok": false, "id": <message id or null>, "message": <text>}, plus
+"fixed_output": whether output 1 came out fixed point (system objects). Values are written as in
+model files and read with orvane.model_value, so a table states them one way everywhere.
+"""
+import json
+import re
+import sys
+import warnings
+
+import numpy as np
+
+import orvane
+
+INT_TYPES = {"int8": np.int8, "uint8": np.uint8, "int16": np.int16, "uint16": np.uint16, "int32": np.int32,
+             "uint32": np.uint32, "int64": np.int64, "uint64": np.uint64}
+
+
+def host_value(v):
+    return orvane.model_value(json.dumps(v))
+
+
+def cast(x, type_name, complex_values):
+    """An input array as the given type; integer types take the rounded values, clipped to
+    their range; complex values get an imaginary part of half the real one."""
+    x = np.asarray(x)
+    if isinstance(x, np.ndarray) and x.dtype.kind == "c":
+        x = x.real
+    x = x.astype(np.float64)
+    if type_name == "boolean":
+        if complex_values:
+            raise ValueError("boolean values cannot be complex")
+        return x != 0
+    if type_name in ("double", "single"):
+        dt = np.float64 if type_name == "double" else np.float32
+        return (x + 0.5j * x).astype(np.complex128 if dt is np.float64 else np.complex64) if complex_values \
+            else x.astype(dt)
+    if type_name in INT_TYPES:
+        dt = INT_TYPES[type_name]
+        info = np.iinfo(dt)
+        re = np.clip(np.round(x), info.min, info.max).astype(dt)
+        if complex_values:
+            im = np.clip(np.round(0.5 * x), info.min, info.max).astype(dt)
+            return orvane.complex_integer(re, im)
+        return re
+    raise ValueError("no cast to %s" % type_name)
+
+
+def fixed(x, signed, word_length, fraction_length):
+    x = np.real(np.asarray(x, dtype=np.complex128)) if np.iscomplexobj(x) else np.asarray(x, dtype=np.float64)
+    lo = -(2 ** (word_length - 1)) if signed else 0
+    hi = 2 ** (word_length - 1) - 1 if signed else 2 ** word_length - 1
+    q = np.clip(np.round(x * 2.0 ** fraction_length), lo, hi)
+    bits = next(b for b in (8, 16, 32, 64) if b >= word_length)
+    dtype = np.dtype(("int%d" if signed else "uint%d") % bits)
+    return orvane.fixed_point(q.astype(dtype), signed, word_length, fraction_length)
+
+
+def run_system_object(p):
+    params = [host_value(v) for v in p.get("parameters", [])]
+    inputs = []
+    for k, v in enumerate(p.get("inputs", []), start=1):
+        x = host_value(v)
+        c = (p.get("cast") or {}).get(str(k))
+        f = (p.get("fixed_point") or {}).get(str(k))
+        if f:
+            x = fixed(x, f.get("signed", True), f.get("word_length", 16), f.get("fraction_length", 12))
+        elif c:
+            x = cast(x, c["type"], c.get("complex", False))
+        inputs.append(x)
+    obj = orvane.SystemObject(p["system_object"], *params)
+    y = None
+    for _ in range(p.get("steps", 1)):
+        y = obj.step(*inputs)
+    first = y[0] if isinstance(y, tuple) else y
+    obj.release()
+    return {"fixed_output": isinstance(first, orvane.FixedPoint)}
+
+
+MISSING_PORT = re.compile(r"/([^/\s:]+) has no (input|output) port (\d+)")
+
+
+def without_port(model, block, direction, port):
+    """The model without the lines at a port the block no longer has (a parameter value changed
+    its ports), and without the sinks left unconnected."""
+    ref = "%s:%d" % (block, port)
+    key = "to" if direction == "input" else "from"
+    lines = [l for l in model["lines"] if l.get(key) != ref and not (key == "from" and port == 1 and l.get(key) == block)]
+    fed = {l["to"].split(":")[0] for l in lines}
+    blocks = [b for b in model["blocks"] if "sink" not in b or b["name"] in fed]
+    return dict(model, lines=lines, blocks=blocks)
+
+
+def run_model_probe(p, k):
+    """Runs a probe's model; a port the probed block no longer has (its parameters changed the
+    port set) is disconnected and the run repeated, as that is not a refusal of the value."""
+    model = p["model"]
+    for attempt in range(16):
+        path = "probe_%d.json" % k
+        with open(path, "w") as f:
+            json.dump(model, f)
+        try:
+            out = orvane.run_model(path)
+            return {"ok": True, "sinks": {n: str(np.asarray(v).dtype) for n, v in out.items()}}
+        except orvane.HostError as e:
+            m = MISSING_PORT.search(str(e))
+            if e.id != "dsphost:engine:noSuchPort" or not m or m.group(1) != p.get("block"):
+                raise
+            model = without_port(model, m.group(1), m.group(2), int(m.group(3)))
+    raise RuntimeError("the probed block's ports kept changing")
+
+
+def run_probe(p, k):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        try:
+            if "model" in p:
+                return run_model_probe(p, k)
+            return dict(ok=True, **run_system_object(p))
+        except orvane.HostError as e:
+            return {"ok": False, "id": e.id, "message": str(e)}
+        except Exception as e:  # a probe the table made impossible (a bad value, a cast)
+            return {"ok": False, "id": None, "message": "%s: %s" % (type(e).__name__, e)}
+
+
+def main():
+    probes = json.load(sys.stdin)
+    results = [run_probe(p, k) for k, p in enumerate(probes)]
+    sys.stdout.write("\n@@RESULTS@@" + json.dumps(results) + "\n")
+
+
+if __name__ == "__main__":
+    main()
