@@ -31,10 +31,10 @@ std::unordered_map<const TesStruct *, std::string> &refusals() {
   return *pending;
 }
 
-void refuse(TesStruct *S, size_t bytes) {
+void refuse(TesStruct *S, unsigned long long bytes, const std::string &what) {
   const tes::Diagnostic d{"dsphost:engine:memoryLimit",
                           {{"string", S->blockPath},
-                           {"string", "memory it allocates"},
+                           {"string", what},
                            {"string", std::to_string(bytes)},
                            {"string", std::to_string(tes::modelMemoryLimit(S))}}};
   auto [it, added] = refusals().insert_or_assign(S, tes::formatDiagnostic(d));
@@ -46,6 +46,13 @@ void refuse(TesStruct *S, size_t bytes) {
 
 namespace tes {
 
+bool reserveForBlock(TesStruct *S, long long bytes, const std::string &what) {
+  std::lock_guard lock(allocationsMutex);
+  if (chargeModelMemory(S, bytes)) return true;
+  refuse(S, bytes, what);
+  return false;
+}
+
 void *allocateForBlock(TesStruct *S, size_t count, size_t size) {
   // A zero size still gives a pointer that may be freed.
   if (count == 0 || size == 0) count = size = 1;
@@ -56,7 +63,7 @@ void *allocateForBlock(TesStruct *S, size_t count, size_t size) {
     std::lock_guard lock(allocationsMutex);
     if (bytes > static_cast<size_t>(std::numeric_limits<long long>::max()) ||
         !chargeModelMemory(S, static_cast<long long>(bytes))) {
-      refuse(S, bytes);
+      refuse(S, bytes, "memory it allocates");
       return nullptr;
     }
   }

@@ -1,8 +1,9 @@
 // A model's memory beyond its buffers: the default limit, and what blocks allocate through the
-// host's services (tsCalloc, tsMalloc, utCalloc). Such memory is charged to the model of the
-// block's record before it is taken, zero-filled, and owned by the record until the block frees
-// it; whatever the block leaves is freed with the record (a block whose later method failed may
-// never be terminated).
+// host's services (tsCalloc, tsMalloc, utCalloc) or the host makes for them (run-time parameter
+// storage). Such memory is charged to the model of the block's record before it is taken. What a
+// block allocates is zero-filled and owned by its record until the block frees it; whatever the
+// block leaves is freed with the record (a block whose later method failed may never be
+// terminated).
 #pragma once
 
 #include "tes_engine.h"
@@ -27,6 +28,10 @@ bool freeForBlock(void *p);
 long long blockAllocationBytes(const TesStruct *S);
 // Frees what S still holds from allocateForBlock (the record's destructor calls it).
 void freeBlockAllocations(TesStruct *S);
+
+// Charges bytes the host takes for S's block (storage of its run-time parameters) to the model;
+// false, charging nothing, with a refusal as allocateForBlock's (`what` names the memory).
+bool reserveForBlock(TesStruct *S, long long bytes, const std::string &what);
 
 // The memory-limit refusal (a formatted diagnostic) of an allocation S asked for since its error
 // status was last cleared, or empty. The block reports a null allocation in its own words; the

@@ -22,7 +22,7 @@ void tsFree(void *p) { utFree(p); }
 void *utCalloc(size_t count, size_t size) { return tes::allocateForBlock(RecordInCall::current(), count, size); }
 
 void utFree(void *p) {
-  if (!tes::freeForBlock(p)) std::free(p);
+  if (!tes::freeForBlock(p)) std::free(p);  // allocated with no record to own it
 }
 
 }  // namespace DSPTesCommon
