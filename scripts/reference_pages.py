@@ -93,8 +93,13 @@ def load_catalog():
                 texts.setdefault(key, text)
     for path in sorted(glob.glob(os.path.join(ROOT, FUNCTION_SOURCES, "**", "*.[ch]*"), recursive=True)):
         with open(path, encoding="utf-8", errors="replace") as fh:
-            for m in re.finditer(r'"((?:dsp|Tonmix):[A-Za-z_]+:[A-Za-z]+)"', fh.read()):
+            source = fh.read()
+            for m in re.finditer(r'"((?:dsp|Tonmix):[A-Za-z_]+:[A-Za-z]+)"', source):
                 texts.setdefault(m.group(1), FUNCTION_TEXT)
+            # Ids built from the routine that raises them: "dsp:" + routine + ":ZebErr".
+            if 'std::string("dsp:") + routine + ":ZebErr"' in source:
+                for m in re.finditer(r'firstOrder\("([a-z]+)"\)', source):
+                    texts.setdefault("dsp:%s:ZebErr" % m.group(1), FUNCTION_TEXT)
     return texts
 
 
