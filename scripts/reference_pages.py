@@ -75,7 +75,6 @@ RUNTIME_TEXTS = "host/kobrt/runtime.cpp"
 RUNTIME_ENTRY = re.compile(r'\{"(KOBRT:[A-Za-z]+:[A-Za-z]+)", "((?:[^"\\]|\\.)*)"\}')
 # Function deliverables raise their errors with the text written where they raise them.
 FUNCTION_SOURCES = "functions"
-FUNCTION_ID = re.compile(r'"(dsp:[A-Za-z]+:ZebErr)"|std::string\("dsp:"\) \+ routine \+ ":ZebErr"')
 FUNCTION_TEXT = "(the function's own words, given where it raises the error)"
 
 
@@ -94,7 +93,7 @@ def load_catalog():
                 texts.setdefault(key, text)
     for path in sorted(glob.glob(os.path.join(ROOT, FUNCTION_SOURCES, "**", "*.[ch]*"), recursive=True)):
         with open(path, encoding="utf-8", errors="replace") as fh:
-            for m in re.finditer(r'"(dsp:[A-Za-z]+:ZebErr)"', fh.read()):
+            for m in re.finditer(r'"((?:dsp|Tonmix):[A-Za-z_]+:[A-Za-z]+)"', fh.read()):
                 texts.setdefault(m.group(1), FUNCTION_TEXT)
     return texts
 
