@@ -65,7 +65,7 @@ void factorsToParameters(double *x, ParameterRole *roles, const double *coeffs, 
       roles[q++] = {section++, kReal};
     } else {
       const double r = std::sqrt(d);
-      x[q] = -c / (2.0 * r);
+      x[q] = r == 0.0 ? 0.0 : -c / (2.0 * r);  // a double root at 0 has any angle
       roles[q++] = {section, kCosine};
       x[q] = r;
       roles[q++] = {section++, kRadius};

@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "design_common.h"
+#include "fir_magnitude_model.h"
 #include "lpnorm_core.h"
 
 namespace {
@@ -18,13 +20,16 @@ using lpdesign::kReal;
 using lpdesign::ParameterRole;
 
 constexpr const char *kError = "dsp:firp:ZebErr";
+constexpr const char *kDescentError = "dsp:quasinewton:ZebErr";
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 struct FirDesign {
   int64_t order = 0;  // N
   bool minimumPhase = false;
   bool firstPass = false;
   double pi = 4.0 * std::atan(1.0);
-  std::vector<double> omega, desired, weight, magnitude, cosines;
+  std::vector<double> omega, desired, weight, magnitude, pointScale;
+  lpdesign::DirectMagnitudeModel direct;
   std::vector<double> x;
   std::vector<ParameterRole> roles;  // index 1..N
   lpnorm::Problem pb;
@@ -39,27 +44,18 @@ struct FirDesign {
   }
   double sign(int64_t i) const { return magnitude[i] - desired[i] >= 0 ? 1.0 : -1.0; }
 
-  void fillCosines(int64_t i) {
-    for (int64_t k = 0; k <= order; ++k) cosines[k] = std::cos(static_cast<double>(k) * omega[i]);
-  }
+  // Direct mode: the magnitude from the coefficients' autocorrelation (formed by prepare).
+  void errorDirect(int64_t i) { finishPoint(i, direct.magnitude(i)); }
 
-  void errorDirect(const double *h, int64_t i) {
-    fillCosines(i);
-    double squares = 0.0, cross = 0.0;
-    for (int64_t j = 0; j <= order; ++j) squares += h[j] * h[j];
-    for (int64_t j = 0; j <= order; ++j)
-      for (int64_t k = j + 1; k <= order; ++k) cross += h[j] * h[k] * cosines[k - j];
-    finishPoint(i, std::sqrt(squares + 2.0 * cross));
-  }
-
-  void gradientDirect(const double *h, int64_t i) {
-    fillCosines(i);
-    const double scale = sign(i) * (weight[i] / magnitude[i]);
-    for (int64_t j = 0; j <= order; ++j) {
-      double sum = 0.0;
-      for (int64_t k = 0; k <= order; ++k) sum += h[k] * cosines[j > k ? j - k : k - j];
-      pb.pointGradient[j] = scale * sum;
-    }
+  // Direct mode: sum_i w_i dE_i/dh. dE_i/dh_j = s_i (W_i / |H_i|) sum_k h_k cos((j - k) w_i);
+  // where |H_i| is 0 the magnitude has no derivative and the point adds nothing (0 is a
+  // subgradient there).
+  void weightedGradientDirect(const double *h, const double *w, double *out) {
+    const int64_t m = static_cast<int64_t>(omega.size());
+    pointScale.resize(m);
+    for (int64_t i = 0; i < m; ++i)
+      pointScale[i] = magnitude[i] > 0.0 ? w[i] * (sign(i) * (weight[i] / magnitude[i])) : 0.0;
+    direct.weightedGradient(h, pointScale.data(), out);
   }
 
   // Squared magnitude of one zero group at cos w, cos 2w.
@@ -89,6 +85,10 @@ struct FirDesign {
   void gradientFactored(const double *x, int64_t i) {
     const double c1 = std::cos(omega[i]), c2 = std::cos(2.0 * omega[i]);
     const double swh = sign(i) * weight[i] * magnitude[i];
+    if (magnitude[i] == 0.0) {  // a zero on the grid: no derivative, the point adds nothing
+      std::fill(pb.pointGradient.begin(), pb.pointGradient.end(), 0.0);
+      return;
+    }
     pb.pointGradient[0] = swh / x[0];
     for (int64_t q = 1; q <= order;) {
       if (roles[q].role == kCosine && q + 1 <= order) {
@@ -106,17 +106,37 @@ struct FirDesign {
     }
   }
 
+  // A point whose weighted error or gradient is not finite: the descent has nowhere to go.
+  [[noreturn]] static void cannotDescend(int p) {
+    zebErrMsgIdAndTxt(kDescentError,
+                      "Cannot continue the design at exponent %d: the weighted error or its "
+                      "gradient is not finite at the filter reached. Check the initial filter, the "
+                      "desired magnitudes and the weights.",
+                      p);
+  }
+
+  [[noreturn]] static void cannotMove(int p) {
+    zebErrMsgIdAndTxt(kDescentError,
+                      "Cannot continue the design at exponent %d: no step changes the weighted "
+                      "error of the filter reached, whose scale is too far from the desired "
+                      "magnitudes. Supply an initial filter or use the minimum-phase mode.",
+                      p);
+  }
+
   double quasiNewtonDescent(int p) {
     const int64_t n = this->n();
-    std::vector<double> b(n * n), d(n), s(n), y(n), gPrev(n), trial;
+    std::vector<double> b(n * n), d(n), s(n), y(n), gPrev(n), xPrev(n), trial;
     lpnorm::setIdentity(b.data(), n);
     double e = lpnorm::pNormErrorAndGradient(pb, x.data(), p);
+    if (!std::isfinite(e) || !lpnorm::allFinite(pb.gradient.data(), n)) cannotDescend(p);
     if (firstPass) {
       for (int64_t k = 1; k < n; ++k) pb.gradient[k] = 0.0;  // the first step moves the gain alone
       firstPass = false;
     }
     int64_t evaluations = 2, iterations = 0;
     double start = e, delta = e;
+    const double initial = e;
+    const bool downhill = lpnorm::vectorNorm(pb.gradient.data(), n) > 0.0;
     for (;;) {
       gPrev = pb.gradient;
       lpnorm::negMatVec(d.data(), b.data(), pb.gradient.data(), n);
@@ -124,7 +144,10 @@ struct FirDesign {
       const lpnorm::LineSearchResult ls =
           lpnorm::lineSearch(pb, {0.6, false}, x.data(), d.data(), nullptr, e, l,
                              lpnorm::firstStep(delta, l), p, evaluations, trial);
+      // A search that ends on a non-finite trial was cut short by the evaluation limit.
+      if (!std::isfinite(ls.objective)) break;
       lpnorm::scaleVector(s.data(), ls.alpha, d.data(), n);
+      xPrev = x;
       lpnorm::addVectors(x.data(), x.data(), s.data(), n);
       ++iterations;
       delta = start - ls.objective;
@@ -133,6 +156,13 @@ struct FirDesign {
         break;
       start = ls.objective;
       e = lpnorm::pNormErrorAndGradient(pb, x.data(), p);
+      if (!std::isfinite(e) || !lpnorm::allFinite(pb.gradient.data(), n)) {
+        // Only a line search cut short by the evaluation limit hands back an untried step; the
+        // design keeps the last point whose error is finite.
+        x = xPrev;
+        if (evaluations > 1000) break;
+        cannotDescend(p);
+      }
       for (int64_t k = 0; k < n; ++k) y[k] = pb.gradient[k] - gPrev[k];
       if (lpnorm::dotProduct(s.data(), y.data(), n) <= 0.0)
         lpnorm::setIdentity(b.data(), n);
@@ -140,7 +170,12 @@ struct FirDesign {
         lpnorm::bfgsUpdate(b.data(), s.data(), y.data(), n);
       if (evaluations > 1000) break;
     }
-    return evaluations <= 1000 ? lpnorm::pNormError(pb, x.data(), p) : -1.0;
+    const double reached = lpnorm::pNormError(pb, x.data(), p);
+    // Every step vanished in rounding: the start's scale is so far from the desired magnitudes
+    // that no step the search takes changes the weighted error (say a start with coefficients
+    // near 1e37 whose steps change them by tens).
+    if (initial > 0.0 && downhill && std::fabs(reached - initial) <= 4.0 * kEpsilon * initial) cannotMove(p);
+    return evaluations <= 1000 ? reached : -1.0;
   }
 
   // Moves the zeros outside the unit circle to their reciprocals, keeping the magnitude.
@@ -161,6 +196,7 @@ struct FirDesign {
 
   // Reflects one zero pair (cosine parameter a, radius r); the gain factor of the change.
   static double reflectZeroPair(double &a, double &r) {
+    if (r == 0.0) return 1.0;  // both zeros at 0 (the split below would divide by r)
     if (std::fabs(a) >= 1.0) {
       const double c1 = -2.0 * r * a;
       const double root = std::sqrt(c1 * c1 - 4.0 * r * r);
@@ -296,7 +332,6 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
   lpdesign::interpolateOntoGrid(dz.omega.data(), m, f, desired, nf, dz.pi, dz.desired.data());
   lpdesign::interpolateOntoGrid(dz.omega.data(), m, f, weights, nf, dz.pi, dz.weight.data());
   dz.magnitude.assign(m, 0.0);
-  dz.cosines.assign(n, 0.0);
   dz.x.assign(n, 0.0);
   dz.roles.assign(n, {});
   dz.pb.points = m;
@@ -316,8 +351,12 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
     dz.pb.callbacks.evaluate = [&dz](const double *x, int64_t i) { dz.errorFactored(x, i); };
     dz.pb.callbacks.derivatives = [&dz](const double *x, int64_t i) { dz.gradientFactored(x, i); };
   } else {
-    dz.pb.callbacks.evaluate = [&dz](const double *x, int64_t i) { dz.errorDirect(x, i); };
-    dz.pb.callbacks.derivatives = [&dz](const double *x, int64_t i) { dz.gradientDirect(x, i); };
+    dz.direct.setGrid(dz.omega, dz.order);
+    dz.pb.callbacks.prepare = [&dz](const double *h) { dz.direct.prepare(h); };
+    dz.pb.callbacks.evaluate = [&dz](const double *, int64_t i) { dz.errorDirect(i); };
+    dz.pb.callbacks.weightedGradient = [&dz](const double *h, const double *w, double *out) {
+      dz.weightedGradientDirect(h, w, out);
+    };
   }
 
   const double result = lpnorm::runPContinuation(

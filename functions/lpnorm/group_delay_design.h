@@ -37,6 +37,7 @@ struct GroupDelayDesign {
   double eps = 3e-16;
   bool firstPass = true;
   std::vector<double> omega, desired, weight, delay;  // delay: tau of the current design
+  std::vector<double> cosOmega;                       // cos(omega), once per grid
   std::vector<double> x;
   std::vector<ParameterRole> roles;  // index 1..N
   std::vector<ParameterBound> bounds;
@@ -49,6 +50,8 @@ struct GroupDelayDesign {
   void connect() {
     const int64_t m = static_cast<int64_t>(omega.size());
     delay.assign(m, 0.0);
+    cosOmega.resize(m);
+    for (int64_t i = 0; i < m; ++i) cosOmega[i] = std::cos(omega[i]);
     pb.points = m;
     pb.parameters = n();
     pb.error.assign(m, 0.0);
@@ -67,7 +70,7 @@ struct GroupDelayDesign {
   }
 
   void geval(const double *x, int64_t i) {
-    const double c = std::cos(omega[i]);
+    const double c = cosOmega[i];
     double tau = 0.0;
     for (int64_t q = 1; q <= order; q += 2) {
       if (roles[q].role == kReal || q + 1 > order) firstOrder("geval");
@@ -84,7 +87,7 @@ struct GroupDelayDesign {
   }
 
   void ggradient(const double *x, int64_t i) {
-    const double c = std::cos(omega[i]);
+    const double c = cosOmega[i];
     const double sw = signedWeight(x, i);
     pb.pointGradient[0] = -sw;
     for (int64_t q = 1; q <= order; q += 2) {
@@ -95,8 +98,23 @@ struct GroupDelayDesign {
     }
   }
 
+  // The second derivatives of the section last asked for: the radius row of a pair follows its
+  // cosine row at the same point and reuses them.
+  struct SecondCache {
+    int64_t point = -1;
+    double a = 0.0, r = 0.0;
+    lpdesign::SectionDelay d{};
+  } secondCache;
+
+  const lpdesign::SectionDelay &sectionSecond(const double *x, int64_t i, int64_t qa) {
+    SecondCache &k = secondCache;
+    if (k.point != i || k.a != x[qa] || k.r != x[qa + 1]) {
+      k = {i, x[qa], x[qa + 1], lpdesign::sectionDelayDerivatives(x[qa], x[qa + 1], cosOmega[i], true)};
+    }
+    return k.d;
+  }
+
   void ghessian(double *row, const double *x, int64_t i, int64_t j, int64_t l) {
-    const double c = std::cos(omega[i]);
     const double sw = signedWeight(x, i);
     if (!bounds[0].fixed) {
       row[0] = 0.0;
@@ -108,7 +126,7 @@ struct GroupDelayDesign {
     const bool cosine = roles[j].role == kCosine;
     const int64_t qa = cosine ? j : j - 1;
     if (qa < 1 || qa + 1 > order) firstOrder("ghessian");
-    const lpdesign::SectionDelay d = lpdesign::sectionDelayDerivatives(x[qa], x[qa + 1], c, true);
+    const lpdesign::SectionDelay &d = sectionSecond(x, i, qa);
     if (cosine) {
       row[l] = sw * d.daa;
     } else {
@@ -236,6 +254,17 @@ struct GroupDelayDesign {
     invertHessian(h, nf);
   }
 
+  bool finiteAt(double e) const { return std::isfinite(e) && lpnorm::allFinite(pb.gradient.data(), n()); }
+
+  [[noreturn]] static void cannotDescend(int p) {
+    zebErrMsgIdAndTxt(kNewtonError,
+                      "Cannot continue the optimization at exponent %d: the weighted group-delay "
+                      "error or its gradient is not finite at the poles reached. Check the initial "
+                      "denominator and the maximum pole radius (a pole on the unit circle has no "
+                      "finite group delay).",
+                      p);
+  }
+
   double newtonDescent(int p) {
     double e = lpnorm::pNormErrorAndGradient(pb, x.data(), p);
     for (ParameterBound &b : bounds) {
@@ -243,7 +272,11 @@ struct GroupDelayDesign {
       b.releaseStamp = 0.0;
     }
     int64_t nf = updateActiveSet(0.0, 0.0);
-    std::vector<double> gf, xf, h, d, step(n()), trial;
+    // A start outside its bounds (a given pole on the unit circle, say) is moved onto them above;
+    // its objective and gradient are taken again where they were not finite.
+    if (!std::isfinite(e)) e = lpnorm::pNormErrorAndGradient(pb, x.data(), p);
+    if (!finiteAt(e)) cannotDescend(p);
+    std::vector<double> gf, xf, h, d, step(n()), previous, trial;
     gatherFree(gf, pb.gradient);
     gatherFree(xf, x);
     if (firstPass && !bounds[0].fixed) {
@@ -266,6 +299,7 @@ struct GroupDelayDesign {
                              lpnorm::firstStep(delta, l), p, evaluations, trial);
       checkAlpha(ls.alpha, d.data(), xf.data());
       for (int64_t j = 0, k = 0; j < n(); ++j) step[j] = free[j] ? ls.alpha * d[k++] : 0.0;
+      previous = x;
       lpnorm::addVectors(x.data(), x.data(), step.data(), n());
       ++iterations;
       delta = start - ls.objective;
@@ -274,6 +308,13 @@ struct GroupDelayDesign {
         break;
       start = ls.objective;
       e = lpnorm::pNormErrorAndGradient(pb, x.data(), p);
+      if (!finiteAt(e)) {
+        // An untried step (the search cut short by the evaluation limit, or shortened to a
+        // bound) left the finite range: the design keeps the last point whose error is finite.
+        x = previous;
+        if (evaluations > 1000) break;
+        cannotDescend(p);
+      }
       nf = updateActiveSet(e, ls.objective);
       hessian(h, nf, p);
       gatherFree(gf, pb.gradient);

@@ -3,27 +3,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lpnorm {
 namespace {
 
-// Evaluates every point; the largest error, from 0.
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Evaluates every point; the largest error, from 0, or +infinity when an error is not finite (a
+// NaN would otherwise fall through the comparisons and leave a maximum of 0).
 double evaluateAll(Problem &pb, const double *x) {
+  if (pb.callbacks.prepare) pb.callbacks.prepare(x);
   double a = 0.0;
+  bool finite = true;
   for (int64_t i = 0; i < pb.points; ++i) {
     pb.callbacks.evaluate(x, i);
     if (pb.error[i] > a) a = pb.error[i];
+    finite = finite && std::isfinite(pb.error[i]);
   }
-  return a;
+  return finite ? a : kInfinity;
 }
 
 }  // namespace
 
 double pNormError(Problem &pb, const double *x, int p) {
   const double a = evaluateAll(pb, x);
-  if (a == 0.0) return 0.0;  // every error 0: the scaling by A is undefined, the norm is 0
+  if (a == 0.0 || a == kInfinity) return a;  // every error 0: the norm is 0 (scaling undefined)
   const double pd = p;
   double s = 0.0;
+  // The p-th powers of the errors relative to the largest one stay within [0, 1] for any p.
   for (int64_t i = 0; i < pb.points; ++i) s += std::pow((1.0 / a) * pb.error[i], pd);
   return std::pow(s, 1.0 / pd) * a;
 }
@@ -32,15 +40,25 @@ double pNormErrorAndGradient(Problem &pb, const double *x, int p) {
   const double a = evaluateAll(pb, x);
   const int64_t n = pb.parameters;
   std::fill(pb.gradient.begin(), pb.gradient.begin() + n, 0.0);
-  if (a == 0.0) return 0.0;
+  if (a == 0.0 || a == kInfinity) return a;
   const double pd = p;
   double s = 0.0;
-  for (int64_t i = 0; i < pb.points; ++i) {
-    const double q = pb.error[i] / a;
-    s += std::pow(q, pd);
-    pb.callbacks.derivatives(x, i);
-    const double weight = std::pow(q, pd - 1.0);
-    for (int64_t k = 0; k < n; ++k) pb.gradient[k] += weight * pb.pointGradient[k];
+  if (pb.callbacks.weightedGradient) {
+    pb.pointWeight.resize(pb.points);
+    for (int64_t i = 0; i < pb.points; ++i) {
+      const double q = pb.error[i] / a;
+      s += std::pow(q, pd);
+      pb.pointWeight[i] = std::pow(q, pd - 1.0);
+    }
+    pb.callbacks.weightedGradient(x, pb.pointWeight.data(), pb.gradient.data());
+  } else {
+    for (int64_t i = 0; i < pb.points; ++i) {
+      const double q = pb.error[i] / a;
+      s += std::pow(q, pd);
+      pb.callbacks.derivatives(x, i);
+      const double weight = std::pow(q, pd - 1.0);
+      for (int64_t k = 0; k < n; ++k) pb.gradient[k] += weight * pb.pointGradient[k];
+    }
   }
   const double scale = std::pow(s, 1.0 / pd - 1.0);
   for (int64_t k = 0; k < n; ++k) pb.gradient[k] = scale * pb.gradient[k];
@@ -51,7 +69,7 @@ double pNormHessian(Problem &pb, double *h, const double *x, const std::vector<b
                     int64_t nfree, int p) {
   const double a = evaluateAll(pb, x);
   std::fill(h, h + nfree * nfree, 0.0);
-  if (a == 0.0) return 0.0;
+  if (a == 0.0 || a == kInfinity) return a;
   const double pd = p;
   std::vector<double> g1(nfree, 0.0), gs(nfree, 0.0), k(nfree * nfree, 0.0), gamma(nfree),
       eta(nfree);
@@ -120,7 +138,11 @@ LineSearchResult lineSearch(Problem &pb, const LineSearch &variant, const double
     step(alpha);
     r = pNormError(pb, trial.data(), p);
     ++evaluations;
-    if (r > e + 0.1 * (alpha - m) * l && std::fabs(e - r) > 1e-10) {
+    if (!std::isfinite(r)) {
+      o = std::min(o, alpha);
+      alpha = m + 0.1 * (o - m);
+      if (variant.stopWhenTiny && alpha < 1e-12) break;
+    } else if (r > e + 0.1 * (alpha - m) * l && std::fabs(e - r) > 1e-10) {
       o = std::min(o, alpha);
       alpha = m + (alpha - m) * (alpha - m) * l * 0.5 / ((alpha - m) * l + (e - r));
       alpha = std::clamp(alpha, m + 0.1 * (o - m), o - 0.1 * (o - m));
@@ -205,18 +227,26 @@ void scaleVector(double *y, double s, const double *x, int64_t n) {
 }
 double vectorNorm(const double *x, int64_t n) { return std::sqrt(dotProduct(x, x, n)); }
 
+// B + (1 + rho y'By) rho s s' - rho s (y'B) - rho (By) s', one entry at a time: the products
+// with B are formed as the vectors By and y'B, O(n^2) where the matrix products would be O(n^3).
 void bfgsUpdate(double *b, const double *s, const double *y, int64_t n) {
   const double rho = 1.0 / dotProduct(s, y, n);
-  const double yBy = quadraticForm(b, y, n);
-  std::vector<double> b0(b, b + n * n), ss(n * n), sy(n * n), ys(n * n), t1(n * n), t2(n * n);
-  scaledOuterProduct(ss.data(), s, s, (1.0 + rho * yBy) * rho, n);
-  scaledOuterProduct(sy.data(), s, y, -rho, n);
-  multiplyMatrices(t1.data(), sy.data(), b0.data(), n);
-  scaledOuterProduct(ys.data(), y, s, -rho, n);
-  multiplyMatrices(t2.data(), b0.data(), ys.data(), n);
-  addMatrices(b, b, ss.data(), n);
-  addMatrices(b, b, t1.data(), n);
-  addMatrices(b, b, t2.data(), n);
+  std::vector<double> by(n, 0.0), yb(n, 0.0);
+  for (int64_t i = 0; i < n; ++i)
+    for (int64_t j = 0; j < n; ++j) {
+      by[i] += b[i * n + j] * y[j];
+      yb[j] += y[i] * b[i * n + j];
+    }
+  const double c = (1.0 + rho * dotProduct(y, by.data(), n)) * rho;
+  for (int64_t i = 0; i < n; ++i)
+    for (int64_t j = 0; j < n; ++j)
+      b[i * n + j] += c * s[i] * s[j] - rho * s[i] * yb[j] - rho * by[i] * s[j];
+}
+
+bool allFinite(const double *x, int64_t n) {
+  for (int64_t i = 0; i < n; ++i)
+    if (!std::isfinite(x[i])) return false;
+  return true;
 }
 
 }  // namespace lpnorm

@@ -10,15 +10,22 @@
 namespace lpnorm {
 
 // The design's per-point callbacks (they capture their design's context).
+//   prepare(x):         optional; runs once before the points of each evaluation at x (work that
+//                       every point shares);
 //   evaluate(x, i):     stores the response of grid point i and its weighted error E[i];
 //   derivatives(x, i):  stores dE[i]/dx into the per-point derivative vector (after evaluate has
 //                       run on the same x for every point);
 //   second(row, x, i, j, l): writes row[0..l], d2E[i]/dx_l dx_m for the free parameters m <= l,
-//                       j being the full index of the free parameter with free index l.
+//                       j being the full index of the free parameter with free index l;
+//   weightedGradient(x, w, out): optional; writes out[k] = sum_i w[i] dE[i]/dx_k over all points
+//                       (after evaluate has run on the same x for every point), for a design that
+//                       sums the point derivatives faster than one point at a time.
 struct Callbacks {
+  std::function<void(const double *x)> prepare;
   std::function<void(const double *x, int64_t i)> evaluate;
   std::function<void(const double *x, int64_t i)> derivatives;
   std::function<void(double *row, const double *x, int64_t i, int64_t j, int64_t l)> second;
+  std::function<void(const double *x, const double *w, double *out)> weightedGradient;
 };
 
 // The arrays of a design the core reads and writes.
@@ -28,12 +35,16 @@ struct Problem {
   std::vector<double> error;     // E[0..M)
   std::vector<double> pointGradient;  // g_i[0..N]
   std::vector<double> gradient;  // G[0..N]
+  std::vector<double> pointWeight;  // per-point gradient weights (with weightedGradient)
   Callbacks callbacks;
 };
 
-// The p-norm (S^(1/p) * A, A the largest point error); 0 when every error is 0.
+// The p-norm (S^(1/p) * A, A the largest point error); 0 when every error is 0, +infinity when
+// a point error is not finite (a point outside the range of doubles is worse than any design
+// within it, and must not be taken for one whose errors are all 0).
 double pNormError(Problem &pb, const double *x, int p);
-// The same value; writes its exact gradient into pb.gradient (zeros when every error is 0).
+// The same value; writes its exact gradient into pb.gradient (zeros when every error is 0 or the
+// value is infinite).
 double pNormErrorAndGradient(Problem &pb, const double *x, int p);
 // The same value; writes the nfree x nfree Hessian of the free parameters (free[j] true) into h,
 // row-major with row length nfree.
@@ -41,7 +52,9 @@ double pNormHessian(Problem &pb, double *h, const double *x, const std::vector<b
                     int64_t nfree, int p);
 
 // Line search along d from x (objective e, slope l = G'd). With packed directions, d and the
-// slope run over the free parameters only (free[j] true), in order; otherwise over all.
+// slope run over the free parameters only (free[j] true), in order; otherwise over all. A trial
+// whose objective is not finite is a step too long: the next trial is the shortest one the
+// bracket allows (the parabola through it is undefined).
 struct LineSearch {
   double curvature;   // 0.7 (bounded Newton) or 0.6 (BFGS)
   bool stopWhenTiny;  // ends when the step falls below 1e-12 (bounded Newton)
@@ -77,5 +90,7 @@ void scaleVector(double *y, double s, const double *x, int64_t n);
 double vectorNorm(const double *x, int64_t n);
 // BFGS update of the inverse Hessian approximation b with step s and gradient change y.
 void bfgsUpdate(double *b, const double *s, const double *y, int64_t n);
+// True when every one of the n values is finite.
+bool allFinite(const double *x, int64_t n);
 
 }  // namespace lpnorm

@@ -1,13 +1,17 @@
 // The least-p-norm core and the group-delay model: derivatives against central differences, the
-// p continuation's exponents, the all-zero objective, the BFGS secant condition; and a host whose
-// "inv" fails.
+// p continuation's exponents, the all-zero and non-finite objectives, the line search's retreat
+// from a non-finite trial, the BFGS secant condition; the FIR magnitude model against the
+// per-point quadratic form; and a host whose "inv" fails.
 #include <gtest/gtest.h>
 #include <kobrt/kobrt.h>
 #include <zeb.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
+#include "fir_magnitude_model.h"
 #include "group_delay_design.h"
 #include "group_delay_model.h"
 #include "lpnorm_core.h"
@@ -103,6 +107,46 @@ TEST(LeastPNorm, AllErrorsZeroGiveZeroNotNaN) {
   for (double v : hess) EXPECT_EQ(v, 0.0);
 }
 
+TEST(LeastPNorm, NonFiniteErrorsGiveInfinityNotZero) {
+  // One NaN error among finite ones, and every error NaN (the maximum of 0 once made that a
+  // perfect design).
+  for (const std::vector<double> &y : {std::vector<double>{1, 2, std::nan(""), 0, 1},
+                                       std::vector<double>(5, std::nan(""))}) {
+    ToyProblem toy;
+    toy.y = y;
+    std::vector<double> x{0.2, -0.4, 0.9}, hess(9);
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(lpnorm::pNormError(toy.pb, x.data(), 8), inf);
+    EXPECT_EQ(lpnorm::pNormErrorAndGradient(toy.pb, x.data(), 8), inf);
+    EXPECT_EQ(lpnorm::pNormHessian(toy.pb, hess.data(), x.data(), {true, true, true}, 3, 8), inf);
+  }
+}
+
+TEST(LeastPNorm, LineSearchRetreatsFromANonFiniteTrial) {
+  // Three of the toy's errors are NaN where |x0| > 1: a first step of 1 along d = (+-4, 0, 0)
+  // lands there.
+  for (bool newton : {false, true}) {
+    ToyProblem toy;
+    auto finite = toy.pb.callbacks.evaluate;
+    toy.pb.callbacks.evaluate = [&](const double *x, int64_t i) {
+      finite(x, i);
+      if (std::fabs(x[0]) > 1.0 && i >= 2) toy.pb.error[i] = std::nan("");
+    };
+    std::vector<double> x{0.0, 0.0, 0.0}, trial;
+    const double e = lpnorm::pNormErrorAndGradient(toy.pb, x.data(), 2);
+    const std::vector<double> d{-4.0 * toy.pb.gradient[0] / std::fabs(toy.pb.gradient[0]), 0, 0};
+    const double l = toy.pb.gradient[0] * d[0];
+    ASSERT_LT(l, 0.0);
+    int64_t evaluations = 2;
+    const lpnorm::LineSearchResult ls = lpnorm::lineSearch(
+        toy.pb, {newton ? 0.7 : 0.6, newton}, x.data(), d.data(), nullptr, e, l, 1.0, 2, evaluations, trial);
+    EXPECT_TRUE(std::isfinite(ls.objective)) << newton;
+    EXPECT_LT(ls.objective, e);
+    EXPECT_LE(std::fabs(ls.alpha * d[0]), 1.0);
+    EXPECT_LT(evaluations, 50);
+  }
+}
+
 TEST(LeastPNorm, ContinuationExponents) {
   struct Case {
     int64_t pmin, pmax;
@@ -136,6 +180,111 @@ TEST(LeastPNorm, BfgsUpdateMeetsTheSecantCondition) {
   lpnorm::negMatVec(by.data(), b.data(), y.data(), 3);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(-by[k], s[k], 1e-14);
   EXPECT_NEAR(b[1], b[3], 1e-15);
+}
+
+// The per-point quadratic form: |H|^2 = sum h_j^2 + 2 sum_{j<k} h_j h_k cos((k - j) w), and
+// d|H|/dh_j = sum_k h_k cos((j - k) w) / |H|.
+struct QuadraticForm {
+  double squared = 0.0;
+  std::vector<double> gradient;
+  QuadraticForm(const std::vector<double> &h, double w) {
+    const int64_t n = static_cast<int64_t>(h.size());
+    std::vector<double> t(n);
+    for (int64_t k = 0; k < n; ++k) t[k] = std::cos(static_cast<double>(k) * w);
+    double cross = 0.0;
+    for (int64_t j = 0; j < n; ++j) {
+      squared += h[j] * h[j];
+      for (int64_t k = j + 1; k < n; ++k) cross += h[j] * h[k] * t[k - j];
+    }
+    squared += 2.0 * cross;
+    for (int64_t j = 0; j < n; ++j) {
+      double s = 0.0;
+      for (int64_t k = 0; k < n; ++k) s += h[k] * t[j > k ? j - k : k - j];
+      gradient.push_back(s / std::sqrt(squared));
+    }
+  }
+};
+
+// Coefficients of prod over the pairs of 1 - 1.6 cos(theta) z^-1 + 0.64 z^-2.
+std::vector<double> productOfPairs(int pairs, int64_t order) {
+  std::vector<double> h{1.0};
+  for (int l = 1; l <= pairs; ++l) {
+    const double c = std::cos(3.0 * l / (pairs + 1));
+    std::vector<double> next(h.size() + 2, 0.0);
+    for (size_t k = 0; k < h.size(); ++k) {
+      next[k] += h[k];
+      next[k + 1] += -1.6 * c * h[k];
+      next[k + 2] += 0.64 * h[k];
+    }
+    h = next;
+  }
+  h.resize(order + 1, 0.0);
+  return h;
+}
+
+TEST(FirMagnitudeModel, MatchesThePerPointQuadraticForm) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<double> random(21), sinc(49);
+  for (double &v : random) v = u(rng);
+  for (int k = 0; k < 49; ++k) {
+    const double t = k - 24.0;
+    sinc[k] = (t == 0 ? 0.45 : std::sin(0.45 * M_PI * t) / (M_PI * t)) * (0.54 - 0.46 * std::cos(M_PI * k / 24));
+  }
+  struct Case {
+    std::vector<double> h;
+    int64_t tableLimit;  // the cosine table stored, or (0) its rows computed when used
+  };
+  std::vector<Case> cases;
+  for (const std::vector<double> &h : {random, sinc, productOfPairs(16, 32)})
+    for (int64_t limit : {lpdesign::DirectMagnitudeModel::kTableLimit, int64_t{0}}) cases.push_back({h, limit});
+  for (const Case &cs : cases) {
+    const std::vector<double> &h = cs.h;
+    const int64_t order = static_cast<int64_t>(h.size()) - 1;
+    std::vector<double> omega, c;
+    for (int i = 0; i < 16 * (order + 1); ++i) {
+      omega.push_back(M_PI * (i + 0.5) / (16.0 * (order + 1)));
+      c.push_back(std::sin(0.37 * i));  // signed point weights
+    }
+    lpdesign::DirectMagnitudeModel model;
+    model.setGrid(omega, order, cs.tableLimit);
+    model.prepare(h.data());
+    std::vector<double> expected(order + 1, 0.0), got(order + 1);
+    double largest = 0.0, r0 = 0.0;
+    for (double v : h) r0 += v * v;
+    for (size_t i = 0; i < omega.size(); ++i) {
+      const QuadraticForm q(h, omega[i]);
+      // Both sums round to within a few ulps of sum h^2 (r[0]): relative to that scale they agree
+      // to 1e-9 wherever |H|^2 is not lost to it.
+      const double m = model.magnitude(static_cast<int64_t>(i));
+      EXPECT_NEAR(m * m, q.squared, 1e-12 * r0) << "order " << order << " point " << i;
+      if (q.squared > 1e-6 * r0) {
+        EXPECT_NEAR(m, std::sqrt(q.squared), 1e-9 * std::sqrt(q.squared)) << "order " << order << " point " << i;
+      }
+      for (int64_t j = 0; j <= order; ++j) expected[j] += c[i] * std::sqrt(q.squared) * q.gradient[j];
+    }
+    model.weightedGradient(h.data(), c.data(), got.data());
+    for (double v : expected) largest = std::max(largest, std::fabs(v));
+    for (int64_t j = 0; j <= order; ++j) EXPECT_NEAR(got[j], expected[j], 1e-9 * largest) << "order " << order << " j " << j;
+  }
+}
+
+TEST(FirMagnitudeModel, RoundingBelowZeroIsAZeroMagnitudeNotNaN) {
+  // The 64 pairs' product has coefficients near 1e10: the quadratic form rounds below 0 where
+  // the response is small.
+  const std::vector<double> h = productOfPairs(64, 128);
+  std::vector<double> omega;
+  for (int i = 0; i < 2064; ++i) omega.push_back(M_PI * i / 2063.0);
+  lpdesign::DirectMagnitudeModel model;
+  model.setGrid(omega, 128);
+  model.prepare(h.data());
+  int negative = 0;
+  for (int64_t i = 0; i < 2064; ++i) {
+    negative += QuadraticForm(h, omega[i]).squared < 0;
+    const double m = model.magnitude(i);
+    EXPECT_TRUE(std::isfinite(m) && m >= 0.0) << i;
+  }
+  EXPECT_GT(negative, 0);
 }
 
 TEST(GroupDelayDesign, ObjectiveDerivativesMatchCentralDifferencesWithFixedParameters) {

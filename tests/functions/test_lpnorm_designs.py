@@ -4,7 +4,7 @@ starting designs (refusals: test_refusals.py)."""
 
 import numpy as np
 import pytest
-from scipy.signal import freqz, group_delay
+from scipy.signal import freqz, group_delay, remez
 
 import orvane
 
@@ -94,6 +94,61 @@ def test_fir_starting_designs_and_reflection():
     np.testing.assert_allclose(np.abs(H1), np.abs(H0), rtol=1e-12)
 
 
+UNWEIGHTED = dict(LOWPASS, w=np.ones(4))
+
+
+def band_responses(h):
+    _, P = freqz(h, worN=np.pi * np.linspace(0, 0.4, 1000))
+    _, S = freqz(h, worN=np.pi * np.linspace(0.5, 1, 1000))
+    return np.abs(P), np.abs(S)
+
+
+@pytest.mark.parametrize("p", [[2, 2], [2, 128]])
+def test_fir_order_128_direct_design_stays_finite(p):
+    # The start (64 zero pairs' product) has coefficients near 1e10: the quadratic form of |H|^2
+    # rounds below 0 at hundreds of grid points, which once made every coefficient NaN and
+    # reported an error of 0 (or -1 for p = 2 alone).
+    h, err = fir(128, p, design=UNWEIGHTED)
+    h = h.ravel()
+    assert np.isfinite(h).all() and 0 < err[0, 0] < 1
+    P, S = band_responses(h)
+    if p[1] == 128:
+        assert 20 * np.log10(S.max()) <= -30
+        assert np.abs(P - 1).max() <= 0.1
+
+
+def test_fir_direct_design_beats_the_linear_phase_equiripple():
+    # The magnitude alone is fitted, so the near-minimax design at p = 128 is at least as good as
+    # the linear-phase equiripple filter of the same order (which fixes the phase too).
+    h, _ = fir(32, [2, 128], design=UNWEIGHTED)
+    P, S = band_responses(h.ravel())
+    Pr, Sr = band_responses(remez(33, [0, 0.2, 0.25, 0.5], [1, 0]))
+    assert max(np.abs(P - 1).max(), S.max()) <= max(np.abs(Pr - 1).max(), Sr.max())
+
+
+def test_fir_start_outside_the_range_of_doubles_is_refused():
+    # |H|^2 of these coefficients overflows: the descent has nowhere to go.
+    with pytest.raises(orvane.HostError) as raised:
+        fir(4, [2, 8], initial=np.full(5, 1e200))
+    assert raised.value.id == "dsp:quasinewton:ZebErr"
+    assert "exponent 2" in raised.value.message
+
+
+def test_fir_start_too_far_in_scale_is_refused():
+    # The 128 zero pairs' product has coefficients near 1e37: every step (tens at most) vanishes
+    # in rounding, and the design once handed back that start (or NaN) as its result.
+    with pytest.raises(orvane.HostError) as raised:
+        fir(256, [2, 128], design=UNWEIGHTED)
+    assert raised.value.id == "dsp:quasinewton:ZebErr"
+    assert "no step changes the weighted error" in raised.value.message
+
+
+def test_fir_double_zero_at_the_origin_is_kept():
+    # A factor 1 + 0 z^-1 + 0 z^-2 has radius 0 and no angle: it comes back as given.
+    h, _ = fir(4, [4, 2], initial=np.array([2.0, 0.0, 0.0, -0.5, 0.25]), minphase=1)
+    np.testing.assert_array_equal(h, [[2.0, 0.0, 0.0, -0.5, 0.25]])
+
+
 def test_fir_target_met_exactly_reports_zero():
     design = dict(edges=np.array([0, 1.0]), f=np.array([0, 1.0]), a=np.array([1, 1.0]), w=np.ones(2))
     h, err = fir(2, [2, 8], initial=np.array([1.0, 0, 0]), design=design)
@@ -148,3 +203,24 @@ def test_iir_starting_designs():
     assert (raised.value.id, raised.value.message) == ("dsp:geval:ZebErr", "First-order sections not supported")
     a, _ = iir(5, [8, 2])
     assert a.shape == (1, 5)
+
+
+def test_iir_start_off_its_bounds_is_moved_onto_them_and_designed():
+    # A double pole at z = 1 (cosine parameter 1, radius 1) has no finite group delay at w = 0;
+    # the first active-set update moves it onto the bounds, where the design goes on (its
+    # not-finite objective once poisoned the first Hessian into a conditioning error).
+    a, off = iir(4, [2, 8], initial=np.array([-2.0, 1.0, -0.5, 0.81]))
+    gd, radii = allpass_delay(a, np.pi * np.linspace(0, 0.6, 400))
+    assert np.isfinite(a).all() and np.isfinite(off[0, 0]) and np.isfinite(gd).all()
+    assert radii.max() <= 0.99 * (1 + 1e-12)
+
+
+def test_iir_pole_on_the_unit_circle_at_a_grid_point_is_refused():
+    # R = 1 keeps the pole pair at radius 1 and angle 0.4 pi, the first grid point of the second
+    # band: its group delay there is 0/0.
+    design = dict(DELAY, edges=np.array([0, 0.3, 0.4, 0.6]))
+    initial = np.array([-0.5, 0.81, -2 * np.cos(0.4 * np.pi), 1.0])
+    with pytest.raises(orvane.HostError) as raised:
+        iir(4, [2, 8], R=1.0, initial=initial, design=design)
+    assert raised.value.id == "dsp:newton:ZebErr"
+    assert "exponent 2" in raised.value.message and "not finite" in raised.value.message
