@@ -70,13 +70,31 @@ def is_v2(t):
     return any(isinstance(p, dict) for key in ("inputs", "outputs") for p in (t.get(key) or []))
 
 
+# The function run time keeps the texts of its own ids in a table of its source, not in a catalog.
+RUNTIME_TEXTS = "host/kobrt/runtime.cpp"
+RUNTIME_ENTRY = re.compile(r'\{"(KOBRT:[A-Za-z]+:[A-Za-z]+)", "((?:[^"\\]|\\.)*)"\}')
+# Function deliverables raise their errors with the text written where they raise them.
+FUNCTION_SOURCES = "functions"
+FUNCTION_TEXT = "(the function's own words, given where it raises the error)"
+
+
 def load_catalog():
-    """Message id -> text, from every catalog of the source tree."""
+    """Message id -> text, from every catalog of the source tree, the function run time's table
+    and the ids the functions raise with texts of their own."""
     texts = {}
     for pattern in CATALOG_GLOBS:
         for path in sorted(glob.glob(os.path.join(ROOT, pattern))):
             with open(path, encoding="utf-8") as fh:
                 texts.update(json.load(fh).get("messages", {}))
+    runtime = os.path.join(ROOT, RUNTIME_TEXTS)
+    if os.path.exists(runtime):
+        with open(runtime, encoding="utf-8") as fh:
+            for key, text in RUNTIME_ENTRY.findall(fh.read()):
+                texts.setdefault(key, text)
+    for path in sorted(glob.glob(os.path.join(ROOT, FUNCTION_SOURCES, "**", "*.[ch]*"), recursive=True)):
+        with open(path, encoding="utf-8", errors="replace") as fh:
+            for m in re.finditer(r'"((?:dsp|Tonmix):[A-Za-z_]+:[A-Za-z]+)"', fh.read()):
+                texts.setdefault(m.group(1), FUNCTION_TEXT)
     return texts
 
 

@@ -128,6 +128,10 @@ def run_probe(p, k):
                 return run_model_probe(p, k)
             return dict(ok=True, **run_system_object(p))
         except orvane.HostError as e:
+            # A parameter value that adds or removes inputs of a system object is accepted: the
+            # object only asks for another number of inputs than the probe gives.
+            if "system_object" in p and e.id == "dsphost:sysobj:inputCount":
+                return {"ok": True, "ports_changed": True}
             return {"ok": False, "id": e.id, "message": str(e)}
         except Exception as e:  # a probe the table made impossible (a bad value, a cast)
             return {"ok": False, "id": None, "message": "%s: %s" % (type(e).__name__, e)}
