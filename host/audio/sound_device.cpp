@@ -131,7 +131,7 @@ class SoundDevice final : public Device {
 
  private:
   static bool paFailed(const char *what, PaError status, std::string &error) {
-    error = format("%s: %s", what, Pa_GetErrorText(status));
+    error = format("%s: %s", what, devicetext::libraryText(Pa_GetErrorText(status)).c_str());
     return false;
   }
   static bool closed(std::string &error) {

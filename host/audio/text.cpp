@@ -37,6 +37,21 @@ std::string format(const char *fmt, ...) {
   return s;
 }
 
+std::string libraryText(const char *text) {
+  std::string out;
+  bool space = false;
+  for (const char *c = text ? text : ""; *c; ++c) {
+    if (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r') {
+      space = !out.empty();
+      continue;
+    }
+    if (space && !std::strchr(",;:.)", *c)) out += ' ';
+    space = false;
+    out += *c;
+  }
+  return out;
+}
+
 std::string injectedFailure(const char *failSetting, const char *entry) {
   const char *setting = std::getenv(failSetting);
   if (!setting) return {};

@@ -16,6 +16,10 @@ void copyMessage(char *buf, const std::string &text);
 // printf-style text as a std::string (for messages built before they are copied).
 std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// A sound library's own error text as a message part: runs of spaces made one, no space before
+// punctuation, none at the ends ("System error : No such file" reads "System error: No such file").
+std::string libraryText(const char *text);
+
 // The test settings of the environment: the variable `failSetting` ("<entry>:<text>") gives the
 // text when the entry matches, else an empty string; the variable `logSetting` names a file that
 // receives one line per call.

@@ -15,6 +15,7 @@ namespace tramaudio {
 
 using devicetext::copyMessage;
 using devicetext::format;
+using devicetext::libraryText;
 
 namespace {
 
@@ -45,7 +46,7 @@ class WavDevice final : public Device {
       info.format = fileFormatOf(config_.type);
       file_ = sf_open(path_.c_str(), SFM_WRITE, &info);
       if (!file_) {
-        error = format("Could not open the WAV file '%s' for writing: %s", path_.c_str(), sf_strerror(nullptr));
+        error = format("Could not open the WAV file '%s' for writing: %s", path_.c_str(), libraryText(sf_strerror(nullptr)).c_str());
         return false;
       }
       if (info.samplerate != config_.sampleRate)
@@ -55,7 +56,7 @@ class WavDevice final : public Device {
     }
     file_ = sf_open(path_.c_str(), SFM_READ, &info);
     if (!file_) {
-      error = format("Could not open the WAV file '%s' for reading: %s", path_.c_str(), sf_strerror(nullptr));
+      error = format("Could not open the WAV file '%s' for reading: %s", path_.c_str(), libraryText(sf_strerror(nullptr)).c_str());
       return false;
     }
     if (info.channels < config_.layout.deviceChannels) {
@@ -129,7 +130,7 @@ class WavDevice final : public Device {
     const int status = sf_close(file_);
     file_ = nullptr;
     if (status != 0) {
-      error = format("Could not complete the WAV file '%s': %s", path_.c_str(), sf_error_number(status));
+      error = format("Could not complete the WAV file '%s': %s", path_.c_str(), libraryText(sf_error_number(status)).c_str());
       return false;
     }
     return true;
@@ -154,7 +155,7 @@ class WavDevice final : public Device {
   }
 
   bool failed(const char *what, std::string &error) {
-    error = format("Could not %s the WAV file '%s': %s", what, path_.c_str(), sf_strerror(file_));
+    error = format("Could not %s the WAV file '%s': %s", what, path_.c_str(), libraryText(sf_strerror(file_)).c_str());
     return false;
   }
   bool closed(std::string &error) {

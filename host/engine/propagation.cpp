@@ -47,6 +47,23 @@ struct DefaultPort {
   }
 };
 
+// Port attributes as the mismatch report names them.
+std::string dimsText(const TesPort &x) {
+  std::string s;
+  for (int d = 0; d < std::clamp(x.numDims, 0, tes::kMaxDims); ++d) s += (d ? "x" : "") + std::to_string(x.dims[d]);
+  return s.empty() ? "unset" : s;
+}
+
+std::string dataTypeText(const TesStruct *S, int id) {
+  if (id == tes::kTypeInherited) return "unset";
+  const char *name = tqGetDataTypeName(S, id);
+  return name ? name : "unknown (id " + std::to_string(id) + ")";
+}
+
+std::string complexityText(int c) { return c == 1 ? "complex" : c == 0 ? "real" : "unset"; }
+
+std::string frameText(int f) { return f == 1 ? "frame based" : f == 0 ? "sample based" : "unset"; }
+
 }  // namespace
 
 // --- proposals to one port ---------------------------------------------------------------------
@@ -258,24 +275,20 @@ void Simulation::Impl::checkConnections() {
       const TesPort &out = O->outputs[src.port];
       const std::string what = "input " + std::to_string(p + 1);
       const std::string from = blocks[src.block].path + " output " + std::to_string(src.port + 1);
-      auto dimsText = [](const TesPort &x) {
-        std::string s;
-        for (int d = 0; d < std::clamp(x.numDims, 0, tes::kMaxDims); ++d) s += (d ? "x" : "") + std::to_string(x.dims[d]);
-        return s;
-      };
+
       // A 1-D port and a 2-D vector of the same width agree; otherwise dimensions must match.
       bool dimsAgree = tes::portElementCount(in) == tes::portElementCount(out);
       if (dimsAgree && in.numDims >= 2 && out.numDims >= 2)
         dimsAgree = in.numDims == out.numDims && std::equal(in.dims.begin(), in.dims.begin() + in.numDims, out.dims.begin());
       if (!dimsAgree) fail(&b, "portMismatch", {what, from, "dimensions", dimsText(in), dimsText(out)});
       if (in.dataType != out.dataType)
-        fail(&b, "portMismatch", {what, from, "data type", std::to_string(in.dataType), std::to_string(out.dataType)});
+        fail(&b, "portMismatch", {what, from, "data type", dataTypeText(S, in.dataType), dataTypeText(O, out.dataType)});
       if (in.complexity != out.complexity)
-        fail(&b, "portMismatch", {what, from, "complexity", std::to_string(in.complexity), std::to_string(out.complexity)});
+        fail(&b, "portMismatch", {what, from, "complexity", complexityText(in.complexity), complexityText(out.complexity)});
       const int fi = tqGetInputPortFrameData(S, static_cast<int>(p));
       const int fo = tqGetOutputPortFrameData(O, src.port);
       if (fi != fo && fo != -1)
-        fail(&b, "portMismatch", {what, from, "frame data", std::to_string(fi), std::to_string(fo)});
+        fail(&b, "portMismatch", {what, from, "frame data", frameText(fi), frameText(fo)});
     }
   }
 }

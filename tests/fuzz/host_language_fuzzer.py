@@ -17,7 +17,8 @@ a run past the time limit, an internal-error id ("dsphost:internal:*"), an error
 id (any other exception from the module, except a TypeError for a value the module does not
 convert), or, for a system object, a refusal in a block catalog ("dsp:block:...",
 "dspshared:block:...", "dspshared:blockmessagefragment:...", also as an argument), naming the
-object as a block path, or without a text from the host's catalog.
+object as a block path, or without a text from the host's catalog, and on an error or warning
+text a user cannot read (an empty argument slot, a data type as a number, markup; message_text.py).
 Every case is fixed by the seed and its number; a failure is replayed with --seed S --case N
 (--show prints the case as Python).
 
@@ -40,6 +41,7 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 from host_values import decode  # noqa: E402
 from fuzz_runs import run_numbered_cases  # noqa: E402
+from message_text import text_faults  # noqa: E402
 
 DEFAULT_CORPUS = HERE / "host_language_corpus.json"
 
@@ -353,6 +355,9 @@ def judge_error(orvane, name, kind, error):
             return "refused", "an error without a message id"
         if ident.startswith("dsphost:internal:"):
             return ident, f"internal error {ident}: {error.message}"
+        unreadable = text_faults(error.message or "", echoed=TEXTS)
+        if unreadable:
+            return ident, f"error text with {', '.join(unreadable)}: {ident}: {error.message!r}"
         if kind == "system object":
             if not error.message or error.message.startswith(ident) or "messagefragment:" in error.message:
                 return ident, f"no text in the host's catalog: {ident} {error.args}: {error.message}"
@@ -374,7 +379,9 @@ def run_child(args):
     import warnings
     import numpy as np
     import orvane
-    warnings.simplefilter("ignore")
+    caught = warnings.catch_warnings(record=True)
+    warned = caught.__enter__()
+    warnings.simplefilter("always")
     corpus = load_corpus(args.corpus)
     names = deliverable_names(corpus, args.deliverables)
     name, kind, values, options, events, notes = make_case(np, orvane, corpus, names, args.seed, args.case)
@@ -416,6 +423,11 @@ def run_child(args):
             attempt("release", obj.release)
             del obj
             holder.clear()
+    for text in dict.fromkeys(str(w.message) for w in warned if issubclass(w.category, orvane.HostWarning)):
+        unreadable = text_faults(text, echoed=TEXTS)
+        if unreadable:
+            faults.append(f"warning text with {', '.join(unreadable)}: {text!r}")
+    caught.__exit__(None, None, None)
     print("outcome: " + "; ".join(outcomes))
     for f in faults:
         print(f"FAULT: {f}")

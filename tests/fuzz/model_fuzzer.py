@@ -11,7 +11,8 @@ when the simulation accepts it, `tessaryn codegen --check`.
 A refusal with a message id is the right answer to a bad model. A case fails on a crash, a
 sanitizer report, a run past the time limit, an internal-error id ("dsphost:internal:*"), or a
 generated program that does not compile or does not run (with --cc sanitizing_cc.sh, one that
-reads or writes outside its buffers). Every case is fixed by the seed and its
+reads or writes outside its buffers), or an error or warning text a user cannot read (an empty
+argument slot, a data type as a number, markup; message_text.py). Every case is fixed by the seed and its
 number, so a failure is replayed with `--seed S --case N`; the failing model is printed and
 written to --keep DIR, ready to be kept as a fixture.
 
@@ -33,6 +34,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from fuzz_runs import load_models, run_numbered_cases  # noqa: E402
+from message_text import text_faults  # noqa: E402
 
 # --- hostile values ----------------------------------------------------------------------
 
@@ -290,6 +292,18 @@ def verdict(command, status, output):
         return f"{command}: generated program failed"
     if status not in (0, 1):
         return f"{command}: exit status {status}"
+    return unreadable_message(command, output)
+
+
+MESSAGE_LINE = re.compile(r"^(error|warning): (.*)$", re.M)
+
+
+def unreadable_message(command, output):
+    """The first error or warning line whose text breaks a rule of message_text.py, as a fault."""
+    for kind, text in MESSAGE_LINE.findall(output):
+        faults = text_faults(text, echoed=TEXTS)
+        if faults:
+            return f"{command}: {kind} text with {', '.join(faults)}: {text!r}"
     return None
 
 

@@ -4,7 +4,8 @@ Each sob_* build starts from dialog values and inputs it accepts (the host-langu
 corpus, recorded from the project's tests); then every dialog value in turn takes each value of a
 table of bad ones, and the refusals, at creation or at the first step, must come in
 "dsp:system", "dspshared:system" or "dspshared:systemmessagefragment" (or the host's own
-"dsphost:*"), without the object's name as a block path, and with a text from the host's catalog.
+"dsphost:*"), without the object's name as a block path, and with a text from the host's catalog
+that reads well (tests/fuzz/message_text.py).
 The refusals the block tests name for these builds are checked by id as well.
 """
 import json
@@ -21,6 +22,7 @@ import orvane
 SOURCE = Path(os.environ.get("TESSARYN_SOURCE_DIR", Path(__file__).resolve().parents[2]))
 sys.path.insert(0, str(SOURCE / "tests" / "fuzz"))
 from host_values import decode  # noqa: E402
+from message_text import text_faults  # noqa: E402
 
 SYSTEM_CATALOGS = ("dsp:system:", "dspshared:system:", "dspshared:systemmessagefragment:")
 CORPUS = json.loads((SOURCE / "tests" / "fuzz" / "host_language_corpus.json").read_text())["entries"]
@@ -56,6 +58,7 @@ def assert_system_refusal(name, error, what):
     # has its text in the message.
     assert not any(a.startswith("dspshared:blockmessagefragment:") for a in error.args), f"{what}: {error.args}"
     assert "messagefragment:" not in error.message, f"{what}: {ident}: {error.message}"
+    assert not text_faults(error.message, echoed=["abc"]), f"{what}: {ident}: {error.message!r}"
     if ident.startswith("dsphost:"):
         return  # the host's own ids name the object first
     assert ident.startswith(SYSTEM_CATALOGS), f"{what}: {ident} {error.args}"

@@ -10,7 +10,7 @@
 #include "delay_checks.h"
 #include "delay_messages.h"
 #include "delay_params.h"
-#include "upgrade_link.h"
+#include "upgrade_hint.h"
 
 namespace delayline {
 
@@ -20,7 +20,7 @@ using namespace DSPTesCommon;
 
 void issueUpgradeWarnings(TesStruct *S) {
   const char *model = tqGetModelName(tqGetRootRecord(S));
-  const std::string hint = digitalfilter::upgradeCheckLinkText(model ? model : "");
+  const std::string hint = digitalfilter::upgradeCheckHint(model ? model : "");
   dspParam view(S, param::kDelays, "Delay");
   if (hasError(S)) return;
   if (numDelays(S) > 1) warn(S, "NonScalarDelay", hint);

@@ -9,7 +9,7 @@
 #include "fixpt_settings.h"
 #include "initial_conditions.h"
 #include "runtime_dims.h"
-#include "upgrade_link.h"
+#include "upgrade_hint.h"
 #include "vfd_messages.h"
 #include "vfd_params.h"
 #include "vfd_user_data.h"
@@ -25,7 +25,7 @@ bool isVariableSize(const TesStruct *S, int port) { return tqGetInputPortDimensi
 void warnUpgradeIssues(TesStruct *S) {
   if (interpolationMode(S) != kWholeSample) return;
   const char *model = tqGetModelName(tqGetRootRecord(S));
-  const std::string notice = digitalfilter::upgradeCheckLinkText(model ? model : "");
+  const std::string notice = digitalfilter::upgradeCheckHint(model ? model : "");
   if (!kSystemObject && tqGetInputPortWidth(S, 1) != 1) warn(S, "VarDelayNonScalarDelay", notice);
   const qyArray *ic = tqGetYFcnParam(S, param::kInitialConditions);
   if (!ic) return;

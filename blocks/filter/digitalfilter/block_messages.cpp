@@ -35,10 +35,10 @@ void raiseBlockErrorInts(TesStruct *S, std::string_view key, long long a, long l
       S, entry::blockPathThreeIntsMsgID(id, entry::kCatalogBlock, key, pathOf(S), a, b, c));
 }
 
-void warnBlock(TesStruct *S, std::string_view key, const std::string *linkText) {
+void warnBlock(TesStruct *S, std::string_view key, const std::string *hint) {
   entry::BaseMsgID id;
-  if (linkText)
-    entry::blockPathStringMsgID(id, entry::kCatalogBlock, key, pathOf(S), *linkText);
+  if (hint)
+    entry::blockPathStringMsgID(id, entry::kCatalogBlock, key, pathOf(S), *hint);
   else
     entry::blockPathMsgID(id, entry::kCatalogBlock, key, pathOf(S));
   DSPTesCommon::dspWarning(S, id);

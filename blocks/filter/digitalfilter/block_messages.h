@@ -17,8 +17,8 @@ void raiseSharedError(TesStruct *S, std::string_view key);
 void raiseSharedSettingError(TesStruct *S, std::string_view key, std::string_view setting);
 // Raises "dsp:block:<key>" with the block path and three integers.
 void raiseBlockErrorInts(TesStruct *S, std::string_view key, long long a, long long b, long long c);
-// Warns "dsp:block:<key>" with the block path, and the link text when one is given.
-void warnBlock(TesStruct *S, std::string_view key, const std::string *linkText = nullptr);
+// Warns "dsp:block:<key>" with the block path, and the upgrade hint when one is given.
+void warnBlock(TesStruct *S, std::string_view key, const std::string *hint = nullptr);
 
 bool hasError(const TesStruct *S);
 

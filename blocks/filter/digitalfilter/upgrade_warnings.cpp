@@ -1,5 +1,5 @@
 // Warnings about settings on the host's list of known upgrade issues; the simulation goes on.
-#include "upgrade_link.h"
+#include "upgrade_hint.h"
 
 #include <DSPTesCommon.h>
 #include <entry/dialog_params.h>
@@ -23,12 +23,12 @@ bool isColumnLike(TesStruct *S, int port) {
 
 void reportUpgradeIssues(TesStruct *S) {
   const char *model = tqGetModelName(S);
-  const std::string link = upgradeCheckLinkText(model ? model : "");
+  const std::string hint = upgradeCheckHint(model ? model : "");
   const FilterParams p = readFilterParams(S);
 
   // 1. Per-sample coefficient updates with frame-based processing.
   if (p.coeffsFromPorts() && p.perSampleCoeffs && p.inputProcessing == 1)
-    warnBlock(S, "coeffsUpdatePerSample", &link);
+    warnBlock(S, "coeffsUpdatePerSample", &hint);
 
   // 2. Complex scale values.
   if (p.filterType == FilterType::Sos) {
@@ -36,7 +36,7 @@ void reportUpgradeIssues(TesStruct *S) {
     DSPTesCommon::dspParam scale(S, PRODUCT_PREFIX_DSP, param::kScaleValues,
                                  entry::mapBlkScaleValuesMsgID(fragment));
     if (hasError(S)) return;
-    if (scale.isComplex()) warnBlock(S, "biquadComplexScale", &link);
+    if (scale.isComplex()) warnBlock(S, "biquadComplexScale", &hint);
   }
 
   // 3-6. Leading denominator coefficient from ports not declared one.
@@ -47,11 +47,11 @@ void reportUpgradeIssues(TesStruct *S) {
     if (p.structure == Structure::DF2T)
       warnBlock(S, "iirNonUnityA0DF2T");
     else
-      warnBlock(S, "iirNonUnityA0NonDF2T", &link);
+      warnBlock(S, "iirNonUnityA0NonDF2T", &hint);
   }
   if (a0NotOne && p.filterType == FilterType::AllPole) {
     if (p.structure == Structure::DF)
-      warnBlock(S, "allpoleNonUnityA0DF", &link);
+      warnBlock(S, "allpoleNonUnityA0DF", &hint);
     else if (p.structure != Structure::Lattice)
       warnBlock(S, "allpoleNonUnityA0DFT");
   }
@@ -68,9 +68,9 @@ void reportUpgradeIssues(TesStruct *S) {
 
   // 8-9. Coefficients per frame given as columns.
   if (p.coeffsFromPorts() && !p.perSampleCoeffs && p.filterType != FilterType::Sos) {
-    if (isColumnLike(S, 1)) warnBlock(S, "columnCoefficientsFromPort", &link);
+    if (isColumnLike(S, 1)) warnBlock(S, "columnCoefficientsFromPort", &hint);
     if (p.filterType == FilterType::Iir && isColumnLike(S, 2))
-      warnBlock(S, "columnCoefficientsFromPort", &link);
+      warnBlock(S, "columnCoefficientsFromPort", &hint);
   }
 }
 

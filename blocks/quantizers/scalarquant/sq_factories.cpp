@@ -94,12 +94,12 @@ void createSqYFcnCache(TesStruct *S) {
   const int cells = count - 1;
   if (mode != kDecode) {
     // Every encoding kernel needs one cell at least (two boundary points), from either source.
-    if (cells < 1) return setError(S, "There must be at least 2 paritition values every sample time. ");
+    if (cells < 1) return setError(S, "There must be at least 2 partition values every sample time.");
     // One codeword per cell: the kernels look the codeword of every cell up.
     if (mode == kEncodeDecode && v.codebook.count() != cells)
       return setError(S, "The size of boundary points vector must be one more than codebook vector.");
     if (!cellsFitIndexType(paramInt(S, param::kIndexType), cells))
-      return setError(S, "Selected datatype cannot support given boundary points length. ");
+      return setError(S, "Selected datatype cannot support given boundary points length.");
   } else if (count < 1) {
     // No index is valid against an empty codebook.
     return setError(S, "The codebook must hold at least one codeword.");

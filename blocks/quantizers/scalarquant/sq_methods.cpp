@@ -130,7 +130,7 @@ void mdlCheckParameters(TesStruct *S) {
       const qyArray *b = tqGetYFcnParam(S, param::kBoundary);
       if (!realVector(b))
         return setError(S, "Boundary points vector must be a non-complex numerical vector greater than 1");
-      if (qyGetNumberOfElements(b) < 2) return setError(S, "There must be at least 2 boundary point values. ");
+      if (qyGetNumberOfElements(b) < 2) return setError(S, "There must be at least 2 boundary point values.");
     }
   }
   if (dialog && mode != kEncode && !skipEmpty(S, param::kCodebook)) {
@@ -185,28 +185,28 @@ void mdlSetInputPortDataType(TesStruct *S, int port, int type) {
   // Only the eight built-in numeric types have caches and validators; boolean is reported and
   // still propagated.
   if (type == kBoolean)
-    setError(S, "Input data port data type cannot be  boolean. ");
+    setError(S, "Input data port data type cannot be boolean.");
   else if (!builtinNumeric(type))
     return setError(S, "Input data port data type must be double, single or a built-in integer type.");
   const int mode = quantizerMode(S);
   if (isEncoding(mode)) {
     for (int in = 0; in < tqGetNumInputPorts(S); ++in)
-      if (!takeInputType(S, in, type, "Input port data type set inconsistently.  All input port data types must be the same."))
+      if (!takeInputType(S, in, type, "Input port data type set inconsistently. All input port data types must be the same."))
         return;
     for (int out = 1; out < tqGetNumOutputPorts(S); ++out)
-      if (!takeOutputType(S, out, type, "Output port data type set inconsistently.  All port types must be the same."))
+      if (!takeOutputType(S, out, type, "Output port data type set inconsistently. All port types must be the same."))
         return;
     return;
   }
   if (port == 0) {
     if (type == 0 || type == 1)
-      setError(S, "Input data port data type cannot be floating point (can only be an integer datatype) . ");
+      setError(S, "Input data port data type cannot be floating point (can only be an integer datatype).");
     takeInputType(S, 0, type, "Input port data type set inconsistently.");
     return;
   }
   if (!takeInputType(S, 1, type, "Input port data type set inconsistently.")) return;
   takeOutputType(S, 0, type,
-                 "Output port data type set inconsistently.  Quantization table input port and output must have same datatype.");
+                 "Output port data type set inconsistently. Quantization table input port and output must have same datatype.");
 }
 
 void mdlSetWorkWidths(TesStruct *S) {
@@ -251,7 +251,7 @@ void mdlStart(TesStruct *S) {
   sqCacheFactories[in * 8 + out](S);
   if (tqGetErrorStatus(S) || quantizerMode(S) != kDecode) return;
   IndexValidator validator = indexValidator(paramInt(S, param::kInvalidIndex), in);
-  if (!validator) return setError(S, "Input data port data type cannot be floating point (can only be an integer datatype) . ");
+  if (!validator) return setError(S, "Input data port data type cannot be floating point (can only be an integer datatype).");
   *static_cast<IndexValidator *>(tqGetDWork(S, 0)) = validator;
 }
 

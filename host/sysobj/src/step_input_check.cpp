@@ -45,7 +45,7 @@ long long elementCount(const std::vector<int> &dims) {
 std::string agreedTypeName(const TesStruct *S, int id) {
   if (id == tes::kTypeInherited) return "none";
   const tes::DataTypeInfo *t = tqGetDataTypeInfo(S, id);
-  return t ? t->name : "type " + std::to_string(id);
+  return t ? t->name : "unknown (id " + std::to_string(id) + ")";
 }
 
 // Integer and fixed-point types agree by their stored integers' type: signedness, word length and

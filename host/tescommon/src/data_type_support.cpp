@@ -9,11 +9,18 @@ namespace {
 
 std::string typeName(TesStruct *S, int id) {
   const char *name = tqGetDataTypeName(S, id);
-  return name ? std::string(name) : "type " + std::to_string(id);
+  return name ? std::string(name) : "unknown (id " + std::to_string(id) + ")";
 }
 
 const char *directionText(int direction) {
   return direction == PORT_DIRECTION_OUTPUT ? "output" : "input";
+}
+
+// The port a refused type was proposed on, as the text names it: "the input port 'delay'", or
+// "an input port" when the block gives no port name.
+std::string portPhrase(int direction, const char *portName) {
+  if (!portName || !*portName) return std::string("an ") + directionText(direction) + " port";
+  return std::string("the ") + directionText(direction) + " port '" + portName + "'";
 }
 
 // Sets a port to the type unless it already holds another one, which is reported.
@@ -56,7 +63,7 @@ bool dspIsDataTypeSupported(TesStruct *S, int id, ProductPrefix /*prefix*/, int 
   if (report == 0)
     reportHostError(S, "dataType:unsupported",
                     {textArg(typeName(S, id)), textArg(directionText(direction)),
-                     textArg(portName ? portName : "")});
+                     textArg(portPhrase(direction, portName))});
   return false;
 }
 

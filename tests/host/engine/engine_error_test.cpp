@@ -155,6 +155,11 @@ TEST_F(EngineTest, BadModelsGetAClearError) {
     EXPECT_EQ(d.id, c.id);
     EXPECT_FALSE(d.format().empty());
   }
+  // A port mismatch names what disagrees, not the attribute's number.
+  const engine::Diagnostic mismatch = failure(
+      R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": {"real": [1, 2], "imag": [1, 0]}},
+          {"name": "g", "deliverable": "tst_eng_gain", "parameters": [1]}], "lines": [{"from": "c", "to": "g"}]})");
+  EXPECT_NE(mismatch.text.find("disagree in complexity (real against complex)"), std::string::npos) << mismatch.text;
   // A deeply nested value is refused with a short message.
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const engine::Diagnostic d =

@@ -61,8 +61,14 @@ TEST_F(DataTypes, MasksTheBlocksPass) {
 }
 
 TEST_F(DataTypes, RefusalNamesTypeDirectionAndPort) {
+  // The last argument is the port as the text reads it, also when the block names no port.
   EXPECT_FALSE(dspIsDataTypeSupported(rec(), tes::kTypeInt8, 0, 1, "Coefficients", 3, 0));
-  EXPECT_EQ(errorArgs(), (std::vector<std::string>{"m/T", "int8", "output", "Coefficients"}));
+  EXPECT_EQ(errorArgs(), (std::vector<std::string>{"m/T", "int8", "output", "the output port 'Coefficients'"}));
+  for (const char *unnamed : {static_cast<const char *>(nullptr), ""}) {
+    clearError();
+    EXPECT_FALSE(dspIsDataTypeSupported(rec(), tes::kTypeInt8, 0, 0, unnamed, 3, 0));
+    EXPECT_EQ(errorArgs(), (std::vector<std::string>{"m/T", "int8", "input", "an input port"}));
+  }
   clearError();
   EXPECT_FALSE(dspIsDataTypeSupported(rec(), tes::kTypeInt8, 0, 0, nullptr, 3, 1));  // silent
   EXPECT_FALSE(error());

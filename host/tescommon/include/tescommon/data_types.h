@@ -26,7 +26,8 @@ inline constexpr unsigned kMaskUnsignedScaledDouble = 0x4000;
 unsigned dataTypeMaskBit(TesStruct *S, int dataTypeId);
 
 // True when the mask admits the type or the type is still inherited (-1). Otherwise, with report
-// 0, raises "dsphost:dataType:unsupported" (path, type name, "input"/"output", port name or "")
+// 0, raises "dsphost:dataType:unsupported" (path, type name, "input"/"output", the port as
+// the text names it: "the input port 'NAME'", or "an input port" without a name)
 // and gives false. The prefix is ignored.
 bool dspIsDataTypeSupported(TesStruct *S, int dataTypeId, ProductPrefix prefix, int direction,
                             const char *portName, unsigned mask, int report);

@@ -63,12 +63,15 @@ with open(CATALOG) as f:
     LEADS = {k.split(":")[-1]: v.split("{2}")[0] for k, v in json.load(f)["messages"].items() if "{2}" in v}
 
 
+HINT = "simulate the model 'model' and compare the output of this block with results you trust"
+
+
 def upgrade_warnings(params, x, frame):
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         run(params, x, frame=frame)
     texts = [str(w.message) for w in caught if issubclass(w.category, orvane.HostWarning)]
-    assert all("orvane:ts('trasvettool','model')" in t for t in texts)
+    assert all(t.endswith(HINT) for t in texts)
     return [key for t in texts for key, lead in LEADS.items() if lead in t]
 
 

@@ -166,11 +166,11 @@ def test_reinitialised_filter_restarts_like_a_fresh_run(kind):
     np.testing.assert_array_equal(y[4:], fresh)
 
 
-def test_upgrade_warning_carries_the_link_to_the_model():
-    """Per-sample coefficient updates with frame-based input warn, with the upgrade-check link."""
+def test_upgrade_warning_tells_how_to_check_the_model():
+    """Per-sample coefficient updates with frame-based input warn, with the plain upgrade hint."""
     with pytest.warns(orvane.HostWarning) as warned:
         run(parameters(p0=2, p1=1, p2=0, p3=1), np.zeros((4, 1)), frame=4,
             coefficient_signals=[np.ones((1, 4))])
-    texts = [str(w.message) for w in warned if "Trasvet" in str(w.message)]
+    hint = "to check the model, simulate the model 'model' and compare the output of this block"
+    texts = [str(w.message) for w in warned if hint in str(w.message)]
     assert len(texts) == 1 and texts[0].startswith("block 'model/f': ")
-    assert "<a href=\"orvane:ts('trasvettool','model')\">Trasvet</a>" in texts[0]

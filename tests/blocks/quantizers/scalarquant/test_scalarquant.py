@@ -156,7 +156,7 @@ def test_cell_count_against_index_type(index, points, ok):
     if ok:
         assert run_block(*args)[0][0].ravel()[0] == 0
     else:
-        assert host_error(*args).message.endswith("Selected datatype cannot support given boundary points length. ")
+        assert host_error(*args).message.endswith("Selected datatype cannot support given boundary points length.")
 
 
 @pytest.mark.parametrize("changes, text", [
@@ -165,7 +165,7 @@ def test_cell_count_against_index_type(index, points, ok):
     ({"source": 0}, "Source of quantizer parameter: Pop up status must be 1 or 2."),
     ({"tie": 3}, "Tie-breaking rule: Pop up status must be 1 or 2."),
     ({"search": 0}, "Searching method: Pop up status must be 1 or 2."),
-    ({"boundary": [1]}, "There must be at least 2 boundary point values. "),
+    ({"boundary": [1]}, "There must be at least 2 boundary point values."),
     ({"boundary": [[1, 2], [3, 4]]}, "Boundary points vector must be a non-complex numerical vector greater than 1"),
     ({"mode": 3, "codebook": [1, 2, 3, 4]}, "The size of boundary points vector must be one more than codebook."),
     ({"mode": 2, "codebook": [[1, 2], [3, 4]]}, "Codebook must be a non-complex numerical vector"),
@@ -190,16 +190,16 @@ def test_decode_ignores_search_settings():
 
 
 @pytest.mark.parametrize("inputs, p, text", [
-    ([np.zeros((1, 2, 1), bool)], params(), "Input data port data type cannot be  boolean. "),
+    ([np.zeros((1, 2, 1), bool)], params(), "Input data port data type cannot be boolean."),
     ([np.zeros((1, 2, 1), np.float32)], params(mode=2),
-     "Input data port data type cannot be floating point (can only be an integer datatype) . "),
+     "Input data port data type cannot be floating point (can only be an integer datatype)."),
     ([np.zeros((1, 2, 1), np.int8)], params(mode=2, codebook=np.zeros((1, 0))),
      "The codebook must hold at least one codeword."),
     ([np.zeros((1, 2, 1)), Const([0, 1, 2, 3, 4]), Const([1, 2, 3, 4, 5])], params(mode=3, source=2),
      "The size of boundary points vector must be one more than codebook vector."),
     ([np.zeros((1, 2, 1)), Const([[0, 1], [2, 3]])], params(source=2), "Boundary point values cannot be a full matrix"),
     ([np.zeros((1, 2, 1)), Const([0.0])], params(source=2),
-     "There must be at least 2 paritition values every sample time. "),
+     "There must be at least 2 partition values every sample time."),
 ])
 def test_port_refusals(inputs, p, text):
     assert host_error(BLOCK, p, inputs).message.endswith(text)
