@@ -69,13 +69,17 @@ def test_frames_of_varying_length(mode):
 @pytest.mark.parametrize("settings,expected", [
     (dict(p0=FIR, p3=[[1.0, 2.0]]), "dsp:system:interpFilterNotRealDbl"),
     (dict(p0=WHOLE, p1=3, p4=[1.0, 2.0, 3.0]), "dsp:system:VarDelayFBFull"),
-], ids=["filter of one row", "whole-sample history vector"])
+    (dict(p0=WHOLE, p1=3, p2=2, p4=[1.0, 2.0, 3.0]), "dsp:system:VarDelaySBFull"),
+], ids=["filter of one row", "whole-sample history vector", "whole-sample history vector, sample based"])
 def test_refusals_have_no_block_path(settings, expected):
     with pytest.raises(orvane.HostError) as raised:
         obj = orvane.SystemObject("sob_vardelay", *object_parameters(**settings))
         obj.step(np.ones((4, 1)), np.ones((1, 1)))
     assert raised.value.id == expected
     assert raised.value.args == ()
+    if expected.startswith("dsp:system:VarDelay"):
+        # A shape refusal of the initial conditions: the text names them, not a full buffer.
+        assert "initial conditions" in raised.value.message
 
 
 def test_several_taps_of_several_channels():

@@ -208,8 +208,10 @@ def test_tuned_coefficients_take_effect_at_the_next_step(structure):
         m["tune"][0]["value"] = h2[:4].tolist()
         with open(path, "w") as f:
             json.dump(m, f)
-        with pytest.raises(orvane.HostError):
+        with pytest.raises(orvane.HostError) as raised:
             orvane.run_model(path)
+        assert raised.value.id == "dsp:block:polyPhCoefWrongNum"
+        assert "tuning" in raised.value.message
     before, after = reference(h1, x, 2), reference(h2, x, 2)
     assert_close(y[:12], before[:12], False)
     if structure == DF:

@@ -58,3 +58,24 @@ def test_system_object_refusals_use_the_system_catalogs():
     with pytest.raises(orvane.HostError) as raised:
         system_object(p, extra=5).step(np.ones((4, 2)))
     assert raised.value.id == "dsphost:param:invalidPopup"
+
+
+def test_system_object_data_type_refusals_use_the_system_catalogs():
+    # Output mode 1 names no fixed-point type; an integer input takes the fixed-point path, where
+    # the object must refuse in its own catalog (the type rules it shares with the generator).
+    p = parameters([0.5] * 6, 3, 2, p20=1)
+    with pytest.raises(orvane.HostError) as raised:
+        system_object(p).step(np.full((4, 2), 100, dtype=np.int8))
+    assert raised.value.id == "dspshared:system:fixptOutTypeError"
+    assert not any("sob_firratechange" in str(a) for a in raised.value.args[1:])
+
+
+def test_too_few_coefficients_are_named_against_the_interpolation_factor():
+    p = settings_of(dict(L=5, p1=[1.0, 2.0, 3.0]))
+    with pytest.raises(orvane.HostError) as block:
+        run(p, np.ones((8, 2)), frame=4)
+    with pytest.raises(orvane.HostError) as obj:
+        system_object(p).step(np.ones((4, 2)))
+    for raised in (block, obj):
+        assert raised.value.id.endswith(":polyPhCoefWrongNum")
+        assert "interpolation factor" in raised.value.message
