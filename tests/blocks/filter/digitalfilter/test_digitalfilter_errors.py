@@ -39,6 +39,8 @@ CASES = [
     ("source popup 4", parameters(p0=4), {}, "dsphost:param:invalidPopup"),
     ("structure popup 9", parameters(p2=9), {}, "dsphost:param:invalidPopup"),
     ("FIR in direct form I", parameters(p1=1, p2=3), {}, "dsp:block:invalidFirFiltStruct"),
+    ("sections from input ports", parameters(p0=2, p1=3, p2=4),
+     {"coefficient_signals": [np.ones((8, 5))]}, "dsp:block:sosCoeffsFromPortsNotSupported"),
     ("section matrix of 6 rows", parameters(p1=3, p2=4, p8=SOS2 + [[0, 0]], p9=[1, 1, 1]), {},
      "dsp:block:sosMatNotMx6"),
     ("2 sections, 2 scale values", parameters(p1=3, p2=4, p8=SOS2, p9=[1, 1]), {},
@@ -174,3 +176,4 @@ def test_upgrade_warning_tells_how_to_check_the_model():
     hint = "to check the model, simulate the model 'model' and compare the output of this block"
     texts = [str(w.message) for w in warned if hint in str(w.message)]
     assert len(texts) == 1 and texts[0].startswith("block 'model/f': ")
+
