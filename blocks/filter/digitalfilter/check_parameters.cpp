@@ -192,6 +192,12 @@ void mdlCheckParameters(TesStruct *S) {
     raiseBlockError(S, "invalidFirFiltStruct");
     return;
   }
+  // Second-order sections run from the dialog's section matrix or a filter object only: no run
+  // time takes them from the input ports.
+  if (p.filterType == FilterType::Sos && p.coeffsFromPorts()) {
+    raiseBlockError(S, "sosCoeffsFromPortsNotSupported");
+    return;
+  }
 
   // 2. Initial conditions, for every coefficient source.
   const dspParamCheckerID array = coefficientArrayChecker();

@@ -185,6 +185,8 @@ void mdlCheckParameters(TesStruct *S) {
   if (isFreeRunning(S)) {
     dspParamCheckerID frame(PRODUCT_PREFIX_DSP);
     frame.setDimensionsCheck(PARAM_DIMS_SCALAR);
+    // A whole number of samples: the output has that many rows.
+    frame.setIntegerValuedCheck(1);
     frame.setValueCheck(PARAM_VALUE_GREATER, 0.0);
     if (!frame.check(S, param::kSamplesPerFrame, fragment("mapBlkSamplesPerOutputFrame"), 0, 0)) return;
     dspParamCheckerID period(PRODUCT_PREFIX_DSP);

@@ -47,6 +47,10 @@ void setSineOutputDataType(TesStruct *S, int port, bool allowUnsigned) {
     tqSetOutputPortDataType(S, port, tes::kTypeSingle);
     return;
   }
+  // A table holds both halves of the sine: an unsigned output would clip the negative half to 0,
+  // so unsigned integer types are refused as unsigned fixed point is.
+  if (!allowUnsigned && (d == tes::kTypeUint8 || d == tes::kTypeUint16 || d == tes::kTypeUint32))
+    return raiseSharedError(S, "outputNotSigned");
   if (d < 0) {
     const bool isSigned = paramInt(S, param::kSigned) == 1;
     if (!allowUnsigned && !isSigned) return raiseSharedError(S, "outputNotSigned");

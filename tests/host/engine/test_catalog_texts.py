@@ -118,3 +118,62 @@ def test_system_twins_of_block_texts():
         if answer["system"] != expected or faults:
             bad.append(f"{request['id']}: {faults}: {answer['system']!r}, expected {expected!r}")
     assert not bad, "\n".join(bad)
+
+
+# A raising call and the ids it names: a whole id ("dsp:block:key") or a key the call puts into a
+# catalog of its build; `kSystemObject ? "a" : "b"` names both keys.
+RAISE_CALL = re.compile(r"\b(?:raise\w*|\w+Raise\w*)\s*\(")
+STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
+WHOLE_ID = re.compile(r"[a-z]+:[a-zA-Z]+:\w+")
+KEY = re.compile(r"[A-Za-z]\w*")
+
+
+def call_arguments(source, start):
+    """The text between the parenthesis opened just before `start` and its match."""
+    depth, i = 1, start
+    while depth:
+        if source[i] == '"':
+            i = STRING.match(source, i).end()
+            continue
+        depth += {"(": 1, ")": -1}.get(source[i], 0)
+        i += 1
+    return source[start:i - 1]
+
+
+def raised_ids(source):
+    for call in RAISE_CALL.finditer(source):
+        arguments = call_arguments(source, call.end())
+        first = STRING.search(arguments)
+        if not first:
+            continue
+        names = [first.group(1)]
+        other = re.match(r'\s*:\s*"([^"]*)"', arguments[first.end():])
+        if other:
+            names.append(other.group(1))
+        for name in names:
+            if WHOLE_ID.fullmatch(name) or KEY.fullmatch(name):
+                yield source.count("\n", 0, call.start()) + 1, name
+
+
+def test_every_raised_id_has_a_text():
+    """An id without a text reads as its bare path ("m/f"); each key a block or system object
+    raises has a text in one of the catalogs its build raises into."""
+    keys = {ident.rsplit(":", 1)[1] for ident in TEXTS if "messagefragment:" not in ident}
+    sources = [p for folder in ("blocks", "sysobj") for p in sorted((SOURCE / folder).rglob("*"))
+               if p.suffix in (".cpp", ".h")]
+    seen, bad = 0, []
+    for path in sources:
+        for line, name in raised_ids(path.read_text(errors="replace")):
+            seen += 1
+            if not (name in TEXTS if WHOLE_ID.fullmatch(name) else name in keys):
+                bad.append(f"{path.relative_to(SOURCE)}:{line}: {name}")
+    assert seen > 1000
+    assert not bad, "\n".join(bad)
+
+
+def test_raised_ids_are_found_in_calls():
+    source = ('raiseError(S, kSystemObject ? "sosA" : "biquadA");\n'
+              'raiseErrorText(S, "keyB", f("(not) a key"));\nDSPTesCommon::dspError(S, x);\n'
+              'block_messages::raiseSharedError(S, kSystemObject, "keyC", std::string_view("text"));\n'
+              'raise("dsp:block:keyD");')
+    assert list(raised_ids(source)) == [(1, "sosA"), (1, "biquadA"), (2, "keyB"), (4, "keyC"), (5, "dsp:block:keyD")]

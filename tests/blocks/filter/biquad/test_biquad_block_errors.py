@@ -1,6 +1,6 @@
 """blk_biquad refusals: one table of bad dialog values and the message id each gets, and the
 mended corners (scale-value counts in every configuration, an empty scale-value parameter, the
-separate form in the block build, one-dimensional coefficient ports)."""
+separate form in the block build, one-dimensional or wrongly shaped coefficient ports)."""
 
 import json
 import os
@@ -70,14 +70,15 @@ def test_empty_scale_values_are_refused_in_a_run():
     assert error_of(parameters(p3={"empty": [0, 0]})) == "dsp:block:scaleValNotScalarOrWrongLen"
 
 
-def test_one_dimensional_numerator_port():
+def run_with_coefficient_ports(numerator, denominator):
+    """The block fed its numerator and denominator from constants (scale values from the dialog)."""
     params = parameters(p0=2, p5=2)
     with tempfile.TemporaryDirectory() as folder:
         np.save(os.path.join(folder, "x.npy"), np.ones((4, 1)))
         model = {"steps": 1,
                  "blocks": [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": 4},
-                            {"name": "n", "source": "constant", "value": [1.0, 0.0, 0.0]},
-                            {"name": "d", "source": "constant", "value": [[0.0], [0.0]]},
+                            {"name": "n", "source": "constant", "value": numerator},
+                            {"name": "d", "source": "constant", "value": denominator},
                             {"name": "f", "deliverable": "blk_biquad", "parameters": params},
                             {"name": "y", "sink": "npy"}],
                  "lines": [{"from": "x", "to": "f:1"}, {"from": "n", "to": "f:2"}, {"from": "d", "to": "f:3"},
@@ -85,6 +86,17 @@ def test_one_dimensional_numerator_port():
         path = os.path.join(folder, "model.json")
         with open(path, "w") as f:
             json.dump(model, f)
-        with pytest.raises(orvane.HostError) as raised:
-            orvane.run_model(path)
+        return orvane.run_model(path)
+
+
+def test_one_dimensional_numerator_port():
+    with pytest.raises(orvane.HostError) as raised:
+        run_with_coefficient_ports([1.0, 0.0, 0.0], [[0.0], [0.0]])
     assert raised.value.id == "dspshared:block:inputNot2D"
+
+
+def test_numerator_port_of_the_wrong_shape_says_the_shape_needed():
+    with pytest.raises(orvane.HostError) as raised:
+        run_with_coefficient_ports([[1.0, 1.0], [0.0, 0.0]], [[0.0, 0.0], [0.0, 0.0]])
+    assert raised.value.id == "dsp:block:biquadNumeratorWrongSize"
+    assert "three rows" in raised.value.message and "one column per section" in raised.value.message

@@ -148,3 +148,11 @@ def test_release_and_set_up_again_starts_from_the_initial_states():
     first = step_frames(obj, x, 4)
     obj.release()
     np.testing.assert_array_equal(step_frames(obj, x, 4), first)
+
+
+def test_numerator_input_of_the_wrong_shape_says_the_shape_needed():
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p0=2, p5=2))
+    with pytest.raises(orvane.HostError) as raised:
+        obj.step(np.ones((4, 1)), np.ones((2, 2)), np.zeros((2, 2)))
+    assert raised.value.id == "dsp:system:sosNumeratorWrongSize"
+    assert "three rows" in raised.value.message and "one column per section" in raised.value.message

@@ -60,11 +60,12 @@ def parameters(**settings):
     return p
 
 
-def run(params, signal, frame=1, coefficient_signals=(), tune=(), steps=None, dtype=None):
+def run(params, signal, frame=1, coefficient_signals=(), tune=(), steps=None, dtype=None, coefficient_frame=None):
     """Runs source -> filter -> sink; returns the sink's samples (rows) by channels (columns).
 
     signal: rows are samples, columns channels. coefficient_signals: arrays fed to inputs 2 and 3,
-    one row per step (their columns are the port's elements). tune: (step, parameter index, value).
+    one row per step (their columns are the port's elements), or frames of `coefficient_frame` rows
+    when it is given. tune: (step, parameter index, value).
     """
     signal = np.asarray(signal)
     if dtype is not None:
@@ -81,7 +82,10 @@ def run(params, signal, frame=1, coefficient_signals=(), tune=(), steps=None, dt
                 c = c.astype(dtype)
             name = "c%d" % (i + 2)
             np.save(os.path.join(folder, name + ".npy"), c)
-            blocks.insert(1, {"name": name, "source": "file", "file": name + ".npy"})
+            source = {"name": name, "source": "file", "file": name + ".npy"}
+            if coefficient_frame:
+                source["samples_per_frame"] = coefficient_frame
+            blocks.insert(1, source)
             lines.append({"from": name, "to": "f:%d" % (i + 2)})
         model = {"steps": steps if steps is not None else signal.shape[0] // frame,
                  "blocks": blocks, "lines": lines,

@@ -39,6 +39,8 @@ CASES = [
     ("source popup 4", parameters(p0=4), {}, "dsphost:param:invalidPopup"),
     ("structure popup 9", parameters(p2=9), {}, "dsphost:param:invalidPopup"),
     ("FIR in direct form I", parameters(p1=1, p2=3), {}, "dsp:block:invalidFirFiltStruct"),
+    ("sections from input ports", parameters(p0=2, p1=3, p2=4),
+     {"coefficient_signals": [np.ones((8, 5))]}, "dsp:block:sosCoeffsFromPortsNotSupported"),
     ("section matrix of 6 rows", parameters(p1=3, p2=4, p8=SOS2 + [[0, 0]], p9=[1, 1, 1]), {},
      "dsp:block:sosMatNotMx6"),
     ("2 sections, 2 scale values", parameters(p1=3, p2=4, p8=SOS2, p9=[1, 1]), {},
@@ -174,3 +176,17 @@ def test_upgrade_warning_tells_how_to_check_the_model():
     hint = "to check the model, simulate the model 'model' and compare the output of this block"
     texts = [str(w.message) for w in warned if hint in str(w.message)]
     assert len(texts) == 1 and texts[0].startswith("block 'model/f': ")
+
+
+def test_per_sample_coefficient_matrix_has_a_column_per_sample():
+    """Three taps for each of the 4 samples of a frame: a 3 x 4 coefficient frame filters, each
+    sample with its own column; a 4 x 3 frame is refused with a text saying what is needed."""
+    x = np.arange(1.0, 5.0)[:, None]
+    taps = np.array([[1.0, 0.0, 2.0, 1.0], [0.0, 1.0, 0.0, 1.0], [0.0, 0.0, 0.0, 1.0]])
+    params = parameters(p0=2, p1=1, p2=0, p3=1)
+    y = run(params, x, frame=4, coefficient_signals=[taps], coefficient_frame=3)
+    np.testing.assert_array_equal(y.ravel(), [1.0, 1.0, 6.0, 4.0 + 3.0 + 2.0])
+    with pytest.raises(orvane.HostError) as raised:
+        run(params, x, frame=4, coefficient_signals=[np.ones((4, 3))], coefficient_frame=4)
+    assert raised.value.id == "dsp:block:coefMatrixWrongRows"
+    assert "one column per sample" in raised.value.message

@@ -206,10 +206,11 @@ def test_hit_value_above_the_maximum_warns():
     (params(event=FREE, reset=1, period=0), "dspshared:block:sampleTimeNotDiscrete"),
     (params(event=FREE, reset=1, period=-2), "dsphost:param:notAtLeast"),
     (params(event=FREE, frame=0), "dsphost:param:notGreaterThan"),
+    (params(event=FREE, frame=2.5), "dsphost:param:notInteger"),
     (params(direction=3), "dsphost:param:invalidPopup"),
     (params(initial={"real": [1], "imag": [1]}), "dsphost:param:notReal"),
 ], ids=["int8 for 8 bits", "int8 for max 128", "initial 256", "initial 2.5", "initial above max",
-        "sample time 0", "sample time -2", "frame 0", "direction 3", "complex initial"])
+        "sample time 0", "sample time -2", "frame 0", "frame 2.5", "direction 3", "complex initial"])
 def test_refusals(p, message):
     clock = np.zeros((2, 1))
     inputs = [] if p[1] == FREE else [clock]

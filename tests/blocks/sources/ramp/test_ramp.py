@@ -7,6 +7,8 @@ import sys
 import numpy as np
 import pytest
 
+import orvane
+
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from source_model import error_of, run  # noqa: E402
 
@@ -30,6 +32,9 @@ def test_dimension_selection_three_and_one_dimensional_inputs():
     (y,), _ = run("blk_ramp", params(2, 1, 1.0, 0.0), [np.zeros((6, 1))])  # one-dimensional
     assert y.size == 1
     assert error_of("blk_ramp", params(3, 2), [np.zeros((6, 1))]) == "dsp:block:dimNotOne"
+    with pytest.raises(orvane.HostError) as raised:
+        run("blk_ramp", params(3, 2), [np.zeros((6, 1))])
+    assert "dimension must be 1" in raised.value.message  # the text fits a source, not a normalization
     assert error_of("blk_ramp", params(3, 3), [x], frame=2) == "dspshared:block:dimExceedsSigDim"
 
 

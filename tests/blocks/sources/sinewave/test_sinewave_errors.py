@@ -47,6 +47,9 @@ CASES = [
     ("int16 in trigonometric mode", dict(dtype=4), "dsp:block:wrongTypesForLut"),
     ("unsigned fixed point table", dict(method=TABLE, frequency=125, dtype=-2, signed=0),
      "dspshared:block:outputNotSigned"),
+    ("uint8 table", dict(method=TABLE, frequency=125, dtype=3), "dspshared:block:outputNotSigned"),
+    ("uint16 table", dict(method=TABLE, frequency=125, dtype=5), "dspshared:block:outputNotSigned"),
+    ("uint32 table", dict(method=TABLE, frequency=125, dtype=7), "dspshared:block:outputNotSigned"),
     ("shared table, integer output", dict(method=TABLE, frequency=125, amplitude=[1, 2], dtype=4),
      "dsp:block:freqPhsAmpLenMismatch"),
 ]
