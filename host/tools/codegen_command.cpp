@@ -1,7 +1,8 @@
 // tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER]
 //   writes the model's C program (DIR/<model>.c, its executable, the source signals as
 //   DIR/source_<signal>.bin and DIR/codegen.json with the compile and run commands); --check
-//   compiles and runs it and compares every sink with the simulation of the model.
+//   compiles and runs it and compares every sink with the simulation of the model; a simulation
+//   that stops with an error passes when the program stops with a run-time error at that step.
 #include "codegen_command.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ namespace {
 int codegenUsage() {
   std::cerr << "usage: tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER]\n"
                "  --out DIR   write the program, its source signals and codegen.json into DIR\n"
-               "  --check     compile and run the program and compare every sink with the simulation\n";
+               "  --check     compile and run the program and compare every sink with the simulation\n"
+               "              (a simulation that stops with an error: the program must stop there too)\n";
   return 2;
 }
 
@@ -75,14 +77,25 @@ int codegenCommand(const std::vector<std::string> &args) {
     return 1;
   }
   if (!options.check) return 0;
-  if (!r.ran) {
+  if (r.simulationStopped)
+    std::cout << "  the simulation stopped at step " << r.stopStep << ": " << r.simulationStop << "\n";
+  if (!r.ran && !r.programStopped) {
     std::cerr << "error: the generated program failed:\n" << r.diagnostics << keep;
     return 1;
   }
+  if (r.simulationStopped && !r.programStopped) {
+    std::cerr << "error: the simulation stopped with an error, the generated program did not: " << r.diagnostics << keep;
+    return 1;
+  }
+  if (r.programStopped) std::cout << "  the program stopped at that step: " << r.diagnostics;
   printChecks(r);
   if (!r.passed()) {
     std::cerr << "error: generated code differs from the simulation\n";
     return 1;
+  }
+  if (r.programStopped) {
+    std::cout << "check passed: the program stops where the simulation stops, and every sink matches it until then\n";
+    return 0;
   }
   if (r.checks.empty()) {
     std::cout << "check compared nothing: the model has no sink fed by generated code and its devices wrote no file\n";

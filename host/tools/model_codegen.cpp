@@ -2,6 +2,7 @@
 
 #include <cg/model_session.h>
 #include <cg/program.h>
+#include <engine/diagnostic.h>
 #include <engine/model.h>
 #include <engine/signal_file.h>
 #include <qy.h>
@@ -265,7 +266,7 @@ SinkCheck compareSink(const std::vector<uint8_t> &generated, const engine::SinkR
 }  // namespace
 
 bool ModelCodegenResult::passed() const {
-  if (!compiled || !ran) return false;
+  if (!compiled || (simulationStopped ? !programStopped : !ran)) return false;
   return std::all_of(checks.begin(), checks.end(), [](const SinkCheck &c) { return c.equal; });
 }
 
@@ -558,10 +559,24 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
       if (e.step == k && e.value) ref.tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
     while (nextTuning < programSpec.tuning.size() && programSpec.tuning[nextTuning].step < k) ++nextTuning;
     if (nextTuning < programSpec.tuning.size() && programSpec.tuning[nextTuning].step == k) captureTuning(programSpec.tuning[nextTuning]);
-    ref.step();
+    bool stops = false;
+    try {
+      ref.step();
+    } catch (const engine::EngineError &e) {
+      // A run that stops with an error: the program runs through this step, on the sources the
+      // step read (their ports keep them), and must stop there too.
+      result.simulationStopped = true;
+      result.stopStep = k;
+      result.simulationStop = e.diagnostic().format();
+      stops = true;
+    }
     for (size_t i = 0; i < programSpec.sources.size(); ++i) {
       const int t = programSpec.sources[i].task;
       if (t >= 0 && k % periods[static_cast<size_t>(t)] == 0) capture(i);
+    }
+    if (stops) {
+      result.steps = k + 1;
+      break;
     }
     for (auto &[block, v] : variableSinks) {
       const int t = programSpec.sinks[v.sink].task;
@@ -655,6 +670,12 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     result.diagnostics = p.err + (p.timedOut ? "the program timed out\n" : "");
     if (p.termSignal) result.diagnostics += "the program was ended by signal " + std::to_string(p.termSignal) + "\n";
     else if (!p.timedOut) result.diagnostics += "the program exited with " + std::to_string(p.exitCode) + "\n";
+    // Exit status 3: the generated code stopped the run with a run-time error (the harness's stop).
+    result.programStopped = result.simulationStopped && p.started && !p.timedOut && p.termSignal == 0 && p.exitCode == 3;
+    if (!result.programStopped) return result;
+    result.diagnostics = p.err;
+  } else if (result.simulationStopped) {
+    result.diagnostics = "the generated program ran through step " + std::to_string(result.stopStep) + " without an error\n";
     return result;
   }
   // A variable-size frame: the generated dimensions of every hit against the simulation's, then

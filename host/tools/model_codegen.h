@@ -54,9 +54,19 @@ struct ModelCodegenResult {
   bool compiled = false;
   bool ran = false;
   std::string diagnostics;  // compiler or program output on failure
+  // A simulation that stops with an error: the step and its diagnostic. The program then runs
+  // through that step (steps = stopStep + 1) and must stop with a run-time error too
+  // (programStopped: its exit status 3 and message, in diagnostics); the sinks hold the steps
+  // before the stop on both sides.
+  bool simulationStopped = false;
+  int64_t stopStep = -1;
+  std::string simulationStop;
+  bool programStopped = false;
   std::vector<SinkCheck> checks;
   std::vector<std::string> warnings;  // raised by the blocks while they generated code
-  bool passed() const;  // compiled, ran and every sink equal
+  // Compiled, ran (or stopped with a run-time error where the simulation stopped) and every sink
+  // equal.
+  bool passed() const;
 };
 
 // Generates (and with options.check, checks) the program of the model file at `modelPath`.

@@ -53,6 +53,44 @@ struct FixArith {
   Value neg(Value a) const { return fit(-a); }
 };
 
+// Stored integers in 16-byte containers (word lengths 65 to 128, sign- or zero-extended): values
+// held in the container's own type. A difference or negation out of the word length's range is
+// wrapped or saturated as above; at 128 bits the overflow of the container itself is detected.
+template <class E>
+struct WideFixArith {
+  static_assert(sizeof(E) == 16, "16-byte containers only");
+  using Elem = E;
+  using Value = E;
+  using U = unsigned __int128;
+  int wordLength = 128;
+  bool isSigned = std::is_same_v<E, __int128>;
+  bool saturate = false;
+  Value load(E e) const { return e; }
+  U mask() const { return wordLength >= 128 ? ~U(0) : (U(1) << wordLength) - 1; }
+  Value sub(Value a, Value b) const {
+    if (!isSigned) {
+      if (a >= b) return a - b;
+      return saturate ? Value(0) : static_cast<Value>((static_cast<U>(a) - static_cast<U>(b)) & mask());
+    }
+    Value d;
+    // Overflows only at 128 bits, where a and b have opposite signs: the true result has a's.
+    if (__builtin_sub_overflow(a, b, &d)) return saturate ? (a < 0 ? signedMin() : signedMax()) : d;
+    return fitSigned(d);
+  }
+  Value neg(Value a) const { return sub(Value(0), a); }
+
+ private:
+  Value signedMax() const { return static_cast<Value>(mask() >> 1); }
+  Value signedMin() const { return -signedMax() - 1; }
+  Value fitSigned(Value r) const {
+    if (wordLength >= 128 || (r >= signedMin() && r <= signedMax())) return r;
+    if (saturate) return r < 0 ? signedMin() : signedMax();
+    U low = static_cast<U>(r) & mask();
+    if ((low >> (wordLength - 1)) & 1) low |= ~mask();
+    return static_cast<Value>(low);
+  }
+};
+
 template <class E, class I>
 struct PeakJob {
   const E *input = nullptr;  // frameLength x numChannels, channel after channel

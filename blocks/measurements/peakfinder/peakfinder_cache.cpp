@@ -4,6 +4,7 @@
 #include <sysobj_entry/cache_bases.h>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "peak_kernels.h"
@@ -88,9 +89,10 @@ void createForIndexType(TesStruct *S, const Setup &s, const A &arith) {
   }
 }
 
+// Stored integers of up to 64 bits in FixArith, wider ones (16-byte containers) in WideFixArith.
 template <class E>
 void createFixed(TesStruct *S, const Setup &s, int type) {
-  FixArith<E> arith;
+  std::conditional_t<sizeof(E) == 16, WideFixArith<E>, FixArith<E>> arith;
   arith.wordLength = dspGetDataTypeWordLength(S, type);
   arith.isSigned = dspGetDataTypeSignedStatus(S, type) != 0;
   arith.saturate = overflowMode(S) == 1;
@@ -131,6 +133,7 @@ void createPeaksCache(TesStruct *S) {
     case 2: return isSigned ? createFixed<int16_t>(S, s, type) : createFixed<uint16_t>(S, s, type);
     case 4: return isSigned ? createFixed<int32_t>(S, s, type) : createFixed<uint32_t>(S, s, type);
     case 8: return isSigned ? createFixed<int64_t>(S, s, type) : createFixed<uint64_t>(S, s, type);
+    case 16: return isSigned ? createFixed<__int128>(S, s, type) : createFixed<unsigned __int128>(S, s, type);
     default: return raiseSharedError(S, "dataTypeNotSupported");
   }
 }

@@ -102,6 +102,14 @@ void copyWindowToPort(TesStruct *S) {
     std::memcpy(dst, src, static_cast<size_t>(bytes));
 }
 
+// Elements of a port's compiled (largest) dimensions; the width the host reports for a
+// variable-size port is its current one.
+int64_t compiledElements(const int *dims, int numDims) {
+  int64_t n = dims && numDims >= 1 ? 1 : -1;
+  for (int d = 0; d < numDims && dims; ++d) n *= dims[d];
+  return n;
+}
+
 uint8_t *flag(TesStruct *S, int index) { return static_cast<uint8_t *>(tqGetDWork(S, index)); }
 
 bool regenerateWindowValues(TesStruct *S) {
@@ -182,10 +190,12 @@ void mdlStart(TesStruct *S) {
   getNDInputSamplesAndChannels(S, 0, &rows, &channels);
   const int type = tqGetInputPortDataType(S, 0);
   const bool complexIn = isInputComplex(S, 0);
-  // The window, the input and the applied output share one shape.
+  // The window, the input and the applied output share one shape (the largest, for a
+  // variable-size input, whatever the size of the first frame).
+  const int64_t inputElements = compiledElements(tqGetInputPortDimensions(S, 0), tqGetInputPortNumDimensions(S, 0));
   const bool shaped = isOutputComplex(S, 0) == complexIn && GetRTPNumElements(S, 0) == rows &&
-                      static_cast<int64_t>(rows) * channels == tqGetInputPortWidth(S, 0) &&
-                      tqGetOutputPortWidth(S, 0) == tqGetInputPortWidth(S, 0);
+                      static_cast<int64_t>(rows) * channels == inputElements &&
+                      compiledElements(tqGetOutputPortDimensions(S, 0), tqGetOutputPortNumDimensions(S, 0)) == inputElements;
   if (!shaped) return raiseError(S, "outCmplxtyPropError");
   // Fixed-point input, or floating-point input whose values are logged, runs on the value objects.
   const bool floating = type == 0 || type == 1;

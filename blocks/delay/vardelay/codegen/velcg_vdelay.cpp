@@ -125,8 +125,13 @@ IdxVal VELCGVDelay::stepDelayElement(const IdxRef &dlyIdx, const IdxVal &c, cons
 
 void VELCGVDelay::emitClipDelay(const NumVal &v, const IdxRef &d, const NumRef &f) {
   CG::Function *floorFcn = CG::IntrinsicFcn::lookup(irCtx(), CG::Intrinsic::Floor, realType);
-  // A NaN delay (the only value unequal to itself) reads as 0 with the fraction 0; generated code
-  // raises no message.
+  // A NaN delay stops the run with a run-time error, as the simulation stops: the size check of
+  // (isnan(delay), false) fails for NaN only.
+  CG::Function *isNan = CG::IntrinsicFcn::lookup(irCtx(), CG::Intrinsic::IsNan, realType);
+  const IdxRef zero = localIdxVar(boolT(), "zero", 0, VFD_SRC);
+  const IdxVal nan = DSPCG::ConstructionFacade::callIdxVal(isNan, std::vector<CG::GenericVal>{v});
+  append(callIdxVal(CG::AlgorithmIntrinsic::SizeCheck, nan, zero), VFD_SRC);
+  // Past the check a NaN cannot arrive; it would read as 0 with the fraction 0.
   beginIf(v != v, VFD_SRC);
   append(d = int64_t(0), VFD_SRC);
   append(f = 0.0, VFD_SRC);

@@ -1,8 +1,12 @@
 // Code generation of the window block: the generated code reads the window from "WindowSamples"
 // and never computes one. Apply: every channel times the window. Generate: the window copied to
 // its port on the first step only (FLAG), so a window tuned in generated code is not copied again.
+// A variable-size input is windowed with the window of its largest row count, taken at every
+// (largest / current)-th value; a current row count that does not divide the largest stops the
+// run with a size error, as the simulation stops.
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
+#include <cg/intrinsics.h>
 
 #include "../window_block.h"
 #include "wavelet_build.h"
@@ -13,6 +17,7 @@ namespace window {
 namespace {
 
 using DSPCG::IdxRef;
+using DSPCG::IdxVal;
 using DSPCG::NumRef;
 using DSPCG::NumVal;
 
@@ -25,10 +30,10 @@ int roundingCode(int popup) {
 
 class VELCGWindow : public DSPCG::CoreCtx {
  public:
-  VELCGWindow(TesStruct *S, void *handle, int rows, int channels, CG::Type productType)
+  VELCGWindow(TesStruct *S, void *handle, int rows, int channels, bool variableSize, CG::Type productType)
       : CoreCtx(handle, roundingCode(wavelet::paramInt(S, param::kRounding)),
                 wavelet::paramInt(S, param::kOverflow) == 2 ? 1 : 0),
-        S_(S), rows_(rows), channels_(channels), productType_(productType) {
+        S_(S), rows_(rows), channels_(channels), variableSize_(variableSize), productType_(productType) {
     declareKnob("CustomProductDataType");
     declareKnob("CustomOutputDataType");
   }
@@ -41,6 +46,8 @@ class VELCGWindow : public DSPCG::CoreCtx {
   void generateInitializeFcn() override { append(getDWorkIdxRef(0) = int64_t(0), AT); }
 
   void generateOutputFcn() override {
+    // A variable-size input comes only with mode 1 (the run time refuses it otherwise).
+    if (variableSize_) return emitVariableSizeApplyWindow();
     switch (operationMode(S_)) {
       case kApply: return emitApplyWindow();
       case kGenerate: return emitGenerateWindow();
@@ -71,6 +78,45 @@ class VELCGWindow : public DSPCG::CoreCtx {
     append(Y[iT + jr] = product(Y, U[iT + jr], W[iT]), AT);
     tagOutput(Y[iT + jr]);
     endCFor(AT);
+    endCFor(AT);
+  }
+
+  // The current row count must divide the largest (the window's length): the size check of
+  // (largest % current, 0) stops the run otherwise. An empty frame leaves the output alone.
+  void emitVariableSizeApplyWindow() {
+    const IdxRef maxRows = localIdxVar(sint32T(), "windowMaxW", rows_, AT);
+    const IdxRef rows = localIdxVar(sint32T(), "windowWidth", IdxVal(getInputDimSizeIdxRef(0, 0)), AT);
+    const IdxRef zero = localIdxVar(sint32T(), "zero", 0, AT);
+    beginIf(rows > int64_t(0), AT);
+    CG::Function *sizeCheck = CG::LibraryFcn::lookup(irCtx(), CG::AlgorithmIntrinsic::SizeCheck, {sint32T()});
+    append(callStmtVal(sizeCheck, {maxRows % rows, zero}), AT);
+    emitVariableSizeProducts();
+    endIf(AT);
+  }
+
+  // Every current channel times the window decimated to the current row count; a single row
+  // passes through unchanged (in the output's type).
+  void emitVariableSizeProducts() {
+    const NumRef Y = y(), U = u(), W = w();
+    const IdxRef iT = localIdxVar(sint32T(), "iT", AT), jT = localIdxVar(sint32T(), "jT", AT);
+    const IdxRef rows = localIdxVar(sint32T(), "windowWidth", AT), nChans = localIdxVar(sint32T(), "nChans", AT);
+    const IdxRef step = localIdxVar(sint32T(), "twiddleStep", AT), jr = localIdxVar(sint32T(), "jr", AT);
+    append(rows = IdxVal(getInputDimSizeIdxRef(0, 0)), AT);
+    append(nChans = int64_t(1), AT);
+    for (int d = 1; d < tqGetInputPortNumDimensions(S_, 0); ++d)
+      append(nChans = nChans * IdxVal(getInputDimSizeIdxRef(0, d)), AT);
+    append(step = idxConst(rows_) / rows, AT);
+    beginCFor(jT = int64_t(0), jT < nChans, ++jT, AT);
+    beginIf(rows == int64_t(1), AT);
+    append(Y[jT] = cast(NumVal(U[jT]), matrixBaseT(Y)), AT);
+    tagOutput(Y[jT]);
+    beginElse(AT);
+    append(jr = jT * rows, AT);
+    beginCFor(iT = int64_t(0), iT < rows, ++iT, AT);
+    append(Y[jr + iT] = product(Y, U[iT + jr], W[step * iT]), AT);
+    tagOutput(Y[jr + iT]);
+    endCFor(AT);
+    endIf(AT);
     endCFor(AT);
   }
 
@@ -110,8 +156,9 @@ class VELCGWindow : public DSPCG::CoreCtx {
   }
 
   TesStruct *S_;
-  int rows_;
+  int rows_;  // of a variable-size input: the largest row count
   int channels_;
+  bool variableSize_;
   CG::Type productType_;
 };
 
@@ -119,13 +166,12 @@ class VELCGWindow : public DSPCG::CoreCtx {
 
 void mdlVELCG(TesStruct *S, void *hostData) {
   int rows = 0, channels = 1;
+  bool variableSize = false;
   CG::Type productType = CG::TypeFactory::doubleType();
   if (operationMode(S) == kGenerate) {
     rows = tqGetOutputPortWidth(S, 0);
   } else {
-    // Generated code windows fixed-size frames only; a variable-size input is refused, not
-    // windowed with the largest frame's sizes.
-    if (DSPTesCommon::isInputVariableSize(S, 0)) return wavelet::raiseError(S, "winVarDimCodeGenNotSupported");
+    variableSize = DSPTesCommon::isInputVariableSize(S, 0);
     DSPTesCommon::getNDInputSamplesAndChannels(S, 0, &rows, &channels);
     // Products of a fixed-point input take the registered product-output type; floating inputs
     // multiply in their own precision.
@@ -141,7 +187,7 @@ void mdlVELCG(TesStruct *S, void *hostData) {
     }
     if (DSPTesCommon::isOutputComplex(S, 0)) productType = CG::TypeFactory::complexType(productType);
   }
-  VELCGWindow generator(S, hostData, rows, channels, productType);
+  VELCGWindow generator(S, hostData, rows, channels, variableSize, productType);
   generator.constructCode();
 }
 

@@ -1,12 +1,13 @@
 // The system-object build's generated code against stepping the object: linear, FIR and Farrow
 // delays of two channels with a delay per sample, generated, compiled and run on the same frames
-// (the output reads the frame from the input, the update stores it); and every mode on
-// variable-size inputs.
+// (the output reads the frame from the input, the update stores it); every mode on
+// variable-size inputs; and a NaN delay, which stops the object and the program at one step.
 #include <cg/block_context.h>
 #include <cg/program.h>
 #include <gtest/gtest.h>
 #include <qy.h>
 #include <sysobj/runtime.h>
+#include <zeb.h>
 
 #include <cmath>
 #include <cstring>
@@ -78,6 +79,47 @@ TEST_P(SysObjCodegen, GeneratedCodeComputesWhatTheObjectComputes) {
   EXPECT_NE(run.source.find("inBase"), std::string::npos) << run.source;
   const CG::SignalComparison cmp = CG::compareSignals(run.sinks["y"], expected, CG::TypeFactory::doubleType());
   EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
+}
+
+// A NaN delay while interpolating: the object stops with delayInputIsNaN at that step, the
+// program stops there with a run-time error, having written the steps before it.
+TEST_P(SysObjCodegen, NaNDelayStopsTheObjectAndTheProgramAtTheSameStep) {
+  const Case &c = GetParam();
+  std::vector<double> filter(static_cast<size_t>(c.rows) * c.cols);
+  for (size_t i = 0; i < filter.size(); ++i) filter[i] = std::sin(0.7 * i + 0.2) / c.rows;
+  sysobj::SystemObjectOptions o;
+  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  sysobj::SystemObject obj("sob_vardelay", parameters(c.mode, c.rows, c.cols, filter), o);
+  constexpr int kStop = 2;
+  std::vector<uint8_t> xBytes, dBytes, expected;
+  std::string stop;
+  for (int s = 0; s < kSteps && stop.empty(); ++s) {
+    std::vector<double> x(kFrame * kChannels), d(kFrame);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = std::cos(1.3 * (s * 8 + i));
+    for (int i = 0; i < kFrame; ++i) d[i] = s == kStop && i == 1 ? std::nan("") : 1.5 + i;
+    const qy::ArrayPtr xa = matrix(kFrame, kChannels, x), da = matrix(kFrame, 1, d);
+    const auto *xb = reinterpret_cast<const uint8_t *>(x.data()), *db = reinterpret_cast<const uint8_t *>(d.data());
+    xBytes.insert(xBytes.end(), xb, xb + x.size() * sizeof(double));
+    dBytes.insert(dBytes.end(), db, db + d.size() * sizeof(double));
+    try {
+      const std::vector<qy::ArrayPtr> y = obj.step({xa.get(), da.get()});
+      const auto *bytes = static_cast<const uint8_t *>(qyGetData(y[0].get()));
+      expected.insert(expected.end(), bytes, bytes + x.size() * sizeof(double));
+    } catch (const zeb::HostError &e) {
+      stop = e.id() + " at step " + std::to_string(s);
+    }
+  }
+  ASSERT_EQ(stop, "dsp:system:delayInputIsNaN at step " + std::to_string(kStop));
+
+  CG::ModelCodeUnit unit("so");
+  CG::BlockCodeContext ctx(unit, "rec");
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
+  CG::ProgramSpec program({&ctx}, {{"x", ctx.inputVar(0)}, {"d", ctx.inputVar(1)}}, {{"y", ctx.outputVar(0)}});
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, program, {{"x", xBytes}, {"d", dBytes}}, kStop + 1);
+  ASSERT_TRUE(run.compiled) << run.diagnostics;
+  EXPECT_FALSE(run.ran) << run.source;
+  EXPECT_NE(run.diagnostics.find("run stopped"), std::string::npos) << run.diagnostics;
+  EXPECT_EQ(run.sinks["y"], expected);
 }
 
 // Variable-size inputs: frames of varying length (empty ones too), with one delay per step, per

@@ -1,7 +1,8 @@
 """sob_peakfinder against scipy.signal: argrelmax / argrelmin for the plain search and find_peaks
 with a threshold, over several channels and several steps (every frame searched on its own); the
 port numbering, the index base, the peak limit, per-channel thresholds, integer inputs with
-wrapping and saturating differences, and the refusals."""
+wrapping and saturating differences, fixed-point inputs in 16-byte containers against the same
+values in 32 bits, and the refusals."""
 
 import warnings
 
@@ -138,6 +139,50 @@ def test_full_scale_signed_difference_wraps_or_saturates(overflow, count):
 def test_unsigned_differences_never_go_below_the_threshold():
     # Minima of an unsigned input need a negative difference, which the input type cannot hold.
     x = np.array([[200], [10], [200], [0], [255]], np.uint8)
+    assert step(peak_finder(2, MINIMA, 5, overflow=2), x)[0].ravel()[0] == 0
+    assert step(peak_finder(2, MINIMA), x)[0].ravel()[0] == 2
+
+
+def stored(out):
+    return np.asarray(out.stored_integers, dtype=object).astype(np.int64)
+
+
+@pytest.mark.parametrize("signed", [True, False], ids=["signed", "unsigned"])
+@pytest.mark.parametrize("threshold", [None, 0.5, [0.0, 30.0, 3.0]], ids=["off", "one", "per channel"])
+@pytest.mark.parametrize("overflow", [1, 2], ids=["wrap", "saturate"])
+def test_wide_fixed_point_finds_the_peaks_of_the_same_values_in_32_bits(signed, threshold, overflow):
+    # Values whose differences fit 32 bits: an 80-bit input must give the 32-bit input's peaks
+    # (indices, stored values and peak types), at every step.
+    obj32 = peak_finder(12, BOTH, threshold, overflow=overflow)
+    obj80 = peak_finder(12, BOTH, threshold, overflow=overflow)
+    for _ in range(3):
+        lo, hi = (-2**29, 2**29) if signed else (0, 2**30)
+        v = RNG.integers(lo, hi, (40, 3))
+        v[5:9, 1] = v[5, 1]  # a plateau: no peak
+        x32 = orvane.fixed_point(v.astype(np.int32 if signed else np.uint32), signed, 32, 10)
+        x80 = orvane.fixed_point(np.array([[int(a) for a in row] for row in v], dtype=object), signed, 80, 10)
+        a, b = step(obj32, x32), step(obj80, x80)
+        assert b[2].word_length == 80
+        np.testing.assert_array_equal(b[0], a[0])
+        assert a[0].ravel().sum() > 0
+        np.testing.assert_array_equal(b[1], a[1])
+        np.testing.assert_array_equal(stored(b[2]), stored(a[2]))
+        np.testing.assert_array_equal(b[3], a[3])
+
+
+@pytest.mark.parametrize("word_length", [80, 128])
+@pytest.mark.parametrize("overflow,count", [(1, 0), (2, 1)], ids=["wrap", "saturate"])
+def test_wide_full_scale_signed_difference_wraps_or_saturates(word_length, overflow, count):
+    # The largest minus the smallest stored integer does not fit: wrapped it is -1 (no peak),
+    # saturated the largest (a peak), as at 8 bits.
+    top = 2**(word_length - 1)
+    x = orvane.fixed_point(np.array([[-top], [top - 1], [-top]], dtype=object), True, word_length, 0)
+    assert step(peak_finder(1, MAXIMA, 1, overflow=overflow), x)[0].ravel()[0] == count
+
+
+def test_wide_unsigned_minimum_needs_a_difference_below_zero():
+    # As at 8 bits: saturated, a negative difference is 0 and never below -threshold (0 too).
+    x = orvane.fixed_point(np.array([[2**100], [5], [2**100], [0], [2**127 + 3]], dtype=object), False, 128, 0)
     assert step(peak_finder(2, MINIMA, 5, overflow=2), x)[0].ravel()[0] == 0
     assert step(peak_finder(2, MINIMA), x)[0].ravel()[0] == 2
 

@@ -218,6 +218,17 @@ def test_variable_size_input_uses_the_decimated_window():
     assert raised.value.id == "dsp:system:varRowDimNotFracMax"
 
 
+@pytest.mark.parametrize("dtype", [np.float64, np.float32])
+def test_variable_size_first_frame_below_the_largest(dtype):
+    # The object is set up from a frame smaller than its largest: the window keeps the largest
+    # row count and is decimated from the first step on.
+    obj = orvane.SystemObject("sob_window", *params(p5=2), variable_size=True, max_shapes=[(64, 2)])
+    w = host_window(6, 64, p5=2).astype(dtype)
+    x = np.random.default_rng(7).standard_normal((64, 2)).astype(dtype)
+    np.testing.assert_array_equal(obj.step(x[:8]), w[::8, None] * x[:8])
+    np.testing.assert_array_equal(obj.step(x), w[:, None] * x)
+
+
 @pytest.mark.parametrize("kw,want", [({"p5": 1}, "dsp:system:winTypeNotSuppVarDim"),
                                      ({"p4": 8}, "dsp:system:winTypeNotSuppVarDim"),
                                      ({"p0": 3, "p5": 2}, "dsp:system:applyWindowNotSet")])

@@ -110,6 +110,14 @@ def main():
     model("variable_size_fixed_point_farrow", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4), p10=2), 4, 2, per_chan,
           delay_frame=1, fixed=True, data_rows=rows_nonempty)
 
+    # A NaN delay while interpolating stops the simulation (delayInputIsNaN) at its step; the
+    # program must stop there too, with a run-time error, having written the steps before it.
+    nan_delays = rows(per_sample)
+    nan_delays[13] = ["nan"]
+    model("linear_nan_delay_stops", dict(p0=LINEAR, p1=M), 4, 2, nan_delays, delay_frame=4)
+    model("farrow_single_nan_delay_stops", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4)), 4, 2,
+          [[1.5], [2.25], ["nan"], [0.5], [3.0], [4.0]], single=True)
+
 
 if __name__ == "__main__":
     main()
