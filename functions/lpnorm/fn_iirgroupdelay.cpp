@@ -2,6 +2,7 @@
 // weighted least-p-norm with p continuation and a bound-constrained Newton iteration per
 // exponent. The denominator is parameterized by its sections (cosine of the pole angle and
 // radius of each pole pair); radii are bounded by a given maximum.
+#include <kobrt/lapack64.h>
 #include <zeb.h>
 
 #include <algorithm>
@@ -254,6 +255,10 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
     placeInitialPoles(g, bands, f, desired, nf, 0.95 * radius);
   setParameterBounds(g, radius);
 
+  // The Newton steps call rcond, eig and inv on small Hessians: on the library's worker threads
+  // they ran slower and their sums took a thread-count-dependent order, so the design changed
+  // with the thread count. On the calling thread alone it is the same on every machine.
+  const lapack64::SingleThreaded smallProblems;
   g.connect();
   lpnorm::runPContinuation(pmin, pmax, [&g](int p) { return g.newtonDescent(p); }, false);
 

@@ -2,6 +2,10 @@
 against their targets and the error they report, minimum-phase zeros with numpy.roots, and the
 starting designs (refusals: test_refusals.py)."""
 
+import os
+import subprocess
+import sys
+
 import numpy as np
 import pytest
 from scipy.signal import freqz, group_delay, remez
@@ -224,3 +228,16 @@ def test_iir_pole_on_the_unit_circle_at_a_grid_point_is_refused():
         iir(4, [2, 8], R=1.0, initial=initial, design=design)
     assert raised.value.id == "dsp:newton:ZebErr"
     assert "exponent 2" in raised.value.message and "not finite" in raised.value.message
+
+
+def test_iir_design_is_the_same_on_any_number_of_library_threads():
+    """The Newton steps' rcond, eig and inv run on the calling thread: the design is bit for bit
+    the same whatever thread count the linear algebra library is given."""
+    script = ("import sys, numpy as np, orvane\n"
+              "F = np.linspace(0, 0.6, 25)\n"
+              "a, off = orvane.call('fn_iirgroupdelay', 20.0, np.array([0, 0.6]), F, 8 - 6 * (F / 0.6) ** 2,"
+              " np.ones_like(F), 0.99, np.array([2, 128.0]), 20.0, 0.0, np.zeros((0, 0)), nargout=2)\n"
+              "sys.stdout.write((a.tobytes() + off.tobytes()).hex())\n")
+    runs = [subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, check=True,
+                           env=dict(os.environ, OPENBLAS_NUM_THREADS=threads)).stdout for threads in ("1", "4")]
+    assert runs[0] and runs[0] == runs[1]

@@ -50,7 +50,7 @@ Settings readSettings(TesStruct *S) {
   s.rounding = roundingOfPopup(paramInt(S, param::kRounding));
   s.overflow = paramInt(S, param::kOverflow) - 1;
   s.complex = DSPTesCommon::isInputComplex(S, 0);
-  if (!DSPTesCommon::isInputPortFixpt(S, 0)) return s;
+  if (!takesFixedPointTypes(S)) return s;
   auto get = [&](int mode) {
     Pair p;
     resolveSetting(S, mode, &p.wl, &p.fl);
@@ -71,14 +71,16 @@ Settings readSettings(TesStruct *S) {
 
 
 // The attributes of a quantity held in a port, work vector or run-time parameter of type id: its
-// own lengths and signedness; the block's rounding and overflow for a fixed-point type (else the
-// defaults); for types other than double and single the given product and accumulator pairs,
+// own lengths and signedness; the block's rounding and overflow for a fixed-point or integer type
+// (else the defaults); for types other than double and single the given product and accumulator pairs,
 // a zero word length standing for the "product output" or "accumulator" setting.
 DSPDataAttributesHandle makeLmsDataAttributesHandle(TesStruct *S, const Settings &s, int id, bool cplx,
                                                     const char *label, Pair prod, Pair acc, const char *prodLabel,
                                                     const char *accLabel) {
   using namespace DSPTesCommon;
-  const bool isFixpt = isDataTypeFixpt(S, id);
+  // A built-in integer is fixed point of its width with fraction length 0: it takes the block's
+  // rounding and overflow as that fixed-point type does.
+  const bool isFixpt = isDataTypeFixpt(S, id) || (id >= tes::kTypeInt8 && id <= tes::kTypeUint32);
   const bool isFloat = id == tes::kTypeDouble || id == tes::kTypeSingle;
   if (isFloat) {
     prod = acc = {};

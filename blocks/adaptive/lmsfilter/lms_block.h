@@ -25,6 +25,9 @@ void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId);
 void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId);
 void mdlSetDefaultPortDataTypes(TesStruct *S);
 
+// Input 0 takes the fixed-point types: fixed point, or a built-in integer, which is fixed point
+// of its width with fraction length 0 (a scaled double keeps its own rules).
+bool takesFixedPointTypes(TesStruct *S);
 // Data types of the step size, the leakage factor, the weights and the first accumulator.
 void getMuLeakageDataTypes(TesStruct *S, int *muType, int *leakageType);
 int getWeightsDataType(TesStruct *S);

@@ -105,7 +105,7 @@ bool usesFloatingPointPath(TesStruct *S) {
 void mdlStart(TesStruct *S) {
   tqSetUserData(S, nullptr);
   if (hasResetOption(S) && tqGetSampleTime(S, 0) == 0.0) return raiseSharedError(S, "sampleTimeNotDiscrete");
-  if (isInputPortFixpt(S, 0)) {
+  if (takesFixedPointTypes(S)) {
     if (dspGetInputPortWordLength(S, 0) != dspGetInputPortWordLength(S, 1))
       return raiseError(S, "dataDesiredWdLensDiffer");
     if (tqGetInputPortDimensionsMode(S, 0) == 1) return raiseSharedError(S, "varDimLMSFixPtNotSupported");

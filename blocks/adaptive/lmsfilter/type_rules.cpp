@@ -59,6 +59,10 @@ int coefficientType(TesStruct *S, int modeIndex, double value) {
 
 }  // namespace
 
+bool takesFixedPointTypes(TesStruct *S) {
+  return !isInputFloat(S, 0) && !isInputPortScaledDouble(S, 0);
+}
+
 void resolveSetting(TesStruct *S, int modeIndex, int *wordLength, int *fracLength) {
   const int mode = paramInt(S, modeIndex);
   const bool accumulator = modeIndex == param::kAccumulatorUU || modeIndex == param::kAccumulatorWU;
@@ -77,7 +81,7 @@ void resolveSetting(TesStruct *S, int modeIndex, int *wordLength, int *fracLengt
 
 int getWeightsDataType(TesStruct *S) {
   const int input = tqGetInputPortDataType(S, 0);
-  if (!isInputPortFixpt(S, 0)) return input;
+  if (!takesFixedPointTypes(S)) return input;
   const int mode = paramInt(S, param::kWeightsType);
   if (mode == 2) return input;
   if (mode != 0 && mode != 4) {
@@ -96,7 +100,7 @@ int getAccumulatorDataType(TesStruct *S) {
 }
 
 void getMuLeakageDataTypes(TesStruct *S, int *muType, int *leakageType) {
-  if (!isInputPortFixpt(S, 0)) {
+  if (!takesFixedPointTypes(S)) {
     *muType = *leakageType = tqGetInputPortDataType(S, 0);
     return;
   }

@@ -111,7 +111,10 @@ void registerRunTimeParams(TesStruct *S) {
   if (!tqSetNumRunTimeParams(S, n > 0 ? 2 : 1)) return raiseSharedError(S, "rtpAllocFailed");
   if (n > 0) {
     int type = inputType;
-    if (isInputPortFixpt(S, 0)) {
+    // Fixed-point and built-in integer data (fixed point of fraction length 0) both hold the
+    // filter in the coefficient setting's type: in an integer type it would round to zeros.
+    const bool integerData = inputType >= tes::kTypeInt8 && inputType <= tes::kTypeUint32;
+    if (isInputPortFixpt(S, 0) || integerData) {
       const double v = dspGetQyArrayDoubleValueWithMaxAbsVal(tqGetYFcnParam(S, param::kInterpolationFilter));
       int wl = 0, fl = 0;
       getCoefficientWordFracLength(S, v, true, &wl, &fl);

@@ -61,10 +61,11 @@ DSPDataAttributesHandle floatingView(TesStruct *S, int inputType, const char *la
 }
 #endif
 
-// A scaled-double input (data-type override) keeps its fixed-point word and fraction length:
-// the block still runs the fixed-point recursion, on doubles.
+// Any input that is not double or single runs the fixed-point recursion with its own word and
+// fraction length: fixed point, a scaled double (data-type override, on doubles) and a built-in
+// integer, which is fixed point of its width with fraction length 0.
 WordFrac inputWordFrac(TesStruct *S) {
-  if (!isInputPortFixpt(S, 0) && !isInputPortScaledDouble(S, 0)) return {};
+  if (isInputFloat(S, 0)) return {};
   return {dspGetInputPortWordLength(S, 0), dspGetInputPortFracLength(S, 0)};
 }
 

@@ -78,6 +78,10 @@ void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {
 }
 
 void mdlSetWorkWidths(TesStruct *S) {
+  // A logic value has no imaginary part: boolean data under a complex reference would make a
+  // complex boolean signal, which no sink, generated program or host array can hold.
+  if (tqGetInputPortDataType(S, 0) == tes::kTypeBoolean && tqGetOutputPortComplexSignal(S, 0) == 1)
+    return signalmgmt::raiseError(S, "complexBooleanOutput");
   if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
 }
 

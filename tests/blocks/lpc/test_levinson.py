@@ -241,6 +241,40 @@ def test_fixed_point_near_floating_point():
     np.testing.assert_allclose(p / 2.0 ** 28, fp, atol=1e-6)
 
 
+# A built-in integer input is fixed point of its width with fraction length 0: the same stored
+# integers as that fixed-point type, under the dialog's types and under "same as input".
+@pytest.mark.parametrize("width", [8, 16])
+@pytest.mark.parametrize("same_as_input", [False, True])
+def test_integer_input_is_fixed_point_with_fraction_0(width, same_as_input):
+    v = fixpt_params(a=(0, 16, 13), k=(0, 16, 15), p=(0, 16, 8), product=(0, 32, 20), acc=(0, 32, 20))
+    v[26] = 2
+    if same_as_input:
+        v[10] = v[13] = v[16] = v[19] = v[22] = 2
+    r = np.array([[4, 2, 1], [40, 20, 10], [8, -3, 2]]).T.reshape(1, 3, 3)
+    ints = run_block("blk_levinson", v, [r], outputs=3, dtype={8: np.int8, 16: np.int16}[width])
+    fixed = run_block("blk_levinson", v, [r.astype(float)], outputs=3,
+                      fixed_point={"word_length": width, "fraction_length": 0})
+    for y, want in zip(ints, fixed):
+        np.testing.assert_array_equal(y, want)
+    if not same_as_input:
+        a, k, p = ints
+        assert list(a[0, :, 0]) == [8192, -4096, 0] and list(k[0, :, 0]) == [-16384, 0] and p[0, 0, 0] == 768
+
+
+def test_system_object_integer_input_is_fixed_point_with_fraction_0():
+    v = fixpt_params(a=(0, 16, 13), k=(0, 16, 15), p=(0, 16, 8), product=(0, 32, 20), acc=(0, 32, 20))
+    v[26] = 2
+    obj = orvane.SystemObject("sob_levinson", *v)
+    a, k, p = obj.step(np.array([4, 2, 1], np.int16).reshape(3, 1))
+    obj.release()
+    obj = orvane.SystemObject("sob_levinson", *v)
+    fa, fk, fp = obj.step(orvane.fixed_point(np.array([4, 2, 1]).reshape(3, 1), True, 16, 0))
+    obj.release()
+    for y, want in ((a, fa), (k, fk), (p, fp)):
+        np.testing.assert_array_equal(np.asarray(y.stored_integers), np.asarray(want.stored_integers))
+    assert list(np.ravel(a.stored_integers)) == [8192, -4096, 0] and np.ravel(p.stored_integers)[0] == 768
+
+
 @pytest.mark.parametrize("settings, message", [
     (dict(p=(0, 8, 7)), "dsp:block:outPWordLenError"),
     (dict(a=(1, 16, 15)), "dsp:block:outKFixptTypeError"),

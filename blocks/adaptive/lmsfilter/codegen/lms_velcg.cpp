@@ -115,7 +115,7 @@ class CGLMS : public DSPCG::CoreCtx {
   void genLmsCall(const IdxRef &adaptFlag) {
     const int alg = algorithm(S_);
     const bool weightsOut = hasWeightsOutput(S_);
-    const bool fixpt = isInputPortFixpt(S_, 0);
+    const bool fixpt = takesFixedPointTypes(S_);
     const bool cplx = isInputComplex(S_, 0);
     const bool scaledDouble = isDataTypeScaledDouble(S_, tqGetInputPortDataType(S_, 0));
     int ids[7];  // accUU, prodUU, accWU, prodWU, prodMuErr, quotient, prodQU

@@ -209,3 +209,40 @@ def test_fixed_point_refusals(command, settings, desired, expected):
     if desired:
         m["blocks"][1]["fixed_point"] = dict(FX, **desired)
     assert expected in run_error(command, m, files)
+
+
+# ---- A built-in integer input is fixed point of its width with fraction length 0 -------------
+
+def integer_or_fixed(params, x, d, width, fixed, frame=4):
+    """The model on x, d as int<width> or as the same values in signed fixed point of that width
+    with fraction length 0."""
+    m, files = model(params, x, d, frame=frame, fixed=False)
+    for b in m["blocks"][:2]:
+        if fixed:
+            b["fixed_point"] = {"signed": True, "word_length": width, "fraction_length": 0}
+            files[b["name"]] = files[b["name"]].astype(float)
+        else:
+            files[b["name"]] = files[b["name"]].astype({8: np.int8, 16: np.int16, 32: np.int32}[width])
+    return m, files
+
+
+@pytest.mark.parametrize("width, limit", [(8, 20), (16, 200), (32, 2000)])
+@pytest.mark.parametrize("alg", [1, 2, 3, 4, 5])
+def test_integer_input_gives_the_stored_integers_of_fraction_0(alg, width, limit):
+    rng = np.random.default_rng(60 + alg)
+    x, d = rng.integers(-limit, limit, 32), rng.integers(-limit, limit, 32)
+    params = parameters(p0=alg, p8=1)
+    _, ints = tessaryn("sim", *integer_or_fixed(params, x, d, width, False))
+    _, fixed = tessaryn("sim", *integer_or_fixed(params, x, d, width, True))
+    for s in "yew":
+        np.testing.assert_array_equal(ints[s], fixed[s])
+    # The weights adapt (µ = 0.1 held in its own fixed-point type, not in the input's integer type).
+    assert np.any(ints["w"] != 0)
+
+
+@pytest.mark.parametrize("alg", [1, 2])
+def test_integer_input_generated_code_is_bit_exact(alg):
+    rng = np.random.default_rng(70 + alg)
+    x, d = rng.integers(-200, 200, 32), rng.integers(-200, 200, 32)
+    text, _ = tessaryn("codegen", *integer_or_fixed(parameters(p0=alg, p8=1), x, d, 16, False), "--check")
+    assert "check passed" in text and "bit for bit" in text

@@ -49,3 +49,20 @@ def test_object_tuning_follows_the_block():
         y, _ = obj.step(x[8 * k:8 * k + 8].reshape(-1, 1), d[8 * k:8 * k + 8].reshape(-1, 1))
         ys.append(np.ravel(y))
     np.testing.assert_array_equal(np.concatenate(ys), block["y"].ravel())
+
+
+def test_object_integer_input_is_fixed_point_with_fraction_0():
+    """int16 steps give the stored integers of the same values in signed 16-bit fixed point with
+    fraction length 0."""
+    rng = np.random.default_rng(11)
+    x, d = rng.integers(-200, 200, (4, 4, 1)), rng.integers(-200, 200, (4, 4, 1))
+    settings = object_parameters(p0=1, p8=1)
+    ints, fixed = orvane.SystemObject("sob_lmsfilter", *settings), orvane.SystemObject("sob_lmsfilter", *settings)
+    for k in range(4):
+        got = ints.step(x[k].astype(np.int16), d[k].astype(np.int16))
+        want = fixed.step(orvane.fixed_point(x[k], True, 16, 0), orvane.fixed_point(d[k], True, 16, 0))
+        for g, w in zip(got, want):
+            np.testing.assert_array_equal(np.asarray(getattr(g, "stored_integers", g)), w.stored_integers)
+    assert np.any(np.asarray(getattr(got[2], "stored_integers", got[2])) != 0)
+    ints.release()
+    fixed.release()

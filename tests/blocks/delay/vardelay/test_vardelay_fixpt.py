@@ -16,13 +16,18 @@ from vardelay_model import FARROW, FIR, LINEAR, parameters
 RNG = np.random.default_rng(5)
 
 
-def run_fixed(params, x_int, d_int, frame, steps, delay_type=(16, 8)):
-    """Data Q15 (16 bits) and signed delays (word and fraction length, Q8 in 16 bits by default),
-    given as stored integers."""
+def run_fixed(params, x_int, d_int, frame, steps, delay_type=(16, 8), data="Q15"):
+    """Data Q15 (16 bits; "Q0": fraction length 0; "int16": the built-in integer) and signed delays
+    (word and fraction length, Q8 in 16 bits by default), given as stored integers."""
     word, fraction = delay_type
+    if data == "int16":
+        x = {"name": "x", "source": "signal", "value": {"value": x_int.tolist(), "class": "int16"}}
+    else:
+        scale = 15 if data == "Q15" else 0
+        x = {"name": "x", "source": "signal", "value": (x_int / 2.0 ** scale).tolist(),
+             "fixed_point": {"word_length": 16, "fraction_length": scale, "signed": True}}
     with tempfile.TemporaryDirectory() as folder:
-        blocks = [{"name": "x", "source": "signal", "value": (x_int / 2.0 ** 15).tolist(), "samples_per_frame": frame,
-                   "frame": True, "fixed_point": {"word_length": 16, "fraction_length": 15, "signed": True}},
+        blocks = [dict(x, samples_per_frame=frame, frame=True),
                   {"name": "d", "source": "signal", "value": (d_int / 2.0 ** fraction).tolist(),
                    "fixed_point": {"word_length": word, "fraction_length": fraction, "signed": True}},
                   {"name": "v", "deliverable": "blk_vardelay", "parameters": params},
@@ -95,6 +100,20 @@ def test_fir_runs_on_fixed_point_data():
     y = run_fixed(fixed_params(p0=FIR, p3=H, p7=4), x.reshape(-1, 1), np.full((steps, 1), 3 * 256), frame, steps)
     # A constant 0.25 through taps summing to 1 once the zero history has passed (stored Q15).
     np.testing.assert_array_equal(np.asarray(y).ravel()[8:], 2 ** 13)
+
+
+@pytest.mark.parametrize("mode", [dict(p0=FIR, p3=np.full((4, 4), 0.25), p7=4), dict(p0=FARROW, p3=np.eye(4))],
+                         ids=["fir", "farrow"])
+def test_integer_data_is_fixed_point_with_fraction_0(mode):
+    """int16 data gives the stored integers of the same values in 16 bits with fraction length 0:
+    the filter keeps its coefficient type (in the data's integer type it rounded to zeros)."""
+    frame, steps = 4, 6
+    x = RNG.integers(-3000, 3000, (frame * steps, 1))
+    d = RNG.integers(0, 5 * 256, (steps, 1))
+    ints = run_fixed(fixed_params(**mode), x, d, frame, steps, data="int16")
+    fixed = run_fixed(fixed_params(**mode), x, d, frame, steps, data="Q0")
+    np.testing.assert_array_equal(ints, fixed)
+    assert np.any(np.asarray(ints) != 0)
 
 
 def test_fraction_near_one_wraps_to_zero():

@@ -131,13 +131,14 @@ WHOLE_DELAY_EXACT = [m for m in MODES if m[1]["p0"] in (LINEAR, FARROW)] + [
 
 @pytest.mark.parametrize("settings", [m[1] for m in WHOLE_DELAY_EXACT], ids=[m[0] for m in WHOLE_DELAY_EXACT])
 def test_fixed_point_object_on_whole_delays(settings):
-    # Integer data take the fixed-point cache. Whole delays within the limits give the delayed
-    # samples exactly (the coefficients used stay exact in the data's integer type), frame after frame (the output stores the frame, the update moves
-    # the write position), and the object reports the settings it resolved.
+    # Integer data take the fixed-point cache, with the filter in the coefficient setting's type
+    # (16 bits, 8 fraction bits: the 0 and 1 of whole delays are exact). Whole delays within the
+    # limits give the delayed samples exactly, frame after frame (the output stores the frame,
+    # the update moves the write position), and the object reports the settings it resolved.
     frame, steps = 4, 6
     x = RNG.integers(-100, 100, (frame * steps, 2)).astype(np.int16)
     d = RNG.integers(3, M + 1, (frame * steps, 1)).astype(np.int16)
-    lengths = dict(p21=0, p22=32, p23=16, p24=0, p25=32, p26=16, p15=0, p16=32, p17=16, p18=0, p19=32, p20=16,
+    lengths = dict(p12=0, p13=16, p14=8, p21=0, p22=32, p23=16, p24=0, p25=32, p26=16, p15=0, p16=32, p17=16, p18=0, p19=32, p20=16,
                    p27=0, p28=32, p29=16, p30=2)
     obj = orvane.SystemObject("sob_vardelay", *object_parameters(**settings, **lengths))
     y = np.asarray(step_frames(obj, x, d, frame))

@@ -7,6 +7,8 @@ import sys
 import numpy as np
 import pytest
 
+import orvane
+
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "shared"))
 from sigmodel import Source, run  # noqa: E402
 
@@ -26,3 +28,14 @@ def test_complexity_of_the_reference(u, r, expected):
     y, = run("blk_inheritcplx", [], [Source(u, frame=2), Source(r, frame=2)], 4)
     np.testing.assert_array_equal(y, expected)
     assert y.dtype == expected.dtype
+
+
+def test_boolean_data_keeps_a_real_reference_and_refuses_a_complex_one():
+    """A logic signal has no imaginary part: boolean data passes under a real reference and is
+    refused, with its own message, under a complex one."""
+    u = REAL > 0
+    y, = run("blk_inheritcplx", [], [Source(u, frame=2), Source(REAL, frame=2)], 4)
+    np.testing.assert_array_equal(y, u)
+    with pytest.raises(orvane.HostError) as err:
+        run("blk_inheritcplx", [], [Source(u, frame=2), Source(CPLX, frame=2)], 4)
+    assert err.value.id == "dsp:block:complexBooleanOutput"

@@ -25,7 +25,7 @@ FIXED_SETTINGS = dict(p12=0, p13=16, p14=15, p15=0, p16=32, p17=28, p18=0, p19=3
 
 
 def model(name, settings, frame, chans, delays, delay_frame=None, steps=6, single=False, delay_class=None,
-          fixed=False, data_rows=None, delay_rows=None):
+          fixed=False, data_rows=None, delay_rows=None, int16_data=False):
     x = RNG.uniform(-1, 1, (frame * steps, chans))
     data = {"name": "x", "source": "signal", "value": rows(x)}
     if frame > 1 or delay_frame:
@@ -52,6 +52,10 @@ def model(name, settings, frame, chans, delays, delay_frame=None, steps=6, singl
         dly["value"] = rows(np.round(np.asarray(delays) * 256) / 256)
         dly["fixed_point"] = {"word_length": 16, "fraction_length": 8, "signed": True}
         settings = dict(FIXED_SETTINGS, **settings)
+    if int16_data:
+        # Built-in integer data, fixed point of fraction length 0: the filter keeps its own type.
+        data["value"] = {"value": np.round(x * 2000).astype(int).tolist(), "class": "int16"}
+        del data["fixed_point"]
     m = {"steps": steps, "blocks": [data, dly, {"name": "v", "deliverable": "blk_vardelay",
                                                  "parameters": parameters(**settings)},
                                     {"name": "y", "sink": "npy"}],
@@ -117,6 +121,12 @@ def main():
     model("linear_nan_delay_stops", dict(p0=LINEAR, p1=M), 4, 2, nan_delays, delay_frame=4)
     model("farrow_single_nan_delay_stops", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4)), 4, 2,
           [[1.5], [2.25], ["nan"], [0.5], [3.0], [4.0]], single=True)
+
+    # int16 data with fixed-point delays.
+    model("int16_data_fir", dict(p0=FIR, p1=M, p3=H, p7=8), 4, 2, per_sample, delay_frame=4, fixed=True,
+          int16_data=True)
+    model("int16_data_farrow", dict(p0=FARROW, p1=M, p3=lagrange_farrow(4)), 4, 2, per_sample, delay_frame=4,
+          fixed=True, int16_data=True)
 
 
 if __name__ == "__main__":
