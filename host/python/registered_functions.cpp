@@ -9,10 +9,8 @@
 // other thread or outside a Python call, and refuses once the interpreter is going away.
 #include "registered_functions.h"
 
-#include <pybind11/stl.h>
 #include <qy.h>
 
-#include <map>
 #include <memory>
 #include <set>
 #include <utility>
