@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "arrays.h"
+#include "registered_functions.h"
 
 namespace py = pybind11;
 
@@ -132,7 +133,12 @@ zeb::CallOutcome callRegisteredFunction(const std::string &name, int nlhs, qyArr
                    {name});
   try {
     qy::AllocationScope scope;
+    takePythonFunctionFailure();  // a reason left by an earlier call is not this one's
     const int status = zebCallOrvane(nlhs, plhs, nrhs, prhs, name.c_str());
+    // A Python function passes back only its status; why it failed is kept beside it.
+    std::optional<zeb::CallOutcome> python = takePythonFunctionFailure();
+    if (status != 0 && python && !python->args.empty() && python->args[0] == name)
+      return *python;
     if (status != 0)
       return failure("dsphost:orvane:functionFailed",
                      "host-language function '" + name + "' failed with status " +

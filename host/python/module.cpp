@@ -4,6 +4,7 @@
 //   arrays.cpp          conversion between host arrays and Python values, HostObject
 //   calls.cpp           deliverables, host-language functions by name, block command-line
 //                       set-up call
+//   registered_functions.cpp  Python callables registered as host-language functions
 //   system_objects.cpp  system objects of sob_* deliverables
 //   models.cpp          model files run through the simulation engine
 #include <pybind11/pybind11.h>
@@ -15,6 +16,7 @@
 #include "arrays.h"
 #include "calls.h"
 #include "models.h"
+#include "registered_functions.h"
 #include "system_objects.h"
 
 namespace py = pybind11;
@@ -38,6 +40,7 @@ PYBIND11_MODULE(_core, m) {
   m.doc() = "Host calls and host-array conversion of the orvane package.";
   orvane::registerArrays(m);
   orvane::registerCalls(m);
+  orvane::registerRegisteredFunctions(m);
   orvane::registerSystemObjects(m);
   orvane::registerModels(m);
   // "eps", "rcond", "eig" and "inv" for the design functions and call_function.
@@ -50,5 +53,6 @@ PYBIND11_MODULE(_core, m) {
       py::cpp_function([] {
         orvane::releaseAllSystemObjects();
         orvane::unloadAllDeliverables();
+        orvane::unregisterAllPythonFunctions();
       }));
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace zeb {
 
@@ -22,8 +23,15 @@ std::mutex &registryMutex() {
   return m;
 }
 
-std::map<std::string, OrvaneFunction> &registry() {
-  static std::map<std::string, OrvaneFunction> r;
+// A registered function and who supplied it: the host's own C++ code, or the host language's
+// user (replaceable and removable, never over a host function).
+struct RegisteredFunction {
+  OrvaneFunction fn;
+  bool user = false;
+};
+
+std::map<std::string, RegisteredFunction> &registry() {
+  static std::map<std::string, RegisteredFunction> r;
   return r;
 }
 
@@ -37,7 +45,42 @@ WarningHandler &warningHandler() {
 
 void registerOrvaneFunction(const std::string &name, OrvaneFunction fn) {
   std::lock_guard lock(registryMutex());
-  registry()[name] = std::move(fn);
+  registry()[name] = RegisteredFunction{std::move(fn), false};
+}
+
+bool registerUserOrvaneFunction(const std::string &name, OrvaneFunction fn) {
+  // The replaced function, if any, is destroyed after the lock is let go: its captures may run
+  // code of their own when they go.
+  RegisteredFunction previous;
+  {
+    std::lock_guard lock(registryMutex());
+    auto it = registry().find(name);
+    if (it == registry().end()) {
+      registry().emplace(name, RegisteredFunction{std::move(fn), true});
+      return true;
+    }
+    if (!it->second.user) return false;
+    previous = std::exchange(it->second, RegisteredFunction{std::move(fn), true});
+  }
+  return true;
+}
+
+bool unregisterUserOrvaneFunction(const std::string &name) {
+  RegisteredFunction removed;
+  {
+    std::lock_guard lock(registryMutex());
+    auto it = registry().find(name);
+    if (it == registry().end() || !it->second.user) return false;
+    removed = std::move(it->second);
+    registry().erase(it);
+  }
+  return true;
+}
+
+bool isHostOrvaneFunction(const std::string &name) {
+  std::lock_guard lock(registryMutex());
+  auto it = registry().find(name);
+  return it != registry().end() && !it->second.user;
 }
 
 bool hasOrvaneFunction(const std::string &name) {
@@ -90,7 +133,7 @@ int zebCallOrvane(int nlhs, qyArray *plhs[], int nrhs, qyArray *prhs[], const ch
     std::lock_guard lock(zeb::registryMutex());
     auto it = zeb::registry().find(name);
     if (it == zeb::registry().end()) return 1;
-    fn = it->second;
+    fn = it->second.fn;
   }
   for (int i = 0; i < nlhs; ++i) plhs[i] = nullptr;
   int status = fn(nlhs, plhs, nrhs, prhs);

@@ -5,6 +5,8 @@ the command line as the host would.
 
     orvane.call(name, *args, nargout=1)           deliverable NAME's zebFunction
     orvane.call_function(name, *args, nargout=1)  a host-language function registered by name
+    orvane.register_function(name, fn)            the callable FN as host-language function NAME
+    orvane.unregister_function(name)              remove a function registered from Python
     orvane.sizes(block, *dialog_params)           a block library's command-line set-up call
     orvane.unload(name=None), orvane.loaded(), orvane.deliverable_folder()
     orvane.SystemObject(deliverable, *params, name=None, variable_size=False,
@@ -42,6 +44,23 @@ Deliverables are loaded by bare name from the build's deliverable folder, once, 
 until unload() or interpreter exit. nargout=1 returns the result, nargout=N > 1 a tuple,
 nargout=0 the optional implicit result (None when the callee set none). A result the callee
 did not assign raises HostError "dsphost:orvane:outputNotAssigned".
+
+Python functions: register_function(name, fn) makes FN a host-language function that
+deliverables (zebCallOrvane) and call_function reach by NAME, for example the function of a
+user-defined window (sob_window window type 11, called with N or with N and the extra
+argument). FN is called with the arguments converted as results are (below) and returns one
+value for one result, a tuple of as many values for several (its value is dropped for none),
+converted as arguments are. Registering a name again replaces the function; names of the
+host's own functions (hollabwinfcn2get, eps, throw, ...) are refused with HostError
+"dsphost:orvane:hostFunctionName", as is unregistering them; unregistering a name that has no
+Python function raises "dsphost:orvane:unknownFunction". A call fails, without reaching the
+deliverable as anything but a failed call, when FN raises ("dsphost:orvane:functionRaised", the
+exception's type and text in the message), returns what has no host form or the wrong number
+of results ("dsphost:orvane:badFunctionResult"), or gets an argument Python cannot take
+("dsphost:orvane:badFunctionArgument"); call_function raises these, a deliverable sees a
+non-zero status (sob_window then refuses with its own id). Calls run on the calling thread
+with the interpreter lock taken; once Python is shutting down they fail and the functions are
+removed.
 
 Errors: whatever the host or a deliverable raises comes back as orvane.HostError with
 attributes id, message and args (a tuple of strings). Loader failures have ids
@@ -89,12 +108,14 @@ Conversion of results to Python:
 """
 
 from ._core import (HostObject, SystemObject, call, call_function, deliverable_folder, loaded,
-                    model_value, run_model, sizes, unload)
+                    model_value, register_function, run_model, sizes, unload,
+                    unregister_function)
 from ._types import (BlockWarning, FixedPoint, HostError, HostWarning, StructArray, complex_integer,
                      complex_integer_dtype, fixed_point)
 
 __all__ = [
     "BlockWarning", "FixedPoint", "HostError", "HostObject", "HostWarning", "StructArray",
     "SystemObject", "call", "call_function", "complex_integer", "complex_integer_dtype",
-    "deliverable_folder", "fixed_point", "loaded", "model_value", "run_model", "sizes", "unload",
+    "deliverable_folder", "fixed_point", "loaded", "model_value", "register_function", "run_model",
+    "sizes", "unload", "unregister_function",
 ]

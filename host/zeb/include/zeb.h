@@ -75,6 +75,14 @@ using OrvaneFunction = std::function<int(int nlhs, qyArray *plhs[], int nrhs, qy
 void registerOrvaneFunction(const std::string &name, OrvaneFunction fn);
 bool hasOrvaneFunction(const std::string &name);
 
+// Functions supplied by the host language's user. Registering adds or replaces one, and is
+// refused (false) when the host's own code has registered a function by that name; a host
+// function registered later by the same name replaces the user's. Unregistering removes a user
+// function only (false when there is none by that name).
+bool registerUserOrvaneFunction(const std::string &name, OrvaneFunction fn);
+bool unregisterUserOrvaneFunction(const std::string &name);
+bool isHostOrvaneFunction(const std::string &name);
+
 // One warning: its message id (empty for a warning raised by text alone) and its whole text.
 struct Warning {
   std::string id;

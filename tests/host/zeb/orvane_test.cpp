@@ -23,6 +23,41 @@ TEST(ZebOrvane, RegisteredFunctionsAreCalledByNameAndUnknownNamesFail) {
   EXPECT_NE(zebCallOrvane(1, out, 1, in, nullptr), 0);
 }
 
+// The host language's user adds, replaces and removes functions of its own, never the host's.
+TEST(ZebOrvane, UserFunctionsNeverReplaceOrRemoveHostFunctions) {
+  auto constant = [](double v) {
+    return [v](int, qyArray *plhs[], int, qyArray *[]) {
+      plhs[0] = qyCreateDoubleScalar(v);
+      return 0;
+    };
+  };
+  auto valueOf = [](const char *name) {
+    qyArray *out = nullptr;
+    if (zebCallOrvane(1, &out, 0, nullptr, name) != 0) return -1.0;
+    ArrayPtr held(out);
+    return qyGetScalar(out);
+  };
+  zeb::registerOrvaneFunction("test.host", constant(1));
+  EXPECT_FALSE(zeb::registerUserOrvaneFunction("test.host", constant(2)));
+  EXPECT_FALSE(zeb::unregisterUserOrvaneFunction("test.host"));
+  EXPECT_TRUE(zeb::isHostOrvaneFunction("test.host"));
+  EXPECT_EQ(valueOf("test.host"), 1.0);
+
+  ASSERT_TRUE(zeb::registerUserOrvaneFunction("test.user", constant(3)));
+  EXPECT_FALSE(zeb::isHostOrvaneFunction("test.user"));
+  ASSERT_TRUE(zeb::registerUserOrvaneFunction("test.user", constant(4)));
+  EXPECT_EQ(valueOf("test.user"), 4.0);
+  EXPECT_TRUE(zeb::unregisterUserOrvaneFunction("test.user"));
+  EXPECT_FALSE(zeb::hasOrvaneFunction("test.user"));
+  EXPECT_FALSE(zeb::unregisterUserOrvaneFunction("test.user"));
+
+  // A host function registered later by a user function's name takes its place for good.
+  ASSERT_TRUE(zeb::registerUserOrvaneFunction("test.later", constant(5)));
+  zeb::registerOrvaneFunction("test.later", constant(6));
+  EXPECT_FALSE(zeb::unregisterUserOrvaneFunction("test.later"));
+  EXPECT_EQ(valueOf("test.later"), 6.0);
+}
+
 TEST(ZebOrvane, OtsExceptionBuildsAnObjectThatThrowRaises) {
   ArrayPtr id(qyCreateString("Tessaryn:YFunctions:TesStructYFunctionNameMismatch"));
   ArrayPtr lib(qyCreateString("blk_a"));
