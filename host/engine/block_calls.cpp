@@ -4,6 +4,7 @@
 #include "simulation_impl.h"
 
 #include <tescommon/record_in_call.h>
+#include <tes_block_memory.h>
 
 #include <qy.h>
 
@@ -59,7 +60,9 @@ void Simulation::Impl::raiseStatus(BlockInstance &b) {
   if (!status && b.connected && (S->inputs.size() != b.inputs.size() || S->outputs.size() != b.outputs.size()))
     fail(&b, "portCountChanged", {});
   if (!status) return;
-  Diagnostic d = parseErrorStatus(status);
+  // A refused allocation is reported as the refusal, not as the block's word for a null pointer.
+  const std::string refusal = tes::memoryRefusal(S);
+  Diagnostic d = parseErrorStatus(refusal.empty() ? status : refusal.c_str());
   d.blockPath = b.path;
   tes::clearErrorStatus(S);
   throw EngineError(withCatalogText(std::move(d)));

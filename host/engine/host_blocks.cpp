@@ -328,10 +328,11 @@ class Sink : public HostBlock {
     const long long n = variableFrame ? tqGetInputPortWidth(S, 0) : tes::portElementCount(S->inputs[0]);
     const long long eb = tes::elementBytes(S, S->inputs[0].dataType, S->inputs[0].complexity);
     if (!u || n < 0 || eb <= 0) return;
-    ++hits_;
     // The recording's copies are charged to the model's memory: one hit's row for a file, every
-    // hit for a recording kept in memory.
+    // hit for a recording kept in memory. A refused hit is not counted: the recording keeps the
+    // hits before it.
     if (record_.file.empty() || !stream_) chargeRecording(S, n * eb);
+    ++hits_;
     if (!record_.file.empty()) {
       openStream(S);
       stream_->append(u, n);

@@ -1,5 +1,6 @@
 // Error status: the XML diagnostic form (id and ordered arguments) and plain texts.
 #include <tes.h>
+#include <tes_block_memory.h>
 
 #include <cstring>
 #include <string_view>
@@ -153,6 +154,7 @@ const char *errorStatus(const TesStruct *S) { return S->root->errorStatus; }
 
 void clearErrorStatus(TesStruct *S) {
   S->root->errorStatus = nullptr;
+  clearMemoryRefusal(S);
   S->callInfo.flags |= kCallFlagNoError;
   S->root->callInfo.flags |= kCallFlagNoError;
 }

@@ -1,6 +1,7 @@
 // The memory budget of a model: what its buffers, work vectors, block tables and recordings may
 // take together, checked before anything is allocated.
 #include <tes.h>
+#include <tes_block_memory.h>
 
 #include <unistd.h>
 
@@ -30,21 +31,27 @@ long long limitFromEnvironment() {
   return static_cast<long long>(value << shift);
 }
 
-long long quarterOfMachineMemory() {
+long long machineMemory() {
   const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return 1LL << 32;
-  return static_cast<long long>(pages) / 4 * pageSize;
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<long long>(pages) * pageSize;
 }
 
 }  // namespace
 
 namespace tes {
 
+long long defaultModelMemoryLimit(long long machineBytes) {
+  if (machineBytes <= 0) return 1LL << 32;
+  const long long quarter = machineBytes / 4;
+  return quarter < kMinimumLimit ? kMinimumLimit : quarter;
+}
+
 long long modelMemoryLimit() {
   static const long long limit = [] {
     const long long fromEnvironment = limitFromEnvironment();
-    const long long value = fromEnvironment >= 0 ? fromEnvironment : quarterOfMachineMemory();
-    return value < kMinimumLimit ? kMinimumLimit : value;
+    if (fromEnvironment < 0) return defaultModelMemoryLimit(machineMemory());
+    return fromEnvironment < kMinimumLimit ? kMinimumLimit : fromEnvironment;
   }();
   return limit;
 }

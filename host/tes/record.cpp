@@ -1,5 +1,6 @@
 // Creating, registering and destroying instance records, and the members offered as accessors.
 #include <tes.h>
+#include <tes_block_memory.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -132,7 +133,7 @@ TesStruct_tag::TesStruct_tag() : ownedModel(std::make_unique<TesModel>()) {
   sampleTimes.taskIds.assign(1, 0);
 }
 
-TesStruct_tag::~TesStruct_tag() = default;
+TesStruct_tag::~TesStruct_tag() { tes::freeBlockAllocations(this); }
 
 // ---- Direct members, offered as accessors ----------------------------------------------------
 

@@ -1,6 +1,7 @@
 // Run-time parameters: registration from dialog values and from computed data, conversion to
 // the registered type, re-conversion after tuning, and the queries.
 #include <tes.h>
+#include <tes_block_memory.h>
 
 #include <cstring>
 #include <limits>
@@ -18,6 +19,33 @@ TesRunTimeParam *slot(TesStruct *S, int rtp) {
 const TesRunTimeParam *slot(const TesStruct *S, int rtp) {
   return slot(const_cast<TesStruct *>(S), rtp);
 }
+
+// The model's charge for a slot's new storage, taken before the storage is made: the change from
+// the slot's present storage. Given back unless the slot takes the new storage (commit), which
+// returns what the old storage was charged beyond it.
+class StorageCharge {
+ public:
+  StorageCharge(TesStruct *S, const TesRunTimeParam &p, size_t bytes, const char *name)
+      : S_(S), delta_(static_cast<long long>(bytes) - static_cast<long long>(p.buffer.size())) {
+    ok_ = delta_ <= 0 ||
+          tes::reserveForBlock(S, delta_, std::string("its run-time parameter ") + (name ? name : ""));
+  }
+  ~StorageCharge() {
+    if (ok_ && !committed_ && delta_ > 0) tes::releaseModelMemory(S_, delta_);
+  }
+  StorageCharge(const StorageCharge &) = delete;
+  StorageCharge &operator=(const StorageCharge &) = delete;
+  bool ok() const { return ok_; }
+  void commit() {
+    committed_ = true;
+    if (delta_ < 0) tes::releaseModelMemory(S_, -delta_);
+  }
+
+ private:
+  TesStruct *S_;
+  long long delta_;
+  bool ok_ = false, committed_ = false;
+};
 
 template <class T>
 void appendAs(const void *data, size_t n, std::vector<double> &out) {
@@ -87,6 +115,8 @@ bool registerFromDialog(TesStruct *S, const TesRegDlgParamRecord &r) {
   long long bytes = elementBytes(S, r.dataTypeId, complexity);
   if (bytes < 0 || r.dataTypeId == kTypePointer || re.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
     return false;
+  StorageCharge charge(S, *p, re.size() * static_cast<size_t>(bytes), r.name);
+  if (!charge.ok()) return false;
   AlignedBuffer buffer(re.size() * static_cast<size_t>(bytes));
   if (!convertValues(S, r.dataTypeId, re, dlgComplex ? &im : nullptr, complexity, buffer.data()))
     return false;
@@ -109,6 +139,7 @@ bool registerFromDialog(TesStruct *S, const TesRegDlgParamRecord &r) {
   fresh.buffer = std::move(buffer);
   fresh.data = fresh.buffer.data();
   *p = std::move(fresh);
+  charge.commit();
   return true;
 }
 
@@ -127,6 +158,8 @@ bool registerComputed(TesStruct *S, const TesRunTimeParamRecord &r) {
   long long storedBytes = elementBytes(S, r.dataTypeId, r.complexity);
   long long sourceBytes = elementBytes(S, sourceType, r.complexity);
   if (storedBytes < 0 || sourceBytes < 0 || (count > 0 && !r.data)) return false;
+  StorageCharge charge(S, *p, static_cast<size_t>(count * storedBytes), r.name);
+  if (!charge.ok()) return false;
   AlignedBuffer buffer(static_cast<size_t>(count * storedBytes));
   int elements = static_cast<int>(count * (r.complexity == 1 ? 2 : 1));
   if (sourceType == r.dataTypeId) {
@@ -155,6 +188,7 @@ bool registerComputed(TesStruct *S, const TesRunTimeParamRecord &r) {
   fresh.buffer = std::move(buffer);
   fresh.data = fresh.buffer.data();
   *p = std::move(fresh);
+  charge.commit();
   return true;
 }
 
@@ -210,6 +244,8 @@ bool reconvertRunTimeParams(TesStruct *S, int dlgIndex, std::string *error) {
 
 bool setNumRunTimeParams(TesStruct *S, int n) {
   if (n < 0) return false;
+  for (size_t i = static_cast<size_t>(n); i < S->runTimeParams.size(); ++i)
+    releaseModelMemory(S, static_cast<long long>(S->runTimeParams[i].buffer.size()));
   S->runTimeParams.resize(static_cast<size_t>(n));
   S->sizes[kSizeNumRunTimeParams] = n;
   return true;

@@ -1,5 +1,9 @@
 """System objects of sob_* deliverables: create, step over frames, tune, release, errors."""
 
+import os
+import subprocess
+import sys
+
 import numpy as np
 import pytest
 
@@ -165,3 +169,31 @@ def test_objects_of_one_deliverable_keep_their_own_state():
     _, total_a = a.step(x)
     np.testing.assert_array_equal(total_a, [[3.0]])
     np.testing.assert_array_equal(total_b, [[100.0]])
+
+
+OSCILLATOR_UNQUANTIZED_PHASE = """
+import numpy as np, orvane
+try:
+    # A 24-bit accumulator without phase quantization: a sine table of 2^22 + 1 doubles (32 MiB).
+    obj = orvane.SystemObject("sob_oscillator", 1, np.array([1000.0]), 1, np.array([0.0]), 24, 0, 0, 3, 5, 1, 1,
+                              16, 14, 1, 0, 12, 1, 4, 1)
+    obj.step()
+    print("ran")
+except orvane.HostError as e:
+    print(e.id, *e.args[1:])
+"""
+
+
+def test_a_system_objects_own_allocations_count_against_the_memory_limit():
+    # The limit is read once a process: the object runs in a child under TESSARYN_MEMORY_LIMIT.
+    def run(limit):
+        env = dict(os.environ, TESSARYN_MEMORY_LIMIT=limit)
+        done = subprocess.run([sys.executable, "-c", OSCILLATOR_UNQUANTIZED_PHASE], env=env, capture_output=True,
+                              text=True, timeout=120)
+        assert done.returncode == 0, done.stderr
+        return done.stdout.split()
+
+    # Refused before the table is taken, with the object's own id, bytes and limit.
+    assert run("16M") == ["dsphost:sysobj:memoryLimit", "memory", "it", "allocates", str((2**22 + 1) * 8),
+                          str(16 << 20)]
+    assert run("256M") == ["ran"]

@@ -5,6 +5,7 @@
 #include <sysobj/step_input_check.h>
 #include <sysobj/tq.h>
 #include <tescommon/record_in_call.h>
+#include <tes_block_memory.h>
 
 #include <fixpt_minmax_log.h>
 #include <qy_fixed_point.h>
@@ -145,11 +146,16 @@ struct SystemObject::Impl {
   void raiseStatus() {
     const char *status = tqGetErrorStatus(S());
     if (!status) return;
+    // A refused allocation is reported as the refusal, not as the block's word for a null pointer.
+    const std::string refusal = tes::memoryRefusal(S());
+    if (!refusal.empty()) status = refusal.c_str();
     std::string id;
     std::vector<std::string> args;
     if (auto d = tes::parseDiagnostic(status)) {
       id = d->id;
       for (const auto &a : d->args) args.push_back(a.value);
+      // The object's memory limit is the model limit's twin (TESSARYN_MEMORY_LIMIT, same default).
+      if (id == "dsphost:engine:memoryLimit") id = "dsphost:sysobj:memoryLimit";
     } else {
       id = "dsphost:sysobj:blockText";
       args = {options.name, status};

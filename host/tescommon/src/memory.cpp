@@ -1,27 +1,28 @@
-// Block-owned allocations: zero-filled, outliving the host call that made them.
+// Block-owned allocations: zero-filled, outliving the host call that made them, charged to the
+// model's memory and owned by the block's record (the record of the call in progress when the
+// call names none), which frees what the block leaves.
 #include <tescommon/memory.h>
+#include <tescommon/record_in_call.h>
+#include <tes_block_memory.h>
 
 #include <cstdlib>
-#include <limits>
 
 namespace DSPTesCommon {
 
-void *tsCalloc(TesStruct * /*S*/, size_t count, size_t size) { return utCalloc(count, size); }
-
-void *tsMalloc(TesStruct * /*S*/, size_t size) { return utCalloc(1, size); }
-
-void *tsMalloc(size_t size) { return utCalloc(1, size); }
-
-void tsFree(void *p) { std::free(p); }
-
-// A count and size whose product overflows give null; a zero size still gives a pointer that
-// may be freed.
-void *utCalloc(size_t count, size_t size) {
-  if (count == 0 || size == 0) return std::calloc(1, 1);
-  if (count > std::numeric_limits<size_t>::max() / size) return nullptr;
-  return std::calloc(count, size);
+void *tsCalloc(TesStruct *S, size_t count, size_t size) {
+  return tes::allocateForBlock(S ? S : RecordInCall::current(), count, size);
 }
 
-void utFree(void *p) { std::free(p); }
+void *tsMalloc(TesStruct *S, size_t size) { return tsCalloc(S, 1, size); }
+
+void *tsMalloc(size_t size) { return tsCalloc(nullptr, 1, size); }
+
+void tsFree(void *p) { utFree(p); }
+
+void *utCalloc(size_t count, size_t size) { return tes::allocateForBlock(RecordInCall::current(), count, size); }
+
+void utFree(void *p) {
+  if (!tes::freeForBlock(p)) std::free(p);  // allocated with no record to own it
+}
 
 }  // namespace DSPTesCommon

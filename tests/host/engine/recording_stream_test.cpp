@@ -3,6 +3,9 @@
 // leaves a valid file of the hits recorded before it.
 #include "engine_fixture.h"
 
+#include <tes.h>
+#include <tes_block_memory.h>
+
 using engine::Simulation;
 
 namespace {
@@ -97,6 +100,51 @@ TEST_F(EngineTest, ARunStoppedByAnErrorLeavesTheRecordingOfTheStepsBeforeIt) {
   EXPECT_EQ(out.shape, (std::vector<int64_t>{3, 1}));
   EXPECT_EQ(values(out), (std::vector<double>{2, 4, 6}));
   EXPECT_EQ(engine::readWav((dir_ / "out" / "audio.wav").string()).shape, (std::vector<int64_t>{3, 1}));
+}
+
+// A recording kept in memory is charged hit by hit; the hit that would pass the model's limit
+// stops the run with the limit's message and the recording keeps the hits before it. The limit
+// is the default of a 4 MiB machine (1 MiB), whatever machine runs the test: the source's buffer
+// and one hit of 512 KiB fit, the second hit does not.
+TEST_F(EngineTest, ARecordingKeptInMemoryStopsAtTheMemoryLimitWithTheHitsBeforeIt) {
+  constexpr int kRows = 32768;
+  std::string rows;
+  std::vector<double> want(2 * kRows);
+  for (int r = 0; r < kRows; ++r) {
+    rows += (r ? ",[" : "[") + std::to_string(r) + "," + std::to_string(-r) + "]";
+    want[r] = r;
+    want[kRows + r] = -r;
+  }
+  for (const bool frames : {true, false}) {
+    SCOPED_TRACE(frames ? "frames of two channels" : "samples of two channels");
+    const std::string json = R"({"steps": 4, "blocks": [{"name": "s", "source": "signal", "value": [)" + rows +
+                             "]" + (frames ? R"(, "samples_per_frame": 32768)" : "") +
+                             R"(}, {"name": "out", "sink": "npy"}], "lines": [{"from": "s", "to": "out"}]})";
+    Simulation sim(model(json), options());
+    sim.compile();
+    sim.record("out")->model->memoryLimit = tes::defaultModelMemoryLimit(4LL << 20);
+    ASSERT_EQ(sim.record("out")->model->memoryLimit, 1LL << 20);
+    if (!frames) {
+      // One sample of two channels a hit: a limit that holds the buffer and three hits.
+      sim.record("out")->model->memoryLimit = sim.record("out")->model->memoryCharged + 3 * 16;
+    }
+    try {
+      sim.run();
+      ADD_FAILURE() << "the run did not stop";
+    } catch (const engine::EngineError &e) {
+      EXPECT_EQ(e.diagnostic().id, "dsphost:engine:memoryLimit");
+      EXPECT_EQ(e.diagnostic().blockPath, "m/out");
+    }
+    const auto records = sim.sinkRecords();
+    const engine::NumericArray &out = sink(records, "out").signal;
+    if (frames) {
+      EXPECT_EQ(out.shape, (std::vector<int64_t>{kRows, 2}));
+      EXPECT_EQ(values(out), want);
+    } else {
+      EXPECT_EQ(out.shape, (std::vector<int64_t>{3, 2}));
+      EXPECT_EQ(values(out), (std::vector<double>{0, 1, 2, 0, -1, -2}));
+    }
+  }
 }
 
 TEST_F(EngineTest, ARecordingThatCannotBeWrittenStopsTheRunWithTheFileError) {

@@ -1,6 +1,7 @@
 // Run-time parameters: conversion of dialog values, computed data, tuning in place.
 #include <gtest/gtest.h>
 #include <tes.h>
+#include <tes_block_memory.h>
 
 #include <cmath>
 #include <cstring>
@@ -153,6 +154,42 @@ TEST_F(RunTimeParams, ComputedDataIsCopiedAndConverted) {
   EXPECT_FALSE(tqCreateRunTimeParamFromData(S.get(), values.data(), 2, bad, 0, 0, 0, 0, nullptr, 1,
                                             "Bad", 0, 0));
   EXPECT_FALSE(tqCreateRunTimeParamFromData(S.get(), nullptr, 2, d2, 0, 0, 0, 0, nullptr, 1, "Null", 0, 0));
+}
+
+// The host's copy of a block's computed table counts against the model's memory limit: charged
+// before it is made (refused with the host's message id, the old storage kept), re-registration
+// charges the difference, and dropped parameters give theirs back.
+TEST_F(RunTimeParams, StorageIsChargedToTheModelMemoryLimit) {
+  std::vector<qy::ArrayPtr> params;
+  params.push_back(row({1, 2, 3}));
+  make(std::move(params));
+  TesModel &model = *S->model;
+  model.memoryLimit = 100;
+  std::vector<double> table(12, 0.5);
+  int dims[2] = {12, 1};
+  ASSERT_TRUE(tqCreateRunTimeParamFromData(S.get(), table.data(), 2, dims, tes::kTypeDouble, 0, 1, 0, nullptr, 0,
+                                           "Table", tes::kTypeDouble, 0));
+  EXPECT_EQ(model.memoryCharged, 96);
+  ASSERT_TRUE(tqRegDlgParamAsRunTimeParam(S.get(), 0, 1, "Gain", tes::kTypeInt8));  // 3 more bytes
+  EXPECT_EQ(model.memoryCharged, 99);
+
+  dims[0] = 13;  // 104 bytes: 8 more than the table holds now, past the limit
+  table.push_back(0.5);
+  EXPECT_FALSE(tqCreateRunTimeParamFromData(S.get(), table.data(), 2, dims, tes::kTypeDouble, 0, 1, 0, nullptr, 0,
+                                            "Table", tes::kTypeDouble, 0));
+  EXPECT_EQ(model.memoryCharged, 99);
+  EXPECT_EQ(tqGetRunTimeParamNumElements(S.get(), 0), 12);
+  const std::string refusal = tes::memoryRefusal(S.get());
+  EXPECT_NE(refusal.find("dsphost:engine:memoryLimit"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("its run-time parameter Table"), std::string::npos) << refusal;
+  tes::clearErrorStatus(S.get());
+
+  dims[0] = 2;  // smaller: the difference is given back
+  ASSERT_TRUE(tqCreateRunTimeParamFromData(S.get(), table.data(), 2, dims, tes::kTypeDouble, 0, 1, 0, nullptr, 0,
+                                           "Table", tes::kTypeDouble, 0));
+  EXPECT_EQ(model.memoryCharged, 19);
+  ASSERT_TRUE(tqSetNumRunTimeParams(S.get(), 0));
+  EXPECT_EQ(model.memoryCharged, 0);
 }
 
 TEST_F(RunTimeParams, RawServiceOneRecord) {

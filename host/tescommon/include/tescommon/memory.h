@@ -1,6 +1,9 @@
 // Memory blocks allocate for themselves and free in terminate (or earlier). Unlike qyCalloc these
 // allocations outlive the host call that made them. Every allocation is zero-filled; a size that
-// overflows gives null.
+// overflows gives null. Each is charged to the memory limit of the block's model (S, else the
+// record of the block call in progress) before it is taken: past the limit it gives null with the
+// error status "dsphost:engine:memoryLimit". Whatever the block does not free is freed with its
+// record.
 #pragma once
 
 #include <tes.h>
