@@ -111,6 +111,8 @@ void mdlInitializeSizes(TesStruct *S) {
   DimsInfo dynamic = tqGetDefaultDimsInfo();
   if (!tqSetInputPortDimensionInfo(S, 0, &dynamic)) return;
   tqSetInputPortDataType(S, 0, -1);
+  // Samples are real: a complex signal is refused in propagation, not played as its parts.
+  tqSetInputPortComplexSignal(S, 0, 0);
   tqSetInputPortFrameData(S, 0, -1);
   tqSetInputPortRequiredContiguous(S, 0, true);
   tqSetInputPortDirectFeedThrough(S, 0, 1);

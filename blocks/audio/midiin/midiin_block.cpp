@@ -32,12 +32,15 @@ int numControls(const TesStruct *S) {
 
 namespace {
 
+// A control number is 1000 x channel (0 for any, up to 16) + controller (0 to 127): the MIDI
+// library refuses any other, and the outputs would then stay 0 for the whole run.
 bool controlNumbersValid(const TesStruct *S) {
   const qyArray *p = tqGetYFcnParam(S, param::kControlNumbers);
   if (!p || qyIsEmpty(p) || !qyIsDouble(p) || qyGetClassID(p) != qyDOUBLE_CLASS || qyIsComplex(p)) return false;
   const double *v = qyGetPr(p);
   for (qySize i = 0; i < qyGetNumberOfElements(p); ++i)
-    if (!std::isfinite(v[i]) || v[i] != std::floor(v[i]) || v[i] < 0 || v[i] > 16127) return false;
+    if (!std::isfinite(v[i]) || v[i] != std::floor(v[i]) || v[i] < 0 || v[i] > 16127 || std::fmod(v[i], 1000.0) > 127)
+      return false;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <sndfile.h>
 #include <zeb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -244,6 +245,22 @@ TEST(AudioOutModel, LibraryFailuresBecomeTheBlocksErrors) {
     if (c.text.size() > 511) {
       EXPECT_EQ(o.args[1].find(longName.substr(0, 512)), std::string::npos);
     }
+  }
+}
+
+// A complex signal has no samples to play: propagation refuses it at the input's complexity, and
+// no file is written (its real and imaginary parts were written as if they were samples).
+TEST(AudioOutModel, RefusesAComplexInput) {
+  for (const char *deliverable : {"aud_audioout", "blk_audioout"}) {
+    const fs::path file = testFolder() / (std::string(deliverable) + "_complex.wav");
+    OutDialog d;
+    d.device = "wav:" + file.string();
+    const std::string signal = R"({"real": [[1, 10], [2, 20]], "imag": [[100, 1000], [200, 2000]]})";
+    const Outcome o = run(model(deliverable, d, signal, 2, 2 / 8000.0, 1));
+    EXPECT_FALSE(o.ok) << deliverable;
+    EXPECT_EQ(o.id, "dsphost:engine:portMismatch") << deliverable;
+    EXPECT_NE(std::find(o.args.begin(), o.args.end(), "complexity"), o.args.end()) << deliverable;
+    EXPECT_FALSE(fs::exists(file)) << deliverable;
   }
 }
 

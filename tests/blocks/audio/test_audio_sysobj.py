@@ -84,6 +84,18 @@ def test_input_object_reads_the_blocks_frames(choice, dtype):
         np.testing.assert_array_equal(got, expected)
 
 
+def test_output_object_refuses_a_complex_frame():
+    # A complex frame has no samples to play: the step refuses it before the device is opened.
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "complex.wav")
+        obj = orvane.SystemObject("sob_audioout", *out_params(path))
+        with pytest.raises(orvane.HostError) as raised:
+            obj.step(FRAMES[0] * (1 + 1j))
+        assert raised.value.id == "dsphost:sysobj:portMismatch"
+        assert "complexity" in raised.value.args
+        assert not os.path.exists(path)
+
+
 def test_objects_report_library_text_under_the_system_catalog():
     obj = orvane.SystemObject("sob_audioout", *out_params("/nonexistent/out.wav"))
     with pytest.raises(orvane.HostError) as raised:

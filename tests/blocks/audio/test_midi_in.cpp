@@ -100,6 +100,9 @@ TEST(MidiInModel, RefusesBadDialogs) {
       {"2, [16128], [0], 1, [], 0, 1", "dsp:block:midiCtrlNumEmpty"},
       {"2, [-1], [0], 1, [], 0, 1", "dsp:block:midiCtrlNumEmpty"},
       {"2, [7.5], [0], 1, [], 0, 1", "dsp:block:midiCtrlNumEmpty"},
+      // Controllers above 127, which the library refuses (the output stayed 0, not the initial value).
+      {"2, [7, 1200], [0.5], 1, [], 0, 1", "dsp:block:midiCtrlNumEmpty"},
+      {"2, [128], [0.5], 1, [], 0, 1", "dsp:block:midiCtrlNumEmpty"},
       {"2, [], [0], 1, [], 0, 1", "dsp:block:midiCtrlNumEmpty"},
       {"2, [1, 2, 3], [0.1, 0.2], 1, [], 0, 1", "dsp:block:initValNotScalarNumCtrl"},
       {"2, [1], [0.5], 1, [], 0, 2", "dsphost:param:notInteger"},
@@ -112,7 +115,7 @@ TEST(MidiInModel, RefusesBadDialogs) {
   };
   for (const Case &c : cases) EXPECT_EQ(run(model(c.parameters, 1)).id, c.id) << c.parameters;
   // Accepted: three controls with one initial value, raw 127, an empty name with device selection 2.
-  EXPECT_TRUE(run(model("2, [7, 1007, 16127], [0.5], 1, " + script("") + ", 0, 1", 1)).ok);
+  EXPECT_TRUE(run(model("2, [7, 1007, 16127, 127, 16000], [0.5], 1, " + script("") + ", 0, 1", 1)).ok);
   EXPECT_TRUE(run(model("2, [7], [127], 2, " + script("") + ", 0, 2", 1)).ok);
 }
 
