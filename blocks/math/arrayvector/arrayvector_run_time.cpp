@@ -227,6 +227,10 @@ CacheBase *makeFix(TesStruct *S, const Geometry &g, bool aComplex, bool vComplex
   int pw = 0, pf = 0, aw = 0, af = 0;
   lengthsOfId(S, productId, &pw, &pf);
   lengthsOfId(S, accumulatorId, &aw, &af);
+  // A product is always formed, so a product id of 0 is double's (a double override), not an
+  // unused quantity: the product is open, as under a single override, and the handles of integer
+  // ports take the product setting for it.
+  if (operation(S) == kMultiply && productId == tes::kTypeDouble) pw = pf = 0;
   const int rounding = mathblk::roundingCode(S, kRounding), overflow = mathblk::overflowCode(S, kOverflow);
   const bool complex = aComplex || vComplex;
   const DSPFixpt::DSPDataAttributesHandle accH(static_cast<unsigned>(aw), af, static_cast<unsigned>(aw), af,
@@ -261,6 +265,16 @@ CacheBase *makeFix(TesStruct *S, const Geometry &g, bool aComplex, bool vComplex
 }
 
 }  // namespace
+
+void inputAProductLengths(TesStruct *S, int *prodWl, int *prodFl, int *accWl, int *accFl) {
+  const int aType = tqGetInputPortDataType(S, 0);
+  DSPDataAttributesHandle aH;
+  portHandle(aH, S, aType, isInputComplex(S, 0), "Inport A", 0, 0, 0, 0, mathblk::portOverride(aType));
+  *prodWl = static_cast<int>(aH.getProductWordLength());
+  *prodFl = aH.getProductFracLength();
+  *accWl = static_cast<int>(aH.getAccumulatorWordLength());
+  *accFl = aH.getAccumulatorFracLength();
+}
 
 void mdlStart(TesStruct *S) {
   const Geometry g = inputGeometry(S);
