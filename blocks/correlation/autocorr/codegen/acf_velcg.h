@@ -22,6 +22,8 @@ class VELCGACF : public DSPCG::CoreCtx {
   ~VELCGACF() override = default;
   void config() override { hasOutputFcn(true); }
   void generateOutputFcn() override;
+  // A built-in integer input: its products are its own values' (floor rounding, wrapping).
+  void setInputInteger(bool integer) { isInputInteger = integer; }
 
  private:
   void generateTimeDomainOutput();
@@ -55,6 +57,7 @@ class VELCGACF : public DSPCG::CoreCtx {
   Type prodType;
   Type countType;
   bool isInputFloat;
+  bool isInputInteger = false;
 };
 
 }  // namespace autocorr::codegen
