@@ -40,6 +40,9 @@ void mdlVELCG(TesStruct *S, void *cgHandle) {
                                     z.numChans, accId, prodId, countId, isInputFloat(S, 0), roundingModeCode(S),
                                     overflowModeCode(S));
   ctx->setInputInteger(!isInputFloat(S, 0) && !isInputPortFixpt(S, 0));
+  // Floating sums are double or single: a scaled-double accumulator (generated as double) keeps
+  // the fixed-point path's quotients, as in the simulation.
+  ctx->setFloatingSums(isInputFloat(S, 0) || accId == tes::kTypeDouble || accId == tes::kTypeSingle);
   ctx->constructCode();
   delete ctx;
 }
@@ -133,7 +136,7 @@ void VELCGACF::generateTimeDomainOutput() {
       beginIf(i == 0, F, __LINE__);
       append(accTmp0 = complexOut ? complexReal(accTmp) : NumVal(accTmp), F, __LINE__);
       endIf(F, __LINE__);
-      if (accType.isFloat()) {
+      if (floatingSums) {
         // As the run time computes it for floating sums (a floating input, or an integer or
         // fixed-point input under a floating data type override): lag 0 becomes 1 (also for an
         // infinite or not-a-number lag-0 sum); the other lags are multiplied by the reciprocal of

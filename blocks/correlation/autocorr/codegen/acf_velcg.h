@@ -24,6 +24,8 @@ class VELCGACF : public DSPCG::CoreCtx {
   void generateOutputFcn() override;
   // A built-in integer input: its products are its own values' (floor rounding, wrapping).
   void setInputInteger(bool integer) { isInputInteger = integer; }
+  // The sums are double or single (not scaled doubles): unity scaling takes the floating rule.
+  void setFloatingSums(bool floating) { floatingSums = floating; }
 
  private:
   void generateTimeDomainOutput();
@@ -58,6 +60,7 @@ class VELCGACF : public DSPCG::CoreCtx {
   Type countType;
   bool isInputFloat;
   bool isInputInteger = false;
+  bool floatingSums = false;
 };
 
 }  // namespace autocorr::codegen
