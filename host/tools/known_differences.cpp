@@ -37,6 +37,18 @@ const std::vector<KnownDifference> &knownDifferences() {
        "of its radix-2 FFTs as multiplication-free, where the run-time kernels multiply them by the table's factor "
        "(1, cos(pi/2)), whose second part is not exactly 0 (last-bit differences; single precision gives the "
        "widest); the time domain matches bit for bit"},
+      {"blk_normalize", 1e-12,
+       "for a fixed-point input stored as scaled doubles the generated code's description fixes the floating "
+       "forms, which multiply by the reciprocal 1/(s + b), where the simulation's fixed-point kernel divides "
+       "every element by s + b (last-bit differences)"},
+      {"blk_polytolsf", 1e-6,
+       "the generated code's description forms a line spectral frequency's arc cosine and its division by 2*pi in "
+       "the data's precision, where the simulation forms both in double and rounds once (single-precision "
+       "frequencies differ in the last bits; double matches bit for bit)"},
+      {"blk_sinewave", 1e-4,
+       "on a catch-up re-enable the generated code's description sets the differential state from the time, 2*pi "
+       "times it and the frequency times that, each held in the output's precision, where the simulation rounds "
+       "the angle once from double (single precision only; the rotation itself matches bit for bit)"},
   };
   return table;
 }

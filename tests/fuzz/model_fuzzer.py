@@ -14,7 +14,7 @@ generated program that does not compile or does not run (with --cc sanitizing_cc
 reads or writes outside its buffers), or an error or warning text a user cannot read (an empty
 argument slot, a data type as a number, markup; message_text.py). Every case is fixed by the seed and its
 number, so a failure is replayed with `--seed S --case N`; the failing model is printed and
-written to --keep DIR, ready to be kept as a fixture.
+written to --keep DIR, ready to be kept as a fixture (so is the model of every note).
 
   model_fuzzer.py --tessaryn build-asan/bin/tessaryn --models examples tests --seed 1 --minutes 3
   model_fuzzer.py --tessaryn ... --replay fixture.json [--expect ID]   run model files as they are
@@ -357,7 +357,8 @@ def run_case(args, models, number):
             status, info_output = run(argv, args.timeout)
             if verdict("info", status, info_output):
                 fault, output = verdict("info", status, info_output), info_output
-        if fault and args.keep:
+        if (fault or outcome == "differs") and args.keep:
+            # Notes (generated code that differs within no known tolerance) are kept too, for triage.
             keep = Path(args.keep) / f"seed{args.seed}_case{number}"
             keep.mkdir(parents=True, exist_ok=True)
             (keep / "fuzz_case.json").write_text(json.dumps(model, indent=1))
@@ -408,12 +409,15 @@ def fuzz(args):
 
 
 def replay(args):
-    """Runs model files as they are, with the same verdicts; --expect: the simulation must refuse
-    with that message id."""
+    """Runs model files as they are, with the same verdicts, and generated code that differs fails
+    too; --expect: the simulation must refuse with that message id."""
     bad = 0
     for path in args.replay:
         with tempfile.TemporaryDirectory(prefix="fuzz") as tmp:
-            fault, output, _, refusal = run_model(args.tessaryn, Path(path), Path(tmp), args.timeout, args.cc)
+            fault, output, outcome, refusal = run_model(args.tessaryn, Path(path), Path(tmp), args.timeout, args.cc)
+        if not fault and outcome == "differs":
+            # A kept model's generated code matches its simulation (within a known tolerance).
+            fault = "generated code differs from the simulation"
         if not fault and args.expect and not (refusal and args.expect in refusal):
             fault = f"expected a refusal with {args.expect}, got {refusal or 'a result'}"
         print(f"{path}: {fault or refusal or 'ok'}")

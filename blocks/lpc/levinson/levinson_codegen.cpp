@@ -238,7 +238,8 @@ void mdlVELCG(TesStruct *S, void *hostData) {
   if (s.inputTypeId > 1) {
     s.fixpt = true;
     s.aId = aFixptTypeId(S);
-    s.aZero = oneInType(aSetting(S));
+    // Under a double or single override A is floating and its run-time parameter holds 1 itself.
+    s.aZero = s.aId == tes::kTypeDouble || s.aId == tes::kTypeSingle ? 1.0 : oneInType(aSetting(S));
     auto id = [&](WordFrac w) { return DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, 1, w.wordLength, w.fracLength, 2); };
     s.kId = id(kSetting(S));
     s.pId = id(pSetting(S));

@@ -193,10 +193,10 @@ void startFixpt(TesStruct *S, int n, int channels) {
   // is floating point of that type.
   const bool floatInput = isInputFloat(S, 0);
   const int inputType = tqGetInputPortDataType(S, 0);
-  auto attrs = [&](WordFrac w, const char *label) {
+  auto attrs = [&](WordFrac w, const char *label, int overrideCode = kOverride) {
     DSPDataAttributesHandle h(static_cast<unsigned>(w.wordLength), w.fracLength, static_cast<unsigned>(acc.wordLength),
                               acc.fracLength, static_cast<unsigned>(prod.wordLength), prod.fracLength, S, overflow,
-                              rounding, false, true, label, "Product output", "Accumulator", kOverride, true);
+                              rounding, false, true, label, "Product output", "Accumulator", overrideCode, true);
     if (floatInput && w.wordLength == 0) h.setFloatingDataType(inputType);
     return h;
   };
@@ -208,7 +208,12 @@ void startFixpt(TesStruct *S, int n, int channels) {
     if (!floatInput) return fixed;
     return floatingView(S, inputType, label);
   };
-  const DSPDataAttributesHandle inA = view(attrs(in, "Input"), "Input"), aView = view(aA, "A"),
+  // A built-in integer input is viewed as the integers it stores, whatever the model's override
+  // (a handle without a word length would read its bytes as doubles, past the buffer).
+  const bool integerInput = inputType >= 2 && inputType <= 8;
+  const WordFrac inView = integerInput ? WordFrac{dspGetInputPortWordLength(S, 0), 0} : in;
+  const DSPDataAttributesHandle inA = view(attrs(inView, "Input", integerInput ? 1 : kOverride), "Input"),
+                                aView = view(aA, "A"),
                                 kView = view(kA, "K"), pView = view(pA, "P");
   std::vector<Fixpt *> owned;
   auto own = [&](Fixpt *v) {

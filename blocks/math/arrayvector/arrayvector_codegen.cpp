@@ -142,12 +142,19 @@ void VELCGVectorOp::output() {
   endFor();
 }
 
-// The model's override turns the block's fixed-point types into double or single.
+// The model's override turns the block's fixed-point types into double or single (floating), or
+// into scaled doubles.
+bool overrideApplies(TesStruct *S) {
+  using namespace DSPTesCommon;
+  return getDTOverrideAppliesToFlag(S) != DSP_DT_OVERRIDE_APPLIES_TO_FLOATING_POINT;
+}
 bool floatingOverride(TesStruct *S) {
   using namespace DSPTesCommon;
   const DSP_DT_OVERRIDE_FLAG flag = getDTOverrideFlag(S);
-  return (flag == DSP_DT_OVERRIDE_DOUBLE || flag == DSP_DT_OVERRIDE_SINGLE) &&
-         getDTOverrideAppliesToFlag(S) != DSP_DT_OVERRIDE_APPLIES_TO_FLOATING_POINT;
+  return (flag == DSP_DT_OVERRIDE_DOUBLE || flag == DSP_DT_OVERRIDE_SINGLE) && overrideApplies(S);
+}
+bool scaledDoubleOverride(TesStruct *S) {
+  return DSPTesCommon::getDTOverrideFlag(S) == DSPTesCommon::DSP_DT_OVERRIDE_SCALED_DOUBLE && overrideApplies(S);
 }
 
 }  // namespace
@@ -156,13 +163,27 @@ void mdlVELCG(TesStruct *S, void *hostData) {
   const Geometry g = inputGeometry(S);
   // An integer A takes the run time's fixed-point path too: its products and sums are formed in
   // the block's product and accumulator types, not in the output's. Under a double or single
-  // override those types are floating and the output's type stands for them.
+  // override those types are floating and the output's type stands for them, except for a
+  // product: it is A's own, and A's values, exempt from any override (scaled doubles too), form
+  // it in the product setting (and a complex one's sum in the accumulator setting) as the
+  // setting reads without the override.
   int accId = tqGetOutputPortDataType(S, 0), prodId = accId;
   const bool integerA = !DSPTesCommon::isInputFloat(S, 0) && !DSPTesCommon::isInputPortFixpt(S, 0);
-  if (DSPTesCommon::isInputPortFixpt(S, 0) || (integerA && !floatingOverride(S))) {
+  int pw = 0, pf = 0, aw = 0, af = 0;
+  if (integerA && (floatingOverride(S) || scaledDoubleOverride(S)) && operation(S) == kMultiply)
+    inputAProductLengths(S, &pw, &pf, &aw, &af);
+  if (pw > 0) {
+    // Signed unless both factors are unsigned integers (a floating V enters as a signed value).
+    const bool vUnsigned = vFromPort(S) && !DSPTesCommon::isInputFloat(S, 1) &&
+                           DSPTesCommon::dspGetInputPortSignedStatus(S, 1) != 1;
+    const int isSigned = DSPTesCommon::dspGetInputPortSignedStatus(S, 0) == 1 || !vUnsigned ? 1 : 0;
+    prodId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, pw, pf, 1);
+    const bool vComplex = vFromPort(S) ? DSPTesCommon::isInputComplex(S, 1) : DSPTesCommon::GetRTPIsComplex(S, 0);
+    if (DSPTesCommon::isInputComplex(S, 0) && vComplex)
+      accId = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, aw, af, 1);
+  } else if (DSPTesCommon::isInputPortFixpt(S, 0) || (integerA && !floatingOverride(S))) {
     int productId = 0, accumulatorId = 0;
     if (!productAndAccumulatorIds(S, &productId, &accumulatorId)) return;
-    int pw = 0, pf = 0, aw = 0, af = 0;
     lengthsOfId(S, productId, &pw, &pf);
     lengthsOfId(S, accumulatorId, &aw, &af);
     if (operation(S) == kDivide) {

@@ -30,6 +30,9 @@ Geometry inputGeometry(TesStruct *S);
 // The product and accumulator type ids (0 where the quantity is not used); false when the
 // error status is set.
 bool productAndAccumulatorIds(TesStruct *S, int *productId, int *accumulatorId);
+// The product and accumulator lengths that input A's values carry where the settings leave them
+// open (as the run time's handle of A reads them, without the model's override).
+void inputAProductLengths(TesStruct *S, int *prodWl, int *prodFl, int *accWl, int *accFl);
 // The accumulator type the compiled-data information of the system object reports for addition:
 // the host's sum rule for a non-zero accumulator mode, else the accumulator setting's type; 0
 // for any other operation or after an error.

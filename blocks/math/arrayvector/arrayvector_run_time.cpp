@@ -221,12 +221,22 @@ class FixVectorOpCache final : public CacheBase, public Refresher {
   bool usesAccumulator_;
 };
 
-CacheBase *makeFix(TesStruct *S, const Geometry &g, bool aComplex, bool vComplex, bool fromPort) {
+// The product and accumulator lengths the handles carry: those of the product and accumulator
+// ids (32 and 0 for an unused one). A product is always formed, so a product id of 0 is double's
+// (a double override), not an unused quantity: the product is open, as under a single override,
+// and the handles of integer ports take the product setting for it. False after an error.
+bool handleLengths(TesStruct *S, int *pw, int *pf, int *aw, int *af) {
   int productId = 0, accumulatorId = 0;
-  if (!productAndAccumulatorIds(S, &productId, &accumulatorId)) return nullptr;
+  if (!productAndAccumulatorIds(S, &productId, &accumulatorId)) return false;
+  lengthsOfId(S, productId, pw, pf);
+  lengthsOfId(S, accumulatorId, aw, af);
+  if (operation(S) == kMultiply && productId == tes::kTypeDouble) *pw = *pf = 0;
+  return true;
+}
+
+CacheBase *makeFix(TesStruct *S, const Geometry &g, bool aComplex, bool vComplex, bool fromPort) {
   int pw = 0, pf = 0, aw = 0, af = 0;
-  lengthsOfId(S, productId, &pw, &pf);
-  lengthsOfId(S, accumulatorId, &aw, &af);
+  if (!handleLengths(S, &pw, &pf, &aw, &af)) return nullptr;
   const int rounding = mathblk::roundingCode(S, kRounding), overflow = mathblk::overflowCode(S, kOverflow);
   const bool complex = aComplex || vComplex;
   const DSPFixpt::DSPDataAttributesHandle accH(static_cast<unsigned>(aw), af, static_cast<unsigned>(aw), af,
@@ -261,6 +271,19 @@ CacheBase *makeFix(TesStruct *S, const Geometry &g, bool aComplex, bool vComplex
 }
 
 }  // namespace
+
+void inputAProductLengths(TesStruct *S, int *prodWl, int *prodFl, int *accWl, int *accFl) {
+  *prodWl = *prodFl = *accWl = *accFl = 0;
+  int pw = 0, pf = 0, aw = 0, af = 0;
+  if (!handleLengths(S, &pw, &pf, &aw, &af)) return;
+  const int aType = tqGetInputPortDataType(S, 0);
+  DSPDataAttributesHandle aH;
+  portHandle(aH, S, aType, isInputComplex(S, 0), "Inport A", pw, pf, aw, af, mathblk::portOverride(aType));
+  *prodWl = static_cast<int>(aH.getProductWordLength());
+  *prodFl = aH.getProductFracLength();
+  *accWl = static_cast<int>(aH.getAccumulatorWordLength());
+  *accFl = aH.getAccumulatorFracLength();
+}
 
 void mdlStart(TesStruct *S) {
   const Geometry g = inputGeometry(S);

@@ -37,6 +37,15 @@ class StoredIntegerLowering : public FixptLowering {
 
   std::string arith(Op op, const std::string &a, Type ta, const std::string &b, Type tb, Type r, int rnd,
                     int ovf) const override {
+    if (op == Op::Mul && isGrid(r) && ta.isFloat() != tb.isFloat() && isGrid(ta.isFloat() ? tb : ta)) {
+      // A floating factor enters as its exact value, as the simulation's value objects take it:
+      // the exact product is rounded once into the result.
+      const bool floatFirst = ta.isFloat();
+      const std::string &x = floatFirst ? b : a, &y = floatFirst ? a : b;
+      return result("fxp_mul_double(" + stored(x) + ", " + typeLit(floatFirst ? tb : ta) + ", (double)" + y + ", " +
+                        typeLit(r) + ", " + std::to_string(rnd) + ", " + std::to_string(ovf) + ", 0)",
+                    r);
+    }
     if (!isGrid(ta) || !isGrid(tb) || !isGrid(r))
       fail("fixed-point arithmetic on " + ta.describe() + " and " + tb.describe() + " into " + r.describe());
     const char *f = op == Op::Add ? "fxp_add(" : op == Op::Sub ? "fxp_sub(" : op == Op::Mul ? "fxp_mul(" : op == Op::Div ? "fxp_div(" : nullptr;

@@ -553,6 +553,37 @@ FXP__HOT fxp_s128 fxp_mul(fxp_s128 a, fxp_type ta, fxp_s128 b, fxp_type tb, fxp_
     return fxp__mul_general(a, ta, b, tb, tr, rnd, ovf, overflowed);
 }
 
+/* A double as an exact fixed-point value: its 53-bit significand and the matching binary point
+ * (NaN and zero as 0, infinities as +-2^4000). This is how a floating operand enters fixed-point
+ * arithmetic. */
+static inline void fxp_exact_from_double(double x, fxp_s128 *v, fxp_type *t)
+{
+    if (isnan(x) || x == 0.0) {
+        *v = 0;
+        *t = fxp_make_type(1, 0, 1);
+        return;
+    }
+    if (isinf(x)) {
+        *v = x > 0 ? 1 : -1;
+        *t = fxp_make_type(2, -4000, 1);
+        return;
+    }
+    int e;
+    double m = frexp(x, &e);
+    *v = (int64_t)ldexp(m, 53);
+    *t = fxp_make_type(54, 53 - e, 1);
+}
+
+/* a * b for a floating b: the exact product of a and b's exact value, converted into tr. */
+static inline fxp_s128 fxp_mul_double(fxp_s128 a, fxp_type ta, double b, fxp_type tr, int rnd, int ovf,
+                                      int *overflowed)
+{
+    fxp_s128 bv;
+    fxp_type bt;
+    fxp_exact_from_double(b, &bv, &bt);
+    return fxp_mul(a, ta, bv, bt, tr, rnd, ovf, overflowed);
+}
+
 /* Exact sum of x1 * 2^s1 and x2 * 2^s2 (s in target units; each x of at most 130 significant
  * bits), quantized into t. Far-apart binary points are reduced so that the rounded result is that
  * of the exact sum. */

@@ -8,23 +8,10 @@
 namespace DSPFixpt {
 namespace {
 
-// A finite double as an exact fixed-point value; NaN as 0 and infinities as +-2^4000.
+// A double as an exact fixed-point value (the core's rule, shared with generated code).
 void exactFixed(double x, fxp_s128 &v, fxp_type &t)
 {
-    if (std::isnan(x) || x == 0.0) {
-        v = 0;
-        t = fxp_make_type(1, 0, 1);
-        return;
-    }
-    if (std::isinf(x)) {
-        v = x > 0 ? 1 : -1;
-        t = fxp_make_type(2, -4000, 1);
-        return;
-    }
-    int e;
-    double m = std::frexp(x, &e);
-    v = static_cast<int64_t>(std::ldexp(m, 53));
-    t = fxp_make_type(54, 53 - e, 1);
+    fxp_exact_from_double(x, &v, &t);
 }
 
 float toSingle(double v)

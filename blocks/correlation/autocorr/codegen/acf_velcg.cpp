@@ -29,13 +29,20 @@ void mdlVELCG(TesStruct *S, void *cgHandle) {
     getAcfAccumulatorWordFracLength(S, &wa, &fa);
     if (hasError(S)) return;
     const int isSigned = isInputPortSigned(S, 0) ? 1 : 0;
+    // The products are the input values' own: a built-in integer input keeps its integer values
+    // whatever the model's override, so its products stay in the product type without it.
+    const bool integer = !isInputPortFixpt(S, 0);
     accId = dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wa, fa, 2);
-    prodId = dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wp, fp, 2);
+    prodId = dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wp, fp, integer ? 1 : 2);
     countId = 6;
   }
   auto *ctx = new codegen::VELCGACF(S, cgHandle, scalingMode, isTimeDomain, z.fftLen, z.numSamps, z.numLags,
                                     z.numChans, accId, prodId, countId, isInputFloat(S, 0), roundingModeCode(S),
                                     overflowModeCode(S));
+  ctx->setInputInteger(!isInputFloat(S, 0) && !isInputPortFixpt(S, 0));
+  // Floating sums are double or single: a scaled-double accumulator (generated as double) keeps
+  // the fixed-point path's quotients, as in the simulation.
+  ctx->setFloatingSums(isInputFloat(S, 0) || accId == tes::kTypeDouble || accId == tes::kTypeSingle);
   ctx->constructCode();
   delete ctx;
 }
@@ -100,10 +107,24 @@ void VELCGACF::generateTimeDomainOutput() {
   append(klen = IdxVal(idxConst(numSamps)) - i, F, __LINE__);
   append(K = klen, F, __LINE__);
   beginCFor(k = 0, k < klen, ++k, F, __LINE__);
-  if (complexOut)
-    append(accTmp = accTmp + complexConjugate(u[idx1]) * u[idx2], F, __LINE__);
-  else
-    append(accTmp = accTmp + u[idx1] * u[idx2], F, __LINE__);
+  // The lag product, as the simulation's input values form it: an integer input's with floor
+  // rounding and wrapping overflow (the block's modes apply to the fixed-point types only).
+  const auto lagProduct = [&]() {
+    CG::Builder &builder = *this;
+    const int rounding = builder.roundingMode(), overflow = builder.overflowMode();
+    if (isInputInteger) {
+      builder.setRoundingMode(3);
+      builder.setOverflowMode(0);
+    }
+    NumVal p = complexOut ? NumVal(complexConjugate(u[idx1]) * u[idx2]) : NumVal(u[idx1] * u[idx2]);
+    builder.setRoundingMode(rounding);
+    builder.setOverflowMode(overflow);
+    return p;
+  };
+  // Each product enters the sum in the accumulator's type (converted with the block's modes, then
+  // added), as the simulation's running sum takes it; the sum differs from one rounding of the
+  // exact sum when a product overflows the accumulator.
+  append(accTmp = accTmp + cast(lagProduct(), accOutType), F, __LINE__);
   append(++idx1, F, __LINE__);
   append(++idx2, F, __LINE__);
   endCFor(F, __LINE__);
@@ -115,7 +136,7 @@ void VELCGACF::generateTimeDomainOutput() {
       beginIf(i == 0, F, __LINE__);
       append(accTmp0 = complexOut ? complexReal(accTmp) : NumVal(accTmp), F, __LINE__);
       endIf(F, __LINE__);
-      if (accType.isFloat()) {
+      if (floatingSums) {
         // As the run time computes it for floating sums (a floating input, or an integer or
         // fixed-point input under a floating data type override): lag 0 becomes 1 (also for an
         // infinite or not-a-number lag-0 sum); the other lags are multiplied by the reciprocal of

@@ -46,6 +46,21 @@ class CGConvCorrTimeDomain : public DSPCG::CoreCtx {
     VELCG::CGIR_Block_IF *b = getVelBlock();
     setDefaultAccumType(b->getType(accId, 1, isOutputComplex(S, 0) ? 1 : 0));
     setDefaultProdType(b->getType(prodId, 1, 0));
+    // The run time forms every product with input 1's values and conjugates input 2's. A built-in
+    // integer input keeps its integer values whatever the model's override: its operations take
+    // floor rounding and wrapping overflow, and input 1's products stay in the product and
+    // accumulator settings without the override.
+    in1Integer_ = !isInputFloat(S, 0) && !isInputPortFixpt(S, 0);
+    in2Integer_ = !isInputFloat(S, 1) && !isInputPortFixpt(S, 1);
+    if (in1Integer_) {
+      int wl = 0, fl = 0;
+      const int isSigned = isInputPortSigned(S, 0) || isInputPortSigned(S, 1) ? 1 : 0;
+      getConvCorrAccumulatorWordFracLength(S, &wl, &fl);
+      ownAccumType_ = b->getType(dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wl, fl, 1), 1,
+                                 isOutputComplex(S, 0) ? 1 : 0);
+      getConvCorrProductOutputWordFracLength(S, &wl, &fl);
+      ownProdType_ = b->getType(dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wl, fl, 1), 1, 0);
+    }
   }
 
   void config() override { hasOutputFcn(true); }
@@ -110,8 +125,53 @@ class CGConvCorrTimeDomain : public DSPCG::CoreCtx {
 
   // Element k of input 2 as the correlation reads it: conjugated when complex.
   NumVal conjugated(const NumRef &U2, const IdxVal &k) {
-    if (containsComplexType(U2.getValType())) return complexConjugate(U2[k]);
-    return U2[k];
+    if (!containsComplexType(U2.getValType())) return U2[k];
+    const IntegerModes modes(*this, in2Integer_);
+    return complexConjugate(U2[k]);
+  }
+
+  // While it lives, operations take floor rounding and wrapping overflow (an integer input's).
+  class IntegerModes {
+   public:
+    IntegerModes(CG::Builder &b, bool integer) : b_(b), rounding_(b.roundingMode()), overflow_(b.overflowMode()) {
+      if (integer) {
+        b.setRoundingMode(3);
+        b.setOverflowMode(0);
+      }
+    }
+    ~IntegerModes() {
+      b_.setRoundingMode(rounding_);
+      b_.setOverflowMode(overflow_);
+    }
+    IntegerModes(const IntegerModes &) = delete;
+    IntegerModes &operator=(const IntegerModes &) = delete;
+
+   private:
+    CG::Builder &b_;
+    int rounding_, overflow_;
+  };
+
+  // A term: the product of input 1's element and input 2's, as input 1's values form it.
+  NumVal product(const NumVal &a, const NumVal &b) {
+    if (!in1Integer_) return a * b;
+    const Type accum = defaultAccumType(), prod = defaultProdType();
+    setDefaultAccumType(ownAccumType_);
+    setDefaultProdType(ownProdType_);
+    NumVal p;
+    {
+      // Typed explicitly: a floating input 2 (a scaled double) must not make the product floating.
+      const IntegerModes modes(*this, true);
+      CG::Builder &builder = *this;
+      CG::Node *x = a.node(), *y = b.node();
+      const bool cx = CG::NodeType(x).isComplex(), cy = CG::NodeType(y).isComplex();
+      CG::Node *r = cx && cy ? builder.multiply(x, y, ownProdType_, ownAccumType_.scalarBase())
+                         : builder.binary(CG::Op::Mul, x, y,
+                                          cx || cy ? CG::TypeFactory::complexType(ownProdType_) : ownProdType_);
+      p = NumVal(r, &builder);
+    }
+    setDefaultAccumType(accum);
+    setDefaultProdType(prod);
+    return p;
   }
 
   // acc = first term, then acc += the others with j ascending up to jEnd.
@@ -124,29 +184,33 @@ class CGConvCorrTimeDomain : public DSPCG::CoreCtx {
     append(acc = term(j), F, __LINE__);
     append(++j, F, __LINE__);
     beginWhile(j <= jEnd, F, __LINE__);
-    append(acc += term(j), F, __LINE__);
+    // Each term enters the sum converted into the accumulator's type, as the run time's running
+    // sum takes it (a term that overflows the accumulator saturates or wraps before the addition).
+    append(acc += cast(term(j), CG::NodeType(acc.node()).elementType()), F, __LINE__);
     append(++j, F, __LINE__);
     endWhile(F, __LINE__);
   }
 
   void emitConvolutionSum(const NumRef &U1, const NumRef &U2, const IdxRef &inA, const IdxRef &inB, const IdxRef &i,
                           const NumRef &acc, int n1, int n2) {
-    if (n1 == 1) return append(acc = NumVal(U1[inA]) * NumVal(U2[inB + i]), F, __LINE__);
-    if (n2 == 1) return append(acc = NumVal(U1[inA + i]) * NumVal(U2[inB]), F, __LINE__);
+    if (n1 == 1) return append(acc = product(U1[inA], U2[inB + i]), F, __LINE__);
+    if (n2 == 1) return append(acc = product(U1[inA + i], U2[inB]), F, __LINE__);
     emitGeneralSum(i, i - int64_t(n1 - 1), n2 - 1, acc,
-                   [&](const IdxRef &j) { return NumVal(U1[inA + i - j]) * NumVal(U2[inB + j]); });
+                   [&](const IdxRef &j) { return product(U1[inA + i - j], U2[inB + j]); });
   }
 
   void emitCorrelationSum(const NumRef &U1, const NumRef &U2, const IdxRef &inA, const IdxRef &inB, const IdxRef &i,
                           const NumRef &acc, int n1, int n2) {
-    if (n1 == 1) return append(acc = NumVal(U1[inA]) * conjugated(U2, inB + int64_t(n2 - 1) - i), F, __LINE__);
-    if (n2 == 1) return append(acc = NumVal(U1[inA + i]) * conjugated(U2, inB), F, __LINE__);
+    if (n1 == 1) return append(acc = product(U1[inA], conjugated(U2, inB + int64_t(n2 - 1) - i)), F, __LINE__);
+    if (n2 == 1) return append(acc = product(U1[inA + i], conjugated(U2, inB)), F, __LINE__);
     const IdxVal t = i - int64_t(n2 - 1);
     emitGeneralSum(i, t, n1 - 1, acc,
-                   [&](const IdxRef &j) { return NumVal(U1[inA + j]) * conjugated(U2, inB + j - t); });
+                   [&](const IdxRef &j) { return product(U1[inA + j], conjugated(U2, inB + j - t)); });
   }
 
   TesStruct *instance_;
+  bool in1Integer_ = false, in2Integer_ = false;
+  Type ownAccumType_, ownProdType_;  // input 1's, for an integer input 1
   int in1Rows_;
   bool in1MultiChannel_;
   int in2Rows_;

@@ -36,7 +36,8 @@ void VELCGVDelay::setUpFixptTypes() {
   fx.accIn = fixedType(S, *this, true, in0W, in0F, c0);
   fx.frac = fixedType(S, *this, false, coefW, coefW, false);
   fx.hold = fixedType(S, *this, DSPTesCommon::isInputPortSigned(S, 1), in1W, 0, false);
-  fx.holdProd = fixedType(S, *this, true, prodW, prodW - in1W + in1F, false);
+  // The holder's product type: signed only with a signed delay (the fraction is unsigned).
+  fx.holdProd = fixedType(S, *this, DSPTesCommon::isInputPortSigned(S, 1), prodW, prodW - in1W + in1F, false);
   fx.accInDly = fixedType(S, *this, true, in1W, in1F, false);
   // The polynomial-value settings are read in Farrow mode only: elsewhere they may name no word
   // length at all, and no type is made of them.
@@ -55,6 +56,8 @@ NumVal VELCGVDelay::product(const NumVal &a, const NumVal &b, Type t) {
 NumVal VELCGVDelay::fixedSum(const NumRef &a, const NumVal &b, Type t, bool subtract) {
   return NumVal(binary(subtract ? CG::Op::Sub : CG::Op::Add, NumVal(a).node(), into(b, t).node(), t), this);
 }
+
+NumVal VELCGVDelay::holdValue(const NumVal &v) { return NumVal(convert(v.node(), fx.hold, 3, 1), this); }
 
 void VELCGVDelay::emitFixptClipDelay(const NumVal &v, const IdxRef &d, const NumRef &f) {
   // The integer part: rounded to floor and saturated in int32, which holds both limits, so a delay
@@ -145,9 +148,16 @@ void VELCGVDelay::emitFixptInterpolatingOutput() {
     beginElse(VFD_SRC);
     const IdxRef ph = idx("phase"), s = idx("newest");
     const NumRef acc = localNumVar(fx.acc, "acc"), prod = localNumVar(fx.acc, "prod");
-    append(hold = double(P), VFD_SRC);
+    append(hold = holdValue(numConst(double(P), sint32T())), VFD_SRC);
     // The nearest integer of the phase product, halves up.
-    append(ph = NumVal(convert(product(hold, f, fx.holdProd).node(), sint32T(), 1, 1), this), VFD_SRC);
+    // The holder forms the product with its own modes (floor, saturation).
+    const int rounding = roundingMode(), overflow = overflowMode();
+    setRoundingMode(3);
+    setOverflowMode(1);
+    const NumVal phaseProduct = product(hold, f, fx.holdProd);
+    setRoundingMode(rounding);
+    setOverflowMode(overflow);
+    append(ph = NumVal(convert(phaseProduct.node(), sint32T(), 1, 1), this), VFD_SRC);
     beginIf(ph == P, VFD_SRC);
     append(ph = int64_t(0), VFD_SRC);
     append(d = d + int64_t(1), VFD_SRC);
@@ -182,7 +192,7 @@ void VELCGVDelay::emitFixptInterpolatingOutput() {
     endCFor(VFD_SRC);
     append(mult = PC[int64_t(0)], VFD_SRC);
     if (option2) {
-      append(hold = g, VFD_SRC);
+      append(hold = holdValue(NumVal(IdxVal(g).node(), this)), VFD_SRC);
       append(mu = f, VFD_SRC);
       append(mu = fixedSum(mu, hold, fx.accInDly, true), VFD_SRC);
     } else {

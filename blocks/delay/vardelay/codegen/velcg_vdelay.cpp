@@ -347,8 +347,9 @@ void VELCGVDelay::emitWholeSampleOutput() {
     }
     return;
   }
-  if (F == 1 && !a.varSize) {
-    // Interleaved layout: one slot of every channel per step.
+  if (F == 1 && !a.varSize && !a.delayPerChan) {
+    // Interleaved layout (one delay for all channels): one slot of every channel per step; the
+    // update keeps channel-major buffers when each channel has its own delay.
     if (a.directFeed) {
       beginIf(d == int64_t(0), VFD_SRC);
       emitCopy(y, zero, x, zero, idxConst(N, sint32T()));

@@ -60,6 +60,8 @@ class VELCGVDelay : public YUtil::IndexWrappingContext<YUtil::VELCG_Base, YUtil:
   NumVal into(const NumVal &v, Type t);
   NumVal product(const NumVal &a, const NumVal &b, Type t);
   NumVal fixedSum(const NumRef &a, const NumVal &b, Type t, bool subtract);
+  // v in the "holdInt" type as the simulation's integer holder takes it: floor, saturating.
+  NumVal holdValue(const NumVal &v);
   void emitFixptClipDelay(const NumVal &v, const IdxRef &d, const NumRef &f);
   NumVal emitFixptLinear(const IdxVal &d, const IdxVal &cb, const IdxVal &w, const NumRef &f);
   void emitFixptWindowSum(const NumRef &acc, const NumRef &prod, const NumRef &coeffs, const IdxVal &cb,

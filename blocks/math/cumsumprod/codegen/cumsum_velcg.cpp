@@ -12,6 +12,7 @@
 
 #include "../cumsum_cache.h"
 #include "../cumsum_params.h"
+#include "../../elementary/integer_product_modes.h"
 
 namespace cumsumprod {
 
@@ -51,6 +52,18 @@ class VELCGCumSumProd : public DSPCGCtx {
       interId_ = id(intermediateProductSetting(S));
       // A real product forms no sum: an accumulator setting without a type stands aside.
       accId_ = acc.wordLength > 0 ? id(acc) : prodId;
+      // A product whose left factor is the input is the input's own: a built-in integer input
+      // keeps its integer values whatever the model's override, so that product is formed in the
+      // product and accumulator types without the override and with the default modes (floor,
+      // wrap), as the simulation's input values form it.
+      if (inType >= 2 && inType <= 8) {
+        auto ownId = [&](WordFrac w) {
+          return DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, w.wordLength, w.fracLength, 1);
+        };
+        firstProdType_ = getType(ownId(productOutputSetting(S)));
+        firstAccType_ = getType(acc.wordLength > 0 ? ownId(acc) : ownId(productOutputSetting(S)), 1, complex_);
+        integerInput_ = true;
+      }
     } else {
       accId_ = interId_ = id(acc);
     }
@@ -68,7 +81,13 @@ class VELCGCumSumProd : public DSPCGCtx {
   void setIndex(Node *var, Node *value) { cgBuilder().append(cgBuilder().assignStmt(var, value)); }
   void step(Node *var, int by) { setIndex(var, indexOp("+", v(var), c(by))); }
   Node *index(const char *name) { return createLocal(name, 6, 1); }
-  Node *mul(Node *a, Node *ia, Node *b, Node *ib) { return cgctx::multiplyInProdType(*this, acc_, prdOut_, a, b, ia, ib); }
+  Node *mul(Node *a, Node *ia, Node *b, Node *ib) {
+    if (a == u_ && firstPrdOut_) {
+      const mathblk::IntegerProductModes modes(cgBuilder(), true);
+      return cgctx::multiplyInProdType(*this, firstAcc_, firstPrdOut_, a, b, ia, ib);
+    }
+    return cgctx::multiplyInProdType(*this, acc_, prdOut_, a, b, ia, ib);
+  }
   // The product temporary: the accumulator for complex data, the product output for real data.
   Node *P() { return complex_ ? acc_ : prdOut_; }
   void ifBegin(Node *cond) { getVelBlock()->ifBegin(cond); }
@@ -95,6 +114,9 @@ class VELCGCumSumProd : public DSPCGCtx {
   bool running_ = false, product_ = false, multirate_ = false;
   int accId_ = 0, interId_ = 0;
   Type prodType_;
+  bool integerInput_ = false;
+  Type firstProdType_, firstAccType_;  // the types of a product of the input, for an integer input
+  Node *firstAcc_ = nullptr, *firstPrdOut_ = nullptr;
   Node *u_ = nullptr, *y_ = nullptr, *acc_ = nullptr, *prdOut_ = nullptr, *prdIn_ = nullptr;
   Node *rcv_ = nullptr, *ucf_ = nullptr, *ic_ = nullptr;
 };
@@ -150,6 +172,10 @@ void VELCGCumSumProd::declareLocals() {
   if (product_) {
     prdOut_ = createLocal("prdOut", prodType_, 1);
     prdIn_ = createLocal("prdIn", getType(interId_, 1, complex_), interWidth);
+    if (integerInput_) {
+      firstAcc_ = createLocal("acc0", firstAccType_, 1);
+      firstPrdOut_ = createLocal("prdOut0", firstProdType_, 1);
+    }
   }
   if (running_) {
     rcv_ = getDWorkRef(d_.runningCumVal);

@@ -16,6 +16,7 @@
 
 #include "../kernels/rowcol_kernels.h"
 #include "../rowcol_params.h"
+#include "../../elementary/integer_product_modes.h"
 
 namespace rowcolsumprod {
 
@@ -53,6 +54,18 @@ class VELCGMSumProd : public DSPCGCtx {
     accType_ = getType(id(A), 1, cx);
     prodType_ = getType(id(P));
     interType_ = getType(id(I), 1, cx);
+    // The first product of a reduction is the input's own: a built-in integer input keeps its
+    // integer values whatever the model's override, so its product is formed in the product and
+    // accumulator types without the override and with the default modes (floor, wrap), as the
+    // simulation's input values form it. Later products start from the intermediate product.
+    integerInput_ = inType >= 2 && inType <= 8;
+    if (integerInput_) {
+      auto ownId = [&](WordFrac w) {
+        return DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, w.wordLength, w.fracLength, 1);
+      };
+      firstAccType_ = getType(ownId(A), 1, cx);
+      firstProdType_ = getType(ownId(P));
+    }
   }
 
   void config() override { hasOutputFcn(true); }
@@ -66,6 +79,10 @@ class VELCGMSumProd : public DSPCGCtx {
   void setIndex(Node *var, Node *value) { cgBuilder().append(cgBuilder().assignStmt(var, value)); }
   Node *index(const char *name) { return createLocal(name, 6, 1); }
   Node *mul(Node *a, Node *ia, Node *b, Node *ib) {
+    if (a == u_ && firstPrdOut_) {
+      const mathblk::IntegerProductModes modes(cgBuilder(), true);
+      return cgctx::multiplyInProdType(*this, firstAcc_, firstPrdOut_, a, b, ia, ib);
+    }
     return cgctx::multiplyInProdType(*this, acc_, prdOut_, a, b, ia, ib);
   }
   Node *at(Node *var, Node *i) { return elementIfMatrix(v(var), i); }
@@ -95,7 +112,10 @@ class VELCGMSumProd : public DSPCGCtx {
   TesStruct *block_;
   int rows_ = 1, cols_ = 1;
   Type accType_, prodType_, interType_;
+  bool integerInput_ = false;
+  Type firstAccType_, firstProdType_;  // the first product's types, for an integer input
   Node *u_ = nullptr, *y_ = nullptr, *acc_ = nullptr, *prdOut_ = nullptr, *prdIn_ = nullptr;
+  Node *firstAcc_ = nullptr, *firstPrdOut_ = nullptr;
 };
 
 void VELCGMSumProd::vectorSum(int L) {
@@ -306,6 +326,10 @@ void VELCGMSumProd::output() {
   if (product) {
     prdOut_ = createLocal("prdOut", prodType_, 1);
     prdIn_ = createLocal("prdIn", interType_, 1);
+    if (integerInput_) {
+      firstAcc_ = createLocal("acc0", firstAccType_, 1);
+      firstPrdOut_ = createLocal("prdOut0", firstProdType_, 1);
+    }
   }
   u_ = getInputRef(0);
   y_ = getOutputVar(0);

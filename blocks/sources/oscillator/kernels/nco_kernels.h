@@ -215,6 +215,17 @@ inline T wrapFloat(T t, T H) {
   return t;
 }
 
+// The table index of a floored floating phase, converted as generated code converts it: a
+// not-a-number phase (an infinite increment or offset leaves the accumulator so) reads index 0,
+// and the int32 range saturates.
+template <class T>
+inline int64_t phaseIndex(T floored) {
+  if (floored != floored) return 0;
+  if (floored >= static_cast<T>(INT32_MAX)) return INT32_MAX;
+  if (floored <= static_cast<T>(INT32_MIN)) return INT32_MIN;
+  return static_cast<int32_t>(floored);
+}
+
 template <class T, class E>
 void runFloat(const Layout &g, T *accum, const T *inc, const ElementReader *offset, uint32_t *shiftRegister,
               uint32_t pattern, const ErrorWriter *qerr, T H, T twoL, const E *table, E *out0, E *out1) {
@@ -235,7 +246,7 @@ void runFloat(const Layout &g, T *accum, const T *inc, const ElementReader *offs
           qerr->write(k, t);
         }
       }
-      const int64_t a = static_cast<int64_t>(static_cast<int32_t>(std::floor(phase)));
+      const int64_t a = phaseIndex(std::floor(phase));
       writeOutputs(g, lut, k, a, out0, out1);
       accum[i] = wrapFloat(static_cast<T>(accum[i] + inc[i]), H);
     }
