@@ -26,6 +26,8 @@ using CG::NumVal;
 using CG::Type;
 
 const char *const F = "dsp/blocks/blk_oscillator";
+// The most sine-table values the generated code writes out (up to 21 table bits).
+constexpr int64_t kMaxGeneratedTableValues = int64_t{1} << 20;
 
 struct Options {
   TesStruct *block = nullptr;
@@ -289,6 +291,11 @@ void VELCGNCO::generateOutputFcn() {
 }  // namespace
 
 void mdlVELCG(TesStruct *S, void *cgHandle) {
+  // The generated code holds the sine table as one initialized array; beyond this bound its
+  // literal alone would reach tens of megabytes and beyond (2^30 + 1 values at 32 table bits), so
+  // the model is refused before anything is written.
+  if (DSPTesCommon::GetRTPNumElements(S, sineTableRtpIndex(S)) > kMaxGeneratedTableValues)
+    return raiseError(S, "sineTableTooLargeForCodeGen");
   Options o;
   o.block = S;
   const int width = tqGetOutputPortWidth(S, 0);

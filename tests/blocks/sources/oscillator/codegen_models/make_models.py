@@ -1,6 +1,6 @@
 """Writes the oscillator code-generation models: accumulators of 8 to 128 bits, every output
 mode, double, single and fixed-point outputs, quantization with its error output, dither, offset
-and increment ports, and the floating override."""
+and increment ports, the floating override, and the largest table generated code holds."""
 
 import json
 import os
@@ -50,6 +50,8 @@ MODELS = {
     "float_override_quantized_dither": model(parameters(inc=[123457, -654321], offset=[5, -3], W=24, quantize=1,
                                                         Q=11, qerr=1, dither=1, dither_bits=4, order=7, spf=3), 4,
                                              sinks=2, settings={"data_type_override": "double"}),
+    # The largest sine table the generated code writes out: 2^19 + 1 values.
+    "w32_sine_double_table_of_21_bits": model(parameters(inc=[123456789], W=32, quantize=1, Q=21), 4),
 }
 
 if __name__ == "__main__":
