@@ -310,19 +310,19 @@ def system_object_probes(name, t, params, probes, problems):
         problems["start_values"].append("check.parameters has %d values for %d parameters" % (len(base), len(params)))
         return
 
-    def spec(settings, **extra):
+    def probe(settings, **extra):
         values = list(base)
         for number, value in settings.items():
             values[int(number) - 1] = value
         return dict({"system_object": name, "parameters": values, "inputs": check["inputs"]}, **extra)
 
     probes.add("start_values", "the check inputs with the %s" % ("check parameters" if check.get("parameters")
-                                                                  else "start values"), spec({}), "accept")
+                                                                  else "start values"), probe({}), "accept")
     for number, value, expected in bound_probes(params):
         p = params[number - 1]
         settings = dict(p.get("check_with") or {})
         settings[str(number)] = value
-        probes.add("bounds", "parameter %d = %s" % (number, json.dumps(value)), spec(settings),
+        probes.add("bounds", "parameter %d = %s" % (number, json.dumps(value)), probe(settings),
                    "accept" if expected == "accept" else "refuse", refused_ids(p, expected == "below"))
     for port_no, port in enumerate(inputs, start=1):
         for type_name, cplx in type_cases(port):
@@ -336,18 +336,18 @@ def system_object_probes(name, t, params, probes, problems):
             else:
                 extra = {"cast": {str(k): {"type": type_name, "complex": cplx}
                                   for k in [port_no] + list(port.get("same_type_as") or [])}}
-            probes.add("port_types", label, spec(settings, **extra), "accept")
+            probes.add("port_types", label, probe(settings, **extra), "accept")
     fp = dict(FIXED_DEFAULT, **(t.get("fixed_point_check") or {}))
     if inputs:
         port = inputs[fp["port"] - 1] if 1 <= fp["port"] <= len(inputs) else {}
         fixed = {k: fp[k] for k in ("signed", "word_length", "fraction_length")}
         probes.add("fixed_point", "input %d fed fixed point" % fp["port"],
-                   spec(fp.get("parameters") or {}, fixed_point={
+                   probe(fp.get("parameters") or {}, fixed_point={
                        str(k): fixed for k in [fp["port"]] + list(port.get("same_type_as") or [])}),
                    "accept" if t["fixed_point"] else "refuse")
     elif t["fixed_point"]:
         probes.add("fixed_point", "output with parameters %s" % json.dumps(fp.get("parameters") or {}),
-                   spec(fp.get("parameters") or {}), "fixed_output")
+                   probe(fp.get("parameters") or {}), "fixed_output")
 
 
 def judge(expect, refused, result):

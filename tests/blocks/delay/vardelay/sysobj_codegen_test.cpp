@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <sysobj_codegen.h>
@@ -47,13 +48,19 @@ struct Case {
 
 class SysObjCodegen : public ::testing::TestWithParam<Case> {};
 
-TEST_P(SysObjCodegen, GeneratedCodeComputesWhatTheObjectComputes) {
-  const Case &c = GetParam();
+// The object of a case, with an interpolation filter of its rows and columns.
+std::unique_ptr<sysobj::SystemObject> makeObject(const Case &c) {
   std::vector<double> filter(static_cast<size_t>(c.rows) * c.cols);
   for (size_t i = 0; i < filter.size(); ++i) filter[i] = std::sin(0.7 * i + 0.2) / c.rows;
   sysobj::SystemObjectOptions o;
   o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
-  sysobj::SystemObject obj("sob_vardelay", parameters(c.mode, c.rows, c.cols, filter), o);
+  return std::make_unique<sysobj::SystemObject>("sob_vardelay", parameters(c.mode, c.rows, c.cols, filter), o);
+}
+
+TEST_P(SysObjCodegen, GeneratedCodeComputesWhatTheObjectComputes) {
+  const Case &c = GetParam();
+  const std::unique_ptr<sysobj::SystemObject> object = makeObject(c);
+  sysobj::SystemObject &obj = *object;
 
   std::vector<uint8_t> xBytes, dBytes, expected;
   for (int s = 0; s < kSteps; ++s) {
@@ -85,11 +92,8 @@ TEST_P(SysObjCodegen, GeneratedCodeComputesWhatTheObjectComputes) {
 // program stops there with a run-time error, having written the steps before it.
 TEST_P(SysObjCodegen, NaNDelayStopsTheObjectAndTheProgramAtTheSameStep) {
   const Case &c = GetParam();
-  std::vector<double> filter(static_cast<size_t>(c.rows) * c.cols);
-  for (size_t i = 0; i < filter.size(); ++i) filter[i] = std::sin(0.7 * i + 0.2) / c.rows;
-  sysobj::SystemObjectOptions o;
-  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
-  sysobj::SystemObject obj("sob_vardelay", parameters(c.mode, c.rows, c.cols, filter), o);
+  const std::unique_ptr<sysobj::SystemObject> object = makeObject(c);
+  sysobj::SystemObject &obj = *object;
   constexpr int kStop = 2;
   std::vector<uint8_t> xBytes, dBytes, expected;
   std::string stop;

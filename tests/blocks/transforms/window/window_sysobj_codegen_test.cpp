@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -158,16 +159,22 @@ VarRun stepVarSize(sysobj::SystemObject &obj, const VarCase &c) {
   return r;
 }
 
+// The window object of a case, taking inputs of any size within the case's largest.
+std::unique_ptr<sysobj::SystemObject> makeVarSizeWindow(const VarCase &c) {
+  sysobj::SystemObjectOptions o;
+  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  o.variableSizeInputs = true;
+  o.maxInputDims = {c.maxDims};
+  return std::make_unique<sysobj::SystemObject>("sob_window", varSizeParams(c), o);
+}
+
 class WindowSysObjVarSizeCodegen : public ::testing::TestWithParam<VarCase> {};
 
 TEST_P(WindowSysObjVarSizeCodegen, GeneratedCodeFollowsTheObjectStepByStep) {
   winfcn::registerWindowFunctions();
   const VarCase &c = GetParam();
-  sysobj::SystemObjectOptions o;
-  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
-  o.variableSizeInputs = true;
-  o.maxInputDims = {c.maxDims};
-  sysobj::SystemObject obj("sob_window", varSizeParams(c), o);
+  const std::unique_ptr<sysobj::SystemObject> object = makeVarSizeWindow(c);
+  sysobj::SystemObject &obj = *object;
   const VarRun r = stepVarSize(obj, c);
   ASSERT_EQ(r.stopId, "");
 
@@ -205,11 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WindowSysObjVarSizeCodegenStop, RowCountNotDividingTheLargestStopsBothAtTheSameStep) {
   winfcn::registerWindowFunctions();
   const VarCase c{"stop", qyDOUBLE_CLASS, false, {16, 2}, {{16, 2}, {4, 2}, {6, 2}, {8, 2}}, {}};
-  sysobj::SystemObjectOptions o;
-  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
-  o.variableSizeInputs = true;
-  o.maxInputDims = {c.maxDims};
-  sysobj::SystemObject obj("sob_window", varSizeParams(c), o);
+  const std::unique_ptr<sysobj::SystemObject> object = makeVarSizeWindow(c);
+  sysobj::SystemObject &obj = *object;
   const VarRun r = stepVarSize(obj, c);
   ASSERT_EQ(r.stopId, "dsp:system:varRowDimNotFracMax at step 2");
   ASSERT_EQ(r.expected.size(), 2u);
