@@ -8,7 +8,7 @@
 #include <cgctx/dspcgctx_helpers.h>
 
 #include "arrayvector_methods.h"
-#include "elementary/integer_product_modes.h"
+#include <cg/integer_modes.h>
 #include "elementary/math_messages.h"
 
 namespace arrayvector {
@@ -49,7 +49,7 @@ void VELCGVectorOp::body(Node *A, Node *V, Node *Y, Node *idxS, Node *idxV, Node
   switch (op_) {
     case kMultiply: {
       const bool integerA = !DSPTesCommon::isInputFloat(S_, 0) && !DSPTesCommon::isInputPortFixpt(S_, 0);
-      const mathblk::IntegerProductModes modes(cgBuilder(), integerA);
+      const CG::IntegerModes modes(cgBuilder(), integerA);
       if (integerA && !aComplex && !vComplex) {
         castAssign(Y, v(idxS), getVelBlock()->typedBinary(VELCG::kMul, getIndexedVar(A, v(idxS)),
                                                            getIndexedVar(V, v(idxV)), Type(), prodT, 3, 0));

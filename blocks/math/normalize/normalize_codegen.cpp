@@ -9,7 +9,7 @@
 #include <cgctx/dspcgctx_helpers.h>
 
 #include "elementary/fixpt_checks.h"
-#include "elementary/integer_product_modes.h"
+#include <cg/integer_modes.h>
 #include "elementary/math_messages.h"
 #include "normalize_methods.h"
 
@@ -37,7 +37,7 @@ class VELCG2Norm : public DSPCGCtx {
   Node *squaredMagnitude(Node *index) {
     if (!fixed_) return norm(getIndexedVar(input_, v(index)));
     const Type prodT = getType(prodId_), accT = getType(sumId_);
-    const mathblk::IntegerProductModes modes(cgBuilder(), !DSPTesCommon::isInputPortFixpt(S_, 0));
+    const CG::IntegerModes modes(cgBuilder(), !DSPTesCommon::isInputPortFixpt(S_, 0));
     if (tqGetInputPortComplexSignal(S_, 0) != 1)
       return multiply(getIndexedVar(input_, v(index)), getIndexedVar(input_, v(index)), prodT);
     Node *re = multiply(appendUnaryNode(VELCG::kReal, getIndexedVar(input_, v(index))),

@@ -2,6 +2,7 @@
 #include "acf_velcg.h"
 
 #include <DSPTesCommon.h>
+#include <cg/integer_modes.h>
 
 #include "../acf_build.h"
 #include "../acf_methods.h"
@@ -110,16 +111,8 @@ void VELCGACF::generateTimeDomainOutput() {
   // The lag product, as the simulation's input values form it: an integer input's with floor
   // rounding and wrapping overflow (the block's modes apply to the fixed-point types only).
   const auto lagProduct = [&]() {
-    CG::Builder &builder = *this;
-    const int rounding = builder.roundingMode(), overflow = builder.overflowMode();
-    if (isInputInteger) {
-      builder.setRoundingMode(3);
-      builder.setOverflowMode(0);
-    }
-    NumVal p = complexOut ? NumVal(complexConjugate(u[idx1]) * u[idx2]) : NumVal(u[idx1] * u[idx2]);
-    builder.setRoundingMode(rounding);
-    builder.setOverflowMode(overflow);
-    return p;
+    const CG::IntegerModes modes(*this, isInputInteger);
+    return complexOut ? NumVal(complexConjugate(u[idx1]) * u[idx2]) : NumVal(u[idx1] * u[idx2]);
   };
   // Each product enters the sum in the accumulator's type (converted with the block's modes, then
   // added), as the simulation's running sum takes it; the sum differs from one rounding of the

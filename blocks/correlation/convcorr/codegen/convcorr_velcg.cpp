@@ -4,6 +4,7 @@
 // local accumulator of the block's accumulator type (products in its product-output type).
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
+#include <cg/integer_modes.h>
 
 #include "../convcorr_block.h"
 #include "../convcorr_build.h"
@@ -126,30 +127,9 @@ class CGConvCorrTimeDomain : public DSPCG::CoreCtx {
   // Element k of input 2 as the correlation reads it: conjugated when complex.
   NumVal conjugated(const NumRef &U2, const IdxVal &k) {
     if (!containsComplexType(U2.getValType())) return U2[k];
-    const IntegerModes modes(*this, in2Integer_);
+    const CG::IntegerModes modes(*this, in2Integer_);
     return complexConjugate(U2[k]);
   }
-
-  // While it lives, operations take floor rounding and wrapping overflow (an integer input's).
-  class IntegerModes {
-   public:
-    IntegerModes(CG::Builder &b, bool integer) : b_(b), rounding_(b.roundingMode()), overflow_(b.overflowMode()) {
-      if (integer) {
-        b.setRoundingMode(3);
-        b.setOverflowMode(0);
-      }
-    }
-    ~IntegerModes() {
-      b_.setRoundingMode(rounding_);
-      b_.setOverflowMode(overflow_);
-    }
-    IntegerModes(const IntegerModes &) = delete;
-    IntegerModes &operator=(const IntegerModes &) = delete;
-
-   private:
-    CG::Builder &b_;
-    int rounding_, overflow_;
-  };
 
   // A term: the product of input 1's element and input 2's, as input 1's values form it.
   NumVal product(const NumVal &a, const NumVal &b) {
@@ -160,7 +140,7 @@ class CGConvCorrTimeDomain : public DSPCG::CoreCtx {
     NumVal p;
     {
       // Typed explicitly: a floating input 2 (a scaled double) must not make the product floating.
-      const IntegerModes modes(*this, true);
+      const CG::IntegerModes modes(*this, true);
       CG::Builder &builder = *this;
       CG::Node *x = a.node(), *y = b.node();
       const bool cx = CG::NodeType(x).isComplex(), cy = CG::NodeType(y).isComplex();

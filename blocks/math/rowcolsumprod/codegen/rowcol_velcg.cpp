@@ -16,7 +16,7 @@
 
 #include "../kernels/rowcol_kernels.h"
 #include "../rowcol_params.h"
-#include "../../elementary/integer_product_modes.h"
+#include <cg/integer_modes.h>
 
 namespace rowcolsumprod {
 
@@ -80,7 +80,7 @@ class VELCGMSumProd : public DSPCGCtx {
   Node *index(const char *name) { return createLocal(name, 6, 1); }
   Node *mul(Node *a, Node *ia, Node *b, Node *ib) {
     if (a == u_ && firstPrdOut_) {
-      const mathblk::IntegerProductModes modes(cgBuilder(), true);
+      const CG::IntegerModes modes(cgBuilder(), true);
       return cgctx::multiplyInProdType(*this, firstAcc_, firstPrdOut_, a, b, ia, ib);
     }
     return cgctx::multiplyInProdType(*this, acc_, prdOut_, a, b, ia, ib);
