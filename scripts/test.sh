@@ -25,6 +25,10 @@ report_times() {
   if [[ -n $stage_name ]]; then end_stage; stage_times[-1]+="  (stopped: failed)"; fi
   echo "=== wall time per stage"
   printf '%s\n' "${stage_times[@]}"
+  # A full disk shows up as a linker or compiler crash (bus error), so the free space is part of
+  # the report.
+  echo "=== free disk space"
+  df -h . | tail -n 1
   exit $status
 }
 trap report_times EXIT
