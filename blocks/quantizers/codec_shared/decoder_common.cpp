@@ -16,7 +16,9 @@ namespace {
 
 constexpr int kIndexTypeDefault = 6;  // int32
 
-bool isIndexType(int t) { return t >= 2 && t <= 7; }
+// int8 .. uint32: the types an index can have, and the built-in integers a codebook can have.
+bool isBuiltInInteger(int t) { return t >= 2 && t <= 7; }
+bool isIndexType(int t) { return isBuiltInInteger(t); }
 bool outputIsIndexType(const TesStruct *S) { return codebookFromDialog(S) && paramInt(S, kOutputType) == -3; }
 
 // A real, full double array of exactly one element, finite, integer valued, within lo..hi.
@@ -123,7 +125,9 @@ void setInputPortDataType(TesStruct *S, int port, int type, std::string_view typ
     if (outputIsIndexType(S) && isOutputDynamicallyTyped(S, 0)) tqSetOutputPortDataType(S, 0, type);
     return;
   }
-  if (type != 0 && type != 1 && !isInputPortUnitSlopeZeroBiasFixpt(S, 1))
+  // A built-in integer codebook is binary-point fixed point of fraction length 0; the run time
+  // and the generated code copy its elements as they copy any other type's.
+  if (type != 0 && type != 1 && !isBuiltInInteger(type) && !isInputPortUnitSlopeZeroBiasFixpt(S, 1))
     return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   if (isOutputDynamicallyTyped(S, 0))
     tqSetOutputPortDataType(S, 0, type);

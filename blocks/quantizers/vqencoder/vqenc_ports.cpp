@@ -291,7 +291,7 @@ void mdlSetInputPortDataType(TesStruct *S, int port, int type) {
   if (!isFloat(type)) {
     if (type == kBoolean) return raiseError(S, "boolInputNotAllowed");
     if (dspGetInputPortSignedStatus(S, 0) == 0) return raiseError(S, "inputUnsignedInt");
-    if (!isDataTypeFixpt(S, type) || !isInputPortSignedUnitSlopeZeroBiasFixpt(S, 0))
+    if (!quantizers::isBinaryPointFixpt(S, type))
       return port == 2 ? raiseError(S, "wFixptNotPowTwoSlopeZeroBias") : raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   }
   if (!quantizers::spreadTypeToValueOutputs(S, lastValuePort(S), type)) return raiseError(S, "inputsCodeQuantDiffer");
@@ -308,7 +308,7 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int type) {
     const bool isQ = port == qPort(S);
     if (type == kBoolean) return raiseError(S, isQ ? "outQBoolean" : "outputDBoolean");
     if (dspGetOutputPortSignedStatus(S, port) == 0) return raiseError(S, isQ ? "outQUnsignedInt" : "outputDUInt");
-    if (!isDataTypeFixpt(S, type) || !isOutputPortSignedUnitSlopeZeroBiasFixpt(S, port))
+    if (!quantizers::isBinaryPointFixpt(S, type))
       return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   }
   if (!quantizers::spreadTypeToInputs(S, type)) return raiseSharedError(S, "insNotSameDataType");

@@ -8,6 +8,7 @@
 #include <fixpt_value.h>
 #include <quantizers/arithmetic.h>
 #include <quantizers/quant_messages.h>
+#include <quantizers/quant_types.h>
 #include <quantizers/tunable_cache.h>
 #include <quantizers/view.h>
 
@@ -230,14 +231,18 @@ void VqEncFixptYFcnCache<I>::refresh(TesStruct *S) {
   }
 }
 
-// The attributes of one view: its type's lengths, the block's modes for a fixed-point type, and
-// the product-output and accumulator settings for any type but double and single.
+// The attributes of one view: its type's lengths, the block's modes for a fixed-point type or a
+// built-in integer (fixed point of fraction length 0, so that both give the same bits), and the
+// product-output and accumulator settings for any type but double and single.
 DSPFixpt::DSPDataAttributesHandle attributes(TesStruct *S, int typeId, const char *label) {
   static const correlation_services::BlockFixptRules rules{param::kRounding, param::kOverflow, accumulatorSetting,
                                                            productSetting};
+  const bool integer = quantizers::isBuiltInInteger(typeId);
+  const int overflow = integer ? paramInt(S, param::kOverflow) - 1 : 0;
+  const int rounding = integer ? quantizers::roundingCodeOfPopup(paramInt(S, param::kRounding)) : 3;
   DSPFixpt::DSPDataAttributesHandle h;
   correlation_services::createDataAttributesHandleWithDefaults(h, S, typeId, 0, label, 0, 0, 0, 0, "Product output",
-                                                               "Accumulator", 0, 3, 2, rules);
+                                                               "Accumulator", overflow, rounding, 2, rules);
   return h;
 }
 

@@ -15,7 +15,7 @@ import orvane
 def _value(a):
     a = np.asarray(a)
     cls = {np.float64: "double", np.float32: "single", np.int8: "int8", np.uint8: "uint8", np.int16: "int16",
-           np.uint16: "uint16", np.int32: "int32", np.uint32: "uint32"}[a.dtype.type]
+           np.uint16: "uint16", np.int32: "int32", np.uint32: "uint32", np.bool_: "logical"}[a.dtype.type]
     rows = a.reshape(a.shape[0], -1).tolist()
     if a.dtype.kind == "f":  # non-finite numbers are written as the model format's strings
         rows = [[v if np.isfinite(v) else ("nan" if np.isnan(v) else ("inf" if v > 0 else "-inf")) for v in r]

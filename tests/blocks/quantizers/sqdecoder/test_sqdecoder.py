@@ -93,11 +93,27 @@ def test_fixed_point_table_input():
     np.testing.assert_array_equal(y, want)
 
 
-def test_integer_table_input_refused():
+@pytest.mark.parametrize("table_type", INDEX_TYPES, ids=lambda t: t.__name__)
+def test_integer_table_input_is_fixed_point_of_fraction_zero(table_type):
+    # A built-in integer table gives the values, and the type's bits, of the same values as fixed
+    # point of its word length and signedness with fraction length 0.
+    info = np.iinfo(table_type)
+    idx = RNG.integers(-3, 8, (2, 5)).astype(np.int16)
+    tables = RNG.integers(info.min, info.max, (2, 6), endpoint=True)
+    p = params(table=[], source=2, out_type=-1)
+    y, _ = run("blk_sqdecoder", p, [idx, tables.astype(table_type)])
+    fx = {"signed": info.min < 0, "word_length": info.bits, "fraction_length": 0}
+    fixed, _ = run("blk_sqdecoder", p, [idx, tables.astype(float)], fixed_point=[None, fx])
+    assert y.dtype == table_type
+    np.testing.assert_array_equal(y, fixed)
+    np.testing.assert_array_equal(y, np.stack([expected(tables[s], idx[s], np.int16) for s in range(2)]))
+
+
+def test_boolean_table_input_refused():
     idx = np.zeros((2, 2), np.int32)
-    tables = np.ones((2, 4), np.int16)
+    tables = np.ones((2, 4), bool)
     assert error_of("blk_sqdecoder", params(table=[], source=2, out_type=-1), [idx, tables]) == \
-        "dspshared:block:fixptNotPowTwoSlopeZeroBias"
+        "dsp:block:boolTypeNotSupport"
 
 
 def test_empty_table_input_refused_at_start():

@@ -1,7 +1,7 @@
 """blk_vqencoder against scipy: the nearest codeword by cdist(..., 'sqeuclidean', w=...) with
 argmin (numpy einsum for negative weights), integer-valued fixtures for exact ties under both
-rules, the quantized and distortion outputs, fixed point against an exact integer model, the
-system object against the block, and the refusals."""
+rules, the quantized and distortion outputs, fixed point against an exact integer model, built-in
+integer inputs under the dialog's modes, the system object against the block, and the refusals."""
 
 import os
 import sys
@@ -119,6 +119,44 @@ def test_fixed_point_difference_overflows_before_squaring(overflow, nearest):
     assert idx.ravel()[0] == nearest
 
 
+# A built-in integer input is fixed point of fraction length 0 and takes the dialog's modes:
+# (overflow, rounding, product (WL, FL), codebook, input vector, nearest codeword).
+INTEGER_MODE_CASES = [
+    # 127 - (-128) leaves int8: wrapped it is -1 and codeword 0 is nearest, saturated 127 and
+    # codeword 1 (27 away) is.
+    (1, 3, (32, 0), [[-128, 100]], [127], 0),
+    (2, 3, (32, 0), [[-128, 100]], [127], 1),
+    # Products of fraction length -1: 1 rounds to 2 (ceiling) or 0 (floor), 4 stays 4.
+    (2, 1, (32, -1), [[1, 2], [1, 0], [1, 0]], [0, 0, 0], 1),
+    (2, 3, (32, -1), [[1, 2], [1, 0], [1, 0]], [0, 0, 0], 0),
+]
+
+
+@pytest.mark.parametrize("overflow, rounding, product, codebook, u, nearest", INTEGER_MODE_CASES,
+                         ids=["wrap", "saturate", "ceiling", "floor"])
+def test_integer_input_takes_the_dialog_modes(overflow, rounding, product, codebook, u, nearest):
+    p = params(codebook, product=(0, *product), accumulator=(0, 32, product[1]), rounding=rounding, overflow=overflow)
+    U = np.array(u, np.int8).reshape(1, -1, 1)
+    (idx,), _ = run_block(BLOCK, p, [U])
+    assert idx.ravel()[0] == nearest
+
+
+def test_integer_system_object_matches_block():
+    rng = np.random.default_rng(12)
+    codebook = rng.integers(-2**15, 2**15, (3, 6))
+    U = rng.integers(-2**15, 2**15, (2, 3, 4)).astype(np.int16)
+    p = params(codebook, weights=[1, 2, -1], tie=2, q=1, d=1, product=(0, 32, -2), accumulator=(0, 32, -3),
+               rounding=4)
+    ref = run_block(BLOCK, p, [U], outputs=3)[0]
+    assert ref[1].dtype == np.int16 and ref[2].dtype == np.int16
+    obj = orvane.SystemObject("sob_vqencoder", *p)
+    for s in range(2):
+        out = obj.step(U[s])
+        for j in range(3):
+            np.testing.assert_array_equal(np.asarray(out[j]).ravel(), ref[j][s].ravel())
+    obj.release()
+
+
 @pytest.mark.parametrize("p, inputs, key", [
     (params(np.zeros((4, 300)), index=np.int8), [np.zeros((1, 4, 1))], "codewdsTypeMismatch"),
     (params(np.zeros((4, 300)), index=np.uint8), [np.zeros((1, 4, 1))], "codewdsTypeMismatch"),
@@ -128,6 +166,7 @@ def test_fixed_point_difference_overflows_before_squaring(overflow, nearest):
      "weightIdxQuantFullMat"),
     (params(np.zeros((2, 2))), [np.zeros((1, 2, 1), bool)], "boolInputNotAllowed"),
     (params(np.zeros((2, 2))), [np.zeros((1, 2, 1), np.uint8)], "inputUnsignedInt"),
+    (params(np.zeros((2, 2))), [np.zeros((1, 2, 1), np.uint32)], "inputUnsignedInt"),
     (params(np.zeros((0, 3))), [np.zeros((1, 3, 1))], "inputUCodewdMismatch"),
 ])
 def test_refusals(p, inputs, key):

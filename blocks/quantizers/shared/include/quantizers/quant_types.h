@@ -23,6 +23,13 @@ using dialog_values::paramOn;
 // other value) leaves the type to the model (-1).
 inline int indexTypeFromPopup(int popup) { return popup >= 1 && popup <= 6 ? popup + 1 : -1; }
 
+// A built-in integer (int8 .. uint32, ids 2..7) is binary-point fixed point of word length 8 x its
+// size and fraction length 0: it takes the fixed-point caches, types and modes of such a type.
+inline bool isBuiltInInteger(int id) { return id >= 2 && id <= 7; }
+inline bool isBinaryPointFixpt(TesStruct *S, int id) {
+  return isBuiltInInteger(id) || DSPTesCommon::isDataTypeFixpt(S, id);
+}
+
 // Largest value of a data type: double and single their largest finite values, boolean 1, any
 // other (2^(WL - s) - 1) / 2^FL.
 inline double getDataTypeMaxValue(TesStruct *S, int id) {
