@@ -22,7 +22,7 @@ WordFrac inputWordFrac(TesStruct *S) {
   return {dspGetInputPortWordLength(S, 0), dspGetInputPortFracLength(S, 0)};
 }
 
-bool inputFixpt(TesStruct *S) { return isInputPortFixpt(S, 0); }
+bool inputFixpt(TesStruct *S) { return takesFixedPointTypes(S); }
 
 // Word and fraction length of the coefficient type on one side (run-time parameter or port).
 WordFrac coefficientWordFrac(TesStruct *S, int side) {
@@ -69,6 +69,18 @@ Triple fullPrecisionProduct(TesStruct *S) {
 }
 
 }  // namespace
+
+bool isSignedBuiltInInteger(int id) {
+  return id == tes::kTypeInt8 || id == tes::kTypeInt16 || id == tes::kTypeInt32;
+}
+
+bool isSignedFixptOrInteger(TesStruct *S, int id) {
+  return isSignedBuiltInInteger(id) || (isDataTypeFixpt(S, id) && dspGetDataTypeSignedStatus(S, id) == 1);
+}
+
+bool takesFixedPointTypes(TesStruct *S) {
+  return isInputPortFixpt(S, 0) || isSignedBuiltInInteger(tqGetInputPortDataType(S, 0));
+}
 
 int signedTypeId(TesStruct *S, int wordLength, int fracLength) {
   return dspGetFixPtDataTypeIDFromAttribs(S, kSigned, wordLength, fracLength, OVERRIDE_DTYPE_INTERNAL);
