@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "biquad_params.h"
+#include "type_rules.h"
 
 namespace biquad {
 
@@ -26,7 +27,7 @@ bool getScaleValueFlags(TesStruct *S, std::vector<std::uint8_t> *flags) {
     raiseError(S, "scaleValNotScalarOrWrongLen");
     return false;
   }
-  const bool fixpt = isInputPortFixpt(S, 0);
+  const bool fixpt = takesFixedPointTypes(S);
   int w = 0;
   if (fixpt) {
     switch (paramInt(S, param::kCoefficientMode)) {

@@ -34,6 +34,12 @@ bool setInputMatrix(TesStruct *S, int port, int rows, int cols) {
   return tqSetInputPortDimensionInfo(S, port, &d);
 }
 
+// A signed built-in integer is signed fixed point of its width with fraction length 0 (slope 1,
+// bias 0); a fixed-point port is asked.
+bool hasPowerOfTwoSlopeZeroBias(TesStruct *S, int port) {
+  return isSignedBuiltInInteger(tqGetInputPortDataType(S, port)) || isInputPortUnitSlopeZeroBiasFixpt(S, port);
+}
+
 void declareTunability(TesStruct *S) {
   for (int i = 0; i < param::kCount; ++i) tqSetYFcnParamNotTunable(S, i);
   // The system-object build tunes the coefficients of the separate form.
@@ -265,8 +271,8 @@ void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId) {
   checkFullPrecisionProductAmbiguity(S);
   if (hasError(S)) return;
   if (anyInputOrOutputDtypesFloat(S)) return raiseSharedError(S, "inputOutputTypesDiffer");
-  if (!isInputPortSignedFixpt(S, port)) return raiseSharedError(S, "inputNotSignFixpt");
-  if (!isInputPortUnitSlopeZeroBiasFixpt(S, port)) return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
+  if (!isSignedFixptOrInteger(S, tqGetInputPortDataType(S, port))) return raiseSharedError(S, "inputNotSignFixpt");
+  if (!hasPowerOfTwoSlopeZeroBias(S, port)) return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   if (isOutputDynamicallyTyped(S, 0)) {
     if (port != 0) {
       if (paramInt(S, param::kOutputMode) == 0) setOutputFixpt(S, paramInt(S, 40), paramInt(S, 41), port);
@@ -297,8 +303,8 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId) {
   if (!isOutputPortUnitSlopeZeroBiasFixpt(S, 0)) return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   for (int i = 0; i < tqGetNumInputPorts(S); ++i) {
     if (isInputDynamicallyTyped(S, i)) continue;
-    if (!isInputPortSignedFixpt(S, i)) return raiseSharedError(S, "inputNotSignFixpt");
-    if (!isInputPortUnitSlopeZeroBiasFixpt(S, i)) return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
+    if (!isSignedFixptOrInteger(S, tqGetInputPortDataType(S, i))) return raiseSharedError(S, "inputNotSignFixpt");
+    if (!hasPowerOfTwoSlopeZeroBias(S, i)) return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   }
   if (paramInt(S, param::kOutputMode) == 0 &&
       (dspGetOutputPortWordLength(S, 0) != paramInt(S, 40) || dspGetOutputPortFracLength(S, 0) != paramInt(S, 41)))

@@ -22,8 +22,6 @@ WordFrac inputWordFrac(TesStruct *S) {
   return {dspGetInputPortWordLength(S, 0), dspGetInputPortFracLength(S, 0)};
 }
 
-bool inputFixpt(TesStruct *S) { return isInputPortFixpt(S, 0); }
-
 // Word and fraction length of the coefficient type on one side (run-time parameter or port).
 WordFrac coefficientWordFrac(TesStruct *S, int side) {
   const int id = coeffsFromPorts(S) ? tqGetInputPortDataType(S, 1 + side) : GetRTPDTypeId(S, 1 + side);
@@ -70,6 +68,18 @@ Triple fullPrecisionProduct(TesStruct *S) {
 
 }  // namespace
 
+bool isSignedBuiltInInteger(int id) {
+  return id == tes::kTypeInt8 || id == tes::kTypeInt16 || id == tes::kTypeInt32;
+}
+
+bool isSignedFixptOrInteger(TesStruct *S, int id) {
+  return isSignedBuiltInInteger(id) || (isDataTypeFixpt(S, id) && dspGetDataTypeSignedStatus(S, id) == 1);
+}
+
+bool takesFixedPointTypes(TesStruct *S) {
+  return isInputPortFixpt(S, 0) || isSignedBuiltInInteger(tqGetInputPortDataType(S, 0));
+}
+
 int signedTypeId(TesStruct *S, int wordLength, int fracLength) {
   return dspGetFixPtDataTypeIDFromAttribs(S, kSigned, wordLength, fracLength, OVERRIDE_DTYPE_INTERNAL);
 }
@@ -83,7 +93,7 @@ Triple getBiquadProductOutputWordFracLength(TesStruct *S) {
       return {in.wordLength, in.fracLength, in.fracLength};
     }
     case 5:
-      if (inputFixpt(S)) return fullPrecisionProduct(S);
+      if (takesFixedPointTypes(S)) return fullPrecisionProduct(S);
       return {32, 15, 15};
     default:
       raiseError(S, "invalidModeMemFixpt");
@@ -184,7 +194,7 @@ void checkFullPrecisionProductAmbiguity(TesStruct *S) {
 
 int getBiquadStateDataTypeId(TesStruct *S) {
   const int inputType = tqGetInputPortDataType(S, 0);
-  if (structureCode(S) == 0 || !inputFixpt(S)) return inputType;
+  if (structureCode(S) == 0 || !takesFixedPointTypes(S)) return inputType;
   switch (paramInt(S, param::kStateMode)) {
     case 0: return signedTypeId(S, paramInt(S, 37), paramInt(S, 38));
     case 2: return inputType;
@@ -200,7 +210,7 @@ int getBiquadStateDataTypeId(TesStruct *S) {
 
 void getDF1TStateDataTypeIds(TesStruct *S, int *numeratorSide, int *denominatorSide) {
   *numeratorSide = *denominatorSide = tqGetInputPortDataType(S, 0);
-  if (!inputFixpt(S)) return;
+  if (!takesFixedPointTypes(S)) return;
   Triple t;
   switch (paramInt(S, param::kStateMode)) {
     case 0: t = {paramInt(S, 37), paramInt(S, 38), paramInt(S, param::kDenStateFracLength)}; break;
@@ -243,7 +253,7 @@ int sectionOutputTypeId(TesStruct *S) {
 bool getCoefficientTypes(TesStruct *S, CoefficientTypes *types) {
   const int inputType = tqGetInputPortDataType(S, 0);
   *types = {inputType, inputType, inputType};
-  if (!inputFixpt(S)) return true;
+  if (!takesFixedPointTypes(S)) return true;
   const int mode = paramInt(S, param::kCoefficientMode);
   int wordLength = 0;
   switch (mode) {

@@ -130,7 +130,7 @@ void registerInitialConditionRTPs(TesStruct *S) {
   int numSide = tqGetInputPortDataType(S, 0), denSide = numSide;
   if (structure == 1) {
     getDF1TStateDataTypeIds(S, &numSide, &denSide);
-  } else if (isInputPortFixpt(S, 0)) {
+  } else if (takesFixedPointTypes(S)) {
     numSide = sectionInputTypeId(S);
     if (!hasError(S)) denSide = sectionOutputTypeId(S);
   }
@@ -156,7 +156,7 @@ struct WorkVector {
 std::vector<WorkVector> workVectors(TesStruct *S) {
   const int L = getNumSections(S), C = getNumChannels(S);
   const bool sampleBased = !isInputPortFrameBased(S, 0);
-  const bool fixpt = isInputPortFixpt(S, 0);
+  const bool fixpt = takesFixedPointTypes(S);
   const int states = areStatesComplex(S) ? 1 : 0;
   const int output = tqGetOutputPortComplexSignal(S, 0) == 1 ? 1 : 0;
   const int inputType = tqGetInputPortDataType(S, 0);
@@ -234,7 +234,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   if (paramInt(S, param::kInputProcessing) == 1 && !tqIsStandaloneRecord(S)) tqMdlUpdateIsEmpty(S, true);
   const int source = coefficientSource(S);
   const bool fixedObject = paramInt(S, param::kDfiltArithmetic) == 2;
-  if (source == 3 && fixedObject && isInputPortFixpt(S, 0)) {
+  if (source == 3 && fixedObject && takesFixedPointTypes(S)) {
     const int wl = paramInt(S, param::kDfiltInputWordLength), fl = paramInt(S, param::kDfiltInputFracLength);
     if (dspGetInputPortWordLength(S, 0) != wl)
       return raiseErrorInts(S, "inFltWdLenMismatch", wl, fl, dspGetInputPortWordLength(S, 0));

@@ -49,7 +49,7 @@ bool readCodegenSettings(TesStruct *S, BiquadCodegenSettings &c) {
   c.numSections = getNumSections(S);
   if (hasError(S)) return false;
   c.structure = structureCode(S);
-  const bool fixpt = isInputPortFixpt(S, 0);
+  const bool fixpt = takesFixedPointTypes(S);
   c.outputTypeId = tqGetOutputPortDataType(S, 0);
   c.outputComplex = isOutputComplex(S, 0);
   if (c.structure == 1) {

@@ -156,3 +156,34 @@ def test_numerator_input_of_the_wrong_shape_says_the_shape_needed():
         obj.step(np.ones((4, 1)), np.ones((2, 2)), np.zeros((2, 2)))
     assert raised.value.id == "dsp:system:sosNumeratorWrongSize"
     assert "three rows" in raised.value.message and "one column per section" in raised.value.message
+
+
+@pytest.mark.parametrize("frame_based", [True, False], ids=["frames", "samples"])
+@pytest.mark.parametrize("structure", list(STRUCTURES))
+@pytest.mark.parametrize("dtype", [np.int8, np.int16, np.int32], ids=lambda t: np.dtype(t).name)
+def test_integer_input_steps_as_fixed_point_of_fraction_0(dtype, structure, frame_based):
+    # The object given int8, int16 or int32 frames gives the stored integers of the same values
+    # as signed fixed point of the integer's width with fraction length 0, and the block's.
+    from test_biquad_integer_input import OWN, SCALE, SOS
+    rng = np.random.default_rng([np.dtype(dtype).itemsize, STRUCTURES[structure]])
+    x = rng.integers(-100, 100, (8, 2)).astype(dtype)
+    settings = dict(OWN, p1=STRUCTURES[structure], p2=SOS, p9=1 if frame_based else 2)
+    frame = 4 if frame_based else 1
+
+    def steps(convert):
+        obj = orvane.SystemObject("sob_sosfilter", *object_parameters(scale=SCALE, **settings),
+                                  frame_based=frame_based)
+        return np.vstack([obj.step(convert(x[i:i + frame])).stored_integers for i in range(0, x.shape[0], frame)])
+
+    y = steps(lambda f: f)
+    np.testing.assert_array_equal(y, steps(lambda f: orvane.fixed_point(f.astype(np.int64), True, 8 * x.itemsize, 0)))
+    block = run(parameters(p3=SCALE, **settings), x, frame=frame)
+    np.testing.assert_array_equal(y, block)
+    assert np.count_nonzero(y) > y.size // 2
+
+
+def test_unsigned_integer_input_is_refused():
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters())
+    with pytest.raises(orvane.HostError) as raised:
+        obj.step(np.ones((4, 2), dtype=np.uint16))
+    assert raised.value.id == "dsphost:dataType:unsupported"
