@@ -133,3 +133,29 @@ def test_integer_input_under_floating_override_filters_in_that_type(name, overri
     assert y.dtype == dtype
     np.testing.assert_allclose(y, ref, rtol=1e-6 if dtype is np.float32 else 1e-12)
     assert np.max(np.abs(ref)) > 4, "the case must leave the product type's range"
+
+
+@pytest.mark.filterwarnings("ignore::orvane.BlockWarning")
+@pytest.mark.parametrize("name,settings,tune", [
+    ("fir-DF", dict(p10=2.6), ()),
+    ("iir-DF1", dict(p11=3.4, p12=-2.5), ()),
+    ("iir-DF2T", dict(p10=40000.0, p43=2), ()),
+    ("fir-TDF", dict(p43=2), [(1, 5, [0.25, -0.5, 0.125])]),
+], ids=["fir-DF-conditions", "iir-DF1-conditions", "iir-DF2T-saturating-conditions", "fir-TDF-tuned"])
+def test_initial_conditions_and_tuning_as_fixed_point(name, settings, tune):
+    # Initial conditions convert into integer states (rounding, saturating) as into fixed point
+    # of fraction length 0; tuned coefficients keep their fixed-point type.
+    x = integer_signal(np.int16, (8, 2), seed=4, bound=3000)
+    integer, fixed = integer_and_fixed(filter_params(name, **settings), x, 4, tune=tune)
+    np.testing.assert_array_equal(integer, fixed)
+
+
+def test_fixed_point_stored_as_scaled_doubles_is_refused():
+    # Under the scaled-doubles override a fixed-point source is stored as scaled doubles, which
+    # the signed fixed-point check refuses; the same values as int16 stay integers and run.
+    x = integer_signal(np.int16, (8, 2), seed=6, bound=300)
+    settings = {"data_type_override": "scaled_doubles"}
+    with pytest.raises(orvane.HostError) as raised:
+        run(parameters(), x.astype(np.float64), frame=4, fixed_point=(16, 0), settings=settings)
+    assert raised.value.id == "dspshared:block:inputNotSignFixpt"
+    assert np.asarray(run(parameters(), x, frame=4, settings=settings)).shape == x.shape
