@@ -7,6 +7,7 @@
 #include "block_messages.h"
 #include "block_methods.h"
 #include "filter_params.h"
+#include "port_types.h"
 #include "type_rules.h"
 
 namespace digitalfilter {
@@ -142,8 +143,8 @@ void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId) {
     return;
   }
   if (anyPortFloat(S)) return raiseSharedError(S, "inputOutputTypesDiffer");
-  if (!isInputPortSignedFixpt(S, port)) return raiseSharedError(S, "inputNotSignFixpt");
-  if (!isInputPortUnitSlopeZeroBiasFixpt(S, port))
+  if (!isInputSignedFixpt(S, port)) return raiseSharedError(S, "inputNotSignFixpt");
+  if (!isInputPowTwoSlopeZeroBias(S, port))
     return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
 
   const FilterParams p = readFilterParams(S);
@@ -158,10 +159,10 @@ void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId) {
     }
     return;
   }
-  if (!isOutputPortSignedFixpt(S, 0)) return raiseSharedError(S, "outputNotSignFixpt");
-  if (!isOutputPortUnitSlopeZeroBiasFixpt(S, 0))
+  if (!isOutputSignedFixpt(S, 0)) return raiseSharedError(S, "outputNotSignFixpt");
+  if (!isOutputPowTwoSlopeZeroBias(S, 0))
     return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
-  if (port == 0 && !entry::outputTypeMatchesSettings(S, getOutputWordFracLength))
+  if (port == 0 && !outputMatchesSettings(S))
     raiseSharedError(S, "outputAndSettingTypeMismatch");
 }
 
@@ -175,14 +176,14 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId) {
     return;
   }
   if (anyPortFloat(S)) return raiseSharedError(S, "inputOutputTypesDiffer");
-  if (!isOutputPortSignedFixpt(S, port)) return raiseSharedError(S, "outputNotSignFixpt");
-  if (!isOutputPortUnitSlopeZeroBiasFixpt(S, port))
+  if (!isOutputSignedFixpt(S, port)) return raiseSharedError(S, "outputNotSignFixpt");
+  if (!isOutputPowTwoSlopeZeroBias(S, port))
     return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   const int inputs = tqGetNumInputPorts(S);
   for (int i = 0; i < inputs; ++i) {
     if (isInputDynamicallyTyped(S, i)) continue;
-    if (!isInputPortSignedFixpt(S, i)) return raiseSharedError(S, "inputNotSignFixpt");
-    if (!isInputPortUnitSlopeZeroBiasFixpt(S, i))
+    if (!isInputSignedFixpt(S, i)) return raiseSharedError(S, "inputNotSignFixpt");
+    if (!isInputPowTwoSlopeZeroBias(S, i))
       return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   }
   const FilterParams p = readFilterParams(S);
@@ -191,7 +192,7 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId) {
     return raiseSharedError(S, "outputAndSettingTypeMismatch");
   if (isInputDynamicallyTyped(S, 0) && outputFollowsInput(p))
     tqSetInputPortDataType(S, 0, tqGetOutputPortDataType(S, 0));
-  if (isInputDynamicallyTyped(S, 0) || entry::outputTypeMatchesSettings(S, getOutputWordFracLength))
+  if (isInputDynamicallyTyped(S, 0) || outputMatchesSettings(S))
     return;
   raiseSharedError(S, "backPropFixptMismatchSpec");
 }
@@ -208,7 +209,7 @@ void mdlSetDefaultPortDataTypes(TesStruct *S) {
   if (isOutputDynamicallyTyped(S, 0)) {
     if (isInputFloat(S, 0)) {
       tqSetOutputPortDataType(S, 0, tqGetInputPortDataType(S, 0));
-    } else if (isInputPortFixpt(S, 0)) {
+    } else if (isInputFixpt(S, 0)) {
       int wordLength = 0, fracLength = 0;
       if (getOutputWordFracLength(S, &wordLength, &fracLength)) {
         tqSetOutputPortDataType(
@@ -220,7 +221,7 @@ void mdlSetDefaultPortDataTypes(TesStruct *S) {
       }
     }
   }
-  if (anyInputOrOutputDtypesFloat(S) && anyInputOrOutputDtypesFixpt(S))
+  if (anyInputOrOutputDtypesFloat(S) && anyPortFixpt(S))
     raiseSharedError(S, "inputOutputTypesDiffer");
 }
 

@@ -12,6 +12,7 @@
 #include "filter_params.h"
 #include "fixpt_cache_hook.h"
 #include "fltpt_caches.h"
+#include "port_types.h"
 #include "type_rules.h"
 
 namespace digitalfilter {
@@ -273,7 +274,7 @@ void mdlStart(TesStruct *S) {
     return;
   }
   const FilterParams p = readFilterParams(S);
-  if (isInputPortFixpt(S, 0)) registerFixptTypes(S, p);
+  if (isInputFixpt(S, 0)) registerFixptTypes(S, p);
   if (hasError(S)) return;
   if (entry::useFloatingPointPath(S, 0))
     createFltptFilterCache(S, p);

@@ -6,6 +6,7 @@
 
 #include "block_messages.h"
 #include "filter_params.h"
+#include "port_types.h"
 
 namespace digitalfilter {
 
@@ -129,7 +130,7 @@ bool getOutputWordFracLength(TesStruct *S, int *wordLength, int *fracLength) {
 
 int getStateDataTypeId(TesStruct *S) {
   const int inputType = tqGetInputPortDataType(S, 0);
-  if (!DSPTesCommon::isInputPortFixpt(S, 0)) return inputType;
+  if (!isInputFixpt(S, 0)) return inputType;
   const FilterParams p = readFilterParams(S);
   if (p.filterType == FilterType::AllPole && p.structure == Structure::DF)
     return tqGetOutputPortDataType(S, 0);
@@ -152,7 +153,7 @@ int getStateDataTypeId(TesStruct *S) {
 
 void getDF1StateDataTypeIds(TesStruct *S, int *zeroSide, int *poleSide) {
   *zeroSide = *poleSide = tqGetInputPortDataType(S, 0);
-  if (!DSPTesCommon::isInputPortFixpt(S, 0)) return;
+  if (!isInputFixpt(S, 0)) return;
   const FilterParams p = readFilterParams(S);
   switch (p.state.mode) {
     case 0:

@@ -8,6 +8,7 @@
 #include "block_messages.h"
 #include "block_methods.h"
 #include "filter_params.h"
+#include "port_types.h"
 
 namespace digitalfilter {
 
@@ -57,7 +58,7 @@ void reportUpgradeIssues(TesStruct *S) {
   }
 
   // 7. Fixed-point transposed FIR whose state type is not the accumulator's.
-  if (DSPTesCommon::isInputPortFixpt(S, 0) && p.filterType == FilterType::Fir &&
+  if (isInputFixpt(S, 0) && p.filterType == FilterType::Fir &&
       p.structure == Structure::TDF) {
     const bool differs = p.isFilterObject()
                              ? (p.state.wordLength != p.accumulator.wordLength ||

@@ -12,6 +12,7 @@
 #include "filter_layout.h"
 #include "filter_params.h"
 #include "filter_shared.h"
+#include "port_types.h"
 #include "type_rules.h"
 
 namespace digitalfilter {
@@ -54,7 +55,7 @@ double maxAbsOf(const std::vector<double> &re, const std::vector<double> &im, bo
 bool coefficientTypes(TesStruct *S, const FilterParams &p, CoefficientTypes *t) {
   const int inputType = tqGetInputPortDataType(S, 0);
   *t = {inputType, inputType, inputType};
-  if (!isInputPortFixpt(S, 0)) return true;
+  if (!isInputFixpt(S, 0)) return true;
 
   int wordLength = 0;
   switch (p.coefficient.mode) {
@@ -99,7 +100,7 @@ bool coefficientTypes(TesStruct *S, const FilterParams &p, CoefficientTypes *t) 
 
 // Zero-side and pole-side state types of the two-sided structures.
 void twoSidedStateTypes(TesStruct *S, const FilterParams &p, int *zeroSide, int *poleSide) {
-  const bool fixpt = isInputPortFixpt(S, 0);
+  const bool fixpt = isInputFixpt(S, 0);
   *zeroSide = *poleSide = tqGetInputPortDataType(S, 0);
   if (p.structure == Structure::DF1T) {
     getDF1StateDataTypeIds(S, zeroSide, poleSide);
@@ -407,7 +408,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   reportUpgradeIssues(S);
   if (hasError(S)) return;
 
-  if (isInputPortFixpt(S, 0) && p.dfiltFixptInput) {
+  if (isInputFixpt(S, 0) && p.dfiltFixptInput) {
     const int wordLength = dspGetInputPortWordLength(S, 0);
     const int fracLength = dspGetInputPortFracLength(S, 0);
     if (wordLength != p.dfiltInputWordLength) {

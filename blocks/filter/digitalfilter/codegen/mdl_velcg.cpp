@@ -14,6 +14,7 @@
 #include "iir_generator.h"
 #include "scalar_gain_generator.h"
 #include "sos_generator.h"
+#include "port_types.h"
 #include "type_rules.h"
 
 namespace digitalfilter {
@@ -135,7 +136,7 @@ void generateSos(TesStruct *S, void *hostData, const FilterParams &p) {
   const int multiplicandTypeId = p.structure == Structure::DF1T ? getMultiplicandDataTypeId(S) : kNoTypeId;
   if (hasError(S)) return;
   int ids[6];
-  if (isInputPortFixpt(S, 0)) {
+  if (isInputFixpt(S, 0)) {
     int wl = 0, fl = 0, fl2 = 0;
     getAccumulatorLengthsNumDen(S, &wl, &fl, &fl2);
     ids[0] = fixptId(S, wl, fl);

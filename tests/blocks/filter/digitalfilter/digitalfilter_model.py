@@ -60,19 +60,24 @@ def parameters(**settings):
     return p
 
 
-def run(params, signal, frame=1, coefficient_signals=(), tune=(), steps=None, dtype=None, coefficient_frame=None):
+def run(params, signal, frame=1, coefficient_signals=(), tune=(), steps=None, dtype=None, coefficient_frame=None,
+        fixed_point=None, settings=None):
     """Runs source -> filter -> sink; returns the sink's samples (rows) by channels (columns).
 
     signal: rows are samples, columns channels. coefficient_signals: arrays fed to inputs 2 and 3,
     one row per step (their columns are the port's elements), or frames of `coefficient_frame` rows
-    when it is given. tune: (step, parameter index, value).
+    when it is given. tune: (step, parameter index, value). fixed_point: (word length, fraction
+    length) of a signed fixed-point signal (and coefficient signals) holding the values given;
+    a fixed-point output comes back as its stored integers. settings: the model's settings.
     """
     signal = np.asarray(signal)
     if dtype is not None:
         signal = signal.astype(dtype)
     with tempfile.TemporaryDirectory() as folder:
         np.save(os.path.join(folder, "x.npy"), signal)
-        blocks = [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame},
+        fixed = {} if fixed_point is None else {
+            "fixed_point": {"signed": True, "word_length": fixed_point[0], "fraction_length": fixed_point[1]}}
+        blocks = [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": frame, **fixed},
                   {"name": "f", "deliverable": "blk_digitalfilter", "parameters": params},
                   {"name": "y", "sink": "npy"}]
         lines = [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]
@@ -82,12 +87,12 @@ def run(params, signal, frame=1, coefficient_signals=(), tune=(), steps=None, dt
                 c = c.astype(dtype)
             name = "c%d" % (i + 2)
             np.save(os.path.join(folder, name + ".npy"), c)
-            source = {"name": name, "source": "file", "file": name + ".npy"}
+            source = {"name": name, "source": "file", "file": name + ".npy", **fixed}
             if coefficient_frame:
                 source["samples_per_frame"] = coefficient_frame
             blocks.insert(1, source)
             lines.append({"from": name, "to": "f:%d" % (i + 2)})
-        model = {"steps": steps if steps is not None else signal.shape[0] // frame,
+        model = {"steps": steps if steps is not None else signal.shape[0] // frame, "settings": settings or {},
                  "blocks": blocks, "lines": lines,
                  "tune": [{"step": s, "block": "f", "parameter": i + 1, "value": value(v)}
                           for s, i, v in tune]}

@@ -15,18 +15,63 @@ using digitalfilter_test::dialog;
 constexpr int kDouble = 0;
 constexpr int kInt16 = 4;
 
-TEST(DigitalFilterTypes, InputsThatAreNotSignedFixedPointAreRefusedWithTheOutputUntyped) {
-  BlockDriver integer(dialog({}));
-  ASSERT_TRUE(integer.setUp());
-  integer.inputType(0, kInt16);
-  EXPECT_EQ(integer.errorId(), "dspshared:block:inputNotSignFixpt");
+// Built-in signed integers are signed fixed point of their width with fraction length 0, on
+// every port; unsigned integers, booleans and unsigned fixed point are outside the accepted
+// types, and the host helper refuses them before the output is typed.
+TEST(DigitalFilterTypes, SignedIntegersAreFixedPointOfFractionZeroAndUnsignedTypesAreRefused) {
+  const struct {
+    int id;
+    int wordLength;  // 0: refused
+  } table[] = {{2, 8}, {4, 16}, {6, 32}, {3, 0}, {5, 0}, {7, 0}, {8, 0}};
+  for (const auto &t : table) {
+    SCOPED_TRACE(t.id);
+    BlockDriver b(dialog({{46, "2"}}));  // output same as input
+    ASSERT_TRUE(b.setUp());
+    b.inputType(0, t.id);
+    if (t.wordLength == 0) {
+      EXPECT_EQ(b.errorId(), "dsphost:dataType:unsupported");
+      EXPECT_EQ(tqGetOutputPortDataType(b.record(), 0), -1);
+      continue;
+    }
+    ASSERT_EQ(b.errorId(), "");
+    EXPECT_EQ(tqGetOutputPortDataType(b.record(), 0), b.signedFixpt(t.wordLength, 0));
 
-  // Unsigned fixed point is outside the accepted types: the host helper refuses it first.
+    // The same type on a typed output and on a coefficient port passes the fixed-point checks.
+    BlockDriver ports(dialog({{0, "2"}, {46, "2"}}));  // FIR from a port
+    ASSERT_TRUE(ports.setUp());
+    ports.outputType(0, t.id);
+    ASSERT_EQ(ports.errorId(), "");
+    EXPECT_EQ(tqGetInputPortDataType(ports.record(), 0), t.id);  // propagated backwards
+    ports.inputType(1, t.id);
+    EXPECT_EQ(ports.errorId(), "");
+  }
+
   BlockDriver unsignedFixpt(dialog({}));
   ASSERT_TRUE(unsignedFixpt.setUp());
   unsignedFixpt.inputType(0, unsignedFixpt.signedFixpt(16, 15, false));
   EXPECT_EQ(unsignedFixpt.errorId(), "dsphost:dataType:unsupported");
   EXPECT_EQ(tqGetOutputPortDataType(unsignedFixpt.record(), 0), -1);
+}
+
+// An integer output is held to the output setting as fixed point of fraction length 0 is, and
+// an integer input then takes the fixed-point default of the output.
+TEST(DigitalFilterTypes, IntegerPortsAgainstTheOutputSetting) {
+  BlockDriver typedOutput(dialog({{46, "0"}, {47, "16"}, {48, "15"}}));
+  ASSERT_TRUE(typedOutput.setUp());
+  typedOutput.outputType(0, kInt16);
+  EXPECT_EQ(typedOutput.errorId(), "dspshared:block:outputAndSettingTypeMismatch");
+
+  BlockDriver matching(dialog({{46, "0"}, {47, "16"}, {48, "0"}}));
+  ASSERT_TRUE(matching.setUp());
+  matching.outputType(0, kInt16);
+  EXPECT_EQ(matching.errorId(), "");
+
+  BlockDriver defaults(dialog({{47, "20"}, {48, "12"}}));
+  ASSERT_TRUE(defaults.setUp());
+  tqSetInputPortDataType(defaults.record(), 0, kInt16);
+  defaults.call(132);
+  ASSERT_EQ(defaults.errorId(), "");
+  EXPECT_EQ(tqGetOutputPortDataType(defaults.record(), 0), defaults.signedFixpt(20, 12));
 }
 
 TEST(DigitalFilterTypes, DoubleInputSpreadsToEveryPortAndRefusesFixedPointLater) {
