@@ -43,6 +43,29 @@ int64_t InputReader::integer(int index, const char *name, int64_t lowest, int64_
   return static_cast<int64_t>(t);
 }
 
+BandInputs readBandInputs(const InputReader &in, const char *valuesName) {
+  BandInputs b;
+  b.edges = in.array(1, "Band edges");
+  b.bands = in.count(1) / 2;
+  if (b.bands < 1) in.fail("Band edges must hold at least one (low, high) pair.");
+  b.f = in.array(2, "Frequency points");
+  b.points = in.count(2);
+  if (b.points < 2) in.fail("Frequency points must hold at least two points.");
+  b.values = in.finiteArray(3, valuesName);
+  b.weights = in.finiteArray(4, "Weights");
+  if (in.count(3) != b.points || in.count(4) != b.points)
+    in.fail(std::string(valuesName) + " and weights must have one value per frequency point.");
+  return b;
+}
+
+void checkBandEdges(const InputReader &in, const double *edges, int64_t bands) {
+  for (int64_t k = 0; k < bands; ++k) {
+    const double lo = edges[2 * k], hi = edges[2 * k + 1];
+    if (!std::isfinite(lo) || !std::isfinite(hi) || hi < lo)
+      in.fail("Band edges must be finite (low, high) pairs with low <= high.");
+  }
+}
+
 void interpolateOntoGrid(const double *omega, int64_t m, const double *f, const double *values,
                          int64_t nf, double pi, double *out) {
   int64_t seg = 1;

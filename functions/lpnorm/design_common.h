@@ -44,6 +44,22 @@ class InputReader {
   qyArray **prhs_;
 };
 
+// The band data of both designs, inputs 1 to 4: band edges as (low, high) pairs, at least two
+// frequency points, and per point a finite target value (named `valuesName` in the messages) and
+// a finite weight.
+struct BandInputs {
+  const double *edges = nullptr;
+  int64_t bands = 0;
+  const double *f = nullptr;
+  int64_t points = 0;
+  const double *values = nullptr;
+  const double *weights = nullptr;
+};
+BandInputs readBandInputs(const InputReader &in, const char *valuesName);
+
+// Each band's edges finite, low <= high.
+void checkBandEdges(const InputReader &in, const double *edges, int64_t bands);
+
 // Values at the grid frequencies (radians) from the points pi * f (normalized, ascending),
 // linear between the segment's ends (extrapolated outside).
 void interpolateOntoGrid(const double *omega, int64_t m, const double *f, const double *values,

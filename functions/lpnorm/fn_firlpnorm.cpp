@@ -290,16 +290,9 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
   const lpdesign::InputReader in(kError, prhs);
   FirDesign dz;
   dz.order = in.integer(0, "Filter order", 0, 1 << 20);
-  const double *edges = in.array(1, "Band edges");
-  const int64_t nbands = in.count(1) / 2;
-  if (nbands < 1) in.fail("Band edges must hold at least one (low, high) pair.");
-  const double *f = in.array(2, "Frequency points");
-  const int64_t nf = in.count(2);
-  if (nf < 2) in.fail("Frequency points must hold at least two points.");
-  const double *desired = in.finiteArray(3, "Desired magnitudes");
-  const double *weights = in.finiteArray(4, "Weights");
-  if (in.count(3) != nf || in.count(4) != nf)
-    in.fail("Desired magnitudes and weights must have one value per frequency point.");
+  const lpdesign::BandInputs bandData = lpdesign::readBandInputs(in, "Desired magnitudes");
+  const double *edges = bandData.edges, *f = bandData.f, *desired = bandData.values, *weights = bandData.weights;
+  const int64_t nbands = bandData.bands, nf = bandData.points;
   const int64_t pmin = in.integer(5, "Exponents", 1, 1 << 30, 0, 2);
   const int64_t pmax = in.integer(5, "Exponents", 1, 1 << 30, 1, 2);
   const int64_t density = in.integer(6, "Grid density", 1, 1 << 20);
@@ -309,12 +302,11 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
     in.fail("Initial filter must be empty or hold order + 1 values.");
   dz.minimumPhase = std::trunc(in.scalar(8, "Minimum-phase flag")) != 0.0;
   if (density * (dz.order + 2 * nbands) > 0x7FFFFFFF) in.fail("Grid density makes too large a grid.");
+  lpdesign::checkBandEdges(in, edges, nbands);
   std::vector<Band> bands(static_cast<size_t>(nbands));
   double total = 0.0;
   for (int64_t k = 0; k < nbands; ++k) {
     bands[k] = {edges[2 * k], edges[2 * k + 1]};
-    if (!std::isfinite(bands[k].lo) || !std::isfinite(bands[k].hi) || bands[k].hi < bands[k].lo)
-      in.fail("Band edges must be finite (low, high) pairs with low <= high.");
     total += bands[k].hi - bands[k].lo;
   }
   if (!(total > 0.0)) in.fail("Band edges must span a frequency range.");

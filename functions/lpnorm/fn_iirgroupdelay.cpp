@@ -200,16 +200,9 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
   const lpdesign::InputReader in(kError, prhs);
   GroupDelayDesign g;
   g.order = in.integer(0, "Denominator order", 0, 1 << 16);
-  const double *edges = in.array(1, "Band edges");
-  const int64_t nbands = in.count(1) / 2;
-  if (nbands < 1) in.fail("Band edges must hold at least one (low, high) pair.");
-  const double *f = in.array(2, "Frequency points");
-  const int64_t nf = in.count(2);
-  if (nf < 2) in.fail("Frequency points must hold at least two points.");
-  const double *desired = in.finiteArray(3, "Group delays");
-  const double *weights = in.finiteArray(4, "Weights");
-  if (in.count(3) != nf || in.count(4) != nf)
-    in.fail("Group delays and weights must have one value per frequency point.");
+  const lpdesign::BandInputs bandData = lpdesign::readBandInputs(in, "Group delays");
+  const double *edges = bandData.edges, *f = bandData.f, *desired = bandData.values, *weights = bandData.weights;
+  const int64_t nbands = bandData.bands, nf = bandData.points;
   const double radius = in.scalar(5, "Maximum pole radius");
   const int64_t pmin = in.integer(6, "Exponents", 1, 1 << 30, 0, 2);
   const int64_t pmax = in.integer(6, "Exponents", 1, 1 << 30, 1, 2);
@@ -221,12 +214,11 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
     in.fail("Initial denominator must be empty or hold order values.");
   const int64_t capacity = density * (g.order + 2 * nbands);
   if (capacity > 0x7FFFFFFF) in.fail("Grid density makes too large a grid.");
+  lpdesign::checkBandEdges(in, edges, nbands);
   std::vector<BandAllocation> bands(static_cast<size_t>(nbands));
   for (int64_t k = 0; k < nbands; ++k) {
     bands[k].lo = edges[2 * k];
     bands[k].hi = edges[2 * k + 1];
-    if (!std::isfinite(bands[k].lo) || !std::isfinite(bands[k].hi) || bands[k].hi < bands[k].lo)
-      in.fail("Band edges must be finite (low, high) pairs with low <= high.");
   }
 
   plhs[0] = qyCreateDoubleMatrix(1, g.order, qyREAL);

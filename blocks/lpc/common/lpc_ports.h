@@ -1,6 +1,7 @@
 // Port helpers shared by the linear prediction blocks.
 #pragma once
 
+#include <DSPTesCommon.h>
 #include <tes.h>
 
 #include "common/lpc_messages.h"
@@ -31,6 +32,16 @@ inline bool setInputDims(TesStruct *S, int port, int numDims, int rows, int cols
 // Rows and columns of a dimension record (a 1-D record is one column).
 inline int dimsRows(const DimsInfo *d) { return d->numDims >= 1 ? d->dims[0] : d->width; }
 inline int dimsCols(const DimsInfo *d) { return d->numDims >= 2 ? d->dims[1] : 1; }
+
+// The power input (port 1) holds one value per channel of the data input (port 0); true while
+// either input has no size yet.
+inline bool powerMatchesChannels(TesStruct *S) {
+  if (DSPTesCommon::isInputDynamicallySized(S, 0) || DSPTesCommon::isInputDynamicallySized(S, 1)) return true;
+  int s = 0, c = 0, ps = 0, pc = 0;
+  DSPTesCommon::getInportSamplesAndChannels(S, 0, &s, &c);
+  DSPTesCommon::getInportSamplesAndChannels(S, 1, &ps, &pc);
+  return static_cast<long long>(ps) * pc == c;
+}
 
 // Every port's element count the run time relies on; false when one differs.
 inline bool outputWidthIs(TesStruct *S, int port, long long width) { return tqGetOutputPortWidth(S, port) == width; }

@@ -119,11 +119,7 @@ void mdlCheckParameters(TesStruct *S) {
 }
 
 void checkPowerChannels(TesStruct *S) {
-  if (!powerInput(S) || isInputDynamicallySized(S, 0) || isInputDynamicallySized(S, 1)) return;
-  int s = 0, c = 0, ps = 0, pc = 0;
-  getInportSamplesAndChannels(S, 0, &s, &c);
-  getInportSamplesAndChannels(S, 1, &ps, &pc);
-  if (static_cast<long long>(ps) * pc != c) raiseError(S, "inNumChansDiffer");
+  if (powerInput(S) && !powerMatchesChannels(S)) raiseError(S, "inNumChansDiffer");
 }
 
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {
@@ -202,10 +198,8 @@ void mdlSetWorkWidths(TesStruct *S) {
 }
 
 void mdlStart(TesStruct *S) {
-  auto *r = static_cast<RunState *>(tsCalloc(S, 1, sizeof(RunState)));
-  tqSetUserData(S, r);
+  RunState *r = newRunRecord<RunState>(S);
   if (!r) return;
-  *r = RunState{};
   r->input = tqGetInputPortSignal(S, 0);
   r->output = tqGetOutputPortSignal(S, 0);
   r->powerIn = powerInput(S) ? tqGetInputPortSignal(S, 1) : nullptr;

@@ -9,6 +9,7 @@
 
 #include "common/first_coefficient_handlers.h"
 #include "common/lpc_messages.h"
+#include "common/plain_run_record.h"
 #include "common/terminate_free_user_data.h"
 #include "kernels/poly_to_lsf_kernels.h"
 #include "polytolsf_methods.h"
@@ -85,10 +86,8 @@ void fillDefaultHeld(T *h, int32_t order, int kind) {
 }  // namespace
 
 void mdlStart(TesStruct *S) {
-  auto *r = static_cast<PolyToLsfRunState *>(tsCalloc(S, 1, sizeof(PolyToLsfRunState)));
-  tqSetUserData(S, r);
+  PolyToLsfRunState *r = newRunRecord<PolyToLsfRunState>(S);
   if (!r) return;
-  *r = PolyToLsfRunState{};
   r->input = tqGetInputPortSignal(S, 0);
   r->output = tqGetOutputPortSignal(S, 0);
   if (hasStatus(S)) r->status = static_cast<uint8_t *>(tqGetOutputPortSignal(S, 1));

@@ -114,11 +114,7 @@ void mdlSetDefaultPortDataTypes(TesStruct *S) {
 }
 
 void checkPowerChannels(TesStruct *S) {
-  if (!hasPowerInput(S) || isInputDynamicallySized(S, 0) || isInputDynamicallySized(S, 1)) return;
-  int s = 0, c = 0, ps = 0, pc = 0;
-  getInportSamplesAndChannels(S, 0, &s, &c);
-  getInportSamplesAndChannels(S, 1, &ps, &pc);
-  if (static_cast<long long>(ps) * pc != c) raiseError(S, "pInDimNotInChans");
+  if (hasPowerInput(S) && !powerMatchesChannels(S)) raiseError(S, "pInDimNotInChans");
 }
 
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {
@@ -188,10 +184,8 @@ void mdlSetWorkWidths(TesStruct *S) {
 }
 
 void mdlStart(TesStruct *S) {
-  auto *r = static_cast<RunState *>(tsCalloc(S, 1, sizeof(RunState)));
-  tqSetUserData(S, r);
+  RunState *r = newRunRecord<RunState>(S);
   if (!r) return;
-  *r = RunState{};
   r->single = isInputSingle(S, 0);
   r->reflection = reflectionInput(S);
   r->input = tqGetInputPortSignal(S, 0);

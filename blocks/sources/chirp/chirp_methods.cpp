@@ -76,12 +76,7 @@ bool readParam(TesStruct *S, int index, double *value, bool *empty = nullptr) {
   return true;
 }
 
-int readSamplesPerFrame(TesStruct *S) {
-  double n = 1.0;
-  bool empty = false;
-  if (!readParam(S, param::kSamplesPerFrame, &n, &empty) || empty) return 1;
-  return n >= 1.0 && n < 2147483648.0 ? static_cast<int>(n) : 1;
-}
+int readSamplesPerFrame(TesStruct *S) { return srccommon::samplesPerFrame(S, param::kSamplesPerFrame); }
 
 template <class T>
 T &dw(TesStruct *S, int index) {

@@ -31,12 +31,7 @@ constexpr int kCount = 10;
 
 constexpr srccommon::TypeParams kTypeParams{4, 5, 6, 7, 8};
 
-int samplesPerFrame(TesStruct *S) {
-  dspParam view(S, PRODUCT_PREFIX_DSP, param::kSamplesPerFrame, fragment("mapBlkSamplesPerFrame"));
-  if (hasError(S) || view.isEmpty()) return 1;
-  const double n = view.getRealValueAsDouble(0);
-  return n >= 1.0 && n < 2147483648.0 ? static_cast<int>(n) : 1;
-}
+int samplesPerFrame(TesStruct *S) { return srccommon::samplesPerFrame(S, param::kSamplesPerFrame); }
 
 // A column delay vector gives channels as rows: C x N.
 bool channelsAreRows(TesStruct *S) {

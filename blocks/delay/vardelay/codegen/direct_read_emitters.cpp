@@ -64,10 +64,7 @@ void VELCGVDelay::emitDirectOutput() {
     const IdxRef ph = idx("phase"), p0 = idx("newest"), i = idx("i");
     const NumRef acc = localNumVar(dataType, "acc");
     append(ph = floor(cast(f * double(P), doubleT()) + 0.5), VFD_SRC);
-    beginIf(ph == P, VFD_SRC);
-    append(ph = int64_t(0), VFD_SRC);
-    append(d = d + int64_t(1), VFD_SRC);
-    endIf(VFD_SRC);
+    emitPhaseWrap(ph, d);
     append(p0 = n + int64_t(m / 2 - 1) - d, VFD_SRC);
     append(acc = 0.0, VFD_SRC);
     beginCFor(i = int64_t(0), i < m, ++i, VFD_SRC);
@@ -83,14 +80,7 @@ void VELCGVDelay::emitDirectOutput() {
     const IdxRef p0 = idx("newest"), g = idx("shortfall"), i = idx("i"), k = idx("k");
     const NumRef acc = localNumVar(dataType, "acc"), mult = localNumVar(dataType, "multiplicand");
     const NumRef pv = localNumVar(dataType, "polyVal"), mu = localNumVar(realType, "mu");
-    const int64_t half = (m - 1) / 2;
-    beginIf(d < half, VFD_SRC);
-    append(p0 = n, VFD_SRC);
-    append(g = half - d, VFD_SRC);
-    beginElse(VFD_SRC);
-    append(p0 = n - (d - half), VFD_SRC);
-    append(g = int64_t(0), VFD_SRC);
-    endIf(VFD_SRC);
+    emitFarrowWindowStart(p0, g, d, n);
     beginCFor(i = int64_t(0), i < m, ++i, VFD_SRC);
     append(acc = 0.0, VFD_SRC);
     beginCFor(k = int64_t(0), k < m, ++k, VFD_SRC);
@@ -100,15 +90,7 @@ void VELCGVDelay::emitDirectOutput() {
     endCFor(VFD_SRC);
     append(PC[i] = acc, VFD_SRC);
     endCFor(VFD_SRC);
-    append(mult = logThis(NumVal(PC[int64_t(0)]), "CustomMultiplicandPolynomialValueDataType"), VFD_SRC);
-    append(mu = option2 ? f - g : NumVal(f), VFD_SRC);
-    append(pv = mult, VFD_SRC);
-    beginCFor(i = int64_t(1), i < m, ++i, VFD_SRC);
-    append(pv = logThis(mult * mu, "CustomProductPolynomialValueDataType"), VFD_SRC);
-    append(pv = logThis(pv + PC[i], "CustomAccumulatorPolynomialValueDataType"), VFD_SRC);
-    append(mult = pv, VFD_SRC);
-    endCFor(VFD_SRC);
-    append(out = pv, VFD_SRC);
+    emitFarrowPolynomial(out, PC, {mult, pv, mu}, f, g, i);
   }
   append(y[t * (N * F) + inBase + n] = logThis(NumVal(out), "CustomOutputDataType"), VFD_SRC);
   endCFor(VFD_SRC);

@@ -1,4 +1,5 @@
-// The fixed-point output function of the interpolating modes: every intermediate value in the
+// One tap's value in the fixed-point output of the interpolating modes (the loops around it are
+// the floating-point output's, in velcg_vdelay.cpp): every intermediate value in the
 // type of its quantity, in the order of the fixed-point cache. A difference or sum takes its
 // right operand into the left operand's type first; a product is formed in the product type of
 // its left operand and then stored.
@@ -80,15 +81,7 @@ NumVal VELCGVDelay::emitFixptLinear(const IdxVal &d, const IdxVal &cb, const Idx
   const NumRef B = buff();
   const IdxRef p = idx("p"), q = idx("q");
   const NumRef accIn = localNumVar(fx.accIn, "accIn"), prod = localNumVar(fx.acc, "prod");
-  append(p = w - d, VFD_SRC);
-  beginIf(p < int64_t(0), VFD_SRC);
-  append(p = p + sz.buflen, VFD_SRC);
-  endIf(VFD_SRC);
-  beginIf(p > int64_t(0), VFD_SRC);
-  append(q = p - int64_t(1), VFD_SRC);
-  beginElse(VFD_SRC);
-  append(q = sz.buflen - int64_t(1), VFD_SRC);
-  endIf(VFD_SRC);
+  emitLinearNeighbours(p, q, d, w);
   append(accIn = B[cb + q], VFD_SRC);
   append(accIn = fixedSum(accIn, B[cb + p], fx.accIn, true), VFD_SRC);
   append(prod = logThis(product(accIn, f, fx.prod), "CustomProductDataType"), VFD_SRC);
@@ -101,44 +94,18 @@ void VELCGVDelay::emitFixptWindowSum(const NumRef &acc, const NumRef &prod, cons
   const NumRef B = buff();
   const IdxRef i = idx("i"), j = idx("j");
   const int64_t m = a.filtLen;
-  const IdxVal L = sz.buflen;
   append(acc = 0.0, VFD_SRC);
   beginCFor(i = int64_t(0), i < m, ++i, VFD_SRC);
   append(j = s - i, VFD_SRC);
-  beginIf(j < int64_t(0), VFD_SRC);
-  append(j = j + L, VFD_SRC);
-  endIf(VFD_SRC);
+  emitRingWrap(j);
   append(prod = logThis(product(B[cb + j], coeffs[base + i], fx.prod), "CustomProductDataType"), VFD_SRC);
   append(acc = logThis(fixedSum(acc, prod, fx.acc, false), "CustomAccumulatorDataType"), VFD_SRC);
   endCFor(VFD_SRC);
 }
 
-void VELCGVDelay::emitFixptInterpolatingOutput() {
-  setUpFixptTypes();
-  const int64_t T = a.numTaps, m = a.filtLen, P = a.phases;
-  const NumRef x = flatIn(0), y = flatOut(0), dl = flatIn(1), B = buff();
-  const IdxRef off = offset();
-  const IdxRef c = idx("c"), n = idx("n"), t = idx("t"), w = idx("w"), cb = idx("chanBase"), d = idx("d");
-  const NumRef f = localNumVar(fx.frac, "frac", 0.0, VFD_SRC);
-  // The FIR phase and the Farrow window shortfall pass through HoldIntegers; linear needs none.
-  const NumRef hold = mode != kLinear ? localNumVar(fx.hold, "holdInt") : NumRef();
-  const Type outType = Type::cast(getVelBlock()->getType(tqGetOutputPortDataType(S, 0), 1,
-                                                          DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0));
-  const NumRef out = localNumVar(outType, "outValue");
-  const bool guarded = beginStepSizes();
-  const IdxVal N = sz.chans, F = sz.samps, L = sz.buflen;
-  const IdxRef dlyIdx = guarded ? idx("dlyIdx") : IdxRef();
-  beginCFor(c = int64_t(0), c < N, ++c, VFD_SRC);
-  append(cb = c * L, VFD_SRC);
-  append(w = off[int64_t(0)], VFD_SRC);
-  beginCFor(n = int64_t(0), n < F, ++n, VFD_SRC);
-  beginIf(w == L, VFD_SRC);
-  append(w = int64_t(0), VFD_SRC);
-  endIf(VFD_SRC);
-  if (a.directFeed) append(B[cb + w] = x[c * F + n], VFD_SRC);
-  if (guarded) emitSampleDelayIndex(dlyIdx, c, n);
-  beginCFor(t = int64_t(0), t < T, ++t, VFD_SRC);
-  emitFixptClipDelay(dl[stepDelayElement(dlyIdx, c, n, t)], d, f);
+void VELCGVDelay::emitFixptTapValue(const NumRef &out, const NumRef &hold, const IdxRef &d, const NumRef &f,
+                                    const IdxVal &cb, const IdxVal &w) {
+  const int64_t m = a.filtLen, P = a.phases;
   const NumRef h = mode != kLinear ? toStaticSingletonMatrix(getParamNumRef(1), 1) : NumRef();
   if (mode == kLinear) {
     append(out = emitFixptLinear(d, cb, w, f), VFD_SRC);
@@ -158,14 +125,7 @@ void VELCGVDelay::emitFixptInterpolatingOutput() {
     setRoundingMode(rounding);
     setOverflowMode(overflow);
     append(ph = NumVal(convert(phaseProduct.node(), sint32T(), 1, 1), this), VFD_SRC);
-    beginIf(ph == P, VFD_SRC);
-    append(ph = int64_t(0), VFD_SRC);
-    append(d = d + int64_t(1), VFD_SRC);
-    endIf(VFD_SRC);
-    append(s = w + int64_t(m / 2) - d - int64_t(1), VFD_SRC);
-    beginIf(s < int64_t(0), VFD_SRC);
-    append(s = s + L, VFD_SRC);
-    endIf(VFD_SRC);
+    emitFirWindowStart(ph, d, s, w);
     emitFixptWindowSum(acc, prod, h, cb, s, ph * m);
     append(out = acc, VFD_SRC);
     endIf(VFD_SRC);
@@ -175,17 +135,8 @@ void VELCGVDelay::emitFixptInterpolatingOutput() {
     const NumRef acc = localNumVar(fx.acc, "acc"), prod = localNumVar(fx.acc, "prod");
     const NumRef mult = localNumVar(fx.mult, "multiplicand"), pv = localNumVar(fx.polyVal, "polyVal");
     const NumRef mu = localNumVar(option2 ? fx.accInDly : fx.frac, "mu");
-    const int64_t half = (m - 1) / 2;
-    beginIf(d < half, VFD_SRC);
-    append(s = w, VFD_SRC);
-    append(g = half - d, VFD_SRC);
-    beginElse(VFD_SRC);
-    append(s = w - (d - half), VFD_SRC);
-    append(g = int64_t(0), VFD_SRC);
-    endIf(VFD_SRC);
-    beginIf(s < int64_t(0), VFD_SRC);
-    append(s = s + L, VFD_SRC);
-    endIf(VFD_SRC);
+    emitFarrowWindowStart(s, g, d, w);
+    emitRingWrap(s);
     beginCFor(i = int64_t(0), i < m, ++i, VFD_SRC);
     emitFixptWindowSum(acc, prod, h, cb, s, i * m);
     append(PC[i] = acc, VFD_SRC);
@@ -207,20 +158,6 @@ void VELCGVDelay::emitFixptInterpolatingOutput() {
     endCFor(VFD_SRC);
     append(out = pv, VFD_SRC);
   }
-  append(y[c * F + n + t * (F * N)] = logThis(NumVal(out), "CustomOutputDataType"), VFD_SRC);
-  endCFor(VFD_SRC);
-  append(w = w + int64_t(1), VFD_SRC);
-  endCFor(VFD_SRC);
-  endCFor(VFD_SRC);
-  if (a.directFeed && a.buffLen > 0) {
-    const IdxRef p = idx("position");
-    append(p = off[int64_t(0)] + F, VFD_SRC);
-    beginWhile(p >= L, VFD_SRC);
-    append(p = p - L, VFD_SRC);
-    endWhile(VFD_SRC);
-    append(off[int64_t(0)] = p, VFD_SRC);
-  }
-  if (guarded) endIf(VFD_SRC);
 }
 
 }  // namespace vardelay::codegen

@@ -180,28 +180,60 @@ NumVal VELCGVDelay::emitLinear(const IdxVal &d, const IdxVal &cb, const IdxVal &
   const NumRef B = buff();
   const IdxRef p = idx("p"), q = idx("q");
   const NumRef accIn = localNumVar(dataType, "accIn"), prod = localNumVar(dataType, "prod");
-  append(p = w - d, VFD_SRC);
-  beginIf(p < int64_t(0), VFD_SRC);
-  append(p = p + sz.buflen, VFD_SRC);
-  endIf(VFD_SRC);
-  beginIf(p > int64_t(0), VFD_SRC);
-  append(q = p - int64_t(1), VFD_SRC);
-  beginElse(VFD_SRC);
-  append(q = sz.buflen - int64_t(1), VFD_SRC);
-  endIf(VFD_SRC);
+  emitLinearNeighbours(p, q, d, w);
   append(accIn = B[cb + q] - B[cb + p], VFD_SRC);
   append(prod = logThis(accIn * f, "CustomProductDataType"), VFD_SRC);
   append(prod = B[cb + p] + prod, VFD_SRC);
   return prod;
 }
 
+void VELCGVDelay::emitTapValue(const NumRef &out, const IdxRef &d, const NumRef &f, const IdxVal &cb,
+                               const IdxVal &w) {
+  const int64_t m = a.filtLen, P = a.phases;
+  if (mode == kLinear) {
+    append(out = emitLinear(d, cb, w, f), VFD_SRC);
+  } else if (mode == kFir) {
+    beginIf(d < int64_t(m / 2 - 1), VFD_SRC);
+    append(out = emitLinear(d, cb, w, f), VFD_SRC);
+    beginElse(VFD_SRC);
+    const NumRef h = toStaticSingletonMatrix(getParamNumRef(1), 1);
+    const IdxRef ph = idx("phase"), s = idx("newest"), i = idx("i"), j = idx("j");
+    const NumRef acc = localNumVar(dataType, "acc");
+    const NumVal scaled = f * double(P);
+    append(ph = floor(cast(scaled, doubleT()) + 0.5), VFD_SRC);
+    emitFirWindowStart(ph, d, s, w);
+    emitWindowSum(acc, h, cb, s, ph * m, i, j);
+    append(out = acc, VFD_SRC);
+    endIf(VFD_SRC);
+  } else {
+    const NumRef C = toStaticSingletonMatrix(getParamNumRef(1), 1);
+    const NumRef PC = toStaticSingletonMatrix(getDWorkNumRef(2), 1);
+    const IdxRef s = idx("newest"), g = idx("shortfall"), i = idx("i"), k = idx("k"), j = idx("j");
+    const NumRef acc = localNumVar(dataType, "acc"), mult = localNumVar(dataType, "multiplicand");
+    const NumRef pv = localNumVar(dataType, "polyVal"), mu = localNumVar(realType, "mu");
+    emitFarrowWindowStart(s, g, d, w);
+    emitRingWrap(s);
+    beginCFor(i = int64_t(0), i < m, ++i, VFD_SRC);
+    emitWindowSum(acc, C, cb, s, i * m, k, j);
+    append(PC[i] = acc, VFD_SRC);
+    endCFor(VFD_SRC);
+    emitFarrowPolynomial(out, PC, {mult, pv, mu}, f, g, i);
+  }
+}
+
 void VELCGVDelay::emitInterpolatingOutput() {
-  const int64_t T = a.numTaps, m = a.filtLen, P = a.phases;
+  if (fixedData) setUpFixptTypes();
+  const int64_t T = a.numTaps;
   const NumRef x = flatIn(0), y = flatOut(0), dl = flatIn(1), B = buff();
   const IdxRef off = offset();
   const IdxRef c = idx("c"), n = idx("n"), t = idx("t"), w = idx("w"), cb = idx("chanBase"), d = idx("d");
-  const NumRef f = localNumVar(realType, "frac", 0.0, VFD_SRC);
-  const NumRef out = localNumVar(dataType, "outValue");
+  const NumRef f = localNumVar(fixedData ? fx.frac : realType, "frac", 0.0, VFD_SRC);
+  // The FIR phase and the Farrow window shortfall of fixed-point data pass through HoldIntegers.
+  const NumRef hold = fixedData && mode != kLinear ? localNumVar(fx.hold, "holdInt") : NumRef();
+  const Type outType = fixedData ? Type::cast(getVelBlock()->getType(tqGetOutputPortDataType(S, 0), 1,
+                                                                     DSPTesCommon::isOutputComplex(S, 0) ? 1 : 0))
+                                 : dataType;
+  const NumRef out = localNumVar(outType, "outValue");
   const bool guarded = beginStepSizes();
   const IdxVal N = sz.chans, F = sz.samps, L = sz.buflen;
   const IdxRef dlyIdx = guarded ? idx("dlyIdx") : IdxRef();
@@ -215,80 +247,12 @@ void VELCGVDelay::emitInterpolatingOutput() {
   if (a.directFeed) append(B[cb + w] = x[c * F + n], VFD_SRC);
   if (guarded) emitSampleDelayIndex(dlyIdx, c, n);
   beginCFor(t = int64_t(0), t < T, ++t, VFD_SRC);
-  emitClipDelay(dl[stepDelayElement(dlyIdx, c, n, t)], d, f);
-  if (mode == kLinear) {
-    append(out = emitLinear(d, cb, w, f), VFD_SRC);
-  } else if (mode == kFir) {
-    beginIf(d < int64_t(m / 2 - 1), VFD_SRC);
-    append(out = emitLinear(d, cb, w, f), VFD_SRC);
-    beginElse(VFD_SRC);
-    const NumRef h = toStaticSingletonMatrix(getParamNumRef(1), 1);
-    const IdxRef ph = idx("phase"), s = idx("newest"), i = idx("i"), j = idx("j");
-    const NumRef acc = localNumVar(dataType, "acc");
-    const NumVal scaled = f * double(P);
-    append(ph = floor(cast(scaled, doubleT()) + 0.5), VFD_SRC);
-    beginIf(ph == P, VFD_SRC);
-    append(ph = int64_t(0), VFD_SRC);
-    append(d = d + int64_t(1), VFD_SRC);
-    endIf(VFD_SRC);
-    append(s = w + int64_t(m / 2) - d - int64_t(1), VFD_SRC);
-    beginIf(s < int64_t(0), VFD_SRC);
-    append(s = s + L, VFD_SRC);
-    endIf(VFD_SRC);
-    append(acc = 0.0, VFD_SRC);
-    beginCFor(i = int64_t(0), i < m, ++i, VFD_SRC);
-    append(j = s - i, VFD_SRC);
-    beginIf(j < int64_t(0), VFD_SRC);
-    append(j = j + L, VFD_SRC);
-    endIf(VFD_SRC);
-    append(acc = logThis(acc + logThis(B[cb + j] * h[ph * m + i], "CustomProductDataType"),
-                         "CustomAccumulatorDataType"),
-           VFD_SRC);
-    endCFor(VFD_SRC);
-    append(out = acc, VFD_SRC);
-    endIf(VFD_SRC);
+  if (fixedData) {
+    emitFixptClipDelay(dl[stepDelayElement(dlyIdx, c, n, t)], d, f);
+    emitFixptTapValue(out, hold, d, f, cb, w);
   } else {
-    const NumRef C = toStaticSingletonMatrix(getParamNumRef(1), 1);
-    const NumRef PC = toStaticSingletonMatrix(getDWorkNumRef(2), 1);
-    const IdxRef s = idx("newest"), g = idx("shortfall"), i = idx("i"), k = idx("k"), j = idx("j");
-    const NumRef acc = localNumVar(dataType, "acc"), mult = localNumVar(dataType, "multiplicand");
-    const NumRef pv = localNumVar(dataType, "polyVal"), mu = localNumVar(realType, "mu");
-    const int64_t half = (m - 1) / 2;
-    beginIf(d < half, VFD_SRC);
-    append(s = w, VFD_SRC);
-    append(g = half - d, VFD_SRC);
-    beginElse(VFD_SRC);
-    append(s = w - (d - half), VFD_SRC);
-    append(g = int64_t(0), VFD_SRC);
-    endIf(VFD_SRC);
-    beginIf(s < int64_t(0), VFD_SRC);
-    append(s = s + L, VFD_SRC);
-    endIf(VFD_SRC);
-    beginCFor(i = int64_t(0), i < m, ++i, VFD_SRC);
-    append(acc = 0.0, VFD_SRC);
-    beginCFor(k = int64_t(0), k < m, ++k, VFD_SRC);
-    append(j = s - k, VFD_SRC);
-    beginIf(j < int64_t(0), VFD_SRC);
-    append(j = j + L, VFD_SRC);
-    endIf(VFD_SRC);
-    append(acc = logThis(acc + logThis(B[cb + j] * C[i * m + k], "CustomProductDataType"),
-                         "CustomAccumulatorDataType"),
-           VFD_SRC);
-    endCFor(VFD_SRC);
-    append(PC[i] = acc, VFD_SRC);
-    endCFor(VFD_SRC);
-    append(mult = logThis(NumVal(PC[int64_t(0)]), "CustomMultiplicandPolynomialValueDataType"), VFD_SRC);
-    if (option2)
-      append(mu = f - g, VFD_SRC);
-    else
-      append(mu = f, VFD_SRC);
-    append(pv = mult, VFD_SRC);
-    beginCFor(i = int64_t(1), i < m, ++i, VFD_SRC);
-    append(pv = logThis(mult * mu, "CustomProductPolynomialValueDataType"), VFD_SRC);
-    append(pv = logThis(pv + PC[i], "CustomAccumulatorPolynomialValueDataType"), VFD_SRC);
-    append(mult = pv, VFD_SRC);
-    endCFor(VFD_SRC);
-    append(out = pv, VFD_SRC);
+    emitClipDelay(dl[stepDelayElement(dlyIdx, c, n, t)], d, f);
+    emitTapValue(out, d, f, cb, w);
   }
   append(y[c * F + n + t * (F * N)] = logThis(NumVal(out), "CustomOutputDataType"), VFD_SRC);
   endCFor(VFD_SRC);
@@ -460,7 +424,7 @@ void VELCGVDelay::generateOutputFcn() {
   emitOutputDims();
   if (varSizeWholeSample()) return generateVarSizeOutputFcn();
   if (mode == kWholeSample) return emitWholeSampleOutput();
-  if (fixedData) return emitFixptInterpolatingOutput();
+  // Fixed-point data never reads the frame from the input (directRead is floating point only).
   if (directRead) return emitDirectOutput();
   emitInterpolatingOutput();
 }

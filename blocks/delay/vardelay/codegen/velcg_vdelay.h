@@ -48,7 +48,34 @@ class VELCGVDelay : public YUtil::IndexWrappingContext<YUtil::VELCG_Base, YUtil:
   // The whole-sample reader: rounded, clipped, less one frame where the simulation takes it.
   void emitIntDelay(const NumVal &v, const IdxRef &d);
   NumVal emitLinear(const IdxVal &d, const IdxVal &cb, const IdxVal &w, const NumVal &f);
+  // The interpolating output of floating-point and fixed-point data: the channel, sample and tap
+  // loops around each tap's clipped delay and value, and the write position's advance.
   void emitInterpolatingOutput();
+  // One tap's value into out from its delay d and fraction f (floating-point data).
+  void emitTapValue(const NumRef &out, const IdxRef &d, const NumRef &f, const IdxVal &cb, const IdxVal &w);
+  // Steps every interpolating read shares (floating and fixed point, buffer or direct reads).
+  // A slot below 0 moves up by the buffer segment.
+  void emitRingWrap(const IdxRef &slot);
+  // p: the slot d behind the write slot w; q: the slot before p.
+  void emitLinearNeighbours(const IdxRef &p, const IdxRef &q, const IdxVal &d, const IdxVal &w);
+  // A rounded phase equal to the phase count reads phase 0 one sample further.
+  void emitPhaseWrap(const IdxRef &phase, const IdxRef &d);
+  // The phase wrap and the newest slot of the FIR window of the buffer.
+  void emitFirWindowStart(const IdxRef &phase, const IdxRef &d, const IdxRef &newest, const IdxVal &w);
+  // The Farrow window's newest position from base (a slot or a sample), and its shortfall of
+  // samples where the delay is below half the window.
+  void emitFarrowWindowStart(const IdxRef &newest, const IdxRef &shortfall, const IdxVal &d, const IdxVal &base);
+  // acc: the sum over the window of buffer slots ending at newest, by coeffs[base..] (loop i, slot j).
+  void emitWindowSum(const NumRef &acc, const NumRef &coeffs, const IdxVal &cb, const IdxVal &newest,
+                     const IdxVal &base, const IdxRef &i, const IdxRef &j);
+  // The Farrow polynomial's locals: multiplicand, polynomial value and its argument.
+  struct FarrowTerms {
+    NumRef mult, pv, mu;
+  };
+  // The Farrow polynomial of the coefficients PC at mu (f, less the shortfall in option 2), into
+  // out (floating-point data).
+  void emitFarrowPolynomial(const NumRef &out, const NumRef &PC, const FarrowTerms &v, const NumVal &f,
+                            const IdxVal &shortfall, const IdxRef &i);
   void emitWholeSampleOutput();
   void emitWholeSampleUpdate();
   void emitFrameWriteUpdate();
@@ -66,7 +93,8 @@ class VELCGVDelay : public YUtil::IndexWrappingContext<YUtil::VELCG_Base, YUtil:
   NumVal emitFixptLinear(const IdxVal &d, const IdxVal &cb, const IdxVal &w, const NumRef &f);
   void emitFixptWindowSum(const NumRef &acc, const NumRef &prod, const NumRef &coeffs, const IdxVal &cb,
                           const IdxVal &s, const IdxVal &base);
-  void emitFixptInterpolatingOutput();
+  void emitFixptTapValue(const NumRef &out, const NumRef &hold, const IdxRef &d, const NumRef &f, const IdxVal &cb,
+                         const IdxVal &w);
   FixptTypes fx;
   bool fixedData = false;
 
