@@ -4,6 +4,7 @@
 #include <DSPTesCommon.h>
 #include <correlation_services/data_attributes.h>
 #include <correlation_services/fixpt_logs.h>
+#include <entry/integer_as_fixpt.h>
 #include <fixpt.h>
 
 #include <new>
@@ -169,13 +170,18 @@ void createAcfFixptCache(TesStruct *S, int32_t numSamps, int32_t numLags, int32_
   const correlation_services::BlockFixptRules rules{param::kRounding, param::kOverflow,
                                                     &getAcfAccumulatorWordFracLength,
                                                     &getAcfProductOutputWordFracLength};
+  // A built-in integer port is fixed point of its width with fraction length 0: the lag products
+  // its values form round and overflow by the block's modes.
+  const int inType = tqGetInputPortDataType(S, 0), outType = tqGetOutputPortDataType(S, 0);
+  const entry::HandleModes inModes = entry::integerHandleModes(inType, overflow, rounding);
+  const entry::HandleModes outModes = entry::integerHandleModes(outType, overflow, rounding);
   DSPFixpt::DSPDataAttributesHandle inAttrs, outAttrs;
-  correlation_services::createDataAttributesHandleWithDefaults(inAttrs, S, tqGetInputPortDataType(S, 0),
-                                                               complex ? 1 : 0, "Input", wp, fp, wa, fa,
-                                                               "Product output", "Accumulator", 0, 3, 2, rules);
+  correlation_services::createDataAttributesHandleWithDefaults(inAttrs, S, inType, complex ? 1 : 0, "Input", wp, fp,
+                                                               wa, fa, "Product output", "Accumulator",
+                                                               inModes.overflow, inModes.rounding, 2, rules);
   correlation_services::createDataAttributesHandleWithDefaults(
-      outAttrs, S, tqGetOutputPortDataType(S, 0), tqGetOutputPortComplexSignal(S, 0) == 1 ? 1 : 0, "Output", wp, fp,
-      wa, fa, "Product output", "Accumulator", 0, 3, 2, rules);
+      outAttrs, S, outType, tqGetOutputPortComplexSignal(S, 0) == 1 ? 1 : 0, "Output", wp, fp, wa, fa,
+      "Product output", "Accumulator", outModes.overflow, outModes.rounding, 2, rules);
   if (hasError(S)) return;
 
   AcfFxpYFcnCache::Values v{};

@@ -4,6 +4,7 @@
 #include <DSPTesCommon.h>
 #include <correlation_services/data_attributes.h>
 #include <correlation_services/fixpt_logs.h>
+#include <entry/integer_as_fixpt.h>
 
 #include <new>
 
@@ -158,16 +159,17 @@ void startFixedPoint(TesStruct *S) {
   DSPDataAttributesHandle accH(u(accWl), accFl, u(accWl), accFl, u(prodWl), prodFl, S, overflow, rounding, anyComplex,
                                anySigned, "Accumulator", "Product output", "Accumulator", 2, true);
   if (floatId >= 0) accH.setFloatingDataType(floatId);
+  // A built-in integer port is fixed point of its width with fraction length 0: the products of
+  // input 1's values and the conjugates of input 2's round and overflow by the block's modes.
+  const auto portHandle = [&](DSPDataAttributesHandle &h, int type, int complexity, const char *label) {
+    const entry::HandleModes m = entry::integerHandleModes(type, overflow, rounding);
+    correlation_services::createDataAttributesHandle(h, S, type, complexity, label, 0, 0, 0, 0, "Product output",
+                                                     "Accumulator", m.overflow, m.rounding, 2, kRules);
+  };
   DSPDataAttributesHandle in1H, in2H, outH;
-  correlation_services::createDataAttributesHandle(in1H, S, tqGetInputPortDataType(S, 0), tqGetInputPortComplexSignal(S, 0),
-                                                   "Input 1", 0, 0, 0, 0, "Product output", "Accumulator", 0, 3, 2,
-                                                   kRules);
-  correlation_services::createDataAttributesHandle(in2H, S, tqGetInputPortDataType(S, 1), tqGetInputPortComplexSignal(S, 1),
-                                                   "Input 2", 0, 0, 0, 0, "Product output", "Accumulator", 0, 3, 2,
-                                                   kRules);
-  correlation_services::createDataAttributesHandle(outH, S, tqGetOutputPortDataType(S, 0), tqGetOutputPortComplexSignal(S, 0),
-                                                   "Output", 0, 0, 0, 0, "Product output", "Accumulator", 0, 3, 2,
-                                                   kRules);
+  portHandle(in1H, tqGetInputPortDataType(S, 0), tqGetInputPortComplexSignal(S, 0), "Input 1");
+  portHandle(in2H, tqGetInputPortDataType(S, 1), tqGetInputPortComplexSignal(S, 1), "Input 2");
+  portHandle(outH, tqGetOutputPortDataType(S, 0), tqGetOutputPortComplexSignal(S, 0), "Output");
   if (hasError(S)) return;
   Fixpt *acc = FixptFactory::createFixpt(accH, 1, 0);
   Fixpt *in1 = FixptFactory::createFixpt(in1H, static_cast<const void *>(tqGetInputPortSignal(S, 0)),

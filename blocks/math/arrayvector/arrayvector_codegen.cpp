@@ -8,7 +8,6 @@
 #include <cgctx/dspcgctx_helpers.h>
 
 #include "arrayvector_methods.h"
-#include <cg/integer_modes.h>
 #include "elementary/math_messages.h"
 
 namespace arrayvector {
@@ -48,13 +47,6 @@ void VELCGVectorOp::body(Node *A, Node *V, Node *Y, Node *idxS, Node *idxV, Node
   const Type prodT = getType(prodId_);
   switch (op_) {
     case kMultiply: {
-      const bool integerA = !DSPTesCommon::isInputFloat(S_, 0) && !DSPTesCommon::isInputPortFixpt(S_, 0);
-      const CG::IntegerModes modes(cgBuilder(), integerA);
-      if (integerA && !aComplex && !vComplex) {
-        castAssign(Y, v(idxS), getVelBlock()->typedBinary(VELCG::kMul, getIndexedVar(A, v(idxS)),
-                                                           getIndexedVar(V, v(idxV)), Type(), prodT, 3, 0));
-        break;
-      }
       if (aComplex == vComplex) {
         castAssign(Y, v(idxS), cgctx::multiplyInProdType(*this, acc, prod, A, V, v(idxS), v(idxV)));
         break;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include <entry/integer_as_fixpt.h>
 #include <fixpt_value.h>
 
 #include "elementary/fixpt_logs.h"
@@ -142,14 +143,21 @@ using DSPFixpt::Fixpt;
 using DSPFixpt::FixptFactory;
 
 // The handles of a port's and of the run-time parameter's values: the block's product-output and
-// accumulator settings where the type leaves them open, its rounding and overflow popups.
+// accumulator settings where the type leaves them open, its rounding and overflow popups (for a
+// built-in integer port too: it is fixed point of its width with fraction length 0).
+entry::HandleModes portModes(TesStruct *S, int type) {
+  return entry::integerHandleModes(type, mathblk::overflowCode(S, kOverflow), mathblk::roundingCode(S, kRounding));
+}
+
 #ifdef MATH_SYSTEM_OBJECT
 const sysobj_entry::AttributeSettings kSettings{kOverflow, kRounding, 11, 14};
 
 void portHandle(DSPDataAttributesHandle &h, TesStruct *S, int type, bool complex, const char *label, int pw, int pf,
                 int aw, int af, int overrideKind) {
+  const entry::HandleModes m = portModes(S, type);
   h = sysobj_entry::makeDataAttributesHandle(sysobj::SysObjAdaptorYFun::ofRecord(S), kSettings, type, complex, label,
-                                             pw, pf, aw, af, "Product output", "Accumulator", 0, 3, overrideKind);
+                                             pw, pf, aw, af, "Product output", "Accumulator", m.overflow, m.rounding,
+                                             overrideKind);
 }
 
 void rtpHandle(DSPDataAttributesHandle &h, TesStruct *S, const char *label, int pw, int pf, int aw, int af,
@@ -165,8 +173,9 @@ constexpr entry::FixptSettingsLayout kLayout{{8, 9, 10, "first coefficient"}, {1
 
 void portHandle(DSPDataAttributesHandle &h, TesStruct *S, int type, bool complex, const char *label, int pw, int pf,
                 int aw, int af, int overrideKind) {
-  entry::makeDataAttributesHandle(h, S, type, complex, label, pw, pf, aw, af, "Product output", "Accumulator", 0, 3,
-                                  overrideKind, kLayout);
+  const entry::HandleModes m = portModes(S, type);
+  entry::makeDataAttributesHandle(h, S, type, complex, label, pw, pf, aw, af, "Product output", "Accumulator",
+                                  m.overflow, m.rounding, overrideKind, kLayout);
 }
 
 void rtpHandle(DSPDataAttributesHandle &h, TesStruct *S, const char *label, int pw, int pf, int aw, int af,

@@ -125,8 +125,11 @@ void lengthsOfId(TesStruct *S, int id, int *wl, int *fl) {
   *fl = id ? dspGetDataTypeFracLength(S, id) : 0;
 }
 
+// V takes the V setting on the fixed-point path: a fixed-point A, or a built-in integer A, which is
+// fixed point of its width with fraction length 0 (V from the dialog is not rounded to the
+// output's fraction length). Floating ports are all of one type.
 int vDataType(TesStruct *S) {
-  if (!isInputPortFixpt(S, 0)) return tqGetOutputPortDataType(S, 0);
+  if (isInputFloat(S, 0)) return tqGetOutputPortDataType(S, 0);
   const Operand v = vSetting(S);
   return idOf(S, operandsSigned(S), v.wl, v.fl);
 }

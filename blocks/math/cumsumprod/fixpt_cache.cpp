@@ -11,6 +11,8 @@
 #include <entry/data_attributes.h>
 #endif
 
+#include <entry/integer_as_fixpt.h>
+
 #include <memory>
 #include <vector>
 
@@ -40,9 +42,10 @@ DSPDataAttributesHandle &makePortHandle(DSPDataAttributesHandle &h, TesStruct *S
                                         const char *label, int prodWordLength, int prodFracLength,
                                         int accWordLength, int accFracLength) {
   static const sysobj_entry::AttributeSettings settings{param::kOverflow, param::kRounding, 9, 12};
+  const entry::HandleModes m = entry::integerHandleModes(type, overflowCode(S), roundingCode(S));
   h = sysobj_entry::makeDataAttributesHandle(sysobj::SysObjAdaptorYFun::ofRecord(S), settings, type, complex, label,
                                              prodWordLength, prodFracLength, accWordLength, accFracLength,
-                                             "Product output", "Accumulator", 0, 3, kOverride);
+                                             "Product output", "Accumulator", m.overflow, m.rounding, kOverride);
   return h;
 }
 #else
@@ -57,9 +60,10 @@ DSPDataAttributesHandle &makePortHandle(DSPDataAttributesHandle &h, TesStruct *S
                                                  {12, 13, 14, "accumulator"}, {6, 7, 8, "intermediate product"},
                                                  {15, 16, 17, "output"}, param::kRounding, param::kOverflow,
                                                  param::kChannelLayout};
+  const entry::HandleModes m = entry::integerHandleModes(type, overflowCode(S), roundingCode(S));
   return entry::makeDataAttributesHandle(h, S, type, complex ? 1 : 0, label, prodWordLength, prodFracLength,
-                                         accWordLength, accFracLength, "Product output", "Accumulator", 0, 3,
-                                         kOverride, layout);
+                                         accWordLength, accFracLength, "Product output", "Accumulator", m.overflow,
+                                         m.rounding, kOverride, layout);
 }
 #endif
 
@@ -258,7 +262,9 @@ ResettableDSPYFcnCache *makeFixptCache(TesStruct *S, const CacheSetup &setup) {
     return h;
   };
   // Views over the ports take the ports' types as the host registers them (scaled doubles and
-  // wide types included), with the block's settings where a port type leaves them open.
+  // wide types included), with the block's settings where a port type leaves them open. A
+  // built-in integer port is fixed point of its width with fraction length 0: the products its
+  // values form round and overflow by the block's modes.
   auto portHandle = [&](int type, const char *label) {
     DSPDataAttributesHandle h;
     const bool floating = type == 0 || type == 1;

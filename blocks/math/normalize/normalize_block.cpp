@@ -5,6 +5,7 @@
 #include <entry/block_definition.h>
 #include <entry/cache_bases.h>
 #include <entry/data_attributes.h>
+#include <entry/integer_as_fixpt.h>
 #include <entry/stock_methods.h>
 #include <inherited_ports/inherited_ports.h>
 
@@ -318,12 +319,17 @@ NormCache *makeFixCache(TesStruct *S, const Split &z) {
                                                 static_cast<unsigned>(pw), pf, S, mathblk::overflowCode(S, kOverflow),
                                                 mathblk::roundingCode(S, kRounding), false, isSigned, "Accumulator",
                                                 "Product output", "Accumulator", kOverride, true);
+  // A built-in integer port is fixed point of its width with fraction length 0: its squared
+  // magnitudes and quotients round and overflow by the block's modes.
   DSPFixpt::DSPDataAttributesHandle inH, outH;
   const int inType = tqGetInputPortDataType(S, 0), outType = tqGetOutputPortDataType(S, 0);
-  entry::makeDataAttributesHandle(inH, S, inType, complex, "Input", pw, pf, aw, af, "Product output", "Accumulator", 0,
-                                  3, mathblk::portOverride(inType), layout);
+  const int overflow = mathblk::overflowCode(S, kOverflow), rounding = mathblk::roundingCode(S, kRounding);
+  const entry::HandleModes inModes = entry::integerHandleModes(inType, overflow, rounding);
+  const entry::HandleModes outModes = entry::integerHandleModes(outType, overflow, rounding);
+  entry::makeDataAttributesHandle(inH, S, inType, complex, "Input", pw, pf, aw, af, "Product output", "Accumulator",
+                                  inModes.overflow, inModes.rounding, mathblk::portOverride(inType), layout);
   entry::makeDataAttributesHandle(outH, S, outType, complex, "Output", pw, pf, aw, af, "Product output", "Accumulator",
-                                  0, 3, mathblk::portOverride(outType), layout);
+                                  outModes.overflow, outModes.rounding, mathblk::portOverride(outType), layout);
   if (hasError(S)) return nullptr;
   Fixpt *u = FixptFactory::createFixpt(inH, static_cast<const void *>(tqGetInputPortSignal(S, 0)), tqGetInputPortWidth(S, 0));
   Fixpt *y = FixptFactory::createFixpt(outH, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));

@@ -9,7 +9,6 @@
 #include <cgctx/dspcgctx_helpers.h>
 
 #include "elementary/fixpt_checks.h"
-#include <cg/integer_modes.h>
 #include "elementary/math_messages.h"
 #include "normalize_methods.h"
 
@@ -32,12 +31,12 @@ class VELCG2Norm : public DSPCGCtx {
   virtual void finishDenominator(Node *acc) = 0;
   virtual Node *elementExpression(Node *acc, Node *index) = 0;
   // |input[index]|^2: the floating norm, or in fixed point the products in the product type
-  // (complex: their sum in the input's accumulator type), as the simulation's value objects form
-  // them.
+  // (complex: their sum in the input's accumulator type) with the block's modes, as the
+  // simulation's value objects form them (a built-in integer input's too: it is fixed point of
+  // its width with fraction length 0).
   Node *squaredMagnitude(Node *index) {
     if (!fixed_) return norm(getIndexedVar(input_, v(index)));
     const Type prodT = getType(prodId_), accT = getType(sumId_);
-    const CG::IntegerModes modes(cgBuilder(), !DSPTesCommon::isInputPortFixpt(S_, 0));
     if (tqGetInputPortComplexSignal(S_, 0) != 1)
       return multiply(getIndexedVar(input_, v(index)), getIndexedVar(input_, v(index)), prodT);
     Node *re = multiply(appendUnaryNode(VELCG::kReal, getIndexedVar(input_, v(index))),

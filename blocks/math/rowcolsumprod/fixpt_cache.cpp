@@ -4,6 +4,7 @@
 // product is formed in the left operand's product type and then stored.
 #include <DSPTesCommon.h>
 #include <entry/data_attributes.h>
+#include <entry/integer_as_fixpt.h>
 #include <fixpt.h>
 #include <mathshared/messages.h>
 
@@ -155,16 +156,19 @@ DSPYFcnCache *makeFixptCache(TesStruct *S, const CacheGeometry &g) {
   const bool isSigned = dspGetInputPortSignedStatus(S, 0) == 1;
   const int rounding = roundingCode(S), overflow = overflowCode(S);
   // Views over the ports take the ports' types as the host registers them (scaled doubles and
-  // wide types included), with the block's settings where a port type leaves them open.
+  // wide types included), with the block's settings where a port type leaves them open. A
+  // built-in integer port is fixed point of its width with fraction length 0: the products its
+  // values form round and overflow by the block's modes.
   static const entry::FixptSettingsLayout layout{{4, 5, 6, "intermediate product"}, {7, 8, 9, "product output"},
                                                  {10, 11, 12, "accumulator"}, {4, 5, 6, "intermediate product"},
                                                  {13, 14, 15, "output"}, param::kRounding, param::kOverflow, 0};
   auto portHandle = [&](int type, int cx, const char *label) {
     DSPDataAttributesHandle h;
     const bool floating = type == 0 || type == 1;
+    const entry::HandleModes m = entry::integerHandleModes(type, overflow, rounding);
     entry::makeDataAttributesHandle(h, S, type, cx, label, floating ? 0 : P.wordLength, P.fracLength,
-                                    floating ? 0 : A.wordLength, A.fracLength, "Product output", "Accumulator", 0, 3,
-                                    kOverride, layout);
+                                    floating ? 0 : A.wordLength, A.fracLength, "Product output", "Accumulator",
+                                    m.overflow, m.rounding, kOverride, layout);
     if (viewAsDouble(S, type))
       entry::makeDataAttributesHandle(h, S, 0, cx, label, 0, 0, 0, 0, "Product output", "Accumulator", 0, 3, kOverride,
                                       layout);

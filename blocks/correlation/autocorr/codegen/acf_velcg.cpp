@@ -2,7 +2,6 @@
 #include "acf_velcg.h"
 
 #include <DSPTesCommon.h>
-#include <cg/integer_modes.h>
 
 #include "../acf_build.h"
 #include "../acf_methods.h"
@@ -40,7 +39,6 @@ void mdlVELCG(TesStruct *S, void *cgHandle) {
   auto *ctx = new codegen::VELCGACF(S, cgHandle, scalingMode, isTimeDomain, z.fftLen, z.numSamps, z.numLags,
                                     z.numChans, accId, prodId, countId, isInputFloat(S, 0), roundingModeCode(S),
                                     overflowModeCode(S));
-  ctx->setInputInteger(!isInputFloat(S, 0) && !isInputPortFixpt(S, 0));
   // Floating sums are double or single: a scaled-double accumulator (generated as double) keeps
   // the fixed-point path's quotients, as in the simulation.
   ctx->setFloatingSums(isInputFloat(S, 0) || accId == tes::kTypeDouble || accId == tes::kTypeSingle);
@@ -108,10 +106,9 @@ void VELCGACF::generateTimeDomainOutput() {
   append(klen = IdxVal(idxConst(numSamps)) - i, F, __LINE__);
   append(K = klen, F, __LINE__);
   beginCFor(k = 0, k < klen, ++k, F, __LINE__);
-  // The lag product, as the simulation's input values form it: an integer input's with floor
-  // rounding and wrapping overflow (the block's modes apply to the fixed-point types only).
+  // The lag product with the block's modes, as the simulation's input values form it (a built-in
+  // integer input's as well: it is fixed point of its width with fraction length 0).
   const auto lagProduct = [&]() {
-    const CG::IntegerModes modes(*this, isInputInteger);
     return complexOut ? NumVal(complexConjugate(u[idx1]) * u[idx2]) : NumVal(u[idx1] * u[idx2]);
   };
   // Each product enters the sum in the accumulator's type (converted with the block's modes, then

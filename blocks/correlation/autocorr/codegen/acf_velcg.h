@@ -22,8 +22,6 @@ class VELCGACF : public DSPCG::CoreCtx {
   ~VELCGACF() override = default;
   void config() override { hasOutputFcn(true); }
   void generateOutputFcn() override;
-  // A built-in integer input: its products are its own values' (floor rounding, wrapping).
-  void setInputInteger(bool integer) { isInputInteger = integer; }
   // The sums are double or single (not scaled doubles): unity scaling takes the floating rule.
   void setFloatingSums(bool floating) { floatingSums = floating; }
 
@@ -59,7 +57,6 @@ class VELCGACF : public DSPCG::CoreCtx {
   Type prodType;
   Type countType;
   bool isInputFloat;
-  bool isInputInteger = false;
   bool floatingSums = false;
 };
 

@@ -4,7 +4,6 @@
 // local accumulator of the block's accumulator type (products in its product-output type).
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
-#include <cg/integer_modes.h>
 
 #include "../convcorr_block.h"
 #include "../convcorr_build.h"
@@ -47,12 +46,11 @@ class CGConvCorrTimeDomain : public DSPCG::CoreCtx {
     VELCG::CGIR_Block_IF *b = getVelBlock();
     setDefaultAccumType(b->getType(accId, 1, isOutputComplex(S, 0) ? 1 : 0));
     setDefaultProdType(b->getType(prodId, 1, 0));
-    // The run time forms every product with input 1's values and conjugates input 2's. A built-in
-    // integer input keeps its integer values whatever the model's override: its operations take
-    // floor rounding and wrapping overflow, and input 1's products stay in the product and
-    // accumulator settings without the override.
+    // The run time forms every product with input 1's values and conjugates input 2's, with the
+    // block's modes (a built-in integer input is fixed point of its width with fraction length
+    // 0). A built-in integer input keeps its integer values whatever the model's override: input
+    // 1's products stay in the product and accumulator settings without the override.
     in1Integer_ = !isInputFloat(S, 0) && !isInputPortFixpt(S, 0);
-    in2Integer_ = !isInputFloat(S, 1) && !isInputPortFixpt(S, 1);
     if (in1Integer_) {
       int wl = 0, fl = 0;
       const int isSigned = isInputPortSigned(S, 0) || isInputPortSigned(S, 1) ? 1 : 0;
@@ -127,7 +125,6 @@ class CGConvCorrTimeDomain : public DSPCG::CoreCtx {
   // Element k of input 2 as the correlation reads it: conjugated when complex.
   NumVal conjugated(const NumRef &U2, const IdxVal &k) {
     if (!containsComplexType(U2.getValType())) return U2[k];
-    const CG::IntegerModes modes(*this, in2Integer_);
     return complexConjugate(U2[k]);
   }
 
@@ -137,18 +134,14 @@ class CGConvCorrTimeDomain : public DSPCG::CoreCtx {
     const Type accum = defaultAccumType(), prod = defaultProdType();
     setDefaultAccumType(ownAccumType_);
     setDefaultProdType(ownProdType_);
-    NumVal p;
-    {
-      // Typed explicitly: a floating input 2 (a scaled double) must not make the product floating.
-      const CG::IntegerModes modes(*this, true);
-      CG::Builder &builder = *this;
-      CG::Node *x = a.node(), *y = b.node();
-      const bool cx = CG::NodeType(x).isComplex(), cy = CG::NodeType(y).isComplex();
-      CG::Node *r = cx && cy ? builder.multiply(x, y, ownProdType_, ownAccumType_.scalarBase())
-                         : builder.binary(CG::Op::Mul, x, y,
-                                          cx || cy ? CG::TypeFactory::complexType(ownProdType_) : ownProdType_);
-      p = NumVal(r, &builder);
-    }
+    // Typed explicitly: a floating input 2 (a scaled double) must not make the product floating.
+    CG::Builder &builder = *this;
+    CG::Node *x = a.node(), *y = b.node();
+    const bool cx = CG::NodeType(x).isComplex(), cy = CG::NodeType(y).isComplex();
+    CG::Node *r = cx && cy ? builder.multiply(x, y, ownProdType_, ownAccumType_.scalarBase())
+                       : builder.binary(CG::Op::Mul, x, y,
+                                        cx || cy ? CG::TypeFactory::complexType(ownProdType_) : ownProdType_);
+    const NumVal p(r, &builder);
     setDefaultAccumType(accum);
     setDefaultProdType(prod);
     return p;
@@ -189,7 +182,7 @@ class CGConvCorrTimeDomain : public DSPCG::CoreCtx {
   }
 
   TesStruct *instance_;
-  bool in1Integer_ = false, in2Integer_ = false;
+  bool in1Integer_ = false;
   Type ownAccumType_, ownProdType_;  // input 1's, for an integer input 1
   int in1Rows_;
   bool in1MultiChannel_;

@@ -12,7 +12,6 @@
 
 #include "../cumsum_cache.h"
 #include "../cumsum_params.h"
-#include <cg/integer_modes.h>
 
 namespace cumsumprod {
 
@@ -54,8 +53,9 @@ class VELCGCumSumProd : public DSPCGCtx {
       accId_ = acc.wordLength > 0 ? id(acc) : prodId;
       // A product whose left factor is the input is the input's own: a built-in integer input
       // keeps its integer values whatever the model's override, so that product is formed in the
-      // product and accumulator types without the override and with the default modes (floor,
-      // wrap), as the simulation's input values form it.
+      // product and accumulator types without the override (with the block's modes: the integer
+      // is fixed point of its width with fraction length 0), as the simulation's input values
+      // form it.
       if (inType >= 2 && inType <= 8) {
         auto ownId = [&](WordFrac w) {
           return DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, isSigned, w.wordLength, w.fracLength, 1);
@@ -82,10 +82,7 @@ class VELCGCumSumProd : public DSPCGCtx {
   void step(Node *var, int by) { setIndex(var, indexOp("+", v(var), c(by))); }
   Node *index(const char *name) { return createLocal(name, 6, 1); }
   Node *mul(Node *a, Node *ia, Node *b, Node *ib) {
-    if (a == u_ && firstPrdOut_) {
-      const CG::IntegerModes modes(cgBuilder(), true);
-      return cgctx::multiplyInProdType(*this, firstAcc_, firstPrdOut_, a, b, ia, ib);
-    }
+    if (a == u_ && firstPrdOut_) return cgctx::multiplyInProdType(*this, firstAcc_, firstPrdOut_, a, b, ia, ib);
     return cgctx::multiplyInProdType(*this, acc_, prdOut_, a, b, ia, ib);
   }
   // The product temporary: the accumulator for complex data, the product output for real data.

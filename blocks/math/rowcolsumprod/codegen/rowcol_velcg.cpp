@@ -16,7 +16,6 @@
 
 #include "../kernels/rowcol_kernels.h"
 #include "../rowcol_params.h"
-#include <cg/integer_modes.h>
 
 namespace rowcolsumprod {
 
@@ -56,8 +55,9 @@ class VELCGMSumProd : public DSPCGCtx {
     interType_ = getType(id(I), 1, cx);
     // The first product of a reduction is the input's own: a built-in integer input keeps its
     // integer values whatever the model's override, so its product is formed in the product and
-    // accumulator types without the override and with the default modes (floor, wrap), as the
-    // simulation's input values form it. Later products start from the intermediate product.
+    // accumulator types without the override (with the block's modes: the integer is fixed point
+    // of its width with fraction length 0), as the simulation's input values form it. Later
+    // products start from the intermediate product.
     integerInput_ = inType >= 2 && inType <= 8;
     if (integerInput_) {
       auto ownId = [&](WordFrac w) {
@@ -79,10 +79,7 @@ class VELCGMSumProd : public DSPCGCtx {
   void setIndex(Node *var, Node *value) { cgBuilder().append(cgBuilder().assignStmt(var, value)); }
   Node *index(const char *name) { return createLocal(name, 6, 1); }
   Node *mul(Node *a, Node *ia, Node *b, Node *ib) {
-    if (a == u_ && firstPrdOut_) {
-      const CG::IntegerModes modes(cgBuilder(), true);
-      return cgctx::multiplyInProdType(*this, firstAcc_, firstPrdOut_, a, b, ia, ib);
-    }
+    if (a == u_ && firstPrdOut_) return cgctx::multiplyInProdType(*this, firstAcc_, firstPrdOut_, a, b, ia, ib);
     return cgctx::multiplyInProdType(*this, acc_, prdOut_, a, b, ia, ib);
   }
   Node *at(Node *var, Node *i) { return elementIfMatrix(v(var), i); }

@@ -54,3 +54,30 @@ model("acf_fixed_time_biased", 6, 2, params(3, 2, 1, prod=(0, 32, 16), acc=(0, 4
 model("acf_fixed_time_unity_zero_channel", 5, 2, params(3, 4, 1, out=(0, 16, 14)), fixed=Q8, zero_channel=1,
       seed=11)
 model("acf_int16_time_internal_rules", 6, 3, params(4, 1, 1), cls="int16", seed=12)
+
+
+# Built-in integer inputs over their whole range, with lag products and sums of too few bits that
+# round and overflow by modes other than floor and wrap (rounding popup, overflow popup last).
+def integer_model(name, cls, cplx, scaling, prod, acc, out, rounding, overflow, seed):
+    rng = np.random.default_rng(seed)
+    info = np.iinfo(cls)
+    re = rng.integers(info.min, info.max, (18, 2), endpoint=True)
+    im = rng.integers(info.min, info.max, (18, 2), endpoint=True)
+    value = {"class": cls, "real": re.tolist()}
+    if cplx:
+        value["imag"] = im.tolist()
+    p = params(3, scaling, 1, prod=prod, acc=acc, out=out)[:-2] + [rounding, overflow]
+    m = {"steps": 3,
+         "blocks": [{"name": "x", "source": "signal", "value": value, "samples_per_frame": 6},
+                    {"name": "acf", "deliverable": "blk_autocorr", "parameters": p}, {"name": "y", "sink": "npy"}],
+         "lines": [{"from": "x", "to": "acf:1"}, {"from": "acf:1", "to": "y"}]}
+    with open(os.path.join(os.path.dirname(__file__), "models", name + ".json"), "w") as f:
+        json.dump(m, f)
+
+
+integer_model("acf_int8_nearest_saturate", "int8", False, 1, (0, 13, -1), (0, 14, -2), (0, 8, -3), 4, 2, seed=13)
+integer_model("acf_int16_complex_biased_ceiling", "int16", True, 2, (0, 29, -1), (0, 30, -2), (0, 16, -3), 1, 2,
+              seed=14)
+integer_model("acf_int32_unbiased_nearest_wrap", "int32", False, 3, (0, 61, -1), (0, 62, -2), (0, 32, -3), 4, 1,
+              seed=15)
+integer_model("acf_int16_unity_round", "int16", False, 4, (0, 29, -1), (0, 30, -2), (0, 16, 14), 5, 2, seed=16)

@@ -13,6 +13,9 @@ import orvane
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "lpc"))
 from lpc_model import run_block, run_block_logged  # noqa: E402  (the shared one-block model runner)
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "math", "elementary"))
+from math_model import integer_signal  # noqa: E402  (frames of whole numbers, complex ones too)
+from math_model import run_block as run_frames  # noqa: E402
 
 
 def params(all_lags=0, max_lag=2, scaling=1, domain=1, prod=(5, 32, 0), acc=(5, 32, 0), out=(4, 32, 0),
@@ -225,3 +228,40 @@ def test_scaled_doubles_compute_in_double(tmp_path, word_length):
     y = run("scaled_doubles", True)
     assert y.dtype == np.float64
     np.testing.assert_array_equal(y, run("none", False))
+
+
+# A built-in integer input against the same values as fixed point of fraction length 0, block and
+# system object: (dtype, complex, scaling, product, accumulator and output settings, rounding
+# popup, overflow popup). The lag products and their sums have too few bits, so they round and
+# overflow by the case's modes.
+INTEGER_CASES = [
+    (np.int8, False, 1, (0, 13, -1), (0, 14, -2), (0, 8, -3), 4, 2),
+    (np.int16, True, 2, (0, 29, -1), (0, 30, -2), (0, 16, -3), 1, 2),
+    (np.int32, False, 3, (0, 61, -1), (0, 62, -2), (0, 32, -3), 4, 1),
+    (np.int16, False, 4, (0, 29, -1), (0, 30, -2), (0, 16, 14), 5, 2),
+]
+
+
+@pytest.mark.parametrize("dtype, complex_, scaling, prod, acc, out, rounding, overflow", INTEGER_CASES,
+                         ids=["%s%s-scaling%d" % (np.dtype(c[0]).name, "-complex" if c[1] else "", c[2])
+                              for c in INTEGER_CASES])
+def test_integer_input_is_fixed_point_of_fraction_zero(dtype, complex_, scaling, prod, acc, out, rounding, overflow):
+    info = np.iinfo(dtype)
+    bits = 8 * np.dtype(dtype).itemsize
+    r = np.random.default_rng([bits, scaling])
+    x = r.integers(info.min, info.max, (2, 6, 2), endpoint=True)
+    if complex_:
+        x = x + 1j * r.integers(info.min, info.max, x.shape, endpoint=True)
+    p = params(max_lag=3, scaling=scaling, prod=prod, acc=acc, out=out, rounding=rounding, overflow=overflow)
+    (y,) = run_frames("blk_autocorr", p, [integer_signal(x, dtype)], steps=2)
+    fixed = [integer_signal(x, dtype, fixed_point=True)]
+    (want,) = run_frames("blk_autocorr", p, fixed, steps=2)
+    np.testing.assert_array_equal(y, want)
+    (floor_wrap,) = run_frames("blk_autocorr", p[:-2] + [3, 1], fixed, steps=2)
+    assert not np.array_equal(want, floor_wrap), "the case must round or overflow an intermediate"
+    if complex_:
+        return
+    for as_input in (lambda v: v.astype(dtype), lambda v: orvane.fixed_point(v, True, bits, 0)):
+        with orvane.SystemObject("sob_autocorr", *p) as obj:
+            got = [obj.step(as_input(x[s])).stored_integers for s in range(2)]
+        np.testing.assert_array_equal(np.stack(got).reshape(y.shape), y)

@@ -41,7 +41,10 @@ def constant(a):
 def source(i, x):
     """A constant source of a matrix (rows are samples, columns channels: frame-based, so that
     a row or a column stays two-dimensional); x may be (array, signed, word length, fraction
-    length) for fixed point. A 1-D array is a sample-based vector: a one-dimensional signal."""
+    length) for fixed point, or a dict: the source's own fields. A 1-D array is a sample-based
+    vector: a one-dimensional signal."""
+    if isinstance(x, dict):
+        return {"name": "u%d" % i, **x}
     if isinstance(x, np.ndarray) and x.ndim == 1:
         return {"name": "u%d" % i, "source": "constant", "value": constant(x)}
     if isinstance(x, tuple):
@@ -80,3 +83,27 @@ def error_of(params, inputs):
     except orvane.HostError as e:
         return e.id
     return None
+
+
+def stored(rng, n, ch, wl, signed=True, is_complex=False):
+    """Random stored integers of a wl-bit type, n rows by ch channels (complex: both parts)."""
+    lo, hi = (-(2 ** (wl - 1)), 2 ** (wl - 1)) if signed else (0, 2 ** wl)
+    a = rng.integers(lo, hi, size=(n, ch))
+    if is_complex:
+        a = a + 1j * rng.integers(lo, hi, size=(n, ch))
+    return a
+
+
+def integer_source(a, dtype, fixed_point=False):
+    """A frame-based constant source of whole numbers a (rows x channels, real or complex) in the
+    built-in integer class dtype or, with fixed_point, as signed fixed point of that class's width
+    with fraction length 0 (the same values)."""
+    value = {"real": np.real(a).astype(int).tolist()}
+    if np.iscomplexobj(a):
+        value["imag"] = np.imag(a).astype(int).tolist()
+    src = {"source": "constant", "value": value, "frame": True}
+    if fixed_point:
+        src["fixed_point"] = {"signed": True, "word_length": 8 * np.dtype(dtype).itemsize, "fraction_length": 0}
+    else:
+        value["class"] = np.dtype(dtype).name
+    return src

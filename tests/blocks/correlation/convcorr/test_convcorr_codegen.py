@@ -10,7 +10,7 @@ import tempfile
 import numpy as np
 import pytest
 
-from convcorr_model import model, params
+from convcorr_model import integer_source, model, params, stored
 
 TESSARYN = os.path.join(os.environ.get("TESSARYN_BUILD_DIR", "build"), "bin", "tessaryn")
 
@@ -96,3 +96,32 @@ def test_model_files(name, exact):
         assert r.returncode == 0, r.stdout + r.stderr
         if exact:
             assert "bit for bit" in r.stdout, r.stdout
+
+
+INTEGER_CASES = [
+    # class, kinds, input 2 of the same class (else fixed point 12/4), correlation, product
+    # output, accumulator and output (word, fraction) lengths, rounding popup, overflow popup:
+    # products, conjugates and sums that round and overflow by modes other than floor and wrap
+    (np.int8, "rr", True, False, (8, -1), (8, -1), (8, 0), 4, 2),
+    (np.int16, "cc", True, True, (16, -2), (16, -3), (16, 0), 4, 2),
+    (np.int16, "cr", True, False, (16, -1), (17, -1), (16, 0), 5, 2),
+    (np.int16, "rc", True, True, (16, -1), (17, -1), (16, 0), 1, 1),
+    (np.int32, "rr", False, False, (32, 2), (32, 1), (32, 0), 1, 2),
+]
+
+
+@pytest.mark.parametrize("dtype, kinds, integer2, correlation, prod, acc, out, rounding, overflow", INTEGER_CASES,
+                         ids=["%s-%s-%s" % (np.dtype(c[0]).name, c[1], "corr" if c[3] else "conv")
+                              for c in INTEGER_CASES])
+def test_integer_input(dtype, kinds, integer2, correlation, prod, acc, out, rounding, overflow):
+    bits = 8 * np.dtype(dtype).itemsize
+    rng = np.random.default_rng([bits, len(kinds), correlation])
+    info = np.iinfo(dtype)
+    a = stored(rng, 5, 2, bits // 2 + 2, is_complex=kinds[0] == "c")
+    b = stored(rng, 3, 2, bits // 2 + 2, is_complex=kinds[1] == "c")
+    if kinds[1] == "c":
+        b[0, 0] = b[0, 0].real + 1j * info.min
+    p = params(1, correlation, p5=prod[0], p6=prod[1], p8=acc[0], p9=acc[1], p11=out[0], p12=out[1], p13=rounding,
+               p14=overflow)
+    second = integer_source(b, dtype) if integer2 else (b / 16.0, True, 12, 4)
+    check(p, [integer_source(a, dtype), second], exact=True)

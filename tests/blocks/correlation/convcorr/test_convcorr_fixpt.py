@@ -11,17 +11,10 @@ import tempfile
 import numpy as np
 import pytest
 
-from convcorr_model import model, params, run_block
+import orvane
+from convcorr_model import integer_source, model, params, run_block, stored
 
 RNG = np.random.default_rng(21)
-
-
-def stored(rng, n, ch, wl, signed=True, is_complex=False):
-    lo, hi = (-(2 ** (wl - 1)), 2 ** (wl - 1)) if signed else (0, 2 ** wl)
-    a = rng.integers(lo, hi, size=(n, ch))
-    if is_complex:
-        a = a + 1j * rng.integers(lo, hi, size=(n, ch))
-    return a
 
 
 def exact(a, b, correlation, conjugate):
@@ -144,3 +137,50 @@ def test_min_max_logs_saved_by_label():
     assert logs == {"Product output": (min(products), max(products)),
                     "Accumulator": (min(partial), max(partial)),
                     "Output": (outputs.min(), outputs.max())}
+
+
+# A built-in integer input 1 (and input 2 of the same class, or a fixed-point input 2) against the
+# same values as fixed point of fraction length 0: (dtype, kinds, input 2 integer, correlation,
+# product output, accumulator, output settings as (word, fraction) lengths, rounding popup,
+# overflow popup). The products and sums have too few bits, so they round and overflow by the
+# case's modes; the complex input 2 holds the most negative value, whose conjugate overflows.
+INTEGER_CASES = [
+    (np.int8, "rr", True, False, (8, -1), (8, -1), (8, 0), 4, 2),
+    (np.int16, "rr", True, True, (16, -2), (16, -2), (16, 0), 5, 1),
+    (np.int16, "cc", True, True, (16, -2), (16, -3), (16, 0), 4, 2),
+    (np.int16, "rc", True, False, (16, -1), (17, -1), (16, 0), 1, 2),
+    (np.int32, "rr", False, False, (32, 2), (32, 1), (32, 0), 1, 2),
+]
+
+
+@pytest.mark.parametrize("dtype, kinds, integer2, correlation, prod, acc, out, rounding, overflow", INTEGER_CASES,
+                         ids=["%s-%s-%s" % (np.dtype(c[0]).name, c[1], "corr" if c[3] else "conv")
+                              for c in INTEGER_CASES])
+def test_integer_input_is_fixed_point_of_fraction_zero(dtype, kinds, integer2, correlation, prod, acc, out, rounding,
+                                                       overflow):
+    bits = 8 * np.dtype(dtype).itemsize
+    rng = np.random.default_rng([bits, len(kinds), correlation])
+    info = np.iinfo(dtype)
+    a = stored(rng, 5, 2, bits // 2 + 2, is_complex=kinds[0] == "c")
+    b = stored(rng, 3, 2, bits // 2 + 2, is_complex=kinds[1] == "c")
+    if kinds[1] == "c":
+        b[0, 0] = b[0, 0].real + 1j * info.min
+    p = params(1, correlation, p5=prod[0], p6=prod[1], p8=acc[0], p9=acc[1], p11=out[0], p12=out[1], p13=rounding,
+               p14=overflow)
+
+    def inputs(fixed_point):
+        second = integer_source(b, dtype, fixed_point) if integer2 else fixed(b, 12, 4)
+        return [integer_source(a, dtype, fixed_point), second]
+
+    y = to_int(run_block(p, inputs(False)))
+    want = to_int(run_block(p, inputs(True)))
+    np.testing.assert_array_equal(y, want)
+    floor_wrap = to_int(run_block(p[:-2] + [3, 1], inputs(True)))
+    assert not np.array_equal(want, floor_wrap), "the case must round or overflow an intermediate"
+    if kinds != "rr" or not integer2:
+        return
+    # The system object, on the integers and on the same values as fixed point, gives the block's.
+    for as_input in (lambda x: x.astype(dtype), lambda x: orvane.fixed_point(x.astype(dtype), True, bits, 0)):
+        with orvane.SystemObject("sob_convcorr", *p) as o:
+            got = o.step(as_input(a), as_input(b)).stored_integers
+        np.testing.assert_array_equal(np.ravel(got), np.ravel(y))

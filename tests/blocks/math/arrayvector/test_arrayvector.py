@@ -11,7 +11,7 @@ import pytest
 import orvane
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
-from math_model import FixedPoint, error_of, run_block  # noqa: E402
+from math_model import FixedPoint, error_of, integer_signal, run_block  # noqa: E402
 
 rng = np.random.default_rng(41)
 MUL, DIV, ADD, SUB = 1, 2, 3, 4
@@ -149,3 +149,54 @@ def test_system_object_compiled_data_info():
         with pytest.raises(orvane.HostError) as err:
             o.compiled_data_info()
     assert err.value.id == "dsp:system:SystemObjectNotSupported"
+
+
+
+# Built-in integer A (and a port V of the same type) against the same values as fixed point of
+# fraction length 0: (dtype, complex, operation, V source, settings, rounding popup, overflow
+# popup). The output takes the product's or the accumulator's type, so that only that
+# intermediate rounds and overflows, and the case's modes give other values than floor and wrap.
+INTEGER_CASES = [
+    (np.int8, False, MUL, 1, dict(prod=(0, 8, 1), out=(3, 0, 0)), 4, 2),
+    (np.int16, False, MUL, 1, dict(prod=(0, 16, -1), out=(3, 0, 0)), 1, 2),
+    (np.int32, False, MUL, 1, dict(prod=(0, 32, -1), out=(3, 0, 0)), 5, 1),
+    (np.int16, True, MUL, 1, dict(prod=(0, 16, -2), acc=(0, 16, -3), out=(4, 0, 0)), 4, 2),
+    (np.int16, False, MUL, 2, dict(vset=(0, 16, 12), prod=(0, 16, 1), out=(3, 0, 0)), 1, 2),
+    (np.int8, False, ADD, 2, dict(vset=(0, 16, 12), acc=(0, 8, 1), out=(0, 16, 0)), 4, 2),
+]
+
+
+def integer_operands(dtype, complex_, source, op):
+    info = np.iinfo(dtype)
+    r = np.random.default_rng([np.dtype(dtype).itemsize, op, source, complex_])
+
+    def draw(shape):
+        x = r.integers(info.min, info.max, shape, endpoint=True)
+        return x + 1j * r.integers(info.min, info.max, shape, endpoint=True) if complex_ else x
+
+    if source == 2:
+        return [draw((2, 3, 2))], [0.37, -1.61, 2.3]
+    return [draw((2, 3, 2)), draw((2, 3, 1))], 0.0
+
+
+@pytest.mark.parametrize("dtype, complex_, op, source, settings, rounding, overflow", INTEGER_CASES,
+                         ids=["%s%s-op%d-v%d" % (np.dtype(c[0]).name, "-complex" if c[1] else "", c[2], c[3])
+                              for c in INTEGER_CASES])
+def test_integer_input_is_fixed_point_of_fraction_zero(dtype, complex_, op, source, settings, rounding, overflow):
+    ports, dialog_v = integer_operands(dtype, complex_, source, op)
+    p = params(op=op, source=source, v=dialog_v, rounding=rounding, overflow=overflow, **settings)
+    fixed = [integer_signal(x, dtype, fixed_point=True) for x in ports]
+    (y,) = run_block("blk_arrayvector", p, [integer_signal(x, dtype) for x in ports], steps=2)
+    (want,) = run_block("blk_arrayvector", p, fixed, steps=2)
+    np.testing.assert_array_equal(y, want)
+    (floor_wrap,) = run_block("blk_arrayvector", p[:-2] + [3, 1], fixed, steps=2)
+    assert not np.array_equal(want, floor_wrap), "the case must round or overflow an intermediate"
+    if complex_:
+        return
+    # The system object, on the integer and on the fixed-point A, gives the block's values.
+    bits = 8 * np.dtype(dtype).itemsize
+    p_object = [np.array(x, float) if isinstance(x, list) else x for x in p]
+    for as_input in (lambda x: x.astype(dtype), lambda x: orvane.fixed_point(x, True, bits, 0)):
+        with orvane.SystemObject("sob_arrayvector", *p_object) as o:
+            steps = [o.step(*[as_input(x[s]) for x in ports]).stored_integers for s in range(2)]
+        np.testing.assert_array_equal(np.stack(steps).reshape(y.shape), y)

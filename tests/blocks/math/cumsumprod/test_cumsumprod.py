@@ -297,3 +297,39 @@ def test_rounding_popup(rounding, rule):
     y = run("blk_cumsumprod", p, [frames(x, fixed_point=Q8)], 1, out_rows=4).reshape(-1)
     acc = np.cumsum(rule(x.reshape(-1) * 16) / 16)
     np.testing.assert_array_equal(y, rule(acc * 8))
+
+
+# A built-in integer input against the same values as fixed point of fraction length 0, block and
+# system object: (dtype, direction, channel layout, operation, settings, rounding popup,
+# overflow popup). The products (or, "same as input", the input's own type) have too few bits, so
+# they round and overflow by the case's modes.
+INTEGER_CASES = [
+    (np.int8, COLUMNS, 1, PROD, dict(inter=(0, 8, -2), prod=(0, 8, -1), acc=(0, 8, -1), out=(0, 8, 0)), 4, 2),
+    (np.int16, ROWS, 1, PROD, dict(inter=(2, 0, 0), prod=(2, 0, 0), acc=(2, 0, 0), out=(2, 0, 0)), 4, 2),
+    (np.int32, RUNNING, 1, PROD, dict(inter=(0, 32, -2), prod=(0, 32, -1), acc=(0, 32, -1), out=(0, 32, 0)), 1, 2),
+    (np.int16, RUNNING, 2, PROD, dict(inter=(0, 16, -2), prod=(0, 16, -1), acc=(0, 16, -1), out=(0, 16, 0)), 4, 1),
+    (np.int8, COLUMNS, 1, SUM, dict(acc=(0, 8, -1), out=(0, 8, 0)), 5, 2),
+]
+
+
+@pytest.mark.parametrize("dtype, direction, layout, op, settings, rounding, overflow", INTEGER_CASES,
+                         ids=["%s-direction%d-layout%d-op%d" % (np.dtype(c[0]).name, c[1], c[2], c[3])
+                              for c in INTEGER_CASES])
+def test_integer_input_is_fixed_point_of_fraction_zero(dtype, direction, layout, op, settings, rounding, overflow):
+    info = np.iinfo(dtype)
+    bits = 8 * np.dtype(dtype).itemsize
+    r = np.random.default_rng([bits, direction, layout])
+    x = r.integers(info.min // 4, info.max // 4, (3, 4, 3) if layout == 1 else (3, 1, 3), endpoint=True)
+    p = params(direction, layout, op=op, rounding=rounding, overflow=overflow, **settings)
+    fixed = {"signed": True, "word_length": bits, "fraction_length": 0}
+    source = (lambda v, **kw: frames(v, **kw)) if layout == 1 else (lambda v, **kw: samples(v[:, 0, :], **kw))
+    y = run("blk_cumsumprod", p, [source(x.astype(dtype))], 3)
+    want = run("blk_cumsumprod", p, [source(x.astype(float), fixed_point=fixed)], 3)
+    np.testing.assert_array_equal(y, want)
+    floor_wrap = run("blk_cumsumprod", p[:-2] + [3, 1], [source(x.astype(float), fixed_point=fixed)], 3)
+    assert not np.array_equal(want, floor_wrap), "the case must round or overflow an intermediate"
+    frame = x if layout == 1 else x[:, :1, :]  # elements as channels: one sample-based row
+    for as_input in (lambda v: v.astype(dtype), lambda v: orvane.fixed_point(v, True, bits, 0)):
+        with orvane.SystemObject("sob_cumsumprod", *p, frame_based=layout == 1) as obj:
+            got = [obj.step(as_input(frame[s])).stored_integers for s in range(3)]
+        np.testing.assert_array_equal(np.stack(got).reshape(y.shape), y)

@@ -21,9 +21,8 @@ class FixedPoint:
         self.format = {"word_length": word_length, "fraction_length": fraction_length, "signed": signed}
 
 
-def write_model(folder, deliverable, params, inputs, outputs, tune=None, settings=None):
+def write_model(folder, deliverable, params, inputs, outputs, tune=None, settings=None, steps=None):
     blocks, lines = [], []
-    steps = None
     for i, x in enumerate(inputs):
         if isinstance(x, dict):  # a source block written as it stands (a constant, say)
             blocks.append(dict(x, name="x%d" % i))
@@ -43,7 +42,7 @@ def write_model(folder, deliverable, params, inputs, outputs, tune=None, setting
             np.save(os.path.join(folder, name + ".npy"), x.reshape(x.shape[0], -1))
         if fixed is not None:
             block["fixed_point"] = fixed
-        steps = x.shape[0]
+        steps = steps or x.shape[0]
         blocks.append(block)
         lines.append({"from": name, "to": "b:%d" % (i + 1)})
     blocks.append({"name": "b", "deliverable": deliverable, "parameters": params})
@@ -62,11 +61,12 @@ def write_model(folder, deliverable, params, inputs, outputs, tune=None, setting
     return path
 
 
-def run_block(deliverable, params, inputs, outputs=1, tune=None, settings=None):
+def run_block(deliverable, params, inputs, outputs=1, tune=None, settings=None, steps=None):
     """Returns the list of outputs, each with the step axis first. tune: (step, zero-based
-    parameter index, model-file value) triples; settings: the model's settings."""
+    parameter index, model-file value) triples; settings: the model's settings; steps: the
+    model's steps when only source blocks (dicts) feed it."""
     with tempfile.TemporaryDirectory() as folder:
-        result = orvane.run_model(write_model(folder, deliverable, params, inputs, outputs, tune, settings))
+        result = orvane.run_model(write_model(folder, deliverable, params, inputs, outputs, tune, settings, steps))
     return [np.asarray(result["y%d" % j]) for j in range(outputs)]
 
 
@@ -77,3 +77,21 @@ def error_of(deliverable, params, inputs, outputs=1):
     except orvane.HostError as e:
         return e.id
     return None
+
+
+def integer_signal(x, dtype, fixed_point=False):
+    """A frame-based signal source of whole numbers x (steps x rows x channels, real or complex) in
+    the built-in integer class dtype or, with fixed_point, as signed fixed point of that class's
+    width with fraction length 0 (the same values)."""
+    x = np.asarray(x)
+    flat = x.reshape(x.shape[0] * x.shape[1], x.shape[2])
+    if np.iscomplexobj(flat):
+        value = {"real": flat.real.astype(int).tolist(), "imag": flat.imag.astype(int).tolist()}
+    else:
+        value = {"value": flat.astype(int).tolist()}
+    source = {"source": "signal", "value": value, "samples_per_frame": x.shape[1], "frame": True}
+    if fixed_point:
+        source["fixed_point"] = {"signed": True, "word_length": 8 * np.dtype(dtype).itemsize, "fraction_length": 0}
+    else:
+        value["class"] = np.dtype(dtype).name
+    return source

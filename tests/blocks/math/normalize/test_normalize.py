@@ -10,7 +10,7 @@ import numpy as np
 import pytest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
-from math_model import FixedPoint, error_of, run_block  # noqa: E402
+from math_model import FixedPoint, error_of, integer_signal, run_block  # noqa: E402
 
 rng = np.random.default_rng(31)
 
@@ -122,3 +122,29 @@ def test_fixed_point_division_by_a_zero_sum_saturates():
     q = np.array([[[1.0], [-1.0]]]) / 2 ** 10
     (y,) = run_block("blk_normalize", params(bias=0.0, norm=2, acc=(0, 32, 12), rounding=6), [FixedPoint(q, 16, 10)])
     assert y.ravel().tolist() == [2 ** 15 - 1, -2 ** 15]
+
+
+# A built-in integer input against the same values as fixed point of fraction length 0: (dtype,
+# complex, product, accumulator and output settings, rounding popup, overflow popup). The squares
+# and their sum have too few bits, so they round and overflow by the case's modes.
+INTEGER_CASES = [
+    (np.int8, False, (0, 12, -1), (0, 16, -3), (0, 16, 14), 4, 2),
+    (np.int16, True, (0, 24, -3), (0, 20, -8), (0, 16, 20), 1, 2),
+    (np.int32, False, (0, 40, -1), (0, 40, -2), (0, 32, 44), 7, 2),
+]
+
+
+@pytest.mark.parametrize("dtype, complex_, prod, acc, out, rounding, overflow", INTEGER_CASES,
+                         ids=["%s%s" % (np.dtype(c[0]).name, "-complex" if c[1] else "") for c in INTEGER_CASES])
+def test_integer_input_is_fixed_point_of_fraction_zero(dtype, complex_, prod, acc, out, rounding, overflow):
+    info = np.iinfo(dtype)
+    r = np.random.default_rng(np.dtype(dtype).itemsize)
+    x = r.integers(info.min, info.max, (2, 4, 3), endpoint=True)
+    if complex_:
+        x = x + 1j * r.integers(info.min, info.max, x.shape, endpoint=True)
+    p = params(norm=2, prod=prod, acc=acc, out=out, rounding=rounding, overflow=overflow)
+    (y,) = run_block("blk_normalize", p, [integer_signal(x, dtype)], steps=2)
+    (want,) = run_block("blk_normalize", p, [integer_signal(x, dtype, fixed_point=True)], steps=2)
+    np.testing.assert_array_equal(y, want)
+    (floor_wrap,) = run_block("blk_normalize", p[:-2] + [3, 1], [integer_signal(x, dtype, fixed_point=True)], steps=2)
+    assert not np.array_equal(want, floor_wrap), "the case's modes must change the values"

@@ -13,6 +13,9 @@ import orvane
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shared"))
 from sumprod_model import frames, run, samples  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
+from math_model import integer_signal, run_block  # noqa: E402
+
 PER_ROW, PER_COLUMN, WHOLE = 1, 2, 3
 SUM, PROD = 1, 2
 
@@ -198,3 +201,40 @@ def test_fixed_point_quantities_need_a_word_length(settings, message):
     with pytest.raises(orvane.HostError) as err:
         run("blk_rowcolsumprod", p, [frames(np.ones((1, 3, 3)), fixed_point=Q8)], 1)
     assert err.value.id == message
+
+
+# A built-in integer input against the same values as fixed point of fraction length 0: (dtype,
+# complex, direction, operation, rows x cols, settings, rounding popup, overflow popup). The
+# products (or the sums) have too few bits, so they round and overflow by the case's modes; the
+# first product of a reduction is formed in the input's own product type.
+INTEGER_CASES = [
+    (np.int8, False, PER_COLUMN, PROD, (4, 3), dict(inter=(0, 8, -2), prod=(0, 8, -1), acc=(0, 8, -1),
+                                                    out=(0, 8, 0)), 4, 2),
+    (np.int8, False, PER_COLUMN, PROD, (2, 3), dict(prod=(0, 8, 1), out=(3, 0, 0)), 4, 2),
+    (np.int16, False, PER_ROW, PROD, (3, 4), dict(inter=(2, 0, 0), prod=(2, 0, 0), acc=(2, 0, 0),
+                                                  out=(2, 0, 0)), 4, 2),
+    (np.int32, False, WHOLE, PROD, (2, 3), dict(inter=(0, 32, -2), prod=(0, 32, -1), acc=(0, 32, -1),
+                                                out=(0, 32, 0)), 1, 2),
+    (np.int16, True, PER_ROW, PROD, (2, 3), dict(inter=(0, 16, -2), prod=(0, 16, -1), acc=(0, 16, -2),
+                                                 out=(0, 16, 0)), 4, 1),
+    (np.int8, False, PER_ROW, SUM, (3, 4), dict(acc=(0, 8, -1), out=(0, 8, 0)), 5, 2),
+]
+
+
+@pytest.mark.parametrize("dtype, complex_, direction, op, shape, settings, rounding, overflow", INTEGER_CASES,
+                         ids=["%s%s-direction%d-op%d-%dx%d" % (np.dtype(c[0]).name, "-complex" if c[1] else "",
+                                                              c[2], c[3], *c[4]) for c in INTEGER_CASES])
+def test_integer_input_is_fixed_point_of_fraction_zero(dtype, complex_, direction, op, shape, settings, rounding,
+                                                       overflow):
+    info = np.iinfo(dtype)
+    r = np.random.default_rng([np.dtype(dtype).itemsize, direction, op, complex_])
+    x = r.integers(info.min // 4, info.max // 4, (2,) + shape, endpoint=True)
+    if complex_:
+        x = x + 1j * r.integers(info.min // 4, info.max // 4, (2,) + shape, endpoint=True)
+    p = params(direction, op, rounding=rounding, overflow=overflow, **settings)
+    (y,) = run_block("blk_rowcolsumprod", p, [integer_signal(x, dtype)], steps=2)
+    fixed = [integer_signal(x, dtype, fixed_point=True)]
+    (want,) = run_block("blk_rowcolsumprod", p, fixed, steps=2)
+    np.testing.assert_array_equal(y, want)
+    (floor_wrap,) = run_block("blk_rowcolsumprod", p[:-2] + [3, 1], fixed, steps=2)
+    assert not np.array_equal(want, floor_wrap), "the case must round or overflow an intermediate"

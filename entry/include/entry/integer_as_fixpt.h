@@ -1,0 +1,23 @@
+// Blocks that serve a built-in integer input as fixed point of its width (8 x size bits) with
+// fraction length 0 give every quantity of an integer type the block's rounding and overflow
+// modes, as the handle of a fixed-point type takes them; the products and sums formed from such
+// a value then round and overflow as they do for the same values given as fixed point. Double and
+// single keep the defaults of a floating quantity (no overflow handling, floor).
+#pragma once
+
+namespace entry {
+
+inline bool isBuiltinIntegerType(int dataTypeId) { return dataTypeId >= 2 && dataTypeId <= 7; }
+
+struct HandleModes {
+  int overflow, rounding;
+};
+
+// The default modes to pass to the handle builder for a quantity of this type: the block's for a
+// built-in integer (a fixed-point type gets them from the builder itself), else 0 and 3.
+inline HandleModes integerHandleModes(int dataTypeId, int blockOverflow, int blockRounding) {
+  if (isBuiltinIntegerType(dataTypeId)) return {blockOverflow, blockRounding};
+  return {0, 3};
+}
+
+}  // namespace entry
