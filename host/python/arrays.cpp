@@ -461,7 +461,9 @@ long long signalCopyBytes(py::handle value) {
     for (py::handle d : value.attr("shape")) count *= d.cast<long long>();
     const long long parts = value.attr("is_complex").cast<bool>() ? 2 : 1;
     const int wordLength = value.attr("word_length").cast<int>();
-    return 2 * count * parts * qy::FixedPointValue::containerBytes(wordLength);
+    // The form is built as the parts in column order, interleaved, then as bytes (three copies at
+    // most at once); the host array is made from the bytes.
+    return 3 * count * parts * qy::FixedPointValue::containerBytes(wordLength);
   }
   if (!py::isinstance<py::array>(value)) return 0;
   const py::array a = py::reinterpret_borrow<py::array>(value);
