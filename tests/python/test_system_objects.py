@@ -205,7 +205,8 @@ import json, resource, sys
 import numpy as np, orvane
 deliverable, params, frames = json.loads(sys.argv[1])
 obj = orvane.SystemObject(deliverable, *[np.asarray(v, dtype=float) for v in params])
-results = []
+peak = lambda: resource.getrusage(resource.RUSAGE_SELF).ru_maxrss // 1024
+results, peak_before = [], peak()
 for rows in frames:
     try:
         y = obj.step(np.ones((rows, 1)))
@@ -214,7 +215,7 @@ for rows in frames:
     except orvane.HostError as e:
         results.append([e.id, *e.args[1:]])
     y = None
-print(json.dumps([results, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss // 1024]))
+print(json.dumps([results, peak() - peak_before]))
 """
 
 # A rate change of 1024 / 1 (one tap of 1 per phase): each output frame is 1024 times as long as
@@ -240,7 +241,7 @@ def test_the_hosts_buffers_and_copies_of_a_system_object_count_against_its_memor
     done = subprocess.run([sys.executable, "-c", STEPS_UNDER_A_LIMIT, json.dumps(make + [frames])], env=env,
                           capture_output=True, text=True, timeout=120)
     assert done.returncode == 0, done.stderr
-    results, peak_mib = json.loads(done.stdout)
+    results, peak_growth_mib = json.loads(done.stdout)
     assert len(results) == len(expected)
     for got, want in zip(results, expected):
         if want[0] == "ran":
@@ -249,5 +250,5 @@ def test_the_hosts_buffers_and_copies_of_a_system_object_count_against_its_memor
         assert got[0] == "dsphost:sysobj:memoryLimit" and got[1:1 + len(want)] == want, got
         assert int(got[2]) > LIMIT and got[3] == str(LIMIT)
     if make is UPSAMPLE_1024 and limit == "16M":
-        # Nothing of the 64 MiB output was taken (the interpreter and the modules take about 40).
-        assert peak_mib < 100, peak_mib
+        # Nothing of the 64 MiB output was taken (the steps within the limit take about 1 MiB).
+        assert peak_growth_mib < 16, peak_growth_mib
