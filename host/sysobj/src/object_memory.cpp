@@ -54,7 +54,8 @@ MemoryCharge::~MemoryCharge() { giveBack(); }
 void MemoryCharge::add(MemoryCharge &&other) {
   if (other.bytes_ == 0) return;
   if (bytes_ == 0) account_ = other.account_;
-  if (account_.lock() != other.account_.lock()) {
+  const bool sameAccount = !account_.owner_before(other.account_) && !other.account_.owner_before(account_);
+  if (!sameAccount) {
     other.giveBack();
     return;
   }

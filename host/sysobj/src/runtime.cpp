@@ -90,6 +90,7 @@ struct SystemObject::Impl {
   long long stepIndex = 0;
   std::vector<tes::AlignedBuffer> inputBuffers;
   long long inputBytesCharged = 0;  // inputBuffers' charge to the model
+  long long outputCopyBytes = 0;    // what the copies of a step's outputs take at most
   // The charges of the copies the host holds for the object's steps.
   std::shared_ptr<ObjectMemory> memory = std::make_shared<ObjectMemory>();
   // The inputs the object was set up from (a variable-size input with its compiled dimensions):
@@ -127,7 +128,7 @@ struct SystemObject::Impl {
     fail("memoryLimit", {what, std::to_string(bytes), std::to_string(tes::modelMemoryLimit(S()))});
   }
 
-  MemoryCharge charge(long long bytes, const std::string &what) {
+  MemoryCharge charge(long long bytes, const char *what) {
     if (!memory->charge(bytes)) refuseMemory(what, bytes);
     return MemoryCharge(memory, bytes);
   }
@@ -251,7 +252,7 @@ struct SystemObject::Impl {
     model = nullptr;
     locked = started = false;
     inputBuffers.clear();
-    inputBytesCharged = 0;
+    inputBytesCharged = outputCopyBytes = 0;
   }
 
   // ---- set-up ---------------------------------------------------------------------------------
@@ -286,6 +287,7 @@ struct SystemObject::Impl {
     compileSampleTimes();
     call("mdlSetWorkWidths", [&] { m.workWidths(A()); });
     allocate();
+    outputCopyBytes = largestOutputCopies();
     outputCopies = chargeOutputCopies();
     // Start and initial conditions see the first inputs (a variable-size input's current size).
     for (int p = 0; p < nIn; ++p) writeInput(p, inputs[p]);
@@ -452,8 +454,8 @@ struct SystemObject::Impl {
   }
 
   // The copies of a step's outputs, at the largest size of each output (a registered type's with
-  // the double values it is converted through), charged before the block methods write them.
-  MemoryCharge chargeOutputCopies() {
+  // the double values it is converted through); the sizes stay while the object is set up.
+  long long largestOutputCopies() const {
     TesStruct *s = S();
     long long total = 0;
     for (int p = 0; p < tqGetNumOutputPorts(s); ++p) {
@@ -467,8 +469,11 @@ struct SystemObject::Impl {
                                        : saturatedProduct(count, 2 * (1 + cplx) * static_cast<long long>(sizeof(double)));
       total = saturatedSum(total, bytes);
     }
-    return charge(total, "its copies of the outputs");
+    return total;
   }
+
+  // Charged before the block methods write the outputs.
+  MemoryCharge chargeOutputCopies() { return charge(outputCopyBytes, "its copies of the outputs"); }
 
   // ---- signals --------------------------------------------------------------------------------
 
@@ -693,7 +698,7 @@ std::vector<qy::ArrayPtr> SystemObject::step(const std::vector<const qyArray *> 
 
 MemoryCharge SystemObject::chargeMemory(long long bytes, const std::string &what) {
   if (!impl_->record) impl_->makeRecord();
-  return impl_->charge(bytes, what);
+  return impl_->charge(bytes, what.c_str());
 }
 
 void SystemObject::tune(int index, qy::ArrayPtr value) {
