@@ -200,6 +200,8 @@ def test_a_system_objects_own_allocations_count_against_the_memory_limit():
     assert run("256M") == ["ran"]
 
 
+# Steps one object over frames of ones (rows, kind) and prints each step's result (its rows and
+# distinct values, or the refusal) and how far the steps raised the process's peak memory.
 STEPS_UNDER_A_LIMIT = """
 import json, resource, sys
 import numpy as np, orvane
@@ -207,14 +209,17 @@ deliverable, params, frames = json.loads(sys.argv[1])
 obj = orvane.SystemObject(deliverable, *[np.asarray(v, dtype=float) for v in params])
 peak = lambda: resource.getrusage(resource.RUSAGE_SELF).ru_maxrss // 1024
 results, peak_before = [], peak()
-for rows in frames:
+for rows, kind in frames:
+    x = np.ones((rows, 1))
+    if kind == "fixed16":
+        x = orvane.fixed_point(x.astype(np.int16), True, 16, 0)
     try:
-        y = obj.step(np.ones((rows, 1)))
+        y = obj.step(x)
         y = y[0] if isinstance(y, tuple) else y
         results.append(["ran", y.shape[0], np.unique(y).tolist()])
     except orvane.HostError as e:
         results.append([e.id, *e.args[1:]])
-    y = None
+    x = y = None
 print(json.dumps([results, peak() - peak_before]))
 """
 
@@ -234,10 +239,14 @@ LIMIT = 16 << 20
     # A 24 MiB input: the host's copy of it is refused before it is made.
     (GAIN_2, "16M", [3 << 20, 16], [["its copy of input 1", str(3 << 23), str(LIMIT)], ["ran", 16, [2.0]]]),
     (GAIN_2, "256M", [3 << 20], [["ran", 3 << 20, [2.0]]]),
+    # 3 Mi stored integers of 2 bytes: the host array, and the form it is read from built through
+    # three copies at most.
+    (GAIN_2, "16M", [(3 << 20, "fixed16")], [["its copy of input 1", str(3 * (3 << 21)), str(LIMIT)]]),
 ])
 def test_the_hosts_buffers_and_copies_of_a_system_object_count_against_its_memory_limit(make, limit, frames,
                                                                                           expected):
     env = dict(os.environ, TESSARYN_MEMORY_LIMIT=limit)
+    frames = [f if isinstance(f, tuple) else (f, "double") for f in frames]
     done = subprocess.run([sys.executable, "-c", STEPS_UNDER_A_LIMIT, json.dumps(make + [frames])], env=env,
                           capture_output=True, text=True, timeout=120)
     assert done.returncode == 0, done.stderr
