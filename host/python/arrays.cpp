@@ -170,6 +170,10 @@ py::array fortranNative(const py::array &a) {
   return numpy().attr("asarray")(a, "dtype"_a = native, "order"_a = "F").cast<py::array>();
 }
 
+bool isFortranNative(const py::array &a) {
+  return (a.flags() & py::array::f_style) && a.dtype().attr("isnative").cast<bool>();
+}
+
 qy::ArrayPtr numericToHost(const py::array &value, NumericClass cls) {
   py::array a = fortranNative(value);
   std::vector<qySize> dims = hostDims(a);
@@ -391,8 +395,12 @@ qy::ArrayPtr fixedPointToHost(py::handle value) {
   v.type.fractionLength = form[2].cast<int>();
   v.complex = form[3].cast<bool>();
   v.dims = form[4].cast<std::vector<qySize>>();
-  const std::string bytes = form[5].cast<std::string>();
-  v.bytes.assign(bytes.begin(), bytes.end());
+  // Read from the bytes object itself: no third copy of the stored integers.
+  char *data = nullptr;
+  py::ssize_t length = 0;
+  py::bytes bytes = form[5];
+  if (PyBytes_AsStringAndSize(bytes.ptr(), &data, &length) != 0) throw py::error_already_set();
+  v.bytes.assign(data, data + length);
   try {
     return created(qy::createFixedPointArray(std::move(v)));
   } catch (const std::invalid_argument &e) {
@@ -445,6 +453,24 @@ qy::ArrayPtr toHostArray(py::handle value) {
   py::array a = numpy().attr("asarray")(value);
   if (a.dtype().kind() == 'O') noHostForm(value);
   return arrayToHost(value, a);
+}
+
+long long signalCopyBytes(py::handle value) {
+  if (py::isinstance(value, pythonType("FixedPoint"))) {
+    long long count = 1;
+    for (py::handle d : value.attr("shape")) count *= d.cast<long long>();
+    const long long parts = value.attr("is_complex").cast<bool>() ? 2 : 1;
+    const int wordLength = value.attr("word_length").cast<int>();
+    // The form is built as the parts in column order, interleaved, then as bytes (three copies at
+    // most at once); the host array is made from the bytes.
+    return 3 * count * parts * qy::FixedPointValue::containerBytes(wordLength);
+  }
+  if (!py::isinstance<py::array>(value)) return 0;
+  const py::array a = py::reinterpret_borrow<py::array>(value);
+  const char kind = a.dtype().kind();
+  if (kind == 'O' || !(numericClass(a.dtype()) || (kind == 'S' && a.dtype().itemsize() == 1))) return 0;
+  const long long bytes = static_cast<long long>(a.nbytes());
+  return isFortranNative(a) ? bytes : 2 * bytes;
 }
 
 py::object fromHostArray(const qyArray *a) {

@@ -52,16 +52,16 @@ auto withWarnings(Fn &&fn) -> decltype(fn()) {
 
 // Signals are numeric arrays or fixed-point values; a 1-d array (or a flat list) is one channel:
 // a column.
-qy::ArrayPtr signalToHost(py::handle value) {
+py::object signalForm(py::handle value) {
   py::object v = py::reinterpret_borrow<py::object>(value);
   if (py::isinstance(v, py::module_::import("orvane._types").attr("FixedPoint"))) {
     if (py::len(v.attr("shape")) == 1) v = v.attr("reshape")(-1, 1);
-    return toHostArray(v);
+    return v;
   }
   if (py::isinstance<py::list>(v) || py::isinstance<py::tuple>(v))
     v = py::module_::import("numpy").attr("asarray")(v);
   if (py::isinstance<py::array>(v) && v.attr("ndim").cast<int>() == 1) v = v.attr("reshape")(-1, 1);
-  return toHostArray(v);
+  return v;
 }
 
 class PySystemObject {
@@ -88,13 +88,23 @@ class PySystemObject {
   PySystemObject(const PySystemObject &) = delete;
   PySystemObject &operator=(const PySystemObject &) = delete;
 
+  // The host's copies of the inputs and of the outputs count against the object's memory limit
+  // while the step holds them (charged before each is made); the arrays returned are the
+  // caller's.
   py::object step(const py::args &inputs) {
+    sysobj::MemoryCharge copies;  // declared first: given back after the copies are freed
     std::vector<qy::ArrayPtr> hostInputs;
-    for (py::handle x : inputs) hostInputs.push_back(signalToHost(x));
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      py::object x = signalForm(inputs[i]);
+      const long long bytes = signalCopyBytes(x);
+      if (bytes > 0)
+        copies.add(withWarnings([&] { return object().chargeMemory(bytes, "its copy of input " + std::to_string(i + 1)); }));
+      hostInputs.push_back(toHostArray(x));
+    }
     std::vector<const qyArray *> pointers;
     for (const auto &x : hostInputs) pointers.push_back(x.get());
     std::vector<qy::ArrayPtr> outputs =
-        withWarnings([&] { return object().step(pointers); });
+        withWarnings([&] { return object().step(pointers, copies); });
     if (outputs.empty()) return py::none();
     if (outputs.size() == 1) return fromHostArray(outputs[0].get());
     py::tuple results(outputs.size());

@@ -1,5 +1,6 @@
 """System objects of sob_* deliverables: create, step over frames, tune, release, errors."""
 
+import json
 import os
 import subprocess
 import sys
@@ -197,3 +198,66 @@ def test_a_system_objects_own_allocations_count_against_the_memory_limit():
     assert run("16M") == ["dsphost:sysobj:memoryLimit", "memory", "it", "allocates", str((2**22 + 1) * 8),
                           str(16 << 20)]
     assert run("256M") == ["ran"]
+
+
+# Steps one object over frames of ones (rows, kind) and prints each step's result (its rows and
+# distinct values, or the refusal) and how far the steps raised the process's peak memory.
+STEPS_UNDER_A_LIMIT = """
+import json, resource, sys
+import numpy as np, orvane
+deliverable, params, frames = json.loads(sys.argv[1])
+obj = orvane.SystemObject(deliverable, *[np.asarray(v, dtype=float) for v in params])
+peak = lambda: resource.getrusage(resource.RUSAGE_SELF).ru_maxrss // 1024
+results, peak_before = [], peak()
+for rows, kind in frames:
+    x = np.ones((rows, 1))
+    if kind == "fixed16":
+        x = orvane.fixed_point(x.astype(np.int16), True, 16, 0)
+    try:
+        y = obj.step(x)
+        y = y[0] if isinstance(y, tuple) else y
+        results.append(["ran", y.shape[0], np.unique(y).tolist()])
+    except orvane.HostError as e:
+        results.append([e.id, *e.args[1:]])
+    x = y = None
+print(json.dumps([results, peak() - peak_before]))
+"""
+
+# A rate change of 1024 / 1 (one tap of 1 per phase): each output frame is 1024 times as long as
+# the input frame, all ones.
+UPSAMPLE_1024 = ["sob_firratechange", [1, [1.0] * 1024, 1024, 1, 0, 16, 15, 0, 0, 0, 0, 0, 16, 15, 0, 32, 30,
+                                       0, 32, 30, 0, 16, 15, 3, 1, 0, 0]]
+GAIN_2 = ["tst_sob_gain", [2, 0, 0, 32, 10]]
+LIMIT = 16 << 20
+
+
+@pytest.mark.parametrize("make, limit, frames, expected", [
+    # An output of 8192 * 1024 doubles (64 MiB): refused at the set-up with the object's id, before
+    # its buffer is taken; the object then sets up from a small frame.
+    (UPSAMPLE_1024, "16M", [8192, 16], [["its port buffers and work vectors"], ["ran", 16 * 1024, [1.0]]]),
+    (UPSAMPLE_1024, "256M", [8192], [["ran", 8192 * 1024, [1.0]]]),
+    # A 24 MiB input: the host's copy of it is refused before it is made.
+    (GAIN_2, "16M", [3 << 20, 16], [["its copy of input 1", str(3 << 23), str(LIMIT)], ["ran", 16, [2.0]]]),
+    (GAIN_2, "256M", [3 << 20], [["ran", 3 << 20, [2.0]]]),
+    # 3 Mi stored integers of 2 bytes: the host array, and the form it is read from built through
+    # three copies at most.
+    (GAIN_2, "16M", [(3 << 20, "fixed16")], [["its copy of input 1", str(3 * (3 << 21)), str(LIMIT)]]),
+])
+def test_the_hosts_buffers_and_copies_of_a_system_object_count_against_its_memory_limit(make, limit, frames,
+                                                                                          expected):
+    env = dict(os.environ, TESSARYN_MEMORY_LIMIT=limit)
+    frames = [f if isinstance(f, tuple) else (f, "double") for f in frames]
+    done = subprocess.run([sys.executable, "-c", STEPS_UNDER_A_LIMIT, json.dumps(make + [frames])], env=env,
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    results, peak_growth_mib = json.loads(done.stdout)
+    assert len(results) == len(expected)
+    for got, want in zip(results, expected):
+        if want[0] == "ran":
+            assert got == want
+            continue
+        assert got[0] == "dsphost:sysobj:memoryLimit" and got[1:1 + len(want)] == want, got
+        assert int(got[2]) > LIMIT and got[3] == str(LIMIT)
+    if make is UPSAMPLE_1024 and limit == "16M":
+        # Nothing of the 64 MiB output was taken (the steps within the limit take about 1 MiB).
+        assert peak_growth_mib < 16, peak_growth_mib

@@ -10,6 +10,7 @@
 #include <fixpt_minmax_log.h>
 #include <qy_fixed_point.h>
 
+#include <climits>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -46,6 +47,15 @@ long long product(const std::vector<int> &dims) {
   return p;
 }
 
+// Byte counts of buffers sized from hostile dimensions stay at LLONG_MAX rather than wrap: past
+// any memory limit.
+long long saturatedProduct(long long a, long long b) {
+  if (a <= 0 || b <= 0) return 0;
+  return a > LLONG_MAX / b ? LLONG_MAX : a * b;
+}
+
+long long saturatedSum(long long a, long long b) { return a > LLONG_MAX - b ? LLONG_MAX : a + b; }
+
 struct Methods {
   VoidMethod sizes = nullptr, check = nullptr, process = nullptr, sampleTimes = nullptr,
              workWidths = nullptr, start = nullptr, initConditions = nullptr, terminate = nullptr,
@@ -79,6 +89,10 @@ struct SystemObject::Impl {
   bool checkedSinceSizes = false;
   long long stepIndex = 0;
   std::vector<tes::AlignedBuffer> inputBuffers;
+  long long inputBytesCharged = 0;  // inputBuffers' charge to the model
+  long long outputCopyBytes = 0;    // what the copies of a step's outputs take at most
+  // The charges of the copies the host holds for the object's steps.
+  std::shared_ptr<ObjectMemory> memory = std::make_shared<ObjectMemory>();
   // The inputs the object was set up from (a variable-size input with its compiled dimensions):
   // what propagation proposed, and what later steps must keep.
   std::vector<StepInput> setUpInputs;
@@ -106,6 +120,17 @@ struct SystemObject::Impl {
     args.insert(args.begin(), options.name);
     std::string id = "dsphost:sysobj:" + key;
     throw zeb::HostError(id, systemMessageText(id, args, options.name), args);
+  }
+
+  // The refusal of memory the host would take for the object past its limit, as a refused block
+  // allocation is reported.
+  [[noreturn]] void refuseMemory(const std::string &what, long long bytes) const {
+    fail("memoryLimit", {what, std::to_string(bytes), std::to_string(tes::modelMemoryLimit(S()))});
+  }
+
+  MemoryCharge charge(long long bytes, const char *what) {
+    if (!memory->charge(bytes)) refuseMemory(what, bytes);
+    return MemoryCharge(memory, bytes);
   }
 
   template <class T>
@@ -204,6 +229,7 @@ struct SystemObject::Impl {
     recordSpec.blockPath = options.name;
     for (const auto &p : parameters) recordSpec.dialogParams.emplace_back(qyDuplicateArray(p.get()));
     record.reset(tes::createBlockRecord(model, std::move(recordSpec)));
+    memory->attach(record.get());
     adaptor = std::make_unique<SysObjAdaptorYFun>(record.get());
     adaptor->setHostContext(this);
     // registerYFunctionParams runs the checks through the record's method table.
@@ -219,17 +245,22 @@ struct SystemObject::Impl {
   }
 
   void destroyRecord() {
+    memory->detach();
     adaptor.reset();
     record.reset();
     if (model) tes::destroyRecord(model);
     model = nullptr;
     locked = started = false;
     inputBuffers.clear();
+    inputBytesCharged = outputCopyBytes = 0;
   }
 
   // ---- set-up ---------------------------------------------------------------------------------
 
-  void setUp(const std::vector<const qyArray *> &inputs) {
+  // The charge of the output copies is taken with the buffers, before the block starts: an
+  // object too large for its limit is refused at its set-up, and sets up again from smaller
+  // inputs.
+  void setUp(const std::vector<const qyArray *> &inputs, MemoryCharge &outputCopies) {
     TesStruct *s = S();
     const int nIn = tqGetNumInputPorts(s);
     if (static_cast<int>(inputs.size()) != nIn)
@@ -256,6 +287,8 @@ struct SystemObject::Impl {
     compileSampleTimes();
     call("mdlSetWorkWidths", [&] { m.workWidths(A()); });
     allocate();
+    outputCopyBytes = largestOutputCopies();
+    outputCopies = chargeOutputCopies();
     // Start and initial conditions see the first inputs (a variable-size input's current size).
     for (int p = 0; p < nIn; ++p) writeInput(p, inputs[p]);
     s->model->simStatus = tes::kStatusStarting;
@@ -382,20 +415,65 @@ struct SystemObject::Impl {
     tes::configureTasks(*s->model, 1, false);
   }
 
+  // Every buffer of the set-up is charged to the object's memory limit before any is taken: the
+  // inputs' (the host's copies of each step's inputs), the outputs' and the work vectors'.
   void allocate() {
     TesStruct *s = S();
+    static const std::string what = "its port buffers and work vectors";
     std::string error;
     inputBuffers.clear();
+    tes::releaseModelMemory(s, inputBytesCharged);
+    inputBytesCharged = 0;
+    std::vector<long long> inputBytes;
+    long long inputTotal = 0;
     for (int p = 0; p < tqGetNumInputPorts(s); ++p) {
-      const long long bytes = tes::portElementCount(s->inputs[p]) *
-                              tes::elementBytes(s, tqGetInputPortDataType(s, p),
-                                                tqGetInputPortComplexSignal(s, p));
-      inputBuffers.emplace_back(static_cast<size_t>(std::max(16LL, bytes)));
+      const long long bytes = std::max(
+          16LL, saturatedProduct(tes::portElementCount(s->inputs[p]),
+                                 tes::elementBytes(s, tqGetInputPortDataType(s, p), tqGetInputPortComplexSignal(s, p))));
+      inputBytes.push_back(bytes);
+      inputTotal = saturatedSum(inputTotal, bytes);
+    }
+    bool overLimit = false;
+    if (!tes::reserveBufferMemory(s, &error, &overLimit)) {
+      if (!overLimit) fail("allocation", {error});
+      refuseMemory(what, saturatedSum(inputTotal, std::stoll(error)));
+    }
+    if (!tes::chargeModelMemory(s, inputTotal)) {
+      const long long total = saturatedSum(inputTotal, s->bufferBytesCharged);
+      tes::releaseModelMemory(s, s->bufferBytesCharged);
+      s->bufferBytesCharged = 0;
+      refuseMemory(what, total);
+    }
+    inputBytesCharged = inputTotal;
+    for (int p = 0; p < tqGetNumInputPorts(s); ++p) {
+      inputBuffers.emplace_back(static_cast<size_t>(inputBytes[p]));
       tes::connectInput(s, p, inputBuffers.back().data());
     }
     if (!tes::allocatePortBuffers(s, &error) || !tes::allocateWorkVectors(s, &error))
       fail("allocation", {error});
   }
+
+  // The copies of a step's outputs, at the largest size of each output (a registered type's with
+  // the double values it is converted through); the sizes stay while the object is set up.
+  long long largestOutputCopies() const {
+    TesStruct *s = S();
+    long long total = 0;
+    for (int p = 0; p < tqGetNumOutputPorts(s); ++p) {
+      const int type = tqGetOutputPortDataType(s, p);
+      const int cplx = tqGetOutputPortComplexSignal(s, p) == 1 ? 1 : 0;
+      const tes::DataTypeInfo *info = tqGetDataTypeInfo(s, type);
+      const bool asStored = (type >= 0 && type <= 8) || (info && info->isFixedPoint && !info->scaledDouble);
+      // An output of no dimensions still comes back as one element.
+      const long long count = std::max(1LL, tes::portElementCount(s->outputs[p]));
+      const long long bytes = asStored ? saturatedProduct(count, tes::elementBytes(s, type, cplx))
+                                       : saturatedProduct(count, 2 * (1 + cplx) * static_cast<long long>(sizeof(double)));
+      total = saturatedSum(total, bytes);
+    }
+    return total;
+  }
+
+  // Charged before the block methods write the outputs.
+  MemoryCharge chargeOutputCopies() { return charge(outputCopyBytes, "its copies of the outputs"); }
 
   // ---- signals --------------------------------------------------------------------------------
 
@@ -528,12 +606,16 @@ struct SystemObject::Impl {
     return out;
   }
 
-  std::vector<qy::ArrayPtr> step(const std::vector<const qyArray *> &inputs) {
+  std::vector<qy::ArrayPtr> step(const std::vector<const qyArray *> &inputs, MemoryCharge &outputCopies) {
     if (!record) makeRecord();
-    if (!locked) setUp(inputs);
+    MemoryCharge copies;
+    const bool settingUp = !locked;
+    if (settingUp) setUp(inputs, copies);
     TesStruct *s = S();
     if (static_cast<int>(inputs.size()) != tqGetNumInputPorts(s))
       fail("inputCount", {std::to_string(tqGetNumInputPorts(s)), std::to_string(inputs.size())});
+    // A set-up object refused here has run nothing of this step.
+    if (!settingUp) copies = chargeOutputCopies();
     for (size_t p = 0; p < inputs.size(); ++p) writeInput(static_cast<int>(p), inputs[p]);
     tes::setStepHits(*s->model, stepIndex, {1}, 0.0, s->sampleTimes.periods.empty() ? 1.0 : s->sampleTimes.periods[0]);
     tes::applyOutputDimsRules(s);
@@ -542,6 +624,7 @@ struct SystemObject::Impl {
     ++stepIndex;
     std::vector<qy::ArrayPtr> outputs;
     for (int p = 0; p < tqGetNumOutputPorts(s); ++p) outputs.push_back(readOutput(p));
+    outputCopies.add(std::move(copies));
     return outputs;
   }
 
@@ -587,9 +670,15 @@ SystemObject::~SystemObject() {
 }
 
 std::vector<qy::ArrayPtr> SystemObject::step(const std::vector<const qyArray *> &inputs) {
+  MemoryCharge outputCopies;  // the caller's arrays: given back on return
+  return step(inputs, outputCopies);
+}
+
+std::vector<qy::ArrayPtr> SystemObject::step(const std::vector<const qyArray *> &inputs,
+                                             MemoryCharge &outputCopies) {
   try {
     try {
-      return impl_->step(inputs);
+      return impl_->step(inputs, outputCopies);
     } catch (const std::bad_alloc &) {
       // Buffers the host sizes from hostile sizes (a frame of 2^30 samples) are refused with an
       // id rather than left to the caller as a bare allocation failure.
@@ -605,6 +694,11 @@ std::vector<qy::ArrayPtr> SystemObject::step(const std::vector<const qyArray *> 
     }
     throw;
   }
+}
+
+MemoryCharge SystemObject::chargeMemory(long long bytes, const std::string &what) {
+  if (!impl_->record) impl_->makeRecord();
+  return impl_->charge(bytes, what.c_str());
 }
 
 void SystemObject::tune(int index, qy::ArrayPtr value) {

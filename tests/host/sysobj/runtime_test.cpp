@@ -2,6 +2,7 @@
 // errors with system ids, compiled data information and release.
 #include <gtest/gtest.h>
 #include <sysobj/runtime.h>
+#include <tes_record.h>
 
 #include <algorithm>
 
@@ -164,6 +165,77 @@ TEST(SystemObjectRuntime, ReleaseTerminatesOnceAndStepsSetUpAgain) {
   EXPECT_EQ(count("mdlStart"), 2);
   obj->reset();
   EXPECT_EQ(obj->methodLog().back(), "mdlInitializeConditions");
+}
+
+// Bytes the host takes per element of tst_sob_gain's input: its input buffer, the buffers of
+// its two outputs and its sum.
+constexpr long long kBufferBytesPerElement = 4 * sizeof(double);
+
+qy::ArrayPtr ones(qySize n) {
+  qy::ArrayPtr a(qyCreateDoubleMatrix(n, 1, qyREAL));
+  std::fill(qyGetPr(a.get()), qyGetPr(a.get()) + n, 1.0);
+  return a;
+}
+
+long long charged(const SystemObject &obj) { return obj.record()->model->memoryCharged; }
+
+TEST(SystemObjectRuntime, TheHostsBuffersAndCopiesCountAgainstTheMemoryLimit) {
+  auto obj = makeGain(2.0, scalar(0.0));
+  auto small = ones(10), large = ones(1000);
+  obj->step({small.get()});
+  const long long chargedSmall = charged(*obj);
+  obj->release();
+  // The output copies are charged while the caller holds them, and given back after.
+  sysobj::MemoryCharge copies;
+  obj->step({large.get()}, copies);
+  EXPECT_EQ(copies.bytes(), 2 * 1000 * 8);
+  EXPECT_EQ(charged(*obj), chargedSmall + 990 * kBufferBytesPerElement + copies.bytes());
+  copies = {};
+  EXPECT_EQ(charged(*obj), chargedSmall + 990 * kBufferBytesPerElement);
+  obj->step({large.get()});
+  EXPECT_EQ(charged(*obj), chargedSmall + 990 * kBufferBytesPerElement);
+
+  // A caller's charge is refused past the limit with nothing charged, and given back.
+  const long long before = charged(*obj);
+  obj->record()->model->memoryLimit = before + 100;
+  auto e = raised([&] { obj->chargeMemory(101, "its copy of input 1"); });
+  EXPECT_EQ(e.id(), "dsphost:sysobj:memoryLimit");
+  EXPECT_EQ(e.args(), (std::vector<std::string>{"gain", "its copy of input 1", "101", std::to_string(before + 100)}));
+  EXPECT_EQ(charged(*obj), before);
+  {
+    sysobj::MemoryCharge held = obj->chargeMemory(100, "its copy of input 1");
+    EXPECT_EQ(charged(*obj), before + 100);
+  }
+  EXPECT_EQ(charged(*obj), before);
+
+  // A set-up object whose output copies no longer fit runs nothing of the step, and its state
+  // is kept for the next step within the limit.
+  obj->record()->model->memoryLimit = before + 2 * 1000 * 8 - 1;
+  const size_t logged = obj->methodLog().size();
+  e = raised([&] { obj->step({large.get()}); });
+  EXPECT_EQ(e.id(), "dsphost:sysobj:memoryLimit");
+  EXPECT_EQ(e.args()[1], "its copies of the outputs");
+  EXPECT_EQ(e.args()[2], std::to_string(2 * 1000 * 8));
+  EXPECT_EQ(obj->methodLog().size(), logged);
+  EXPECT_TRUE(obj->isLocked());
+  obj->record()->model->memoryLimit = -1;
+  // The sum of the two steps before the refused one.
+  EXPECT_EQ(valuesOf(obj->step({large.get()})[1]), std::vector<double>(1000, 2.0));
+
+  // Buffers past the limit are refused at the set-up, before any is taken or the block starts;
+  // the object sets up again from a smaller input.
+  auto fresh = makeGain(2.0, scalar(0.0));
+  const long long limit = charged(*fresh) + 1000 * kBufferBytesPerElement - 1;
+  fresh->record()->model->memoryLimit = limit;
+  e = raised([&] { fresh->step({large.get()}); });
+  EXPECT_EQ(e.id(), "dsphost:sysobj:memoryLimit");
+  EXPECT_EQ(e.args()[1], "its port buffers and work vectors");
+  EXPECT_GE(std::stoll(e.args()[2]), 1000 * kBufferBytesPerElement);
+  EXPECT_EQ(e.args()[3], std::to_string(limit));
+  const auto log = fresh->methodLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "mdlStart"), 0);
+  EXPECT_FALSE(fresh->isLocked());
+  EXPECT_EQ(valuesOf(fresh->step({small.get()})[0]), std::vector<double>(10, 2.0));
 }
 
 TEST(SystemObjectRuntime, ASourceObjectWithPortBasedSampleTimes) {

@@ -10,6 +10,7 @@
 
 #include <qy.h>
 #include <sysobj/adaptor.h>
+#include <sysobj/object_memory.h>
 #include <zeb.h>
 
 #include <memory>
@@ -49,7 +50,19 @@ class SystemObject {
   // integers. Inputs must keep their size, type and complexity while the object is set up, except
   // on variable-size ports. Returns one new array per output port: a fixed-point output as a
   // fixed-point array of its stored integers.
+  // The buffers of the ports and work vectors are charged to the object's memory limit before
+  // the set-up takes them, and the copies of the outputs (their largest size) before the step's
+  // block methods run: past the limit "dsphost:sysobj:memoryLimit" (arguments: the object, what,
+  // its bytes, the limit) is raised with nothing taken and nothing run. The copies' charge is
+  // given back on return, or added to `outputCopies` for a caller that holds it while it keeps
+  // the outputs.
   std::vector<qy::ArrayPtr> step(const std::vector<const qyArray *> &inputs);
+  std::vector<qy::ArrayPtr> step(const std::vector<const qyArray *> &inputs, MemoryCharge &outputCopies);
+
+  // Charges `bytes` a caller takes for this object's data (its copy of an input on the way to
+  // step) to the object's memory limit, refused as above ("what" names the memory) before the
+  // caller takes it. The object makes its record first when it has none.
+  MemoryCharge chargeMemory(long long bytes, const std::string &what);
 
   // Replaces dialog parameter `index` (zero-based). While set up: only tunable parameters; the
   // checks run on the new value (a refusal restores the old one and raises), run-time parameters
