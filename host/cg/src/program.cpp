@@ -279,13 +279,15 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
   m << "\n/* Start, initialize and the steps: 0, 4 when a source or the tuning ends early, 5 when a sink\n"
     << "   cannot be written. */\n"
     << "static int cg_prog_run(long long steps) {\n  long long k;\n";
+  size_t marked = 0;  // the count of started blocks the program has set so far
   for (size_t j = 0; j < programSpec.blocks.size(); ++j) {
     const Function *f = programSpec.blocks[j]->function("start");
     if (!f) continue;
-    if (!terminates.empty()) m << "  cg_prog_started = " << j + 1 << ";\n";
+    if (!terminates.empty()) m << "  cg_prog_started = " << (marked = j + 1) << ";\n";
     m << "  " << f->name << "();\n";
   }
-  if (!terminates.empty()) m << "  cg_prog_started = " << programSpec.blocks.size() << ";\n";
+  if (!terminates.empty() && marked != programSpec.blocks.size())
+    m << "  cg_prog_started = " << programSpec.blocks.size() << ";\n";
   m << calls("initialize", "  ");
   if (programSpec.engineSchedule) {
     m << engineScheduleLoop(programSpec, nt);
