@@ -263,7 +263,7 @@ class RecordingStream {
     // Row-major: element (r, c) of a hit of `rows` rows.
     row_.resize(static_cast<size_t>(n) * eb);
     if (colsInHit == 1 && !layout_.matrix) {
-      std::memcpy(row_.data(), u, row_.size());
+      if (!row_.empty()) std::memcpy(row_.data(), u, row_.size());  // an empty port may have no data
     } else {
       for (int64_t r = 0; r < rows; ++r)
         for (int64_t c = 0; c < colsInHit; ++c)

@@ -71,11 +71,14 @@ void VELCG_Multimedia::emitLoadLibrary(const std::string &libraryName, const std
 }
 
 void VELCG_Multimedia::emitUnloadLibrary(const std::function<void()> &destroyDevice) {
+  // As the simulation closes a device: the device and the library go whatever the stop reports
+  // (an error left from the run, or one of the stop itself, must not keep them), then the error.
   const NumRef sErr = emitErrorBuffer(__LINE__);
+  append(firstErrorByte() = 0.0, kAudioSourceFile, __LINE__);
   callHostLib("LibTerminate", {record()}, __LINE__);
-  emitErrorCheck(sErr, __LINE__);
   if (destroyDevice) destroyDevice();
   callHostLib("DestroyHostLibrary", {record()}, __LINE__);
+  emitErrorCheck(sErr, __LINE__);
 }
 
 void VELCG_Multimedia::addAudioBuildInfo() {

@@ -46,7 +46,7 @@ class VELCG_Multimedia : public DSPCG::CoreCtx {
   NumRef emitErrorBuffer(int line);
   // The first character of the error buffer, read as a byte of the record (the IR compares no
   // characters): not 0 when the library left a message.
-  NumVal firstErrorByte() { return record()[static_cast<int64_t>(offsetof(HostLibrary, errorMessage))]; }
+  NumRef firstErrorByte() { return record()[static_cast<int64_t>(offsetof(HostLibrary, errorMessage))]; }
   // When sErr holds text: report it and stop (block build), or print it (system-object build).
   void emitErrorCheck(const NumRef &sErr, int line);
   NumRef emitStringLocal(const std::string &text, const std::string &name, int line);
@@ -56,8 +56,8 @@ class VELCG_Multimedia : public DSPCG::CoreCtx {
   // `libraryName`, runs createDevice (its statements stand where the load succeeded), then unloads
   // the library and reports when the record holds an error.
   void emitLoadLibrary(const std::string &libraryName, const std::function<void()> &createDevice);
-  // The terminate function: stops the library and reports an error, runs destroyDevice (may be
-  // empty), then unloads the library.
+  // The terminate function: clears the error buffer, stops the library, runs destroyDevice (may be
+  // empty), unloads the library, then reports an error the library left.
   void emitUnloadLibrary(const std::function<void()> &destroyDevice = {});
 
   // The address of a port's data: a one-element port is a scalar, not an array.

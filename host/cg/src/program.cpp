@@ -46,13 +46,13 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
   };
   auto readSource = [&](size_t i, const std::string &ind, const char *when) {
     const std::string n = programSpec.sources[i].storage->name;
-    return ind + "if (fread(&" + n + ", 1, sizeof " + n + ", src[" + std::to_string(i) + "]) != sizeof " + n + ") {\n" +
+    return ind + "if (fread(&" + n + ", 1, sizeof " + n + ", cg_prog_src[" + std::to_string(i) + "]) != sizeof " + n + ") {\n" +
            ind + "  fprintf(stderr, \"source " + programSpec.sources[i].name + " ended " + when + ");\n" + ind + "  return 4;\n" +
            ind + "}\n";
   };
   auto writeSink = [&](size_t i, const std::string &ind) {
     const std::string n = programSpec.sinks[i].storage->name;
-    return ind + "if (fwrite(&" + n + ", 1, sizeof " + n + ", snk[" + std::to_string(i) + "]) != sizeof " + n +
+    return ind + "if (fwrite(&" + n + ", 1, sizeof " + n + ", cg_prog_snk[" + std::to_string(i) + "]) != sizeof " + n +
            ") return 5;\n";
   };
   // Sources read or sinks written when `task` hits (all tasks' signals with `task` = -2, each
@@ -98,7 +98,7 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
     for (const ProgramTuning &t : programSpec.tuning) {
       s += ind + "if (k == " + std::to_string(t.step) + "LL) {\n";
       for (const Var *v : t.storage)
-        s += ind + "  if (fread(&" + v->name + ", 1, sizeof " + v->name + ", tun) != sizeof " + v->name + ") {\n" + ind +
+        s += ind + "  if (fread(&" + v->name + ", 1, sizeof " + v->name + ", cg_prog_tun) != sizeof " + v->name + ") {\n" + ind +
              "    fprintf(stderr, \"tuning ended at step %lld\\n\", k);\n" + ind + "    return 4;\n" + ind + "  }\n";
       s += ind + "}\n";
     }
@@ -247,44 +247,55 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
       if (programSpec.enables.count(b)) enabledHelpersUsed += "  (void)cg_prog_enabled_" + std::to_string(n++) + ";\n";
   }
   const size_t ns = programSpec.sources.size(), nk = programSpec.sinks.size();
-  m << "\n/* Program: reads the sources, runs the blocks step by step, writes the sinks. */\n"
-    << "int main(int argc, char **argv)\n{\n"
-    << "  long long steps, k;\n"
-    << "  FILE *src[" << (ns ? ns : 1) << "] = {0};\n"
-    << "  FILE *snk[" << (nk ? nk : 1) << "] = {0};\n"
-    << "  int i;\n" << (tuned ? "  FILE *tun;\n" : "")
-    << "  (void)src;\n  (void)snk;\n  (void)i;\n" << enabledHelpersUsed
-    << "  if (argc != " << 2 + ns + nk + (tuned ? 1 : 0) << ") {\n"
-    << "    fprintf(stderr, \"usage: program STEPS SOURCE... SINK..." << (tuned ? " TUNING" : "") << "\\n\");\n    return 2;\n  }\n"
-    << "  steps = strtoll(argv[1], NULL, 10);\n"
-    << "  for (i = 0; i < " << ns << "; ++i)\n"
-    << "    if (!(src[i] = fopen(argv[2 + i], \"rb\"))) {\n"
-    << "      fprintf(stderr, \"cannot open source %d\\n\", i);\n      return 2;\n    }\n"
-    << "  for (i = 0; i < " << nk << "; ++i)\n"
-    << "    if (!(snk[i] = fopen(argv[" << 2 + ns << " + i], \"wb\"))) {\n"
-    << "      fprintf(stderr, \"cannot open sink %d\\n\", i);\n      return 2;\n    }\n";
-  if (tuned)
-    m << "  if (!(tun = fopen(argv[" << 2 + ns + nk << "], \"rb\"))) {\n"
-      << "    fprintf(stderr, \"cannot open the tuning file\\n\");\n    return 2;\n  }\n";
-  m << "  cg_init_images();\n"
-    << "  if (setjmp(cg_rt_abort)) {\n"
-    << "    fprintf(stderr, \"run stopped: %s\\n\", cg_rt_error_text ? cg_rt_error_text : \"error\");\n    return 3;\n  }\n"
-    << "  cg_rt_abort_armed = 1;\n"
-    << "  cg_rt_special_hit = cg_prog_special_hit;\n";
+  // The blocks' terminate functions, in block order, with the index of their block.
+  std::vector<std::pair<size_t, const Function *>> terminates;
+  for (size_t j = 0; j < programSpec.blocks.size(); ++j)
+    if (const Function *f = programSpec.blocks[j]->function("terminate")) terminates.emplace_back(j, f);
   auto calls = [&](const char *role, const std::string &ind) {
     std::string s;
     for (const BlockCodeContext *b : programSpec.blocks)
       if (const Function *f = b->function(role)) s += ind + f->name + "();\n";
     return s;
   };
-  m << calls("start", "  ") << calls("initialize", "  ");
+
+  // As the engine does, every block whose start has begun is terminated however the run ends (a
+  // stop, a source that ends early), so that what its start took (devices, libraries) is given
+  // back; the files the program opened are closed on every road out.
+  m << "\n/* Program: reads the sources, runs the blocks step by step, writes the sinks. */\n"
+    << "static FILE *cg_prog_src[" << (ns ? ns : 1) << "];\n"
+    << "static FILE *cg_prog_snk[" << (nk ? nk : 1) << "];\n" << (tuned ? "static FILE *cg_prog_tun;\n" : "")
+    << "/* The exit status: the first failure's. */\n"
+    << "static int cg_prog_status;\n";
+  if (!terminates.empty())
+    m << "/* Blocks, in execution order, whose start has begun: these are terminated. */\n"
+      << "static int cg_prog_started;\n";
+  m << "\n/* A run-time error stopped the program: its message, unless an earlier failure stands. */\n"
+    << "static void cg_prog_stopped(void) {\n"
+    << "  if (cg_prog_status != 0) return;\n"
+    << "  fprintf(stderr, \"run stopped: %s\\n\", cg_rt_error_text ? cg_rt_error_text : \"error\");\n"
+    << "  cg_prog_status = 3;\n}\n";
+
+  // The run: start, initialize and the steps.
+  m << "\n/* Start, initialize and the steps: 0, 4 when a source or the tuning ends early, 5 when a sink\n"
+    << "   cannot be written. */\n"
+    << "static int cg_prog_run(long long steps) {\n  long long k;\n";
+  size_t marked = 0;  // the count of started blocks the program has set so far
+  for (size_t j = 0; j < programSpec.blocks.size(); ++j) {
+    const Function *f = programSpec.blocks[j]->function("start");
+    if (!f) continue;
+    if (!terminates.empty()) m << "  cg_prog_started = " << (marked = j + 1) << ";\n";
+    m << "  " << f->name << "();\n";
+  }
+  if (!terminates.empty() && marked != programSpec.blocks.size())
+    m << "  cg_prog_started = " << programSpec.blocks.size() << ";\n";
+  m << calls("initialize", "  ");
   if (programSpec.engineSchedule) {
     m << engineScheduleLoop(programSpec, nt);
   } else {
     m << "  for (k = 0; k < steps; ++k) {\n";
     for (size_t i = 0; i < ns; ++i) {
       const std::string n = programSpec.sources[i].storage->name;
-      m << "    if (fread(&" << n << ", 1, sizeof " << n << ", src[" << i << "]) != sizeof " << n << ") {\n"
+      m << "    if (fread(&" << n << ", 1, sizeof " << n << ", cg_prog_src[" << i << "]) != sizeof " << n << ") {\n"
         << "      fprintf(stderr, \"source " << programSpec.sources[i].name << " ended at step %lld\\n\", k);\n      return 4;\n    }\n";
     }
     auto taskCalls = [&](const char *role) {
@@ -305,15 +316,60 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
     m << "    cg_prog_step = k;\n" << taskTimeUpdates(programSpec, nt, "    ") << taskCalls("output");
     for (size_t i = 0; i < nk; ++i) {
       const std::string n = programSpec.sinks[i].storage->name;
-      m << "    if (fwrite(&" << n << ", 1, sizeof " << n << ", snk[" << i << "]) != sizeof " << n << ") return 5;\n";
+      m << "    if (fwrite(&" << n << ", 1, sizeof " << n << ", cg_prog_snk[" << i << "]) != sizeof " << n
+        << ") return 5;\n";
     }
     m << taskCalls("update") << "  }\n";
   }
-  m << calls("terminate", "  ");
-  if (tuned) m << "  fclose(tun);\n";
-  m << "  for (i = 0; i < " << ns << "; ++i) fclose(src[i]);\n"
-    << "  for (i = 0; i < " << nk << "; ++i)\n    if (fclose(snk[i]) != 0) return 5;\n"
-    << "  (void)k;\n  return 0;\n}\n";
+  m << "  return 0;\n}\n";
+
+  // Terminate: a terminate that stops with an error leaves the later blocks to theirs.
+  if (!terminates.empty()) {
+    const size_t n = terminates.size();
+    m << "\n/* The blocks' terminate functions and their blocks' places in the execution order. */\n"
+      << "static void (*const cg_prog_terminate_fcn[" << n << "])(void) = {";
+    for (size_t t = 0; t < n; ++t) m << (t ? ", " : "") << terminates[t].second->name;
+    m << "};\nstatic const int cg_prog_terminate_block[" << n << "] = {";
+    for (size_t t = 0; t < n; ++t) m << (t ? ", " : "") << terminates[t].first;
+    m << "};\nstatic int cg_prog_next_terminate;\n\n"
+      << "/* Terminates the blocks that started, in order, each whatever the ones before it did. */\n"
+      << "static void cg_prog_terminate(void) {\n"
+      << "  if (setjmp(cg_rt_abort)) cg_prog_stopped();\n"
+      << "  while (cg_prog_next_terminate < " << n << ") {\n"
+      << "    const int t = cg_prog_next_terminate++;\n"
+      << "    if (cg_prog_terminate_block[t] < cg_prog_started) cg_prog_terminate_fcn[t]();\n"
+      << "  }\n}\n";
+  }
+
+  // Every file the program opened is closed; a sink that cannot be written out fails the run.
+  m << "\n/* Closes the files that are open; status, or 5 when a sink cannot be written out. */\n"
+    << "static int cg_prog_close(int status) {\n  int i;\n"
+    << "  for (i = 0; i < " << ns << "; ++i)\n    if (cg_prog_src[i]) fclose(cg_prog_src[i]);\n"
+    << "  for (i = 0; i < " << nk << "; ++i)\n"
+    << "    if (cg_prog_snk[i] && fclose(cg_prog_snk[i]) != 0 && status == 0) status = 5;\n"
+    << (tuned ? "  if (cg_prog_tun) fclose(cg_prog_tun);\n" : "") << "  return status;\n}\n";
+
+  m << "\nint main(int argc, char **argv)\n{\n"
+    << "  long long steps;\n  int i;\n" << enabledHelpersUsed
+    << "  if (argc != " << 2 + ns + nk + (tuned ? 1 : 0) << ") {\n"
+    << "    fprintf(stderr, \"usage: program STEPS SOURCE... SINK..." << (tuned ? " TUNING" : "") << "\\n\");\n    return 2;\n  }\n"
+    << "  steps = strtoll(argv[1], NULL, 10);\n"
+    << "  for (i = 0; i < " << ns << "; ++i)\n"
+    << "    if (!(cg_prog_src[i] = fopen(argv[2 + i], \"rb\"))) {\n"
+    << "      fprintf(stderr, \"cannot open source %d\\n\", i);\n      return cg_prog_close(2);\n    }\n"
+    << "  for (i = 0; i < " << nk << "; ++i)\n"
+    << "    if (!(cg_prog_snk[i] = fopen(argv[" << 2 + ns << " + i], \"wb\"))) {\n"
+    << "      fprintf(stderr, \"cannot open sink %d\\n\", i);\n      return cg_prog_close(2);\n    }\n";
+  if (tuned)
+    m << "  if (!(cg_prog_tun = fopen(argv[" << 2 + ns + nk << "], \"rb\"))) {\n"
+      << "    fprintf(stderr, \"cannot open the tuning file\\n\");\n    return cg_prog_close(2);\n  }\n";
+  m << "  cg_init_images();\n"
+    << "  cg_rt_special_hit = cg_prog_special_hit;\n"
+    << "  if (setjmp(cg_rt_abort)) {\n    cg_prog_stopped();\n  } else {\n"
+    << "    cg_rt_abort_armed = 1;\n    cg_prog_status = cg_prog_run(steps);\n  }\n"
+    << (terminates.empty() ? "" : "  cg_prog_terminate();\n")
+    << "  cg_rt_abort_armed = 0;\n"
+    << "  return cg_prog_close(cg_prog_status);\n}\n";
   return m.str();
 }
 

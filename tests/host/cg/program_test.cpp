@@ -1,8 +1,10 @@
 // Programs of several blocks: storage binding, sources and sinks through files, the step loop with
-// output and update functions, run-time errors, and the comparison of outputs.
+// output and update functions, run-time errors and the terminate step after them, and the
+// comparison of outputs.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <limits>
 
 #include "cg/dspcg.h"
@@ -122,6 +124,68 @@ TEST(Program, SourceShorterThanTheRunIsReported) {
   ASSERT_TRUE(run.compiled) << run.diagnostics;
   EXPECT_FALSE(run.ran);
   EXPECT_NE(run.diagnostics.find("source x ended at step 1"), std::string::npos) << run.diagnostics;
+}
+
+// A block that notes each of its start, output and terminate functions on the program's error
+// stream (through an extern function of a further C file) and may stop the run in one of them.
+class Noted : public DSPCG::CoreCtx {
+ public:
+  Noted(void *h, std::string name, std::string failIn) : CoreCtx(h, 3, 0), name_(std::move(name)), failIn_(std::move(failIn)) {}
+  void config() override {
+    hasStartFcn(true);
+    hasOutputFcn(true);
+    hasTerminateFcn(true);
+  }
+  void generateStartFcn() override { emit("start"); }
+  void generateOutputFcn() override { emit("output"); }
+  void generateTerminateFcn() override { emit("terminate"); }
+
+ private:
+  void emit(const std::string &role) {
+    Function *note = externFcn("cgtest_note", {TypeFactory::pointerType(charType(), true)}, {"text"}, {});
+    append(callStmtVal(note, {localString("text", name_ + " " + role)}));
+    if (role == failIn_)
+      append(callStmtVal(harnessFunction(irCtx(), "rtErrorMessage"), {localString("why", name_ + " failed in " + role)}));
+  }
+  std::string name_, failIn_;
+};
+
+// Every block whose start has begun is terminated, in order, however the run ends: a stop in
+// start, in output or in a terminate, or a source that ends early. The first failure is the one
+// reported.
+TEST(Program, StartedBlocksAreTerminatedHoweverTheRunEnds) {
+  struct Case {
+    const char *failA, *failB;
+    int steps;  // the source holds one step
+    const char *notes;
+  } cases[] = {
+      {"", "", 1, "a start\nb start\na output\nb output\na terminate\nb terminate\n"},
+      {"", "output", 1, "a start\nb start\na output\nb output\nrun stopped: b failed in output\na terminate\nb terminate\n"},
+      {"start", "", 1, "a start\nrun stopped: a failed in start\na terminate\n"},
+      {"", "start", 1, "a start\nb start\nrun stopped: b failed in start\na terminate\nb terminate\n"},
+      {"terminate", "", 1, "a start\nb start\na output\nb output\na terminate\nrun stopped: a failed in terminate\nb terminate\n"},
+      {"output", "terminate", 1, "a start\nb start\na output\nrun stopped: a failed in output\na terminate\nb terminate\n"},
+      {"", "", 2, "a start\nb start\na output\nb output\nsource x ended at step 1\na terminate\nb terminate\n"},
+  };
+  const TempDir dir("cgnotes");
+  const std::filesystem::path notes = dir.path() / "notes.c";
+  std::ofstream(notes) << "#include <stdio.h>\nvoid cgtest_note(const char *text);\n"
+                          "void cgtest_note(const char *text) { fprintf(stderr, \"%s\\n\", text); }\n";
+  CompileOptions options;
+  options.extraSources = {notes.string()};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string("a fails in '") + c.failA + "', b in '" + c.failB + "', " + std::to_string(c.steps) + " steps");
+    ModelCodeUnit unit("noted");
+    BlockCodeContext src(unit, "src"), a(unit, "a"), b(unit, "b");
+    src.outputs = {{0, 1}};
+    ASSERT_TRUE(runBlockCodeGen(a, [&] { Noted g(&a, "a", c.failA); g.constructCode(); })) << a.error;
+    ASSERT_TRUE(runBlockCodeGen(b, [&] { Noted g(&b, "b", c.failB); g.constructCode(); })) << b.error;
+    ProgramSpec programSpec{{&a, &b}, {{"x", src.outputVar(0)}}, {}};
+    ProgramRun run = compileAndRunProgram(unit, programSpec, {{"x", bytesOf(std::vector<double>{1})}}, c.steps, options);
+    ASSERT_TRUE(run.compiled) << run.diagnostics << run.source;
+    EXPECT_EQ(run.ran, std::string(c.notes).find("run stopped") == std::string::npos && c.steps == 1);
+    EXPECT_EQ(run.diagnostics, c.notes);
+  }
 }
 
 TEST(CompareSignals, FramesBecomeRowMajorRecords) {

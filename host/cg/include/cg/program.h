@@ -49,7 +49,8 @@ struct ProgramSpec {
   ProgramSpec(std::vector<BlockCodeContext *> b, std::vector<ProgramSignal> src, std::vector<ProgramSignal> snk)
       : blocks(std::move(b)), sources(std::move(src)), sinks(std::move(snk)) {}
   // Blocks in execution order; their functions are called in this order (start, initialize
-  // once; output then update every step; terminate at the end).
+  // once; output then update every step; terminate at the end). However the run ends (a stop, a
+  // source that ends early), every block whose start has begun is terminated, as the engine does.
   std::vector<BlockCodeContext *> blocks;
   std::vector<ProgramSignal> sources;
   std::vector<ProgramSignal> sinks;

@@ -4,11 +4,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-// In sanitizer builds: the leak checker's walk over the threads at exit now and then crashes in
-// this process (worker threads that ran code of a library loaded with dlopen); it has nothing to
-// find here, so it is off for this program.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+// In sanitizer builds: the leak checker's walk over the threads' dynamic thread-local storage
+// crashes in this process (a worker's record of it holds a stale range once the runner library has
+// been loaded and unloaded many times), so here it leaves thread-local storage out and checks the
+// rest. Without that storage as a root it takes the loader's own array of the global scope
+// (allocated inside dlopen) for a leak: that entry is suppressed.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:add_to_global_resize\n"; }
 
 namespace channelrunners::test {
 namespace {
