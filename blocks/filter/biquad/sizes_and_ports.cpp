@@ -1,6 +1,7 @@
 // The block's shape (parameters, ports, options) and the propagation of port dimensions,
 // complexity and data types.
 #include <DSPTesCommon.h>
+#include <entry/integer_as_fixpt.h>
 
 #include <algorithm>
 #include <vector>
@@ -37,7 +38,7 @@ bool setInputMatrix(TesStruct *S, int port, int rows, int cols) {
 // A signed built-in integer is signed fixed point of its width with fraction length 0 (slope 1,
 // bias 0); a fixed-point port is asked.
 bool hasPowerOfTwoSlopeZeroBias(TesStruct *S, int port) {
-  return isSignedBuiltInInteger(tqGetInputPortDataType(S, port)) || isInputPortUnitSlopeZeroBiasFixpt(S, port);
+  return entry::isBuiltinSignedIntegerType(tqGetInputPortDataType(S, port)) || isInputPortUnitSlopeZeroBiasFixpt(S, port);
 }
 
 void declareTunability(TesStruct *S) {

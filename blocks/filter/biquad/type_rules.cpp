@@ -1,6 +1,7 @@
 #include "type_rules.h"
 
 #include <DSPTesCommon.h>
+#include <entry/integer_as_fixpt.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,16 +69,12 @@ Triple fullPrecisionProduct(TesStruct *S) {
 
 }  // namespace
 
-bool isSignedBuiltInInteger(int id) {
-  return id == tes::kTypeInt8 || id == tes::kTypeInt16 || id == tes::kTypeInt32;
-}
-
 bool isSignedFixptOrInteger(TesStruct *S, int id) {
-  return isSignedBuiltInInteger(id) || (isDataTypeFixpt(S, id) && dspGetDataTypeSignedStatus(S, id) == 1);
+  return entry::isBuiltinSignedIntegerType(id) || (isDataTypeFixpt(S, id) && dspGetDataTypeSignedStatus(S, id) == 1);
 }
 
 bool takesFixedPointTypes(TesStruct *S) {
-  return isInputPortFixpt(S, 0) || isSignedBuiltInInteger(tqGetInputPortDataType(S, 0));
+  return isInputPortFixpt(S, 0) || entry::isBuiltinSignedIntegerType(tqGetInputPortDataType(S, 0));
 }
 
 int signedTypeId(TesStruct *S, int wordLength, int fracLength) {

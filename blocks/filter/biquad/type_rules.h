@@ -21,9 +21,6 @@ struct WordFrac {
 
 int signedTypeId(TesStruct *S, int wordLength, int fracLength);
 
-// int8, int16 or int32: served as signed fixed point of its width with fraction length 0.
-// (Unsigned integers are refused by the ports' accepted types before any rule reads them.)
-bool isSignedBuiltInInteger(int id);
 // A port type that the fixed-point arithmetic takes: signed fixed point or a signed integer.
 bool isSignedFixptOrInteger(TesStruct *S, int id);
 // Input port 0 takes the fixed-point types and caches: fixed point or a signed integer.

@@ -2,18 +2,14 @@
 
 #include <DSPTesCommon.h>
 #include <entry/fixpt_settings.h>
+#include <entry/integer_as_fixpt.h>
 
 #include "type_rules.h"
 
 namespace digitalfilter {
 
-bool isBuiltInSignedInteger(int dataTypeId) {
-  return dataTypeId == tes::kTypeInt8 || dataTypeId == tes::kTypeInt16 ||
-         dataTypeId == tes::kTypeInt32;
-}
-
 bool isFixptDataType(TesStruct *S, int dataTypeId) {
-  return DSPTesCommon::isDataTypeFixpt(S, dataTypeId) || isBuiltInSignedInteger(dataTypeId);
+  return DSPTesCommon::isDataTypeFixpt(S, dataTypeId) || entry::isBuiltinSignedIntegerType(dataTypeId);
 }
 
 bool isInputFixpt(TesStruct *S, int port) {
@@ -26,22 +22,22 @@ bool isOutputFixpt(TesStruct *S, int port) {
 
 bool isInputSignedFixpt(TesStruct *S, int port) {
   return DSPTesCommon::isInputPortSignedFixpt(S, port) ||
-         isBuiltInSignedInteger(tqGetInputPortDataType(S, port));
+         entry::isBuiltinSignedIntegerType(tqGetInputPortDataType(S, port));
 }
 
 bool isOutputSignedFixpt(TesStruct *S, int port) {
   return DSPTesCommon::isOutputPortSignedFixpt(S, port) ||
-         isBuiltInSignedInteger(tqGetOutputPortDataType(S, port));
+         entry::isBuiltinSignedIntegerType(tqGetOutputPortDataType(S, port));
 }
 
 bool isInputPowTwoSlopeZeroBias(TesStruct *S, int port) {
   return DSPTesCommon::isInputPortUnitSlopeZeroBiasFixpt(S, port) ||
-         isBuiltInSignedInteger(tqGetInputPortDataType(S, port));
+         entry::isBuiltinSignedIntegerType(tqGetInputPortDataType(S, port));
 }
 
 bool isOutputPowTwoSlopeZeroBias(TesStruct *S, int port) {
   return DSPTesCommon::isOutputPortUnitSlopeZeroBiasFixpt(S, port) ||
-         isBuiltInSignedInteger(tqGetOutputPortDataType(S, port));
+         entry::isBuiltinSignedIntegerType(tqGetOutputPortDataType(S, port));
 }
 
 bool anyPortFixpt(TesStruct *S) {
@@ -61,7 +57,7 @@ bool outputMatchesSettings(TesStruct *S) {
 }
 
 Modes storageModes(TesStruct *S, int dataTypeId, Modes defaults) {
-  if (!isBuiltInSignedInteger(dataTypeId)) return defaults;
+  if (!entry::isBuiltinSignedIntegerType(dataTypeId)) return defaults;
   return {entry::mapOverflowModeParam(S), entry::mapRoundingModeParam(S)};
 }
 

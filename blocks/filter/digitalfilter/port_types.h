@@ -8,7 +8,6 @@
 
 namespace digitalfilter {
 
-bool isBuiltInSignedInteger(int dataTypeId);
 // Binary-point fixed point (every fixed-point type of the host) or a built-in signed integer.
 bool isFixptDataType(TesStruct *S, int dataTypeId);
 bool isInputFixpt(TesStruct *S, int port);

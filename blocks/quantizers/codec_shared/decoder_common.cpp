@@ -3,6 +3,7 @@
 #include <DSPTesCommon.h>
 #include <codec/codec_messages.h>
 #include <common/lpc_params.h>
+#include <entry/integer_as_fixpt.h>
 #include <qy.h>
 
 #include <cmath>
@@ -17,8 +18,7 @@ namespace {
 constexpr int kIndexTypeDefault = 6;  // int32
 
 // int8 .. uint32: the types an index can have, and the built-in integers a codebook can have.
-bool isBuiltInInteger(int t) { return t >= 2 && t <= 7; }
-bool isIndexType(int t) { return isBuiltInInteger(t); }
+bool isIndexType(int t) { return entry::isBuiltinIntegerType(t); }
 bool outputIsIndexType(const TesStruct *S) { return codebookFromDialog(S) && paramInt(S, kOutputType) == -3; }
 
 // A real, full double array of exactly one element, finite, integer valued, within lo..hi.
@@ -127,7 +127,7 @@ void setInputPortDataType(TesStruct *S, int port, int type, std::string_view typ
   }
   // A built-in integer codebook is binary-point fixed point of fraction length 0; the run time
   // and the generated code copy its elements as they copy any other type's.
-  if (type != 0 && type != 1 && !isBuiltInInteger(type) && !isInputPortUnitSlopeZeroBiasFixpt(S, 1))
+  if (type != 0 && type != 1 && !entry::isBuiltinIntegerType(type) && !isInputPortUnitSlopeZeroBiasFixpt(S, 1))
     return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
   if (isOutputDynamicallyTyped(S, 0))
     tqSetOutputPortDataType(S, 0, type);

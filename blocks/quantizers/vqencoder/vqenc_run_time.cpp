@@ -237,7 +237,7 @@ void VqEncFixptYFcnCache<I>::refresh(TesStruct *S) {
 DSPFixpt::DSPDataAttributesHandle attributes(TesStruct *S, int typeId, const char *label) {
   static const correlation_services::BlockFixptRules rules{param::kRounding, param::kOverflow, accumulatorSetting,
                                                            productSetting};
-  const bool integer = quantizers::isBuiltInInteger(typeId);
+  const bool integer = entry::isBuiltinIntegerType(typeId);
   const int overflow = integer ? paramInt(S, param::kOverflow) - 1 : 0;
   const int rounding = integer ? quantizers::roundingCodeOfPopup(paramInt(S, param::kRounding)) : 3;
   DSPFixpt::DSPDataAttributesHandle h;

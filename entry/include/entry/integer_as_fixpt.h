@@ -5,9 +5,19 @@
 // single keep the defaults of a floating quantity (no overflow handling, floor).
 #pragma once
 
+#include <tes_types.h>
+
 namespace entry {
 
-inline bool isBuiltinIntegerType(int dataTypeId) { return dataTypeId >= 2 && dataTypeId <= 7; }
+// int8, uint8, int16, uint16, int32, uint32.
+inline bool isBuiltinIntegerType(int dataTypeId) {
+  return dataTypeId >= tes::kTypeInt8 && dataTypeId <= tes::kTypeUint32;
+}
+// int8, int16, int32: the integers that signed fixed-point arithmetic takes.
+inline bool isBuiltinSignedIntegerType(int dataTypeId) {
+  return dataTypeId == tes::kTypeInt8 || dataTypeId == tes::kTypeInt16 ||
+         dataTypeId == tes::kTypeInt32;
+}
 
 struct HandleModes {
   int overflow, rounding;

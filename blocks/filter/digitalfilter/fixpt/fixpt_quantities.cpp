@@ -1,6 +1,7 @@
 #include "fixpt_quantities.h"
 
 #include <DSPTesCommon.h>
+#include <entry/integer_as_fixpt.h>
 #include <entry/data_attributes.h>
 #include <entry/fixpt_settings.h>
 
@@ -49,7 +50,7 @@ Pair productPair(TesStruct *S) {
 // every other quantity: it is formed exactly and rounds once into its floating destination, as
 // floating arithmetic (and the generated code) forms it.
 DSPDataAttributesHandle integerStorage(TesStruct *S, int dataTypeId, DSPDataAttributesHandle h) {
-  if (!isBuiltInSignedInteger(dataTypeId) || h.getValueKind() == DSPFixpt::ValueKind::Fixed)
+  if (!entry::isBuiltinSignedIntegerType(dataTypeId) || h.getValueKind() == DSPFixpt::ValueKind::Fixed)
     return h;
   return DSPDataAttributesHandle(h.getWordLength(), h.getFracLength(), 0, 0, 0, 0, S,
                                  h.getOverflowMode(), h.getRoundingMode(), h.isComplex(),

@@ -4,6 +4,7 @@
 
 #include <DSPTesCommon.h>
 #include <dialog_values/dialog_values.h>
+#include <entry/integer_as_fixpt.h>
 #include <qy.h>
 #include <tes.h>
 
@@ -25,9 +26,8 @@ inline int indexTypeFromPopup(int popup) { return popup >= 1 && popup <= 6 ? pop
 
 // A built-in integer (int8 .. uint32, ids 2..7) is binary-point fixed point of word length 8 x its
 // size and fraction length 0: it takes the fixed-point caches, types and modes of such a type.
-inline bool isBuiltInInteger(int id) { return id >= 2 && id <= 7; }
 inline bool isBinaryPointFixpt(TesStruct *S, int id) {
-  return isBuiltInInteger(id) || DSPTesCommon::isDataTypeFixpt(S, id);
+  return entry::isBuiltinIntegerType(id) || DSPTesCommon::isDataTypeFixpt(S, id);
 }
 
 // Largest value of a data type: double and single their largest finite values, boolean 1, any
