@@ -285,6 +285,10 @@ void Simulation::Impl::checkConnections() {
         fail(&b, "portMismatch", {what, from, "data type", dataTypeText(S, in.dataType), dataTypeText(O, out.dataType)});
       if (in.complexity != out.complexity)
         fail(&b, "portMismatch", {what, from, "complexity", complexityText(in.complexity), complexityText(out.complexity)});
+      // A port whose block fixed its dimensions mode at 0 takes no variable-size signal: its
+      // block would read every frame as the largest one.
+      if (tqGetOutputPortDimensionsMode(O, src.port) == 1 && tqGetInputPortDimensionsMode(S, static_cast<int>(p)) == 0)
+        fail(&b, "variableSizeNotAccepted", {what, from});
       const int fi = tqGetInputPortFrameData(S, static_cast<int>(p));
       const int fo = tqGetOutputPortFrameData(O, src.port);
       if (fi != fo && fo != -1)

@@ -141,6 +141,10 @@ TEST_F(EngineTest, BadModelsGetAClearError) {
       {R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": {"real": [1, 2], "imag": [1, 0]}},
           {"name": "g", "deliverable": "tst_eng_gain", "parameters": [1]}], "lines": [{"from": "c", "to": "g"}]})",
        "dsphost:engine:portMismatch"},
+      // A port its block fixed at fixed size refuses a variable-size signal before the run.
+      {R"({"steps": 1, "blocks": [{"name": "s", "source": "signal", "value": [[1, 2], [3, 4]], "rows_per_step": [1, 0]},
+          {"name": "f", "deliverable": "tst_eng_fixed"}], "lines": [{"from": "s", "to": "f"}]})",
+       "dsphost:engine:variableSizeNotAccepted"},
       {R"({"steps": 1, "blocks": [{"name": "x", "source": "file", "file": "x.npy", "period": 1},
           {"name": "d", "deliverable": "tst_eng_downsample", "parameters": [["inf"]]}], "lines": [{"from": "x", "to": "d"}]})",
        "tst:eng_downsample:ratioNotFinite"},

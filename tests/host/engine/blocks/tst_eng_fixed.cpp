@@ -1,5 +1,5 @@
 // A sink-like block whose input is fixed at sizes time: a real double vector of width 2. Its
-// attributes reach upstream blocks only by backward propagation. Optional dialog parameter 1:
+// attributes reach upstream blocks only by backward propagation; it takes no variable-size signal. Optional dialog parameter 1:
 // its sample time (inherited by default).
 #include "test_block.h"
 
@@ -14,6 +14,7 @@ void sizes(TesStruct *S) {
   tqSetInputPortDataType(S, 0, tes::kTypeDouble);
   tqSetInputPortComplexSignal(S, 0, 0);
   tqSetInputPortDirectFeedThrough(S, 0, 1);
+  tqSetInputPortDimensionsMode(S, 0, 0);
   tqSetNumSampleTimes(S, 1);
 }
 
