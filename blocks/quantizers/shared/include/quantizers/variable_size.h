@@ -12,6 +12,26 @@ namespace quantizers {
 
 inline bool isVariableSizeInput(const TesStruct *S) { return tqGetInputPortDimensionsMode(S, 0) == 1; }
 
+// The elements of input 0's largest frame: its compiled dimensions' product (the port width
+// query gives a variable-size port's current elements). Start sizes views and checks on it.
+inline int largestInputWidth(const TesStruct *S) {
+  if (!isVariableSizeInput(S)) return tqGetInputPortWidth(S, 0);
+  const int *dims = tqGetInputPortDimensions(S, 0);
+  long long n = 1;
+  for (int d = 0; d < tqGetInputPortNumDimensions(S, 0); ++d) n *= dims ? dims[d] : 0;
+  return n < 0 || n > 0x7fffffff ? 0 : static_cast<int>(n);
+}
+inline int largestOutputWidth(const TesStruct *S, int port) {
+  if (tqGetOutputPortDimensionsMode(S, port) != 1) return tqGetOutputPortWidth(S, port);
+  const int *dims = tqGetOutputPortDimensions(S, port);
+  long long n = 1;
+  for (int d = 0; d < tqGetOutputPortNumDimensions(S, port); ++d) n *= dims ? dims[d] : 0;
+  return n < 0 || n > 0x7fffffff ? 0 : static_cast<int>(n);
+}
+
+// The elements of input 0's current frame (the largest for a fixed-size input).
+inline int currentInputWidth(const TesStruct *S) { return tqGetInputPortWidth(S, 0); }
+
 // The sizes method's part: the inputs after port 0 take fixed-size signals only.
 inline void fixParameterInputsSize(TesStruct *S) {
   for (int port = 1; port < tqGetNumInputPorts(S); ++port) tqSetInputPortDimensionsMode(S, port, 0);
