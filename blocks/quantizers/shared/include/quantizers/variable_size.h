@@ -37,6 +37,12 @@ inline void fixParameterInputsSize(TesStruct *S) {
   for (int port = 1; port < tqGetNumInputPorts(S); ++port) tqSetInputPortDimensionsMode(S, port, 0);
 }
 
+// The sizes method of the vector quantizers, whose input frames are vectors of the codeword
+// length (or rows of indices) fixed at start: every input takes fixed-size signals only.
+inline void fixAllInputsSize(TesStruct *S) {
+  for (int port = 0; port < tqGetNumInputPorts(S); ++port) tqSetInputPortDimensionsMode(S, port, 0);
+}
+
 // The dimensions-mode method: input 0's mode is every output's.
 inline void followSignalDimensionsMode(TesStruct *S, int port, int mode) {
   tqSetInputPortDimensionsMode(S, port, mode);
