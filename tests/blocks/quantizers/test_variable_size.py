@@ -17,8 +17,10 @@ sys.path.insert(0, os.path.dirname(__file__))
 import varsize_cases as vc  # noqa: E402
 
 
-def run_model(m):
+def run_model(m, beside=None):
     with tempfile.TemporaryDirectory() as folder:
+        for file, array in (beside or {}).items():
+            np.save(os.path.join(folder, file), array)
         path = os.path.join(folder, "m.json")
         with open(path, "w") as f:
             json.dump(m, f)
@@ -28,16 +30,19 @@ def run_model(m):
 @pytest.mark.parametrize("case", vc.CASES, ids=[c[0] for c in vc.CASES])
 def test_each_step_maps_its_current_rows(case):
     name, _, _, (x, _, fixed), oracle = case
-    y = run_model(vc.model(case))
+    y = run_model(vc.model(case), vc.files(case))
     want = oracle(np.asarray(x))
     for k, expected in enumerate(want):
         got = np.asarray(y["y%d" % k])
+        if got.dtype.names:  # complex integers come as (real, imag) records
+            got = got["real"] + 1j * got["imag"]
         if fixed and got.dtype == np.int16:  # the stored integers of the fixed-point value outputs
             got = got / 2.0 ** fixed["fraction_length"]
         # Every output holds exactly the current rows of every step, in order.
         assert got.shape == (vc.TOTAL, 2), (k, got.shape)
         for step, (g, w) in enumerate(zip(vc.steps_of(got), vc.steps_of(np.asarray(expected)))):
-            np.testing.assert_array_equal(g.astype(np.float64), w.astype(np.float64), err_msg="output %d step %d" % (k, step))
+            np.testing.assert_array_equal(g.astype(np.complex128), w.astype(np.complex128),
+                                          err_msg="output %d step %d" % (k, step))
 
 
 # The smallest model: three rows, then the single row [1.0, -0.5] (codes [3, 4]).

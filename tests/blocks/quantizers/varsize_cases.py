@@ -263,6 +263,19 @@ def _scalarquant_decode(name, cls, lo, hi):
             lambda k: [np.asarray(table)[np.clip(np.asarray(k, dtype=np.int64), 0, len(table) - 1)]])
 
 
+def _complex(case, seed):
+    """The case on complex input: the imaginary parts are a second draw of the same kind, each
+    part mapped by the real oracle."""
+    name, deliverable, params, (x, cls, fixed), oracle = case
+    x = np.asarray(x)
+    other = _rng(seed).permutation(x.reshape(-1)).reshape(x.shape)
+    z = x + 1j * other
+
+    def complex_oracle(v):
+        return [re + 1j * im for re, im in zip(oracle(v.real.astype(x.dtype)), oracle(v.imag.astype(x.dtype)))]
+    return name, deliverable, params, (z, cls, fixed), complex_oracle
+
+
 CASES = [
     _uenc("uenc_unsigned3_double", 1.0, 3, 1, "double"),
     _uenc("uenc_signed8_double", 1.0, 8, 2, "double"),
@@ -272,6 +285,7 @@ CASES = [
     _udec("udec_int8_bits3_wrap", 1.0, 3, 1, False, "int8", -9, 9),
     _udec("udec_int16_bits10_single", 2.0, 10, 2, True, "int16", -700, 700),
     _udec("udec_uint32_bits16_double", 1.0, 16, 1, True, "uint32", 0, 70000),
+    _complex(_uenc("uenc_signed6_complex", 1.0, 6, 2, "double"), 5),
     _g711(1), _g711(2), _g711(3), _g711(4), _g711(5), _g711(6),
     _sqenc("sqenc_bounded_linear_double", True, 1, False, 5, "double"),
     _sqenc("sqenc_bounded_binary_higher_single", True, 2, True, 2, "single"),
@@ -293,11 +307,22 @@ def _value(x, cls):
     return {"class": cls, "value": rows}
 
 
+def files(case):
+    """The files a case's model reads beside it: a complex (floating) input as a file source."""
+    name, _, _, (x, cls, _), _ = case
+    if not np.iscomplexobj(x):
+        return {}
+    return {name + ".npy": np.asarray(x, dtype=np.complex128 if cls == "double" else np.complex64)}
+
+
 def model(case):
     name, deliverable, params, (x, cls, fixed), oracle = case
     outputs = len(oracle(np.asarray(x)))
-    src = {"name": "src", "source": "signal", "value": _value(x, "double" if fixed else cls),
-           "samples_per_frame": LARGEST, "frame": True, "rows_per_step": ROWS}
+    if np.iscomplexobj(x):
+        src = {"name": "src", "source": "file", "file": name + ".npy"}
+    else:
+        src = {"name": "src", "source": "signal", "value": _value(x, "double" if fixed else cls)}
+    src.update({"samples_per_frame": LARGEST, "frame": True, "rows_per_step": ROWS})
     if fixed:
         src["fixed_point"] = fixed
     blocks = [src, {"name": "b", "deliverable": deliverable, "parameters": params}]

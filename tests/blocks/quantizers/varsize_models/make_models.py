@@ -7,9 +7,12 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from varsize_cases import CASES, model  # noqa: E402
+import numpy as np  # noqa: E402
+from varsize_cases import CASES, files, model  # noqa: E402
 
 for case in CASES:
     with open(os.path.join(HERE, case[0] + ".json"), "w") as f:
         json.dump(model(case), f, indent=1)
         f.write("\n")
+    for file, array in files(case).items():
+        np.save(os.path.join(HERE, file), array)
