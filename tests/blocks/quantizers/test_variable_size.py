@@ -66,7 +66,8 @@ def test_smallest_model_second_step(deliverable, params, value, expected):
 
 # ---- system objects ------------------------------------------------------------------------------
 
-OBJECT_ROWS = [5, 3, 1, 4, 0, 2]
+# The first frame below the largest: start sizes the object on the largest frame.
+OBJECT_ROWS = [3, 5, 1, 4, 0, 2]
 
 
 def _objects():
