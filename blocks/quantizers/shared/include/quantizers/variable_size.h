@@ -12,21 +12,22 @@ namespace quantizers {
 
 inline bool isVariableSizeInput(const TesStruct *S) { return tqGetInputPortDimensionsMode(S, 0) == 1; }
 
-// The elements of input 0's largest frame: its compiled dimensions' product (the port width
-// query gives a variable-size port's current elements). Start sizes views and checks on it.
+// The elements of a port's compiled (largest) dimensions; 0 beyond int.
+inline int compiledElements(const int *dims, int numDims) {
+  long long n = 1;
+  for (int d = 0; d < numDims; ++d) n *= dims ? dims[d] : 0;
+  return n < 0 || n > 0x7fffffff ? 0 : static_cast<int>(n);
+}
+
+// The elements of input 0's largest frame (the port width query gives a variable-size port's
+// current elements). Start sizes views and checks on it.
 inline int largestInputWidth(const TesStruct *S) {
   if (!isVariableSizeInput(S)) return tqGetInputPortWidth(S, 0);
-  const int *dims = tqGetInputPortDimensions(S, 0);
-  long long n = 1;
-  for (int d = 0; d < tqGetInputPortNumDimensions(S, 0); ++d) n *= dims ? dims[d] : 0;
-  return n < 0 || n > 0x7fffffff ? 0 : static_cast<int>(n);
+  return compiledElements(tqGetInputPortDimensions(S, 0), tqGetInputPortNumDimensions(S, 0));
 }
 inline int largestOutputWidth(const TesStruct *S, int port) {
   if (tqGetOutputPortDimensionsMode(S, port) != 1) return tqGetOutputPortWidth(S, port);
-  const int *dims = tqGetOutputPortDimensions(S, port);
-  long long n = 1;
-  for (int d = 0; d < tqGetOutputPortNumDimensions(S, port); ++d) n *= dims ? dims[d] : 0;
-  return n < 0 || n > 0x7fffffff ? 0 : static_cast<int>(n);
+  return compiledElements(tqGetOutputPortDimensions(S, port), tqGetOutputPortNumDimensions(S, port));
 }
 
 // The elements of input 0's current frame (the largest for a fixed-size input).
