@@ -7,6 +7,7 @@ import json
 import os
 import sys
 import tempfile
+import warnings
 
 import numpy as np
 import pytest
@@ -149,11 +150,35 @@ def test_variable_size_refused_where_the_block_sizes_its_state_on_it(name, deliv
     assert "input %d" % port in str(err.value)
 
 
-def test_vector_quantizer_object_refuses_a_changed_frame():
-    codebook = np.array([[0.0, 1.0], [0.0, 1.0]])
-    obj = orvane.SystemObject("sob_vqencoder", 1, codebook, 1, 1, np.array([1.0]), 5, 1, 0, 1, 0, 2, 32, 30, 2, 32, 30,
-                              1, 1, variable_size=True)
-    obj.step(np.ones((2, 3)))
+@pytest.mark.parametrize("deliverable, params, first, second", [
+    ("sob_vqencoder", [1, np.array([[0.0, 1.0], [0.0, 1.0]]), 1, 1, np.array([1.0]), 5, 1, 0, 1, 0, 2, 32, 30, 2, 32,
+                       30, 1, 1], np.ones((2, 3)), np.ones((1, 3))),
+    ("sob_vqdecoder", [1, np.array([[0.5, 1, 2, 3], [4, 5, 6, 7]]), 1, 0, 1, -1, 16, 8],
+     np.array([[0, 1, 2]], dtype=np.int32), np.array([[0, 1]], dtype=np.int32)),
+], ids=["vqencoder", "vqdecoder"])
+def test_vector_quantizer_object_refuses_a_changed_frame(deliverable, params, first, second):
+    obj = orvane.SystemObject(deliverable, *params, variable_size=True)
+    obj.step(first)
     with pytest.raises(orvane.HostError) as err:
-        obj.step(np.ones((1, 3)))
+        obj.step(second)
     assert err.value.id == "dsphost:sysobj:inputChanged"
+
+
+@pytest.mark.parametrize("deliverable, params, frames, flagged", [
+    # Bounded encoder warning per element outside the boundary points.
+    ("sob_sqencoder", vc._sq_params(True, 1, False, 5, vc.SQ_CODEBOOK)[:10] + [2] + [0, 5, 1, 1],
+     [np.array([[0.1, 0.2], [5.0, -5.0], [0.3, 0.4]]), np.array([[0.5, 0.6]])], [2, 0]),
+    # Decoder warning per clipped index.
+    ("sob_sqdecoder", [1, vc.SQ_TABLE, 2, 0, 1, -1, 16, 8],
+     [np.array([[0, 1], [40, -3], [2, 3]], dtype=np.int8), np.array([[4, 5]], dtype=np.int8)], [2, 0]),
+], ids=["sqencoder", "sqdecoder"])
+def test_checks_see_only_the_current_rows(deliverable, params, frames, flagged):
+    """Rows left over from a larger frame are not checked again: a smaller frame of valid values
+    raises no warning."""
+    args = [np.asarray(p, dtype=float) if isinstance(p, list) else p for p in params]
+    obj = orvane.SystemObject(deliverable, *args, variable_size=True, max_shapes=[(3, 2)])
+    for frame, count in zip(frames, flagged):
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            obj.step(frame)
+        assert len([w for w in caught if isinstance(w.message, orvane.BlockWarning)]) == count
