@@ -10,6 +10,7 @@
 #include <common/terminate_free_user_data.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
+#include <quantizers/variable_size.h>
 
 #include <cstdlib>
 
@@ -107,6 +108,7 @@ void mdlSetWorkWidths(TesStruct *S) {
       return;
     }
   }
+  quantizers::carrySignalSizeToOutputs(S);
   if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
 }
 
@@ -116,12 +118,13 @@ void mdlStart(TesStruct *S) {
   if (!r) return raiseSharedError(S, "memoryAllocationFailed");
   if (hasError(S)) return;
   const int c = conversion(S);
-  r->elementCount = tqGetInputPortWidth(S, 0);
+  r->elementCount = quantizers::largestInputWidth(S);
+  r->variableSize = quantizers::isVariableSizeInput(S);
   r->output = tqGetOutputPortSignal(S, 0);
   r->input = tqGetInputPortSignal(S, 0);
   if (tqGetNumRunTimeParams(S) >= 1) r->table = GetRTPDataPtr(S, 0);
   // Every kernel writes one output element per input element; the lookups need their table.
-  if (tqGetOutputPortWidth(S, 0) != r->elementCount || (hasTable(c) && !r->table))
+  if (quantizers::largestOutputWidth(S, 0) != r->elementCount || (hasTable(c) && !r->table))
     return raiseSharedError(S, "memoryAllocationFailed");
   switch (c) {
     case kLinearToALaw: r->kernel = runEncodeALaw; break;
@@ -136,7 +139,9 @@ void mdlStart(TesStruct *S) {
 
 void mdlOutputs(TesStruct *S, int) {
   auto *r = static_cast<G711RunTimeRecord *>(tqGetUserData(S));
-  if (!r || !r->kernel || !r->kernel(r)) return;
+  if (!r || !r->kernel) return;
+  if (r->variableSize) r->elementCount = quantizers::currentInputWidth(S);
+  if (!r->kernel(r)) return;
   const int wordLength = conversion(S) == kLinearToALaw ? 13 : 14;
   switch (lpc::paramInt(S, 1)) {
     case 2: return raiseWarningWithInt(S, "sigOverflowDetectW", wordLength);

@@ -19,6 +19,7 @@ struct G711RunTimeRecord {
   const void *input = nullptr;
   const void *table = nullptr;  // run-time parameter "Table" (conversions 3 to 6)
   G711Kernel kernel = nullptr;
+  bool variableSize = false;  // input 0 variable size: the element count is read at every call
 };
 
 void mdlVELCG(TesStruct *S, void *codeGenHandle);

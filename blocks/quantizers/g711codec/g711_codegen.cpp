@@ -4,6 +4,7 @@
 // overflow.
 #include <cg/dspcg.h>
 #include <common/lpc_params.h>
+#include <quantizers/variable_size_codegen.h>
 
 #include "g711_block.h"
 #include "g711_kernels.h"
@@ -191,7 +192,8 @@ void CGG711::generateOutputFcn() {
   const int c = lpc::paramInt(block_, 0);
   const IdxRef u = toStaticSingletonMatrix(getInputIdxRef(0), 1);
   const IdxRef y = toStaticSingletonMatrix(getOutputIdxRef(0), 1);
-  const IdxRef n = localIdxVar(sint32T(), "nElems", tqGetInputPortWidth(block_, 0), AT(kBlockSource));
+  const IdxRef n = localIdxVar(sint32T(), "nElems", quantizers::frameElementCount(*this, block_, AT(kBlockSource)),
+                               AT(kBlockSource));
   const IdxRef table = c >= kALawToLinear && c <= kMuLawToALaw ? toStaticSingletonMatrix(getParamIdxRef(0), 1) : IdxRef();
   switch (c) {
     case kLinearToALaw: return emitG711EncoderCall(u, y, n, 1);

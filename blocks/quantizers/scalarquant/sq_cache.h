@@ -28,9 +28,14 @@ class SqYFcnCache final : public TunableDSPYFcnCache {
     DSPFixpt::Fltpt<Out> decodeOutput;
   };
 
-  SqYFcnCache(Views &&v, int32_t width, int32_t cells, int32_t maxval, int32_t bits, int32_t mode);
+  SqYFcnCache(Views &&v, int32_t width, int32_t cells, int32_t maxval, int32_t bits, int32_t mode, TesStruct *S,
+              bool variableSize);
 
-  void run() override { kernel(this); }
+  // A variable-size input: the kernels run over its current elements.
+  void run() override {
+    if (variableSize) inputWidth = tqGetInputPortWidth(block, 0);
+    kernel(this);
+  }
   void refresh(TesStruct *S) override;
 
   DSPFixpt::Fltpt<In> inputView, partitionView, codebookView;
@@ -38,6 +43,8 @@ class SqYFcnCache final : public TunableDSPYFcnCache {
   DSPFixpt::Fltpt<In> codewordOutputView, qerrOutputView;
   int32_t inputWidth, numCells, Maxval, Bits, kernelMode;
   Kernel kernel;
+  TesStruct *block;
+  bool variableSize;
 };
 
 // Builds the cache of one (input port 0, output port 0) type pair from the block's settings and

@@ -6,6 +6,7 @@
 // code never reads outside the codebook.
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
+#include <quantizers/variable_size_codegen.h>
 #include <tes.h>
 
 #include <cstdint>
@@ -31,7 +32,7 @@ struct SqPlan {
 
 class VELCGScalarQuantizer : public DSPCG::CoreCtx {
  public:
-  VELCGScalarQuantizer(void *handle, const SqPlan &p) : CoreCtx(handle, 3, 0), p_(p) {}
+  VELCGScalarQuantizer(TesStruct *S, void *handle, const SqPlan &p) : CoreCtx(handle, 3, 0), S_(S), p_(p) {}
 
   void config() override { hasOutputFcn(true); }
 
@@ -53,7 +54,8 @@ class VELCGScalarQuantizer : public DSPCG::CoreCtx {
     const bool isSigned = CG::Type(matrixBaseT(u)).isSigned();
     const int64_t last = p_.count - 1;
     IdxRef i = index("i"), k = index("k");
-    beginCFor(i = int64_t(0), i < idxConst(p_.width), ++i, kFile, __LINE__);
+    const CG::IdxVal n = quantizers::frameElementCount(*this, S_, kFile, __LINE__);
+    beginCFor(i = int64_t(0), i < n, ++i, kFile, __LINE__);
     if (isSigned) {
       beginIf(u[i] < 0.0, kFile, __LINE__);
       append(k = int64_t(0), kFile, __LINE__);
@@ -80,7 +82,8 @@ class VELCGScalarQuantizer : public DSPCG::CoreCtx {
     IdxRef c = p_.binary ? index("c") : IdxRef(), d = p_.binary ? index("d") : IdxRef();
     IdxRef s = p_.binary ? index("s") : IdxRef();
     const int64_t N = p_.cells, last = N - 1;
-    beginCFor(i = int64_t(0), i < idxConst(p_.width), ++i, kFile, __LINE__);
+    const CG::IdxVal n = quantizers::frameElementCount(*this, S_, kFile, __LINE__);
+    beginCFor(i = int64_t(0), i < n, ++i, kFile, __LINE__);
     if (p_.binary) {
       // The element goes up unless u < B[k] (higher rule) or u <= B[k]; NaN goes up.
       append(r = int64_t(0), kFile, __LINE__);
@@ -126,6 +129,7 @@ class VELCGScalarQuantizer : public DSPCG::CoreCtx {
     endCFor(kFile, __LINE__);
   }
 
+  TesStruct *S_;
   SqPlan p_;
 };
 
@@ -147,7 +151,7 @@ void mdlVELCG(TesStruct *S, void *cgHandle) {
   }
   // The run time refuses these at start; nothing is generated for them.
   if (p.mode == kDecode ? p.count < 1 : p.cells < 1) return;
-  VELCGScalarQuantizer generator(cgHandle, p);
+  VELCGScalarQuantizer generator(S, cgHandle, p);
   generator.constructCode();
 }
 

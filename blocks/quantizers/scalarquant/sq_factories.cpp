@@ -1,6 +1,7 @@
 // The scalar quantizer's 64 cache factories (one per pair of the eight element types of input
 // port 0 and output port 0), the cache's construction and its refresh after tuning.
 #include <DSPTesCommon.h>
+#include <quantizers/variable_size.h>
 
 #include <cstdint>
 
@@ -12,12 +13,12 @@ namespace scalarquant {
 
 template <class In, class Out>
 SqYFcnCache<In, Out>::SqYFcnCache(Views &&v, int32_t width, int32_t cells, int32_t maxval, int32_t bits,
-                                  int32_t mode)
+                                  int32_t mode, TesStruct *S, bool variableSize)
     : inputView(std::move(v.input)), partitionView(std::move(v.partition)), codebookView(std::move(v.codebook)),
       decodeCodebookView(std::move(v.decodeCodebook)), decodeOutputView(std::move(v.decodeOutput)),
       indexOutputView(std::move(v.indexOutput)), codewordOutputView(std::move(v.codewordOutput)),
       qerrOutputView(std::move(v.qerrOutput)), inputWidth(width), numCells(cells), Maxval(maxval), Bits(bits),
-      kernelMode(mode), kernel(kernels::kernelOfMode<In, Out>(mode)) {}
+      kernelMode(mode), kernel(kernels::kernelOfMode<In, Out>(mode)), block(S), variableSize(variableSize) {}
 
 // Re-points the parameter views at the run-time parameters the host has just updated; counts
 // and constants keep their values from start.
@@ -63,7 +64,7 @@ bool cellsFitIndexType(int popup, int cells) {
 template <class In, class Out>
 void createSqYFcnCache(TesStruct *S) {
   using Cache = SqYFcnCache<In, Out>;
-  const int W = tqGetInputPortWidth(S, 0);
+  const int W = quantizers::largestInputWidth(S);
   const int mode = quantizerMode(S);
   const bool dialog = fromDialog(S);
   int kernelMode = kDecodeOnly;
@@ -109,7 +110,7 @@ void createSqYFcnCache(TesStruct *S) {
     bits = searchBits(cells);
     maxval = searchMaxval(bits);
   }
-  tqSetUserData(S, new Cache(std::move(v), W, cells, maxval, bits, kernelMode));
+  tqSetUserData(S, new Cache(std::move(v), W, cells, maxval, bits, kernelMode, S, quantizers::isVariableSizeInput(S)));
 }
 
 template <class In, class... Outs>

@@ -3,6 +3,7 @@
 // processing and the code-generation settings record. Every message is a plain text.
 #include <DSPTesCommon.h>
 #include <entry/vel_records.h>
+#include <quantizers/variable_size.h>
 #include <qy.h>
 
 #include <cmath>
@@ -115,6 +116,10 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetArrayLayoutForCodeGen(S, 1);
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, kOptions);
+  // The boundary points and codebook inputs size the cache at start: fixed-size signals only.
+  // A variable-size signal's mode goes to every output.
+  quantizers::fixParameterInputsSize(S);
+  tqRegMdlSetInputPortDimensionsModeFcn(S, quantizers::followSignalDimensionsMode);
 }
 
 void mdlCheckParameters(TesStruct *S) {
@@ -224,6 +229,7 @@ void mdlSetWorkWidths(TesStruct *S) {
       if (mode == kEncodeDecode) tqRegDlgParamAsRunTimeParam(S, param::kCodebook, 1, "Codebook", inType);
     }
   }
+  quantizers::carrySignalSizeToOutputs(S);
   if (mode != kDecode) {
     tqSetNumDWork(S, 0);
     return;
@@ -236,7 +242,7 @@ void mdlSetWorkWidths(TesStruct *S) {
   tqSetDWorkComplexSignal(S, 0, 0);
   if (clip) {
     tqSetDWorkName(S, 1, "ValidIndx");
-    tqSetDWorkWidth(S, 1, tqGetInputPortWidth(S, 0));
+    tqSetDWorkWidth(S, 1, quantizers::largestInputWidth(S));
     tqSetDWorkDataType(S, 1, inType);
     tqSetDWorkComplexSignal(S, 1, 0);
     tqSetDWorkUsageType(S, 1, 2);

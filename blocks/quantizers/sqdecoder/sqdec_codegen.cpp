@@ -4,6 +4,7 @@
 // M comes from the block's geometry, so code can be generated without a run-time record.
 #include <codec/decoder_codegen.h>
 #include <codec/decoder_common.h>
+#include <quantizers/variable_size_codegen.h>
 
 #include "sqdec_methods.h"
 
@@ -33,7 +34,7 @@ void VELCGSQDec::output() {
   indexCount_ = tqGetInputPortWidth(S, 0);
 
   Node *i = createLocal("i", 6, 1);
-  beginFor(i, c(indexCount_));
+  beginFor(i, quantizers::frameElementCount(*this, S));
   Node *validIdx = clippedIndex(indexInput_, i, largestValidIndex_);
   castAssign(output_, v(i), getIndexedVar(table_, v(validIdx)));
   endFor();

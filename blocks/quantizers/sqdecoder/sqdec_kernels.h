@@ -20,6 +20,7 @@ struct SQDecoderRunTimeRecord {
   int32_t indexCount = 0;
   int32_t largestValidIndex = 0;  // M
   int32_t elementSize = 0;        // E, bytes
+  bool variableSize = false;      // index input variable size: the count is read at every call
 };
 using SQDecoderKernel = void (*)(SQDecoderRunTimeRecord *r, const void *indices);
 

@@ -8,6 +8,7 @@
 #include <codec/codec_messages.h>
 #include <codec/decoder_common.h>
 #include <common/terminate_free_user_data.h>
+#include <quantizers/variable_size.h>
 
 #include <algorithm>
 
@@ -30,7 +31,11 @@ DimsInfo dimsOf(int width, int numDims, const int *dims, int *storage) {
 
 }  // namespace
 
-void mdlInitializeSizes(TesStruct *S) { dec::initializeSizes(S); }
+// The table input sizes the largest valid index at start: it takes fixed-size signals only.
+void mdlInitializeSizes(TesStruct *S) {
+  dec::initializeSizes(S);
+  quantizers::fixParameterInputsSize(S);
+}
 void mdlCheckParameters(TesStruct *S) { dec::checkParameters(S); }
 
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {
@@ -67,6 +72,7 @@ void mdlSetDefaultPortDataTypes(TesStruct *S) { dec::setDefaultPortDataTypes(S, 
 void mdlSetWorkWidths(TesStruct *S) {
   if (!tqSetNumDWork(S, 0)) return;
   if (!dec::declareCodebookParam(S)) return;
+  quantizers::carrySignalSizeToOutputs(S);
   dec::declareMultipleExecInstances(S);
 }
 
@@ -78,9 +84,10 @@ void mdlStart(TesStruct *S) {
   const int E = dec::checkedElementSize(S, N, 1);
   if (E == 0) return;
   r->block = S;
-  r->indexCount = tqGetInputPortWidth(S, 0);
+  r->indexCount = quantizers::largestInputWidth(S);
+  r->variableSize = quantizers::isVariableSizeInput(S);
   // The kernel writes one output element per index.
-  if (tqGetOutputPortWidth(S, 0) != r->indexCount) return raiseError(S, "codewdsNotIndexWidth");
+  if (quantizers::largestOutputWidth(S, 0) != r->indexCount) return raiseError(S, "codewdsNotIndexWidth");
   r->largestValidIndex = dec::largestValidIndex(S, N);
   r->indexInput = tqGetInputPortSignal(S, 0);
   r->table = dec::codebookData(S);
@@ -93,6 +100,7 @@ void mdlOutputs(TesStruct *S, int) {
   if (!r || !r->table) return;
   const int act = dec::action(S), type = tqGetInputPortDataType(S, 0);
   if (act < 1 || act > 3 || type < 2 || type > 7) return;
+  if (r->variableSize) r->indexCount = quantizers::currentInputWidth(S);
   kKernels[6 * (act - 1) + (type - 2)](r, r->indexInput);
 }
 

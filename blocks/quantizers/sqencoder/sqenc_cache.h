@@ -23,6 +23,7 @@ struct SqEncCacheParams {
   int32_t rangeAction; // 0 unbounded
   int32_t kernelMode;
   TesStruct *block;
+  bool variableSize;   // input 0 variable size: run counts its current elements
 };
 
 // Floating point: E is float or double.
@@ -31,7 +32,10 @@ class SqEncFltptYFcnCache final : public quantizers::TunableYFcnCache {
  public:
   using Kernel = void (*)(SqEncFltptYFcnCache *);
   SqEncFltptYFcnCache(const SqEncCacheParams &p);
-  void run() override { kernel(this); }
+  void run() override {
+    if (variableSize) numElements = tqGetInputPortWidth(block, 0);
+    kernel(this);
+  }
   void refresh(TesStruct *S) override;
 
   quantizers::View<E> input, boundaryPoints, codebook;
@@ -40,6 +44,7 @@ class SqEncFltptYFcnCache final : public quantizers::TunableYFcnCache {
   uint8_t *statusOut;
   TesStruct *block;
   int32_t numBoundaryPoints, numCodewords, numElements, rangeAction;
+  bool variableSize;
   Kernel kernel;
 };
 
@@ -51,7 +56,10 @@ class SqEncFixptYFcnCache final : public quantizers::TunableYFcnCache {
   SqEncFixptYFcnCache(const SqEncCacheParams &p, DSPFixpt::Fixpt *in, DSPFixpt::Fixpt *points, DSPFixpt::Fixpt *cb,
                       DSPFixpt::Fixpt *codewords, DSPFixpt::Fixpt *errors);
   ~SqEncFixptYFcnCache() override;
-  void run() override { kernel(this); }
+  void run() override {
+    if (variableSize) numElements = tqGetInputPortWidth(block, 0);
+    kernel(this);
+  }
   void refresh(TesStruct *S) override;
 
   DSPFixpt::Fixpt *input, *boundaryPoints, *codebook;
@@ -60,6 +68,7 @@ class SqEncFixptYFcnCache final : public quantizers::TunableYFcnCache {
   uint8_t *statusOut;
   TesStruct *block;
   int32_t numBoundaryPoints, numCodewords, numElements, rangeAction;
+  bool variableSize;
   Kernel kernel;
 };
 

@@ -4,6 +4,7 @@
 #include <DSPTesCommon.h>
 #include <quantizers/encoder_codegen.h>
 #include <quantizers/quant_types.h>
+#include <quantizers/variable_size_codegen.h>
 
 #include "sqenc_methods.h"
 #include "sqenc_params.h"
@@ -32,6 +33,7 @@ class VELCGSQEnc : public quantizers::EncoderCodegenCtx {
   TesStruct *S_;
   Node *u_ = nullptr, *points_ = nullptr, *index_ = nullptr, *status_ = nullptr, *codeword_ = nullptr;
   Node *codebook_ = nullptr, *error_ = nullptr;
+  Node *frameElems_ = nullptr;  // the loop bound: the input's width, or its current elements
   int W_ = 0, C_ = 0, N_ = 0;
 };
 
@@ -45,6 +47,7 @@ void VELCGSQEnc::setUp() {
   if (errorOn(S_)) error_ = getOutputVar(errorPort(S_));
   if (statusOn(S_)) status_ = getOutputVar(statusPort(S_));
   W_ = tqGetInputPortWidth(S_, 0);
+  frameElems_ = quantizers::frameElementCount(*this, S_);
   N_ = dialog ? DSPTesCommon::GetRTPNumElements(S_, 0) : tqGetInputPortWidth(S_, 1);
   C_ = bounded(S_) ? N_ - 1 : N_ + 1;
 }
@@ -59,7 +62,7 @@ void VELCGSQEnc::output() {
 
 void VELCGSQEnc::binarySearchLoop() {
   Node *j = createLocal("j", 6, 1);
-  beginFor(j, c(W_));
+  beginFor(j, frameElems_);
   Node *i = createLocal("i", 6, 1), *iL = createLocal("iL", 6, 1), *iU = createLocal("iU", 6, 1);
   setIndex(iL, c(0));
   setIndex(iU, c(C_));
@@ -83,7 +86,7 @@ void VELCGSQEnc::binarySearchLoop() {
 void VELCGSQEnc::linearSearchLoop() {
   Node *i = createLocal("i", 6, 1), *k = createLocal("k", 6, 1);
   const int limit = bounded(S_) ? N_ - 1 : N_;
-  beginFor(i, c(W_));
+  beginFor(i, frameElems_);
   setIndex(k, c(0));
   beginWhile();
   whileExpr(appendBinaryOp("&&", appendBinaryOp("<", v(k), c(limit)),

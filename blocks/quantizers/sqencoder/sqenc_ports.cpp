@@ -4,6 +4,7 @@
 #include <quantizers/encoder_shape.h>
 #include <quantizers/quant_messages.h>
 #include <quantizers/quant_types.h>
+#include <quantizers/variable_size.h>
 
 #include "sqenc_methods.h"
 #include "sqenc_params.h"
@@ -143,6 +144,10 @@ void mdlInitializeSizes(TesStruct *S) {
     }
   }
 
+  // The boundary points and codebook size the cache at start: fixed-size signals only. A
+  // variable-size signal's mode goes to every output.
+  quantizers::fixParameterInputsSize(S);
+  tqRegMdlSetInputPortDimensionsModeFcn(S, quantizers::followSignalDimensionsMode);
   quantizers::finishEncoderSizes(S);
 }
 
@@ -285,6 +290,7 @@ void mdlSetWorkWidths(TesStruct *S) {
     tqRegDlgParamAsRunTimeParam(S, boundaryParam(S), 0, "Boundary", type);
     if (codebookInUse(S)) tqRegDlgParamAsRunTimeParam(S, param::kCodebook, 1, "Codebook", type);
   }
+  quantizers::carrySignalSizeToOutputs(S);
   if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
 }
 

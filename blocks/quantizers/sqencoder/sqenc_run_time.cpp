@@ -6,6 +6,7 @@
 #include <correlation_services/fixpt_logs.h>
 #include <quantizers/arithmetic.h>
 #include <quantizers/quant_messages.h>
+#include <quantizers/variable_size.h>
 
 #include <array>
 #include <utility>
@@ -212,7 +213,7 @@ template <class E, class I>
 SqEncFltptYFcnCache<E, I>::SqEncFltptYFcnCache(const SqEncCacheParams &p)
     : indexOut(outputSignal<I>(p.block, 0)), statusOut(outputSignal<uint8_t>(p.block, p.statusPort)), block(p.block),
       numBoundaryPoints(p.numBoundaryPoints), numCodewords(p.numCodewords), numElements(p.inputWidth),
-      rangeAction(p.rangeAction) {
+      rangeAction(p.rangeAction), variableSize(p.variableSize) {
   TesStruct *S = p.block;
   const bool dialog = fromDialog(S);
   input.bind(inputSignal<E>(S, 0), p.inputWidth);
@@ -243,7 +244,7 @@ SqEncFixptYFcnCache<I>::SqEncFixptYFcnCache(const SqEncCacheParams &p, Fixpt *in
     : input(in), boundaryPoints(points), codebook(cb), indexOut(outputSignal<I>(p.block, 0)), codewordOut(codewords),
       errorOut(errors), statusOut(outputSignal<uint8_t>(p.block, p.statusPort)), block(p.block),
       numBoundaryPoints(p.numBoundaryPoints), numCodewords(p.numCodewords), numElements(p.inputWidth),
-      rangeAction(p.rangeAction) {
+      rangeAction(p.rangeAction), variableSize(p.variableSize) {
   static constexpr auto kTable =
       kernelTable<SqEncFixptYFcnCache, FixptPick<I>::template At>(std::make_index_sequence<48>());
   kernel = kTable[p.kernelMode >= 0 && p.kernelMode < 48 ? p.kernelMode : 0];
@@ -284,7 +285,8 @@ void mdlStart(TesStruct *S) {
   tqSetUserData(S, nullptr);
   SqEncCacheParams p{};
   getPartitionCounts(S, &p.numCodewords, &p.numBoundaryPoints);
-  p.inputWidth = tqGetInputPortWidth(S, 0);
+  p.inputWidth = quantizers::largestInputWidth(S);
+  p.variableSize = quantizers::isVariableSizeInput(S);
   p.errorPort = errorPort(S);
   p.statusPort = statusPort(S);
   p.rangeAction = rangeAction(S);

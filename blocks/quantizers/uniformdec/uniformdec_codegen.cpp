@@ -6,6 +6,7 @@
 #include <cg/dspcg.h>
 #include <codec/uniform_params.h>
 #include <common/lpc_params.h>
+#include <quantizers/variable_size_codegen.h>
 
 #include <cstdint>
 
@@ -26,9 +27,9 @@ const char *const kFile = "dsp/blocks/blk_uniformdec";
 template <class F>
 class VELCGUniformDecoder : public DSPCG::CoreCtx {
  public:
-  VELCGUniformDecoder(void *handle, const uniform::DecodeSettings<F> &s, int width, bool complex, int codeBits,
+  VELCGUniformDecoder(TesStruct *S, void *handle, const uniform::DecodeSettings<F> &s, bool complex, int codeBits,
                       bool codeSigned)
-      : CoreCtx(handle, 3, 0), s_(s), W_(width), complex_(complex), codeBits_(codeBits), codeSigned_(codeSigned) {}
+      : CoreCtx(handle, 3, 0), S_(S), s_(s), complex_(complex), codeBits_(codeBits), codeSigned_(codeSigned) {}
 
   void config() override { hasOutputFcn(true); }
 
@@ -41,7 +42,8 @@ class VELCGUniformDecoder : public DSPCG::CoreCtx {
     NumRef re = localNumVar(F_, complex_ ? "re" : "value", kFile, __LINE__);
     NumRef im = complex_ ? localNumVar(F_, "im", kFile, __LINE__) : NumRef();
     IdxRef i = localIdxVar(sint32T(), "i", kFile, __LINE__);
-    beginCFor(i = int64_t(0), i < idxConst(W_), ++i, kFile, __LINE__);
+    const CG::IdxVal n = quantizers::frameElementCount(*this, S_, kFile, __LINE__);
+    beginCFor(i = int64_t(0), i < n, ++i, kFile, __LINE__);
     if (!complex_) {
       decode(u[i], re);
       append(y[i] = re, kFile, __LINE__);
@@ -87,8 +89,8 @@ class VELCGUniformDecoder : public DSPCG::CoreCtx {
     endIf(kFile, __LINE__);
   }
 
+  TesStruct *S_;
   uniform::DecodeSettings<F> s_;
-  int W_;
   bool complex_;
   int codeBits_;
   bool codeSigned_;
@@ -102,7 +104,7 @@ void generate(TesStruct *S, void *cgHandle) {
   const auto s = uniform::decodeSettings<F>(uniform::getUniformPeakParam(S), uniform::getUniformBitsParam(S), codeSigned,
                                             lpc::paramInt(S, 3) == 1);
   const int codeBits = 8 * tqGetDataTypeSize(S, tqGetInputPortDataType(S, 0));
-  VELCGUniformDecoder<F> generator(cgHandle, s, tqGetInputPortWidth(S, 0), DSPTesCommon::isInputComplex(S, 0), codeBits,
+  VELCGUniformDecoder<F> generator(S, cgHandle, s, DSPTesCommon::isInputComplex(S, 0), codeBits,
                                    codeSigned);
   generator.constructCode();
 }

@@ -6,6 +6,7 @@
 #include <cg/dspcg.h>
 #include <codec/uniform_params.h>
 #include <common/lpc_params.h>
+#include <quantizers/variable_size_codegen.h>
 
 #include "uniform_encode.h"
 #include "uniformenc_methods.h"
@@ -24,8 +25,8 @@ const char *const kFile = "dsp/blocks/blk_uniformenc";
 template <class F>
 class VELCGUniformEncoder : public DSPCG::CoreCtx {
  public:
-  VELCGUniformEncoder(void *handle, const uniform::EncodeSettings<F> &s, int width, bool complex)
-      : CoreCtx(handle, 3, 0), s_(s), W_(width), complex_(complex) {}
+  VELCGUniformEncoder(TesStruct *S, void *handle, const uniform::EncodeSettings<F> &s, bool complex)
+      : CoreCtx(handle, 3, 0), S_(S), s_(s), complex_(complex) {}
 
   void config() override { hasOutputFcn(true); }
 
@@ -39,7 +40,8 @@ class VELCGUniformEncoder : public DSPCG::CoreCtx {
     NumRef re = localNumVar(out, complex_ ? "re" : "code", kFile, __LINE__);
     NumRef im = complex_ ? localNumVar(out, "im", kFile, __LINE__) : NumRef();
     IdxRef i = localIdxVar(sint32T(), "i", kFile, __LINE__);
-    beginCFor(i = int64_t(0), i < idxConst(W_), ++i, kFile, __LINE__);
+    const CG::IdxVal n = quantizers::frameElementCount(*this, S_, kFile, __LINE__);
+    beginCFor(i = int64_t(0), i < n, ++i, kFile, __LINE__);
     if (!complex_) {
       encode(u[i], re);
       append(y[i] = re, kFile, __LINE__);
@@ -76,8 +78,8 @@ class VELCGUniformEncoder : public DSPCG::CoreCtx {
     }
   }
 
+  TesStruct *S_;
   uniform::EncodeSettings<F> s_;
-  int W_;
   bool complex_;
   Type F_;
   NumRef v_;
@@ -87,7 +89,7 @@ template <class F>
 void generate(TesStruct *S, void *cgHandle) {
   const auto s = uniform::encodeSettings<F>(uniform::getUniformPeakParam(S), uniform::getUniformBitsParam(S),
                                             lpc::paramInt(S, 2) == 2);
-  VELCGUniformEncoder<F> generator(cgHandle, s, tqGetInputPortWidth(S, 0), DSPTesCommon::isInputComplex(S, 0));
+  VELCGUniformEncoder<F> generator(S, cgHandle, s, DSPTesCommon::isInputComplex(S, 0));
   generator.constructCode();
 }
 

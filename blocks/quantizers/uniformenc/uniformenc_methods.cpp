@@ -9,6 +9,7 @@
 #include <codec/uniform_ports.h>
 #include <common/lpc_params.h>
 #include <entry/vel_records.h>
+#include <quantizers/variable_size.h>
 
 #include "uniform_encode.h"
 
@@ -61,6 +62,7 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int type) {
 }
 
 void mdlSetWorkWidths(TesStruct *S) {
+  quantizers::carrySignalSizeToOutputs(S);
   if (!tqIsStandaloneRecord(S)) tqSupportsMultipleExecInstances(S, true);
 }
 

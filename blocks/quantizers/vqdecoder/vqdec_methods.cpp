@@ -7,6 +7,7 @@
 #include <DSPTesCommon.h>
 #include <codec/codec_messages.h>
 #include <codec/decoder_common.h>
+#include <quantizers/variable_size.h>
 #include <common/terminate_free_user_data.h>
 
 #include <algorithm>
@@ -72,7 +73,10 @@ void proposeOutputDims(TesStruct *S, int port, const DimsInfo *info) {
 
 }  // namespace
 
-void mdlInitializeSizes(TesStruct *S) { dec::initializeSizes(S); }
+void mdlInitializeSizes(TesStruct *S) {
+  dec::initializeSizes(S);
+  quantizers::fixAllInputsSize(S);
+}
 void mdlCheckParameters(TesStruct *S) { dec::checkParameters(S); }
 
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {

@@ -4,6 +4,7 @@
 #include <quantizers/encoder_shape.h>
 #include <quantizers/quant_messages.h>
 #include <quantizers/quant_types.h>
+#include <quantizers/variable_size.h>
 
 #include <algorithm>
 
@@ -171,6 +172,7 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortOptimOpts(S, port, 1);
     tqSetOutputPortDataType(S, port, port == 0 ? getIndexTypeFromPopup(S) : -1);
   }
+  quantizers::fixAllInputsSize(S);
   quantizers::finishEncoderSizes(S);
 }
 
