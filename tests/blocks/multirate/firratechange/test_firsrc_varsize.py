@@ -134,18 +134,22 @@ def test_system_object_steps_frames_of_changing_rows(dtype):
     np.testing.assert_allclose(y, ref, rtol=0, atol=(1e-5 if single else 1e-12) * np.max(np.abs(ref)))
 
 
-def test_system_object_fixed_point_is_exact():
+@pytest.mark.parametrize("kind", ["fixed point", "int16"])
+def test_system_object_fixed_point_and_integer_are_exact(kind):
     L, M = 3, 2
     rng = np.random.default_rng(4)
     h_int = rng.integers(-2**15, 2**15, 2 * L)
-    x_int = rng.integers(-2**15, 2**15, (sum(OBJECT_ROWS), 2))
-    obj = variable_object(parameters(h_int / 2.0**15, L, M, **FIXED), max(OBJECT_ROWS), 2)
+    x_int = rng.integers(-2**15, 2**15, (sum(OBJECT_ROWS), 2)).astype(np.int16)
+    settings = dict(FIXED) if kind == "fixed point" else dict(FIXED, p16=15, p19=15, p22=15)
+    obj = variable_object(parameters(h_int / 2.0**15, L, M, **settings), max(OBJECT_ROWS), 2)
     frames, start = [], 0
     for r in OBJECT_ROWS:
-        frames.append(obj.step(orvane.fixed_point(x_int[start:start + r].astype(np.int16), True, 16, 14)))
+        u = x_int[start:start + r]
+        frames.append(obj.step(orvane.fixed_point(u, True, 16, 14) if kind == "fixed point" else u))
         start += r
-    y = np.vstack([np.asarray(f.stored_integers, dtype=np.int64).reshape(-1, 2) for f in frames])
-    np.testing.assert_array_equal(y, integer_conversion(h_int, x_int, L, M, sum(output_counts(OBJECT_ROWS, L, M))))
+    assert [f.stored_integers.shape for f in frames] == [(n, 2) for n in output_counts(OBJECT_ROWS, L, M)]
+    y = np.vstack([np.asarray(f.stored_integers, dtype=np.int64) for f in frames])
+    np.testing.assert_array_equal(y, integer_conversion(h_int, x_int.astype(np.int64), L, M, len(y)))
 
 
 def test_system_object_refuses_a_change_of_channels():
