@@ -118,8 +118,10 @@ void VELCGUpFir::emitFrameOutput(const NumRef &y, const IdxVal &outBase, const S
     if (first > 0) headLoop(idxConst(first));
     if (F > S) bodyLoop();
   } else {
+    // Frames no longer than the tap delay line have no body (its loop would only read past the
+    // largest frame, which compilers warn of).
     if (S > 0) headLoop(head);
-    bodyLoop();
+    if (d.frameSize > S) bodyLoop();
   }
   endCFor(UPFIR_SRC);
   if (S > 0) {
@@ -128,12 +130,14 @@ void VELCGUpFir::emitFrameOutput(const NumRef &y, const IdxVal &outBase, const S
         takeNewest();
       else
         shiftThenTake();
-    } else {
+    } else if (d.frameSize > S) {
       beginIf(F > S, UPFIR_SRC);
       takeNewest();
       beginElse(UPFIR_SRC);
       shiftThenTake();
       endIf(UPFIR_SRC);
+    } else {
+      shiftThenTake();
     }
   }
   endCFor(UPFIR_SRC);

@@ -32,6 +32,7 @@ CASES = [
     ("complex single, two taps", 2, 4, np.complex64, False, 2),
     ("complex both, long phases", 2, 24, np.complex128, True, 2),
     ("double, delay line past every frame", 2, 16, np.float64, False, 3),
+    ("one phase, delay line past every frame, one channel", 1, 10, np.float64, False, 1),
 ]
 
 
