@@ -66,6 +66,10 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortComplexSignal(S, 0, -1);
   tqSetOutputPortDataType(S, 0, -1);
   tqSetOutputPortSampleTime(S, 0, -1.0);
+  // Fixed-size signals only: the filter runs on frames of the compiled length, whose rows a
+  // decimator divides by R, and no rule sets the output's current size.
+  tqSetInputPortDimensionsMode(S, 0, 0);
+  tqSetOutputPortDimensionsMode(S, 0, 0);
   if (!tqSetNumDWork(S, -1)) return;
   dspEnableVEL33PlusCodeGen(S);
   tqSetVELCG(S, true);

@@ -25,6 +25,12 @@ int singleRateOutputRows(int rows, int D) {
   return static_cast<int>((static_cast<long long>(rows) + D - 1) / D);
 }
 
+// Frames whose length may vary, or may yet turn out to vary: the dimensions mode of the input
+// is proposed after its dimensions, and the work-width method checks fixed-size frames again.
+bool mayVaryFrameLength(const TesStruct *S) {
+  return hasVariableFrameLength(S) || tqGetInputPortDimensionsMode(S, 0) == -1;
+}
+
 void setDelayField(TesStruct *S) {
   const int N = getNumCoefficients(S), D = getDecimationFactor(S);
   if (isFrameBased(S) && isSingleRate(S) && N > 0 && D > 0) S->delayField = D * (phaseLength(N, D) - 1);
@@ -66,7 +72,7 @@ void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) 
   int outRows = rows;
   const bool singleRate = paramInt(S, param::kRateOption) == 1;
   if (singleRate) {
-    if (rows > 0 && D > 0 && rows % D != 0 && !hasVariableFrameLength(S)) raiseError(S, "inFrameSizDecMltArbErr");
+    if (rows > 0 && D > 0 && rows % D != 0 && !mayVaryFrameLength(S)) raiseError(S, "inFrameSizDecMltArbErr");
     outRows = singleRateOutputRows(rows, D);
   }
   if (isOutputDynamicallySized(S, 0)) {
@@ -77,7 +83,7 @@ void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) 
   const int have = tqGetOutputPortDimensions(S, 0)[0];
   if (singleRate) {
     // Arbitrary frame lengths round up, as the derivation does, whichever port comes first.
-    const int expected = hasVariableFrameLength(S) ? outRows : (D > 0 ? rows / D : rows);
+    const int expected = mayVaryFrameLength(S) ? outRows : (D > 0 ? rows / D : rows);
     if (have != expected && !hasError(S)) raiseError(S, "outFrameSizDecErr");
   } else if (have != rows) {
     raiseError(S, "inOutFrameSizDiff");
@@ -98,7 +104,7 @@ void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info)
   }
   const int rows = tqGetInputPortDimensions(S, 0)[0];
   if (singleRate) {
-    const bool ok = hasVariableFrameLength(S)
+    const bool ok = mayVaryFrameLength(S)
                         ? static_cast<long long>(D) * (orows - 1) < rows && rows <= required
                         : required == rows;
     if (!ok) raiseError(S, "inFrameSizDecErr");

@@ -54,7 +54,8 @@ void mdlInitializeSizes(TesStruct *S) {
 }
 
 int setPortDimensionsModes(TesStruct *S, int port, int mode) {
-  tqSetInputPortDimensionsMode(S, port, mode);
+  // The coefficient port is read as its compiled count of coefficients: fixed size only.
+  tqSetInputPortDimensionsMode(S, port, port == 0 ? mode : 0);
   if (port != 0) return 1;
   return tqSetOutputPortDimensionsMode(S, 0, mode) ? 1 : 0;
 }

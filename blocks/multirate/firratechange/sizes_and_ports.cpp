@@ -101,7 +101,10 @@ void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) 
   const int C = oriented ? info->dims[1] : 1;
   const int L = getInterpolationFactor(S), M = getDecimationFactor(S);
   if (L < 1 || M < 1) return;
-  if (F % M != 0 && !isInputVariableSize(S) && !isArbitraryFrameLength(S)) return raiseError(S, "inputNotMultDecFacArb");
+  // The dimensions mode is proposed after the dimensions: while it is open (-1), start refuses
+  // a fixed-size frame that is not a multiple of M.
+  if (F % M != 0 && tqGetInputPortDimensionsMode(S, 0) == 0 && !isArbitraryFrameLength(S))
+    return raiseError(S, "inputNotMultDecFacArb");
   const long long R = (static_cast<long long>(F) * L + M - 1) / M;
   if (isOutputDynamicallySized(S, 0)) {
     setDims(S, false, R, C, oriented);

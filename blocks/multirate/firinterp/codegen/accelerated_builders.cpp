@@ -66,11 +66,10 @@ int VELCGUpFir::coefficientsComplex() const {
   return (coeffsFromPort ? areCoefficientsComplex(S) : DSPTesCommon::GetRTPIsComplex(S, 1)) ? 1 : 0;
 }
 
-void VELCGUpFir::emitAcceleratedOutputCall(const NumRef &y, const IdxVal &outIdx) {
+void VELCGUpFir::emitAcceleratedOutputCall(const NumRef &y, const IdxVal &outIdx, const IdxVal &F, const IdxVal &C) {
   const int64_t L = d.interpFactor, P = d.phaseLength, N = d.numCoeffs;
   const NumRef x = toStaticSingletonMatrix(getInputNumRef(0), 1), h = coefficients();
   const NumRef z = work(layout.tapDelayBuff);
-  const IdxVal F = idxConst(d.frameSize), C = idxConst(d.numChans);
   if (!acceleratedFlag()) {
     append(callStmtVal(getHostLibraryFcn("LibOutputs_FIRInterp"),
                        {addressOf(work(layout.interpolatorLib)[int64_t(0)]), F, C, idxConst(L), idxConst(N),

@@ -3,6 +3,9 @@
 #include <DSPTesCommon.h>
 #include <entry/fixpt_settings.h>
 
+#include <algorithm>
+#include <type_traits>
+
 #include "accelerated_path.h"
 #include "firinterp_params.h"
 #include "block_methods.h"
@@ -20,6 +23,7 @@ VELCGUpFir::VELCGUpFir(TesStruct *S_, void *block, const UpFIRBlockData &data, i
   layout = workLayout(S);
   // Code for simulation through generated code logs no ranges: no location-logging context.
   emitsAcceleratedSimulation = useAcceleratedSimulation(S) && getLocLogCtx() == nullptr;
+  variableSizeInput = DSPTesCommon::isInputVariableSize(S, 0) && !elementsAsChannels && !d.isMultirate;
 }
 
 void VELCGUpFir::config() {
@@ -44,24 +48,32 @@ void VELCGUpFir::emitPolyphaseReorder() {
 }
 
 // The frame kernel: per channel and phase, the current-frame taps then the tap-delay taps; then
-// the channel's tap delay line (newest first) takes the newest inputs.
-void VELCGUpFir::emitFrameOutput(const NumRef &y, const IdxVal &outBase) {
-  const int64_t F = d.frameSize, C = d.numChans, L = d.interpFactor, P = d.phaseLength, S = P - 1;
+// the channel's tap delay line (newest first) takes the newest inputs. Size is int64_t for a
+// fixed frame (its branches decided here) or IdxVal for the rows of a variable-size frame (the
+// same branches at run time).
+template <class Size>
+void VELCGUpFir::emitFrameOutput(const NumRef &y, const IdxVal &outBase, const Size &F, const Size &C) {
+  constexpr bool fixed = std::is_same_v<Size, int64_t>;
+  const int64_t L = d.interpFactor, P = d.phaseLength, S = P - 1;
   const NumRef x = toStaticSingletonMatrix(getInputNumRef(0), 1), h = coefficients();
   NumRef z;
   if (S > 0) z.rebind(work(layout.tapDelayBuff));
   const IdxRef c = idx("c"), j = idx("phase"), m = idx("m"), t = idx("t"), hb = idx("coefBase");
   const IdxRef xb = idx("inBase"), zb = idx("stateBase"), yb = idx("outBase");
   const NumRef acc = localNumVar(accumType, "acc");
-  const int64_t head = std::min(F, S);
-  beginCFor(c = int64_t(0), c < C, ++c, UPFIR_SRC);
-  append(xb = c * F, UPFIR_SRC);
-  append(zb = c * S, UPFIR_SRC);
-  append(yb = outBase + c * (F * L), UPFIR_SRC);
-  beginCFor(j = int64_t(0), j < L, ++j, UPFIR_SRC);
-  append(hb = j * P, UPFIR_SRC);
-  if (head > 0) {
-    beginCFor(m = int64_t(0), m < head, ++m, UPFIR_SRC);
+  IdxRef head;
+  if constexpr (!fixed) {
+    if (S > 0) {
+      // The first inputs, whose taps reach into the tap delay line: min(F, S) of them.
+      head.rebind(idx("head"));
+      append(head = F, UPFIR_SRC);
+      beginIf(head > S, UPFIR_SRC);
+      append(head = S, UPFIR_SRC);
+      endIf(UPFIR_SRC);
+    }
+  }
+  auto headLoop = [&](const IdxVal &count) {
+    beginCFor(m = int64_t(0), m < count, ++m, UPFIR_SRC);
     append(acc = logThis(x[xb + m] * h[hb], "CustomProductDataType", "CustomAccumulatorDataType"), UPFIR_SRC);
     beginCFor(t = int64_t(1), t <= m, ++t, UPFIR_SRC);
     append(acc = accumulate(acc, x[xb + m - t] * h[hb + t]), UPFIR_SRC);
@@ -71,8 +83,8 @@ void VELCGUpFir::emitFrameOutput(const NumRef &y, const IdxVal &outBase) {
     endCFor(UPFIR_SRC);
     append(y[yb + m * L + j] = logThis(acc, "CustomOutputDataType"), UPFIR_SRC);
     endCFor(UPFIR_SRC);
-  }
-  if (F > S) {
+  };
+  auto bodyLoop = [&] {
     beginCFor(m = int64_t(S), m < F, ++m, UPFIR_SRC);
     append(acc = logThis(x[xb + m] * h[hb], "CustomProductDataType", "CustomAccumulatorDataType"), UPFIR_SRC);
     beginCFor(t = int64_t(1), t <= S, ++t, UPFIR_SRC);
@@ -80,23 +92,76 @@ void VELCGUpFir::emitFrameOutput(const NumRef &y, const IdxVal &outBase) {
     endCFor(UPFIR_SRC);
     append(y[yb + m * L + j] = logThis(acc, "CustomOutputDataType"), UPFIR_SRC);
     endCFor(UPFIR_SRC);
+  };
+  // The tap delay line after a frame longer than it, and after one that is not.
+  auto takeNewest = [&] {
+    beginCFor(t = int64_t(0), t < S, ++t, UPFIR_SRC);
+    append(z[zb + t] = x[xb + (F - int64_t(1)) - t], UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+  };
+  auto shiftThenTake = [&] {
+    beginCFor(t = (S - F) - int64_t(1), t >= int64_t(0), --t, UPFIR_SRC);
+    append(z[zb + t + F] = z[zb + t], UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+    beginCFor(t = int64_t(0), t < F, ++t, UPFIR_SRC);
+    append(z[zb + t] = x[xb + (F - int64_t(1)) - t], UPFIR_SRC);
+    endCFor(UPFIR_SRC);
+  };
+  beginCFor(c = int64_t(0), c < C, ++c, UPFIR_SRC);
+  append(xb = c * F, UPFIR_SRC);
+  append(zb = c * S, UPFIR_SRC);
+  append(yb = outBase + c * (F * L), UPFIR_SRC);
+  beginCFor(j = int64_t(0), j < L, ++j, UPFIR_SRC);
+  append(hb = j * P, UPFIR_SRC);
+  if constexpr (fixed) {
+    const int64_t first = std::min(F, S);
+    if (first > 0) headLoop(idxConst(first));
+    if (F > S) bodyLoop();
+  } else {
+    // Frames no longer than the tap delay line have no body (its loop would only read past the
+    // largest frame, which compilers warn of).
+    if (S > 0) headLoop(head);
+    if (d.frameSize > S) bodyLoop();
   }
   endCFor(UPFIR_SRC);
   if (S > 0) {
-    if (F > S) {
-      beginCFor(t = int64_t(0), t < S, ++t, UPFIR_SRC);
-      append(z[zb + t] = x[xb + (F - 1) - t], UPFIR_SRC);
-      endCFor(UPFIR_SRC);
+    if constexpr (fixed) {
+      if (F > S)
+        takeNewest();
+      else
+        shiftThenTake();
+    } else if (d.frameSize > S) {
+      beginIf(F > S, UPFIR_SRC);
+      takeNewest();
+      beginElse(UPFIR_SRC);
+      shiftThenTake();
+      endIf(UPFIR_SRC);
     } else {
-      beginCFor(t = int64_t(S - F - 1), t >= int64_t(0), --t, UPFIR_SRC);
-      append(z[zb + t + F] = z[zb + t], UPFIR_SRC);
-      endCFor(UPFIR_SRC);
-      beginCFor(t = int64_t(0), t < F, ++t, UPFIR_SRC);
-      append(z[zb + t] = x[xb + (F - 1) - t], UPFIR_SRC);
-      endCFor(UPFIR_SRC);
+      shiftThenTake();
     }
   }
   endCFor(UPFIR_SRC);
+}
+
+// A variable-size input's current rows into F and channels into C, checked against the compiled
+// channel count, and the output's current dimensions from them.
+void VELCGUpFir::emitCurrentSizes(const IdxRef &F, const IdxRef &C) {
+  const bool matrix = tqGetInputPortNumDimensions(S, 0) >= 2;
+  if (DSPTesCommon::isInputOriented(S, 0)) {
+    const IdxRef nInputChans = localIdxVar(sint32T(), "nInputChans");
+    append(nInputChans = int64_t(d.numChans), UPFIR_SRC);
+    beginIf(getInputDimSizeIdxRef(0, 1) != int64_t(0), UPFIR_SRC);
+    append(callIdxVal(CG::AlgorithmIntrinsic::SizeCheck, getInputDimSizeIdxRef(0, 1), nInputChans), UPFIR_SRC);
+    endIf(UPFIR_SRC);
+  }
+  append(F = getInputDimSizeIdxRef(0, 0), UPFIR_SRC);
+  append(getOutputDimSizeIdxRef(0, 0) = F * int64_t(d.interpFactor), UPFIR_SRC);
+  if (matrix) {
+    append(C = getInputDimSizeIdxRef(0, 1), UPFIR_SRC);
+    append(getOutputDimSizeIdxRef(0, 1) = IdxVal(C), UPFIR_SRC);
+  } else {
+    append(C = int64_t(d.numChans), UPFIR_SRC);
+  }
 }
 
 // The sample kernel: L outputs per channel from the tap delay line as it stood before the step.
@@ -140,8 +205,16 @@ void VELCGUpFir::emitFilter() {
   if (!d.isMultirate) {
     const NumRef y = toStaticSingletonMatrix(getOutputNumRef(0), 1);
     if (elementsAsChannels) return emitSampleOutput(y, idxConst(0, t));
-    if (emitsAcceleratedSimulation) return emitAcceleratedOutputCall(y, idxConst(0, t));
-    return emitFrameOutput(y, idxConst(0, t));
+    if (variableSizeInput) {
+      // This step's rows and channels, and L times as many output rows.
+      const IdxRef F = idx("fsize"), C = idx("numChans");
+      emitCurrentSizes(F, C);
+      if (emitsAcceleratedSimulation) return emitAcceleratedOutputCall(y, idxConst(0, t), F, C);
+      return emitFrameOutput<IdxVal>(y, idxConst(0, t), F, C);
+    }
+    if (emitsAcceleratedSimulation)
+      return emitAcceleratedOutputCall(y, idxConst(0, t), idxConst(d.frameSize), idxConst(d.numChans));
+    return emitFrameOutput<int64_t>(y, idxConst(0, t), d.frameSize, d.numChans);
   }
   // The half named by wrtBufIdx, then the toggle.
   const IdxRef w = indexWork(layout.wrtBufIdx);
@@ -154,9 +227,9 @@ void VELCGUpFir::emitFilter() {
   if (elementsAsChannels)
     emitSampleOutput(buffer, base);
   else if (emitsAcceleratedSimulation)
-    emitAcceleratedOutputCall(buffer, base);
+    emitAcceleratedOutputCall(buffer, base, idxConst(d.frameSize), idxConst(d.numChans));
   else
-    emitFrameOutput(buffer, base);
+    emitFrameOutput<int64_t>(buffer, base, d.frameSize, d.numChans);
   beginIf(w[int64_t(0)] != int64_t(0), UPFIR_SRC);
   append(w[int64_t(0)] = int64_t(0), UPFIR_SRC);
   beginElse(UPFIR_SRC);

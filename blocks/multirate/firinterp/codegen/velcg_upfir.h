@@ -39,7 +39,9 @@ class VELCGUpFir : public multirate::FirUpdateGeneratorBase {
 
  private:
   void emitPolyphaseReorder();
-  void emitFrameOutput(const NumRef &y, const IdxVal &outBase);
+  template <class Size>
+  void emitFrameOutput(const NumRef &y, const IdxVal &outBase, const Size &F, const Size &C);
+  void emitCurrentSizes(const IdxRef &F, const IdxRef &C);
   void emitSampleOutput(const NumRef &y, const IdxVal &outBase);
   void emitFilter();
   void emitOutBuffRead();
@@ -49,7 +51,8 @@ class VELCGUpFir : public multirate::FirUpdateGeneratorBase {
   int coefficientsComplex() const;
   void emitAcceleratedStart();
   void emitAcceleratedTerminate();
-  void emitAcceleratedOutputCall(const NumRef &y, const IdxVal &outIdx);
+  // F input rows and C channels: constants, or this step's of a variable-size input.
+  void emitAcceleratedOutputCall(const NumRef &y, const IdxVal &outIdx, const IdxVal &F, const IdxVal &C);
   NumRef coefficients();
   int inputTask() const;
   int outputTask() const;
@@ -60,6 +63,7 @@ class VELCGUpFir : public multirate::FirUpdateGeneratorBase {
   bool coeffsFromPort = false, elementsAsChannels = false, multirateOperation = false;
   bool multitasking = false;
   bool emitsAcceleratedSimulation = false;
+  bool variableSizeInput = false;  // columns as channels at one rate, rows changing per step
 };
 
 }  // namespace firinterp::codegen

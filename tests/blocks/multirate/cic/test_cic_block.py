@@ -245,3 +245,26 @@ def test_unconnected_input_under_double_override_is_refused():
         with pytest.raises(orvane.HostError) as raised:
             orvane.run_model(path)
     assert raised.value.id == "dsphost:dataType:unsupported"
+
+
+@pytest.mark.parametrize("ftype, rate", [(DECIM, 1), (DECIM, 2), (INTERP, 1)],
+                         ids=["single-rate decimator", "multirate decimator", "interpolator"])
+def test_variable_size_input_is_refused(ftype, rate):
+    # The filter runs on frames of the compiled length: a variable-size signal stops the model
+    # before the run, naming the block's input.
+    rows = [4, 0, 2, 4]
+    model = {"steps": len(rows),
+             "blocks": [{"name": "x", "source": "signal", "value": [[0.25, -0.5]] * sum(rows), "samples_per_frame": 4,
+                         "rows_per_step": rows, "fixed_point": {"word_length": 16, "fraction_length": 15}},
+                        {"name": "f", "deliverable": "blk_cicfilter",
+                         "parameters": parameters(ftype, R=2, N=2, decim_processing=rate)},
+                        {"name": "y", "sink": "npy"}],
+             "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        with pytest.raises(orvane.HostError) as raised:
+            orvane.run_model(path)
+    assert raised.value.id == "dsphost:engine:variableSizeNotAccepted"
+    assert "f: input 1 takes fixed-size signals only" in str(raised.value)

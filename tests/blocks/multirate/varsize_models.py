@@ -1,0 +1,32 @@
+"""Model files of variable-size frames for the code-generation checks: a signal source whose
+rows change every step (0 and 1 among them) into one block and a sink. Used by the blocks'
+codegen_models/make_varsize_models.py scripts."""
+
+import json
+
+import numpy as np
+
+ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+
+
+def signal_value(rng, channels, cplx=False, cls=None, integers=None):
+    n = sum(ROWS)
+    if integers:
+        return {"value": rng.integers(-integers, integers, (n, channels)).tolist(), "class": cls}
+    v = {"value": np.round(rng.uniform(-1, 1, (n, channels)), 6).tolist()}
+    if cplx:
+        v = {"real": v["value"], "imag": np.round(rng.uniform(-1, 1, (n, channels)), 6).tolist()}
+    if cls:
+        v["class"] = cls
+    return v if cls or cplx else v["value"]
+
+
+def write(name, deliverable, params, value, fixed=None):
+    source = {"name": "x", "source": "signal", "value": value, "samples_per_frame": max(ROWS), "rows_per_step": ROWS}
+    if fixed:
+        source["fixed_point"] = {"word_length": fixed[0], "fraction_length": fixed[1]}
+    m = {"steps": len(ROWS),
+         "blocks": [source, {"name": "f", "deliverable": deliverable, "parameters": params}, {"name": "y", "sink": "npy"}],
+         "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
+    with open(name + ".json", "w") as f:
+        json.dump(m, f)

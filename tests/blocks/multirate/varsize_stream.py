@@ -1,0 +1,79 @@
+"""Runs a multirate block on a variable-size file source: frames whose row count changes every
+step (0 and 1 rows among them), in simulation or under `tessaryn codegen --check`, and reports
+the rows the sink recorded (every step's current rows, one after another)."""
+
+import json
+import os
+import subprocess
+import tempfile
+
+import numpy as np
+
+import orvane
+
+# Row counts of the steps: the largest first, then empty, single-row and partial frames.
+ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+
+
+def model_dict(deliverable, params, rows, fixed=None, settings=None, coefficients=None, period=None):
+    source = {"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": max(rows),
+              "rows_per_step": list(rows)}
+    if period:
+        source["period"] = period
+    if fixed:
+        source["fixed_point"] = {"word_length": fixed[0], "fraction_length": fixed[1]}
+    blocks = [source, {"name": "f", "deliverable": deliverable, "parameters": params}, {"name": "y", "sink": "npy"}]
+    lines = [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]
+    if coefficients is not None:
+        blocks.insert(1, {"name": "h", "source": "file", "file": "h.npy", "samples_per_frame": max(coefficients[1]),
+                          "rows_per_step": list(coefficients[1])})
+        lines.append({"from": "h", "to": "f:2"})
+    m = {"steps": len(rows), "blocks": blocks, "lines": lines}
+    if settings:
+        m["settings"] = settings
+    return m
+
+
+def run(deliverable, params, x, rows=ROWS, fixed=None, settings=None, env=None, codegen=False, coefficients=None,
+        period=None):
+    """The sink's rows in simulation; with codegen, runs `tessaryn codegen --check` instead and
+    returns (passed, its output). env: variables added for the run (feature flags are read when
+    the libraries load, so a run with env goes through the command)."""
+    x = np.asarray(x)
+    assert x.shape[0] == sum(rows)
+    with tempfile.TemporaryDirectory() as folder:
+        np.save(os.path.join(folder, "x.npy"), x)
+        if coefficients is not None:
+            np.save(os.path.join(folder, "h.npy"), np.asarray(coefficients[0]))
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(model_dict(deliverable, params, rows, fixed, settings, coefficients, period), f)
+        if not codegen and env is None:
+            return orvane.run_model(path)["y"]
+        tool = os.path.join(os.environ["TESSARYN_BUILD_DIR"], "bin", "tessaryn")
+        out = os.path.join(folder, "out")
+        command = [tool, "codegen", path, "--check", "--out", out] if codegen else [tool, "sim", path, "--out", out]
+        r = subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, **(env or {})))
+        if codegen:
+            return r.returncode == 0 and "check passed" in r.stdout, r.stdout + r.stderr
+        assert r.returncode == 0, r.stdout + r.stderr
+        return np.load(os.path.join(out, "y.npy"))
+
+
+def refusal(deliverable, params, x, rows=ROWS, coefficients=None, period=None):
+    """The message id that stops the run."""
+    try:
+        run(deliverable, params, x, rows, coefficients=coefficients, period=period)
+    except orvane.HostError as e:
+        return e.id
+    return None
+
+
+def step_frames(obj, x, rows, *extra):
+    """Steps a system object with the consecutive frames of x of the given row counts; returns
+    the outputs, each as the object gave it."""
+    out, start = [], 0
+    for r in rows:
+        out.append(np.asarray(obj.step(x[start:start + r], *extra)))
+        start += r
+    return out
