@@ -120,8 +120,8 @@ void mdlOutputs(TesStruct *S, int) {
   const long long elements = signalmgmt::carryCurrentDims(S);
   if (tqGetInputPortBufferDstPort(S, 0) == 0) return;
   long long bytes = getInputPortBufferSize(S, 0);
-  const long long width = tqGetInputPortWidth(S, 0);
-  if (elements < width && width > 0) bytes = bytes / width * elements;
+  const long long largest = signalmgmt::compiledInputWidth(S);
+  if (elements < largest && largest > 0) bytes = bytes / largest * elements;
   if (bytes > 0) std::memcpy(tqGetOutputPortSignal(S, 0), tqGetInputPortSignal(S, 0), static_cast<size_t>(bytes));
 }
 

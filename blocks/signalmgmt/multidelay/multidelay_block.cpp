@@ -88,7 +88,7 @@ struct Layout {
 
 Layout layoutOf(const TesStruct *S) {
   Layout l;
-  const int width = tqGetInputPortWidth(S, 0);
+  const int width = static_cast<int>(signalmgmt::compiledInputWidth(S));
   l.frameBased = tqGetInputPortFrameData(S, 0) == 1;
   if (l.frameBased) {
     l.channels = tqGetInputPortNumDimensions(S, 0) >= 2 ? tqGetInputPortDimensions(S, 0)[1] : 1;
@@ -262,7 +262,7 @@ bool checkInitialConditions(TesStruct *S, const DelaySet &d, const Layout &l, in
   const qySize *dims = qyGetDimensions(ic);
   const int inDims = tqGetInputPortNumDimensions(S, 0);
   const int *in = tqGetInputPortDimensions(S, 0);
-  const int width = tqGetInputPortWidth(S, 0);
+  const int width = static_cast<int>(signalmgmt::compiledInputWidth(S));
   if (nd == 2 && d.unitDelay) {
     *copyIndex = l.frameBased ? kFrameIC3D : kSampleIC3D;
     if (l.frameBased) {

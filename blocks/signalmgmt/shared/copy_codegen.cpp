@@ -1,6 +1,7 @@
 #include <signalmgmt/copy_codegen.h>
 
 #include <cg/dspcg.h>
+#include <signalmgmt/current_dims.h>
 #include <signalmgmt/current_dims_codegen.h>
 
 namespace signalmgmt {
@@ -11,7 +12,8 @@ const char *const kFile = "signalmgmt_copy";
 
 class CopyCG : public DSPCG::CoreCtx {
  public:
-  CopyCG(void *handle, TesStruct *S) : CoreCtx(handle, 3, 0), S_(S), width_(tqGetOutputPortWidth(S, 0)) {}
+  CopyCG(void *handle, TesStruct *S)
+      : CoreCtx(handle, 3, 0), S_(S), width_(static_cast<int>(compiledInputWidth(S))) {}
   void config() override { hasOutputFcn(true); }
   void generateOutputFcn() override {
     if (width_ <= 0) return;

@@ -12,6 +12,14 @@ int currentInputDim(const TesStruct *S, int port, int i) {
 
 }  // namespace
 
+long long compiledInputWidth(const TesStruct *S, int in) {
+  if (tqGetInputPortDimensionsMode(S, in) != 1) return tqGetInputPortWidth(S, in);
+  const int *dims = tqGetInputPortDimensions(S, in);
+  long long n = 1;
+  for (int i = 0; dims && i < tqGetInputPortNumDimensions(S, in); ++i) n *= dims[i];
+  return n;
+}
+
 bool carriesCurrentDims(const TesStruct *S, int in, int out) {
   return tqGetInputPortDimensionsMode(S, in) == 1 && tqGetOutputPortDimensionsMode(S, out) == 1;
 }

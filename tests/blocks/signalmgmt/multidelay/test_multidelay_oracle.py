@@ -9,6 +9,7 @@ import numpy as np
 import pytest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "shared"))
+import varsize_models as vs  # noqa: E402
 from sigmodel import Source, error_of, run  # noqa: E402
 
 RNG = np.random.default_rng(108)
@@ -112,3 +113,32 @@ REFUSALS = [
 @pytest.mark.parametrize("p,expected", [r[1:] for r in REFUSALS], ids=[r[0] for r in REFUSALS])
 def test_refusals(p, expected):
     assert error_of("blk_multidelay", p, [Source(np.zeros((6, 2)), frame=2)], 3) == expected
+
+
+VARSIZE = vs.model_files(os.path.join(os.path.dirname(__file__), "codegen_models"))
+
+
+@pytest.mark.parametrize("path", VARSIZE, ids=[os.path.basename(p)[:-5] for p in VARSIZE])
+def test_variable_size_frames_delay_the_stream_of_their_current_rows(path):
+    """Row counts 5, 0, 2, 1, 3, 4, 5, 1: every channel is the stream of the current rows
+    delayed (a delay per sample follows the sample's row within its frame), the history coming
+    from the scalar initial condition."""
+    m = vs.load(path)
+    u = vs.block(m, "u")
+    frames = vs.frames(u, m["steps"])
+    x = np.concatenate(frames)
+    if "fixed_point" in u:
+        x = vs.stored_integers(u)[:len(x)]
+    delays, ic, _ = vs.block(m, "b")["parameters"]
+    d = np.atleast_2d(np.asarray(delays, dtype=int))
+    per_sample = d.shape[0] > 1
+    row = np.concatenate([np.arange(len(f)) for f in frames])
+    chans = x.shape[1]
+    expected = np.empty_like(x)
+    for n in range(len(x)):
+        for c in range(chans):
+            k = d[row[n], 0] if per_sample else d[0, c if d.size > 1 else 0]
+            expected[n, c] = x[n - k, c] if n >= k else ic
+    y = vs.numeric(vs.run(path)["y0"])
+    assert y.shape == x.shape
+    np.testing.assert_array_equal(y, expected)

@@ -7,6 +7,9 @@
 
 namespace signalmgmt {
 
+// The element count of input `in`'s compiled (largest) dimensions, whatever its current ones.
+long long compiledInputWidth(const TesStruct *S, int in = 0);
+
 // True when input `in` and output `out` are both variable size.
 bool carriesCurrentDims(const TesStruct *S, int in = 0, int out = 0);
 
