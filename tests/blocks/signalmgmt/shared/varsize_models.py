@@ -92,8 +92,9 @@ def run_with_variable_input(deliverable, params, inputs, variable, outputs=1, st
     import tempfile
     blocks, lines = [{"name": "b", "deliverable": deliverable, "parameters": params}], []
     for k, x in enumerate(inputs):
-        x = np.asarray(x, dtype=float).reshape(len(x), -1)
-        src = {"name": "u%d" % k, "source": "signal", "value": [[float(v) for v in r] for r in x]}
+        # an array of rows, or a model value ({"class": ..., "value": rows})
+        value = x if isinstance(x, dict) else [[float(v) for v in r] for r in np.asarray(x, float).reshape(len(x), -1)]
+        src = {"name": "u%d" % k, "source": "signal", "value": value}
         if k == variable:
             src.update({"samples_per_frame": max(rows), "frame": True, "rows_per_step": list(rows)})
         else:
