@@ -4,6 +4,7 @@ from an input once: refused before the run with the id that names block and port
 import os
 import sys
 
+import numpy as np
 import pytest
 
 import orvane
@@ -35,3 +36,15 @@ def test_variable_size_refused_before_the_run(deliverable, params, inputs, port,
         vs.run_with_variable_input(deliverable, params, inputs, port, rows=rows)
     assert raised.value.id == "dsphost:engine:variableSizeNotAccepted"
     assert "input %d" % (port + 1) in str(raised.value)
+
+
+def test_oscillator_object_refuses_a_frame_of_another_size():
+    """sob_oscillator made for variable-size inputs keeps its offset input fixed: a frame of
+    another size is refused, not read with the first frame's layout."""
+    p = parameters(inc=[100], off_src=PORT, spf=2)
+    obj = orvane.SystemObject("sob_oscillator", *[np.array(v, float) if isinstance(v, list) else v for v in p],
+                              variable_size=True, max_shapes=[(2, 1)])
+    obj.step(np.array([[0], [5]], np.int16))
+    with pytest.raises(orvane.HostError) as raised:
+        obj.step(np.array([[0]], np.int16))
+    assert raised.value.id == "dsphost:sysobj:inputChanged"
