@@ -226,7 +226,9 @@ void Simulation::Impl::propagate() {
       for (int p = 0; p < static_cast<int>(S->inputs.size()); ++p) {
         prop.inputFrame(p, 0);
         prop.inputDims(p, engineDefault.port);
-        prop.inputMode(p, 0);
+        // A connected input takes its source's dimensions mode, which the source may settle only
+        // now (a block whose output mode follows its own unconnected input).
+        if (b.inputs[p].block < 0) prop.inputMode(p, 0);
         prop.inputType(p, tes::kTypeDouble);
         prop.inputComplexity(p, 0);
       }
