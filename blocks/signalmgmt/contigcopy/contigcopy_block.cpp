@@ -1,11 +1,12 @@
 // The contiguous copy block: no dialog parameters and no state; the output takes the input's
-// dimensions, frame status, data type and complexity and receives a copy of it at every step;
-// its generated code is the same copy.
+// dimensions (a variable-size input's current ones at every step), frame status, data type and
+// complexity and receives a copy of it at every step; its generated code is the same copy.
 #include <DSPTesCommon.h>
 #include <inherited_ports/inherited_ports.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
 #include <signalmgmt/copy_codegen.h>
+#include <signalmgmt/current_dims.h>
 #include <signalmgmt/passthrough.h>
 
 #include "control_port.h"
@@ -24,9 +25,10 @@ void mdlInitializeSizes(TesStruct *S) {
 }
 
 void mdlOutputs(TesStruct *S, int) {
+  // A variable-size input passes its current dimensions on even when the buffer is shared.
+  const long long width = signalmgmt::carryCurrentDims(S);
   if (tqGetInputPortBufferDstPort(S, 0) == 0) return;
   const int size = tqGetDataTypeSize(S, tqGetOutputPortDataType(S, 0));
-  const int width = tqGetOutputPortWidth(S, 0);
   if (size <= 0 || width <= 0) return;
   size_t bytes = static_cast<size_t>(size) * width * (tqGetOutputPortComplexSignal(S, 0) == 1 ? 2 : 1);
   // Never more than the input holds.

@@ -104,6 +104,8 @@ void mdlInitializeSizes(TesStruct *S) {
   const bool input = hasInputPort(S);
   if (!tqSetNumInputPorts(S, input ? 1 : 0)) return;
   if (input && !inherited_ports::setInputPort(S, 0, {.complexity = 0, .inheritSampleTime = true})) return;
+  // The reset input is one scalar: a variable-size signal there is refused before the run.
+  if (input) tqSetInputPortDimensionsMode(S, 0, 0);
   if (!tqSetNumOutputPorts(S, 1)) return;
   if (tqSetOutputPortMatrixDimensions(S, 0, 1, 1) == 0) return;
   tqSetOutputPortFrameData(S, 0, 0);

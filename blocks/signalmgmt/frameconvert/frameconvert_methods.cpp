@@ -5,6 +5,7 @@
 
 #include <DSPTesCommon.h>
 #include <inherited_ports/inherited_ports.h>
+#include <signalmgmt/current_dims.h>
 #include <signalmgmt/messages.h>
 #include <signalmgmt/params.h>
 
@@ -114,8 +115,13 @@ void mdlSetWorkWidths(TesStruct *S) {
 }
 
 void mdlOutputs(TesStruct *S, int) {
+  // A variable-size input passes its current dimensions on even when the buffer is shared, and
+  // only its current elements are copied.
+  const long long elements = signalmgmt::carryCurrentDims(S);
   if (tqGetInputPortBufferDstPort(S, 0) == 0) return;
-  const long long bytes = getInputPortBufferSize(S, 0);
+  long long bytes = getInputPortBufferSize(S, 0);
+  const long long largest = signalmgmt::compiledInputWidth(S);
+  if (elements < largest && largest > 0) bytes = bytes / largest * elements;
   if (bytes > 0) std::memcpy(tqGetOutputPortSignal(S, 0), tqGetInputPortSignal(S, 0), static_cast<size_t>(bytes));
 }
 

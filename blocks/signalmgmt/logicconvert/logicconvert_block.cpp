@@ -5,6 +5,7 @@
 #include <inherited_ports/inherited_ports.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
+#include <signalmgmt/current_dims.h>
 #include <signalmgmt/messages.h>
 
 #include <cstring>
@@ -97,16 +98,18 @@ void mdlSetWorkWidths(TesStruct *S) {
 }
 
 void mdlOutputs(TesStruct *S, int) {
+  // A variable-size input passes its current dimensions on even when the buffer is shared, and
+  // only its current elements are converted.
+  const long long n = signalmgmt::carryCurrentDims(S);
   if (tqGetInputPortBufferDstPort(S, 0) == 0) return;
   const int in = tqGetInputPortDataType(S, 0), out = tqGetOutputPortDataType(S, 0);
   const void *u = tqGetInputPortSignal(S, 0);
   void *y = tqGetOutputPortSignal(S, 0);
-  const long long n = tqGetInputPortWidth(S, 0);
   if (n <= 0) return;
   using namespace logicconvert;
   if (in == out) {
-    const long long bytes = getInputPortBufferSize(S, 0);
-    if (bytes > 0) std::memcpy(y, u, static_cast<size_t>(bytes));
+    const int size = tqGetDataTypeSize(S, in);
+    if (size > 0) std::memcpy(y, u, static_cast<size_t>(size) * static_cast<size_t>(n));
   } else if (in == kBoolean) {
     boolToDouble(static_cast<const uint8_t *>(u), static_cast<double *>(y), n);
   } else if (in == kDouble) {

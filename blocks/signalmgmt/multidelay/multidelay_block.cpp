@@ -1,13 +1,14 @@
 // The multiple delay block: every channel of the input delayed by a whole number of samples (one
 // delay for all, one per channel, or one per frame sample), the history taken from the initial
 // conditions, and a reset input that restores it. Errors are fixed texts, as the block has always
-// reported them; the dimension checks raise message ids. The generated code (multidelay_codegen.cpp)
-// runs the same buffers.
+// reported them; the dimension checks raise message ids. A variable-size frame delays its current
+// rows and keeps its channels. The generated code (multidelay_codegen.cpp) runs the same buffers.
 #include <DSPTesCommon.h>
 #include <inherited_ports/inherited_ports.h>
 #include <entry/block_definition.h>
 #include <entry/vel_records.h>
 #include <qy.h>
+#include <signalmgmt/current_dims.h>
 #include <signalmgmt/messages.h>
 #include <signalmgmt/params.h>
 #include <signalmgmt/rates.h>
@@ -87,7 +88,7 @@ struct Layout {
 
 Layout layoutOf(const TesStruct *S) {
   Layout l;
-  const int width = tqGetInputPortWidth(S, 0);
+  const int width = static_cast<int>(signalmgmt::compiledInputWidth(S));
   l.frameBased = tqGetInputPortFrameData(S, 0) == 1;
   if (l.frameBased) {
     l.channels = tqGetInputPortNumDimensions(S, 0) >= 2 ? tqGetInputPortDimensions(S, 0)[1] : 1;
@@ -159,6 +160,8 @@ void mdlInitializeSizes(TesStruct *S) {
   const inherited_ports::InputPortSettings resetPort{
       .complexity = 0, .dataType = std::nullopt, .optimOpts = std::nullopt, .inheritSampleTime = true};
   if (reset && !inherited_ports::setInputPort(S, 1, resetPort)) return;
+  // The reset input is one scalar: a variable-size signal there is refused before the run.
+  if (reset) tqSetInputPortDimensionsMode(S, 1, 0);
   if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, {.inheritSampleTime = true})) return;
   if (!tqSetNumDWork(S, -1)) return;
   tqSetUserData(S, nullptr);
@@ -259,7 +262,7 @@ bool checkInitialConditions(TesStruct *S, const DelaySet &d, const Layout &l, in
   const qySize *dims = qyGetDimensions(ic);
   const int inDims = tqGetInputPortNumDimensions(S, 0);
   const int *in = tqGetInputPortDimensions(S, 0);
-  const int width = tqGetInputPortWidth(S, 0);
+  const int width = static_cast<int>(signalmgmt::compiledInputWidth(S));
   if (nd == 2 && d.unitDelay) {
     *copyIndex = l.frameBased ? kFrameIC3D : kSampleIC3D;
     if (l.frameBased) {
@@ -384,18 +387,41 @@ bool dataHit(const TesStruct *S, int tid) {
   return signalmgmt::portRateHit(S, tqGetInputPortSampleTimeIndex(S, 0), tid);
 }
 
+// The buffers' geometry at this step: a variable-size frame-based input delays its current rows
+// (the buffers hold the largest frame); its channels must stay those the buffers were made for.
+bool currentBuffers(TesStruct *S, const MultiDelayBlockData &m, DelayBuffers &b) {
+  b = m.buffers;
+  if (tqGetInputPortDimensionsMode(S, 0) != 1) return true;
+  const int numDims = tqGetInputPortNumDimensions(S, 0);
+  const int rows = tqGetCurrentInputPortDimensions(S, 0, 0);
+  const int cols = numDims >= 2 ? tqGetCurrentInputPortDimensions(S, 0, 1) : 1;
+  const bool frameBased = tqGetInputPortFrameData(S, 0) == 1;
+  const int64_t channels = frameBased ? cols : int64_t(rows) * cols;
+  if (rows < 0 || cols < 0 || channels != b.channels) {
+    signalmgmt::raiseSharedError(S, "varSizeChannelsNotSupported");
+    return false;
+  }
+  if (frameBased) b.frameLength = std::min(rows, m.buffers.frameLength);
+  return true;
+}
+
 void mdlOutputs(TesStruct *S, int tid) {
   MultiDelayBlockData *m = dataOf(S);
   if (!m || !m->delays || !dataHit(S, tid)) return;
+  signalmgmt::carryCurrentDims(S);
+  DelayBuffers b;
+  if (!currentBuffers(S, *m, b)) return;
   if (m->resetPort && m->resetPort->eventPortHasEvent()) refill(S, *m);
-  multidelay::delayOutputs(m->buffers, tqGetDWork(S, kBuffDWork), static_cast<int32_t *>(tqGetDWork(S, kOffsetDWork)),
+  multidelay::delayOutputs(b, tqGetDWork(S, kBuffDWork), static_cast<int32_t *>(tqGetDWork(S, kOffsetDWork)),
                            tqGetInputPortSignal(S, 0), tqGetOutputPortSignal(S, 0));
 }
 
 void mdlUpdate(TesStruct *S, int tid) {
   MultiDelayBlockData *m = dataOf(S);
   if (!m || !m->delays || !dataHit(S, tid)) return;
-  multidelay::delayUpdate(m->buffers, tqGetDWork(S, kBuffDWork), static_cast<int32_t *>(tqGetDWork(S, kOffsetDWork)),
+  DelayBuffers b;
+  if (!currentBuffers(S, *m, b)) return;
+  multidelay::delayUpdate(b, tqGetDWork(S, kBuffDWork), static_cast<int32_t *>(tqGetDWork(S, kOffsetDWork)),
                           tqGetInputPortSignal(S, 0));
 }
 
@@ -449,7 +475,8 @@ void mdlVELCG(TesStruct *S, void *cgHandle) {
   s.copyIndex = m->copyIndex;
   s.resetMode = paramInt(S, param::kResetMode);
   s.icElements = GetRTPNumElements(S, 1);
-  multidelay::generateCode(cgHandle, s);
+  s.variableFrame = tqGetInputPortDimensionsMode(S, 0) == 1 && tqGetInputPortFrameData(S, 0) == 1;
+  multidelay::generateCode(cgHandle, S, s);
 }
 
 }  // namespace

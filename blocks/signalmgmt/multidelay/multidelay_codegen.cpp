@@ -2,11 +2,13 @@
 // kernels (multidelay_kernels.cpp): one circular buffer of Lb elements per channel with one shared
 // offset, refilled from the run-time parameter "IC" at initialization and at a reset event, the
 // delays read from the run-time parameter "Delays". With a delay shorter than the frame the output
-// function stores each sample before reading; otherwise the update function stores the frame.
+// function stores each sample before reading; otherwise the update function stores the frame. A
+// variable-size frame runs over its current rows and gives the output its current dimensions.
 #include "multidelay_codegen.h"
 
 #include <cg/dspcg.h>
 #include <eventport/eph_generator.h>
+#include <signalmgmt/current_dims_codegen.h>
 
 #include <memory>
 
@@ -24,7 +26,7 @@ constexpr int kDelaysRtp = 0, kIcRtp = 1;
 
 class VELCGMultiDelay : public DSPCG::CoreCtx {
  public:
-  VELCGMultiDelay(void *handle, const CodeSettings &s) : CoreCtx(handle, 3, 0), s_(s) {}
+  VELCGMultiDelay(void *handle, TesStruct *S, const CodeSettings &s) : CoreCtx(handle, 3, 0), S_(S), s_(s) {}
 
   void config() override {
     hasOutputFcn(true);
@@ -38,7 +40,8 @@ class VELCGMultiDelay : public DSPCG::CoreCtx {
   }
 
   void generateOutputFcn() override {
-    const int64_t C = s_.channels, F = s_.frameLength, Lb = s_.bufferLength;
+    const int64_t C = s_.channels, Lb = s_.bufferLength;
+    signalmgmt::emitCarryCurrentDims(*this, S_, kFile, __LINE__);
     if (s_.resetMode != 0) {
       NumRef reset = flat(getInputNumRef(1));
       IdxVal event = reset[int64_t(0)] != 0.0;
@@ -54,13 +57,14 @@ class VELCGMultiDelay : public DSPCG::CoreCtx {
     NumRef u = flat(getInputNumRef(0));
     NumRef y = flat(getOutputNumRef(0));
     IdxRef offset = flat(getDWorkIdxRef(kOffset));
+    const IdxVal F = frameLength();
     IdxRef c = localIdxVar(sint32T(), "c", kFile, __LINE__);
     IdxRef j = localIdxVar(sint32T(), "j", kFile, __LINE__);
     IdxRef o = localIdxVar(sint32T(), "o", kFile, __LINE__);
     IdxRef k = localIdxVar(sint32T(), "k", kFile, __LINE__);
     beginCFor(c = int64_t(0), c < idxConst(C), ++c, kFile, __LINE__);
     append(o = offset[int64_t(0)], kFile, __LINE__);
-    beginCFor(j = int64_t(0), j < idxConst(F), ++j, kFile, __LINE__);
+    beginCFor(j = int64_t(0), j < F, ++j, kFile, __LINE__);
     if (s_.hasShortDelay) {
       advance(o);
       append(B[c * Lb + o] = u[c * F + j], kFile, __LINE__);
@@ -72,26 +76,27 @@ class VELCGMultiDelay : public DSPCG::CoreCtx {
     append(y[c * F + j] = B[c * Lb + k], kFile, __LINE__);
     endCFor(kFile, __LINE__);
     endCFor(kFile, __LINE__);
-    if (s_.hasShortDelay) advanceByFrame(offset);
+    if (s_.hasShortDelay) advanceByFrame(offset, F);
   }
 
   void generateUpdateFcn() override {
     if (s_.hasShortDelay) return;
-    const int64_t C = s_.channels, F = s_.frameLength, Lb = s_.bufferLength;
+    const int64_t C = s_.channels, Lb = s_.bufferLength;
     NumRef B = flat(getDWorkNumRef(kBuff));
     NumRef u = flat(getInputNumRef(0));
     IdxRef offset = flat(getDWorkIdxRef(kOffset));
+    const IdxVal F = frameLength();
     IdxRef c = localIdxVar(sint32T(), "c", kFile, __LINE__);
     IdxRef j = localIdxVar(sint32T(), "j", kFile, __LINE__);
     IdxRef o = localIdxVar(sint32T(), "o", kFile, __LINE__);
     beginCFor(c = int64_t(0), c < idxConst(C), ++c, kFile, __LINE__);
     append(o = offset[int64_t(0)], kFile, __LINE__);
-    beginCFor(j = int64_t(0), j < idxConst(F), ++j, kFile, __LINE__);
+    beginCFor(j = int64_t(0), j < F, ++j, kFile, __LINE__);
     advance(o);
     append(B[c * Lb + o] = u[c * F + j], kFile, __LINE__);
     endCFor(kFile, __LINE__);
     endCFor(kFile, __LINE__);
-    advanceByFrame(offset);
+    advanceByFrame(offset, F);
   }
 
  private:
@@ -124,9 +129,20 @@ class VELCGMultiDelay : public DSPCG::CoreCtx {
     endIf(kFile, __LINE__);
   }
 
+  // Samples per channel in this step: the current rows of a variable-size frame.
+  IdxVal frameLength() {
+    if (!s_.variableFrame) return idxConst(s_.frameLength);
+    return localIdxVar(sint32T(), "F", IdxVal(getInputDimSizeIdxRef(0, 0)), kFile, __LINE__);
+  }
+
   // offset = (offset + F) mod Lb.
-  void advanceByFrame(const IdxRef &offset) {
-    const int64_t Lb = s_.bufferLength, step = s_.frameLength % Lb;
+  void advanceByFrame(const IdxRef &offset, const IdxVal &F) {
+    const int64_t Lb = s_.bufferLength;
+    if (s_.variableFrame) {
+      append(offset[int64_t(0)] = (offset[int64_t(0)] + F) % Lb, kFile, __LINE__);
+      return;
+    }
+    const int64_t step = s_.frameLength % Lb;
     if (step == 0) return;
     append(offset[int64_t(0)] += step, kFile, __LINE__);
     beginIf(offset[int64_t(0)] >= idxConst(Lb), kFile, __LINE__);
@@ -164,14 +180,15 @@ class VELCGMultiDelay : public DSPCG::CoreCtx {
     append(flat(getDWorkIdxRef(kOffset))[int64_t(0)] = start, kFile, __LINE__);
   }
 
+  TesStruct *S_;
   CodeSettings s_;
   std::unique_ptr<eventport::EphGenerator> eph_;
 };
 
 }  // namespace
 
-void generateCode(void *cgHandle, const CodeSettings &settings) {
-  VELCGMultiDelay g(cgHandle, settings);
+void generateCode(void *cgHandle, TesStruct *S, const CodeSettings &settings) {
+  VELCGMultiDelay g(cgHandle, S, settings);
   g.constructCode();
 }
 

@@ -18,8 +18,9 @@ struct CodeSettings {
   int copyIndex = 0;          // 0 scalar, 1 vector, 2 and 3 three-dimensional initial conditions
   int resetMode = 0;          // 0 none, 1..3 edges (state in work vector 2), 4 non-zero
   int64_t icElements = 0;     // elements of the run-time parameter "IC"
+  bool variableFrame = false; // a variable-size frame-based input: F is its current row count
 };
 
-void generateCode(void *cgHandle, const CodeSettings &settings);
+void generateCode(void *cgHandle, TesStruct *S, const CodeSettings &settings);
 
 }  // namespace multidelay

@@ -43,8 +43,12 @@ void mdlInitializeSizes(TesStruct *S) {
   if (!inherited_ports::registerNonTunableParams(S, param::kCount)) return;
   const int inputs = fromPort(S) ? 2 : 1;
   if (!tqSetNumInputPorts(S, inputs)) return;
-  for (int p = 0; p < inputs; ++p)
+  // The region to overwrite is resolved once on the compiled dimensions: variable-size inputs
+  // are refused before the run.
+  for (int p = 0; p < inputs; ++p) {
     if (!inherited_ports::setInputPort(S, p, {.overWritable = p == 0})) return;
+    tqSetInputPortDimensionsMode(S, p, 0);
+  }
   if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, {.optimOpts = 2})) return;
   if (!tqSetNumDWork(S, -1)) return;
   tqSetVELCG(S, true);

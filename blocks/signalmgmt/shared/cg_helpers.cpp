@@ -25,3 +25,21 @@ void IndexCG::copyLoop(CG::Node *src, CG::Node *s, CG::Node *dst, CG::Node *d, C
 }
 
 }  // namespace signalmgmt
+
+namespace signalmgmt {
+
+CG::Node *IndexCG::carryCurrentDims(TesStruct *S, int in, int out) {
+  if (tqGetInputPortDimensionsMode(S, in) != 1) return c(tqGetInputPortWidth(S, in));
+  VELCG::CGIR_Block_IF &b = *getVelBlock();
+  const int inDims = tqGetInputPortNumDimensions(S, in);
+  CG::Node *n = local("n");
+  assignNode(n, getDimSizeVar(in, 0));
+  for (int i = 1; i < inDims; ++i) assignNode(n, mul(n, getDimSizeVar(in, i)));
+  if (tqGetOutputPortDimensionsMode(S, out) == 1) {
+    const int outDims = tqGetOutputPortNumDimensions(S, out);
+    for (int i = 0; i < outDims; ++i) b.setOutputDim(out, i, i < inDims ? getDimSizeVar(in, i) : c(1));
+  }
+  return v(n);
+}
+
+}  // namespace signalmgmt

@@ -56,6 +56,19 @@ inline bool isHit(C count, const C *hits, int n) {
   return false;
 }
 
+// The clock samples of this step: a variable-size clock's current ones (never more than the
+// port holds).
+inline int clockSamples(const TesStruct *S) {
+  const int width = tqGetInputPortWidth(S, 0);
+  if (tqGetInputPortDimensionsMode(S, 0) != 1) return width;
+  long long n = 1;
+  for (int i = 0; i < tqGetInputPortNumDimensions(S, 0); ++i) {
+    const int d = tqGetCurrentInputPortDimensions(S, 0, i);
+    n *= d < 0 ? 1 : d;
+  }
+  return n < width ? static_cast<int>(n) : width;
+}
+
 template <class C, class Out, class Hit>
 void countKernel(TesStruct *S) {
   CounterState &st = *stateOf(S);
@@ -75,7 +88,7 @@ void countKernel(TesStruct *S) {
     maximum = *static_cast<const C *>(tqGetInputPortSignal(S, maxInputPortIndex(S)));
   }
 
-  const int W = freeRun ? 1 : tqGetInputPortWidth(S, 0);
+  const int W = freeRun ? 1 : clockSamples(S);
   const int F = static_cast<int>(st.frameLength);
   const char *clock = freeRun ? nullptr : static_cast<const char *>(tqGetInputPortSignal(S, 0));
   const size_t clockBytes = freeRun ? 0 : static_cast<size_t>(tqGetDataTypeSize(S, tqGetInputPortDataType(S, 0)));

@@ -70,6 +70,9 @@ bool countTypeHoldsRange(TesStruct *S) {
   }
 }
 
+// The host's proposal of a dimensions mode: the clock (input 0) takes it; the scalars are fixed.
+void acceptClockDimensionsMode(TesStruct *S, int port, int mode) { tqSetInputPortDimensionsMode(S, port, port == 0 ? mode : 0); }
+
 bool setInputPort(TesStruct *S, int port, bool clock) {
   if (clock) {
     DimsInfo d = tqGetDefaultDimsInfo();
@@ -154,6 +157,11 @@ void mdlInitializeSizes(TesStruct *S) {
   if (clock && !setInputPort(S, 0, true)) return;
   if (reset && !setInputPort(S, resetPortIndex(S), false)) return;
   if (maxInput && !setInputPort(S, maxInputPortIndex(S), false)) return;
+  // The clock may be variable size (the count runs over its current samples); the reset and
+  // maximum inputs are scalars, and the outputs keep their size whatever the clock's.
+  if (reset) tqSetInputPortDimensionsMode(S, resetPortIndex(S), 0);
+  if (maxInput) tqSetInputPortDimensionsMode(S, maxInputPortIndex(S), 0);
+  if (clock) tqRegMdlSetInputPortDimensionsModeFcn(S, acceptClockDimensionsMode);
 
   const int mode = outputMode(S);
   if (!tqSetNumOutputPorts(S, mode == 3 ? 2 : 1)) return;
@@ -164,6 +172,7 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortOptimOpts(S, 0, 1);
     tqSetOutputPortComplexSignal(S, 0, 0);
     tqSetOutputPortDataType(S, 0, countOutputDataType(S));
+    tqSetOutputPortDimensionsMode(S, 0, 0);
   }
   if (mode != kOutputCount) {
     const int hit = hitPortIndex(S);
@@ -171,6 +180,7 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortOptimOpts(S, hit, 1);
     tqSetOutputPortComplexSignal(S, hit, 0);
     tqSetOutputPortDataType(S, hit, hitOutputDataType(S));
+    tqSetOutputPortDimensionsMode(S, hit, 0);
   }
   if (!tqSetNumDWork(S, -1)) return;
   tqSetUserData(S, nullptr);

@@ -47,6 +47,8 @@ void mdlInitializeSizes(TesStruct *S) {
     // The input only gives the output its dimensions and type.
     const inherited_ports::InputPortSettings in{.directFeedThrough = 0, .overWritable = false};
     if (!tqSetNumInputPorts(S, 1) || !inherited_ports::setInputPort(S, 0, in)) return;
+    // The matrix takes the input's size once: a variable-size signal there is refused before the run.
+    tqSetInputPortDimensionsMode(S, 0, 0);
   } else {
     int R = 0, C = 0;
     {

@@ -109,6 +109,9 @@ void mdlInitializeSizes(TesStruct *S) {
     }
   }
   if (outputMode(S) == 3) tqSetOutputPortComplexSignal(S, 0, 1);
+  // The increment (one per channel) and the offset (one per sample) are laid out on the compiled
+  // size: variable-size signals on them are refused before the run.
+  for (int i = 0; i < tqGetNumInputPorts(S); ++i) tqSetInputPortDimensionsMode(S, i, 0);
 
   const int mainOutputs = isSineAndCosine(S) ? 2 : 1;
   const int flag = getDTOverrideFlag(S);

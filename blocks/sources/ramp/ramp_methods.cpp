@@ -97,6 +97,8 @@ void mdlInitializeSizes(TesStruct *S) {
           S, {.optimOpts = 0, .overWritable = false},
           {.frameData = 0, .complexity = 0, .dataType = std::nullopt, .optimOpts = 0}))
     return;
+  // The input gives the ramp its size once: a variable-size signal there is refused before the run.
+  tqSetInputPortDimensionsMode(S, 0, 0);
   setOutputDataType(S);
   if (hasError(S)) return;
   tqSetVELCG(S, true);

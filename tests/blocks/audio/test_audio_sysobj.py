@@ -106,3 +106,44 @@ def test_objects_report_library_text_under_the_system_catalog():
     with pytest.raises(orvane.HostError) as raised:
         reader.step()
     assert raised.value.id == "dsp:system:fromAudioDeviceCreate"
+
+
+ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+
+
+@pytest.mark.parametrize("dtype", [np.int16, np.float64], ids=["int16", "double"])
+@pytest.mark.parametrize("deliverable", ["blk_audioout", "aud_audioout"])
+def test_variable_size_frames_play_their_current_rows(deliverable, dtype):
+    """Frames of 5, 0, 2, 1, 3, 4, 5 and 1 rows of two channels: the file holds the stream of
+    the current rows, from the block and from its system object made for variable-size frames."""
+    if deliverable == "aud_audioout":  # a queue of 4 device buffers, their size the frame's
+        def dialog(path):
+            return ["wav:" + path, 0, 8000.0, 1, 256, 4, 1, [1.0, 2.0], 0, -1, 0]
+    else:
+        def dialog(path):
+            return [model_value(p) for p in out_params(path)]
+    from scipy.io import wavfile
+    rng = np.random.default_rng(57)
+    x = rng.integers(-20000, 20000, (sum(ROWS), 2)).astype(dtype)
+    if dtype == np.float64:
+        x = x / 32768.0
+    with tempfile.TemporaryDirectory() as folder:
+        from_block = os.path.join(folder, "block.wav")
+        np.save(os.path.join(folder, "x.npy"), x)
+        blocks = [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": 5, "frame": True,
+                   "rows_per_step": ROWS, "period": 5 / 8000},
+                  {"name": "b", "deliverable": deliverable, "parameters": dialog(from_block)}]
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump({"steps": len(ROWS), "blocks": blocks, "lines": [{"from": "x", "to": "b"}]}, f)
+        orvane.run_model(path)
+        rate, played = wavfile.read(from_block)
+        assert rate == 8000 and played.dtype == dtype
+        np.testing.assert_array_equal(played, x)
+
+        from_object = os.path.join(folder, "object.wav")
+        obj = orvane.SystemObject("sob_audioout", *out_params(from_object), variable_size=True, max_shapes=[(5, 2)])
+        for frame in np.split(x, np.cumsum(ROWS)[:-1]):
+            obj.step(frame)
+        obj.release()
+        np.testing.assert_array_equal(wavfile.read(from_object)[1], x)

@@ -77,8 +77,7 @@ class VELCGCounter : public DSPCG::CoreCtx {
       append(count[int64_t(0)] = flat(getParamNumRef(0))[int64_t(0)], kFile, __LINE__);
       endIf(kFile, __LINE__);
     }
-    const int64_t N = freeRun_ ? 1 : tqGetInputPortWidth(S_, 0);
-    beginCFor(i = int64_t(0), i < idxConst(N), ++i, kFile, __LINE__);
+    beginCFor(i = int64_t(0), i < clockSamples(), ++i, kFile, __LINE__);
     beginCFor(j = int64_t(0), j < idxConst(F), ++j, kFile, __LINE__);
     if (!freeRun_) {
       beginIf(haveClkEvent(i), kFile, __LINE__);
@@ -101,6 +100,15 @@ class VELCGCounter : public DSPCG::CoreCtx {
   }
 
  private:
+  // The clock samples of this step: a variable-size clock's current ones.
+  IdxVal clockSamples() {
+    if (freeRun_) return idxConst(1);
+    if (tqGetInputPortDimensionsMode(S_, 0) != 1) return idxConst(tqGetInputPortWidth(S_, 0));
+    IdxRef n = localIdxVar(sint32T(), "n", IdxVal(getInputDimSizeIdxRef(0, 0)), kFile, __LINE__);
+    for (int d = 1; d < tqGetInputPortNumDimensions(S_, 0); ++d) append(n = n * getInputDimSizeIdxRef(0, d), kFile, __LINE__);
+    return n;
+  }
+
   NumRef flat(const NumRef &r) { return toStaticSingletonMatrix(r, 1); }
   IdxRef flat(const IdxRef &r) { return toStaticSingletonMatrix(r, 1); }
 

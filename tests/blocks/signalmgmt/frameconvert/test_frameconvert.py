@@ -8,6 +8,7 @@ import numpy as np
 import pytest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "shared"))
+import varsize_models as vs  # noqa: E402
 from sigmodel import Source, error_of, run  # noqa: E402
 
 RNG = np.random.default_rng(9)
@@ -38,3 +39,20 @@ def test_one_dimensional_input_becomes_a_column():
 ])
 def test_parameter_refusals(params, text):
     assert error_of("blk_frameconvert", params, [np.zeros((2, 1))], 2) == text
+
+
+VARSIZE = vs.model_files(os.path.join(os.path.dirname(__file__), "codegen_models"))
+
+
+@pytest.mark.parametrize("path", VARSIZE, ids=[os.path.basename(p)[:-5] for p in VARSIZE])
+def test_variable_size_frames_pass_with_their_current_rows(path):
+    """Row counts 5, 0, 2, 1, 3, 4, 5, 1 of two or three channels: each step's rows, and only
+    those, reach the sink (which reads them with the current row count as channel stride)."""
+    m = vs.load(path)
+    u = vs.block(m, "u")
+    x = np.concatenate(vs.frames(u, m["steps"]))
+    if "fixed_point" in u:
+        x = vs.stored_integers(u)[:len(x)]
+    y = vs.run(path)["y0"]
+    assert y.shape == x.shape
+    np.testing.assert_array_equal(y, x)

@@ -10,6 +10,7 @@ import pytest
 import orvane
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "shared"))
+import varsize_models as vs  # noqa: E402
 from sigmodel import Source, run  # noqa: E402
 
 RNG = np.random.default_rng(5)
@@ -39,3 +40,23 @@ def test_boolean_data_keeps_a_real_reference_and_refuses_a_complex_one():
     with pytest.raises(orvane.HostError) as err:
         run("blk_inheritcplx", [], [Source(u, frame=2), Source(CPLX, frame=2)], 4)
     assert err.value.id == "dsp:block:complexBooleanOutput"
+
+
+VARSIZE = vs.model_files(os.path.join(os.path.dirname(__file__), "codegen_models"))
+
+
+@pytest.mark.parametrize("path", VARSIZE, ids=[os.path.basename(p)[:-5] for p in VARSIZE])
+def test_variable_size_frames_take_the_reference_complexity_on_their_current_rows(path):
+    """Row counts 5, 0, 2, 1, 3, 4, 5, 1: each step's rows, made complex (zero imaginary part) or
+    real (their real part) or kept, reach the sink with the current row count."""
+    m = vs.load(path)
+    u = vs.block(m, "u")
+    x = np.concatenate(vs.frames(u, m["steps"]))
+    if "fixed_point" in u:
+        x = vs.stored_integers(u)[:len(x)]
+    complex_reference = isinstance(vs.block(m, "r")["value"], dict) and "imag" in vs.block(m, "r")["value"]
+    expected = x.astype(np.result_type(x.dtype, np.complex64)) if complex_reference else x.real
+    y = vs.numeric(vs.run(path)["y0"])
+    assert y.shape == x.shape
+    assert np.iscomplexobj(y) == complex_reference
+    np.testing.assert_array_equal(y, expected)

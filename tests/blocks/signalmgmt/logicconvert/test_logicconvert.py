@@ -8,6 +8,7 @@ import numpy as np
 import pytest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "shared"))
+import varsize_models as vs  # noqa: E402
 from sigmodel import Source, error_of, run  # noqa: E402
 
 
@@ -47,3 +48,21 @@ def test_single_input_double_output_converts_the_values():
 def test_int16_data_is_refused():
     assert error_of("blk_logicconvert", [], [np.ones((1, 2), dtype=np.int16), np.zeros((1, 1))], 1) == \
         "dsphost:dataType:unsupported"
+
+
+VARSIZE = vs.model_files(os.path.join(os.path.dirname(__file__), "codegen_models"))
+
+
+@pytest.mark.parametrize("path", VARSIZE, ids=[os.path.basename(p)[:-5] for p in VARSIZE])
+def test_variable_size_frames_convert_their_current_rows(path):
+    """Row counts 5, 0, 2, 1, 3, 4, 5, 1: each step's rows are converted and reach the sink with
+    the current row count; a single reference makes the output boolean, a double one double."""
+    m = vs.load(path)
+    x = np.concatenate(vs.frames(vs.block(m, "u"), m["steps"]))
+    y = vs.run(path)["y0"]
+    assert y.shape == x.shape
+    if y.dtype == np.bool_:
+        np.testing.assert_array_equal(y.view(np.uint8), low_byte(x))
+    else:
+        assert y.dtype == np.float64
+        np.testing.assert_array_equal(y, x.astype(float))

@@ -11,6 +11,7 @@ import pytest
 from scipy.signal import upfirdn
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "shared"))
+import varsize_models as vs  # noqa: E402
 from sigmodel import Source, error_of, run  # noqa: E402
 
 RNG = np.random.default_rng(26)
@@ -137,3 +138,25 @@ def test_unconnected_output_takes_its_size_from_the_input():
     # host had sized by default.
     x = RNG.standard_normal((9, 3))
     run("blk_upsample", params(2, 0, 0.0, SINGLE_RATE, REPETITION), [Source(x, frame=3)], 3, outputs=0)
+
+
+VARSIZE = vs.model_files(os.path.join(os.path.dirname(__file__), "codegen_models"))
+
+
+@pytest.mark.parametrize("path", VARSIZE, ids=[os.path.basename(p)[:-5] for p in VARSIZE])
+def test_variable_size_frames_upsample_their_current_rows(path):
+    """Single rate, row counts changing every step (0 and 1 included): each step's output is the
+    upsampled stream of that step's rows alone, N times as many rows."""
+    m = vs.load(path)
+    u = vs.block(m, "u") if any(b["name"] == "u" for b in m["blocks"]) else m["blocks"][0]
+    N, D, _, rate, mode, _ = vs.block(m, "b")["parameters"]
+    assert rate == SINGLE_RATE
+    frames = vs.frames(u, m["steps"])
+    if "fixed_point" in u:
+        scale = 2.0 ** u["fixed_point"]["fraction_length"]
+        frames = [np.round(f * scale) for f in frames]  # the source rounds to nearest (no ties here)
+    expected = np.concatenate([stream(f, int(N), int(D), mode) if len(f) else f for f in frames])
+    sinks = vs.run(path)
+    y = vs.numeric(sinks["y0"] if "y0" in sinks else sinks["y"])
+    assert y.shape == expected.shape
+    np.testing.assert_array_equal(y, expected)

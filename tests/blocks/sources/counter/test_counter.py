@@ -13,7 +13,9 @@ import pytest
 import orvane
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "signalmgmt", "shared"))
 from source_model import error_of, run  # noqa: E402
+import varsize_models as vs  # noqa: E402
 
 RNG = np.random.default_rng(27)
 UP, DOWN = 1, 2
@@ -41,12 +43,17 @@ def edges(x, mode):
 
 
 def model(steps, direction, event, size, initial, hits, clock=None, reset=None, maximum=None, frame=1):
-    """Count and hit outputs per step. clock: (steps, W) 0/1; reset: per step, 0/1, detected with
-    the clock's edge kind (non-zero when free running); maximum: per step, or None."""
+    """Count and hit outputs per step. clock: (steps, W) 0/1, or a list of each step's samples
+    (a variable-size clock); reset: per step, 0/1, detected with the clock's edge kind (non-zero
+    when free running); maximum: per step, or None."""
     kind = SIZE_TYPES.get(size, np.float64)
     count = kind(initial)
     one = kind(1)
-    clock_events = edges(clock, event).reshape(clock.shape) if clock is not None else None
+    clock_events = None
+    if clock is not None:
+        lanes = [np.ravel(c) for c in clock]
+        events = edges(np.concatenate(lanes), event)
+        clock_events = np.split(events, np.cumsum([len(c) for c in lanes])[:-1])
     reset_events = edges(reset, NONZERO if event == FREE else event) if reset is not None else None
     counts, hit = [], []
     with np.errstate(over="ignore"):
@@ -76,7 +83,7 @@ def model(steps, direction, event, size, initial, hits, clock=None, reset=None, 
                 counts.append(row_c)
                 hit.append([any(c == v for v in hits) for c in row_c])
             else:
-                counts.append([row_c[-1]])
+                counts.append([row_c[-1] if row_c else count])
                 hit.append([h])
     return np.array(counts, np.float64), np.array(hit)
 
@@ -255,3 +262,55 @@ def test_system_object_with_clock_and_reset_in_an_edge_mode_equals_block(event):
     np.testing.assert_array_equal(np.vstack([g[0] for g in got]).ravel(), flat(c, steps).ravel())
     np.testing.assert_array_equal(np.vstack([g[1] for g in got]).ravel(), flat(h, steps).ravel())
     assert len(set(flat(c, steps).ravel())) > 2  # the counts move and reload
+
+
+VARSIZE = vs.model_files(os.path.join(os.path.dirname(__file__), "codegen_models"))
+
+
+@pytest.mark.parametrize("path", VARSIZE, ids=[os.path.basename(p)[:-5] for p in VARSIZE])
+def test_variable_size_clock_counts_its_current_samples(path):
+    """A one-column clock of 5, 0, 2, 1, 3, 4, 5 and 1 rows: the events of each step's samples
+    alone, carried over from step to step; a step without samples keeps the count and hits
+    nothing."""
+    m = vs.load(path)
+    p = vs.block(m, "b")["parameters"]
+    steps = m["steps"]
+    frames = vs.frames(vs.block(m, "x0"), steps)
+    reset = np.ravel(vs.signal_of(vs.block(m, "x1"))) if p[7] == 1 else None
+    maximum = None if p[2] != 4 else [p[3]] * steps
+    c, h = model(steps, p[0], p[1], p[2], p[4], p[6], clock=frames, reset=reset, maximum=maximum)
+    sinks = vs.run(path)
+    outputs = [sinks["y%d" % k] for k in range(2 if p[5] == BOTH else 1)]
+    if p[5] != HIT:
+        np.testing.assert_array_equal(flat(outputs[0], steps), c)
+    if p[5] != COUNT:
+        np.testing.assert_array_equal(flat(outputs[-1], steps).astype(bool), h)
+
+
+def test_variable_size_reset_and_maximum_inputs_are_refused():
+    """The reset and maximum inputs are scalars: a variable-size signal there is refused before
+    the run, naming the port."""
+    p = params(UP, RISING, 5, 0, 0, COUNT, reset=1, count_type=1)
+    for port in (1, 2):
+        with pytest.raises(orvane.HostError) as raised:
+            vs.run_with_variable_input("blk_counter", p, [[[0.0], [1.0]], [[0.0]], {"class": "uint32", "value": [[3]]}], port,
+                                       rows=(1, 0, 1))
+        assert raised.value.id == "dsphost:engine:variableSizeNotAccepted"
+        assert "input %d" % (port + 1) in str(raised.value)
+
+
+def test_system_object_counts_variable_size_clock_frames():
+    """sob_counter made for variable-size clocks of at most 5 samples, stepped with 5, 0, 2, 1,
+    3, 4, 5 and 1 of them: the count of each frame's samples alone, carried over."""
+    rows = vs.ROWS
+    clock = RNG.integers(0, 2, (sum(rows), 1)).astype(np.float64)
+    frames = np.split(clock, np.cumsum(rows)[:-1])
+    p = params(UP, EITHER, 4, 6, 1, BOTH, [0, 3], count_type=1, hit_type=1)
+    c, h = model(len(rows), UP, EITHER, 4, 1, [0, 3], clock=frames, maximum=[6] * len(rows))
+    obj = orvane.SystemObject("sob_counter", *[np.array(v, float) if isinstance(v, list) else v for v in p],
+                              variable_size=True, max_shapes=[(5, 1)])
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        got = [obj.step(f) for f in frames]
+    np.testing.assert_array_equal(np.vstack([g[0] for g in got]), c)
+    np.testing.assert_array_equal(np.vstack([g[1] for g in got]).astype(bool), h)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cg/dspcgctx.h>
+#include <tes.h>
 
 #include <string>
 
@@ -29,6 +30,10 @@ class IndexCG : public DSPCGCtx {
   void copyLoop(CG::Node *src, CG::Node *s, CG::Node *dst, CG::Node *d, CG::Node *n);
   // Element access of a variable whatever its shape (a scalar serves every index).
   CG::Node *at(CG::Node *var, CG::Node *index) { return getIndexedVar(var, index); }
+  // The element count of input `in` at this step: a constant (its width) for a fixed-size input;
+  // for a variable-size one a local holding the product of its current dimensions, which are
+  // also assigned to output `out`'s current dimensions when that output is variable size.
+  CG::Node *carryCurrentDims(TesStruct *S, int in = 0, int out = 0);
 
  private:
   int copies_ = 0;

@@ -1,5 +1,6 @@
 // Code generation of the blocks whose step copies the input into the output unchanged (frame
-// status conversion, contiguous copy): an output function that assigns every element.
+// status conversion, contiguous copy): an output function that assigns every element (every
+// current element of a variable-size input, whose current dimensions the output takes).
 #pragma once
 
 #include <tes.h>
