@@ -1,5 +1,6 @@
 // The autocorrelation block's set-up: sizes and options, parameter checks, the work vector
 // "FFT" and the run-time parameter "TwiddleTable".
+#include <inherited_ports/inherited_ports.h>
 #include <DSPTesCommon.h>
 #include <correlation_fft/twiddle_table.h>
 #include <correlation_services/shared_methods.h>
@@ -65,6 +66,8 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortOptimOpts(S, 0, 1);
   tqSetOutputPortDataType(S, 0, -1);
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, param::kOutputMin, param::kOutputMax);
+  // The lags are computed over the compiled frame length.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
 
   if (!tqSetNumDWork(S, -1)) return;
   tqSetUserData(S, nullptr);

@@ -1,3 +1,4 @@
+#include <inherited_ports/inherited_ports.h>
 #include "square_ports.h"
 
 #include <DSPTesCommon.h>
@@ -27,6 +28,8 @@ bool declareSquarePorts(TesStruct *S) {
   tqSetOutputPortComplexSignal(S, 0, -1);
   tqSetOutputPortOptimOpts(S, 0, 1);
   tqSetOutputPortOverwritesInputPort(S, 0, 0);
+  // The factorization runs over the compiled matrix.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The LPC/cepstrum conversion block (blk_lpctocepstrum): per channel, an LPC polynomial to N
 // cepstral coefficients (c0 = ln P with the power input, else 0), or cepstral coefficients back
 // to the polynomial (with P = exp(c0) on a second output). Double or single, real.
+#include <inherited_ports/inherited_ports.h>
 #include <DSPTesCommon.h>
 #include <correlation_services/frame_data.h>
 #include <entry/block_definition.h>
@@ -95,6 +96,8 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortFrameData(S, port, 0);
     tqSetOutputPortOptimOpts(S, port, 2);
   }
+  // The orders are the compiled lengths of input and output.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   tqSetNumDWork(S, -1);
   tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);

@@ -1,5 +1,6 @@
 // The LSF/LSP to polynomial block (blk_lsftopoly): P line spectral pairs or frequencies per
 // channel in, the prediction polynomial of P + 1 coefficients out, double or single.
+#include <inherited_ports/inherited_ports.h>
 #include <DSPTesCommon.h>
 #include <entry/block_definition.h>
 #include <entry/cache_bases.h>
@@ -50,6 +51,8 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortComplexSignal(S, 0, 0);
   tqSetOutputPortDataType(S, 0, -1);
   tqSetOutputPortFrameData(S, 0, -1);
+  // The order is the compiled length of the frequencies.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   tqSetNumDWork(S, -1);
   tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);

@@ -1,6 +1,7 @@
 // The reflection-coefficient or LPC to autocorrelation block (blk_refltoautocorr): per channel
 // an LPC polynomial a(0..M) or M reflection coefficients, with the channel's prediction error
 // power (input 1, or 1), to r(0..M). Double or single, real.
+#include <inherited_ports/inherited_ports.h>
 #include <DSPTesCommon.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
@@ -86,6 +87,8 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortComplexSignal(S, 0, 0);
   tqSetOutputPortFrameData(S, 0, 0);
   tqSetOutputPortOptimOpts(S, 0, 1);
+  // The order is the compiled length of the coefficients.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   if (!tqSetNumDWork(S, -1)) return;
   tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);
