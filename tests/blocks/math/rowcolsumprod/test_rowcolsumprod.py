@@ -178,6 +178,65 @@ def test_variable_size_input_reduces_its_current_elements(op, direction):
     np.testing.assert_array_equal(y, want)
 
 
+ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+
+
+def run_variable_size(p, x, fixed_point=None):
+    """The block over a file source of three channels whose frames have ROWS rows, step by step;
+    the recorded output, current rows after current rows."""
+    import json
+    import tempfile
+    with tempfile.TemporaryDirectory() as folder:
+        np.save(os.path.join(folder, "x.npy"), x)
+        src = {"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": max(ROWS), "frame": True,
+               "rows_per_step": ROWS}
+        if fixed_point:
+            src["fixed_point"] = fixed_point
+        model = {"steps": len(ROWS), "blocks": [src, {"name": "b", "deliverable": "blk_rowcolsumprod", "parameters": p},
+                                                {"name": "y", "sink": "npy"}],
+                 "lines": [{"from": "x", "to": "b:1"}, {"from": "b:1", "to": "y"}]}
+        path = os.path.join(folder, "m.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        return np.asarray(orvane.run_model(path)["y"])
+
+
+def step_reductions(x, op, direction):
+    """Each step's reduction of its own rows; over no element the sum is 0 and the product 1."""
+    out, k = [], 0
+    for r in ROWS:
+        f = x[k:k + r]
+        k += r
+        if direction == PER_ROW:
+            out.extend(reduce_last(f, op, 1).reshape(-1, 1) if r else [])
+        elif r == 0:
+            out.append(np.full(1 if direction == WHOLE else f.shape[1], 0 if op == SUM else 1, x.dtype))
+        else:
+            out.append(reduce_last(f.reshape(-1, order="F"), op, 0).reshape(1) if direction == WHOLE
+                       else reduce_last(f, op, 0))
+    return out
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.complex128])
+@pytest.mark.parametrize("op, direction", [(SUM, PER_COLUMN), (PROD, PER_COLUMN), (SUM, WHOLE), (PROD, WHOLE),
+                                           (PROD, PER_ROW)])
+def test_variable_size_frames_reduce_each_steps_rows(dtype, op, direction):
+    """Frames of 5, 0, 2, 1, ... rows: each step reduces its own rows, and a step without rows
+    gives the empty sum 0 or product 1, not the last step's values."""
+    x = data(np.random.default_rng(21), (sum(ROWS), 3), dtype)
+    y = run_variable_size(params(direction, op), x)
+    want = step_reductions(x, op, direction)
+    np.testing.assert_array_equal(y.reshape(-1), np.concatenate([np.ravel(w) for w in want]))
+
+
+def test_variable_size_fixed_point_sum_is_exact():
+    q = np.random.default_rng(22).integers(-3000, 3000, (sum(ROWS), 3))
+    p = params(PER_COLUMN, SUM, acc=(0, 24, 8), out=(0, 24, 8))
+    y = run_variable_size(p, q / 256.0, fixed_point=Q8)
+    want = [np.ravel(w) for w in step_reductions(q, SUM, PER_COLUMN)]
+    np.testing.assert_array_equal(np.asarray(y, np.int64).reshape(-1), np.concatenate(want))
+
+
 @pytest.mark.parametrize("settings", [None, {"data_type_override": "scaled_doubles"}])
 def test_scaled_double_input_is_read_as_its_doubles(settings):
     """A 100-bit input is carried as a scaled double (one double per element): the block reads
