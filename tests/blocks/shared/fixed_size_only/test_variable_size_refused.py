@@ -61,6 +61,7 @@ BLOCKS = [
     ("blk_ldlfactor", LDL, [SPD], 1),
     ("blk_cholesky", [1], [SPD], 1),
     ("blk_fwdbacksubst", FBS, [UPPER, RHS], 1),
+    ("blk_offset", [2, 1, 1, 4, 1], [SIGNAL[:, :1], np.array([[1.0]])], 1),
 ]
 
 CASES = [pytest.param(d, p, x, n, port, id="%s-in%d" % (d, port + 1))
