@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from sumprod_model import frames, run, samples  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
-from math_model import integer_signal, run_block  # noqa: E402
+from math_model import VariableFrames, integer_signal, run_block  # noqa: E402
 
 PER_ROW, PER_COLUMN, WHOLE = 1, 2, 3
 SUM, PROD = 1, 2
@@ -182,23 +182,9 @@ ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
 
 
 def run_variable_size(p, x, fixed_point=None):
-    """The block over a file source of three channels whose frames have ROWS rows, step by step;
-    the recorded output, current rows after current rows."""
-    import json
-    import tempfile
-    with tempfile.TemporaryDirectory() as folder:
-        np.save(os.path.join(folder, "x.npy"), x)
-        src = {"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": max(ROWS), "frame": True,
-               "rows_per_step": ROWS}
-        if fixed_point:
-            src["fixed_point"] = fixed_point
-        model = {"steps": len(ROWS), "blocks": [src, {"name": "b", "deliverable": "blk_rowcolsumprod", "parameters": p},
-                                                {"name": "y", "sink": "npy"}],
-                 "lines": [{"from": "x", "to": "b:1"}, {"from": "b:1", "to": "y"}]}
-        path = os.path.join(folder, "m.json")
-        with open(path, "w") as f:
-            json.dump(model, f)
-        return np.asarray(orvane.run_model(path)["y"])
+    """The recorded output of frames of three channels with ROWS rows, current rows after current
+    rows."""
+    return run_block("blk_rowcolsumprod", p, [VariableFrames(x, ROWS, fixed_point)])[0]
 
 
 def step_reductions(x, op, direction):
