@@ -1,9 +1,9 @@
 // The autocorrelation block's set-up: sizes and options, parameter checks, the work vector
 // "FFT" and the run-time parameter "TwiddleTable".
-#include <inherited_ports/inherited_ports.h>
 #include <DSPTesCommon.h>
 #include <correlation_fft/twiddle_table.h>
 #include <correlation_services/shared_methods.h>
+#include <inherited_ports/inherited_ports.h>
 #include <msgids/msg_id_build.h>
 
 #include "acf_build.h"

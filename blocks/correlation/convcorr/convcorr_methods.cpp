@@ -1,7 +1,7 @@
 // The convolution and correlation block's shape, parameter checks, choice of computation domain
 // and work widths.
-#include <inherited_ports/inherited_ports.h>
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include <inherited_ports/inherited_ports.h>
 #include "square_ports.h"
 
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include "linalg_build.h"
 

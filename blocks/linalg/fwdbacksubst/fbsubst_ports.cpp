@@ -1,7 +1,7 @@
 // The substitution block's shape, parameter checks and the propagation of dimensions,
 // complexity and data types.
-#include <inherited_ports/inherited_ports.h>
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The Levinson-Durbin block's shape: sizes, parameter checks and the propagation of
 // dimensions, data types and complexity.
-#include <inherited_ports/inherited_ports.h>
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <msgids/msg_id_build.h>
 
 #include <algorithm>

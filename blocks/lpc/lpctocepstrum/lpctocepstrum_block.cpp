@@ -1,11 +1,11 @@
 // The LPC/cepstrum conversion block (blk_lpctocepstrum): per channel, an LPC polynomial to N
 // cepstral coefficients (c0 = ln P with the power input, else 0), or cepstral coefficients back
 // to the polynomial (with P = exp(c0) on a second output). Double or single, real.
-#include <inherited_ports/inherited_ports.h>
 #include <DSPTesCommon.h>
 #include <correlation_services/frame_data.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
+#include <inherited_ports/inherited_ports.h>
 #include <msgids/msg_id_build.h>
 
 #include <cmath>

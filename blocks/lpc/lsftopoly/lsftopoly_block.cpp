@@ -1,10 +1,10 @@
 // The LSF/LSP to polynomial block (blk_lsftopoly): P line spectral pairs or frequencies per
 // channel in, the prediction polynomial of P + 1 coefficients out, double or single.
-#include <inherited_ports/inherited_ports.h>
 #include <DSPTesCommon.h>
 #include <entry/block_definition.h>
 #include <entry/cache_bases.h>
 #include <entry/stock_methods.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include "common/lpc_messages.h"
 #include "common/lpc_params.h"

@@ -1,7 +1,7 @@
 // The polynomial to LSF/LSP block's shape: sizes, parameter checks, the propagation of
 // dimensions and data types, work vectors and run-time parameters.
-#include <inherited_ports/inherited_ports.h>
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include "common/lpc_messages.h"
 #include "common/first_coefficient_handlers.h"

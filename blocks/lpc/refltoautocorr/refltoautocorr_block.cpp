@@ -1,10 +1,10 @@
 // The reflection-coefficient or LPC to autocorrelation block (blk_refltoautocorr): per channel
 // an LPC polynomial a(0..M) or M reflection coefficients, with the channel's prediction error
 // power (input 1, or 1), to r(0..M). Double or single, real.
-#include <inherited_ports/inherited_ports.h>
 #include <DSPTesCommon.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <climits>
 #include <cstring>
