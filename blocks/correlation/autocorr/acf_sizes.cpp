@@ -3,6 +3,7 @@
 #include <DSPTesCommon.h>
 #include <correlation_fft/twiddle_table.h>
 #include <correlation_services/shared_methods.h>
+#include <inherited_ports/inherited_ports.h>
 #include <msgids/msg_id_build.h>
 
 #include "acf_build.h"
@@ -65,6 +66,8 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortOptimOpts(S, 0, 1);
   tqSetOutputPortDataType(S, 0, -1);
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, param::kOutputMin, param::kOutputMax);
+  // The lags are computed over the compiled frame length.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
 
   if (!tqSetNumDWork(S, -1)) return;
   tqSetUserData(S, nullptr);

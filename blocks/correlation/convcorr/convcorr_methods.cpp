@@ -1,6 +1,7 @@
 // The convolution and correlation block's shape, parameter checks, choice of computation domain
 // and work widths.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <cmath>
 #include <cstdint>
@@ -83,6 +84,8 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortOptimOpts(S, 0, 1);
   tqSetOutputPortDataType(S, 0, -1);
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, param::kOutputMin, param::kOutputMax);
+  // Both inputs and the output length are taken at their compiled sizes.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   tqSetNumDWork(S, -1);
 
   tqSetUserData(S, nullptr);

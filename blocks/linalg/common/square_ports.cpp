@@ -1,6 +1,7 @@
 #include "square_ports.h"
 
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include "linalg_build.h"
 
@@ -27,6 +28,8 @@ bool declareSquarePorts(TesStruct *S) {
   tqSetOutputPortComplexSignal(S, 0, -1);
   tqSetOutputPortOptimOpts(S, 0, 1);
   tqSetOutputPortOverwritesInputPort(S, 0, 0);
+  // The factorization runs over the compiled matrix.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The substitution block's shape, parameter checks and the propagation of dimensions,
 // complexity and data types.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <cstdint>
 
@@ -58,6 +59,8 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortDataType(S, 0, -1);
   tqSetOutputPortOptimOpts(S, 0, 1);
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, param::kOutputMin, param::kOutputMax);
+  // The substitution runs over the compiled matrix and right-hand sides.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   tqSetUserData(S, nullptr);
   dspEnableVEL33PlusCodeGen(S);
   tqSetNumSampleTimes(S, 1);

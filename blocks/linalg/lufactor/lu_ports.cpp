@@ -1,6 +1,7 @@
 // The LU block's shape, parameter checks and the propagation of dimensions, complexity and data
 // types.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <linalg_services/linalg_services.h>
 
@@ -79,6 +80,8 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortDataType(S, 2, kBoolean);
   }
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, param::kOutputMin, param::kOutputMax);
+  // The factorization runs over the compiled matrix.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   tqSetNumDWork(S, 0);
   tqSetUserData(S, nullptr);
   dspEnableVEL33PlusCodeGen(S);

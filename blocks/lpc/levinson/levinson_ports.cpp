@@ -1,6 +1,7 @@
 // The Levinson-Durbin block's shape: sizes, parameter checks and the propagation of
 // dimensions, data types and complexity.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 #include <msgids/msg_id_build.h>
 
 #include <algorithm>
@@ -119,6 +120,8 @@ void mdlInitializeSizes(TesStruct *S) {
   if (aPortIndex(code) >= 0) tqRegisterOutputPortMinMaxPrmIndices(S, aPortIndex(code), 4, 5);
   if (kPortIndex(code) >= 0) tqRegisterOutputPortMinMaxPrmIndices(S, kPortIndex(code), 6, 7);
   if (pPort >= 0) tqRegisterOutputPortMinMaxPrmIndices(S, pPort, 8, 9);
+  // The order is the compiled length of the autocorrelation.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
 
   tqSetUserData(S, nullptr);
   tqSetNumDWork(S, -1);

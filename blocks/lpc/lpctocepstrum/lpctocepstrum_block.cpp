@@ -5,6 +5,7 @@
 #include <correlation_services/frame_data.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
+#include <inherited_ports/inherited_ports.h>
 #include <msgids/msg_id_build.h>
 
 #include <cmath>
@@ -95,6 +96,8 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortFrameData(S, port, 0);
     tqSetOutputPortOptimOpts(S, port, 2);
   }
+  // The orders are the compiled lengths of input and output.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   tqSetNumDWork(S, -1);
   tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);

@@ -4,6 +4,7 @@
 #include <entry/block_definition.h>
 #include <entry/cache_bases.h>
 #include <entry/stock_methods.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include "common/lpc_messages.h"
 #include "common/lpc_params.h"
@@ -50,6 +51,8 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortComplexSignal(S, 0, 0);
   tqSetOutputPortDataType(S, 0, -1);
   tqSetOutputPortFrameData(S, 0, -1);
+  // The order is the compiled length of the frequencies.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   tqSetNumDWork(S, -1);
   tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);

@@ -1,6 +1,7 @@
 // The polynomial to LSF/LSP block's shape: sizes, parameter checks, the propagation of
 // dimensions and data types, work vectors and run-time parameters.
 #include <DSPTesCommon.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include "common/lpc_messages.h"
 #include "common/first_coefficient_handlers.h"
@@ -88,6 +89,8 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetOutputPortFrameData(S, port, 0);
     tqSetOutputPortOptimOpts(S, port, 1);
   }
+  // The order is the compiled length of the polynomial.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   tqSetNumDWork(S, -1);
   tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);

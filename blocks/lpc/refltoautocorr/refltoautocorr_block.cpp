@@ -4,6 +4,7 @@
 #include <DSPTesCommon.h>
 #include <entry/block_definition.h>
 #include <entry/stock_methods.h>
+#include <inherited_ports/inherited_ports.h>
 
 #include <climits>
 #include <cstring>
@@ -86,6 +87,8 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortComplexSignal(S, 0, 0);
   tqSetOutputPortFrameData(S, 0, 0);
   tqSetOutputPortOptimOpts(S, 0, 1);
+  // The order is the compiled length of the coefficients.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   if (!tqSetNumDWork(S, -1)) return;
   tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);

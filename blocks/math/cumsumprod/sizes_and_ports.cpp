@@ -100,6 +100,8 @@ void mdlInitializeSizes(TesStruct *S) {
       !inherited_ports::setOutputPort(S, 0, {.optimOpts = std::nullopt, .inheritSampleTime = true}))
     return;
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, param::kOutputMin, param::kOutputMax);
+  // The sums run over the compiled rows and columns.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   if (!tqSetNumDWork(S, -1)) return;
   tqSetUserData(S, nullptr);
   tqSetVELCG(S, true);

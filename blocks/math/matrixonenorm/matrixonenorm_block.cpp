@@ -186,6 +186,8 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetOutputPortDataType(S, 0, -1);
   tqSetOutputPortOptimOpts(S, 0, 1);
   tqRegisterOutputPortMinMaxPrmIndices(S, 0, 0, 1);
+  // The column sums run over the compiled matrix.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   tqSetNumSampleTimes(S, 1);
   tqSetUserData(S, nullptr);
   dspEnableVEL33PlusCodeGen(S);

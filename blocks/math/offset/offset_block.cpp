@@ -137,6 +137,8 @@ void mdlInitializeSizes(TesStruct *S) {
   if (!tqSetNumOutputPorts(S, n)) return;
   for (int i = 0; i < n; ++i)
     if (!inherited_ports::setOutputPort(S, i, {})) return;
+  // The slices are taken from the data width at start.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   if (!tqSetNumDWork(S, 0)) return;
   tqSetUserData(S, nullptr);
   dspEnableVEL33PlusCodeGen(S);

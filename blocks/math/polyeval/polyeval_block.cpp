@@ -62,6 +62,8 @@ void mdlInitializeSizes(TesStruct *S) {
   for (int port = 0; port < inputs; ++port)
     if (!inherited_ports::setInputPort(S, port, {.optimOpts = port == 0 ? 1 : 0, .overWritable = false})) return;
   if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, {.optimOpts = 0})) return;
+  // The output keeps the compiled size of input 0.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   tqSetVELCG(S, true);
   tqSetNumSampleTimes(S, 1);
   tqSetOptions(S, 0x23280002);

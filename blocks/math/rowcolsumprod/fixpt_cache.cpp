@@ -59,6 +59,11 @@ class MSumProdFixptYFcnCache final : public mathshared::DynDimYFcnCache {
 
   void runKind(MSumProdKernelKind kind) {
     const int32_t rows = g_.rows, cols = g_.cols, n = rows * cols;
+    // The sum of no element is 0 and their product 1, in the output's type.
+    if (const int64_t empty = kernels::emptyReductionOutputs(kind, rows, cols); empty >= 0) {
+      for (int64_t i = 0; i < empty; ++i) out(static_cast<int32_t>(i)) = int64_t(kernels::isProductKind(kind) ? 1 : 0);
+      return;
+    }
     switch (kind) {
       case kernels::SumPerRow:
         if (cols < 2) return runKind(kernels::Copy);

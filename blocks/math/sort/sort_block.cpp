@@ -151,6 +151,8 @@ void mdlInitializeSizes(TesStruct *S) {
       .frameData = indicesOnly ? 0 : -1, .complexity = indicesOnly ? 0 : -1, .dataType = indicesOnly ? 7 : -1};
   if (!tqSetNumOutputPorts(S, type == 1 ? 2 : 1) || !inherited_ports::setOutputPort(S, 0, first)) return;
   if (type == 1 && !inherited_ports::setOutputPort(S, 1, {.frameData = 0, .complexity = 0, .dataType = 7})) return;
+  // Each channel sorted is a run of the compiled channel length.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   tqSetModelReferenceNormalModeSupport(S, 2);
   tqSetArrayLayoutForCodeGen(S, 1);
   tqSetUserData(S, nullptr);

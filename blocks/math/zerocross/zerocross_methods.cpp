@@ -174,6 +174,8 @@ void mdlInitializeSizes(TesStruct *S) {
                                              {.frameData = 0, .complexity = 0, .dataType = std::nullopt}))
     return;
   dspSetAutonomousOutputPortDT(S, 0, 7, 0);
+  // Each channel's crossings are counted over the compiled channel length.
+  inherited_ports::takeFixedSizeSignalsOnly(S);
   if (!tqSetNumDWork(S, -1)) return;
   tqSetNumSampleTimes(S, 1);
   tqSetUserData(S, nullptr);

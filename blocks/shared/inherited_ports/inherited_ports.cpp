@@ -42,4 +42,9 @@ bool setOneInputOneOutput(TesStruct *S, const InputPortSettings &in, const Outpu
   return tqSetNumInputPorts(S, 1) && setInputPort(S, 0, in) && tqSetNumOutputPorts(S, 1) && setOutputPort(S, 0, out);
 }
 
+void takeFixedSizeSignalsOnly(TesStruct *S) {
+  for (int p = 0; p < tqGetNumInputPorts(S); ++p) tqSetInputPortDimensionsMode(S, p, 0);
+  for (int p = 0; p < tqGetNumOutputPorts(S); ++p) tqSetOutputPortDimensionsMode(S, p, 0);
+}
+
 }  // namespace inherited_ports

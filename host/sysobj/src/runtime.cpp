@@ -512,6 +512,10 @@ struct SystemObject::Impl {
   void writeInput(int p, const qyArray *x) {
     TesStruct *s = S();
     const StepInput in = describeInput(p, x);
+    // A port its block fixed at fixed size takes frames of its set-up size only, even in an
+    // object made for variable-size inputs: the block would read them with that geometry.
+    if (variable() && tqGetInputPortDimensionsMode(s, p) == 0 && in.dims != setUpInputs[p].dims)
+      fail("variableSizeNotAccepted", {std::to_string(p + 1)});
     if (!keepsSetUpInput(p, in)) fail("inputChanged", {std::to_string(p + 1)});
     checkStepInput(s, p, in, options.name);
     const bool cplx = in.complex;

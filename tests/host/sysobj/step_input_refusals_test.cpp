@@ -4,7 +4,8 @@
 // refuses any other class on every port. The fixture holds one working set of dialog values and
 // inputs per build (several for some: the clock and reset of the counter, the FIR delay, the
 // integer-refusing ports of the LMS filter and the array-vector block) and, per port, the classes
-// its block agrees to (the rest must be refused).
+// its block agrees to (the rest must be refused). The builds whose blocks take fixed-size signals
+// only refuse, in an object made for variable-size inputs, a frame with a row fewer.
 #include <gtest/gtest.h>
 #include <engine/model.h>
 #include <sysobj/runtime.h>
@@ -105,12 +106,13 @@ struct Build {
   std::vector<qy::ArrayPtr> inputs;
   std::vector<std::vector<std::string>> accepts;
 
-  std::unique_ptr<sysobj::SystemObject> make() const {
+  std::unique_ptr<sysobj::SystemObject> make(bool variableSize = false) const {
     std::vector<qy::ArrayPtr> p;
     for (const auto &v : parameters) p.emplace_back(qyDuplicateArray(v.get()));
     sysobj::SystemObjectOptions options;
     options.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
     options.frameBasedInputs = frameBased;
+    options.variableSizeInputs = variableSize;
     return std::make_unique<sysobj::SystemObject>(deliverable, std::move(p), options);
   }
   bool accepted(size_t port, const std::string &cls) const {
@@ -201,6 +203,40 @@ TEST(SystemObjectInputs, ASetUpObjectRefusesAnotherClassOnEveryPort) {
     EXPECT_TRUE(obj->isLocked()) << b.deliverable;
     EXPECT_EQ(stepError(*obj, pointers(b.inputs)), "") << b.deliverable;
   }
+}
+
+// The first rows - 1 rows of a real two-dimensional input.
+qy::ArrayPtr withoutLastRow(const qyArray *a) {
+  const long long rows = static_cast<long long>(qyGetM(a)), cols = static_cast<long long>(qyGetN(a));
+  qy::ArrayPtr b(qyCreateNumericMatrix(rows - 1, cols, qyGetClassID(a), qyREAL));
+  for (long long c = 0; c < cols; ++c)
+    for (long long r = 0; r + 1 < rows; ++r)
+      writeElement(qyGetData(b.get()), qyGetClassID(a), c * (rows - 1) + r, realElement(a, c * rows + r));
+  return b;
+}
+
+TEST(SystemObjectInputs, AFixedSizeOnlyBuildRefusesAFrameOfAnotherSizeInAVariableSizeObject) {
+  const std::vector<std::string> fixedSizeOnly = {"sob_autocorr", "sob_convcorr",  "sob_cumsumprod",
+                                                  "sob_zerocross", "sob_levinson",  "sob_polytolsf",
+                                                  "sob_lufactor", "sob_ldlfactor", "sob_fwdbacksubst"};
+  int tried = 0;
+  for (const Build &b : loadBuilds()) {
+    if (std::find(fixedSizeOnly.begin(), fixedSizeOnly.end(), b.deliverable) == fixedSizeOnly.end()) continue;
+    auto obj = b.make(true);
+    ASSERT_EQ(stepError(*obj, pointers(b.inputs)), "") << b.deliverable;
+    for (size_t port = 0; port < b.inputs.size(); ++port) {
+      if (qyGetM(b.inputs[port].get()) < 2 || qyIsComplex(b.inputs[port].get())) continue;
+      std::vector<qy::ArrayPtr> inputs;
+      for (size_t k = 0; k < b.inputs.size(); ++k)
+        inputs.emplace_back(k == port ? withoutLastRow(b.inputs[k].get()) : qy::ArrayPtr(qyDuplicateArray(b.inputs[k].get())));
+      EXPECT_EQ(stepError(*obj, pointers(inputs)), "dsphost:sysobj:variableSizeNotAccepted")
+          << b.deliverable << " input " << port + 1;
+      ++tried;
+    }
+    EXPECT_TRUE(obj->isLocked()) << b.deliverable;
+    EXPECT_EQ(stepError(*obj, pointers(b.inputs)), "") << b.deliverable;
+  }
+  EXPECT_GE(tried, 9);
 }
 
 }  // namespace

@@ -298,11 +298,19 @@ void VELCGMSumProd::variableSizeOutput() {
   const bool whole = kind == k::SumAll || kind == k::ProdAll;
   b.setOutputDim(0, 0, perColumn || whole ? c(1) : v(r));
   if (!oneD) b.setOutputDim(0, 1, perRow || whole ? c(1) : v(cols));
-  // The reduced length below two: the input is copied.
+  // The reduced length below two: the input is copied; no element at all: the sum is 0 and the
+  // product 1.
   Node *length = perRow ? cols : perColumn ? r : n;
   if (kind != k::Copy && kind != k::InPlace) {
     b.ifBegin(cmp("<", length, 2));
+    b.ifBegin(cmp("==", length, 0));
+    Node *i = index("i");
+    beginFor(i, c(0), perRow ? v(r) : perColumn ? v(cols) : c(1));
+    castAssign(y_, v(i), c(k::isProductKind(kind) ? 1 : 0));
+    endFor(i, 1);
+    Else();
     varCopy(n);
+    EndIf();
     Else();
   }
   switch (kind) {

@@ -72,10 +72,41 @@ inline X zero() {
   return digitalfilter::kernels::zeroOf<X>();
 }
 
-// One reduction step run over a rows x cols input into out, with w holding workCount values.
+// The outputs of a reduction over no element (a variable-size input with no rows, say), or -1
+// when the kind reduces at least one element (or copies).
+inline int64_t emptyReductionOutputs(MSumProdKernelKind kind, int32_t rows, int32_t cols) {
+  switch (kind) {
+    case SumPerRow: case ProdPerRowTwo: case ProdPerRow: return cols == 0 ? rows : -1;
+    case SumPerColumn: case ProdPerColumnTwo: case ProdPerColumn: return rows == 0 ? cols : -1;
+    case SumAll: case ProdAll: case ProdAllTwo: return static_cast<int64_t>(rows) * cols == 0 ? 1 : -1;
+    default: return -1;
+  }
+}
+
+inline bool isProductKind(MSumProdKernelKind kind) {
+  return kind == ProdPerRowTwo || kind == ProdPerRow || kind == ProdPerColumnTwo || kind == ProdPerColumn ||
+         kind == ProdAll || kind == ProdAllTwo;
+}
+
+template <class X>
+inline X one() {
+  if constexpr (isComplex<X>) {
+    return {1, 0};
+  } else {
+    return X(1);
+  }
+}
+
+// One reduction step run over a rows x cols input into out, with w holding workCount values. The
+// sum of no element is 0 and their product 1.
 template <class X>
 void runKind(MSumProdKernelKind kind, const X *in, X *out, X *w, int32_t rows, int32_t cols) {
   const int64_t n = static_cast<int64_t>(rows) * cols;
+  if (const int64_t empty = emptyReductionOutputs(kind, rows, cols); empty >= 0) {
+    const X identity = isProductKind(kind) ? one<X>() : zero<X>();
+    for (int64_t i = 0; i < empty; ++i) out[i] = identity;
+    return;
+  }
   auto at = [&](int32_t r, int32_t c) { return in[static_cast<int64_t>(c) * rows + r]; };
   switch (kind) {
     case SumPerRow:

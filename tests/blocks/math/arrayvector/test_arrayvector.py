@@ -11,7 +11,7 @@ import pytest
 import orvane
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
-from math_model import FixedPoint, error_of, integer_signal, run_block  # noqa: E402
+from math_model import FixedPoint, VariableFrames, error_of, integer_signal, run_block  # noqa: E402
 
 rng = np.random.default_rng(41)
 MUL, DIV, ADD, SUB = 1, 2, 3, 4
@@ -200,3 +200,28 @@ def test_integer_input_is_fixed_point_of_fraction_zero(dtype, complex_, op, sour
         with orvane.SystemObject("sob_arrayvector", *p_object) as o:
             steps = [o.step(*[as_input(x[s]) for x in ports]).stored_integers for s in range(2)]
         np.testing.assert_array_equal(np.stack(steps).reshape(y.shape), y)
+
+
+ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+
+
+@pytest.mark.parametrize("dtype, a_complex", [(np.float64, 0), (np.float32, 0), (np.float64, 1)])
+@pytest.mark.parametrize("op", [MUL, DIV, ADD])
+def test_variable_size_frames_in_model_and_system_object(dtype, a_complex, op):
+    """Frames of three channels with 5, 0, 2, 1, ... rows, V along the channels: each step
+    computes its own rows and keeps their size, in a model and in sob_arrayvector made with
+    variable_size=True."""
+    v = np.array([0.5, -1.5, 2.0], dtype)
+    frames = VariableFrames(data(dtype, (sum(ROWS), 3), a_complex), ROWS)
+    p = params(op=op, d=2, source=2, v=list(v.astype(float)))
+    parts = frames.steps()
+    (y,) = run_block("blk_arrayvector", p, [frames])
+    assert y.dtype == frames.signal.dtype
+    want = np.concatenate([expected(op, part, v, 2).astype(y.dtype) for part in parts])
+    np.testing.assert_array_equal(y, want)
+    p_object = [np.array(x, float) if isinstance(x, list) else x for x in p]
+    with orvane.SystemObject("sob_arrayvector", *p_object, variable_size=True, max_shapes=[[5, 3]]) as o:
+        for part in parts:
+            out = np.asarray(o.step(part))
+            assert out.shape == part.shape
+            np.testing.assert_array_equal(out, expected(op, part, v, 2).astype(y.dtype))

@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
-from math_model import FixedPoint, error_of, run_block  # noqa: E402
+from math_model import FixedPoint, VariableFrames, error_of, run_block  # noqa: E402
 
 rng = np.random.default_rng(21)
 
@@ -105,3 +105,23 @@ def test_refusals(settings, x, message):
 def test_fixed_point_output_mode_3_leaves_no_type():
     assert error_of("blk_difference", params(out=(3, 16, 0)), [FixedPoint(np.ones((1, 3, 1)), 16, 12)]) == \
         "dspshared:block:outFixptTypeFailed"
+
+
+ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.complex128])
+@pytest.mark.parametrize("choice, axis", [(1, 0), (2, 1)])
+def test_variable_size_frames_against_numpy_diff(dtype, choice, axis):
+    """Frames of three channels with 5, 0, 2, 1, ... rows: each step's differences of its own rows
+    (down the rows: one row fewer, none for 0 or 1 row; across the channels: two channels)."""
+    frames = VariableFrames(data(dtype, (sum(ROWS), 3)), ROWS)
+    (y,) = run_block("blk_difference", params(choice=choice, dim=1), [frames])
+    want = np.concatenate([np.diff(f, axis=axis) for f in frames.steps()])
+    assert y.dtype == want.dtype
+    np.testing.assert_array_equal(y.reshape(want.shape), want)
+
+
+def test_running_mode_refuses_variable_size_frames():
+    frames = VariableFrames(data(np.float64, (sum(ROWS), 3)), ROWS)
+    assert error_of("blk_difference", params(running=2), [frames]) == "dsp:block:runDiffYInNotFixedSize"

@@ -2,7 +2,8 @@
 
 Each input is an array of steps x rows x channels (one frame per step) written to a signal
 file; a 1-D input is given as steps x width with frame=False (one sample of `width` channels per
-step). An input may be a FixedPoint(...) wrapper for a signed or unsigned fixed-point signal.
+step). An input may be a FixedPoint(...) wrapper for a signed or unsigned fixed-point signal, or
+VariableFrames(...) for a variable-size frame whose row count changes every step.
 A dict is a source block written as it stands (its name is set here). Each output comes back as an array of steps x (output shape).
 """
 
@@ -21,11 +22,34 @@ class FixedPoint:
         self.format = {"word_length": word_length, "fraction_length": fraction_length, "signed": signed}
 
 
+class VariableFrames:
+    """samples x channels emitted as frames of rows[k] rows at step k (at most max(rows))."""
+
+    def __init__(self, signal, rows, fixed_point=None):
+        self.signal = np.asarray(signal)
+        self.rows = list(rows)
+        self.fixed_point = fixed_point
+
+    def steps(self):
+        """The frames, step by step."""
+        return np.split(self.signal, np.cumsum(self.rows)[:-1])
+
+
 def write_model(folder, deliverable, params, inputs, outputs, tune=None, settings=None, steps=None):
     blocks, lines = [], []
     for i, x in enumerate(inputs):
         if isinstance(x, dict):  # a source block written as it stands (a constant, say)
             blocks.append(dict(x, name="x%d" % i))
+            lines.append({"from": "x%d" % i, "to": "b:%d" % (i + 1)})
+            continue
+        if isinstance(x, VariableFrames):
+            np.save(os.path.join(folder, "x%d.npy" % i), x.signal)
+            block = {"name": "x%d" % i, "source": "file", "file": "x%d.npy" % i, "samples_per_frame": max(x.rows),
+                     "frame": True, "rows_per_step": x.rows}
+            if x.fixed_point:
+                block["fixed_point"] = x.fixed_point
+            steps = steps or len(x.rows)
+            blocks.append(block)
             lines.append({"from": "x%d" % i, "to": "b:%d" % (i + 1)})
             continue
         fixed = None

@@ -10,7 +10,7 @@ import numpy as np
 import pytest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
-from math_model import FixedPoint, error_of, integer_signal, run_block  # noqa: E402
+from math_model import FixedPoint, VariableFrames, error_of, integer_signal, run_block  # noqa: E402
 
 rng = np.random.default_rng(31)
 
@@ -148,3 +148,23 @@ def test_integer_input_is_fixed_point_of_fraction_zero(dtype, complex_, prod, ac
     np.testing.assert_array_equal(y, want)
     (floor_wrap,) = run_block("blk_normalize", p[:-2] + [3, 1], [integer_signal(x, dtype, fixed_point=True)], steps=2)
     assert not np.array_equal(want, floor_wrap), "the case's modes must change the values"
+
+
+ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.complex128])
+@pytest.mark.parametrize("norm", [1, 2])
+@pytest.mark.parametrize("over, axis", [(1, 0), (2, 1)])
+def test_variable_size_frames_against_sequential_model(dtype, norm, over, axis):
+    """Frames of three channels with 5, 0, 2, 1, ... rows: each step normalizes its own rows and
+    keeps their size."""
+    x = rng.standard_normal((sum(ROWS), 3)).astype(dtype)
+    if np.iscomplexobj(x):
+        x = x + 1j * rng.standard_normal(x.shape)
+    frames = VariableFrames(x, ROWS)
+    (y,) = run_block("blk_normalize", params(bias=0.25, norm=norm, over=over), [frames])
+    want = np.concatenate([np.apply_along_axis(sequential, axis, f, 0.25, norm == 1) if len(f) else f
+                           for f in frames.steps()])
+    assert y.dtype == x.dtype
+    np.testing.assert_array_equal(y.reshape(want.shape), want)

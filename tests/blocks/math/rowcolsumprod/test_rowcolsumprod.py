@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from sumprod_model import frames, run, samples  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
-from math_model import integer_signal, run_block  # noqa: E402
+from math_model import VariableFrames, integer_signal, run_block  # noqa: E402
 
 PER_ROW, PER_COLUMN, WHOLE = 1, 2, 3
 SUM, PROD = 1, 2
@@ -176,6 +176,51 @@ def test_variable_size_input_reduces_its_current_elements(op, direction):
     sizes = [k % 4 + 1 for k in range(steps)]
     want = [np.prod(np.arange(1.0, n + 1)) if op == PROD else np.sum(np.arange(1.0, n + 1)) for n in sizes]
     np.testing.assert_array_equal(y, want)
+
+
+ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+
+
+def run_variable_size(p, x, fixed_point=None):
+    """The recorded output of frames of three channels with ROWS rows, current rows after current
+    rows."""
+    return run_block("blk_rowcolsumprod", p, [VariableFrames(x, ROWS, fixed_point)])[0]
+
+
+def step_reductions(x, op, direction):
+    """Each step's reduction of its own rows; over no element the sum is 0 and the product 1."""
+    out, k = [], 0
+    for r in ROWS:
+        f = x[k:k + r]
+        k += r
+        if direction == PER_ROW:
+            out.extend(reduce_last(f, op, 1).reshape(-1, 1) if r else [])
+        elif r == 0:
+            out.append(np.full(1 if direction == WHOLE else f.shape[1], 0 if op == SUM else 1, x.dtype))
+        else:
+            out.append(reduce_last(f.reshape(-1, order="F"), op, 0).reshape(1) if direction == WHOLE
+                       else reduce_last(f, op, 0))
+    return out
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.complex128])
+@pytest.mark.parametrize("op, direction", [(SUM, PER_COLUMN), (PROD, PER_COLUMN), (SUM, WHOLE), (PROD, WHOLE),
+                                           (PROD, PER_ROW)])
+def test_variable_size_frames_reduce_each_steps_rows(dtype, op, direction):
+    """Frames of 5, 0, 2, 1, ... rows: each step reduces its own rows, and a step without rows
+    gives the empty sum 0 or product 1, not the last step's values."""
+    x = data(np.random.default_rng(21), (sum(ROWS), 3), dtype)
+    y = run_variable_size(params(direction, op), x)
+    want = step_reductions(x, op, direction)
+    np.testing.assert_array_equal(y.reshape(-1), np.concatenate([np.ravel(w) for w in want]))
+
+
+def test_variable_size_fixed_point_sum_is_exact():
+    q = np.random.default_rng(22).integers(-3000, 3000, (sum(ROWS), 3))
+    p = params(PER_COLUMN, SUM, acc=(0, 24, 8), out=(0, 24, 8))
+    y = run_variable_size(p, q / 256.0, fixed_point=Q8)
+    want = [np.ravel(w) for w in step_reductions(q, SUM, PER_COLUMN)]
+    np.testing.assert_array_equal(np.asarray(y, np.int64).reshape(-1), np.concatenate(want))
 
 
 @pytest.mark.parametrize("settings", [None, {"data_type_override": "scaled_doubles"}])

@@ -45,4 +45,8 @@ bool setOutputPort(TesStruct *S, int port, const OutputPortSettings &out);
 // One input port and one output port, both of inherited dimensions.
 bool setOneInputOneOutput(TesStruct *S, const InputPortSettings &in, const OutputPortSettings &out);
 
+// Fixes every declared port at fixed size (dimensions mode 0), for a block that reads each frame
+// with its compiled geometry: the host then refuses a variable-size signal before the run.
+void takeFixedSizeSignalsOnly(TesStruct *S);
+
 }  // namespace inherited_ports
