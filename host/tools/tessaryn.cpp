@@ -25,7 +25,7 @@ namespace {
 int usage() {
   std::cerr << "usage: tessaryn sim MODEL.json --out DIR [--trace]\n"
                "       tessaryn info DELIVERABLE [PARAMETER ...]\n"
-               "       tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER]\n"
+               "       tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n"
                "Parameters are written as in model files: 2, [1, 2], [[1, 2], [3, 4]], '\"text\"', true.\n";
   return 2;
 }
