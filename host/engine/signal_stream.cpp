@@ -5,6 +5,7 @@
 #include <zeb.h>
 
 #include <sndfile.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <limits>
@@ -19,6 +20,15 @@ namespace {
 
 // Room in the header for the longest first dimension, so that it is rewritten in place.
 constexpr int64_t kLongestRowCount = std::numeric_limits<int64_t>::max();
+
+// A clock of the kernel's tick resolution (a few milliseconds), read in a few nanoseconds: an
+// append asks it whether the header is due, which a precise clock would make cost as much as
+// appending a small row.
+int64_t coarseMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 }  // namespace
 
@@ -35,7 +45,7 @@ NpyStream::NpyStream(std::string path, ElementType type, bool complex, std::vect
   if (!file_) fail("cannotWrite", path_, "cannot create the file");
   const std::string header = npyHeader(type_, complex_, false, shapeOf(0), headerLength_);
   if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) fail("cannotWrite", path_, "write failed");
-  headerUpdated_ = std::chrono::steady_clock::now();
+  headerUpdatedMs_ = coarseMilliseconds();
 }
 
 NpyStream::~NpyStream() {
@@ -59,7 +69,7 @@ void NpyStream::updateHeader() {
   if (std::fflush(file_) != 0 ||
       ::pwrite(::fileno(file_), header.data(), header.size(), 0) != static_cast<ssize_t>(header.size()))
     fail("cannotWrite", path_, "write failed");
-  headerUpdated_ = std::chrono::steady_clock::now();
+  headerUpdatedMs_ = coarseMilliseconds();
 }
 
 void NpyStream::append(const void *rows, int64_t count) {
@@ -68,7 +78,7 @@ void NpyStream::append(const void *rows, int64_t count) {
   const size_t bytes = rowBytes_ * static_cast<size_t>(count);
   if (bytes && std::fwrite(rows, 1, bytes, file_) != bytes) fail("cannotWrite", path_, "write failed");
   rows_ += count;
-  if (std::chrono::steady_clock::now() - headerUpdated_ >= headerInterval) updateHeader();
+  if (coarseMilliseconds() - headerUpdatedMs_ >= kHeaderIntervalMs) updateHeader();
 }
 
 void NpyStream::close() {
@@ -98,7 +108,7 @@ WavStream::WavStream(std::string path, int channels, int sampleRate)
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   file_->sf = sf_open(path_.c_str(), SFM_WRITE, &info);
   if (!file_->sf) fail("cannotWrite", path_, sf_strerror(nullptr));
-  headerUpdated_ = std::chrono::steady_clock::now();
+  headerUpdatedMs_ = coarseMilliseconds();
 }
 
 WavStream::~WavStream() { close(); }
@@ -109,10 +119,10 @@ void WavStream::append(const double *interleaved, int64_t frames) {
   pcm_.resize(n);
   for (size_t i = 0; i < n; ++i) pcm_[i] = pcm16Sample(interleaved[i]);
   if (sf_writef_short(file_->sf, pcm_.data(), frames) != frames) fail("cannotWrite", path_, "write failed");
-  if (std::chrono::steady_clock::now() - headerUpdated_ >= headerInterval) {
+  if (coarseMilliseconds() - headerUpdatedMs_ >= kHeaderIntervalMs) {
     // The RIFF and data chunk sizes in place, for the frames written so far.
     sf_command(file_->sf, SFC_UPDATE_HEADER_NOW, nullptr, 0);
-    headerUpdated_ = std::chrono::steady_clock::now();
+    headerUpdatedMs_ = coarseMilliseconds();
   }
 }
 

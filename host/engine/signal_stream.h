@@ -1,14 +1,13 @@
 // Recordings written as a run goes, so that a long run holds no more than one hit in memory:
 // a .npy whose first dimension grows (C order) and a 16-bit PCM .wav through libsndfile. Each
 // brings its header up to date with the data in the file when it closes, and at the first
-// append a second (headerInterval) after the last update: a process killed in the middle of a
+// append a second (kHeaderIntervalMs) after the last update: a process killed in the middle of a
 // run leaves a file that reads as the rows of the last update.
 // Failures throw zeb::HostError with a "dsphost:signalFile:*" id whose first argument is the path.
 #pragma once
 
 #include <engine/numeric_array.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -17,8 +16,9 @@
 
 namespace engine {
 
-// The longest time a streamed recording's header lags behind its data while appends go on.
-inline constexpr std::chrono::steady_clock::duration headerInterval = std::chrono::seconds(1);
+// The longest time, in milliseconds, a streamed recording's header lags behind its data while
+// appends go on.
+inline constexpr int64_t kHeaderIntervalMs = 1000;
 
 class NpyStream {
  public:
@@ -45,7 +45,7 @@ class NpyStream {
   size_t headerLength_ = 0;
   int64_t rows_ = 0;
   std::FILE *file_ = nullptr;
-  std::chrono::steady_clock::time_point headerUpdated_;
+  int64_t headerUpdatedMs_ = 0;  // when the header was last brought up to date
 };
 
 class WavStream {
@@ -65,7 +65,7 @@ class WavStream {
   int channels_;
   std::unique_ptr<File> file_;
   std::vector<short> pcm_;
-  std::chrono::steady_clock::time_point headerUpdated_;
+  int64_t headerUpdatedMs_ = 0;  // when the header was last brought up to date
 };
 
 }  // namespace engine
