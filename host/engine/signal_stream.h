@@ -1,6 +1,8 @@
 // Recordings written as a run goes, so that a long run holds no more than one hit in memory:
-// a .npy whose first dimension grows (C order; the header is rewritten with the final length
-// when the stream closes) and a 16-bit PCM .wav through libsndfile.
+// a .npy whose first dimension grows (C order) and a 16-bit PCM .wav through libsndfile. Each
+// brings its header up to date with the data in the file when it closes, and at the first
+// append a second (kHeaderIntervalMs) after the last update: a process killed in the middle of a
+// run leaves a file that reads as the rows of the last update.
 // Failures throw zeb::HostError with a "dsphost:signalFile:*" id whose first argument is the path.
 #pragma once
 
@@ -13,6 +15,10 @@
 #include <vector>
 
 namespace engine {
+
+// The longest time, in milliseconds, a streamed recording's header lags behind its data while
+// appends go on.
+inline constexpr int64_t kHeaderIntervalMs = 1000;
 
 class NpyStream {
  public:
@@ -28,7 +34,9 @@ class NpyStream {
   int64_t rows() const { return rows_; }
 
  private:
-  void writeHeader();
+  std::vector<int64_t> shapeOf(int64_t rows) const;
+  // Writes the data so far to the file, then the header in place with its row count.
+  void updateHeader();
   std::string path_;
   ElementType type_;
   bool complex_;
@@ -37,6 +45,7 @@ class NpyStream {
   size_t headerLength_ = 0;
   int64_t rows_ = 0;
   std::FILE *file_ = nullptr;
+  int64_t headerUpdatedMs_ = 0;  // when the header was last brought up to date
 };
 
 class WavStream {
@@ -56,6 +65,7 @@ class WavStream {
   int channels_;
   std::unique_ptr<File> file_;
   std::vector<short> pcm_;
+  int64_t headerUpdatedMs_ = 0;  // when the header was last brought up to date
 };
 
 }  // namespace engine

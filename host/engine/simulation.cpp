@@ -405,9 +405,18 @@ void Simulation::step() {
 void Simulation::run() {
   Impl::CollectWarnings collect(*impl_);
   start();
-  while (impl_->step < impl_->totalSteps) step();
+  const std::function<bool()> &stopRequested = impl_->options.stopRequested;
+  while (impl_->step < impl_->totalSteps) {
+    if (stopRequested && stopRequested()) {
+      impl_->stoppedEarly = true;
+      break;
+    }
+    step();
+  }
   terminate();
 }
+
+bool Simulation::stoppedEarly() const { return impl_->stoppedEarly; }
 
 void Simulation::terminate() {
   Impl::CollectWarnings collect(*impl_);

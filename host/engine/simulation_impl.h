@@ -73,6 +73,7 @@ struct Simulation::Impl {
   bool compileFailed = false;
   bool startedRun = false;
   bool terminated = false;
+  bool stoppedEarly = false;  // run() ended before the last step on options.stopRequested
   // Arguments of method calls.
   qy::ArrayPtr codeArray;
   double *code = nullptr;  // the method code inside codeArray

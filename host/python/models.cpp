@@ -1,5 +1,7 @@
 // orvane.run_model: reads a model file, runs it through the simulation engine (compile, start,
-// every step, terminate) and returns what its sinks recorded, as numpy arrays. Engine warnings
+// every step, terminate) and returns what its sinks recorded, as numpy arrays. A Ctrl-C (any
+// exception a Python signal handler raises) ends the run after the current step and is raised
+// then, with what the sinks recorded as its `recorded` attribute. Engine warnings
 // reach Python as orvane.HostWarning; a failure is raised as orvane.HostError with the message
 // id, its arguments (a block message's first argument is the block path) and the text.
 #include "models.h"
@@ -66,11 +68,20 @@ py::dict runModel(const std::string &path, const std::optional<std::string> &del
   std::vector<engine::SinkRecord> sinks;
   std::vector<zeb::Warning> warnings;
   std::exception_ptr error;
+  // A signal that reached Python during the run (Ctrl-C: KeyboardInterrupt from Python's handler)
+  // stops it after the current step; the exception is raised once the sinks are complete.
+  std::optional<py::error_already_set> interrupt;
   {
     zeb::WarningCollector collector;
     try {
       engine::SimulationOptions options;
       if (deliverableFolder) options.deliverableFolder = *deliverableFolder;
+      options.stopRequested = [&interrupt] {
+        if (interrupt) return true;
+        if (PyErr_CheckSignals() == 0) return false;
+        interrupt.emplace();  // takes the handler's exception out of the interpreter
+        return true;
+      };
       engine::Simulation simulation(engine::readModelFile(path), options);
       simulation.run();
       sinks = simulation.sinkRecords();
@@ -92,6 +103,12 @@ py::dict runModel(const std::string &path, const std::optional<std::string> &del
   if (error) std::rethrow_exception(error);
   py::dict result;
   for (const auto &s : sinks) result[py::str(s.name)] = toNumpy(s.signal);
+  if (interrupt) {
+    // What the sinks recorded until the stop goes with the exception.
+    py::object e = interrupt->value();
+    if (py::hasattr(e, "__dict__")) e.attr("recorded") = result;
+    throw std::move(*interrupt);
+  }
   return result;
 }
 
@@ -116,7 +133,9 @@ void registerModels(py::module_ &m) {
   m.def("run_model", &runModel, py::arg("path"), py::kw_only(),
         py::arg("deliverable_folder") = py::none(),
         "run_model(path): run the model file PATH through the simulation engine; returns "
-        "{sink name: numpy array of what it recorded}.");
+        "{sink name: numpy array of what it recorded}. A Ctrl-C ends the run after the current "
+        "step and raises KeyboardInterrupt, whose attribute `recorded` holds what the sinks "
+        "recorded until then.");
 }
 
 }  // namespace orvane

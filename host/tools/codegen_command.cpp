@@ -1,11 +1,14 @@
-// tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER]
+// tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]
 //   writes the model's C program (DIR/<model>.c, its executable, the source signals as
 //   DIR/source_<signal>.bin and DIR/codegen.json with the compile and run commands); --check
 //   compiles and runs it and compares every sink with the simulation of the model; a simulation
-//   that stops with an error passes when the program stops with a run-time error at that step.
+//   that stops with an error passes when the program stops with a run-time error at that step;
+//   --heap-above sets the size above which a buffer comes from the heap (CG::StorageBounds).
 #include "codegen_command.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <iostream>
 
 #include "model_codegen.h"
@@ -15,11 +18,36 @@ namespace tools {
 namespace {
 
 int codegenUsage() {
-  std::cerr << "usage: tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER]\n"
+  std::cerr << "usage: tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n"
                "  --out DIR   write the program, its source signals and codegen.json into DIR\n"
                "  --check     compile and run the program and compare every sink with the simulation\n"
-               "              (a simulation that stops with an error: the program must stop there too)\n";
+               "              (a simulation that stops with an error: the program must stop there too)\n"
+               "  --heap-above BYTES\n"
+               "              take every zero-initialized buffer of more than BYTES bytes from the heap\n"
+               "              when the program starts (default 16M; K, M and G multiply)\n";
   return 2;
+}
+
+// A byte count with an optional K, M or G; -1 when malformed.
+int64_t byteCount(const std::string &text) {
+  size_t used = 0;
+  long long v = -1;
+  try {
+    v = std::stoll(text, &used);
+  } catch (const std::exception &) {
+    return -1;
+  }
+  if (v < 0 || text[0] == '-' || text[0] == '+') return -1;
+  int shift = 0;
+  if (used + 1 == text.size()) {
+    const char unit = static_cast<char>(std::toupper(static_cast<unsigned char>(text[used])));
+    shift = unit == 'K' ? 10 : unit == 'M' ? 20 : unit == 'G' ? 30 : -1;
+    if (shift < 0) return -1;
+  } else if (used != text.size()) {
+    return -1;
+  }
+  if (v > (INT64_MAX >> shift)) return -1;
+  return static_cast<int64_t>(v) << shift;
 }
 
 void printChecks(const ModelCodegenResult &r) {
@@ -57,6 +85,8 @@ int codegenCommand(const std::vector<std::string> &args) {
       options.check = true;
     else if (args[i] == "--cc" && i + 1 < args.size())
       options.compile.compiler = args[++i];
+    else if (args[i] == "--heap-above" && i + 1 < args.size() && byteCount(args[i + 1]) >= 0)
+      options.storageBounds.heapBufferBytes = byteCount(args[++i]);
     else if (modelPath.empty() && args[i].rfind("--", 0) != 0)
       modelPath = args[i];
     else

@@ -489,6 +489,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   }
   for (const engine::ModelBlock &b : model.blocks)
     if (b.kind == engine::BlockKind::Sink && !writtenSinks.count(b.name)) result.uncheckedSinks.push_back(b.name);
+  programSpec.storageBounds = options.storageBounds;
   result.source = CG::assembleProgram(session.unit(), programSpec);
 
   // The reference run: the simulation of the same model, recording each source's port at its hits

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cg/compile.h>
+#include <cg/heap_storage.h>
 #include <engine/simulation.h>
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct ModelCodegenOptions {
   bool check = false;  // compile, run and compare with the simulation
   std::vector<KnownDifference> knownDifferences = tools::knownDifferences();
   CG::CompileOptions compile;
+  CG::StorageBounds storageBounds;  // which storage the program takes from the heap
   double runTimeoutSeconds = 600;
   engine::SimulationOptions simulation;  // e.g. the deliverable folder
 };

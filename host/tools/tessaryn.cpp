@@ -1,7 +1,10 @@
 // The tessaryn command:
 //   tessaryn sim MODEL.json --out DIR [--trace]
 //                                       simulate a model; each sink's signal goes to DIR/<sink>.npy;
-//                                       --trace lists every method call (block, code, task id)
+//                                       --trace lists every method call (block, code, task id);
+//                                       SIGINT or SIGTERM ends the run after the current step with
+//                                       every recording complete (exit status 130 or 143); each
+//                                       recording's header follows its data within a second
 //   tessaryn info DELIVERABLE [VALUE ...]
 //                                       call a deliverable as from the command line, with the
 //                                       given dialog parameters (model-file values), and print its
@@ -13,6 +16,10 @@
 #include <engine/simulation.h>
 #include <zeb.h>
 
+#include <signal.h>
+#include <time.h>
+
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -25,9 +32,39 @@ namespace {
 int usage() {
   std::cerr << "usage: tessaryn sim MODEL.json --out DIR [--trace]\n"
                "       tessaryn info DELIVERABLE [PARAMETER ...]\n"
-               "       tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER]\n"
+               "       tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n"
                "Parameters are written as in model files: 2, [1, 2], [[1, 2], [3, 4]], '\"text\"', true.\n";
   return 2;
+}
+
+// The signal that asked the run to stop (SIGINT, SIGTERM), 0 while none did, and when it came.
+volatile std::sig_atomic_t stopSignal = 0;
+timespec firstStopAt{};
+
+// The first signal asks the run to stop after its current step. One more, two seconds or more
+// later (a step that does not end, say), ends the process at once; repeats sooner are taken as
+// the same request, as some tools signal both a process and its process group.
+extern "C" void askToStop(int signal) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (stopSignal == 0) {
+    firstStopAt = now;
+    stopSignal = signal;
+  } else if (now.tv_sec - firstStopAt.tv_sec >= 2) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+}
+
+void stopOnInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = askToStop;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 int simulate(const std::vector<std::string> &args) {
@@ -50,6 +87,8 @@ int simulate(const std::vector<std::string> &args) {
   if (modelPath.empty() || out.empty()) return usage();
   // Sinks write their files as the run goes, so a long run holds no recording in memory.
   options.recordFolder = out;
+  options.stopRequested = [] { return stopSignal != 0; };
+  stopOnInterrupt();
   engine::Simulation sim(engine::readModelFile(modelPath), options);
   try {
     sim.run();
@@ -69,7 +108,14 @@ int simulate(const std::vector<std::string> &args) {
     for (size_t i = 0; i < s.signal.shape.size(); ++i) std::cout << (i ? " x " : "") << s.signal.shape[i];
     std::cout << " " << engine::elementTypeName(s.signal.type) << (s.signal.complex ? " complex" : "") << ")\n";
   }
-  return 0;
+  const int signal = stopSignal;
+  if (signal == 0) return 0;
+  // A signal that came after the last step still ends the command as interrupted.
+  std::cout.flush();
+  std::cerr << "interrupted by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << ": the run "
+            << (sim.stoppedEarly() ? "stopped" : "ended") << " after " << sim.stepCount() << " of "
+            << sim.totalSteps() << " steps; every recording holds those steps\n";
+  return 128 + signal;
 }
 
 const char *sizeName(int i) {

@@ -90,20 +90,30 @@ class Printer {
   std::string run() {
     std::ostringstream body;
     // Globals.
+    // Storage on the heap is a pointer to what a static global would be.
+    std::string images, loads;
     for (const Var *g : unit_.globals()) {
       names_[g] = g->name;
+      if (g->onHeap) {
+        if (g->isExternGlobal) fail("global '" + g->name + "' defined elsewhere cannot be on the heap");
+        if (!g->arrayInit.empty()) fail("global '" + g->name + "' with constant initial values cannot be on the heap");
+        body << declaration(g->type, "(*" + g->name + ")", g->storageCount) << ";\n";
+        continue;
+      }
       body << (g->isExternGlobal ? "extern " : "") << declaration(g->type, g->name, g->storageCount);
       if (!g->arrayInit.empty() && !g->isExternGlobal) body << " = " << arrayInitializer(g);
       body << ";\n";
     }
-    // Byte images of storage (the simulation's buffers), copied in by cg_init_images().
-    std::string images, loads;
+    // Byte images of storage (the simulation's buffers), copied in by cg_init_images(). Heap
+    // storage starts zeroed, as static storage does, so an image of zeros is left out there.
     for (const Var *g : unit_.globals()) {
       if (g->initBytes.empty()) continue;
+      if (g->onHeap && std::all_of(g->initBytes.begin(), g->initBytes.end(), [](uint8_t b) { return b == 0; })) continue;
       images += "static const unsigned char " + g->name + "_image[" + std::to_string(g->initBytes.size()) + "] = {";
       for (size_t i = 0; i < g->initBytes.size(); ++i) images += (i ? "," : "") + std::to_string(g->initBytes[i]);
       images += "};\n";
-      loads += "  memcpy(" + std::string(g->storageCount > 0 ? "" : "&") + g->name + ", " + g->name + "_image, sizeof " + g->name + "_image);\n";
+      const std::string to = g->onHeap ? g->name : g->storageCount > 0 ? g->name : "&" + g->name;
+      loads += "  memcpy(" + to + ", " + g->name + "_image, sizeof " + g->name + "_image);\n";
     }
     body << images << "void cg_init_images(void);\nvoid cg_init_images(void)\n{\n" << loads << "}\n\n";
     // Prototypes, then definitions: any function may call any other.
@@ -1064,7 +1074,7 @@ class Printer {
 
   P varRef(const Node *n) {
     const Var *v = n->var;
-    const std::string &name = v->kind == VarKind::Global ? v->name : localName(v);
+    const std::string name = v->kind == VarKind::Global ? storageExpression(*v) : localName(v);
     if (v->kind == VarKind::Global && v->storageCount > 0 && !n->type.isMatrix()) return {name + "[0]", kPrimary};
     return {name, kPrimary};
   }
@@ -1088,7 +1098,7 @@ class Printer {
         const Node *v = n->in[0];
         if (v->type.isMatrix()) return exprP(v);
         if (v->op == Op::VarRef && v->var->kind == VarKind::Global && v->var->storageCount > 0)
-          return {v->var->name, kPrimary};
+          return {storageExpression(*v->var), kPrimary};
         return prefix("&", exprP(v));
       }
       case Op::Convert: return convertExpr(n);
@@ -1159,6 +1169,8 @@ class Printer {
 };
 
 }  // namespace
+
+std::string storageExpression(const Var &global) { return global.onHeap ? "(*" + global.name + ")" : global.name; }
 
 std::string printC(const Ctx &unit, const PrintOptions &options) {
   Printer p(unit, options);

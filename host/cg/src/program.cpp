@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cg/errors.h"
+#include "cg/heap_storage.h"
 #include "cg/printer.h"
 
 namespace CG {
@@ -45,13 +46,13 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
     return ind + "if (cg_prog_hits(" + std::to_string(task) + ")) {\n" + body + ind + "}\n";
   };
   auto readSource = [&](size_t i, const std::string &ind, const char *when) {
-    const std::string n = programSpec.sources[i].storage->name;
+    const std::string n = storageExpression(*programSpec.sources[i].storage);
     return ind + "if (fread(&" + n + ", 1, sizeof " + n + ", cg_prog_src[" + std::to_string(i) + "]) != sizeof " + n + ") {\n" +
            ind + "  fprintf(stderr, \"source " + programSpec.sources[i].name + " ended " + when + ");\n" + ind + "  return 4;\n" +
            ind + "}\n";
   };
   auto writeSink = [&](size_t i, const std::string &ind) {
-    const std::string n = programSpec.sinks[i].storage->name;
+    const std::string n = storageExpression(*programSpec.sinks[i].storage);
     return ind + "if (fwrite(&" + n + ", 1, sizeof " + n + ", cg_prog_snk[" + std::to_string(i) + "]) != sizeof " + n +
            ") return 5;\n";
   };
@@ -98,7 +99,8 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
     for (const ProgramTuning &t : programSpec.tuning) {
       s += ind + "if (k == " + std::to_string(t.step) + "LL) {\n";
       for (const Var *v : t.storage)
-        s += ind + "  if (fread(&" + v->name + ", 1, sizeof " + v->name + ", cg_prog_tun) != sizeof " + v->name + ") {\n" + ind +
+        s += ind + "  if (fread(&" + storageExpression(*v) + ", 1, sizeof " + storageExpression(*v) + ", cg_prog_tun) != sizeof " +
+             storageExpression(*v) + ") {\n" + ind +
              "    fprintf(stderr, \"tuning ended at step %lld\\n\", k);\n" + ind + "    return 4;\n" + ind + "  }\n";
       s += ind + "}\n";
     }
@@ -204,6 +206,7 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
   }
   const bool tuned = !programSpec.tuning.empty();
 
+  const std::vector<Var *> heap = placeLargeStorageOnHeap(unit.ctx(), programSpec.storageBounds);
   std::ostringstream m;
   m << printC(unit.ctx());
   m << "\n/* Scheduler: the current base step and the task periods. */\n"
@@ -223,7 +226,7 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
       if (it == programSpec.enables.end()) continue;
       static const char *const cTypes[] = {"double",  "float",   "int8_t",   "uint8_t", "int16_t",
                                            "uint16_t", "int32_t", "uint32_t", "uint8_t"};
-      const std::string v = it->second.storage->name;
+      const std::string v = storageExpression(*it->second.storage);
       const int id = it->second.dataTypeId;
       m << "static int cg_prog_enabled_" << n++ << "(void) {\n";
       if (id >= 0 && id <= 8)
@@ -274,6 +277,7 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
     << "  if (cg_prog_status != 0) return;\n"
     << "  fprintf(stderr, \"run stopped: %s\\n\", cg_rt_error_text ? cg_rt_error_text : \"error\");\n"
     << "  cg_prog_status = 3;\n}\n";
+  m << heapStorageFunctions(heap);
 
   // The run: start, initialize and the steps.
   m << "\n/* Start, initialize and the steps: 0, 4 when a source or the tuning ends early, 5 when a sink\n"
@@ -294,7 +298,7 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
   } else {
     m << "  for (k = 0; k < steps; ++k) {\n";
     for (size_t i = 0; i < ns; ++i) {
-      const std::string n = programSpec.sources[i].storage->name;
+      const std::string n = storageExpression(*programSpec.sources[i].storage);
       m << "    if (fread(&" << n << ", 1, sizeof " << n << ", cg_prog_src[" << i << "]) != sizeof " << n << ") {\n"
         << "      fprintf(stderr, \"source " << programSpec.sources[i].name << " ended at step %lld\\n\", k);\n      return 4;\n    }\n";
     }
@@ -315,7 +319,7 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
     };
     m << "    cg_prog_step = k;\n" << taskTimeUpdates(programSpec, nt, "    ") << taskCalls("output");
     for (size_t i = 0; i < nk; ++i) {
-      const std::string n = programSpec.sinks[i].storage->name;
+      const std::string n = storageExpression(*programSpec.sinks[i].storage);
       m << "    if (fwrite(&" << n << ", 1, sizeof " << n << ", cg_prog_snk[" << i << "]) != sizeof " << n
         << ") return 5;\n";
     }
@@ -363,12 +367,13 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
   if (tuned)
     m << "  if (!(cg_prog_tun = fopen(argv[" << 2 + ns + nk << "], \"rb\"))) {\n"
       << "    fprintf(stderr, \"cannot open the tuning file\\n\");\n    return cg_prog_close(2);\n  }\n";
+  if (!heap.empty()) m << "  if (cg_prog_take_storage() != 0) return cg_prog_close(6);\n";
   m << "  cg_init_images();\n"
     << "  cg_rt_special_hit = cg_prog_special_hit;\n"
     << "  if (setjmp(cg_rt_abort)) {\n    cg_prog_stopped();\n  } else {\n"
     << "    cg_rt_abort_armed = 1;\n    cg_prog_status = cg_prog_run(steps);\n  }\n"
     << (terminates.empty() ? "" : "  cg_prog_terminate();\n")
-    << "  cg_rt_abort_armed = 0;\n"
+    << "  cg_rt_abort_armed = 0;\n" << (heap.empty() ? "" : "  cg_prog_give_back_storage();\n")
     << "  return cg_prog_close(cg_prog_status);\n}\n";
   return m.str();
 }

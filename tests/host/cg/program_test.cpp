@@ -3,12 +3,17 @@
 // comparison of outputs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
+#include <zeb.h>
+
 #include "cg/dspcg.h"
 #include "cg/errors.h"
+#include "cg/heap_storage.h"
 #include "cg/program.h"
 
 using namespace CG;
@@ -185,6 +190,94 @@ TEST(Program, StartedBlocksAreTerminatedHoweverTheRunEnds) {
     ASSERT_TRUE(run.compiled) << run.diagnostics << run.source;
     EXPECT_EQ(run.ran, std::string(c.notes).find("run stopped") == std::string::npos && c.steps == 1);
     EXPECT_EQ(run.diagnostics, c.notes);
+  }
+}
+
+// y = the input of the step before, kept in the last element of a work vector of `width` bytes.
+class RememberInLastByte : public DSPCG::CoreCtx {
+ public:
+  RememberInLastByte(void *h, int64_t width) : CoreCtx(h, 3, 0), last_(width - 1) {}
+  void config() override {
+    hasOutputFcn(true);
+    hasUpdateFcn(true);
+  }
+  void generateOutputFcn() override { append(getOutputNumRef(0) = getDWorkNumRef(0)[last_]); }
+  void generateUpdateFcn() override { append(getDWorkNumRef(0)[last_] = getInputNumRef(0)); }
+
+ private:
+  int64_t last_;
+};
+
+// Storage beyond what static arrays may take (code and static data share 2 GiB): a 3 GiB work
+// vector comes from the heap, zeroed, and is given back at the end. Its pages are never written
+// but one, so the run costs nothing. When the allocation fails, the program says so and exits
+// with 6 before any block starts (so no terminate runs either).
+TEST(Program, StorageBeyondTwoGibibytesComesFromTheHeap) {
+  const int64_t width = int64_t(3) << 30;
+  ModelCodeUnit unit("big");
+  BlockCodeContext src(unit, "src"), a(unit, "a"), big(unit, "big");
+  src.outputs = {{3, 1}};
+  big.inputs = {{3, 1}};
+  big.outputs = {{3, 1}};
+  big.dworks = {{"SEEN", 3, width}};
+  big.bindInput(0, src.outputVar(0));
+  ASSERT_TRUE(runBlockCodeGen(a, [&] { Noted g(&a, "a", ""); g.constructCode(); })) << a.error;
+  ASSERT_TRUE(runBlockCodeGen(big, [&] { RememberInLastByte g(&big, width); g.constructCode(); })) << big.error;
+  ProgramSpec programSpec{{&a, &big}, {{"x", src.outputVar(0)}}, {{"y", big.outputVar(0)}}};
+  const TempDir dir("cgheap");
+  const std::filesystem::path notes = dir.path() / "notes.c";
+  std::ofstream(notes) << "#include <stdio.h>\nvoid cgtest_note(const char *text);\n"
+                          "void cgtest_note(const char *text) { (void)text; }\n";
+  CompileOptions options;
+  options.extraSources = {notes.string()};
+  ProgramRun run = compileAndRunProgram(unit, programSpec, {{"x", {7, 9, 11}}}, 3, options);
+  ASSERT_TRUE(run.compiled) << run.diagnostics;
+  EXPECT_TRUE(run.ran) << run.diagnostics;
+  EXPECT_EQ(run.sinks["y"], (std::vector<uint8_t>{0, 7, 9}));
+  EXPECT_NE(run.source.find("uint8_t (*big_SEEN)[3221225472];"), std::string::npos);
+  EXPECT_NE(run.source.find("free(big_SEEN);"), std::string::npos);
+
+  // The same program under an address-space limit below its storage (the address sanitizer needs
+  // far more address space than any such limit leaves, so it cannot run there).
+  const char *flags = std::getenv("TESSARYN_CG_CFLAGS");
+  if (flags && std::string(flags).find("address") != std::string::npos) GTEST_SKIP() << "the address sanitizer takes no limit";
+  std::ofstream(notes) << "#include <stdio.h>\nvoid cgtest_note(const char *text);\n"
+                          "void cgtest_note(const char *text) { fprintf(stderr, \"%s\\n\", text); }\n";
+  const CompileResult c = compileProgram(run.source, dir.path(), "big", options);
+  ASSERT_TRUE(c.ok) << c.diagnostics;
+  std::ofstream(dir.path() / "x.bin", std::ios::binary) << "\x07";
+  const ProcessResult limited = runProcess(
+      {"/bin/sh", "-c", "ulimit -v 1048576 && exec \"$0\" \"$@\"", c.executable.string(), "1", "x.bin", "y.bin"}, dir.path());
+  EXPECT_EQ(limited.exitCode, 6) << limited.err;
+  EXPECT_EQ(limited.err, "out of memory: the program cannot take 3221225472 bytes for its storage big_SEEN\n");
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "y.bin"), 0u);
+}
+
+// Storage goes to the heap above the bound for one buffer, and the largest buffers go while the
+// static data would pass its total; storage with initial values stays, and initial values beyond
+// the total are refused.
+TEST(HeapStorage, BoundsPickTheBuffersAndRefuseLargeInitialValues) {
+  ModelCodeUnit unit("bounds");
+  Ctx &cx = unit.ctx();
+  Var *small = cx.newGlobal("small", matrixType(doubleType(), 4), 4);
+  Var *middle = cx.newGlobal("middle", matrixType(doubleType(), 100), 100);
+  Var *large = cx.newGlobal("large", matrixType(doubleType(), 1000), 1000);
+  Var *table = cx.newGlobal("table", matrixType(doubleType(), 2000), 2000);
+  table->arrayInit.assign(2000, 0.5);
+  Var *zeros = cx.newGlobal("zeros", matrixType(intType(8, true), 5000), 5000);
+  zeros->initBytes.assign(5000, 0);  // an image of zeros: the heap's own start value
+  EXPECT_EQ(globalStorageBytes(*large), 8000);
+  // Each call keeps the marks of the ones before.
+  EXPECT_EQ(placeLargeStorageOnHeap(cx, {6000, 100000}), (std::vector<Var *>{large}));
+  EXPECT_EQ(placeLargeStorageOnHeap(cx, {6000, 16000 + 5000 + 800 + 32 - 1}), (std::vector<Var *>{large, zeros}));
+  EXPECT_EQ(placeLargeStorageOnHeap(cx, {6000, 16000 + 100}), (std::vector<Var *>{middle, large, zeros}));
+  EXPECT_FALSE(small->onHeap || table->onHeap);
+  try {
+    placeLargeStorageOnHeap(cx, {6000, 15999});
+    ADD_FAILURE() << "initial values beyond the static bound were taken";
+  } catch (const zeb::HostError &e) {
+    EXPECT_EQ(e.id(), "dsphost:cg:initialValuesTooLarge");
+    EXPECT_EQ(e.args(), (std::vector<std::string>{"16000", "15999"}));
   }
 }
 

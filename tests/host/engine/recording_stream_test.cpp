@@ -102,6 +102,31 @@ TEST_F(EngineTest, ARunStoppedByAnErrorLeavesTheRecordingOfTheStepsBeforeIt) {
   EXPECT_EQ(engine::readWav((dir_ / "out" / "audio.wav").string()).shape, (std::vector<int64_t>{3, 1}));
 }
 
+// A run asked to stop (a user's interrupt) ends before the step it is asked at: the blocks are
+// terminated and the files are complete with the steps taken.
+TEST_F(EngineTest, ARunAskedToStopCompletesTheRecordingOfTheStepsTaken) {
+  const std::string json = R"({"steps": 10, "blocks": [{"name": "c", "source": "signal", "value": [1, 2, 3, 4, 5, 6]},
+        {"name": "out", "sink": "npy"}, {"name": "audio", "sink": "wav"}],
+      "lines": [{"from": "c", "to": "out"}, {"from": "c", "to": "audio"}]})";
+  for (const int askedAt : {0, 4, 10}) {
+    SCOPED_TRACE(askedAt);
+    engine::SimulationOptions o = options();
+    o.recordFolder = (dir_ / "out").string();
+    int asked = 0;
+    o.stopRequested = [&] { return asked++ == askedAt; };
+    Simulation sim(model(json), o);
+    sim.run();
+    const int64_t steps = std::min(askedAt, 10);
+    EXPECT_EQ(sim.stepCount(), steps);
+    EXPECT_EQ(sim.stoppedEarly(), askedAt < 10);
+    const engine::NumericArray out = engine::readNpy((dir_ / "out" / "out.npy").string());
+    EXPECT_EQ(out.shape, (std::vector<int64_t>{steps, 1}));
+    const std::vector<double> all{1, 2, 3, 4, 5, 6, 0, 0, 0, 0};
+    EXPECT_EQ(values(out), std::vector<double>(all.begin(), all.begin() + steps));
+    EXPECT_EQ(engine::readWav((dir_ / "out" / "audio.wav").string()).shape, (std::vector<int64_t>{steps, 1}));
+  }
+}
+
 // A recording kept in memory is charged hit by hit; the hit that would pass the model's limit
 // stops the run with the limit's message and the recording keeps the hits before it. The limit
 // is the default of a 4 MiB machine (1 MiB), whatever machine runs the test: the source's buffer

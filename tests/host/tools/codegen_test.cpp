@@ -220,6 +220,23 @@ TEST_F(Codegen, CommandWritesTheProgramAndChecksIt) {
   EXPECT_EQ(tessaryn({"--check"}).exitCode, 2);
 }
 
+// --heap-above 0 takes all zero-initialized storage from the heap: the program still matches the
+// simulation bit for bit (in the sanitizer build its leak check sees the storage given back).
+TEST_F(Codegen, StorageFromTheHeapMatchesTheSimulation) {
+  const std::string model = modelFile("heap", R"({"name": "heap", "steps": 12, "blocks": [
+      {"name": "x", "source": "signal", "value": )" + signal(48, 2, 0.37, 0.2) + R"(, "frame": true, "samples_per_frame": 4},
+      {"name": "f", "deliverable": "tst_cg_fir", "parameters": [[0.11, 0.73, -0.37, 0.29]]},
+      {"name": "y", "sink": "npy"}], "lines": [{"from": "x", "to": "f"}, {"from": "f", "to": "y"}]})");
+  const CG::ProcessResult r = tessaryn({model, "--out", "heap", "--check", "--heap-above", "0"});
+  EXPECT_TRUE(r.ok()) << r.out << r.err;
+  EXPECT_NE(r.out.find("sink y: bit for bit (96 values)"), std::string::npos) << r.out;
+  std::ifstream program(dir_.path() / "heap" / "heap.c");
+  const std::string text((std::istreambuf_iterator<char>(program)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("double (*f_y0)[8];"), std::string::npos) << text;
+  EXPECT_NE(text.find("f_y0 = calloc(1, sizeof (*f_y0))"), std::string::npos) << text;
+  for (const char *bad : {"-1", "12Q", "", "1T"}) EXPECT_EQ(tessaryn({model, "--check", "--heap-above", bad}).exitCode, 2) << bad;
+}
+
 // Models that generated code cannot run are refused with the reason.
 TEST_F(Codegen, UnsupportedModelsAreRefused) {
   struct Case {

@@ -89,6 +89,10 @@ struct Var {
   // global with storageCount >= 1 is element 0 of its array.
   int64_t storageCount = 0;
   bool isExternGlobal = false;      // declared, defined elsewhere
+  // Global storage the program takes from the heap: declared as a pointer to its storage and
+  // referred to as (*name) (see storageExpression), so that its size and address read as those
+  // of a static array.
+  bool onHeap = false;
   std::vector<double> arrayInit;    // constant initial values of array locals and globals
   std::vector<uint8_t> initBytes;   // globals: byte image of the storage at program start
   std::string stringInit;           // initial value of char-array locals

@@ -22,6 +22,10 @@ struct PrintOptions {
 
 std::string printC(const Ctx &unit, const PrintOptions &options = {});
 
+// The C expression of a global's storage: its name, or (*name) for storage on the heap. Its
+// address (&) and size (sizeof) are those of the storage either way.
+std::string storageExpression(const Var &global);
+
 // C string literal (with quotes) of arbitrary bytes: quotes, backslashes, control characters,
 // non-ASCII bytes and '?' (trigraphs) are escaped.
 std::string cStringLiteral(const std::string &s);

@@ -12,6 +12,7 @@
 
 #include "cg/block_context.h"
 #include "cg/compile.h"
+#include "cg/heap_storage.h"
 
 namespace CG {
 
@@ -83,6 +84,11 @@ struct ProgramSpec {
   // With engineSchedule: tuning, in ascending steps. The program then takes one more argument
   // after the sinks, the tuning file.
   std::vector<ProgramTuning> tuning;
+
+  // Which storage the program takes from the heap rather than holding as static arrays (see
+  // cg/heap_storage.h). The program then exits with 6 and a message on stderr when an
+  // allocation fails, before any block starts.
+  StorageBounds storageBounds;
 };
 
 // The C text of the whole program.

@@ -38,6 +38,10 @@ struct SimulationOptions {
   // Called before every method the engine sends: block path, method code, task id (-1 when the
   // method takes none).
   std::function<void(const std::string &blockPath, int methodCode, int tid)> trace;
+  // Asked by run() before each step (a user's interrupt, say): true ends the run there as if the
+  // step before had been its last one. The blocks are terminated and every sink completes its
+  // recording of the steps taken; stoppedEarly() then says so. It must not throw.
+  std::function<bool()> stopRequested;
 };
 
 // What a sink recorded: (hits, width) for sample-based input, (hits * rows, channels) for
@@ -70,8 +74,10 @@ class Simulation {
   void start();
   // One base step: the model's tuning events for this step, then outputs and updates.
   void step();
-  // compile, start, every step, terminate.
+  // compile, start, every step (unless options.stopRequested ends the run first), terminate.
   void run();
+  // Whether run() ended before the last step because options.stopRequested asked it to.
+  bool stoppedEarly() const;
   // mdlTerminate on every started instance; safe to call more than once.
   void terminate();
 

@@ -3,6 +3,7 @@
 // table) mode. Reported per block and step, so that kernels measured later are not hidden by the
 // host. BM_StepFloor is the floor the engine is measured against: the same blocks' output
 // functions called in execution order through their function pointers by a plain loop.
+// BM_StepRecordedToNpy adds a sink that streams its recording to a file.
 #include <engine/model.h>
 #include <engine/simulation.h>
 
@@ -10,6 +11,9 @@
 
 #include <tes.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,29 @@ void BM_StepFloor(benchmark::State &state) {
   sim.terminate();
 }
 
+// A constant of `width` doubles recorded by an .npy sink streamed to a file: the cost of a
+// step with its recording (the file write, and the check whether the header is due an update).
+void BM_StepRecordedToNpy(benchmark::State &state) {
+  const int width = static_cast<int>(state.range(0));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("engine_step_bench_" + std::to_string(::getpid()));
+  engine::SimulationOptions options;
+  options.deliverableFolder = TESSARYN_BENCH_DELIVERABLE_DIR;
+  options.recordFolder = folder.string();
+  std::string json = R"({"steps": 1000000000, "blocks": [{"name": "c", "source": "constant", "value": [)";
+  for (int i = 0; i < width; ++i) json += (i ? ", " : "") + std::to_string(i);
+  json += R"(]}, {"name": "y", "sink": "npy"}], "lines": [{"from": "c", "to": "y"}]})";
+  {
+    engine::Simulation sim(engine::parseModel(json, ".", "recorded"), options);
+    sim.start();
+    for (auto _ : state) sim.step();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * width * 8);
+    sim.terminate();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
 void BM_StepSingleTasking(benchmark::State &state) { run(state, false); }
 void BM_StepMultitasking(benchmark::State &state) { run(state, true); }
 
@@ -76,4 +103,5 @@ void BM_StepMultitasking(benchmark::State &state) { run(state, true); }
 
 BENCHMARK(BM_StepFloor)->Args({1, 1})->Args({16, 1})->Args({64, 1})->Args({64, 256});
 BENCHMARK(BM_StepSingleTasking)->Args({1, 1})->Args({16, 1})->Args({64, 1})->Args({64, 256});
+BENCHMARK(BM_StepRecordedToNpy)->Arg(1)->Arg(1024);
 BENCHMARK(BM_StepMultitasking)->Args({1, 1})->Args({16, 1})->Args({64, 1})->Args({64, 256});
