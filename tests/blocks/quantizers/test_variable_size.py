@@ -161,7 +161,7 @@ def test_vector_quantizer_object_refuses_a_changed_frame(deliverable, params, fi
     obj.step(first)
     with pytest.raises(orvane.HostError) as err:
         obj.step(second)
-    assert err.value.id == "dsphost:sysobj:inputChanged"
+    assert err.value.id == "dsphost:sysobj:variableSizeNotAccepted"
 
 
 @pytest.mark.parametrize("deliverable, params, frames, flagged", [

@@ -47,4 +47,4 @@ def test_oscillator_object_refuses_a_frame_of_another_size():
     obj.step(np.array([[0], [5]], np.int16))
     with pytest.raises(orvane.HostError) as raised:
         obj.step(np.array([[0]], np.int16))
-    assert raised.value.id == "dsphost:sysobj:inputChanged"
+    assert raised.value.id == "dsphost:sysobj:variableSizeNotAccepted"
