@@ -8,6 +8,7 @@
 #include <qy.h>
 #include <sysobj/runtime.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <random>
@@ -129,3 +130,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 
 }  // namespace
+
+// A variable-size object: each step's rows (0 included) are filtered, and the program's output
+// takes each step's size, as the object's output does.
+class SosFilterVarSizeCodegen : public ::testing::TestWithParam<int> {};
+
+TEST_P(SosFilterVarSizeCodegen, GeneratedCodeFollowsTheRowsOfEachStep) {
+  const int structure = GetParam();
+  const std::vector<int> rowsPerStep = {5, 0, 2, 1, 3, 4, 5, 1};
+  const int maxRows = 5, cols = 2;
+  sysobj::SystemObjectOptions o;
+  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  o.variableSizeInputs = true;
+  o.maxInputDims = {{maxRows, cols}};
+  sysobj::SystemObject obj("sob_sosfilter", parameters(1, structure, 1, true), o);
+  std::vector<uint8_t> xBytes, xDims, expected, expectedDims;
+  auto append = [](std::vector<uint8_t> &to, const void *p, size_t n) {
+    to.insert(to.end(), static_cast<const uint8_t *>(p), static_cast<const uint8_t *>(p) + n);
+  };
+  std::vector<size_t> hitElements;
+  int sample = 0;
+  for (int rows : rowsPerStep) {
+    std::vector<double> x(size_t(maxRows * cols), 0.0);
+    for (int i = 0; i < rows * cols; ++i) x[size_t(i)] = std::cos(1.3 * (sample + i));
+    sample += rows * cols;
+    const qy::ArrayPtr xa = matrix(rows, cols, std::vector<double>(x.begin(), x.begin() + rows * cols));
+    const std::vector<qy::ArrayPtr> y = obj.step({xa.get()});
+    ASSERT_EQ(qyGetM(y[0].get()), qySize(rows));
+    const size_t n = qyGetNumberOfElements(y[0].get());
+    append(expected, qyGetData(y[0].get()), n * sizeof(double));
+    hitElements.push_back(n);
+    append(xBytes, x.data(), x.size() * sizeof(double));
+    const int32_t dims[] = {rows, cols};
+    append(xDims, dims, sizeof dims);
+    append(expectedDims, dims, sizeof dims);
+  }
+
+  CG::ModelCodeUnit unit("so");
+  CG::BlockCodeContext ctx(unit, "f");
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
+  CG::ProgramSpec programSpec({&ctx}, {{"x", ctx.inputVar(0)}, {"xdims", ctx.inputDimsVar(0)}},
+                              {{"y", ctx.outputVar(0)}, {"ydims", ctx.outputDimsVar(0)}});
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, programSpec, {{"x", xBytes}, {"xdims", xDims}},
+                                                int64_t(rowsPerStep.size()));
+  ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
+  EXPECT_EQ(run.sinks["ydims"], expectedDims);
+  std::vector<uint8_t> current;
+  const size_t hitBytes = size_t(maxRows * cols) * sizeof(double);
+  ASSERT_EQ(run.sinks["y"].size(), hitBytes * rowsPerStep.size());
+  for (size_t s = 0; s < hitElements.size(); ++s)
+    append(current, run.sinks["y"].data() + s * hitBytes, hitElements[s] * sizeof(double));
+  const CG::SignalComparison cmp = CG::compareSignals(current, expected, CG::TypeFactory::doubleType());
+  EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
+}
+
+INSTANTIATE_TEST_SUITE_P(Structures, SosFilterVarSizeCodegen, ::testing::Values(0, 1, 2, 3));
