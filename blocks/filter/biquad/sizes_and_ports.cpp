@@ -36,7 +36,8 @@ bool setInputMatrix(TesStruct *S, int port, int rows, int cols) {
 }
 
 // A signed built-in integer is signed fixed point of its width with fraction length 0 (slope 1,
-// bias 0); a fixed-point port is asked.
+// bias 0); every fixed-point type of the host, stored as integers or as scaled doubles, has
+// binary-point scaling.
 bool hasPowerOfTwoSlopeZeroBias(TesStruct *S, int port) {
   const int id = tqGetInputPortDataType(S, port);
   return entry::isBuiltinSignedIntegerType(id) || isBinaryPointType(S, id);
