@@ -40,8 +40,9 @@ int getFrameLength(TesStruct *S) { return digitalfilter::getFrameLength(S, isInp
 
 int getNumSections(TesStruct *S) {
   if (coeffsFromPorts(S)) {
+    // The system-object build: one row per section; the block build: one column per section.
     if (tqGetInputPortNumDimensions(S, 1) < 2) return 0;
-    return tqGetInputPortDimensions(S, 1)[1];
+    return tqGetInputPortDimensions(S, 1)[kSystemObject ? 0 : 1];
   }
   BaseMsgID name;
   dspParam sos(S, PRODUCT_PREFIX_DSP, param::kSosMatrix, fragment(name, sosMatrixFragmentKey(S)));

@@ -81,7 +81,8 @@ bool isScaleValueGatingOn(const TesStruct *S);
 bool isInputPortFrameBased(TesStruct *S, int port);
 int getNumChannels(TesStruct *S);
 int getFrameLength(TesStruct *S);
-// Columns of input port 1 with coefficients from ports, else rows of the section matrix. Opening
+// With coefficients from ports the columns of input port 1 (block build) or its rows
+// (system-object build), else the rows of the section matrix. Opening
 // the matrix may set the error status; callers test it.
 int getNumSections(TesStruct *S);
 

@@ -32,6 +32,7 @@
 #include "biquad_cache.h"
 #include "biquad_params.h"
 #include "block_methods.h"
+#include "column_coefficients.h"
 #include "kernels/fixpt_fast_frame_kernel.h"
 #include "kernels/fixpt_kernels.h"
 #include "type_rules.h"
@@ -125,10 +126,22 @@ namespace fx = entry;
 
 namespace {
 
+// The system-object build's L x 3 coefficient matrices (ports with source 2, parameters with
+// source 5) and the buffers in the kernels' layout that the coefficient values are bound to.
+struct ColumnCoefficients {
+  const void *num = nullptr, *den = nullptr;
+  std::vector<unsigned char> kernelNum, kernelDen;
+  int sections = 0;
+  size_t elementBytes = 0;
+  bool active() const { return num != nullptr; }
+  void copy() { columnsToKernelLayout(num, den, kernelNum.data(), kernelDen.data(), sections, elementBytes); }
+};
+
 // Owns the values in creation order; each is logged (its own record or only its results) when
 // the cache is destroyed, in the order the structure lists them.
 class FixptValues {
  public:
+  ColumnCoefficients columns;
   ~FixptValues() {
     for (Fixpt *v : values_) delete v;
   }
@@ -181,8 +194,11 @@ template <class Data>
 class BiquadFixptCache : public TunableBiquadYFcnCache {
  public:
   using LogOrder = void (*)(FixptValues &, const Data &, bool sampleBased);
-  BiquadFixptCache(std::unique_ptr<FixptValues> values, const Data &data, bool frameBased, LogOrder order)
-      : values_(std::move(values)), data_(data), frameBased_(frameBased), order_(order) {
+  // portColumns: the coefficient ports' L x 3 matrices are copied into the kernels' layout at every
+  // step (system-object build, source 2).
+  BiquadFixptCache(std::unique_ptr<FixptValues> values, const Data &data, bool frameBased, LogOrder order,
+                   bool portColumns)
+      : values_(std::move(values)), data_(data), frameBased_(frameBased), order_(order), portColumns_(portColumns) {
     outputs_ = frameBased ? FixptKernels<Data>::frame : FixptKernels<Data>::sample;
     update_ = frameBased ? &noUpdate : FixptKernels<Data>::update;
     fast_ = FastFrames<Data>::make(data_);
@@ -194,12 +210,19 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
   void refreshCoefficients(TesStruct *S) override {
     refreshBiquadRunTimeParams(S);
     if (hasError(S) || coeffsFromPorts(S)) return;
-    data_.numCoeffs->setValPtr(DSPTesCommon::GetRTPDataPtr(S, 1));
-    data_.denCoeffs->setValPtr(DSPTesCommon::GetRTPDataPtr(S, 2));
+    if (values_->columns.active()) {
+      values_->columns.num = DSPTesCommon::GetRTPDataPtr(S, 1);
+      values_->columns.den = DSPTesCommon::GetRTPDataPtr(S, 2);
+      values_->columns.copy();
+    } else {
+      data_.numCoeffs->setValPtr(DSPTesCommon::GetRTPDataPtr(S, 1));
+      data_.denCoeffs->setValPtr(DSPTesCommon::GetRTPDataPtr(S, 2));
+    }
     if (data_.scaleValues) data_.scaleValues->setValPtr(DSPTesCommon::GetRTPDataPtr(S, 3));
   }
   void setFrameLength(int frameLength) override { data_.frameLength = frameLength; }
   void outputs() override {
+    if (portColumns_) values_->columns.copy();
     if (fast_ && DSPFixpt::fast::kernelsEnabled() && (frameBased_ ? fast_->run(data_) : fast_->runSample(data_)))
       return;
     outputs_(data_);
@@ -215,6 +238,7 @@ class BiquadFixptCache : public TunableBiquadYFcnCache {
   Data data_;
   bool frameBased_;
   LogOrder order_;
+  bool portColumns_;
   void (*outputs_)(const Data &) = nullptr;
   void (*update_)(const Data &) = nullptr;
   std::unique_ptr<FastFrames<Data>> fast_;  // frames or sample steps on integers
@@ -295,6 +319,17 @@ struct Builder {
   Fixpt *bind(const DSPDataAttributesHandle &h, void *storage, int count) {
     return values->own(FixptFactory::createFixpt(h, storage, count));
   }
+  // The kernel-layout buffer of an L x 3 numerator (which 1) or denominator (2) held at source;
+  // the values are copied in at the end of the build and, for ports, at every step.
+  const void *columnBuffer(int which, const void *source, int typeId, int complexity) {
+    ColumnCoefficients &c = values->columns;
+    c.sections = getNumSections(S);
+    c.elementBytes = static_cast<size_t>(tqGetDataTypeSize(S, typeId)) * (complexity == 1 ? 2 : 1);
+    (which == 1 ? c.num : c.den) = source;
+    std::vector<unsigned char> &buffer = which == 1 ? c.kernelNum : c.kernelDen;
+    buffer.assign(static_cast<size_t>(which == 1 ? 3 : 2) * c.sections * c.elementBytes, 0);
+    return buffer.data();
+  }
   Fixpt *scalar(const DSPDataAttributesHandle &h) { return values->own(FixptFactory::createFixpt(h, 1, 0)); }
   Fixpt *copy(const Fixpt &v, int copyType) { return values->own(FixptFactory::createFixpt(v, copyType)); }
 
@@ -316,12 +351,21 @@ struct Builder {
   }
 };
 
+// The elements a port's buffer holds: its compiled dimensions (a variable-size frame's largest),
+// whatever the current size at start.
+int compiledWidth(const int *dims, int numDims) {
+  long long w = 1;
+  for (int i = 0; dims && i < numDims; ++i) w *= dims[i];
+  return static_cast<int>(w);
+}
+
 // Common members: ports, coefficients, scale values and the scratch values.
 template <class Data>
 bool buildCommon(Builder &b, Data &d) {
   TesStruct *S = b.S;
   const Settings &s = b.s;
   const bool complex = s.outputComplex;
+  d.numSections = getNumSections(S);
   d.numAccFx = b.scalar(handle(S, s, s.accumulator.wordLength, s.accumulator.numFracLength, s.accumulator.wordLength,
                                s.accumulator.numFracLength, s.product.wordLength, s.product.numFracLength, complex,
                                "Numerator accumulator", "Numerator product output", "Numerator accumulator"));
@@ -345,12 +389,12 @@ bool buildCommon(Builder &b, Data &d) {
   fx::makeInputPortDataAttributes(h, S, 0, "Input", s.product.wordLength, s.product.numFracLength,
                                      s.accumulator.wordLength, s.accumulator.numFracLength, "Numerator product output",
                                      "Numerator accumulator", s.overflow, s.rounding, kBiquadSettings);
-  d.input = b.bind(h, tqGetInputPortSignal(S, 0), tqGetInputPortWidth(S, 0));
+  d.input = b.bind(h, tqGetInputPortSignal(S, 0), compiledWidth(tqGetInputPortDimensions(S, 0), tqGetInputPortNumDimensions(S, 0)));
   fx::makeOutputPortDataAttributes(h, S, 0, "Output", s.product.wordLength, s.product.denFracLength,
                                       s.accumulator.wordLength, s.accumulator.denFracLength,
                                       "Denominator product output", "Denominator accumulator", s.overflow, s.rounding,
                                       kOverride, kBiquadSettings);
-  d.output = b.bind(h, tqGetOutputPortSignal(S, 0), tqGetOutputPortWidth(S, 0));
+  d.output = b.bind(h, tqGetOutputPortSignal(S, 0), compiledWidth(tqGetOutputPortDimensions(S, 0), tqGetOutputPortNumDimensions(S, 0)));
   b.types->add("OutputDataType", h);
   d.sectionInFx = b.scalar(sectionHandle(S, s, 0));
   d.sectionOutFx = b.scalar(sectionHandle(S, s, 1));
@@ -366,7 +410,13 @@ bool buildCommon(Builder &b, Data &d) {
                                          scale ? sectionIn.fracLength : b.prodFl(side), s.accumulator.wordLength,
                                          b.accFl(side), scale ? "Section input" : b.prodLabel(side), b.accLabel(side),
                                          s.overflow, s.rounding, kBiquadSettings);
-      Fixpt *v = b.bind(h, tqGetInputPortSignal(S, port), tqGetInputPortWidth(S, port));
+      const void *storage = tqGetInputPortSignal(S, port);
+      int count = tqGetInputPortWidth(S, port);
+      if (kSystemObject && port < 3) {
+        storage = b.columnBuffer(port, storage, tqGetInputPortDataType(S, port), tqGetInputPortComplexSignal(S, port));
+        count = (port == 1 ? 3 : 2) * d.numSections;
+      }
+      Fixpt *v = b.bind(h, storage, count);
       (port == 1 ? d.numCoeffs : port == 2 ? d.denCoeffs : d.scaleValues) = v;
     }
   } else {
@@ -379,13 +429,20 @@ bool buildCommon(Builder &b, Data &d) {
                                    scale ? sectionIn.fracLength : b.prodFl(side), s.accumulator.wordLength,
                                    b.accFl(side), scale ? "Section input" : b.prodLabel(side), b.accLabel(side),
                                    s.overflow, s.rounding, kOverride, kBiquadSettings);
-      Fixpt *v = b.bind(h, DSPTesCommon::GetRTPDataPtr(S, rtp), DSPTesCommon::GetRTPNumElements(S, rtp));
+      const void *storage = DSPTesCommon::GetRTPDataPtr(S, rtp);
+      int count = DSPTesCommon::GetRTPNumElements(S, rtp);
+      if (kSystemObject && coefficientSource(S) == 5 && rtp < 3) {
+        storage = b.columnBuffer(rtp, storage, DSPTesCommon::GetRTPDTypeId(S, rtp), DSPTesCommon::GetRTPIsComplex(S, rtp));
+        count = (rtp == 1 ? 3 : 2) * d.numSections;
+      }
+      Fixpt *v = b.bind(h, storage, count);
       b.types->add(names[rtp - 1], h);
       (rtp == 1 ? d.numCoeffs : rtp == 2 ? d.denCoeffs : d.scaleValues) = v;
     }
     if (scaleValueFlagsRegistered(S))
       d.scaleValueFlags = static_cast<const std::uint8_t *>(DSPTesCommon::GetRTPDataPtr(S, 4));
   }
+  if (b.values->columns.active()) b.values->columns.copy();
   b.types->add("SectionInputDataType", d.sectionInFx->getAttributes());
   b.types->add("SectionOutputDataType", d.sectionOutFx->getAttributes());
   d.gateScaleValues = isScaleValueGatingOn(S);
@@ -460,7 +517,8 @@ void logDF2T(FixptValues &v, const DF2TFixptData &d, bool sampleBased) {
 template <class Data>
 void store(TesStruct *S, std::unique_ptr<FixptValues> values, const Data &d, bool frameBased,
            typename BiquadFixptCache<Data>::LogOrder order) {
-  auto *cache = new (std::nothrow) BiquadFixptCache<Data>(std::move(values), d, frameBased, order);
+  const bool portColumns = values->columns.active() && coeffsFromPorts(S);
+  auto *cache = new (std::nothrow) BiquadFixptCache<Data>(std::move(values), d, frameBased, order, portColumns);
   tqSetUserData(S, static_cast<BiquadCacheBase *>(cache));
   if (!cache) raiseSharedError(S, "memoryAllocationFailed");
 }

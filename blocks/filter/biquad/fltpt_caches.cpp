@@ -7,6 +7,7 @@
 
 #include "biquad_params.h"
 #include "block_methods.h"
+#include "column_coefficients.h"
 #include "kernels/parallel_channels.h"
 #include "kernels/type_sets.h"
 
@@ -54,7 +55,8 @@ void fillCommon(TesStruct *S, Data &d) {
 
 template <class Data>
 void store(TesStruct *S, const Data &d, bool frameBased) {
-  auto *cache = new (std::nothrow) BiquadFltptCache<Data>(d, frameBased, coefficientSource(S) == 5);
+  auto *cache = new (std::nothrow)
+      BiquadFltptCache<Data>(d, frameBased, coefficientSource(S) == 5, kSystemObject && coeffsFromPorts(S));
   tqSetUserData(S, static_cast<BiquadCacheBase *>(cache));
   if (!cache) raiseSharedError(S, "memoryAllocationFailed");
 }
@@ -62,9 +64,17 @@ void store(TesStruct *S, const Data &d, bool frameBased) {
 }  // namespace
 
 template <class Data>
-BiquadFltptCache<Data>::BiquadFltptCache(const Data &data, bool frameBased, bool ownsCoefficients)
+BiquadFltptCache<Data>::BiquadFltptCache(const Data &data, bool frameBased, bool ownsCoefficients, bool portColumns)
     : data_(data), kernels_(chooseBiquadKernels<Data>(frameBased)), ownsCoefficients_(ownsCoefficients) {
   if (ownsCoefficients_) reorderSeparateCoefficients(data_.numCoeffs, data_.denCoeffs);
+  if (portColumns) {
+    portNum_ = data_.numCoeffs;
+    portDen_ = data_.denCoeffs;
+    numerator_.resize(3 * static_cast<size_t>(data_.numSections));
+    denominator_.resize(2 * static_cast<size_t>(data_.numSections));
+    data_.numCoeffs = numerator_.data();
+    data_.denCoeffs = denominator_.data();
+  }
   if (usesChannelRunners()) channelrunners::holdChannelRunners();
 }
 
@@ -86,16 +96,18 @@ bool BiquadFltptCache<Data>::usesChannelRunners() const {
 
 template <class Data>
 void BiquadFltptCache<Data>::reorderSeparateCoefficients(const Coef *numerator, const Coef *denominator) {
-  // L x 3 matrices, column-major: b_j of section k at k + L*j; a0 a1 a2 the same, a0 dropped.
   const int L = data_.numSections;
   numerator_.resize(3 * static_cast<size_t>(L));
   denominator_.resize(2 * static_cast<size_t>(L));
-  for (int k = 0; k < L; ++k) {
-    for (int j = 0; j < 3; ++j) numerator_[3 * k + j] = numerator[k + L * j];
-    for (int j = 1; j < 3; ++j) denominator_[2 * k + j - 1] = denominator[k + L * j];
-  }
+  columnsToKernelLayout(numerator, denominator, numerator_.data(), denominator_.data(), L, sizeof(Coef));
   data_.numCoeffs = numerator_.data();
   data_.denCoeffs = denominator_.data();
+}
+
+// The ports' values of this step, into the buffers sized at construction.
+template <class Data>
+void BiquadFltptCache<Data>::copyPortCoefficients() {
+  columnsToKernelLayout(portNum_, portDen_, numerator_.data(), denominator_.data(), data_.numSections, sizeof(Coef));
 }
 
 template <class Data>

@@ -17,15 +17,19 @@ class BiquadFltptCache : public TunableBiquadYFcnCache {
  public:
   using Coef = typename Data::CoefType;
   // ownsCoefficients: the run-time parameters hold the separate L x 3 matrices (source 5), which
-  // the cache copies into the kernels' layout.
-  BiquadFltptCache(const Data &data, bool frameBased, bool ownsCoefficients);
+  // the cache copies into the kernels' layout. portColumns (system-object build, source 2): the
+  // coefficient ports hold L x 3 matrices, copied into the kernels' layout at every step.
+  BiquadFltptCache(const Data &data, bool frameBased, bool ownsCoefficients, bool portColumns = false);
   ~BiquadFltptCache() override;
   BiquadFltptCache(const BiquadFltptCache &) = delete;
   BiquadFltptCache &operator=(const BiquadFltptCache &) = delete;
 
   void refreshCoefficients(TesStruct *S) override;
   void setFrameLength(int frameLength) override { data_.frameLength = frameLength; }
-  void outputs() override { kernels_.outputs(data_); }
+  void outputs() override {
+    if (portNum_) copyPortCoefficients();
+    kernels_.outputs(data_);
+  }
   void update() override { kernels_.update(data_); }
 
   const Data &data() const { return data_; }
@@ -34,11 +38,13 @@ class BiquadFltptCache : public TunableBiquadYFcnCache {
   // Whether this cache's frames may run on the channel runners (blocks/shared/channel_runners).
   bool usesChannelRunners() const;
   void reorderSeparateCoefficients(const Coef *numerator, const Coef *denominator);
+  void copyPortCoefficients();
 
   Data data_;
   BiquadKernelPair<Data> kernels_;
   bool ownsCoefficients_;
   std::vector<Coef> numerator_, denominator_;
+  const Coef *portNum_ = nullptr, *portDen_ = nullptr;  // set: ports in the L x 3 layout
 };
 
 template <class In, class Coef, class Scale, class Out>

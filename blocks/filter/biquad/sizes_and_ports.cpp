@@ -36,9 +36,17 @@ bool setInputMatrix(TesStruct *S, int port, int rows, int cols) {
 }
 
 // A signed built-in integer is signed fixed point of its width with fraction length 0 (slope 1,
-// bias 0); a fixed-point port is asked.
+// bias 0); every fixed-point type of the host, stored as integers or as scaled doubles, has
+// binary-point scaling.
 bool hasPowerOfTwoSlopeZeroBias(TesStruct *S, int port) {
-  return entry::isBuiltinSignedIntegerType(tqGetInputPortDataType(S, port)) || isInputPortUnitSlopeZeroBiasFixpt(S, port);
+  const int id = tqGetInputPortDataType(S, port);
+  return entry::isBuiltinSignedIntegerType(id) || isBinaryPointType(S, id);
+}
+
+// Output port 0 in the sense of the input rules: signed binary-point fixed point (either storage).
+bool isOutputSignedBinaryPoint(TesStruct *S) {
+  const int id = tqGetOutputPortDataType(S, 0);
+  return isBinaryPointType(S, id) && dspGetDataTypeSignedStatus(S, id) == 1;
 }
 
 void declareTunability(TesStruct *S) {
@@ -51,23 +59,30 @@ void declareTunability(TesStruct *S) {
   }
 }
 
-// Ports 1, 2 and 3 from the shape of one of them (rows 3, 2 and 1; one more scale value than
-// sections).
+// Ports 1, 2 and 3 from the shape of one of them. The block build takes b0 b1 b2 and a1 a2 as
+// rows (3 x L and 2 x L); the system-object build one row per section (L x 3 both, a0 in column
+// 0 of the denominator and not read). Both take the scale values as one row of L + 1 values.
 void setCoefficientPortDimensions(TesStruct *S, int port, const DimsInfo *info) {
   const int rows = info->dims[0];
   const int cols = info->numDims > 1 ? info->dims[1] : 1;
-  int L = cols;
-  if (port == 1 && rows != 3) return raiseError(S, kSystemObject ? "sosNumeratorWrongSize" : "biquadNumeratorWrongSize");
-  if (port == 2 && rows != 2)
-    return raiseError(S, kSystemObject ? "sosDenominatorWrongSize" : "biquadDenominatorWrongSize");
+  int L = 0;
   if (port == 3) {
     if (rows != 1) return raiseError(S, "biquadScaleValWrongSize");
     L = cols - 1;
+  } else if constexpr (kSystemObject) {
+    if (cols != 3) return raiseError(S, port == 1 ? "sosNumeratorWrongSize" : "sosDenominatorWrongSize");
+    L = rows;
+  } else {
+    if (rows != 4 - port) return raiseError(S, port == 1 ? "biquadNumeratorWrongSize" : "biquadDenominatorWrongSize");
+    L = cols;
   }
   const int inputs = tqGetNumInputPorts(S);
   for (int i = 1; i < inputs; ++i) {
     if (i == port) continue;
-    if (!setInputMatrix(S, i, 4 - i, L + (i == 3 ? 1 : 0))) return;
+    const bool ok = i == 3 ? setInputMatrix(S, i, 1, L + 1)
+                    : kSystemObject ? setInputMatrix(S, i, L, 3)
+                                    : setInputMatrix(S, i, 4 - i, L);
+    if (!ok) return;
   }
 }
 
@@ -102,7 +117,7 @@ void propagateCoefficientPortTypes(TesStruct *S) {
 }
 
 bool outputMatchesSettings(TesStruct *S) {
-  if (!isOutputPortFixpt(S, 0)) return true;
+  if (!isBinaryPointType(S, tqGetOutputPortDataType(S, 0))) return true;
   int wl = 0, fl = 0;
   if (!getBiquadOutputWordFracLength(S, &wl, &fl)) return true;
   return dspGetOutputPortWordLength(S, 0) == wl && dspGetOutputPortFracLength(S, 0) == fl;
@@ -138,6 +153,8 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetInputPortDataType(S, i, -1);
     tqSetInputPortRequiredContiguous(S, i, true);
     tqSetInputPortDirectFeedThrough(S, i, 1);
+    // The coefficient ports fix the section count: they take fixed-size signals only.
+    if (i > 0) tqSetInputPortDimensionsMode(S, i, 0);
   }
 
   if (paramInt(S, param::kInputProcessing) == 1) {
@@ -194,8 +211,8 @@ void mdlSetDefaultPortDimensionInfo(TesStruct *S) {
     tqSetOutputPortDimensionInfo(S, 0, &d);
   }
   if (tqGetNumInputPorts(S) > 1 && isInputDynamicallySized(S, 1)) {
-    if (!setInputMatrix(S, 1, 3, 1)) return;
-    if (!setInputMatrix(S, 2, 2, 1)) return;
+    if (!setInputMatrix(S, 1, kSystemObject ? 1 : 3, kSystemObject ? 3 : 1)) return;
+    if (!setInputMatrix(S, 2, kSystemObject ? 1 : 2, kSystemObject ? 3 : 1)) return;
     if (tqGetNumInputPorts(S) == 4) setInputMatrix(S, 3, 1, 2);
   }
 }
@@ -283,8 +300,7 @@ void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId) {
     }
     return checkCoefficientWordLengths(S);
   }
-  if (!isOutputPortSignedFixpt(S, 0)) return raiseSharedError(S, "outputNotSignFixpt");
-  if (!isOutputPortUnitSlopeZeroBiasFixpt(S, 0)) return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
+  if (!isOutputSignedBinaryPoint(S)) return raiseSharedError(S, "outputNotSignFixpt");
   if (port == 0 && !outputMatchesSettings(S)) return raiseSharedError(S, "outputAndSettingTypeMismatch");
   checkCoefficientWordLengths(S);
 }
@@ -300,8 +316,7 @@ void mdlSetOutputPortDataType(TesStruct *S, int port, int dataTypeId) {
   checkFullPrecisionProductAmbiguity(S);
   if (hasError(S)) return;
   if (anyInputOrOutputDtypesFloat(S)) return raiseSharedError(S, "inputOutputTypesDiffer");
-  if (!isOutputPortSignedFixpt(S, 0)) return raiseSharedError(S, "outputNotSignFixpt");
-  if (!isOutputPortUnitSlopeZeroBiasFixpt(S, 0)) return raiseSharedError(S, "fixptNotPowTwoSlopeZeroBias");
+  if (!isOutputSignedBinaryPoint(S)) return raiseSharedError(S, "outputNotSignFixpt");
   for (int i = 0; i < tqGetNumInputPorts(S); ++i) {
     if (isInputDynamicallyTyped(S, i)) continue;
     if (!isSignedFixptOrInteger(S, tqGetInputPortDataType(S, i))) return raiseSharedError(S, "inputNotSignFixpt");

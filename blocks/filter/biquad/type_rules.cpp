@@ -69,12 +69,15 @@ Triple fullPrecisionProduct(TesStruct *S) {
 
 }  // namespace
 
+bool isBinaryPointType(TesStruct *S, int id) { return isDataTypeFixpt(S, id) || isDataTypeScaledDouble(S, id); }
+
 bool isSignedFixptOrInteger(TesStruct *S, int id) {
-  return entry::isBuiltinSignedIntegerType(id) || (isDataTypeFixpt(S, id) && dspGetDataTypeSignedStatus(S, id) == 1);
+  return entry::isBuiltinSignedIntegerType(id) || (isBinaryPointType(S, id) && dspGetDataTypeSignedStatus(S, id) == 1);
 }
 
 bool takesFixedPointTypes(TesStruct *S) {
-  return isInputPortFixpt(S, 0) || entry::isBuiltinSignedIntegerType(tqGetInputPortDataType(S, 0));
+  const int id = tqGetInputPortDataType(S, 0);
+  return isBinaryPointType(S, id) || entry::isBuiltinSignedIntegerType(id);
 }
 
 int signedTypeId(TesStruct *S, int wordLength, int fracLength) {

@@ -22,6 +22,9 @@ struct WordFrac {
 int signedTypeId(TesStruct *S, int wordLength, int fracLength);
 
 // A port type that the fixed-point arithmetic takes: signed fixed point or a signed integer.
+// Binary-point fixed point, stored as integers or (under the scaled-doubles override) as doubles:
+// both take the fixed-point rules and caches, whose values view either storage.
+bool isBinaryPointType(TesStruct *S, int id);
 bool isSignedFixptOrInteger(TesStruct *S, int id);
 // Input port 0 takes the fixed-point types and caches: fixed point or a signed integer.
 bool takesFixedPointTypes(TesStruct *S);

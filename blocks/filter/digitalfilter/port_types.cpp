@@ -8,8 +8,19 @@
 
 namespace digitalfilter {
 
+namespace {
+
+bool isScaledDouble(TesStruct *S, int dataTypeId) { return DSPTesCommon::isDataTypeScaledDouble(S, dataTypeId); }
+
+bool isSignedScaledDouble(TesStruct *S, int dataTypeId) {
+  return isScaledDouble(S, dataTypeId) && DSPTesCommon::dspGetDataTypeSignedStatus(S, dataTypeId) == 1;
+}
+
+}  // namespace
+
 bool isFixptDataType(TesStruct *S, int dataTypeId) {
-  return DSPTesCommon::isDataTypeFixpt(S, dataTypeId) || entry::isBuiltinSignedIntegerType(dataTypeId);
+  return DSPTesCommon::isDataTypeFixpt(S, dataTypeId) || isScaledDouble(S, dataTypeId) ||
+         entry::isBuiltinSignedIntegerType(dataTypeId);
 }
 
 bool isInputFixpt(TesStruct *S, int port) {
@@ -21,23 +32,27 @@ bool isOutputFixpt(TesStruct *S, int port) {
 }
 
 bool isInputSignedFixpt(TesStruct *S, int port) {
-  return DSPTesCommon::isInputPortSignedFixpt(S, port) ||
-         entry::isBuiltinSignedIntegerType(tqGetInputPortDataType(S, port));
+  const int id = tqGetInputPortDataType(S, port);
+  return DSPTesCommon::isInputPortSignedFixpt(S, port) || isSignedScaledDouble(S, id) ||
+         entry::isBuiltinSignedIntegerType(id);
 }
 
 bool isOutputSignedFixpt(TesStruct *S, int port) {
-  return DSPTesCommon::isOutputPortSignedFixpt(S, port) ||
-         entry::isBuiltinSignedIntegerType(tqGetOutputPortDataType(S, port));
+  const int id = tqGetOutputPortDataType(S, port);
+  return DSPTesCommon::isOutputPortSignedFixpt(S, port) || isSignedScaledDouble(S, id) ||
+         entry::isBuiltinSignedIntegerType(id);
 }
 
 bool isInputPowTwoSlopeZeroBias(TesStruct *S, int port) {
-  return DSPTesCommon::isInputPortUnitSlopeZeroBiasFixpt(S, port) ||
-         entry::isBuiltinSignedIntegerType(tqGetInputPortDataType(S, port));
+  const int id = tqGetInputPortDataType(S, port);
+  return DSPTesCommon::isInputPortUnitSlopeZeroBiasFixpt(S, port) || isScaledDouble(S, id) ||
+         entry::isBuiltinSignedIntegerType(id);
 }
 
 bool isOutputPowTwoSlopeZeroBias(TesStruct *S, int port) {
-  return DSPTesCommon::isOutputPortUnitSlopeZeroBiasFixpt(S, port) ||
-         entry::isBuiltinSignedIntegerType(tqGetOutputPortDataType(S, port));
+  const int id = tqGetOutputPortDataType(S, port);
+  return DSPTesCommon::isOutputPortUnitSlopeZeroBiasFixpt(S, port) || isScaledDouble(S, id) ||
+         entry::isBuiltinSignedIntegerType(id);
 }
 
 bool anyPortFixpt(TesStruct *S) {

@@ -8,7 +8,9 @@
 
 namespace digitalfilter {
 
-// Binary-point fixed point (every fixed-point type of the host) or a built-in signed integer.
+// Binary-point fixed point (every fixed-point type of the host, stored as integers or, under the
+// scaled-doubles override, as doubles) or a built-in signed integer. The fixed-point values of the
+// run time view either storage.
 bool isFixptDataType(TesStruct *S, int dataTypeId);
 bool isInputFixpt(TesStruct *S, int port);
 bool isOutputFixpt(TesStruct *S, int port);

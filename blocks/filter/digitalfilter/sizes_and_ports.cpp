@@ -108,7 +108,11 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetInputPortDirectFeedThrough(S, i, 1);
     tqSetInputPortOverWritable(S, i, false);
     tqSetInputPortOptimOpts(S, i, kBufferOptim);
+    // The run time and the generated code take every frame at its compiled size (frame length,
+    // coefficient sets per frame): a variable-size signal is refused before the run.
+    tqSetInputPortDimensionsMode(S, i, 0);
   }
+  tqSetOutputPortDimensionsMode(S, 0, 0);
 
   tqSetModelReferenceNormalModeSupport(S, 2);
   tqSetVELCG(S, true);

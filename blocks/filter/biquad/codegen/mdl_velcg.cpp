@@ -92,7 +92,8 @@ bool readCodegenSettings(TesStruct *S, BiquadCodegenSettings &c) {
   c.systemObject = kSystemObject;
   if (kSystemObject) {
     c.gateScaleValues = hasScaleValues(S);
-    c.columnCoefficients = coefficientSource(S) == 5;
+    // The separate matrices and the coefficient ports are both L x 3 in this build.
+    c.columnCoefficients = coefficientSource(S) == 5 || c.coefficientsFromPorts;
   }
   return true;
 }

@@ -51,7 +51,8 @@ struct BiquadCodegenSettings {
   int icCount = 0, ic2Count = 0, ic2Index = -1;
   // The system-object build: its own knob names, no update function, and gateScaleValues meaning
   // that scale values are present (all applied) or not (none). Its separate coefficient
-  // matrices (source 5) are read as registered: L x 3, column by column (columnCoefficients).
+  // matrices (source 5) and its coefficient ports (source 2) are read as they stand: L x 3,
+  // column by column (columnCoefficients).
   bool systemObject = false;
   bool columnCoefficients = false;
 };

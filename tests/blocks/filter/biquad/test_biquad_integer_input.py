@@ -36,7 +36,7 @@ SAME = dict(p27=2, p15=1, p16=1, p21=1, p30=2, p33=2, p36=2, p39=2,
 BOUNDS = {np.int8: 128, np.int16: 3000, np.int32: 100000}
 
 
-def run_model(params, x, frame, fixed=None, coefficients=(), coefficient_fixed=None):
+def run_model(params, x, frame, fixed=None, coefficients=(), coefficient_fixed=None, settings=None):
     """The block's output for input x in its own numpy type, or as fixed point (word length,
     fraction length) of its values; coefficients: constant sources of inputs 2 to 4 (values, or
     {"value", "class"} for integer classes), fixed point when coefficient_fixed is given."""
@@ -56,6 +56,8 @@ def run_model(params, x, frame, fixed=None, coefficients=(), coefficient_fixed=N
         blocks += [{"name": "f", "deliverable": "blk_biquad", "parameters": params}, {"name": "y", "sink": "npy"}]
         lines.append({"from": "f", "to": "y"})
         model = {"steps": x.shape[0] // frame, "blocks": blocks, "lines": lines}
+        if settings:
+            model["settings"] = settings
         path = os.path.join(folder, "model.json")
         with open(path, "w") as f:
             json.dump(model, f)
@@ -120,3 +122,21 @@ def test_unsigned_integer_input_is_refused(dtype):
         run_model(parameters(p2=SOS, p3=SCALE, **OWN), np.ones((8, 2), dtype=dtype), 4)
     assert raised.value.id == "dsphost:dataType:unsupported"
     assert np.dtype(dtype).name in raised.value.message
+
+
+@pytest.mark.parametrize("frame,processing", [(4, 1), (1, 2)], ids=["frames", "samples"])
+@pytest.mark.parametrize("structure", list(STRUCTURES))
+def test_fixed_point_stored_as_scaled_doubles_runs_on_the_fixed_point_path(structure, frame, processing):
+    # A fixed-point source (16 bits, 12 fraction bits) under the scaled-doubles override is stored
+    # as doubles: the block takes it on its fixed-point path, whose values compute on no grid, so
+    # with coefficients and scale values exact in their types the output is sosfilt's.
+    sos = np.array([[0.5, 0.25, -0.125, 1, -0.5, 0.25], [0.25, 0.5, 0.25, 1, 0.25, 0.125]])
+    scale = [0.5, 0.75, 0.5]
+    rng = np.random.default_rng([STRUCTURES[structure], processing])
+    x = np.round(rng.uniform(-0.25, 0.25, (8, 2)) * 2**12) / 2**12
+    params = parameters(p1=STRUCTURES[structure], p2=sos, p3=scale, p9=processing)
+    scaled = run_model(params, x, frame, fixed=(16, 12), settings={"data_type_override": "scaled_doubles"})
+    assert scaled.dtype == np.float64
+    np.testing.assert_allclose(scaled, reference(sos, scale, x).real, rtol=0, atol=1e-12)
+    fixed = run_model(params, x, frame, fixed=(16, 12)) / 2.0**15
+    assert np.max(np.abs(fixed - scaled)) < 2**-8

@@ -151,11 +151,53 @@ def test_release_and_set_up_again_starts_from_the_initial_states():
 
 
 def test_numerator_input_of_the_wrong_shape_says_the_shape_needed():
+    # The object's own layout: one row of b0 b1 b2 per section; the block's 3 x L is refused.
     obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p0=2, p5=2))
     with pytest.raises(orvane.HostError) as raised:
-        obj.step(np.ones((4, 1)), np.ones((2, 2)), np.zeros((2, 2)))
+        obj.step(np.ones((4, 1)), np.ones((3, 4)), np.zeros((3, 4)))
     assert raised.value.id == "dsp:system:sosNumeratorWrongSize"
-    assert "three rows" in raised.value.message and "one column per section" in raised.value.message
+    assert "three columns" in raised.value.message and "one row per section" in raised.value.message
+
+
+def ports_reference(sos, scale, x, zi=None):
+    """sosfilt with the scale values folded in: g0 .. g(L-1) into the numerators, gL after."""
+    scaled = np.array(sos, dtype=complex if np.iscomplexobj(sos) else float)
+    for k in range(scaled.shape[0]):
+        scaled[k, :3] *= scale[k]
+    zi = np.zeros((scaled.shape[0], x.shape[1], 2)) if zi is None else zi
+    y, zf = signal.sosfilt(scaled, x, axis=0, zi=zi)
+    return y * scale[-1], zf
+
+
+@pytest.mark.parametrize("structure", list(STRUCTURES))
+@pytest.mark.parametrize("cin,ccoef", [(False, False), (True, True)], ids=["real", "complex"])
+def test_coefficient_ports_take_one_row_per_section(structure, cin, ccoef):
+    """step(x, sos[:, :3], sos[:, 3:], g) filters as sosfilt does; a0 (column 0 of the
+    denominator) is not read, and the ports are read at every step."""
+    rng = np.random.default_rng(71 + STRUCTURES[structure])
+    sos, sos2 = sos_matrix(rng, 3, ccoef), sos_matrix(rng, 3, ccoef)
+    scale = np.array([[0.5, 2.0, 1.0, 0.75]])
+    x = rand(rng, (24, 2), cin)
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p0=2, p1=STRUCTURES[structure]))
+    den = sos[:, 3:].copy()
+    den[:, 0] = 7.0
+    y = np.vstack([obj.step(x[i:i + 6], sos[:, :3], den, scale) for i in range(0, 12, 6)])
+    ref, zf = ports_reference(sos, scale[0], x[:12])
+    assert_close(y, ref, False)
+    if structure == "DF2T":
+        y2 = np.vstack([obj.step(x[i:i + 6], sos2[:, :3], sos2[:, 3:], scale) for i in range(12, 24, 6)])
+        # Only these states are sosfilt's zi whatever the sections (see the tuning test).
+        assert_close(y2, ports_reference(sos2, scale[0], x[12:], zi=zf)[0], False)
+
+
+
+def test_coefficient_ports_without_scale_values():
+    rng = np.random.default_rng(73)
+    sos = sos_matrix(rng, 2, False)
+    x = rng.uniform(-1, 1, (8, 3))
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p0=2, p1=0, p5=2))
+    y = np.vstack([obj.step(x[i:i + 4], sos[:, :3], sos[:, 3:]) for i in range(0, 8, 4)])
+    assert_close(y, signal.sosfilt(sos, x, axis=0), False)
 
 
 @pytest.mark.parametrize("frame_based", [True, False], ids=["frames", "samples"])
@@ -187,3 +229,36 @@ def test_unsigned_integer_input_is_refused():
     with pytest.raises(orvane.HostError) as raised:
         obj.step(np.ones((4, 2), dtype=np.uint16))
     assert raised.value.id == "dsphost:dataType:unsupported"
+
+
+@pytest.mark.parametrize("structure", list(STRUCTURES))
+def test_fixed_point_coefficient_ports_in_rows_equal_the_block_in_columns(structure):
+    # The object's L x 3 ports carry the block's 3 x L and 2 x L values (a0 column not read).
+    from test_biquad_integer_input import FRACTIONAL, OWN, as_fixed, run_model
+    num, den, gains = (np.array(c) for c in FRACTIONAL)
+    rows_num = num.T
+    rows_den = np.column_stack([np.full(den.shape[1], 1.75), den.T])
+    rng = np.random.default_rng(81 + STRUCTURES[structure])
+    x = rng.integers(-3000, 3000, (8, 2)).astype(np.int16)
+    own = {k: v for k, v in OWN.items() if k not in ("p27", "p28")}
+    block = run_model(parameters(p0=2, p1=STRUCTURES[structure], **own), x, 4, coefficients=FRACTIONAL,
+                      coefficient_fixed=(16, 14))
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p0=2, p1=STRUCTURES[structure], **own))
+    fx = lambda c: orvane.fixed_point(np.round(c * 2**14).astype(np.int16), True, 16, 14)
+    y = np.vstack([obj.step(x[i:i + 4], fx(rows_num), fx(rows_den), fx(gains)).stored_integers
+                   for i in range(0, 8, 4)])
+    np.testing.assert_array_equal(y, block)
+    assert np.count_nonzero(y) > y.size // 2
+
+
+@pytest.mark.parametrize("structure", list(STRUCTURES))
+def test_fixed_point_separate_form_equals_the_block(structure):
+    # The L x 3 parameter matrices reach the fixed-point kernels in their section order.
+    from test_biquad_integer_input import OWN, SCALE, SOS
+    x = np.random.default_rng(91 + STRUCTURES[structure]).integers(-3000, 3000, (8, 2)).astype(np.int16)
+    block = run(parameters(p1=STRUCTURES[structure], p2=SOS, p3=SCALE, **OWN), x, frame=4)
+    obj = orvane.SystemObject("sob_sosfilter", *object_parameters(p0=5, p1=STRUCTURES[structure], p2=SOS[:, :3],
+                                                                  den=SOS[:, 3:], scale=SCALE, **OWN))
+    y = np.vstack([obj.step(x[i:i + 4]).stored_integers for i in range(0, 8, 4)])
+    np.testing.assert_array_equal(y, block)
+    assert np.count_nonzero(y) > y.size // 2

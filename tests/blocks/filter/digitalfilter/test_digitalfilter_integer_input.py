@@ -150,12 +150,21 @@ def test_initial_conditions_and_tuning_as_fixed_point(name, settings, tune):
     np.testing.assert_array_equal(integer, fixed)
 
 
-def test_fixed_point_stored_as_scaled_doubles_is_refused():
-    # Under the scaled-doubles override a fixed-point source is stored as scaled doubles, which
-    # the signed fixed-point check refuses; the same values as int16 stay integers and run.
-    x = integer_signal(np.int16, (8, 2), seed=6, bound=300)
-    settings = {"data_type_override": "scaled_doubles"}
-    with pytest.raises(orvane.HostError) as raised:
-        run(parameters(), x.astype(np.float64), frame=4, fixed_point=(16, 0), settings=settings)
-    assert raised.value.id == "dspshared:block:inputNotSignFixpt"
-    assert np.asarray(run(parameters(), x, frame=4, settings=settings)).shape == x.shape
+@pytest.mark.filterwarnings("ignore::orvane.BlockWarning")
+@pytest.mark.parametrize("name", FILTERS)
+def test_fixed_point_stored_as_scaled_doubles_runs_on_the_fixed_point_path(name):
+    # Under the scaled-doubles override a fixed-point source (16 bits, 12 fraction bits) is stored
+    # as doubles: the filter takes it on its fixed-point path, whose values then compute on no
+    # grid, so with coefficients exact in their types the output is the double-precision filter.
+    # The same values as fixed point without the override round onto their grids.
+    rng = np.random.default_rng(len(name))
+    x = np.round(rng.uniform(-0.25, 0.25, (8, 2)) * 2**12) / 2**12
+    params = filter_params(name)
+    if name.startswith("sos"):
+        params[9] = [0.5, 0.5, 0.75]  # scale values exact in their type (1 is not)
+    scaled = np.asarray(run(params, x, frame=4, fixed_point=(16, 12),
+                            settings={"data_type_override": "scaled_doubles"}))
+    assert scaled.dtype == np.float64
+    np.testing.assert_allclose(scaled, np.asarray(run(params, x, frame=4)), rtol=0, atol=1e-12)
+    fixed = np.asarray(run(params, x, frame=4, fixed_point=(16, 12))) / 2.0**15
+    assert np.max(np.abs(fixed - scaled)) < 2**-8

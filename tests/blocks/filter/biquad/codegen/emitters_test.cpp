@@ -173,7 +173,10 @@ struct Run {
     const bool inC = biquad::isComplex<In>, coefC = biquad::isComplex<Coef>;
     ctx.inputs.push_back(CG::PortDesc(kId, W, inC, c.frameBased ? std::vector<int64_t>{L, C} : std::vector<int64_t>{},
                                       c.variableSize));
-    ctx.outputs.push_back(CG::PortDesc(kId, W, kOutComplex));
+    // The output has the input's dimensions (and follows its current size), as the block sets.
+    ctx.outputs.push_back(CG::PortDesc(kId, W, kOutComplex,
+                                       c.frameBased ? std::vector<int64_t>{L, C} : std::vector<int64_t>{},
+                                       c.variableSize));
     auto storage = [&](const std::string &name, int id, int64_t width, bool cx, std::vector<uint8_t> bytes) {
       CG::StorageDesc s(name, id, width, cx);
       s.initialBytes = std::move(bytes);

@@ -8,7 +8,9 @@
 #include <qy.h>
 #include <sysobj/runtime.h>
 
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,10 +75,22 @@ TEST_P(SosFilterCodegen, GeneratedCodeEqualsTheObject) {
   sysobj::SystemObjectOptions o;
   o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
   sysobj::SystemObject obj("sob_sosfilter", parameters(c.source, c.structure, c.processing, c.scaleValues), o);
+  // Coefficient ports (source 2): sections x 3 numerators and denominators (column 0, a0, not
+  // read) and a row of scale values, the same at every step.
+  const std::vector<double> num = {0.5, 0.3, -0.2, 0.25, -0.4, 0.1, 0.125, 0.2, 0.3};
+  const std::vector<double> den = {7, 7, 7, -0.5, 0.3, 0.2, 0.25, -0.1, 0.15};
+  const std::vector<double> gains = {0.5, -2, 1.5, 0.75};
+  qy::ArrayPtr numPort = matrix(3, 3, num), denPort = matrix(3, 3, den), gainPort = matrix(1, 4, gains);
   std::vector<uint8_t> expected, input;
   for (const auto &f : frames) {
     qy::ArrayPtr x = c.processing == 1 ? matrix(rows, cols, f) : matrix(1, cols, f);
-    std::vector<qy::ArrayPtr> y = obj.step({x.get()});
+    std::vector<const qyArray *> in = {x.get()};
+    if (c.source == 2) {
+      in.push_back(numPort.get());
+      in.push_back(denPort.get());
+      if (c.scaleValues) in.push_back(gainPort.get());
+    }
+    std::vector<qy::ArrayPtr> y = obj.step(in);
     const auto *p = reinterpret_cast<const uint8_t *>(qyGetPr(y[0].get()));
     expected.insert(expected.end(), p, p + f.size() * sizeof(double));
     const auto *q = reinterpret_cast<const uint8_t *>(f.data());
@@ -87,8 +101,20 @@ TEST_P(SosFilterCodegen, GeneratedCodeEqualsTheObject) {
   CG::BlockCodeContext ctx(unit, "f");
   ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
   EXPECT_EQ(ctx.function("update"), nullptr);
-  CG::ProgramSpec programSpec({&ctx}, {{"x", ctx.inputVar(0)}}, {{"y", ctx.outputVar(0)}});
-  CG::ProgramRun run = CG::compileAndRunProgram(unit, programSpec, {{"x", input}}, steps);
+  std::vector<CG::ProgramSignal> sources = {{"x", ctx.inputVar(0)}};
+  std::map<std::string, std::vector<uint8_t>> data = {{"x", input}};
+  if (c.source == 2) {
+    const char *names[] = {"num", "den", "g"};
+    const std::vector<double> *values[] = {&num, &den, &gains};
+    for (int port = 1; port <= (c.scaleValues ? 3 : 2); ++port) {
+      sources.push_back({names[port - 1], ctx.inputVar(port)});
+      std::vector<uint8_t> &bytes = data[names[port - 1]];
+      const auto *q = reinterpret_cast<const uint8_t *>(values[port - 1]->data());
+      for (int k = 0; k < steps; ++k) bytes.insert(bytes.end(), q, q + values[port - 1]->size() * sizeof(double));
+    }
+  }
+  CG::ProgramSpec programSpec({&ctx}, sources, {{"y", ctx.outputVar(0)}});
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, programSpec, data, steps);
   ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
   const CG::SignalComparison cmp = CG::compareSignals(run.sinks["y"], expected, CG::TypeFactory::doubleType());
   EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
@@ -98,7 +124,64 @@ INSTANTIATE_TEST_SUITE_P(
     Builds, SosFilterCodegen,
     ::testing::Values(Case{"df2_separate_sample_based", 5, 2, 2, true}, Case{"df1_separate_frames", 5, 0, 1, true},
                       Case{"df1t_separate_no_scale_values", 5, 1, 1, false},
-                      Case{"df2t_sections_sample_based", 1, 3, 2, true}, Case{"df1t_sections_frames", 1, 1, 1, true}),
+                      Case{"df2t_sections_sample_based", 1, 3, 2, true}, Case{"df1t_sections_frames", 1, 1, 1, true},
+                      Case{"df1_ports_frames", 2, 0, 1, true}, Case{"df2t_ports_no_scale_values", 2, 3, 1, false},
+                      Case{"df2_ports_sample_based", 2, 2, 2, true}, Case{"df1t_ports_frames", 2, 1, 1, true}),
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 
 }  // namespace
+
+// A variable-size object: each step's rows (0 included) are filtered, and the program's output
+// takes each step's size, as the object's output does.
+class SosFilterVarSizeCodegen : public ::testing::TestWithParam<int> {};
+
+TEST_P(SosFilterVarSizeCodegen, GeneratedCodeFollowsTheRowsOfEachStep) {
+  const int structure = GetParam();
+  const std::vector<int> rowsPerStep = {5, 0, 2, 1, 3, 4, 5, 1};
+  const int maxRows = 5, cols = 2;
+  sysobj::SystemObjectOptions o;
+  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  o.variableSizeInputs = true;
+  o.maxInputDims = {{maxRows, cols}};
+  sysobj::SystemObject obj("sob_sosfilter", parameters(1, structure, 1, true), o);
+  std::vector<uint8_t> xBytes, xDims, expected, expectedDims;
+  auto append = [](std::vector<uint8_t> &to, const void *p, size_t n) {
+    to.insert(to.end(), static_cast<const uint8_t *>(p), static_cast<const uint8_t *>(p) + n);
+  };
+  std::vector<size_t> hitElements;
+  int sample = 0;
+  for (int rows : rowsPerStep) {
+    std::vector<double> x(size_t(maxRows * cols), 0.0);
+    for (int i = 0; i < rows * cols; ++i) x[size_t(i)] = std::cos(1.3 * (sample + i));
+    sample += rows * cols;
+    const qy::ArrayPtr xa = matrix(rows, cols, std::vector<double>(x.begin(), x.begin() + rows * cols));
+    const std::vector<qy::ArrayPtr> y = obj.step({xa.get()});
+    ASSERT_EQ(qyGetM(y[0].get()), qySize(rows));
+    const size_t n = qyGetNumberOfElements(y[0].get());
+    append(expected, qyGetData(y[0].get()), n * sizeof(double));
+    hitElements.push_back(n);
+    append(xBytes, x.data(), x.size() * sizeof(double));
+    const int32_t dims[] = {rows, cols};
+    append(xDims, dims, sizeof dims);
+    append(expectedDims, dims, sizeof dims);
+  }
+
+  CG::ModelCodeUnit unit("so");
+  CG::BlockCodeContext ctx(unit, "f");
+  ASSERT_EQ(testsupport::generateObjectCode(obj, ctx), "");
+  CG::ProgramSpec programSpec({&ctx}, {{"x", ctx.inputVar(0)}, {"xdims", ctx.inputDimsVar(0)}},
+                              {{"y", ctx.outputVar(0)}, {"ydims", ctx.outputDimsVar(0)}});
+  CG::ProgramRun run = CG::compileAndRunProgram(unit, programSpec, {{"x", xBytes}, {"xdims", xDims}},
+                                                int64_t(rowsPerStep.size()));
+  ASSERT_TRUE(run.compiled && run.ran) << run.diagnostics << "\n" << run.source;
+  EXPECT_EQ(run.sinks["ydims"], expectedDims);
+  std::vector<uint8_t> current;
+  const size_t hitBytes = size_t(maxRows * cols) * sizeof(double);
+  ASSERT_EQ(run.sinks["y"].size(), hitBytes * rowsPerStep.size());
+  for (size_t s = 0; s < hitElements.size(); ++s)
+    append(current, run.sinks["y"].data() + s * hitBytes, hitElements[s] * sizeof(double));
+  const CG::SignalComparison cmp = CG::compareSignals(current, expected, CG::TypeFactory::doubleType());
+  EXPECT_TRUE(cmp.equal) << cmp.message << " at " << cmp.firstMismatch << "\n" << run.source;
+}
+
+INSTANTIATE_TEST_SUITE_P(Structures, SosFilterVarSizeCodegen, ::testing::Values(0, 1, 2, 3));
