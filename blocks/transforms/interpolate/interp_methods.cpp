@@ -135,6 +135,8 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetInputPortOptimOpts(S, p, 1);
     tqSetInputPortOverWritable(S, p, p == 1);
   }
+  // The points set the output's rows: they come in frames of one fixed size.
+  if (inputs == 2) tqSetInputPortDimensionsMode(S, 1, 0);
   if (!tqSetNumOutputPorts(S, 1)) return;
   if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
   tqSetOutputPortDataType(S, 0, -1);

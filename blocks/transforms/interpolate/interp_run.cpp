@@ -46,7 +46,8 @@ class InterpRunInfo final : public CacheBase {
   explicit InterpRunInfo(TesStruct *S) : S_(S) {}
 
   void run() override {
-    if (!dialogPoints) {
+    if (variableSize && !followCurrentSize()) return;
+    if (!dialogPoints || variableSize) {
       check();
       if (hasError(S_)) return;
     }
@@ -67,6 +68,28 @@ class InterpRunInfo final : public CacheBase {
       checkPoints(S_, static_cast<const double *>(pts), count, args.nSamps, rangeMode);
   }
 
+  // A variable-size input: the kernel reads the current frame (packed by its current rows) and the
+  // output keeps the points' rows and the input's channels; an empty frame gives an empty output.
+  // False when nothing is to be computed this step (an empty frame, or channels that changed).
+  bool followCurrentSize() {
+    const int nd = tqGetInputPortNumDimensions(S_, 0);
+    int64_t chans = 1;
+    for (int k = 1; k < nd; ++k) chans *= tqGetCurrentInputPortDimensions(S_, 0, k);
+    const int rows = tqGetCurrentInputPortDimensions(S_, 0, 0);
+    if (rows * chans != 0 && (chans != compiledChans || rows > compiledSamps)) {
+      if constexpr (wavelet::kSystemObject)
+        raiseError(S_, "varSizeChannelsNotSupported");
+      else
+        raiseSharedError(S_, "varSizeChannelsNotSupported");
+      return false;
+    }
+    tqSetCurrentOutputPortDimensions(S_, 0, 0, rows == 0 ? 0 : args.nSampsI);
+    for (int k = 1; k < nd && k < tqGetOutputPortNumDimensions(S_, 0); ++k)
+      tqSetCurrentOutputPortDimensions(S_, 0, k, tqGetCurrentInputPortDimensions(S_, 0, k));
+    args.nSamps = rows;
+    return rows > 0;
+  }
+
   void *out = nullptr;
   const void *src = nullptr;
   const void *pts = nullptr;
@@ -75,6 +98,8 @@ class InterpRunInfo final : public CacheBase {
   int rangeMode = 0;
   bool single = false;
   bool dialogPoints = true;
+  bool variableSize = false;
+  int32_t compiledSamps = 0, compiledChans = 0;
 
  private:
   TesStruct *S_;
@@ -120,6 +145,9 @@ bool fill(TesStruct *S, InterpRunInfo &r) {
                             r.args.filterCols >= 1)) &&
                   r.pts && r.src && r.out;
   if (!ok) raiseSharedError(S, "inOutDimsDiffer");
+  r.variableSize = tqGetInputPortDimensionsMode(S, 0) == 1;
+  r.compiledSamps = nSamps;
+  r.compiledChans = nChans;
   return ok;
 }
 

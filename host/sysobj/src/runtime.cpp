@@ -331,6 +331,9 @@ struct SystemObject::Impl {
           ::tqSetInputPortFrameData(s, p, in.frame);
       }
       if (tqGetInputPortDimensionsMode(s, p) == -1) tes::proposeInputDimensionsMode(s, p, variable() ? 1 : 0);
+      // A port its block fixed at fixed size refuses a variable-size object: its block would read
+      // every frame as the first one.
+      if (variable() && tqGetInputPortDimensionsMode(s, p) == 0) fail("variableSizeNotAccepted", {std::to_string(p + 1)});
       raiseStatus();
     }
     for (int p = 0; p < nOut; ++p) {
