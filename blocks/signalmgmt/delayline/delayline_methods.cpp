@@ -56,8 +56,7 @@ int64_t currentFrameLength(TesStruct *S, const DelayLineLayout &l) {
   const int rows = tqGetCurrentInputPortDimensions(S, 0, 0);
   const int cols = nd >= 2 ? tqGetCurrentInputPortDimensions(S, 0, 1) : 1;
   if (rows < 0 || (cols != l.numChans && rows * cols != 0) || rows > l.frameLength) {
-    if (kSystemObject) raiseError(S, "varSizeChannelsNotSupported");
-    else raiseSharedError(S, "varSizeChannelsNotSupported");
+    raiseError(S, "varSizeChannelsNotSupported");
     return -1;
   }
   return cols == 0 ? 0 : rows;

@@ -77,10 +77,7 @@ class InterpRunInfo final : public CacheBase {
     for (int k = 1; k < nd; ++k) chans *= tqGetCurrentInputPortDimensions(S_, 0, k);
     const int rows = tqGetCurrentInputPortDimensions(S_, 0, 0);
     if (rows * chans != 0 && (chans != compiledChans || rows > compiledSamps)) {
-      if constexpr (wavelet::kSystemObject)
-        raiseError(S_, "varSizeChannelsNotSupported");
-      else
-        raiseSharedError(S_, "varSizeChannelsNotSupported");
+      raiseError(S_, "varSizeChannelsNotSupported");
       return false;
     }
     tqSetCurrentOutputPortDimensions(S_, 0, 0, rows == 0 ? 0 : args.nSampsI);
