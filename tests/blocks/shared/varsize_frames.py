@@ -19,14 +19,16 @@ KINDS = {
     "single": ({"class": "single"}, np.float32),
     "complex": ({"complex": True}, np.complex128),
     "fixed": ({"fixed_point": {"signed": True, "word_length": 16, "fraction_length": 8}}, np.float64),
+    "int16": ({"class": "int16"}, np.int16),
 }
 
 
 def stream(rows, chans, kind="double", seed=1):
-    """rows-by-chans samples on a grid of 1/8 (exact in every kind), complex for "complex"."""
+    """rows-by-chans samples on a grid of 1/8 (exact in every kind; whole numbers for an integer
+    kind), complex for "complex"."""
     rng = np.random.default_rng(seed)
     n = sum(rows)
-    x = rng.integers(-16, 17, (n, chans)) / 8.0
+    x = rng.integers(-16, 17, (n, chans)) / (1.0 if kind == "int16" else 8.0)
     if kind == "complex":
         x = x + 1j * rng.integers(-16, 17, (n, chans)) / 8.0
     return x.astype(KINDS[kind][1])
@@ -44,8 +46,8 @@ def source(name, x, rows, kind="double"):
     """A signal source of the stream x, rows[k] rows at step k (at most max(rows))."""
     setting, _ = KINDS[kind]
     v = value(x)
-    if kind == "single":
-        v = {"class": "single", "value": v}
+    if "class" in setting:
+        v = {"class": setting["class"], "value": v}
     src = {"name": name, "source": "signal", "value": v, "samples_per_frame": max(rows), "frame": True,
            "rows_per_step": list(rows)}
     if "fixed_point" in setting:
@@ -82,8 +84,8 @@ def source_stream(m, name):
     """The stream and the row counts of a source of a model, as numpy arrays."""
     s = next(b for b in m["blocks"] if b.get("name") == name)
     v = s["value"]
-    single = isinstance(v, dict) and v.get("class") == "single"
-    if single:
+    cls = v.get("class") if isinstance(v, dict) else None
+    if cls:
         v = v["value"]
     if isinstance(v, dict):
         x = np.asarray(v["real"]) + 1j * np.asarray(v["imag"])
@@ -92,7 +94,7 @@ def source_stream(m, name):
     if "fixed_point" in s:
         fl = s["fixed_point"]["fraction_length"]
         x = np.round(x * 2.0 ** fl) / 2.0 ** fl
-    return (x.astype(np.float32) if single else x), list(s["rows_per_step"])
+    return (x.astype(cls) if cls else x), list(s["rows_per_step"])
 
 
 def split(y, rows):

@@ -41,12 +41,13 @@ def test_stream_delayed_by_each_channel(path):
         np.testing.assert_array_equal(y[:, c], expected)
 
 
-@pytest.mark.parametrize("delays", [4, 5, 10], ids=["within the frame", "one frame", "two frames"])
-def test_delays_a_frame_can_reach_are_refused(delays):
-    # A delay a frame of the largest size would reach (or whole frames) changes its layout with the
-    # rows: refused before the run.
+@pytest.mark.parametrize("units,delays", [(1, 4), (1, [6, 5]), (2, 2)],
+                         ids=["within the frame", "one frame", "counted in frames"])
+def test_delays_a_frame_can_reach_are_refused(units, delays):
+    # A delay a frame of the largest size would reach, or one that grows with the frame, changes
+    # its layout with the rows: refused before the run.
     x = vf.stream([5, 2], 2)
-    m = vf.model("reach", "blk_delay", [1, delays, 0, 0, 0.0, 0, 1], [vf.source("x", x, [5, 2])])
+    m = vf.model("reach", "blk_delay", [units, delays, 0, 0, 0.0, 0, 1], [vf.source("x", x, [5, 2])])
     with tempfile.TemporaryDirectory() as folder:
         with pytest.raises(orvane.HostError) as raised:
             orvane.run_model(vf.write(folder, m))

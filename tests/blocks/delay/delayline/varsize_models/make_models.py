@@ -16,6 +16,8 @@ CASES = [
     ("delay6_complex", "complex", 6, {"real": 0.25, "imag": -0.5}),
     ("delay6_fixed", "fixed", 6, 0.5),
     ("delays7_0_single", "single", [7, 0], 0.0),
+    # Two of the largest frames: a ring like any other delay beyond the frame.
+    ("delay10_int16", "int16", 10, -3.0),
 ]
 
 
