@@ -8,6 +8,7 @@
 #include <signalmgmt/messages.h>
 #include <signalmgmt/params.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "delayline_block_data.h"
@@ -78,8 +79,12 @@ bool includesCurrentInput(const TesStruct *S) { return signalmgmt::paramInt(S, p
 bool hasEnablePort(const TesStruct *S) { return signalmgmt::paramInt(S, param::kEnablePort) == 1; }
 
 void frameAndChannels(const TesStruct *S, int *F, int *C) {
-  const int width = tqGetInputPortWidth(S, 0);
+  // The compiled (for a variable-size input: largest) size, whatever the current frame.
   const int n = tqGetInputPortNumDimensions(S, 0);
+  const int *dims = tqGetInputPortDimensions(S, 0);
+  int64_t compiled = dims && n >= 1 ? 1 : -1;
+  for (int k = 0; dims && k < n; ++k) compiled *= dims[k];
+  const int width = compiled >= 0 && compiled <= INT32_MAX ? static_cast<int>(compiled) : tqGetInputPortWidth(S, 0);
   *C = n >= 2 ? tqGetInputPortDimensions(S, 0)[1] : 1;
   *F = *C > 0 ? width / *C : 0;
 }

@@ -108,6 +108,17 @@ int64_t product(const std::vector<int> &d, size_t from) {
   return p;
 }
 
+// Elements of a port at its compiled size (the largest one of a variable-size port, whose width
+// is the current one).
+int64_t compiledWidth(TesStruct *S, bool output, int port) {
+  const int n = output ? tqGetOutputPortNumDimensions(S, port) : tqGetInputPortNumDimensions(S, port);
+  const int *d = output ? tqGetOutputPortDimensions(S, port) : tqGetInputPortDimensions(S, port);
+  if (!d || n < 1) return output ? tqGetOutputPortWidth(S, port) : tqGetInputPortWidth(S, port);
+  int64_t w = 1;
+  for (int k = 0; k < n; ++k) w *= d[k];
+  return w;
+}
+
 // Fills the record; false (reported) when the ports do not hold what the kernel reads.
 bool fill(TesStruct *S, InterpRunInfo &r) {
   r.dialogPoints = pointsFromDialog(S);
@@ -133,10 +144,10 @@ bool fill(TesStruct *S, InterpRunInfo &r) {
   // The kernel reads nSamps x nChans samples, nSampsI x nChansI points and writes nSampsI x
   // nChans outputs; point channels are one shared set or one per input channel.
   const int64_t ptsWidth = r.dialogPoints ? GetRTPNumElements(S, 0) : tqGetInputPortWidth(S, 1);
-  const bool ok = nSamps >= 1 && nChans >= 0 && static_cast<int64_t>(nSamps) * nChans == tqGetInputPortWidth(S, 0) &&
+  const bool ok = nSamps >= 1 && nChans >= 0 && static_cast<int64_t>(nSamps) * nChans == compiledWidth(S, false, 0) &&
                   (r.args.nChansI == 1 || r.args.nChansI == nChans) &&
                   static_cast<int64_t>(r.args.nSampsI) * r.args.nChansI == ptsWidth &&
-                  static_cast<int64_t>(r.args.nSampsI) * nChans == tqGetOutputPortWidth(S, 0) &&
+                  static_cast<int64_t>(r.args.nSampsI) * nChans == compiledWidth(S, true, 0) &&
                   (!fir || (r.filterData && static_cast<int64_t>(r.args.filterRows) * r.args.filterCols ==
                                                 GetRTPNumElements(S, r.dialogPoints ? 1 : 0) &&
                             r.args.filterCols >= 1)) &&

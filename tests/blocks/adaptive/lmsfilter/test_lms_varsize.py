@@ -42,7 +42,7 @@ def test_stream_adapts_across_the_steps(path):
 
 
 def test_system_object_on_frames_of_changing_rows():
-    rows = [5, 3, 1, 4, 0, 2]
+    rows = [2, 5, 0, 1, 3, 4]  # the first frame below the largest sets the object up
     x, d = vf.stream(rows, 1, seed=5), vf.stream(rows, 1, seed=6)
     obj = orvane.SystemObject("sob_lmsfilter", *object_parameters(p0=2, p1=3, p3=0.5), variable_size=True,
                               max_shapes=[(5, 1), (5, 1)])

@@ -55,7 +55,7 @@ def test_windows_of_the_stream(path):
 
 @pytest.mark.parametrize("M,include", [(3, 1), (7, 0), (2, 1)])
 def test_system_object_on_frames_of_changing_rows(M, include):
-    rows = [5, 3, 1, 4, 0, 2]
+    rows = [2, 5, 0, 1, 3, 4]  # the first frame below the largest sets the object up
     x = vf.stream(rows, 2, seed=M)
     obj = orvane.SystemObject("sob_delayline", M, 0.5, include, 0, 1, 1, variable_size=True, max_shapes=[(5, 2)])
     y = np.vstack([obj.step(f) for f in vf.split(x, rows)])

@@ -43,7 +43,7 @@ def test_each_step_from_its_own_rows(path):
 
 
 def test_system_object_on_frames_of_changing_rows():
-    rows = [5, 3, 1, 4, 0, 2]
+    rows = [2, 5, 0, 1, 3, 4]  # the first frame below the largest sets the object up
     x = vf.stream(rows, 2, seed=3)
     pts = np.array([[1.0], [1.5], [2.25], [4.75]])
     obj = orvane.SystemObject("sob_interpolate", 1.0, pts, 1.0, np.ones((4, 2)), 1.0, variable_size=True,
