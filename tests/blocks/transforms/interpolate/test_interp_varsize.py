@@ -1,11 +1,12 @@
 """The interpolation block on variable-size frames (the models of varsize_models/, which
 `tessaryn codegen --check` also runs) and its system object on frames of changing rows: each
 step interpolates its own rows (points clipped to them); an empty frame gives an empty output;
-points from the port take fixed-size frames only."""
+points from the port (new ones every step) take fixed-size frames only."""
 
 import glob
 import os
 import sys
+import tempfile
 
 import numpy as np
 import pytest
@@ -34,11 +35,16 @@ def tolerance(dtype):
 def test_each_step_from_its_own_rows(path):
     m = vf.load(path)
     x, rows = vf.source_stream(m, "x")
-    _, pts, method, filt, _ = next(b for b in m["blocks"] if b["name"] == "b")["parameters"]
-    pts, filt = np.asarray(pts), np.asarray(filt)
+    source, pts, method, filt, _ = next(b for b in m["blocks"] if b["name"] == "b")["parameters"]
+    filt = np.asarray(filt)
+    if source == 1:
+        steps = [np.asarray(pts)] * len(rows)
+    else:  # a new column of points every step
+        p = np.asarray(next(b for b in m["blocks"] if b["name"] == "p")["value"])
+        steps = np.split(p, len(rows))
     y = orvane.run_model(path)["y1"]
-    expected = per_step(vf.split(x, rows), pts, method, filt)
-    assert y.shape == (sum(len(pts) for r in rows if r), 2)
+    expected = np.vstack([per_step([f], s, method, filt) for f, s in zip(vf.split(x, rows), steps)])
+    assert y.shape == (sum(len(s) for s, r in zip(steps, rows) if r), 2)
     np.testing.assert_allclose(y, expected, **tolerance(x.dtype))
 
 
@@ -62,4 +68,15 @@ def test_points_from_the_port_refuse_a_variable_size_object():
                                   max_shapes=[(5, 2), (3, 1)])
         obj.step(np.ones((5, 2)), np.ones((3, 1)))
     assert raised.value.id == "dsphost:sysobj:variableSizeNotAccepted"
+    assert "input 2" in str(raised.value)
+
+
+def test_points_of_changing_size_are_refused_before_the_run():
+    x = vf.stream([5, 3], 2)
+    pts = vf.source("p", np.array([[1.0], [2.0], [3.0], [1.5], [2.5]]), [3, 2])
+    m = vf.model("points", "blk_interpolate", [2, 1.0, 1, [[1.0, 1.0]], 1], [vf.source("x", x, [5, 3]), pts])
+    with tempfile.TemporaryDirectory() as folder:
+        with pytest.raises(orvane.HostError) as raised:
+            orvane.run_model(vf.write(folder, m))
+    assert raised.value.id == "dsphost:engine:variableSizeNotAccepted"
     assert "input 2" in str(raised.value)

@@ -27,6 +27,14 @@ def main():
         # Points from the dialog; out-of-range points are clipped silently.
         params = [1, points, method, filt, 1]
         vf.write(HERE, vf.model("varsize_" + name, "blk_interpolate", params, [vf.source("x", x, vf.ROWS, kind)]))
+    # Three new points every step from the second input (fixed size), one column for both channels.
+    x = vf.stream(vf.ROWS, 2, seed=9)
+    pts = (vf.stream([3] * len(vf.ROWS), 1, seed=10) + 2.0) * 1.25
+    src = vf.source("p", pts, [3] * len(vf.ROWS))
+    del src["rows_per_step"]
+    m = vf.model("varsize_port_points_double", "blk_interpolate", [2, 1.0, 1, FILTER, 1],
+                 [vf.source("x", x, vf.ROWS), src])
+    vf.write(HERE, m)
 
 
 if __name__ == "__main__":
