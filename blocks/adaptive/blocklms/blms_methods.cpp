@@ -57,6 +57,9 @@ void mdlInitializeSizes(TesStruct *S) {
   for (int port = 0; port < 2 + s + a + r; ++port) {
     setInputPort(S, port, port < 2);
     tqSetInputPortOptimOpts(S, port, port == 2 + s + a && r ? 0 : 1);
+    // The frame is cut into blocks of B samples, fixed with the compiled frame length: every
+    // input takes fixed-size signals only.
+    tqSetInputPortDimensionsMode(S, port, 0);
   }
   const bool weights = paramOn(S, param::kWeightsOutput);
   if (!tqSetNumOutputPorts(S, weights ? 3 : 2)) return;

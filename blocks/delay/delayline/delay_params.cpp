@@ -107,7 +107,10 @@ DelayProperties getDelayProperties(const TesStruct *S, int F) {
 
 bool usesWholeFrames(const TesStruct *S, const DelayProperties &d, int F) {
   if (d.commonDelay < 0) return false;
-  if (paramInt(S, param::kDelayUnits) == kUnitsFrames || F == 0) return true;
+  if (paramInt(S, param::kDelayUnits) == kUnitsFrames) return true;
+  // Frames of changing rows cannot fill whole-frame blocks: a delay in samples rings per channel.
+  if (isVariableSize(S)) return false;
+  if (F == 0) return true;
   return d.commonDelay % F == 0;
 }
 

@@ -63,6 +63,9 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetInputPortOptimOpts(S, 0, 1);
   tqSetInputPortOverWritable(S, 0, false);
   tqSetInputPortRequiredContiguous(S, 0, true);
+  // Every channel needs at least three samples, checked on the compiled frame: fixed-size
+  // signals only.
+  tqSetInputPortDimensionsMode(S, 0, 0);
 
   const PeakOutputPorts ports = getPeakOutputPorts(S);
   if (!tqSetNumOutputPorts(S, ports.numOutputs)) return;

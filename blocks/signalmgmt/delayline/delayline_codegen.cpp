@@ -1,6 +1,6 @@
 // The delay line's generated initialize, output and update functions: the buffer layout, the
 // channel order and the circular-buffer arithmetic of the simulation steps (delayline_layout.cpp),
-// with the sizes as constants.
+// with the sizes as constants; a variable-size input's frame length is read at run time.
 #include "delayline_codegen.h"
 
 #include <DSPTesCommon.h>
@@ -18,8 +18,8 @@ class VELCGDelayLine : public signalmgmt::IndexCG {
  public:
   VELCGDelayLine(void *handle, TesStruct *S, const DelayLineLayout &l)
       : IndexCG(handle, 3, 0), S_(S), F_(l.frameLength), M_(l.delayLineSize), C_(l.numChans),
-        L_(l.bufferLength), include_(l.includeCurrent) {
-    circular_ = L_ > 0 && isCircular(include_, M_, F_);
+        L_(l.bufferLength), include_(l.includeCurrent), variable_(l.variableSize) {
+    circular_ = variable_ || (L_ > 0 && isCircular(include_, M_, F_));
     enable_ = hasEnablePort(S);
     icCount_ = DSPTesCommon::GetRTPNumElements(S, 0);
   }
@@ -41,7 +41,7 @@ class VELCGDelayLine : public signalmgmt::IndexCG {
     } else if (icCount_ == M_ || icCount_ == M_ * C_) {
       // One column of M values for every channel, or a column per channel; the current frame
       // pushes out the oldest F values when it is included.
-      const int skip = include_ ? F_ : 0;
+      const int skip = include_ && !variable_ ? F_ : 0;
       const int step = icCount_ == M_ ? 0 : M_;
       Node *idxIn = local("idxIn"), *idxIC = local("idxIC"), *j = local("j");
       set(idxIn, c(0));
@@ -58,7 +58,9 @@ class VELCGDelayLine : public signalmgmt::IndexCG {
   void output() override {
     Node *u = getInputRef(0), *y = getOutputVar(0);
     if (enable_) getVelBlock()->ifBegin(v(at(getInputRef(1), c(0))));
-    if (include_ && F_ >= M_) {
+    if (variable_) {
+      outputVarSize(u, y);
+    } else if (include_ && F_ >= M_) {
       if (F_ == M_) {
         copyLoop(u, c(0), y, c(0), c(M_ * C_));
       } else {
@@ -87,6 +89,7 @@ class VELCGDelayLine : public signalmgmt::IndexCG {
   void update() override {
     if (L_ == 0) return;
     Node *u = getInputRef(0), *B = getDWorkRef(kBuffDWork);
+    if (variable_) return updateVarSize(u, B);
     if (!circular_) {
       if (F_ == M_ && !include_) return copyLoop(u, c(0), B, c(0), c(M_ * C_));
       forChannels([&](Node *, Node *uIndx, Node *bIndx) { copyLoop(u, add(uIndx, c(F_ - L_)), B, v(bIndx), c(L_)); });
@@ -112,9 +115,10 @@ class VELCGDelayLine : public signalmgmt::IndexCG {
   }
 
  private:
-  // for (i = 0; i < numChans; i++) { body(yIndx, uIndx, bIndx); advance the three indices }.
+  // for (i = 0; i < numChans; i++) { body(yIndx, uIndx, bIndx); advance the three indices }; the
+  // input's channel stride is F, or the current frame length of a variable-size input.
   template <class Body>
-  void forChannels(Body body) {
+  void forChannels(Body body, Node *frame = nullptr) {
     Node *i = local("i"), *yIndx = local("yIndx"), *uIndx = local("uIndx"), *bIndx = local("bIndx");
     set(yIndx, c(0));
     set(uIndx, c(0));
@@ -122,14 +126,89 @@ class VELCGDelayLine : public signalmgmt::IndexCG {
     beginFor(i, c(0), c(C_));
     body(yIndx, uIndx, bIndx);
     set(yIndx, add(yIndx, c(M_)));
-    set(uIndx, add(uIndx, c(F_)));
+    set(uIndx, add(uIndx, frame ? frame : c(F_)));
     set(bIndx, add(bIndx, c(L_)));
     endFor();
   }
 
+  Node *cmp(const char *op, Node *a, Node *b) { return appendBinaryOp(op, v(a), v(b)); }
+
+  // idx = idx + 1, back to 0 at the end of the ring of M.
+  void advance(Node *idx) {
+    set(idx, add(idx, c(1)));
+    getVelBlock()->ifBegin(cmp(">=", idx, c(M_)));
+    set(idx, c(0));
+    EndIf();
+  }
+
+  Node *currentFrame() {
+    Node *frame = local("frameLen");
+    set(frame, getDimSizeVar(0, 0));
+    return frame;
+  }
+
+  // The ring (oldest sample at the offset) from the sample the current frame does not push out,
+  // then the frame's last min(F, M) samples when it is included.
+  void outputVarSize(Node *u, Node *y) {
+    Node *B = getDWorkRef(kBuffDWork), *F = currentFrame();
+    Node *tail = local("nCurrent"), *head = local("nStored"), *first = local("idxFirst"), *idx = local("idxRing");
+    if (include_ && F_ < M_) {
+      set(tail, F);
+    } else if (include_) {
+      getVelBlock()->ifBegin(cmp("<", F, c(M_)));
+      set(tail, F);
+      Else();
+      set(tail, c(M_));
+      EndIf();
+    } else {
+      set(tail, c(0));
+    }
+    set(head, sub(c(M_), tail));
+    set(first, add(read(getDWorkRef(kOffsetDWork)), tail));
+    getVelBlock()->ifBegin(cmp(">=", first, c(M_)));
+    set(first, sub(first, c(M_)));
+    EndIf();
+    forChannels([&](Node *yIndx, Node *uIndx, Node *bIndx) {
+      Node *j = local("j");
+      set(idx, first);
+      beginFor(j, c(0), v(head));
+      castAssign(y, add(yIndx, j), v(at(B, add(bIndx, idx))));
+      advance(idx);
+      endFor();
+      copyLoop(u, add(uIndx, sub(F, tail)), y, add(yIndx, head), tail);
+    }, F);
+  }
+
+  // A frame of M or more samples refills the ring from 0 (only a largest frame of M or more can);
+  // a shorter one is written at the offset.
+  void updateVarSize(Node *u, Node *B) {
+    Node *F = currentFrame(), *off = getDWorkRef(kOffsetDWork), *idx = local("idxRing");
+    const bool fills = F_ >= M_;
+    if (fills) {
+      getVelBlock()->ifBegin(cmp(">=", F, c(M_)));
+      forChannels([&](Node *, Node *uIndx, Node *bIndx) { copyLoop(u, add(uIndx, sub(F, c(M_))), B, v(bIndx), c(M_)); },
+                  F);
+      set(off, c(0));
+      Else();
+    }
+    forChannels([&](Node *, Node *uIndx, Node *bIndx) {
+      Node *j = local("j");
+      set(idx, read(off));
+      beginFor(j, c(0), v(F));
+      castAssign(B, add(bIndx, idx), v(at(u, add(uIndx, j))));
+      advance(idx);
+      endFor();
+    }, F);
+    set(off, add(read(off), F));
+    getVelBlock()->ifBegin(cmp(">=", read(off), c(M_)));
+    set(off, sub(read(off), c(M_)));
+    EndIf();
+    if (fills) EndIf();
+  }
+
   TesStruct *S_;
   int F_, M_, C_, L_;
-  bool include_;
+  bool include_, variable_;
   bool circular_ = false, enable_ = false;
   int icCount_ = 0;
 };

@@ -67,4 +67,43 @@ void delayLineUpdate(const DelayLineLayout &d, void *buffer, int32_t *offset, co
   *offset = static_cast<int32_t>(next);
 }
 
+void delayLineOutputVarSize(const DelayLineLayout &d, const void *ring, int32_t offset, const void *u, int64_t F,
+                            void *y) {
+  const int64_t M = d.delayLineSize;
+  const size_t e = static_cast<size_t>(d.elementSize);
+  const int64_t tail = d.includeCurrent ? (F < M ? F : M) : 0;  // samples of the current frame
+  const int64_t head = M - tail;                                 // samples from the ring
+  int64_t first = offset + tail;                                 // the oldest ring sample shown
+  if (first >= M) first -= M;
+  const int64_t beforeWrap = head < M - first ? head : M - first;
+  for (int64_t c = 0; c < d.numChans; ++c) {
+    const Bytes *rc = static_cast<const Bytes *>(ring) + c * M * e;
+    Bytes *yc = static_cast<Bytes *>(y) + c * M * e;
+    copyElements(yc, rc + first * e, beforeWrap, e);
+    copyElements(yc + beforeWrap * e, rc, head - beforeWrap, e);
+    copyElements(yc + head * e, static_cast<const Bytes *>(u) + (c * F + F - tail) * e, tail, e);
+  }
+}
+
+void delayLineUpdateVarSize(const DelayLineLayout &d, void *ring, int32_t *offset, const void *u, int64_t F) {
+  const int64_t M = d.delayLineSize;
+  const size_t e = static_cast<size_t>(d.elementSize);
+  if (F >= M) {
+    // The frame alone fills the ring: its last M samples, oldest at 0.
+    for (int64_t c = 0; c < d.numChans; ++c)
+      copyElements(static_cast<Bytes *>(ring) + c * M * e, static_cast<const Bytes *>(u) + (c * F + F - M) * e, M, e);
+    *offset = 0;
+    return;
+  }
+  const int64_t off = *offset, beforeWrap = F < M - off ? F : M - off;
+  for (int64_t c = 0; c < d.numChans; ++c) {
+    Bytes *rc = static_cast<Bytes *>(ring) + c * M * e;
+    const Bytes *uc = static_cast<const Bytes *>(u) + c * F * e;
+    copyElements(rc + off * e, uc, beforeWrap, e);
+    copyElements(rc, uc + beforeWrap * e, F - beforeWrap, e);
+  }
+  const int64_t next = off + F;
+  *offset = static_cast<int32_t>(next >= M ? next - M : next);
+}
+
 }  // namespace sigdelayline

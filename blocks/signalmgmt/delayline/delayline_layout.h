@@ -14,6 +14,9 @@ struct DelayLineLayout {
   int32_t elementSize = 0;     // bytes, doubled for complex
   int32_t bufferLength = 0;    // L per channel; 0 without a buffer
   bool includeCurrent = false;  // the current frame ends each output column
+  // A variable-size input: the buffer is a ring of the M most recent samples per channel
+  // (bufferLength M, always with an offset), whatever the current frame length.
+  bool variableSize = false;
 };
 
 // Whether the block keeps a buffer at all: not when the current frame alone fills the line.
@@ -32,5 +35,11 @@ inline bool isCircular(bool includeCurrent, int64_t M, int64_t F) {
 void delayLineOutput(const DelayLineLayout &d, const void *buffer, int32_t offset, const void *u, void *y);
 // Stores the current input into the buffer and advances the offset (null when not circular).
 void delayLineUpdate(const DelayLineLayout &d, void *buffer, int32_t *offset, const void *u);
+
+// The same steps for a variable-size input of F current samples per channel (channel c at
+// element c * F), on the ring of M samples per channel whose oldest sample is at the offset.
+void delayLineOutputVarSize(const DelayLineLayout &d, const void *ring, int32_t offset, const void *u, int64_t F,
+                            void *y);
+void delayLineUpdateVarSize(const DelayLineLayout &d, void *ring, int32_t *offset, const void *u, int64_t F);
 
 }  // namespace sigdelayline

@@ -8,6 +8,7 @@
 #include <signalmgmt/messages.h>
 #include <signalmgmt/params.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "delayline_block_data.h"
@@ -42,6 +43,26 @@ bool runChecker(TesStruct *S, const dspParamCheckerID &c, int index, const char 
 
 DelayLineBlockData *dataOf(const TesStruct *S) { return static_cast<DelayLineBlockData *>(tqGetUserData(S)); }
 
+bool isVariableSizeInput(const TesStruct *S) { return tqGetInputPortDimensionsMode(S, 0) == 1; }
+
+// The ring of a variable-size input always has an offset; a fixed frame has one when it is short.
+bool hasOffset(const DelayLineLayout &l) {
+  return l.variableSize || isCircular(l.includeCurrent, l.delayLineSize, l.frameLength);
+}
+
+// The current samples per channel of a variable-size input; -1 (reported) when its number of
+// channels is not the compiled one.
+int64_t currentFrameLength(TesStruct *S, const DelayLineLayout &l) {
+  const int nd = tqGetInputPortNumDimensions(S, 0);
+  const int rows = tqGetCurrentInputPortDimensions(S, 0, 0);
+  const int cols = nd >= 2 ? tqGetCurrentInputPortDimensions(S, 0, 1) : 1;
+  if (rows < 0 || (cols != l.numChans && rows * cols != 0) || rows > l.frameLength) {
+    raiseError(S, "varSizeChannelsNotSupported");
+    return -1;
+  }
+  return cols == 0 ? 0 : rows;
+}
+
 bool icIsComplex(const TesStruct *S) {
   const qyArray *ic = tqGetYFcnParam(S, param::kInitialConditions);
   return ic && qyIsComplex(ic);
@@ -58,8 +79,12 @@ bool includesCurrentInput(const TesStruct *S) { return signalmgmt::paramInt(S, p
 bool hasEnablePort(const TesStruct *S) { return signalmgmt::paramInt(S, param::kEnablePort) == 1; }
 
 void frameAndChannels(const TesStruct *S, int *F, int *C) {
-  const int width = tqGetInputPortWidth(S, 0);
+  // The compiled (for a variable-size input: largest) size, whatever the current frame.
   const int n = tqGetInputPortNumDimensions(S, 0);
+  const int *dims = tqGetInputPortDimensions(S, 0);
+  int64_t compiled = dims && n >= 1 ? 1 : -1;
+  for (int k = 0; dims && k < n; ++k) compiled *= dims[k];
+  const int width = compiled >= 0 && compiled <= INT32_MAX ? static_cast<int>(compiled) : tqGetInputPortWidth(S, 0);
   *C = n >= 2 ? tqGetInputPortDimensions(S, 0)[1] : 1;
   *F = *C > 0 ? width / *C : 0;
 }
@@ -102,6 +127,8 @@ void mdlInitializeSizes(TesStruct *S) {
       .frameData = signalmgmt::paramInt(S, param::kOutputFrame) == 1 ? 1 : 0,
       .optimOpts = signalmgmt::paramInt(S, param::kOutputBuffer) == 1 ? 0 : 1};
   if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, out)) return;
+  // The output holds M samples per channel whatever the input's current frame length.
+  tqSetOutputPortDimensionsMode(S, 0, 0);
   if (!tqSetNumDWork(S, -1)) return;
   tqSetVELCG(S, true);
   dspEnableVEL33PlusCodeGen(S);
@@ -188,13 +215,13 @@ void mdlSetWorkWidths(TesStruct *S) {
       tqGetOutputPortDimensions(S, 0)[1] != C)
     return raiseSharedError(S, "inOutDimsMismatch");
   if (tqGetSampleTime(S, 0) == 0.0) return raiseSharedError(S, "sampleTimeNotDiscrete");
-  const bool include = includesCurrentInput(S);
-  const int64_t L = bufferLength(include, M, F);
+  const bool include = includesCurrentInput(S), variable = isVariableSizeInput(S);
+  const int64_t L = variable ? M : bufferLength(include, M, F);
   if (L * C > 2147483647) return raiseSharedError(S, "memoryAllocationFailed");
-  if (!needsBuffer(include, M, F)) {
+  if (!variable && !needsBuffer(include, M, F)) {
     if (!tqSetNumDWork(S, 0)) return;
   } else {
-    const bool circular = isCircular(include, M, F);
+    const bool circular = variable || isCircular(include, M, F);
     if (!tqSetNumDWork(S, circular ? 2 : 1)) return;
     const int type = tqGetInputPortDataType(S, 0);
     tqSetDWorkName(S, kBuffDWork, "Buff");
@@ -240,7 +267,9 @@ void mdlStart(TesStruct *S) {
   l.delayLineSize = M;
   l.elementSize = tqGetInputPortComplexSignal(S, 0) == 1 ? 2 * size : size;
   l.includeCurrent = includesCurrentInput(S);
-  l.bufferLength = needsBuffer(l.includeCurrent, M, F) ? tqGetDWorkWidth(S, kBuffDWork) / (C > 0 ? C : 1) : 0;
+  l.variableSize = isVariableSizeInput(S);
+  l.bufferLength = l.variableSize || needsBuffer(l.includeCurrent, M, F)
+                       ? tqGetDWorkWidth(S, kBuffDWork) / (C > 0 ? C : 1) : 0;
 }
 
 void mdlInitializeConditions(TesStruct *S) {
@@ -251,7 +280,8 @@ void mdlInitializeConditions(TesStruct *S) {
   auto *B = static_cast<unsigned char *>(tqGetDWork(S, kBuffDWork));
   const auto *ic = static_cast<const unsigned char *>(GetRTPDataPtr(S, 0));
   const int n = GetRTPNumElements(S, 0);
-  const int skip = l.includeCurrent ? F : 0;  // the oldest values the current frame pushes out
+  // The oldest values the current frame pushes out; a variable-size ring holds all M.
+  const int skip = l.includeCurrent && !l.variableSize ? F : 0;
   if (n == M && n > 1) {
     VKDSP_CopyVectorICs(B, ic + static_cast<size_t>(skip) * e, C, L * e);
   } else if (n == M * C && n > 1) {
@@ -261,7 +291,7 @@ void mdlInitializeConditions(TesStruct *S) {
   } else if (n == 1) {
     VKDSP_CopyScalarICs(B, ic, L * C, e);
   }
-  if (isCircular(l.includeCurrent, M, F)) *static_cast<int32_t *>(tqGetDWork(S, kOffsetDWork)) = 0;
+  if (hasOffset(l)) *static_cast<int32_t *>(tqGetDWork(S, kOffsetDWork)) = 0;
 }
 
 void mdlOutputs(TesStruct *S, int) {
@@ -269,6 +299,13 @@ void mdlOutputs(TesStruct *S, int) {
   if (!d) return;
   if (hasEnablePort(S) && *static_cast<const unsigned char *>(tqGetInputPortSignal(S, 1)) == 0) return;
   const DelayLineLayout &l = d->layout;
+  if (l.variableSize) {
+    const int64_t F = currentFrameLength(S, l);
+    if (F < 0) return;
+    delayLineOutputVarSize(l, tqGetDWork(S, kBuffDWork), *static_cast<const int32_t *>(tqGetDWork(S, kOffsetDWork)),
+                           tqGetInputPortSignal(S, 0), F, tqGetOutputPortSignal(S, 0));
+    return;
+  }
   const void *B = l.bufferLength ? tqGetDWork(S, kBuffDWork) : nullptr;
   const int32_t off = isCircular(l.includeCurrent, l.delayLineSize, l.frameLength)
                           ? *static_cast<const int32_t *>(tqGetDWork(S, kOffsetDWork))
@@ -280,6 +317,13 @@ void mdlUpdate(TesStruct *S, int) {
   const DelayLineBlockData *d = dataOf(S);
   if (!d || d->layout.bufferLength == 0) return;
   const DelayLineLayout &l = d->layout;
+  if (l.variableSize) {
+    const int64_t F = currentFrameLength(S, l);
+    if (F < 0) return;
+    delayLineUpdateVarSize(l, tqGetDWork(S, kBuffDWork), static_cast<int32_t *>(tqGetDWork(S, kOffsetDWork)),
+                           tqGetInputPortSignal(S, 0), F);
+    return;
+  }
   int32_t *off = isCircular(l.includeCurrent, l.delayLineSize, l.frameLength)
                      ? static_cast<int32_t *>(tqGetDWork(S, kOffsetDWork))
                      : nullptr;

@@ -44,6 +44,8 @@ void mdlInitializeSizes(TesStruct *S) {
   tqSetInputPortDataType(S, 0, -1);
   tqSetInputPortDirectFeedThrough(S, 0, 1);
   tqSetInputPortRequiredContiguous(S, 0, true);
+  // The tree splits frames whose rows are a fixed multiple of 2^L: fixed-size signals only.
+  tqSetInputPortDimensionsMode(S, 0, 0);
   tqSetInputPortOptimOpts(S, 0, 1);
   tqSetInputPortOverWritable(S, 0, false);
 

@@ -57,6 +57,8 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetInputPortDirectFeedThrough(S, p, 1);
     tqSetInputPortOptimOpts(S, p, 1);
     tqSetInputPortRequiredContiguous(S, p, true);
+    // The subbands' rows are fixed multiples of the tree's levels: fixed-size signals only.
+    tqSetInputPortDimensionsMode(S, p, 0);
   }
   if (!tqSetNumOutputPorts(S, 1)) return;
   if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;

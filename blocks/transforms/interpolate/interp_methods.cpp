@@ -26,14 +26,14 @@ constexpr uint32_t kOptions = 0x2F280002;
 std::vector<int> inputDims(TesStruct *S, int port) {
   const int n = tqGetInputPortNumDimensions(S, port);
   const int *d = tqGetInputPortDimensions(S, port);
-  if (n < 1 || !d || tqGetInputPortWidth(S, port) < 0) return {};
+  if (n < 1 || !d || isInputDynamicallySized(S, port)) return {};
   return std::vector<int>(d, d + n);
 }
 
 std::vector<int> outputDims(TesStruct *S) {
   const int n = tqGetOutputPortNumDimensions(S, 0);
   const int *d = tqGetOutputPortDimensions(S, 0);
-  if (n < 1 || !d || tqGetOutputPortWidth(S, 0) < 0) return {};
+  if (n < 1 || !d || isOutputDynamicallySized(S, 0)) return {};
   return std::vector<int>(d, d + n);
 }
 
@@ -81,8 +81,9 @@ void setOutputFromInput(TesStruct *S) {
   setDims(S, 0, true, in);
 }
 
+// On the compiled size: the width of a variable-size port is its current one.
 bool isUnsized(TesStruct *S, int port, bool output) {
-  return (output ? tqGetOutputPortWidth(S, port) : tqGetInputPortWidth(S, port)) == -1;
+  return output ? isOutputDynamicallySized(S, port) : isInputDynamicallySized(S, port);
 }
 
 }  // namespace
@@ -135,6 +136,8 @@ void mdlInitializeSizes(TesStruct *S) {
     tqSetInputPortOptimOpts(S, p, 1);
     tqSetInputPortOverWritable(S, p, p == 1);
   }
+  // The points set the output's rows: they come in frames of one fixed size.
+  if (inputs == 2) tqSetInputPortDimensionsMode(S, 1, 0);
   if (!tqSetNumOutputPorts(S, 1)) return;
   if (!tqSetOutputPortDimensionInfo(S, 0, &dynamic)) return;
   tqSetOutputPortDataType(S, 0, -1);

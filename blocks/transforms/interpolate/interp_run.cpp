@@ -46,7 +46,8 @@ class InterpRunInfo final : public CacheBase {
   explicit InterpRunInfo(TesStruct *S) : S_(S) {}
 
   void run() override {
-    if (!dialogPoints) {
+    if (variableSize && !followCurrentSize()) return;
+    if (!dialogPoints || variableSize) {
       check();
       if (hasError(S_)) return;
     }
@@ -67,6 +68,25 @@ class InterpRunInfo final : public CacheBase {
       checkPoints(S_, static_cast<const double *>(pts), count, args.nSamps, rangeMode);
   }
 
+  // A variable-size input: the kernel reads the current frame (packed by its current rows) and the
+  // output keeps the points' rows and the input's channels; an empty frame gives an empty output.
+  // False when nothing is to be computed this step (an empty frame, or channels that changed).
+  bool followCurrentSize() {
+    const int nd = tqGetInputPortNumDimensions(S_, 0);
+    int64_t chans = 1;
+    for (int k = 1; k < nd; ++k) chans *= tqGetCurrentInputPortDimensions(S_, 0, k);
+    const int rows = tqGetCurrentInputPortDimensions(S_, 0, 0);
+    if (rows * chans != 0 && (chans != compiledChans || rows > compiledSamps)) {
+      raiseError(S_, "varSizeChannelsNotSupported");
+      return false;
+    }
+    tqSetCurrentOutputPortDimensions(S_, 0, 0, rows == 0 ? 0 : args.nSampsI);
+    for (int k = 1; k < nd && k < tqGetOutputPortNumDimensions(S_, 0); ++k)
+      tqSetCurrentOutputPortDimensions(S_, 0, k, tqGetCurrentInputPortDimensions(S_, 0, k));
+    args.nSamps = rows;
+    return rows > 0;
+  }
+
   void *out = nullptr;
   const void *src = nullptr;
   const void *pts = nullptr;
@@ -75,6 +95,8 @@ class InterpRunInfo final : public CacheBase {
   int rangeMode = 0;
   bool single = false;
   bool dialogPoints = true;
+  bool variableSize = false;
+  int32_t compiledSamps = 0, compiledChans = 0;
 
  private:
   TesStruct *S_;
@@ -84,6 +106,17 @@ int64_t product(const std::vector<int> &d, size_t from) {
   int64_t p = 1;
   for (size_t i = from; i < d.size(); ++i) p *= d[i];
   return p;
+}
+
+// Elements of a port at its compiled size (the largest one of a variable-size port, whose width
+// is the current one).
+int64_t compiledWidth(TesStruct *S, bool output, int port) {
+  const int n = output ? tqGetOutputPortNumDimensions(S, port) : tqGetInputPortNumDimensions(S, port);
+  const int *d = output ? tqGetOutputPortDimensions(S, port) : tqGetInputPortDimensions(S, port);
+  if (!d || n < 1) return output ? tqGetOutputPortWidth(S, port) : tqGetInputPortWidth(S, port);
+  int64_t w = 1;
+  for (int k = 0; k < n; ++k) w *= d[k];
+  return w;
 }
 
 // Fills the record; false (reported) when the ports do not hold what the kernel reads.
@@ -111,15 +144,18 @@ bool fill(TesStruct *S, InterpRunInfo &r) {
   // The kernel reads nSamps x nChans samples, nSampsI x nChansI points and writes nSampsI x
   // nChans outputs; point channels are one shared set or one per input channel.
   const int64_t ptsWidth = r.dialogPoints ? GetRTPNumElements(S, 0) : tqGetInputPortWidth(S, 1);
-  const bool ok = nSamps >= 1 && nChans >= 0 && static_cast<int64_t>(nSamps) * nChans == tqGetInputPortWidth(S, 0) &&
+  const bool ok = nSamps >= 1 && nChans >= 0 && static_cast<int64_t>(nSamps) * nChans == compiledWidth(S, false, 0) &&
                   (r.args.nChansI == 1 || r.args.nChansI == nChans) &&
                   static_cast<int64_t>(r.args.nSampsI) * r.args.nChansI == ptsWidth &&
-                  static_cast<int64_t>(r.args.nSampsI) * nChans == tqGetOutputPortWidth(S, 0) &&
+                  static_cast<int64_t>(r.args.nSampsI) * nChans == compiledWidth(S, true, 0) &&
                   (!fir || (r.filterData && static_cast<int64_t>(r.args.filterRows) * r.args.filterCols ==
                                                 GetRTPNumElements(S, r.dialogPoints ? 1 : 0) &&
                             r.args.filterCols >= 1)) &&
                   r.pts && r.src && r.out;
   if (!ok) raiseSharedError(S, "inOutDimsDiffer");
+  r.variableSize = tqGetInputPortDimensionsMode(S, 0) == 1;
+  r.compiledSamps = nSamps;
+  r.compiledChans = nChans;
   return ok;
 }
 

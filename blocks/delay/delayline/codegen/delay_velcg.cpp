@@ -38,6 +38,15 @@ class DSPCGDelay : public DSPCG::CoreCtx {
     icRtp_ = s.allEqual ? 0 : 1;
     // Every delay zero: no work vectors, so no reset and no state (the input is copied).
     active_ = s.commonDelay != 0;
+    // A variable-size input keeps its channels and delays; the frame size is the current rows.
+    varSize_ = isVariableSize(S);
+    compiledFrame_ = s.frameSize;
+    if (varSize_) {
+      // The classification of the delays (ring or not) was made on the largest frame.
+      const int nd = tqGetInputPortNumDimensions(S, 0);
+      compiledFrame_ = nd >= 2 && isInputFrameBased(S, 0) ? tqGetInputPortDimensions(S, 0)[0]
+                       : nd <= 1 && paramInt(S, param::kInputProcessing) == 1 ? tqGetInputPortWidth(S, 0) : 1;
+    }
     if (!s.allEqual) {
       const auto *d = static_cast<const int32_t *>(DSPTesCommon::GetRTPDataPtr(S, 0));
       delays_.assign(d, d + s.nChans);
@@ -91,9 +100,23 @@ class DSPCGDelay : public DSPCG::CoreCtx {
   NumRef buffer() { return flat(getDWorkNumRef(icBuffDWork_)); }
   IdxRef positions() { return flat(getDWorkIdxRef(0)); }
   IdxVal c(int64_t v) { return idxConst(v); }
-  int64_t F() const { return s_.frameSize; }
+  int64_t F() const { return compiledFrame_; }
   int64_t C() const { return s_.nChans; }
   int64_t D() const { return s_.commonDelay; }
+  // The samples per channel of this step: a constant for a fixed-size input, else the local that
+  // beginFrame reads from the input's current rows.
+  IdxVal frame() { return varSize_ ? IdxVal(frame_) : c(F()); }
+
+  // Reads the current rows of a variable-size input into the frame-size local and, in the output
+  // function, gives the output the input's current dimensions.
+  void beginFrame(bool output) {
+    if (!varSize_) return;
+    frame_.rebind(localIdxVar(sint32T(), "frameSize", IdxVal(getInputDimSizeIdxRef(0, 0)), kFile, __LINE__));
+    if (!output) return;
+    append(getOutputDimSizeIdxRef(0, 0) = IdxVal(frame_), kFile, __LINE__);
+    if (tqGetOutputPortNumDimensions(S_, 0) > 1)
+      append(getOutputDimSizeIdxRef(0, 1) = IdxVal(getInputDimSizeIdxRef(0, 1)), kFile, __LINE__);
+  }
 
   void generateResetPortLatch() {
     const int R = tqGetSampleTimeTaskID(S_, s_.resetSampleTimeIndex);
@@ -173,8 +196,9 @@ class DSPCGDelay : public DSPCG::CoreCtx {
   void generateOutputBody() {
     NumRef u = flat(getInputNumRef(0)), y = flat(getOutputNumRef(0));
     IdxRef n = localIdxVar(sint32T(), "n", kFile, __LINE__);
+    beginFrame(true);
     if (!active_) {
-      beginCFor(n = int64_t(0), n < c(F() * C()), ++n, kFile, __LINE__);
+      beginCFor(n = int64_t(0), n < frame() * C(), ++n, kFile, __LINE__);
       append(y[n] = u[n], kFile, __LINE__);
       endCFor(kFile, __LINE__);
       return;
@@ -194,17 +218,18 @@ class DSPCGDelay : public DSPCG::CoreCtx {
     }
     forEachChannel([&](const IdxVal &ch, const IdxVal &o, int64_t d, int position) {
       if (d > F()) {
-        walkRing(n, d, position, [&](const IdxRef &idx) { append(y[ch * F() + n] = buf[o + idx], kFile, __LINE__); });
+        walkRing(n, d, position, [&](const IdxRef &idx) { append(y[ch * frame() + n] = buf[o + idx], kFile, __LINE__); });
         return;
       }
       if (d > 0) {
         beginCFor(n = int64_t(0), n < c(d), ++n, kFile, __LINE__);
-        append(y[ch * F() + n] = buf[o + n], kFile, __LINE__);
+        append(y[ch * frame() + n] = buf[o + n], kFile, __LINE__);
         endCFor(kFile, __LINE__);
       }
-      if (F() - d > 0) {
-        beginCFor(n = int64_t(0), n < c(F() - d), ++n, kFile, __LINE__);
-        append(y[ch * F() + n + d] = u[ch * F() + n], kFile, __LINE__);
+      // A variable-size input takes only delays of 0 on this path (the rest ring): its whole frame.
+      if (varSize_ || F() - d > 0) {
+        beginCFor(n = int64_t(0), n < (varSize_ ? frame() - d : c(F() - d)), ++n, kFile, __LINE__);
+        append(y[ch * frame() + n + d] = u[ch * frame() + n], kFile, __LINE__);
         endCFor(kFile, __LINE__);
       }
     });
@@ -214,6 +239,7 @@ class DSPCGDelay : public DSPCG::CoreCtx {
     if (F() == 0 || C() == 0) return;
     NumRef u = flat(getInputNumRef(0)), buf = buffer();
     IdxRef n = localIdxVar(sint32T(), "n", kFile, __LINE__);
+    beginFrame(false);
     if (s_.wholeFrames) {
       const bool ring = s_.circBufIdxWidth > 0;
       IdxVal p = ring ? IdxVal(positions()[int64_t(0)]) : c(0);
@@ -226,18 +252,18 @@ class DSPCGDelay : public DSPCG::CoreCtx {
     forEachChannel([&](const IdxVal &ch, const IdxVal &o, int64_t d, int position) {
       if (d > F()) {
         const IdxRef idx =
-            walkRing(n, d, position, [&](const IdxRef &i) { append(buf[o + i] = u[ch * F() + n], kFile, __LINE__); });
+            walkRing(n, d, position, [&](const IdxRef &i) { append(buf[o + i] = u[ch * frame() + n], kFile, __LINE__); });
         if (!s_.allEqual) append(positions()[int64_t(position)] = idx, kFile, __LINE__);
         return;
       }
       if (d > 0) {
         beginCFor(n = int64_t(0), n < c(d), ++n, kFile, __LINE__);
-        append(buf[o + n] = u[ch * F() + n + (F() - d)], kFile, __LINE__);
+        append(buf[o + n] = u[ch * frame() + n + (frame() - d)], kFile, __LINE__);
         endCFor(kFile, __LINE__);
       }
     });
     if (s_.allEqual && s_.circBufIdxWidth > 0)
-      append(positions()[int64_t(0)] = (positions()[int64_t(0)] + F()) % D(), kFile, __LINE__);
+      append(positions()[int64_t(0)] = (positions()[int64_t(0)] + frame()) % D(), kFile, __LINE__);
   }
 
   // A loop over the frame's samples n that walks a channel's ring index from its stored position
@@ -246,7 +272,7 @@ class DSPCGDelay : public DSPCG::CoreCtx {
   IdxRef walkRing(IdxRef &n, int64_t d, int position, Body body) {
     IdxRef idx = localIdxVar(sint32T(), "idx", kFile, __LINE__);
     append(idx = positions()[int64_t(position)], kFile, __LINE__);
-    beginCFor(n = int64_t(0), n < c(F()), ++n, kFile, __LINE__);
+    beginCFor(n = int64_t(0), n < frame(), ++n, kFile, __LINE__);
     body(idx);
     append(++idx, kFile, __LINE__);
     beginIf(idx >= c(d), kFile, __LINE__);
@@ -279,7 +305,9 @@ class DSPCGDelay : public DSPCG::CoreCtx {
   DelayState s_;
   std::vector<int64_t> delays_;
   int resetMode_ = 0, icMode_ = 0, icBuffDWork_ = 0, ephStateDWork_ = -1, icRtp_ = 0;
-  bool edgeReset_ = false, resetAcrossTasks_ = false, multiSampleTimes_ = false, active_ = false;
+  bool edgeReset_ = false, resetAcrossTasks_ = false, multiSampleTimes_ = false, active_ = false, varSize_ = false;
+  IdxRef frame_;
+  int64_t compiledFrame_ = 0;
   std::unique_ptr<eventport::EphGenerator> eph_;
 };
 

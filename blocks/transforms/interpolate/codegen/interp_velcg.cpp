@@ -1,7 +1,8 @@
 // Code generation of the interpolation block: one call of a library function generated once per
 // mode, point-channel case and element type ("interp" + "Bilinear_" or "FIR_" + "MultiChan_"
 // when one set of points serves every channel + the type's short name). The function computes
-// what the simulation kernels compute and clips out-of-range points silently.
+// what the simulation kernels compute and clips out-of-range points silently. A variable-size
+// input passes its current rows; an empty frame gives an empty output and no call.
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
 #include <cg/intrinsics.h>
@@ -167,8 +168,22 @@ class CGInterpolate : public DSPCG::CoreCtx {
     for (size_t i = 1; i < pd.size(); ++i) chansI *= pd[i];
     const int nSampsI = pd.empty() ? 0 : pd[0];
     InterpGen gen(*this, matrixBaseT(out), mode, static_cast<int>(chansI));
+    const bool variable = tqGetInputPortDimensionsMode(S_, 0) == 1;
+    IdxRef rows;
+    if (variable) {
+      rows.rebind(localIdxVar(sint32T(), "nSamps", IdxVal(getInputDimSizeIdxRef(0, 0)), AT));
+      beginIf(rows > int64_t(0), AT);
+      append(getOutputDimSizeIdxRef(0, 0) = int64_t(nSampsI), AT);
+      beginElse(AT);
+      append(getOutputDimSizeIdxRef(0, 0) = int64_t(0), AT);
+      endIf(AT);
+      const int nd = tqGetInputPortNumDimensions(S_, 0);
+      for (int k = 1; k < nd && k < tqGetOutputPortNumDimensions(S_, 0); ++k)
+        append(getOutputDimSizeIdxRef(0, k) = IdxVal(getInputDimSizeIdxRef(0, k)), AT);
+      beginIf(rows > int64_t(0), AT);
+    }
     std::vector<GenericVal> args{addressOf(out[int64_t(0)]), addressOf(src[int64_t(0)]), addressOf(pts[int64_t(0)]),
-                                 idxConst(nSamps), idxConst(nChans), idxConst(nSampsI)};
+                                 variable ? IdxVal(rows) : idxConst(nSamps), idxConst(nChans), idxConst(nSampsI)};
     if (mode == 2) {
       const NumRef filt = toStaticSingletonMatrix(getParamVar(dialog ? 1 : 0), 1);
       resource_core::BaseMsgID name;
@@ -180,6 +195,7 @@ class CGInterpolate : public DSPCG::CoreCtx {
       args.push_back(idxConst(p.getNumberOfColumns()));
     }
     append(GenericVal(gen.callOutlineNumVal(args)), AT);
+    if (variable) endIf(AT);
   }
 
  private:

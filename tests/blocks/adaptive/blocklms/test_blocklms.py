@@ -187,3 +187,19 @@ def test_unconnected_adapt_input_freezes_the_weights_in_simulation_and_generated
         r = subprocess.run([TESSARYN, "codegen", path, "--out", os.path.join(folder, "out"), "--check"],
                            capture_output=True, text=True, timeout=300)
         assert r.returncode == 0, r.stdout + r.stderr
+
+
+@pytest.mark.parametrize("port", [1, 2], ids=["input", "desired"])
+def test_variable_size_signals_are_refused(port):
+    # The frame is cut into blocks of B samples fixed with the compiled frame length.
+    sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "shared"))
+    import varsize_frames as vf
+    x = vf.stream([4, 2, 0], 1)
+    sources = [vf.source("x", x, [4, 2, 0]), vf.source("d", x, [4, 2, 0])]
+    del sources[2 - port]["rows_per_step"]  # the other input takes fixed frames of 4
+    m = vf.model("blms", "blk_blocklms", params(weights=0), sources, outputs=2)
+    with tempfile.TemporaryDirectory() as folder:
+        with pytest.raises(orvane.HostError) as raised:
+            orvane.run_model(vf.write(folder, m))
+    assert raised.value.id == "dsphost:engine:variableSizeNotAccepted"
+    assert "input %d" % port in str(raised.value)

@@ -125,3 +125,13 @@ def test_refusals():
     with pytest.raises(orvane.HostError) as raised:
         orvane.SystemObject("sob_dwt", lo, hi, 1.0, 3.0, 1.0, 0.0).step(np.zeros((8, 1)))
     assert raised.value.id == "dsphost:param:invalidPopup"
+
+
+def test_variable_size_object_is_refused():
+    # The tree splits frames whose rows are a fixed multiple of 2^L.
+    lo, hi = [0.5, 0.5], [0.5, -0.5]
+    with pytest.raises(orvane.HostError) as raised:
+        obj = orvane.SystemObject("sob_dwt", np.asarray(lo), np.asarray(hi), 1.0, 1.0, 1.0, 0.0, variable_size=True,
+                                  max_shapes=[(8, 2)])
+        obj.step(np.zeros((8, 2)))
+    assert raised.value.id == "dsphost:sysobj:variableSizeNotAccepted"

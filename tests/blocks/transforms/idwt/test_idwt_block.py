@@ -78,3 +78,26 @@ def test_refusals_name_the_block():
     assert error_of([LO, HI, 31, 1, 1, 1], [np.ones((4, 1))], [4]).startswith("dsphost:param:")
     assert error_of([LO, HI, 2, 1, 1, 1], [np.ones((6, 1))], [6]) == "dsp:block:rowsInNot2PowLvls"
     assert error_of([cfilt, cfilt, 1, 1, 1, 1], [np.ones((4, 1))], [4]) == "dsp:block:inputFilterComplexityDiffer"
+
+
+def test_variable_size_subbands_are_refused():
+    # The subbands' rows are fixed multiples of the tree's levels.
+    params = [LO, HI, 1, 1, 2, 1]
+    band = np.ones((8, 2))
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "model.json")
+        blocks = [{"name": "u%d" % i, "source": "signal", "value": value(band), "samples_per_frame": 4,
+                   "frame": True, **({"rows_per_step": [4, 2]} if i == 1 else {})} for i in range(2)]
+        blocks += [{"name": "b", "deliverable": "blk_idwt", "parameters": params}, {"name": "y", "sink": "npy"}]
+        lines = [{"from": "u0", "to": "b:1"}, {"from": "u1", "to": "b:2"}, {"from": "b:1", "to": "y"}]
+        with open(path, "w") as f:
+            json.dump({"steps": 2, "blocks": blocks, "lines": lines}, f)
+        with pytest.raises(orvane.HostError) as raised:
+            orvane.run_model(path)
+    assert raised.value.id == "dsphost:engine:variableSizeNotAccepted"
+    assert "input 2" in str(raised.value)
+    with pytest.raises(orvane.HostError) as raised:
+        obj = orvane.SystemObject("sob_idwt", np.array(LO), np.array(HI), 1.0, 1.0, 1.0, 1.0, variable_size=True,
+                                  max_shapes=[(8, 2)])
+        obj.step(band)
+    assert raised.value.id == "dsphost:sysobj:variableSizeNotAccepted"

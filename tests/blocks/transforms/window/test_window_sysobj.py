@@ -236,3 +236,17 @@ def test_variable_size_refusals(kw, want):
     with pytest.raises(orvane.HostError) as raised:
         orvane.SystemObject("sob_window", *params(**kw), variable_size=True).step(np.ones((8, 1)))
     assert raised.value.id == want
+
+
+@pytest.mark.parametrize("cplx", [False, True], ids=["real", "complex"])
+def test_variable_size_rows_changing_every_step(cplx):
+    # Row counts dividing the largest, an empty frame and one row among them, each windowed from
+    # its own rows.
+    obj = orvane.SystemObject("sob_window", *params(p5=2), variable_size=True, max_shapes=[(16, 2)])
+    w = host_window(6, 16, p5=2)
+    rng = np.random.default_rng(8)
+    for r in [16, 0, 4, 1, 8, 2, 16]:
+        x = rng.standard_normal((r, 2)) + (1j * rng.standard_normal((r, 2)) if cplx else 0)
+        y = obj.step(x)
+        assert y.shape == (r, 2)
+        np.testing.assert_array_equal(y, x if r <= 1 else w[::16 // r, None] * x)
