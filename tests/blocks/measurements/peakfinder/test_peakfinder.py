@@ -226,10 +226,12 @@ def test_release_clears_the_cache_and_a_failed_start_leaves_nothing():
     obj.release()
 
 
-def test_variable_size_object_is_refused():
-    # Every channel needs at least three samples, checked on the first frame.
+def test_variable_size_object_refuses_a_frame_of_another_size():
+    # Every channel needs at least three samples, checked on the set-up frame: later frames keep
+    # its size.
+    obj = orvane.SystemObject("sob_peakfinder", 2, MAXIMA, 0, -1.0, 1, 1, 0, 1, 1, variable_size=True,
+                              max_shapes=[(8, 2)])
+    obj.step(np.zeros((8, 2)))
     with pytest.raises(orvane.HostError) as raised:
-        obj = orvane.SystemObject("sob_peakfinder", 2, MAXIMA, 0, -1.0, 1, 1, 0, 1, 1, variable_size=True,
-                                  max_shapes=[(8, 2)])
-        obj.step(np.zeros((8, 2)))
+        obj.step(np.zeros((2, 2)))
     assert raised.value.id == "dsphost:sysobj:variableSizeNotAccepted"

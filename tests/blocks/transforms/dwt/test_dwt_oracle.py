@@ -127,11 +127,12 @@ def test_refusals():
     assert raised.value.id == "dsphost:param:invalidPopup"
 
 
-def test_variable_size_object_is_refused():
-    # The tree splits frames whose rows are a fixed multiple of 2^L.
+def test_variable_size_object_refuses_a_frame_of_another_size():
+    # The tree splits frames whose rows are a fixed multiple of 2^L: the set-up frame's.
     lo, hi = [0.5, 0.5], [0.5, -0.5]
+    obj = orvane.SystemObject("sob_dwt", np.asarray(lo), np.asarray(hi), 1.0, 1.0, 1.0, 0.0, variable_size=True,
+                              max_shapes=[(8, 2)])
+    obj.step(np.zeros((8, 2)))
     with pytest.raises(orvane.HostError) as raised:
-        obj = orvane.SystemObject("sob_dwt", np.asarray(lo), np.asarray(hi), 1.0, 1.0, 1.0, 0.0, variable_size=True,
-                                  max_shapes=[(8, 2)])
-        obj.step(np.zeros((8, 2)))
+        obj.step(np.zeros((4, 2)))
     assert raised.value.id == "dsphost:sysobj:variableSizeNotAccepted"

@@ -96,8 +96,9 @@ def test_variable_size_subbands_are_refused():
             orvane.run_model(path)
     assert raised.value.id == "dsphost:engine:variableSizeNotAccepted"
     assert "input 2" in str(raised.value)
+    obj = orvane.SystemObject("sob_idwt", np.array(LO), np.array(HI), 1.0, 1.0, 1.0, 1.0, variable_size=True,
+                              max_shapes=[(8, 2)])
+    obj.step(band)
     with pytest.raises(orvane.HostError) as raised:
-        obj = orvane.SystemObject("sob_idwt", np.array(LO), np.array(HI), 1.0, 1.0, 1.0, 1.0, variable_size=True,
-                                  max_shapes=[(8, 2)])
-        obj.step(band)
+        obj.step(band[: band.shape[0] // 2])
     assert raised.value.id == "dsphost:sysobj:variableSizeNotAccepted"

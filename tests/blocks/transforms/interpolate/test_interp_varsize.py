@@ -60,13 +60,15 @@ def test_system_object_on_frames_of_changing_rows():
     np.testing.assert_allclose(np.vstack(y), per_step(frames, pts, 1, None), rtol=1e-13, atol=1e-13)
 
 
-def test_points_from_the_port_refuse_a_variable_size_object():
-    # The points set the output's rows: they come in frames of one size, and an object made for
-    # variable-size inputs would vary them too.
+def test_points_from_the_port_keep_their_size_in_a_variable_size_object():
+    # The points set the output's rows: they come in frames of one size, also in an object made
+    # for variable-size inputs, whose data input may change its rows.
+    obj = orvane.SystemObject("sob_interpolate", 2.0, 1.0, 1.0, np.ones((4, 2)), 1.0, variable_size=True,
+                              max_shapes=[(5, 2), (3, 1)])
+    assert obj.step(np.ones((5, 2)), np.ones((3, 1))).shape == (3, 2)
+    assert obj.step(np.ones((2, 2)), np.ones((3, 1))).shape == (3, 2)
     with pytest.raises(orvane.HostError) as raised:
-        obj = orvane.SystemObject("sob_interpolate", 2.0, 1.0, 1.0, np.ones((4, 2)), 1.0, variable_size=True,
-                                  max_shapes=[(5, 2), (3, 1)])
-        obj.step(np.ones((5, 2)), np.ones((3, 1)))
+        obj.step(np.ones((5, 2)), np.ones((2, 1)))
     assert raised.value.id == "dsphost:sysobj:variableSizeNotAccepted"
     assert "input 2" in str(raised.value)
 
