@@ -58,9 +58,13 @@ for preset in release asan-ubsan; do
     # The Python tests once more with numpy held to its baseline, as on a processor without
     # AVX2 or AVX-512: no test may rest on the last bits of one processor's numpy.
     above=$(numpy_features_above_baseline)
-    echo "=== release: Python tests with numpy held to its baseline (disabled: ${above:-none})"
-    begin_stage "release python base"
-    NPY_DISABLE_CPU_FEATURES="$above" ctest --preset release -L python -j"$jobs"
-    end_stage
+    if [[ -n $above ]]; then
+      echo "=== release: Python tests with numpy held to its baseline (disabled: $above)"
+      begin_stage "release python base"
+      NPY_DISABLE_CPU_FEATURES="$above" ctest --preset release -L python -j"$jobs"
+      end_stage
+    else
+      echo "=== release: numpy runs at its baseline on this processor: the Python tests ran so"
+    fi
   fi
 done
