@@ -177,7 +177,6 @@ def make_variable_size(block, rows):
     """A signal or file source emitting rows[k] rows at hit k, at most the largest of them."""
     block["rows_per_step"] = list(rows)
     block["samples_per_frame"] = max(rows)
-    block["frame"] = True
 
 
 def mutate_source(rng, block, rows_rng=None):
