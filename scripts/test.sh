@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds everything and runs every test, first in the optimised
-# build, then in the build with address and undefined-behaviour sanitizers.
+# build (its Python tests a second time with numpy held to its baseline instruction set), then in
+# the build with address and undefined-behaviour sanitizers.
 # Exit status 0 only when every test passes in both. At the end (also after a failure) it prints
 # the wall time of each preset's build and test stage.
 set -euo pipefail
@@ -35,6 +36,13 @@ trap report_times EXIT
 
 bash scripts/setup.sh
 
+# The numpy features this processor has above numpy's baseline (SSE3 on x86-64): the ones that
+# give numpy's vectorised cos, exp, power ... their last bits on this machine.
+numpy_features_above_baseline() {
+  /usr/bin/python3 -c "import numpy.core._multiarray_umath as m
+print(' '.join(f for f in m.__cpu_dispatch__ if m.__cpu_features__.get(f)))"
+}
+
 jobs=$(nproc)
 for preset in release asan-ubsan; do
   echo "=== $preset: configure and build"
@@ -46,4 +54,17 @@ for preset in release asan-ubsan; do
   begin_stage "$preset test"
   ctest --preset "$preset" -j"$jobs"
   end_stage
+  if [[ $preset == release ]]; then
+    # The Python tests once more with numpy held to its baseline, as on a processor without
+    # AVX2 or AVX-512: no test may rest on the last bits of one processor's numpy.
+    above=$(numpy_features_above_baseline)
+    if [[ -n $above ]]; then
+      echo "=== release: Python tests with numpy held to its baseline (disabled: $above)"
+      begin_stage "release python base"
+      NPY_DISABLE_CPU_FEATURES="$above" ctest --preset release -L python -j"$jobs"
+      end_stage
+    else
+      echo "=== release: numpy runs at its baseline on this processor: the Python tests ran so"
+    fi
+  fi
 done

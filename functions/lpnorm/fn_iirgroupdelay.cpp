@@ -199,7 +199,8 @@ extern "C" ZEB_EXPORT void zebFunction(int nlhs, qyArray *plhs[], int nrhs, qyAr
   if (nlhs != 2) zebErrMsgIdAndTxt(kError, "C-zeb function iirg requires two output arguments.");
   const lpdesign::InputReader in(kError, prhs);
   GroupDelayDesign g;
-  g.order = in.integer(0, "Denominator order", 0, 1 << 16);
+  // Order 0 leaves the grid without points: the design has nothing to fit.
+  g.order = in.integer(0, "Denominator order", 1, 1 << 16);
   const lpdesign::BandInputs bandData = lpdesign::readBandInputs(in, "Group delays");
   const double *edges = bandData.edges, *f = bandData.f, *desired = bandData.values, *weights = bandData.weights;
   const int64_t nbands = bandData.bands, nf = bandData.points;

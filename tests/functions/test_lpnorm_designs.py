@@ -2,6 +2,7 @@
 against their targets and the error they report, minimum-phase zeros with numpy.roots, and the
 starting designs (refusals: test_refusals.py)."""
 
+import math
 import os
 import subprocess
 import sys
@@ -221,9 +222,11 @@ def test_iir_start_off_its_bounds_is_moved_onto_them_and_designed():
 
 def test_iir_pole_on_the_unit_circle_at_a_grid_point_is_refused():
     # R = 1 keeps the pole pair at radius 1 and angle 0.4 pi, the first grid point of the second
-    # band: its group delay there is 0/0.
+    # band: its group delay there is 0/0. The pole's cosine must be the very value the design
+    # takes at that grid point, the C library's cos(0.4 * pi): numpy's vectorised cos may differ
+    # from it in the last bit, which puts the pole next to the grid point, not on it.
     design = dict(DELAY, edges=np.array([0, 0.3, 0.4, 0.6]))
-    initial = np.array([-0.5, 0.81, -2 * np.cos(0.4 * np.pi), 1.0])
+    initial = np.array([-0.5, 0.81, -2 * math.cos(0.4 * math.pi), 1.0])
     with pytest.raises(orvane.HostError) as raised:
         iir(4, [2, 8], R=1.0, initial=initial, design=design)
     assert raised.value.id == "dsp:newton:ZebErr"

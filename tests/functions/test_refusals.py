@@ -166,6 +166,8 @@ def design_refusals():
          2, "dsp:ginit:ZebErr", "Initialization failed"),
         ("fn_iirgroupdelay", gd[:9], 2, iir_id, "C-zeb function iirg requires ten input arguments."),
         ("fn_iirgroupdelay", gd, 1, iir_id, "C-zeb function iirg requires two output arguments."),
+        # Order 0 would pass on to a design over a grid without points.
+        ("fn_iirgroupdelay", change(gd, 0, 0.0), 2, iir_id, "Denominator order must be from 1 to 65536."),
         ("fn_iirgroupdelay", change(gd, 1, EMPTY), 2, iir_id, "Band edges"),
         ("fn_iirgroupdelay", change(gd, 2, np.array([0.1])), 2, iir_id, "Frequency points"),
         ("fn_iirgroupdelay", change(gd, 4, np.ones(24)), 2, iir_id,

@@ -5,8 +5,10 @@ Each case takes one model file (any JSON model with a deliverable block), gives 
 dialog parameters of one deliverable block hostile values (NaN, infinities, powers of two at the
 integer limits, huge and fractional numbers, empties of several shapes, other classes, complex
 values, text, logicals, structs, cells, oversized vectors and matrices), often mutates its sources
-(shape, frame size, class, complexity, fixed-point type) and runs it through `tessaryn sim` and,
-when the simulation accepts it, `tessaryn codegen --check`.
+(shape, frame size, class, complexity, fixed-point type, variable-size frames whose rows change at
+every step and include 0, 1 and the largest, such as [5, 0, 2, 1, 3, 4, 5, 1]) and runs it through
+`tessaryn sim` and, when the simulation accepts it, `tessaryn codegen --check`.
+`--rows-per-step 5,0,2,1,3,4,5,1` gives every signal and file source of every case that sequence.
 
 A refusal with a message id is the right answer to a bad model. A case fails on a crash, a
 sanitizer report, a run past the time limit, an internal-error id ("dsphost:internal:*"), or a
@@ -145,8 +147,42 @@ def signal_data(rng, rows, channels, hostile):
     return data if channels > 1 else [r[0] for r in data]
 
 
-def mutate_source(rng, block):
-    """Shape, frame size, class, complexity and fixed-point type of a source block."""
+def rows_sequence(rng, largest):
+    """Row counts of a variable-size frame of at most `largest` rows, one per step (the list
+    repeats): 0, 1 and `largest` among them, and a change at every step, also from the last entry
+    back to the first, e.g. [5, 0, 2, 1, 3, 4, 5, 1]."""
+    if largest == 1:
+        return [1, 0] * rng.randint(1, 3)
+    counts = [largest, 0, 1] + [rng.randint(0, largest) for _ in range(rng.randint(1, 5))]
+    for _ in range(100):
+        rng.shuffle(counts)
+        if all(counts[i] != counts[i - 1] for i in range(len(counts))):
+            return counts
+    # Repeated values that no order keeps apart: 0, 1 and the largest, each once, do.
+    return [largest, 0, 1]
+
+
+def parse_rows(text):
+    """--rows-per-step: comma-separated row counts, as a model's rows_per_step takes them."""
+    try:
+        counts = [int(n) for n in text.split(",")]
+    except ValueError:
+        raise argparse.ArgumentTypeError("a comma-separated list of row counts, e.g. 5,0,2,1,3,4,5,1")
+    if not counts or min(counts) < 0 or max(counts) < 1:
+        raise argparse.ArgumentTypeError("row counts from 0 up, at least one of them positive")
+    return counts
+
+
+def make_variable_size(block, rows):
+    """A signal or file source emitting rows[k] rows at hit k, at most the largest of them."""
+    block["rows_per_step"] = list(rows)
+    block["samples_per_frame"] = max(rows)
+
+
+def mutate_source(rng, block, rows_rng=None):
+    """Shape, frame size, class, complexity and fixed-point type of a source block; with rows_rng,
+    signal and file sources often get a variable-size frame (rows_sequence) from it. Returns the
+    rows per step it gave the source, or None."""
     if block["source"] == "file" and rng.random() < 0.5:
         block.pop("file", None)
         block["source"] = "signal"
@@ -177,15 +213,27 @@ def mutate_source(rng, block):
                                 "fraction_length": rng.choice([0, wl - 1, wl, -wl, 2 * wl, rng.randint(-300, 300)])}
     elif rng.random() < 0.2:
         block.pop("fixed_point", None)
+    # A separate generator, so that the other changes of a case stay what they were before
+    # variable-size frames came in. A source that had rows per step gets ones that fit its new
+    # frame (or, now and then, keeps its old ones, which the model check may refuse).
+    if rows_rng is not None and block["source"] in ("signal", "file"):
+        had_rows = "rows_per_step" in block
+        if rows_rng.random() < (0.9 if had_rows else 0.25):
+            make_variable_size(block, rows_sequence(rows_rng, frame))
+            return block["rows_per_step"]
+    return None
 
 
 # --- cases --------------------------------------------------------------------------------
 
 MAX_STEPS = 200
 
-def make_case(models, seed, number):
-    """The model of case `number` of `seed` and a description of what was changed."""
+def make_case(models, seed, number, rows=None):
+    """The model of case `number` of `seed` and a description of what was changed. With `rows`
+    (a list of row counts), every signal and file source of the case emits frames of those rows
+    per step."""
     rng = random.Random(f"{seed}:{number}")
+    rows_rng = random.Random(f"{seed}:{number}:rows")
     path, model = rng.choice(models)
     model = copy.deepcopy(model)
     if isinstance(model.get("steps"), int) and model["steps"] > MAX_STEPS:  # keep every case quick
@@ -223,14 +271,16 @@ def make_case(models, seed, number):
     sources = [b for b in model["blocks"] if isinstance(b, dict) and "source" in b]
     for source in sources:
         if rng.random() < (0.4 if count else 0.8):
-            mutate_source(rng, source)
-            notes.append(f"source {source['name']}")
+            varied = mutate_source(rng, source, rows_rng)
+            notes.append(f"source {source['name']}" + (f" rows per step {varied}" if varied else ""))
     if rng.random() < 0.08:  # a further input: coefficient ports, reset and enable ports
         port = rng.randint(2, 4)
         extra = {"name": "fuzz_extra", "source": "signal", "samples_per_frame": 1,
                  "value": signal_data(rng, rng.choice([2, 8]), rng.choice([1, 2, 3, 6]), rng.random() < 0.3)}
         if rng.random() < 0.5:
-            mutate_source(rng, extra)
+            varied = mutate_source(rng, extra, rows_rng)
+            if varied:
+                notes.append(f"source fuzz_extra rows per step {varied}")
         model["blocks"].append(extra)
         model.setdefault("lines", []).append({"from": "fuzz_extra", "to": f"{block['name']}:{port}"})
         notes.append(f"{block['name']} input {port} fed")
@@ -243,6 +293,11 @@ def make_case(models, seed, number):
     if rng.random() < 0.05:
         model["tasking"] = "multi" if model.get("tasking") != "multi" else "single"
         notes.append("tasking")
+    if rows:
+        for block in model["blocks"]:
+            if isinstance(block, dict) and block.get("source") in ("signal", "file"):
+                make_variable_size(block, rows)
+        notes.append(f"rows per step {rows} on every signal and file source")
     return path, model, notes
 
 
@@ -342,7 +397,7 @@ def copy_signal_files(source_model, model, folder):
 
 
 def run_case(args, models, number):
-    source, model, notes = make_case(models, args.seed, number)
+    source, model, notes = make_case(models, args.seed, number, args.rows_per_step)
     with tempfile.TemporaryDirectory(prefix="fuzz") as tmp:
         work = Path(tmp)
         model["name"] = "fuzz_case"
@@ -371,10 +426,14 @@ def notes_block(notes):
     return notes[1]
 
 
-def report_failure(number, seed, notes, model, fault, output):
+def replay_options(seed, number, rows):
+    return f"--seed {seed} --case {number}" + (f" --rows-per-step {','.join(map(str, rows))}" if rows else "")
+
+
+def report_failure(number, seed, notes, model, fault, output, rows=None):
     lines = output.splitlines()
     excerpt = "\n".join(lines[:60])
-    print(f"FAIL case {number} (replay: --seed {seed} --case {number}): {fault}\n"
+    print(f"FAIL case {number} (replay: {replay_options(seed, number, rows)}): {fault}\n"
           f"  from {notes[0]}, block {notes[1]}; changed: {', '.join(notes[2:]) or 'nothing'}\n"
           f"--- model\n{json.dumps(model)}\n--- output\n{excerpt}\n---", flush=True)
 
@@ -398,11 +457,11 @@ def fuzz(args):
             # Not a fault of its own (hostile values may differ within a known tolerance
             # the check does not know yet), but worth a look.
             detail = next((l.strip() for l in output.splitlines() if "DIFFERS" in l), "")
-            print(f"note: case {number} (--seed {args.seed} --case {number}): generated code differs: "
+            print(f"note: case {number} ({replay_options(args.seed, number, args.rows_per_step)}): generated code differs: "
                   f"{detail}", flush=True)
         if fault:
             failures += 1
-            report_failure(number, args.seed, notes, model, fault, output)
+            report_failure(number, args.seed, notes, model, fault, output, args.rows_per_step)
     counts = ", ".join(f"{outcomes.get(k, 0)} {k}" for k in ("sim refused", "codegen refused", "checked", "differs"))
     print(f"fuzz: seed {args.seed}: {done} cases ({counts}), {failures} failing", flush=True)
     return 1 if failures else 0
@@ -435,6 +494,9 @@ def main():
     parser.add_argument("--minutes", type=float, default=3.0, help="time budget for new cases")
     parser.add_argument("--cases", type=int, default=0, help="stop after this many cases (0: no limit)")
     parser.add_argument("--case", type=int, help="run this one case only")
+    parser.add_argument("--rows-per-step", type=parse_rows, metavar="N,N,...",
+                        help="variable-size frames of these rows per step (e.g. 5,0,2,1,3,4,5,1) from every "
+                             "signal and file source")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--timeout", type=float, default=120, help="time limit of one command, seconds")
     parser.add_argument("--cc", help="C compiler for generated programs (e.g. sanitizing_cc.sh)")
