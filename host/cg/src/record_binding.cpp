@@ -47,6 +47,17 @@ void describeBlockFromRecord(BlockCodeContext &ctx, const TesStruct_tag *S) {
   ctx.outputs.clear();
   ctx.dworks.clear();
   ctx.params.clear();
+  ctx.sameDims.clear();
+  ctx.outputDimsRules.clear();
+  for (const auto &[in, out] : S->sameDimsPairs)
+    if (tqGetInputPortDimensionsMode(S, in) == 1 && tqGetOutputPortDimensionsMode(S, out) == 1)
+      ctx.sameDims.emplace_back(in, out);
+  for (const auto &rule : S->dimsRules)
+    if (rule.cgRule) {
+      auto *record = const_cast<TesStruct_tag *>(S);
+      ctx.outputDimsRules.push_back(
+          [record, cg = rule.cgRule, port = rule.outPort](VELCG::CGIR_Block_IF *block) { cg(record, block, port); });
+    }
   for (int p = 0; p < tqGetNumInputPorts(S); ++p) {
     const std::vector<int64_t> dims = dimsOf(tqGetInputPortDimensions(S, p), tqGetInputPortNumDimensions(S, p));
     const bool variable = tqGetInputPortDimensionsMode(S, p) == 1;

@@ -1,5 +1,7 @@
 #include "cg/velcg.h"
 
+#include <algorithm>
+
 #include "cg/errors.h"
 #include "cg/intrinsics.h"
 
@@ -192,7 +194,10 @@ void VELCGCtx::constructCode() {
     switch (i) {
       case 0: start(); break;
       case 1: initialize(); break;
-      case 2: output(); break;
+      case 2:
+        hostOutputDims();
+        output();
+        break;
       case 3: update(); break;
       case 4: terminate(); break;
       default: processParameters(); break;
@@ -202,6 +207,17 @@ void VELCGCtx::constructCode() {
     b.setFunction(nullptr);
   }
   currentRole_.clear();
+}
+
+void VELCGCtx::hostOutputDims() {
+  for (const auto &[in, out] : block_->sameDims) {
+    if (in < 0 || out < 0 || in >= static_cast<int>(block_->inputs.size()) || out >= static_cast<int>(block_->outputs.size()))
+      continue;
+    const size_t n = std::min(block_->inputs[in].dims.size(), block_->outputs[out].dims.size());
+    for (size_t d = 0; d < n; ++d)
+      blockIf_.setOutputDim(out, static_cast<int>(d), blockIf_.currentInputDim(in, static_cast<int>(d)));
+  }
+  for (const auto &rule : block_->outputDimsRules) rule(&blockIf_);
 }
 
 Node *VELCGCtx::getInputRef(int port) {

@@ -6,6 +6,7 @@
 #include "cg/dspcg.h"
 #include "cg/record_binding.h"
 #include "cg/errors.h"
+#include "cg/velcg.h"
 #include "cg_test_support.h"
 
 using namespace CG;
@@ -66,6 +67,54 @@ TEST(RecordBinding, PortsWorkVectorsAndRunTimeParametersComeFromTheRecord) {
       "  for (int i = 0; i < 3; ++i) printf(\"%.17g %g \", filter_y0[i].re, filter_y0[i].im);\n  return 0; }\n");
   EXPECT_RUNS(run);
   EXPECT_EQ(run.run.out, "0.5 0 -1 0 0.000213623046875 0 ");
+}
+
+// A variable-size block's output function starts with the current output dimensions the host
+// derives as in simulation: an output declared the same as an input takes its current
+// dimensions, and a dimensions rule's code-generation part runs; the block's own statements
+// follow and have the last word.
+TEST(RecordBinding, OutputDimensionsDeclaredByTheBlockAreSetInItsOutputFunction) {
+  tes::RecordPtr model(tes::createModelRecord("rb"));
+  tes::RecordPtr S(tes::createBlockRecord(model.get(), {"blk_test", "rb/Vs", {}}));
+  ASSERT_TRUE(tqSetNumInputPorts(S.get(), 1));
+  ASSERT_TRUE(tqSetNumOutputPorts(S.get(), 3));
+  tqSetInputPortVectorDimension(S.get(), 0, 4);
+  tqSetInputPortDimensionsMode(S.get(), 0, 1);
+  tqSetInputPortDataType(S.get(), 0, 0);
+  tqSetInputPortComplexSignal(S.get(), 0, 0);
+  for (int q = 0; q < 3; ++q) {
+    tqSetOutputPortVectorDimension(S.get(), q, 4);
+    tqSetOutputPortDimensionsMode(S.get(), q, 1);
+    tqSetOutputPortDataType(S.get(), q, 0);
+    tqSetOutputPortComplexSignal(S.get(), q, 0);
+  }
+  ASSERT_TRUE(tqSetInputPortDimsSameAsOutputPortDims(S.get(), 0, 0));
+  ASSERT_TRUE(tqSetInputPortDimsSameAsOutputPortDims(S.get(), 0, 2));
+  const int dependsOn[1] = {0};
+  TesDimsDependInfo rule;
+  rule.inputPorts = dependsOn;
+  rule.numInputPorts = 1;
+  rule.cgRule = [](TesStruct *, VELCG::CGIR_Block_IF *block, int outPort) {
+    block->setOutputDim(outPort, 0, block->currentInputDim(0, 0));
+  };
+  ASSERT_TRUE(tqAddOutputDimsDependencyRule(S.get(), 1, &rule));
+
+  ModelCodeUnit unit("rb");
+  BlockCodeContext ctx(unit, "vs");
+  describeBlockFromRecord(ctx, S.get());
+  // Output 3 is the block's own business: it sets 1 whatever the input.
+  struct Own : DSPCG::CoreCtx {
+    explicit Own(void *h) : CoreCtx(h, 3, 0) {}
+    void config() override { hasOutputFcn(true); }
+    void generateOutputFcn() override { append(getOutputDimSizeIdxRef(2, 0) = int64_t(1)); }
+  };
+  ASSERT_TRUE(runBlockCodeGen(ctx, [&] { Own g(&ctx); g.constructCode(); })) << ctx.error;
+  auto run = cgtest::compileAndRun(unit.ctx(),
+      "int main(void) { cg_init_images();\n"
+      "  for (int n = 0; n < 3; ++n) { vs_u0_dims[0] = n; vs_output();\n"
+      "    printf(\"%d %d %d \", (int)vs_y0_dims[0], (int)vs_y1_dims[0], (int)vs_y2_dims[0]); }\n  return 0; }\n");
+  EXPECT_RUNS(run);
+  EXPECT_EQ(run.run.out, "0 0 1 1 1 1 2 2 1 ");
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 
 #include "cg/ir.h"
 
+namespace VELCG {
+class CGIR_Block_IF;
+}
+
 namespace CG {
 
 namespace LOGGING {
@@ -93,6 +97,13 @@ class BlockCodeContext {
   std::vector<StorageDesc> dworks;
   std::vector<StorageDesc> params;
   int rowMajor = 0;
+
+  // Current output dimensions the host derives, as in simulation, at the top of the block's
+  // output function (the block's own statements after them have the last word): (input, output)
+  // pairs whose output takes the input's current dimensions, then the code-generation parts of
+  // the block's output dimensions rules.
+  std::vector<std::pair<int, int>> sameDims;
+  std::vector<std::function<void(VELCG::CGIR_Block_IF *)>> outputDimsRules;
 
   // IR type of (data-type id, width, complexity): a scalar element for width 1, a static matrix
   // of `width` elements above.

@@ -199,6 +199,8 @@ class VELCGCtx {
   virtual CG::Builder &cgBuilder();
 
  protected:
+  // The current output dimensions the host derives before the block's output code.
+  void hostOutputDims();
   void beginTaskSection(int tid);
   void endTaskSection(int tid);
 
