@@ -122,17 +122,14 @@ def test_refusals(p, expected):
 VARSIZE = vs.model_files(os.path.join(os.path.dirname(__file__), "codegen_models"))
 
 
-@pytest.mark.parametrize("path", VARSIZE, ids=[os.path.basename(p)[:-5] for p in VARSIZE])
+@pytest.mark.parametrize("path", VARSIZE, ids=vs.model_ids(VARSIZE))
 def test_variable_size_frames_delay_the_stream_of_their_current_rows(path):
     """Row counts 5, 0, 2, 1, 3, 4, 5, 1: every channel is the stream of the current rows
     delayed (a delay per sample follows the sample's row within its frame), the history coming
     from the scalar initial condition."""
     m = vs.load(path)
-    u = vs.block(m, "u")
-    frames = vs.frames(u, m["steps"])
-    x = np.concatenate(frames)
-    if "fixed_point" in u:
-        x = vs.stored_integers(u)[:len(x)]
+    frames = vs.frames(vs.block(m, "u"), m["steps"])
+    x = vs.input_stream(m)
     delays, ic, _ = vs.block(m, "b")["parameters"]
     d = np.atleast_2d(np.asarray(delays, dtype=int))
     per_sample = d.shape[0] > 1

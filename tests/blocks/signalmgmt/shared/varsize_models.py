@@ -70,6 +70,21 @@ def frames(source, steps):
     return out
 
 
+def input_stream(model, name="u"):
+    """The rows the source `name` emits over the model's steps, one step after another; a
+    fixed-point source gives its stored integers."""
+    u = block(model, name)
+    x = np.concatenate(frames(u, model["steps"]))
+    if "fixed_point" in u:
+        x = stored_integers(u)[:len(x)]
+    return x
+
+
+def model_ids(paths):
+    """Test ids for model files: their names without the folder and .json."""
+    return [os.path.basename(p)[:-5] for p in paths]
+
+
 def numeric(y):
     """A recorded array as numbers: complex integers (recorded as real and imaginary fields)
     become complex values."""
@@ -83,6 +98,14 @@ def run(path):
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         return orvane.run_model(path)
+
+
+def assert_passes_current_rows(path):
+    """The sink y0 of the model file records exactly the rows its source u emits, step by step."""
+    x = input_stream(load(path))
+    y = run(path)["y0"]
+    assert y.shape == x.shape
+    np.testing.assert_array_equal(y, x)
 
 
 def run_with_variable_input(deliverable, params, inputs, variable, outputs=1, steps=3, rows=(2, 0, 1)):
@@ -110,3 +133,4 @@ def run_with_variable_input(deliverable, params, inputs, variable, outputs=1, st
             json.dump({"steps": steps, "blocks": blocks, "lines": lines}, f)
         sinks = run(path)
     return [sinks["y%d" % k] for k in range(outputs)]
+
