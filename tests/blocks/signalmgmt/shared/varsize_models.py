@@ -134,3 +134,12 @@ def run_with_variable_input(deliverable, params, inputs, variable, outputs=1, st
         sinks = run(path)
     return [sinks["y%d" % k] for k in range(outputs)]
 
+
+def assert_refused_before_the_run(deliverable, params, inputs, variable, rows):
+    """run_with_variable_input stops before the run with the id that says the block does not take
+    a variable-size signal, naming input `variable` (zero-based)."""
+    import pytest
+    with pytest.raises(orvane.HostError) as raised:
+        run_with_variable_input(deliverable, params, inputs, variable, rows=rows)
+    assert raised.value.id == "dsphost:engine:variableSizeNotAccepted"
+    assert "input %d" % (variable + 1) in str(raised.value)
