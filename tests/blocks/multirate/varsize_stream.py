@@ -69,6 +69,22 @@ def refusal(deliverable, params, x, rows=ROWS, coefficients=None, period=None):
     return None
 
 
+def assert_accelerated_same(deliverable, params, x, env):
+    """With the feature variables env the simulation records the same stream as without, and the
+    generated code for accelerated simulation passes its check."""
+    np.testing.assert_array_equal(run(deliverable, params, x, env=env), run(deliverable, params, x))
+    ok, text = run(deliverable, params, x, env=env, settings={"code_for": "accelerated_simulation"}, codegen=True)
+    assert ok, text
+
+
+def coefficient_port_refusal(deliverable, params, taps):
+    """The message id that stops a run whose coefficient port takes a variable-size signal (taps
+    rows at every step) and whose input takes ROWS."""
+    x = np.ones((sum(ROWS), 2))
+    h = np.ones((taps * len(ROWS), 1))
+    return refusal(deliverable, params, x, coefficients=(h, [taps] * len(ROWS)))
+
+
 def step_frames(obj, x, rows, *extra):
     """Steps a system object with the consecutive frames of x of the given row counts; returns
     the outputs, each as the object gave it."""

@@ -13,7 +13,7 @@ from scipy import signal
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from firdecim_model import DF, MULTIRATE, SAMPLE, TDF, parameters  # noqa: E402
-from varsize_stream import ROWS, refusal, run  # noqa: E402
+from varsize_stream import ROWS, assert_accelerated_same, coefficient_port_refusal, refusal, run  # noqa: E402
 
 BLOCK = "blk_firdecim"
 
@@ -122,11 +122,7 @@ def test_accelerated_kernels_give_the_same_stream():
     rng = np.random.default_rng(11)
     h = rng.uniform(-1, 1, 9)
     x = rng.uniform(-1, 1, (sum(ROWS), 3))
-    params = parameters(h=h, D=2, offset=1)
-    y = run(BLOCK, params, x, env=flag)
-    np.testing.assert_array_equal(y, run(BLOCK, params, x))
-    ok, text = run(BLOCK, params, x, env=flag, settings={"code_for": "accelerated_simulation"}, codegen=True)
-    assert ok, text
+    assert_accelerated_same(BLOCK, parameters(h=h, D=2, offset=1), x, flag)
 
 
 @pytest.mark.parametrize("settings, expected", [
@@ -139,7 +135,4 @@ def test_refused_where_frames_cannot_vary(settings, expected):
 
 
 def test_coefficient_port_takes_fixed_size_only():
-    x = np.ones((sum(ROWS), 2))
-    h = np.ones((2 * len(ROWS), 1))
-    assert refusal(BLOCK, parameters(D=2, p0=2), x, coefficients=(h, [2] * len(ROWS))) == \
-        "dsphost:engine:variableSizeNotAccepted"
+    assert coefficient_port_refusal(BLOCK, parameters(D=2, p0=2), 2) == "dsphost:engine:variableSizeNotAccepted"

@@ -12,7 +12,7 @@ from scipy import signal
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from firinterp_model import ELEMENTS, MULTIRATE, parameters  # noqa: E402
-from varsize_stream import ROWS, refusal, run  # noqa: E402
+from varsize_stream import ROWS, assert_accelerated_same, coefficient_port_refusal, refusal, run  # noqa: E402
 
 BLOCK = "blk_firinterp"
 
@@ -87,10 +87,7 @@ def test_accelerated_paths_give_the_same_stream(flag):
     rng = np.random.default_rng(12)
     h = rng.uniform(-1, 1, 40)
     x = rng.uniform(-1, 1, (sum(ROWS), 2))
-    params = parameters(h=h, L=2)
-    np.testing.assert_array_equal(run(BLOCK, params, x, env=env), run(BLOCK, params, x))
-    ok, text = run(BLOCK, params, x, env=env, settings={"code_for": "accelerated_simulation"}, codegen=True)
-    assert ok, text
+    assert_accelerated_same(BLOCK, parameters(h=h, L=2), x, env)
 
 
 @pytest.mark.parametrize("settings, expected", [
@@ -106,7 +103,4 @@ def test_refused_where_frames_cannot_vary(settings, expected):
 def test_coefficient_port_takes_fixed_size_only():
     # The coefficients are read as the compiled count of them: a variable-size coefficient
     # signal is refused before the run.
-    x = np.ones((sum(ROWS), 2))
-    h = np.ones((4 * len(ROWS), 1))
-    assert refusal(BLOCK, parameters(L=2, p0=2), x, coefficients=(h, [4] * len(ROWS))) == \
-        "dsphost:engine:variableSizeNotAccepted"
+    assert coefficient_port_refusal(BLOCK, parameters(L=2, p0=2), 4) == "dsphost:engine:variableSizeNotAccepted"

@@ -15,7 +15,7 @@ import orvane
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from firsrc_model import parameters  # noqa: E402
-from varsize_stream import ROWS, run, step_frames  # noqa: E402
+from varsize_stream import ROWS, assert_accelerated_same, run, step_frames  # noqa: E402
 
 BLOCK = "blk_firratechange"
 OBJECT_ROWS = [5, 3, 1, 4, 0]
@@ -105,9 +105,7 @@ def test_accelerated_kernels_give_the_same_stream():
     rng = np.random.default_rng(5)
     params = parameters(rng.uniform(-1, 1, 12), 3, 2)
     x = rng.uniform(-1, 1, (sum(ROWS), 2))
-    np.testing.assert_array_equal(run(BLOCK, params, x, env=flag), run(BLOCK, params, x))
-    ok, text = run(BLOCK, params, x, env=flag, settings={"code_for": "accelerated_simulation"}, codegen=True)
-    assert ok, text
+    assert_accelerated_same(BLOCK, params, x, flag)
 
 
 def variable_object(params, max_rows, channels):
