@@ -5,14 +5,15 @@ the rows the sink recorded (every step's current rows, one after another)."""
 import json
 import os
 import subprocess
+import sys
 import tempfile
 
 import numpy as np
 
 import orvane
 
-# Row counts of the steps: the largest first, then empty, single-row and partial frames.
-ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../shared"))
+from varsize_frames import ROWS, split  # noqa: E402
 
 
 def model_dict(deliverable, params, rows, fixed=None, settings=None, coefficients=None, period=None):
@@ -88,8 +89,4 @@ def coefficient_port_refusal(deliverable, params, taps):
 def step_frames(obj, x, rows, *extra):
     """Steps a system object with the consecutive frames of x of the given row counts; returns
     the outputs, each as the object gave it."""
-    out, start = [], 0
-    for r in rows:
-        out.append(np.asarray(obj.step(x[start:start + r], *extra)))
-        start += r
-    return out
+    return [np.asarray(obj.step(frame, *extra)) for frame in split(x, rows)]

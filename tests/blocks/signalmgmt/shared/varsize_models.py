@@ -4,14 +4,16 @@ a test's oracle starts from, read back from the same file the generated-code che
 import glob
 import json
 import os
+import sys
 import warnings
 
 import numpy as np
 
 import orvane
 
-# The row counts the variable-size models step through: every step changes, 0 and 1 included.
-ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../shared"))
+# ROWS: the row counts the variable-size models step through (the tests read it from here).
+from varsize_frames import ROWS, split  # noqa: E402, F401
 
 CLASSES = {"single": np.float32, "int8": np.int8, "uint8": np.uint8, "int16": np.int16, "uint16": np.uint16,
            "int32": np.int32, "uint32": np.uint32, "logical": np.bool_}
@@ -60,14 +62,9 @@ def stored_integers(source):
 
 def frames(source, steps):
     """The rows of each step, as the source emits them (its rows_per_step list repeats)."""
-    x = signal_of(source)
     rows = source["rows_per_step"]
-    out, at = [], 0
-    for k in range(steps):
-        r = rows[k % len(rows)]
-        out.append(x[at:at + r])
-        at += r
-    return out
+    rows = [rows[k % len(rows)] for k in range(steps)]
+    return split(signal_of(source)[:sum(rows)], rows)
 
 
 def input_stream(model, name="u"):
