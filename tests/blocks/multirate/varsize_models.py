@@ -3,10 +3,13 @@ rows change every step (0 and 1 among them) into one block and a sink. Used by t
 codegen_models/make_varsize_models.py scripts."""
 
 import json
+import os
+import sys
 
 import numpy as np
 
-ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../shared"))
+from varsize_frames import ROWS  # noqa: E402
 
 # The fixed-point dialog values the FIR blocks' check models use, in dialog order; each block's
 # fixed-point parameters start at a different number.
