@@ -16,6 +16,22 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../
 from varsize_frames import ROWS, split  # noqa: E402
 
 
+def rand(rng, shape, cplx):
+    """Uniform values in [-1, 1); complex when cplx (the real parts drawn first)."""
+    v = rng.uniform(-1, 1, shape)
+    return v + 1j * rng.uniform(-1, 1, shape) if cplx else v
+
+
+def taps_and_stream(rng, n, ccoef, dtype, rows, channels):
+    """n random taps (complex when ccoef), then a sum(rows) x channels stream in dtype; under
+    single precision the taps are the single-precision values (kept in double) the block uses."""
+    h = rand(rng, n, ccoef)
+    if dtype in (np.float32, np.complex64):
+        h = h.astype(np.complex64 if ccoef else np.float32).astype(h.dtype)
+    x = rand(rng, (sum(rows), channels), np.iscomplexobj(dtype(0))).astype(dtype)
+    return h, x
+
+
 def model_dict(deliverable, params, rows, fixed=None, settings=None, coefficients=None, period=None):
     source = {"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": max(rows),
               "rows_per_step": list(rows)}

@@ -13,7 +13,8 @@ from scipy import signal
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from firdecim_model import DF, MULTIRATE, SAMPLE, TDF, parameters  # noqa: E402
-from varsize_stream import ROWS, assert_accelerated_same, coefficient_port_refusal, refusal, run  # noqa: E402
+from varsize_stream import (ROWS, assert_accelerated_same, coefficient_port_refusal, refusal, run,  # noqa: E402
+                            taps_and_stream)
 
 BLOCK = "blk_firdecim"
 
@@ -44,11 +45,6 @@ def stream_reference(h, x, D, offset, structure):
     return y[1:] if o else y
 
 
-def rand(rng, shape, cplx):
-    v = rng.uniform(-1, 1, shape)
-    return v + 1j * rng.uniform(-1, 1, shape) if cplx else v
-
-
 # name, structure, D, N, offset, input dtype, complex coefficients, channels, rows. Phase lengths
 # 1, 2, 3 and past the dot-product threshold; frames long enough for the many-period kernel.
 CASES = [
@@ -70,10 +66,7 @@ def test_each_step_decimates_its_rows(case):
     _, structure, D, N, offset, dtype, ccoef, C, rows = case
     rng = np.random.default_rng(N * 7 + D)
     single = dtype in (np.float32, np.complex64)
-    h = rand(rng, N, ccoef)
-    if single:
-        h = h.astype(np.complex64 if ccoef else np.float32).astype(h.dtype)
-    x = rand(rng, (sum(rows), C), np.iscomplexobj(dtype(0))).astype(dtype)
+    h, x = taps_and_stream(rng, N, ccoef, dtype, rows, C)
     y = run(BLOCK, parameters(h=h, D=D, offset=offset, structure=structure), x, rows)
     total = sum(output_count(rows, D, offset, structure))
     assert y.shape == (total, C)
