@@ -2,19 +2,18 @@
 sample, shorter and longer than the frame, scalar, vector and per-channel initial conditions,
 sample-based channels, reset events, and the refusals (fixed texts)."""
 
-import json
 import os
 import sys
-import tempfile
 
 import numpy as np
 import pytest
 
-import orvane
-
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "shared"))
 import varsize_models as vs  # noqa: E402
 from sigmodel import Source, error_of, run  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "shared"))
+from varsize_frames import refusal  # noqa: E402
 
 RNG = np.random.default_rng(108)
 
@@ -148,17 +147,11 @@ def test_variable_size_frames_delay_the_stream_of_their_current_rows(path):
 def test_variable_size_sample_based_input_may_not_change_its_channels():
     """A sample-based input has one channel per element: a step with fewer elements than the
     buffers were made for stops the run with an id, instead of delaying the wrong channels."""
-    with tempfile.TemporaryDirectory() as folder:
-        m = {"steps": 3, "blocks": [
-            {"name": "u", "source": "signal", "value": [[1.0, 2.0]] * 6, "samples_per_frame": 2, "frame": True,
-             "rows_per_step": [2, 1, 2]},
-            {"name": "s", "deliverable": "blk_frameconvert", "parameters": [0.0, 2.0]},
-            {"name": "b", "deliverable": "blk_multidelay", "parameters": [1, 0.0, 0]},
-            {"name": "y", "sink": "npy"}],
-            "lines": [{"from": "u", "to": "s"}, {"from": "s", "to": "b"}, {"from": "b", "to": "y"}]}
-        path = os.path.join(folder, "model.json")
-        with open(path, "w") as f:
-            json.dump(m, f)
-        with pytest.raises(orvane.HostError) as raised:
-            vs.run(path)
-    assert raised.value.id == "dspshared:block:varSizeChannelsNotSupported"
+    m = {"steps": 3, "blocks": [
+        {"name": "u", "source": "signal", "value": [[1.0, 2.0]] * 6, "samples_per_frame": 2, "frame": True,
+         "rows_per_step": [2, 1, 2]},
+        {"name": "s", "deliverable": "blk_frameconvert", "parameters": [0.0, 2.0]},
+        {"name": "b", "deliverable": "blk_multidelay", "parameters": [1, 0.0, 0]},
+        {"name": "y", "sink": "npy"}],
+        "lines": [{"from": "u", "to": "s"}, {"from": "s", "to": "b"}, {"from": "b", "to": "y"}]}
+    assert refusal(m).id == "dspshared:block:varSizeChannelsNotSupported"
