@@ -3,10 +3,28 @@ rows change every step (0 and 1 among them) into one block and a sink. Used by t
 codegen_models/make_varsize_models.py scripts."""
 
 import json
+import os
+import sys
 
 import numpy as np
 
-ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../shared"))
+from varsize_frames import ROWS  # noqa: E402
+
+# The fixed-point dialog values the FIR blocks' check models use, in dialog order; each block's
+# fixed-point parameters start at a different number.
+FIR_FIXED_POINT = (0, 16, 15, 0, 32, 29, 0, 24, 20, 0, 16, 12, 4, 2)
+
+
+def fir_fixed_point(first):
+    """The FIR fixed-point dialog values as parameters p<first>, p<first + 1>, ..."""
+    return {f"p{first + i}": v for i, v in enumerate(FIR_FIXED_POINT)}
+
+
+def taps(rng, n, cplx=False):
+    """n random filter taps rounded to 6 decimals (complex when cplx: real parts, then imaginary)."""
+    v = np.round(rng.uniform(-1, 1, n), 6)
+    return v + 1j * np.round(rng.uniform(-1, 1, n), 6) if cplx else v
 
 
 def signal_value(rng, channels, cplx=False, cls=None, integers=None):

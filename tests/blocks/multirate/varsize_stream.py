@@ -5,14 +5,31 @@ the rows the sink recorded (every step's current rows, one after another)."""
 import json
 import os
 import subprocess
+import sys
 import tempfile
 
 import numpy as np
 
 import orvane
 
-# Row counts of the steps: the largest first, then empty, single-row and partial frames.
-ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../shared"))
+from varsize_frames import ROWS, split  # noqa: E402
+
+
+def rand(rng, shape, cplx):
+    """Uniform values in [-1, 1); complex when cplx (the real parts drawn first)."""
+    v = rng.uniform(-1, 1, shape)
+    return v + 1j * rng.uniform(-1, 1, shape) if cplx else v
+
+
+def taps_and_stream(rng, n, ccoef, dtype, rows, channels):
+    """n random taps (complex when ccoef), then a sum(rows) x channels stream in dtype; under
+    single precision the taps are the single-precision values (kept in double) the block uses."""
+    h = rand(rng, n, ccoef)
+    if dtype in (np.float32, np.complex64):
+        h = h.astype(np.complex64 if ccoef else np.float32).astype(h.dtype)
+    x = rand(rng, (sum(rows), channels), np.iscomplexobj(dtype(0))).astype(dtype)
+    return h, x
 
 
 def model_dict(deliverable, params, rows, fixed=None, settings=None, coefficients=None, period=None):
@@ -69,11 +86,23 @@ def refusal(deliverable, params, x, rows=ROWS, coefficients=None, period=None):
     return None
 
 
+def assert_accelerated_same(deliverable, params, x, env):
+    """With the feature variables env the simulation records the same stream as without, and the
+    generated code for accelerated simulation passes its check."""
+    np.testing.assert_array_equal(run(deliverable, params, x, env=env), run(deliverable, params, x))
+    ok, text = run(deliverable, params, x, env=env, settings={"code_for": "accelerated_simulation"}, codegen=True)
+    assert ok, text
+
+
+def coefficient_port_refusal(deliverable, params, taps):
+    """The message id that stops a run whose coefficient port takes a variable-size signal (taps
+    rows at every step) and whose input takes ROWS."""
+    x = np.ones((sum(ROWS), 2))
+    h = np.ones((taps * len(ROWS), 1))
+    return refusal(deliverable, params, x, coefficients=(h, [taps] * len(ROWS)))
+
+
 def step_frames(obj, x, rows, *extra):
     """Steps a system object with the consecutive frames of x of the given row counts; returns
     the outputs, each as the object gave it."""
-    out, start = [], 0
-    for r in rows:
-        out.append(np.asarray(obj.step(x[start:start + r], *extra)))
-        start += r
-    return out
+    return [np.asarray(obj.step(frame, *extra)) for frame in split(x, rows)]

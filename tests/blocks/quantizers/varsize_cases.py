@@ -6,21 +6,21 @@ precision, basic operations only). varsize_models/make_models.py writes the mode
 `tessaryn codegen --check` runs; test_variable_size.py runs them against the oracles."""
 
 import math
+import os
+import sys
 
 import numpy as np
 
-ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../shared"))
+from varsize_frames import ROWS, split  # noqa: E402
+
 LARGEST = max(ROWS)
 TOTAL = sum(ROWS)
 
 
 def steps_of(y):
     """The rows of each step in a (TOTAL, channels) recording."""
-    out, at = [], 0
-    for r in ROWS:
-        out.append(y[at:at + r])
-        at += r
-    return out
+    return split(y, ROWS)
 
 
 def _rng(seed):

@@ -97,6 +97,23 @@ def source_stream(m, name):
     return (x.astype(cls) if cls else x), list(s["rows_per_step"])
 
 
+def refusal(m):
+    """The host error that stops the model m (a model dict, run from a temporary file); fails
+    the test when the model runs."""
+    import tempfile
+
+    import pytest
+
+    import orvane
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(m, f)
+        with pytest.raises(orvane.HostError) as raised:
+            orvane.run_model(path)
+    return raised.value
+
+
 def split(y, rows):
     """A recording of variable-size frames back into one array per step."""
     out, at = [], 0

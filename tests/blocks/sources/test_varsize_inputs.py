@@ -32,10 +32,7 @@ REFUSED = [
 
 @pytest.mark.parametrize("deliverable,params,inputs,port,rows", [c[1:] for c in REFUSED], ids=[c[0] for c in REFUSED])
 def test_variable_size_refused_before_the_run(deliverable, params, inputs, port, rows):
-    with pytest.raises(orvane.HostError) as raised:
-        vs.run_with_variable_input(deliverable, params, inputs, port, rows=rows)
-    assert raised.value.id == "dsphost:engine:variableSizeNotAccepted"
-    assert "input %d" % (port + 1) in str(raised.value)
+    vs.assert_refused_before_the_run(deliverable, params, inputs, port, rows)
 
 
 def test_oscillator_object_refuses_a_frame_of_another_size():

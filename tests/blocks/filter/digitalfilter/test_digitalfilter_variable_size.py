@@ -4,25 +4,16 @@ inputs is refused before the run, naming the block and the port."""
 
 import json
 import os
-import tempfile
+import sys
 
 import numpy as np
 import pytest
 
-import orvane
 from digitalfilter_model import FILTER_TYPES, STRUCTURES, parameters
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def refusal(model):
-    with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "model.json")
-        with open(path, "w") as f:
-            json.dump(model, f)
-        with pytest.raises(orvane.HostError) as raised:
-            orvane.run_model(path)
-    return raised.value
+sys.path.insert(0, os.path.join(HERE, "..", "..", "shared"))
+from varsize_frames import refusal  # noqa: E402
 
 
 def test_the_fir_direct_form_of_the_issue_is_refused():

@@ -9,11 +9,15 @@ A dict is a source block written as it stands (its name is set here). Each outpu
 
 import json
 import os
+import sys
 import tempfile
 
 import numpy as np
 
 import orvane
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../shared"))
+from varsize_frames import split  # noqa: E402
 
 
 class FixedPoint:
@@ -32,7 +36,7 @@ class VariableFrames:
 
     def steps(self):
         """The frames, step by step."""
-        return np.split(self.signal, np.cumsum(self.rows)[:-1])
+        return split(self.signal, self.rows)
 
 
 def write_model(folder, deliverable, params, inputs, outputs, tune=None, settings=None, steps=None):

@@ -1,6 +1,7 @@
 """blk_cicfilter in models: the filtered signal against exact integer convolution, and refusals."""
 import json
 import os
+import sys
 import tempfile
 
 import numpy as np
@@ -8,6 +9,9 @@ import pytest
 
 import orvane
 from cic_model import exact_decimator, exact_interpolator, lengths, stepwise_model
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared"))
+from varsize_frames import refusal  # noqa: E402
 
 DECIM, INTERP = 1, 3
 
@@ -238,13 +242,8 @@ def test_unconnected_input_under_double_override_is_refused():
              "blocks": [{"name": "f", "deliverable": "blk_cicfilter", "parameters": parameters()},
                         {"name": "y", "sink": "npy"}],
              "lines": [{"from": "f", "to": "y"}]}
-    with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "model.json")
-        with open(path, "w") as f:
-            json.dump(model, f)
-        with pytest.raises(orvane.HostError) as raised:
-            orvane.run_model(path)
-    assert raised.value.id == "dsphost:dataType:unsupported"
+    error = refusal(model)
+    assert error.id == "dsphost:dataType:unsupported"
 
 
 @pytest.mark.parametrize("ftype, rate", [(DECIM, 1), (DECIM, 2), (INTERP, 1)],
@@ -260,11 +259,6 @@ def test_variable_size_input_is_refused(ftype, rate):
                          "parameters": parameters(ftype, R=2, N=2, decim_processing=rate)},
                         {"name": "y", "sink": "npy"}],
              "lines": [{"from": "x", "to": "f:1"}, {"from": "f", "to": "y"}]}
-    with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "model.json")
-        with open(path, "w") as f:
-            json.dump(model, f)
-        with pytest.raises(orvane.HostError) as raised:
-            orvane.run_model(path)
-    assert raised.value.id == "dsphost:engine:variableSizeNotAccepted"
-    assert "f: input 1 takes fixed-size signals only" in str(raised.value)
+    error = refusal(model)
+    assert error.id == "dsphost:engine:variableSizeNotAccepted"
+    assert "f: input 1 takes fixed-size signals only" in str(error)

@@ -13,7 +13,8 @@ from scipy import signal
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from firdecim_model import DF, MULTIRATE, SAMPLE, TDF, parameters  # noqa: E402
-from varsize_stream import ROWS, refusal, run  # noqa: E402
+from varsize_stream import (ROWS, assert_accelerated_same, coefficient_port_refusal, refusal, run,  # noqa: E402
+                            taps_and_stream)
 
 BLOCK = "blk_firdecim"
 
@@ -44,11 +45,6 @@ def stream_reference(h, x, D, offset, structure):
     return y[1:] if o else y
 
 
-def rand(rng, shape, cplx):
-    v = rng.uniform(-1, 1, shape)
-    return v + 1j * rng.uniform(-1, 1, shape) if cplx else v
-
-
 # name, structure, D, N, offset, input dtype, complex coefficients, channels, rows. Phase lengths
 # 1, 2, 3 and past the dot-product threshold; frames long enough for the many-period kernel.
 CASES = [
@@ -70,10 +66,7 @@ def test_each_step_decimates_its_rows(case):
     _, structure, D, N, offset, dtype, ccoef, C, rows = case
     rng = np.random.default_rng(N * 7 + D)
     single = dtype in (np.float32, np.complex64)
-    h = rand(rng, N, ccoef)
-    if single:
-        h = h.astype(np.complex64 if ccoef else np.float32).astype(h.dtype)
-    x = rand(rng, (sum(rows), C), np.iscomplexobj(dtype(0))).astype(dtype)
+    h, x = taps_and_stream(rng, N, ccoef, dtype, rows, C)
     y = run(BLOCK, parameters(h=h, D=D, offset=offset, structure=structure), x, rows)
     total = sum(output_count(rows, D, offset, structure))
     assert y.shape == (total, C)
@@ -122,11 +115,7 @@ def test_accelerated_kernels_give_the_same_stream():
     rng = np.random.default_rng(11)
     h = rng.uniform(-1, 1, 9)
     x = rng.uniform(-1, 1, (sum(ROWS), 3))
-    params = parameters(h=h, D=2, offset=1)
-    y = run(BLOCK, params, x, env=flag)
-    np.testing.assert_array_equal(y, run(BLOCK, params, x))
-    ok, text = run(BLOCK, params, x, env=flag, settings={"code_for": "accelerated_simulation"}, codegen=True)
-    assert ok, text
+    assert_accelerated_same(BLOCK, parameters(h=h, D=2, offset=1), x, flag)
 
 
 @pytest.mark.parametrize("settings, expected", [
@@ -139,7 +128,4 @@ def test_refused_where_frames_cannot_vary(settings, expected):
 
 
 def test_coefficient_port_takes_fixed_size_only():
-    x = np.ones((sum(ROWS), 2))
-    h = np.ones((2 * len(ROWS), 1))
-    assert refusal(BLOCK, parameters(D=2, p0=2), x, coefficients=(h, [2] * len(ROWS))) == \
-        "dsphost:engine:variableSizeNotAccepted"
+    assert coefficient_port_refusal(BLOCK, parameters(D=2, p0=2), 2) == "dsphost:engine:variableSizeNotAccepted"

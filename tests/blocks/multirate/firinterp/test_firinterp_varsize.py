@@ -12,14 +12,10 @@ from scipy import signal
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from firinterp_model import ELEMENTS, MULTIRATE, parameters  # noqa: E402
-from varsize_stream import ROWS, refusal, run  # noqa: E402
+from varsize_stream import (ROWS, assert_accelerated_same, coefficient_port_refusal, refusal, run,  # noqa: E402
+                            taps_and_stream)
 
 BLOCK = "blk_firinterp"
-
-
-def rand(rng, shape, cplx):
-    v = rng.uniform(-1, 1, shape)
-    return v + 1j * rng.uniform(-1, 1, shape) if cplx else v
 
 
 # name, L, N, input dtype, complex coefficients, channels. Phase lengths 1, 2, 3 and 12 (the
@@ -41,10 +37,7 @@ def test_each_step_interpolates_its_rows(case):
     _, L, N, dtype, ccoef, C = case
     rng = np.random.default_rng(N * 5 + L)
     single = dtype in (np.float32, np.complex64)
-    h = rand(rng, N, ccoef)
-    if single:
-        h = h.astype(np.complex64 if ccoef else np.float32).astype(h.dtype)
-    x = rand(rng, (sum(ROWS), C), np.iscomplexobj(dtype(0))).astype(dtype)
+    h, x = taps_and_stream(rng, N, ccoef, dtype, ROWS, C)
     params = parameters(h=h, L=L)
     y = run(BLOCK, params, x)
     assert y.shape == (sum(ROWS) * L, C)
@@ -87,10 +80,7 @@ def test_accelerated_paths_give_the_same_stream(flag):
     rng = np.random.default_rng(12)
     h = rng.uniform(-1, 1, 40)
     x = rng.uniform(-1, 1, (sum(ROWS), 2))
-    params = parameters(h=h, L=2)
-    np.testing.assert_array_equal(run(BLOCK, params, x, env=env), run(BLOCK, params, x))
-    ok, text = run(BLOCK, params, x, env=env, settings={"code_for": "accelerated_simulation"}, codegen=True)
-    assert ok, text
+    assert_accelerated_same(BLOCK, parameters(h=h, L=2), x, env)
 
 
 @pytest.mark.parametrize("settings, expected", [
@@ -106,7 +96,4 @@ def test_refused_where_frames_cannot_vary(settings, expected):
 def test_coefficient_port_takes_fixed_size_only():
     # The coefficients are read as the compiled count of them: a variable-size coefficient
     # signal is refused before the run.
-    x = np.ones((sum(ROWS), 2))
-    h = np.ones((4 * len(ROWS), 1))
-    assert refusal(BLOCK, parameters(L=2, p0=2), x, coefficients=(h, [4] * len(ROWS))) == \
-        "dsphost:engine:variableSizeNotAccepted"
+    assert coefficient_port_refusal(BLOCK, parameters(L=2, p0=2), 4) == "dsphost:engine:variableSizeNotAccepted"

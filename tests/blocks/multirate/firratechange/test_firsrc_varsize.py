@@ -15,7 +15,7 @@ import orvane
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from firsrc_model import parameters  # noqa: E402
-from varsize_stream import ROWS, run, step_frames  # noqa: E402
+from varsize_stream import ROWS, assert_accelerated_same, rand, run, step_frames, taps_and_stream  # noqa: E402
 
 BLOCK = "blk_firratechange"
 OBJECT_ROWS = [5, 3, 1, 4, 0]
@@ -36,11 +36,6 @@ def stream_reference(h, x, L, M, count):
     return signal.upfirdn(np.asarray(h, dtype=np.complex128), x.astype(np.complex128), up=L, down=M, axis=0)[:count]
 
 
-def rand(rng, shape, cplx):
-    v = rng.uniform(-1, 1, shape)
-    return v + 1j * rng.uniform(-1, 1, shape) if cplx else v
-
-
 # name, L, M, taps per phase, input dtype, complex coefficients, channels. More than 5000
 # products per frame take the library dot products and the channel split.
 CASES = [
@@ -57,10 +52,7 @@ def test_each_step_converts_its_rows(case):
     _, L, M, taps, dtype, ccoef, C = case
     rng = np.random.default_rng(L * 10 + M + taps)
     single = dtype in (np.float32, np.complex64)
-    h = rand(rng, L * taps, ccoef)
-    if single:
-        h = h.astype(np.complex64 if ccoef else np.float32).astype(h.dtype)
-    x = rand(rng, (sum(ROWS), C), np.iscomplexobj(dtype(0))).astype(dtype)
+    h, x = taps_and_stream(rng, L * taps, ccoef, dtype, ROWS, C)
     params = parameters(h, L, M)
     y = run(BLOCK, params, x)
     count = sum(output_counts(ROWS, L, M))
@@ -105,9 +97,7 @@ def test_accelerated_kernels_give_the_same_stream():
     rng = np.random.default_rng(5)
     params = parameters(rng.uniform(-1, 1, 12), 3, 2)
     x = rng.uniform(-1, 1, (sum(ROWS), 2))
-    np.testing.assert_array_equal(run(BLOCK, params, x, env=flag), run(BLOCK, params, x))
-    ok, text = run(BLOCK, params, x, env=flag, settings={"code_for": "accelerated_simulation"}, codegen=True)
-    assert ok, text
+    assert_accelerated_same(BLOCK, params, x, flag)
 
 
 def variable_object(params, max_rows, channels):

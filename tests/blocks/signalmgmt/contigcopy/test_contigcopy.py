@@ -27,15 +27,8 @@ def test_output_is_input(data):
 VARSIZE = vs.model_files(os.path.join(os.path.dirname(__file__), "codegen_models"))
 
 
-@pytest.mark.parametrize("path", VARSIZE, ids=[os.path.basename(p)[:-5] for p in VARSIZE])
+@pytest.mark.parametrize("path", VARSIZE, ids=vs.model_ids(VARSIZE))
 def test_variable_size_frames_pass_with_their_current_rows(path):
     """Row counts 5, 0, 2, 1, 3, 4, 5, 1 of two or three channels: each step's rows, and only
     those, reach the sink (which reads them with the current row count as channel stride)."""
-    m = vs.load(path)
-    u = vs.block(m, "u")
-    x = np.concatenate(vs.frames(u, m["steps"]))
-    if "fixed_point" in u:
-        x = vs.stored_integers(u)[:len(x)]
-    y = vs.run(path)["y0"]
-    assert y.shape == x.shape
-    np.testing.assert_array_equal(y, x)
+    vs.assert_passes_current_rows(path)

@@ -11,6 +11,9 @@ import pytest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "shared"))
 from sigmodel import error_of, run  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "shared"))
+from varsize_frames import refusal  # noqa: E402
+
 RISING, NONZERO = 1, 4
 
 
@@ -86,17 +89,10 @@ def test_wide_reset_input_is_refused():
 
 
 def test_fixed_point_reset_input_is_refused_at_start():
-    import json, os, tempfile, orvane, warnings
-    with tempfile.TemporaryDirectory() as folder:
-        model = {"steps": 3, "blocks": [
-            {"name": "r", "source": "constant", "value": 0.0,
-             "fixed_point": {"signed": True, "word_length": 16, "fraction_length": 8}},
-            {"name": "b", "deliverable": "blk_countenable", "parameters": params(2, 1, RISING, -1.0, reset_port=1)},
-            {"name": "y", "sink": "npy"}],
-            "lines": [{"from": "r", "to": "b"}, {"from": "b", "to": "y"}]}
-        path = os.path.join(folder, "m.json")
-        with open(path, "w") as f:
-            json.dump(model, f)
-        with pytest.raises(orvane.HostError) as e:
-            orvane.run_model(path)
-    assert e.value.id == "dsp:block:resetPortWrongDataType"
+    model = {"steps": 3, "blocks": [
+        {"name": "r", "source": "constant", "value": 0.0,
+         "fixed_point": {"signed": True, "word_length": 16, "fraction_length": 8}},
+        {"name": "b", "deliverable": "blk_countenable", "parameters": params(2, 1, RISING, -1.0, reset_port=1)},
+        {"name": "y", "sink": "npy"}],
+        "lines": [{"from": "r", "to": "b"}, {"from": "b", "to": "y"}]}
+    assert refusal(model).id == "dsp:block:resetPortWrongDataType"

@@ -45,15 +45,12 @@ def test_boolean_data_keeps_a_real_reference_and_refuses_a_complex_one():
 VARSIZE = vs.model_files(os.path.join(os.path.dirname(__file__), "codegen_models"))
 
 
-@pytest.mark.parametrize("path", VARSIZE, ids=[os.path.basename(p)[:-5] for p in VARSIZE])
+@pytest.mark.parametrize("path", VARSIZE, ids=vs.model_ids(VARSIZE))
 def test_variable_size_frames_take_the_reference_complexity_on_their_current_rows(path):
     """Row counts 5, 0, 2, 1, 3, 4, 5, 1: each step's rows, made complex (zero imaginary part) or
     real (their real part) or kept, reach the sink with the current row count."""
     m = vs.load(path)
-    u = vs.block(m, "u")
-    x = np.concatenate(vs.frames(u, m["steps"]))
-    if "fixed_point" in u:
-        x = vs.stored_integers(u)[:len(x)]
+    x = vs.input_stream(m)
     complex_reference = isinstance(vs.block(m, "r")["value"], dict) and "imag" in vs.block(m, "r")["value"]
     expected = x.astype(np.result_type(x.dtype, np.complex64)) if complex_reference else x.real
     y = vs.numeric(vs.run(path)["y0"])

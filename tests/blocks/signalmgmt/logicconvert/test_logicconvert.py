@@ -53,7 +53,7 @@ def test_int16_data_is_refused():
 VARSIZE = vs.model_files(os.path.join(os.path.dirname(__file__), "codegen_models"))
 
 
-@pytest.mark.parametrize("path", VARSIZE, ids=[os.path.basename(p)[:-5] for p in VARSIZE])
+@pytest.mark.parametrize("path", VARSIZE, ids=vs.model_ids(VARSIZE))
 def test_variable_size_frames_convert_their_current_rows(path):
     """Row counts 5, 0, 2, 1, 3, 4, 5, 1: each step's rows are converted and reach the sink with
     the current row count; a single reference makes the output boolean, a double one double."""

@@ -2,19 +2,18 @@
 sample, shorter and longer than the frame, scalar, vector and per-channel initial conditions,
 sample-based channels, reset events, and the refusals (fixed texts)."""
 
-import json
 import os
 import sys
-import tempfile
 
 import numpy as np
 import pytest
 
-import orvane
-
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "shared"))
 import varsize_models as vs  # noqa: E402
 from sigmodel import Source, error_of, run  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "shared"))
+from varsize_frames import refusal  # noqa: E402
 
 RNG = np.random.default_rng(108)
 
@@ -122,17 +121,14 @@ def test_refusals(p, expected):
 VARSIZE = vs.model_files(os.path.join(os.path.dirname(__file__), "codegen_models"))
 
 
-@pytest.mark.parametrize("path", VARSIZE, ids=[os.path.basename(p)[:-5] for p in VARSIZE])
+@pytest.mark.parametrize("path", VARSIZE, ids=vs.model_ids(VARSIZE))
 def test_variable_size_frames_delay_the_stream_of_their_current_rows(path):
     """Row counts 5, 0, 2, 1, 3, 4, 5, 1: every channel is the stream of the current rows
     delayed (a delay per sample follows the sample's row within its frame), the history coming
     from the scalar initial condition."""
     m = vs.load(path)
-    u = vs.block(m, "u")
-    frames = vs.frames(u, m["steps"])
-    x = np.concatenate(frames)
-    if "fixed_point" in u:
-        x = vs.stored_integers(u)[:len(x)]
+    frames = vs.frames(vs.block(m, "u"), m["steps"])
+    x = vs.input_stream(m)
     delays, ic, _ = vs.block(m, "b")["parameters"]
     d = np.atleast_2d(np.asarray(delays, dtype=int))
     per_sample = d.shape[0] > 1
@@ -151,17 +147,11 @@ def test_variable_size_frames_delay_the_stream_of_their_current_rows(path):
 def test_variable_size_sample_based_input_may_not_change_its_channels():
     """A sample-based input has one channel per element: a step with fewer elements than the
     buffers were made for stops the run with an id, instead of delaying the wrong channels."""
-    with tempfile.TemporaryDirectory() as folder:
-        m = {"steps": 3, "blocks": [
-            {"name": "u", "source": "signal", "value": [[1.0, 2.0]] * 6, "samples_per_frame": 2, "frame": True,
-             "rows_per_step": [2, 1, 2]},
-            {"name": "s", "deliverable": "blk_frameconvert", "parameters": [0.0, 2.0]},
-            {"name": "b", "deliverable": "blk_multidelay", "parameters": [1, 0.0, 0]},
-            {"name": "y", "sink": "npy"}],
-            "lines": [{"from": "u", "to": "s"}, {"from": "s", "to": "b"}, {"from": "b", "to": "y"}]}
-        path = os.path.join(folder, "model.json")
-        with open(path, "w") as f:
-            json.dump(m, f)
-        with pytest.raises(orvane.HostError) as raised:
-            vs.run(path)
-    assert raised.value.id == "dspshared:block:varSizeChannelsNotSupported"
+    m = {"steps": 3, "blocks": [
+        {"name": "u", "source": "signal", "value": [[1.0, 2.0]] * 6, "samples_per_frame": 2, "frame": True,
+         "rows_per_step": [2, 1, 2]},
+        {"name": "s", "deliverable": "blk_frameconvert", "parameters": [0.0, 2.0]},
+        {"name": "b", "deliverable": "blk_multidelay", "parameters": [1, 0.0, 0]},
+        {"name": "y", "sink": "npy"}],
+        "lines": [{"from": "u", "to": "s"}, {"from": "s", "to": "b"}, {"from": "b", "to": "y"}]}
+    assert refusal(m).id == "dspshared:block:varSizeChannelsNotSupported"

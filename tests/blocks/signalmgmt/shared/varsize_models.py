@@ -4,14 +4,16 @@ a test's oracle starts from, read back from the same file the generated-code che
 import glob
 import json
 import os
+import sys
 import warnings
 
 import numpy as np
 
 import orvane
 
-# The row counts the variable-size models step through: every step changes, 0 and 1 included.
-ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../shared"))
+# ROWS: the row counts the variable-size models step through (the tests read it from here).
+from varsize_frames import ROWS, split  # noqa: E402, F401
 
 CLASSES = {"single": np.float32, "int8": np.int8, "uint8": np.uint8, "int16": np.int16, "uint16": np.uint16,
            "int32": np.int32, "uint32": np.uint32, "logical": np.bool_}
@@ -60,14 +62,24 @@ def stored_integers(source):
 
 def frames(source, steps):
     """The rows of each step, as the source emits them (its rows_per_step list repeats)."""
-    x = signal_of(source)
     rows = source["rows_per_step"]
-    out, at = [], 0
-    for k in range(steps):
-        r = rows[k % len(rows)]
-        out.append(x[at:at + r])
-        at += r
-    return out
+    rows = [rows[k % len(rows)] for k in range(steps)]
+    return split(signal_of(source)[:sum(rows)], rows)
+
+
+def input_stream(model, name="u"):
+    """The rows the source `name` emits over the model's steps, one step after another; a
+    fixed-point source gives its stored integers."""
+    u = block(model, name)
+    x = np.concatenate(frames(u, model["steps"]))
+    if "fixed_point" in u:
+        x = stored_integers(u)[:len(x)]
+    return x
+
+
+def model_ids(paths):
+    """Test ids for model files: their names without the folder and .json."""
+    return [os.path.basename(p)[:-5] for p in paths]
 
 
 def numeric(y):
@@ -83,6 +95,14 @@ def run(path):
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         return orvane.run_model(path)
+
+
+def assert_passes_current_rows(path):
+    """The sink y0 of the model file records exactly the rows its source u emits, step by step."""
+    x = input_stream(load(path))
+    y = run(path)["y0"]
+    assert y.shape == x.shape
+    np.testing.assert_array_equal(y, x)
 
 
 def run_with_variable_input(deliverable, params, inputs, variable, outputs=1, steps=3, rows=(2, 0, 1)):
@@ -110,3 +130,13 @@ def run_with_variable_input(deliverable, params, inputs, variable, outputs=1, st
             json.dump({"steps": steps, "blocks": blocks, "lines": lines}, f)
         sinks = run(path)
     return [sinks["y%d" % k] for k in range(outputs)]
+
+
+def assert_refused_before_the_run(deliverable, params, inputs, variable, rows):
+    """run_with_variable_input stops before the run with the id that says the block does not take
+    a variable-size signal, naming input `variable` (zero-based)."""
+    import pytest
+    with pytest.raises(orvane.HostError) as raised:
+        run_with_variable_input(deliverable, params, inputs, variable, rows=rows)
+    assert raised.value.id == "dsphost:engine:variableSizeNotAccepted"
+    assert "input %d" % (variable + 1) in str(raised.value)

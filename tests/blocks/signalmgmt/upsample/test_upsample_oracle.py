@@ -143,7 +143,7 @@ def test_unconnected_output_takes_its_size_from_the_input():
 VARSIZE = vs.model_files(os.path.join(os.path.dirname(__file__), "codegen_models"))
 
 
-@pytest.mark.parametrize("path", VARSIZE, ids=[os.path.basename(p)[:-5] for p in VARSIZE])
+@pytest.mark.parametrize("path", VARSIZE, ids=vs.model_ids(VARSIZE))
 def test_variable_size_frames_upsample_their_current_rows(path):
     """Single rate, row counts changing every step (0 and 1 included): each step's output is the
     upsampled stream of that step's rows alone, N times as many rows."""

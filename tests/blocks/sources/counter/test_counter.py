@@ -292,11 +292,8 @@ def test_variable_size_reset_and_maximum_inputs_are_refused():
     the run, naming the port."""
     p = params(UP, RISING, 5, 0, 0, COUNT, reset=1, count_type=1)
     for port in (1, 2):
-        with pytest.raises(orvane.HostError) as raised:
-            vs.run_with_variable_input("blk_counter", p, [[[0.0], [1.0]], [[0.0]], {"class": "uint32", "value": [[3]]}], port,
-                                       rows=(1, 0, 1))
-        assert raised.value.id == "dsphost:engine:variableSizeNotAccepted"
-        assert "input %d" % (port + 1) in str(raised.value)
+        vs.assert_refused_before_the_run("blk_counter", p, [[[0.0], [1.0]], [[0.0]], {"class": "uint32", "value": [[3]]}],
+                                         port, (1, 0, 1))
 
 
 def test_system_object_counts_variable_size_clock_frames():
