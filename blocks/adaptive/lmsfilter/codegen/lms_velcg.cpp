@@ -169,12 +169,6 @@ class CGLMS : public DSPCG::CoreCtx {
                          tqGetOutputPortWidth(S_, 2) >= tqGetInputPortWidth(S_, 0) * filterLength(S_);
     LMSGen gen(*this, t, alg, hasAdaptPort(S_), hasResetPort(S_), weightsOut, history, cplx, fixpt, scaledDouble);
     const IdxVal xLen = isVarSizeInput_ ? IdxVal(getInputDimSizeIdxRef(0, 0)) : idxConst(tqGetInputPortWidth(S_, 0));
-    if (isVarSizeInput_) {
-      // The output and the error take the input's current dimensions, as in the simulation.
-      for (int port = 0; port < 2; ++port)
-        for (int k = 0; k < tqGetOutputPortNumDimensions(S_, port) && k < tqGetInputPortNumDimensions(S_, 0); ++k)
-          append(getOutputDimSizeIdxRef(port, k) = IdxVal(getInputDimSizeIdxRef(0, k)), F, __LINE__);
-    }
     std::vector<CG::GenericVal> args = {addressOf(x[int64_t(0)]), addressOf(d[int64_t(0)]), mu[int64_t(0)],
                                         addressOf(startIdx[int64_t(0)]), addressOf(xBuf[int64_t(0)]),
                                         addressOf(w[int64_t(0)]), idxConst(filterLength(S_)), leak[int64_t(0)], xLen,

@@ -67,9 +67,6 @@ struct SectionFrame {
       g.append(currNumSamps = g.getInputDimSizeIdxRef(0, 0), BQ_SRC);
       g.append(currNumChans = g.getInputDimSizeIdxRef(0, 1), BQ_SRC);
       g.emitChannelCountCall();
-      // The output carries the input's current size, a frame of no rows included.
-      g.append(g.getOutputDimSizeIdxRef(0, 0) = currNumSamps, BQ_SRC);
-      if (!g.st.inputIsOneDimensional) g.append(g.getOutputDimSizeIdxRef(0, 1) = currNumChans, BQ_SRC);
     } else {
       g.append(currNumSamps = int64_t(g.frameLength), BQ_SRC);
       g.append(currNumChans = int64_t(g.numChannels), BQ_SRC);

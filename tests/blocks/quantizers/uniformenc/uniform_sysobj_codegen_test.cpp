@@ -31,31 +31,44 @@ struct Case {
   CG::Type output;
 };
 
+// The case's object, made for frames of fixed size or, with largest dimensions, of variable size.
+sysobj::SystemObject makeObject(const Case &c, std::vector<std::vector<int>> maxDims = {}) {
+  std::vector<qy::ArrayPtr> p;
+  for (double v : c.params) p.push_back(scalar(v));
+  sysobj::SystemObjectOptions o;
+  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  o.variableSizeInputs = !maxDims.empty();
+  o.maxInputDims = std::move(maxDims);
+  return sysobj::SystemObject(c.deliverable, std::move(p), o);
+}
+
+// A rows x channels frame of the case's input class, values drawn within about the coder's range.
+qy::ArrayPtr randomFrame(const Case &c, int rows, int channels, std::mt19937 &g) {
+  std::uniform_real_distribution<double> u(-1.4, 1.4);
+  qy::ArrayPtr x(qyCreateNumericMatrix(rows, channels, c.input, qyREAL));
+  for (int k = 0; k < rows * channels; ++k) {
+    if (c.input == qyDOUBLE_CLASS)
+      qyGetPr(x.get())[k] = u(g);
+    else
+      static_cast<int16_t *>(qyGetData(x.get()))[k] = static_cast<int16_t>(u(g) * 20000);
+  }
+  return x;
+}
+
 class UniformObjectCodegen : public ::testing::TestWithParam<Case> {};
 
 TEST_P(UniformObjectCodegen, GeneratedCodeEqualsTheObject) {
   const Case &c = GetParam();
   constexpr int kRows = 6, kChannels = 2, kSteps = 4;
-  std::vector<qy::ArrayPtr> p;
-  for (double v : c.params) p.push_back(scalar(v));
-  sysobj::SystemObjectOptions o;
-  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
-  sysobj::SystemObject obj(c.deliverable, std::move(p), o);
+  sysobj::SystemObject obj = makeObject(c);
   std::mt19937 g(44);
-  std::uniform_real_distribution<double> u(-1.4, 1.4);
   std::vector<uint8_t> xs, want;
   auto append = [](std::vector<uint8_t> &to, const qyArray *a) {
     const auto *b = static_cast<const uint8_t *>(qyGetData(a));
     to.insert(to.end(), b, b + qyGetNumberOfElements(a) * qyGetElementSize(a));
   };
   for (int s = 0; s < kSteps; ++s) {
-    qy::ArrayPtr x(qyCreateNumericMatrix(kRows, kChannels, c.input, qyREAL));
-    for (int k = 0; k < kRows * kChannels; ++k) {
-      if (c.input == qyDOUBLE_CLASS)
-        qyGetPr(x.get())[k] = u(g);
-      else
-        static_cast<int16_t *>(qyGetData(x.get()))[k] = static_cast<int16_t>(u(g) * 20000);
-    }
+    qy::ArrayPtr x = randomFrame(c, kRows, kChannels, g);
     std::vector<qy::ArrayPtr> out = obj.step({x.get()});
     ASSERT_EQ(out.size(), 1u);
     append(xs, x.get());
@@ -79,27 +92,14 @@ TEST_P(UniformObjectCodegen, GeneratedCodeFollowsAVariableSizeObject) {
   const Case &c = GetParam();
   constexpr int kLargest = 6, kChannels = 2;
   const std::vector<int> rows = {6, 0, 2, 1, 3, 5, 6, 1};
-  std::vector<qy::ArrayPtr> p;
-  for (double v : c.params) p.push_back(scalar(v));
-  sysobj::SystemObjectOptions o;
-  o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
-  o.variableSizeInputs = true;
-  o.maxInputDims = {{kLargest, kChannels}};
-  sysobj::SystemObject obj(c.deliverable, std::move(p), o);
+  sysobj::SystemObject obj = makeObject(c, {{kLargest, kChannels}});
   std::mt19937 g(45);
-  std::uniform_real_distribution<double> u(-1.4, 1.4);
   const size_t inBytes = c.input == qyDOUBLE_CLASS ? sizeof(double) : sizeof(int16_t);
   const size_t outBytes = static_cast<size_t>(c.output.storageBytes());
   std::vector<uint8_t> xs, dims, want, wantDims;
   std::vector<size_t> elements;
   for (int r : rows) {
-    qy::ArrayPtr x(qyCreateNumericMatrix(r, kChannels, c.input, qyREAL));
-    for (int k = 0; k < r * kChannels; ++k) {
-      if (c.input == qyDOUBLE_CLASS)
-        qyGetPr(x.get())[k] = u(g);
-      else
-        static_cast<int16_t *>(qyGetData(x.get()))[k] = static_cast<int16_t>(u(g) * 20000);
-    }
+    qy::ArrayPtr x = randomFrame(c, r, kChannels, g);
     std::vector<qy::ArrayPtr> out = obj.step({x.get()});
     ASSERT_EQ(out.size(), 1u);
     ASSERT_EQ(qyGetM(out[0].get()), static_cast<size_t>(r));
