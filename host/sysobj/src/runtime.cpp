@@ -289,11 +289,14 @@ struct SystemObject::Impl {
     allocate();
     outputCopyBytes = largestOutputCopies();
     outputCopies = chargeOutputCopies();
-    // Start and initial conditions see the first inputs (a variable-size input's current size).
-    for (int p = 0; p < nIn; ++p) writeInput(p, inputs[p]);
+    // Start sees a variable-size input at its compiled size, as a block in a model does: it
+    // sizes its views of the port buffers from the port widths, and a view sized from a smaller
+    // first frame would leave the rest of every larger frame unread. The initial conditions then
+    // see the first inputs, with their current size (the channel count objects record).
     s->model->simStatus = tes::kStatusStarting;
     started = true;
     if (m.start) call("mdlStart", [&] { m.start(A()); });
+    for (int p = 0; p < nIn; ++p) writeInput(p, inputs[p]);
     if (m.initConditions) call("mdlInitializeConditions", [&] { m.initConditions(A()); });
     s->model->simStatus = tes::kStatusRunning;
     locked = true;
