@@ -18,7 +18,8 @@ A table of the second format (its "inputs"/"outputs" entries are objects, or it 
     model file), "choices" ([[value, meaning], ...]), "range" ({"min", "max"}), "refused" (an id,
     a list of ids, or {"below", "above"}), "check_with" ({number: value})}; or "parameters_from"
     (another table) with "parameter_overrides" ({number: whole entry});
-  messages: [{"id", "when"}] (the texts come from the message catalogs); messages_not_raised:
+  messages: [{"id", "when", "check"}] (the texts come from the message catalogs; "check", optional,
+    is the run that raises the id, which the documentation test makes); messages_not_raised:
     {id: why} for ids the deliverable's sources name but never raise;
   generates_code, fixed_point (+ fixed_point_check {"port", "signed", "word_length",
     "fraction_length", "parameters"}), builds (other builds), calling (system objects),

@@ -16,6 +16,8 @@ check_table(name, tables, build) runs, in one temporary folder:
                complex values too where the complexity admits them (see complex_types()).
   message_ids  every message key written in the sources of the deliverable's own target is
                listed under "messages" or excused in "messages_not_raised" ({id: why}).
+  messages     every message with a "check" is raised, with its own id, by the run the check
+               describes (below).
 and returns {check: [problem, ...]}; lint(name, tables, catalog) returns the text problems.
 
 Blocks are probed through the example model: the block whose "deliverable" is the page's name
@@ -24,6 +26,12 @@ gets the probed parameters, and the source that feeds the probed input ("signal"
 in its folder, so files the example writes are there. System objects are probed through the
 table's "check": {"inputs": [<value>, ...], "parameters": [<value>, ...]} (values as in model
 files; parameters default to the start values): SystemObject(name, *parameters).step(*inputs).
+
+A message's "check" is the run that raises it, from the example (blocks) or the table's check
+(system objects): {"parameters": {number: value}} changes parameters; a block's
+{"sources": {port: <model source>}} feeds those inputs instead; a system object's "inputs",
+"cast", "fixed_point" and "tune" ([[number, value], ...], called after the first step, which is
+then repeated) are those of a probe (probe_runner.py).
 """
 import copy
 import json
@@ -244,6 +252,11 @@ def cast_source(src, type_name, cplx):
     return True
 
 
+def message_checks(t):
+    """(id, check) of every message whose table entry gives the run that raises it."""
+    return [(m["id"], m["check"]) for m in t.get("messages") or [] if isinstance(m, dict) and "check" in m]
+
+
 def block_probes(name, t, params, folder, probes, problems):
     block = example_block(t, name)
     if block is None:
@@ -278,6 +291,11 @@ def block_probes(name, t, params, folder, probes, problems):
                 problems["port_types"].append("%s: no source can emit that" % label)
                 continue
             probes.add("port_types", label, {"model": m, "block": bname}, "accept")
+    for message, run in message_checks(t):
+        m = with_parameters(model, bname, run.get("parameters") or {})
+        for port_no, src in (run.get("sources") or {}).items():
+            add_check_source(m, bname, int(port_no), {"check_source": src})
+        probes.add("messages", "%s raised" % message, {"model": m, "block": bname}, "refuse", [message])
     fp = dict(FIXED_DEFAULT, **(t.get("fixed_point_check") or {}))
     m = with_parameters(model, bname, fp.get("parameters") or {})
     if inputs:
@@ -337,6 +355,10 @@ def system_object_probes(name, t, params, probes, problems):
                 extra = {"cast": {str(k): {"type": type_name, "complex": cplx}
                                   for k in [port_no] + list(port.get("same_type_as") or [])}}
             probes.add("port_types", label, probe(settings, **extra), "accept")
+    for message, run in message_checks(t):
+        extra = {k: run[k] for k in ("inputs", "cast", "fixed_point", "tune") if k in run}
+        probes.add("messages", "%s raised" % message, probe(run.get("parameters") or {}, **extra), "refuse",
+                   [message])
     fp = dict(FIXED_DEFAULT, **(t.get("fixed_point_check") or {}))
     if inputs:
         port = inputs[fp["port"] - 1] if 1 <= fp["port"] <= len(inputs) else {}
@@ -460,7 +482,7 @@ def message_id_problems(name, t, env):
             "with the reason it is never raised)" % " / ".join(ids) for ids in unlisted.values()]
 
 
-CHECKS = ("example", "start_values", "bounds", "codegen", "fixed_point", "port_types", "message_ids")
+CHECKS = ("example", "start_values", "bounds", "codegen", "fixed_point", "port_types", "message_ids", "messages")
 
 
 def check_table(name, tables, env):

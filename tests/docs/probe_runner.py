@@ -8,7 +8,9 @@ list) on standard input. A probe is
     {"system_object": name, "parameters": [<model value>, ...], "inputs": [<model value>, ...],
      "cast": {"1": {"type": "int16", "complex": false}},          optional, per input port
      "fixed_point": {"1": {"signed": true, "word_length": 16, "fraction_length": 12}},
-     "steps": 1}
+     "steps": 1,
+     "tune": [[<parameter number>, <model value>], ...]}         optional: tuned after the steps,
+                                                                  then one more step
 and its result {"ok": true} or {"ok": false, "id": <message id or null>, "message": <text>}, plus
 "fixed_output": whether output 1 came out fixed point (system objects). Values are written as in
 model files and read with orvane.model_value, so a table states them one way everywhere.
@@ -81,6 +83,10 @@ def run_system_object(p):
     obj = orvane.SystemObject(p["system_object"], *params)
     y = None
     for _ in range(p.get("steps", 1)):
+        y = obj.step(*inputs)
+    if p.get("tune"):
+        for number, value in p["tune"]:
+            obj.tune(number, host_value(value))
         y = obj.step(*inputs)
     first = y[0] if isinstance(y, tuple) else y
     obj.release()

@@ -175,6 +175,10 @@ FAULTS = [
     ("a message its code names left out", "blk_polyeval",
      lambda t: t.update(messages=[m for m in t["messages"] if m["id"] != "dspshared:block:inputNotVector"]),
      "message_ids"),
+    ("a message check that raises another id", "sob_zerocross",
+     lambda t: t["messages"][1].update(check={"parameters": {"1": 3}}), "messages"),
+    ("a message check that raises nothing", "blk_polyeval",
+     lambda t: t["messages"][0].update(check={"parameters": {}}), "messages"),
     ("an example that fails", "sob_zerocross",
      lambda t: t["example"].update(python=t["example"]["python"] + "\nassert False\n"), "example"),
 ]

@@ -85,7 +85,8 @@ public:
     // Paths of the blocks that saved logs, in byte-wise order.
     static std::vector<std::string> blocks();
     static void clear();
-    // One line per block and label: "<path>: <label>: min <v> max <v> overflows <n>".
+    // One line per block and label: "<path>: <label>: min <v> max <v> overflows <n>", or
+    // "<path>: <label>: no value logged, overflows <n>" for a label saved before any value.
     static std::string report();
 
     // How a record's owner (the instance record or adaptor given to the attribute handle) maps to

@@ -152,8 +152,13 @@ std::string MinMaxLogs::report()
     char line[128];
     for (const auto &[path, labels] : t.logs) {
         for (const auto &[label, e] : labels) {
-            std::snprintf(line, sizeof line, ": min %.17g max %.17g overflows %lld\n", e.minimum,
-                          e.maximum, static_cast<long long>(e.overflows));
+            // A label saved before any value reached it keeps the empty range (inf, -inf).
+            if (e.minimum > e.maximum)
+                std::snprintf(line, sizeof line, ": no value logged, overflows %lld\n",
+                              static_cast<long long>(e.overflows));
+            else
+                std::snprintf(line, sizeof line, ": min %.17g max %.17g overflows %lld\n", e.minimum,
+                              e.maximum, static_cast<long long>(e.overflows));
             out += path + ": " + label + line;
         }
     }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <set>
 
 namespace {
 
@@ -147,6 +149,26 @@ TEST(MessageCatalog, BlockMessagesFallBackToTheirSystemTwins) {
             "The accumulator word length must be an integer from 2 to 128");
   EXPECT_EQ(c.format("dsp:block:own", {"m/f"}), "own text of m/f");
   EXPECT_EQ(c.format("dsp:block:none", {"m/f", "3"}), "m/f, 3");
+}
+
+// The window, the convolution and the complexity inheritance raise the same complexity ids: each
+// catalog that defines one gives it the same text, so no block reads another's wording.
+TEST(MessageCatalog, SharedComplexityIdsReadAlikeInEveryCatalogFile) {
+  std::vector<std::string> files;
+  for (const auto &entry : std::filesystem::directory_iterator(engine::catalogFolder()))
+    if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+  for (const char *id : {"dsp:system:inCmplxtyPropError", "dsp:system:outCmplxtyPropError",
+                         "dsp:block:inCmplxtyPropError", "dsp:block:outCmplxtyPropError"}) {
+    std::set<std::string> texts;
+    int defining = 0;
+    for (const auto &f : files) {
+      engine::MessageCatalog one;
+      one.loadFile(f);
+      if (const auto text = one.text(id)) texts.insert(*text), ++defining;
+    }
+    EXPECT_EQ(defining, 2) << id;
+    EXPECT_EQ(texts.size(), 1u) << id;
+  }
 }
 
 TEST(MessageCatalog, InstalledCatalogHasTheHostTexts) {

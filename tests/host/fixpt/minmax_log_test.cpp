@@ -131,4 +131,18 @@ TEST(MinMaxLogs, SavedPerBlockPathAndLabelAndMergedOnRepeat)
     EXPECT_TRUE(fixpt::MinMaxLogs::forBlock("model/A").empty());
 }
 
+TEST(MinMaxLogs, ReportSaysALabelHoldsNoValueUntilOneIsLogged)
+{
+    fixpt::MinMaxLogs::clear();
+    fixpt::MinMaxLogs::CurrentBlock running("model/C");
+    auto in = owned(handle("Input", 16, 0, false, nullptr));
+    fxpInstrumentLogSaveNamed(in->getFxpBlockProperties(), "Input");
+    EXPECT_EQ(fixpt::MinMaxLogs::report(), "model/C: Input: no value logged, overflows 0\n");
+
+    *in = static_cast<int64_t>(-3);
+    fxpInstrumentLogSaveNamed(in->getFxpBlockProperties(), "Input");
+    EXPECT_EQ(fixpt::MinMaxLogs::report(), "model/C: Input: min -3 max -3 overflows 0\n");
+    fixpt::MinMaxLogs::clear();
+}
+
 }  // namespace
