@@ -61,6 +61,8 @@ void printChecks(const ModelCodegenResult &r) {
       std::cout << ": DIFFERS: " << c.message;
       if (c.tolerance > 0) std::cout << " (tolerance " << c.tolerance << ")";
       std::cout << "\n";
+    } else if (c.bitExact && c.values == 0) {
+      std::cout << ": empty, as the simulation records it (the signal has no elements)\n";
     } else if (c.bitExact) {
       std::cout << ": bit for bit (" << c.values << " values)\n";
     } else if (c.maxAbsDiff == 0 && c.reason.empty()) {

@@ -10,8 +10,9 @@ namespace tools {
 
 struct KnownDifference {
   std::string deliverable;  // the block build, e.g. "blk_example"
-  // Floating-point values may differ by |generated - simulated| <= tolerance * max(1, |simulated|);
-  // integer, boolean and fixed-point values are always compared exactly.
+  // Floating-point values may differ by |generated - simulated| <= tolerance * max(1, |simulated|),
+  // a complex value by the modulus of its difference against its modulus; integer, boolean and
+  // fixed-point values are always compared exactly.
   double tolerance = 0;
   std::string reason;  // why the generated code differs, shown with the check
 };

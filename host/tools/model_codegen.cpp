@@ -7,6 +7,7 @@
 #include <engine/signal_file.h>
 #include <qy.h>
 #include <tes.h>
+#include <zeb.h>
 
 #include <nlohmann/json.hpp>
 
@@ -414,7 +415,9 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     // The program hands tuned values to the generated code through run-time parameters only:
     // a block without any would run on with the values it was generated with.
     if (session.context(e.block).params.empty())
-      refuse("tuned block '" + e.block + "' has no run-time parameters: its generated code cannot take tuned values");
+      throw zeb::HostError("dsphost:cg:tunedWithoutRunTimeParams",
+                         "tuned block '" + e.block + "' has no run-time parameters: its generated code cannot take tuned values",
+                         {e.block});
     std::vector<std::string> &at = tunedBlocks[e.step];
     if (std::find(at.begin(), at.end(), e.block) == at.end()) at.push_back(e.block);
   }
@@ -487,6 +490,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     result.sinkSignals.push_back(programSpec.sinks[i].name);
     writtenSinks.insert(block);
   }
+  for (const auto &[block, port] : session.emptySinks()) writtenSinks.insert(block);
   for (const engine::ModelBlock &b : model.blocks)
     if (b.kind == engine::BlockKind::Sink && !writtenSinks.count(b.name)) result.uncheckedSinks.push_back(b.name);
   programSpec.storageBounds = options.storageBounds;
@@ -775,6 +779,17 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     c.signal = programSpec.sinks[i].name;
     c.sink = block;
     c.reason = reason;
+    result.checks.push_back(std::move(c));
+  }
+  // A sink fed by an output of no elements: the program writes nothing there, and the
+  // simulation's record must hold nothing either.
+  for (const auto &[block, port] : session.emptySinks()) {
+    SinkCheck c;
+    c.signal = c.sink = block;
+    const auto r = records.find(block);
+    const int64_t simulated = r == records.end() ? 0 : r->second.signal.numberOfElements();
+    c.equal = c.bitExact = r != records.end() && simulated == 0;
+    if (!c.equal) c.message = "the program records no values, the simulation " + std::to_string(simulated);
     result.checks.push_back(std::move(c));
   }
   // The files the simulation's audio devices wrote against the program's: the samples, their

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include <zeb.h>
+
 #include "cg/errors.h"
 #include "cg/logging.h"
 
@@ -57,6 +59,11 @@ Var *BlockCodeContext::storage(const std::string &role, int index, Type element,
                                const std::vector<uint8_t> &bytes, bool array) {
   auto it = cache.find(index);
   if (it != cache.end()) return it->second;
+  // A signal or state of no elements (a block fed by an empty signal, say) has nothing to hold in
+  // C, where an array has at least one element: the model is refused, not the generator.
+  if (width == 0)
+    throw zeb::HostError("dsphost:cg:zeroWidthStorage",
+                         name_ + ": storage '" + role + "' has no elements, which generated code cannot hold", {name_, role});
   if (width < 1) fail("storage '" + role + "' of width " + std::to_string(width));
   Type t = width == 1 && !array ? element : matrixType(element, width);
   Var *v = ctx().newGlobal(ctx().uniqueGlobalName(name_ + "_" + role), t, width);

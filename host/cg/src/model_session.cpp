@@ -59,6 +59,7 @@ ProgramSpec ModelCodeGenSession::program(const std::vector<std::string> &executi
   }
   sourceNames_.clear();
   sinkNames_.clear();
+  emptySinks_.clear();
   std::map<std::string, int> used;
   auto nameFor = [&](const std::string &base) {
     std::string n = identifierFor(base);
@@ -77,7 +78,12 @@ ProgramSpec ModelCodeGenSession::program(const std::vector<std::string> &executi
     if (recordOf_(l.toBlock)) continue;
     Var *storage = nullptr;
     if (recordOf_(l.fromBlock)) {
-      storage = context(l.fromBlock).outputVar(l.fromPort);
+      BlockCodeContext &from = context(l.fromBlock);
+      if (l.fromPort >= 0 && l.fromPort < static_cast<int>(from.outputs.size()) && from.outputs[l.fromPort].width == 0) {
+        emptySinks_.push_back({l.toBlock, l.toPort});
+        continue;
+      }
+      storage = from.outputVar(l.fromPort);
     } else {
       auto s = sources_.find({l.fromBlock, l.fromPort});
       if (s == sources_.end()) continue;  // a source read by no block: nothing to compare

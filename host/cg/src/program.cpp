@@ -1,5 +1,6 @@
 #include "cg/program.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -423,6 +424,20 @@ ProgramRun compileAndRunProgram(ModelCodeUnit &unit, const ProgramSpec &programS
   return r;
 }
 
+namespace {
+// One stored floating-point part widened to double.
+double floatPart(const uint8_t *p, Type part) {
+  if (part.isDouble()) {
+    double v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  float v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+}  // namespace
+
 SignalComparison compareSignals(const std::vector<uint8_t> &gen, const std::vector<uint8_t> &sim, Type element,
                                 double tolerance) {
   SignalComparison c;
@@ -434,33 +449,41 @@ SignalComparison compareSignals(const std::vector<uint8_t> &gen, const std::vect
     return c;
   }
   const int64_t perElement = element.isComplex() ? 2 : 1;
-  const int64_t n = static_cast<int64_t>(gen.size()) / pb;
-  for (int64_t i = 0; i < n; ++i) {
-    const uint8_t *a = gen.data() + i * pb, *b = sim.data() + i * pb;
-    bool same = std::memcmp(a, b, static_cast<size_t>(pb)) == 0;
-    // Two not-a-number values are the same value whatever their signs and payloads: those follow
-    // the operand order the C compiler picks for commutative operations, not the arithmetic.
-    if (!same && part.isFloat()) {
-      double x, y;
-      if (part.isDouble()) {
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-      } else {
-        float fx, fy;
-        std::memcpy(&fx, a, 4);
-        std::memcpy(&fy, b, 4);
-        x = fx;
-        y = fy;
+  const int64_t n = static_cast<int64_t>(gen.size()) / pb;  // parts
+  // A value is one number, a complex value too: its parts are compared together, so that a
+  // last-bit difference of a small part of a large complex value is measured against the whole
+  // value's modulus.
+  for (int64_t first = 0; first < n; first += perElement) {
+    const int64_t parts = std::min(perElement, n - first);
+    bool same = true, nanAgainstNumber = false;
+    double diff[2] = {0, 0}, simulated[2] = {0, 0};  // per part; a both-NaN part adds nothing
+    for (int64_t k = 0; k < parts; ++k) {
+      const uint8_t *a = gen.data() + (first + k) * pb, *b = sim.data() + (first + k) * pb;
+      const bool bytesEqual = std::memcmp(a, b, static_cast<size_t>(pb)) == 0;
+      if (!part.isFloat()) {
+        same = same && bytesEqual;
+        continue;
       }
-      const double d = std::fabs(x - y);
-      if (std::isnan(x) && std::isnan(y)) same = true;
-      else if (tolerance > 0 && d <= tolerance * std::max(1.0, std::fabs(y))) {
+      const double x = floatPart(a, part), y = floatPart(b, part);
+      // Two not-a-number parts are the same whatever their signs and payloads: those follow the
+      // operand order the C compiler picks for commutative operations, not the arithmetic.
+      if (std::isnan(x) && std::isnan(y)) continue;
+      simulated[k] = y;
+      if (bytesEqual) continue;
+      same = false;
+      nanAgainstNumber = nanAgainstNumber || std::isnan(x) || std::isnan(y);
+      diff[k] = x - y;
+    }
+    if (!same && part.isFloat() && tolerance > 0 && !nanAgainstNumber) {
+      // hypot(v, 0) is |v|: a real value keeps |generated - simulated| <= tolerance * max(1, |simulated|).
+      const double d = std::hypot(diff[0], diff[1]);
+      if (d <= tolerance * std::max(1.0, std::hypot(simulated[0], simulated[1]))) {
         same = true;
         c.maxAbsDiff = std::max(c.maxAbsDiff, d);
       }
     }
     if (!same) {
-      c.firstMismatch = i / perElement;
+      c.firstMismatch = first / perElement;
       c.message = "element " + std::to_string(c.firstMismatch) + " differs";
       return c;
     }

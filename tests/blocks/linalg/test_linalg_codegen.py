@@ -92,6 +92,29 @@ def test_lu(n, singular, lower, dtype, kind):
     check("blk_lufactor", p, [a], 3 if singular else 2)
 
 
+@pytest.mark.parametrize("seed", [2, 4, 5, 6])
+def test_lu_complex_single_frames_with_a_small_part_pass_within_the_known_difference(seed):
+    # The generated multipliers round in other last bits than the simulation's quotient; a value
+    # with a small imaginary part differs there by more than the tolerance of that part alone,
+    # and the check measures the difference against the whole value's modulus.
+    rng = np.random.default_rng(seed)
+    x = (rng.uniform(-100, 100, (40, 4)) + 1j * rng.uniform(-100, 100, (40, 4))).astype(np.complex64)
+    p = list(LU)
+    p[1] = 0
+    m = {"steps": 10, "blocks": [{"name": "u", "source": "file", "file": "x.npy", "samples_per_frame": 4},
+                                 {"name": "b", "deliverable": "blk_lufactor", "parameters": p},
+                                 {"name": "lu", "sink": "npy"}, {"name": "perm", "sink": "npy"}],
+         "lines": [{"from": "u", "to": "b:1"}, {"from": "b:1", "to": "lu"}, {"from": "b:2", "to": "perm"}]}
+    with tempfile.TemporaryDirectory() as folder:
+        np.save(os.path.join(folder, "x.npy"), x)
+        path = os.path.join(folder, "m.json")
+        with open(path, "w") as f:
+            json.dump(m, f)
+        r = subprocess.run([TESSARYN, "codegen", path, "--check"], capture_output=True, text=True, timeout=300)
+    assert r.returncode == 0, r.stdout + r.stderr
+    assert "sink lu: within 1e-05" in r.stdout and "known difference: blk_lufactor" in r.stdout, r.stdout
+
+
 LDL = [1, [], [], 2, 16, 15, 2, 32, 30, 2, 32, 30, 2, 16, 15, 3, 1]
 
 

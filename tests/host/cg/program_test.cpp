@@ -309,6 +309,47 @@ TEST(CompareSignals, BitExactOrWithinTolerance) {
   EXPECT_FALSE(compareSignals(bytesOf(std::vector<double>{-0.0}), bytesOf(std::vector<double>{0.0}), doubleType()).equal);
 }
 
+TEST(CompareSignals, AComplexValueIsComparedAsOneNumber) {
+  // Within the tolerance: the modulus of the difference at most 1e-5 times max(1, |simulated|),
+  // |simulated| the modulus of a complex value, the magnitude of a real one.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char *what;
+    bool single, complex;
+    std::vector<double> generated, simulated;  // one value
+    bool equal;
+  };
+  const Case cases[] = {
+      {"a last-bit difference of a small imaginary part", true, true, {-146.87020874023438, 0.4950714111328125},
+       {-146.87022399902344, 0.495086669921875}, true},
+      {"the real part beyond the modulus' tolerance", true, true, {-146.8, 0.495}, {-146.87, 0.495}, false},
+      {"the small part beyond it", false, true, {100, 0.5}, {100, 0.51}, false},
+      {"both parts: their modulus within", false, true, {1 + 6e-6, 1 + 8e-6}, {1, 1}, true},
+      {"both parts: their modulus beyond", false, true, {1 + 9e-6, 1 + 12e-6}, {1, 1}, false},
+      {"a not-a-number part in both", false, true, {nan, 100.0001}, {-nan, 100}, true},
+      {"a not-a-number part against a number", false, true, {nan, -inf}, {1, inf}, false},
+      {"real: scaled by its magnitude", false, false, {1e200 + 1e194}, {1e200}, true},
+      {"real: beyond", true, false, {0.5 + 2e-5}, {0.5}, false},
+  };
+  auto bytes = [](std::vector<double> v, bool single) {
+    v.insert(v.begin(), v.size(), 7.0);  // an equal value first: mismatches are counted in values
+    return single ? bytesOf(std::vector<float>(v.begin(), v.end())) : bytesOf(v);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Type part = c.single ? singleType() : doubleType();
+    const SignalComparison r =
+        compareSignals(bytes(c.generated, c.single), bytes(c.simulated, c.single), c.complex ? complexType(part) : part, 1e-5);
+    EXPECT_EQ(r.equal, c.equal);
+    EXPECT_EQ(r.firstMismatch, c.equal ? -1 : 1);
+  }
+  // The largest difference is the modulus of a complex difference.
+  EXPECT_NEAR(compareSignals(bytesOf(std::vector<double>{1 + 3e-6, 1 + 4e-6}), bytesOf(std::vector<double>{1, 1}),
+                             complexType(doubleType()), 1e-5)
+                  .maxAbsDiff,
+              5e-6, 1e-12);
+}
+
 TEST(Program, TaskSectionsRunWithTheMultitaskingScheduler) {
   struct Tasks : DSPCG::CoreCtx {
     explicit Tasks(void *h) : CoreCtx(h, 3, 0) {}

@@ -5,6 +5,7 @@
 
 #include <cg/compile.h>
 #include <engine/signal_file.h>
+#include <zeb.h>
 
 #include <cmath>
 #include <cstring>
@@ -360,6 +361,31 @@ TEST(CodegenExample, LowpassDigitalFilterMatchesTheSimulation) {
   const tools::ModelCodegenResult r =
       tools::generateModelCode(std::string(TESSARYN_TEST_SOURCE_DIR) + "/examples/models/lowpass_digitalfilter.json", o);
   expectBitExact(r, 1);
+}
+#endif
+
+#ifdef TESSARYN_TEST_EMPTY_OUTPUT_IMPULSE
+// An output of no elements: a sink fed by it is checked as the empty recording the simulation
+// makes; a block that reads it is refused with an id.
+TEST(CodegenEmptyOutput, ASinkRecordsNothingAndABlockReadingItIsRefused) {
+  tools::ModelCodegenOptions o;
+  o.check = true;
+  o.simulation.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  const std::string source = TESSARYN_TEST_SOURCE_DIR;
+  const tools::ModelCodegenResult r = tools::generateModelCode(source + "/tests/fuzz/fixtures/impulse_no_channels_recorded.json", o);
+  ASSERT_TRUE(r.passed()) << r.diagnostics;
+  ASSERT_EQ(r.checks.size(), 1u);
+  EXPECT_EQ(r.checks[0].sink, "y0");
+  EXPECT_TRUE(r.checks[0].bitExact);
+  EXPECT_EQ(r.checks[0].values, 0);
+  EXPECT_TRUE(r.uncheckedSinks.empty());
+  try {
+    tools::generateModelCode(source + "/tests/codegen_check/models/impulse_no_channels_copied.json", o);
+    ADD_FAILURE() << "a block reading an output of no elements is generated";
+  } catch (const zeb::HostError &e) {
+    EXPECT_EQ(e.id(), "dsphost:cg:zeroWidthStorage");
+    EXPECT_EQ(e.args(), (std::vector<std::string>{"b", "y0"}));
+  }
 }
 #endif
 

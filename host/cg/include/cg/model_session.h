@@ -43,11 +43,15 @@ class ModelCodeGenSession {
 
   // The program over the blocks in `executionOrder` that have contexts. Source signals are named
   // <source block>_<port>, sink signals after the sink block (<block>_<port> for its other
-  // inputs), all as C identifiers.
+  // inputs), all as C identifiers. A sink fed by a block output of no elements has no storage
+  // and no program signal: it is listed in emptySinks().
   ProgramSpec program(const std::vector<std::string> &executionOrder);
   // Source and sink signal names mapped to (host block, port).
   const std::map<std::string, std::pair<std::string, int>> &sourceSignals() const { return sourceNames_; }
   const std::map<std::string, std::pair<std::string, int>> &sinkSignals() const { return sinkNames_; }
+  // The sink inputs (host block, port) fed by a block output of width 0: what the program records
+  // there is empty, as the simulation's record is.
+  const std::vector<std::pair<std::string, int>> &emptySinks() const { return emptySinks_; }
 
  private:
   Var *sourceStorage(const std::string &block, int port, BlockCodeContext &consumer, int consumerPort);
@@ -58,6 +62,7 @@ class ModelCodeGenSession {
   std::map<std::string, std::unique_ptr<BlockCodeContext>> contexts_;
   std::map<std::pair<std::string, int>, Var *> sources_;
   std::map<std::string, std::pair<std::string, int>> sourceNames_, sinkNames_;
+  std::vector<std::pair<std::string, int>> emptySinks_;
 };
 
 }  // namespace CG

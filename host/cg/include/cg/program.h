@@ -118,7 +118,9 @@ struct SignalComparison {
 
 // Compares two byte images of values of `element` (a scalar or complex type): byte for byte when
 // `tolerance` is 0, else floats within |a - b| <= tolerance * max(1, |b|) and other types exactly.
-// Two not-a-number floats are equal either way, whatever their signs and payloads.
+// A complex value is one number there: |a - b| and |b| are the moduli of the complex difference and
+// of the simulated value. Two not-a-number floats (parts) are equal either way, whatever their
+// signs and payloads; a not-a-number against a number differs.
 SignalComparison compareSignals(const std::vector<uint8_t> &generated, const std::vector<uint8_t> &simulated,
                                 Type element, double tolerance = 0);
 
