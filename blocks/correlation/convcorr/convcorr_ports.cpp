@@ -27,10 +27,6 @@ class DimsArray {
   int *dims_;
 };
 
-bool isUnsignedFixptType(TesStruct *S, int id) {
-  return id > 1 && isDataTypeFixpt(S, id) && dspGetDataTypeSignedStatus(S, id) != 1;
-}
-
 bool isFloatId(int id) { return id == 0 || id == 1; }
 
 DimsInfo inputDims(TesStruct *S, int port) {
@@ -178,7 +174,7 @@ void mdlSetInputPortComplexSignal(TesStruct *S, int port, int c) {
   tqSetInputPortComplexSignal(S, port, c);
   const int out = tqGetOutputPortComplexSignal(S, 0);
   if (c == 1) {
-    if (isUnsignedFixptType(S, tqGetInputPortDataType(S, port))) return raiseSharedError(S, "unsgnFixptNotReal");
+    if (isInputPortUnsignedFixpt(S, port)) return raiseSharedError(S, "unsgnFixptNotReal");
     if (out == -1) {
       tqSetOutputPortComplexSignal(S, 0, 1);
     } else if (out == 0) {
@@ -198,7 +194,7 @@ void mdlSetInputPortComplexSignal(TesStruct *S, int port, int c) {
 void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {
   tqSetOutputPortComplexSignal(S, port, c);
   if (c == 1) {
-    if (isUnsignedFixptType(S, tqGetOutputPortDataType(S, 0))) raiseSharedError(S, "unsgnFixptNotReal");
+    if (isOutputPortUnsignedFixpt(S, 0)) raiseSharedError(S, "unsgnFixptNotReal");
     return;
   }
   if (c != 0) return;

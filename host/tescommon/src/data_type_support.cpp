@@ -87,7 +87,9 @@ bool DSP_FIXPT_HS11_CheckandSetPortComplexity(TesStruct *S, int port, int comple
   bool output = direction == PORT_DIRECTION_OUTPUT;
   int id = output ? tqGetOutputPortDataType(S, port) : tqGetInputPortDataType(S, port);
   const tes::DataTypeInfo *t = tqGetDataTypeInfo(S, id);
-  if (complexity == 1 && t && t->isFixedPoint && !t->isSigned) {
+  // Unsigned fixed point (a scaled double too) and the unsigned integers must be real.
+  const bool unsignedFixpt = output ? isOutputPortUnsignedFixpt(S, port) : isInputPortUnsignedFixpt(S, port);
+  if (complexity == 1 && t && !t->isSigned && (unsignedFixpt || t->isFixedPoint)) {
     reportHostError(S, "dataType:complexUnsignedFixpt",
                     {textArg(directionText(direction)), intArg(port + 1), textArg(typeName(S, id))});
     return false;

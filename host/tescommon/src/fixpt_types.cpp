@@ -16,13 +16,23 @@ bool isFixptInfo(const tes::DataTypeInfo *t) { return t && t->isFixedPoint && !t
 int inputType(TesStruct *S, int port) { return tqGetInputPortDataType(S, port); }
 int outputType(TesStruct *S, int port) { return tqGetOutputPortDataType(S, port); }
 
+// The signedness classes of the type rules take a built-in integer as fixed point of its width
+// with fraction length 0: a rule that refuses a signed or an unsigned fixed-point type refuses the
+// integers of that signedness too.
+bool isSignedInteger(int id) {
+  return id == tes::kTypeInt8 || id == tes::kTypeInt16 || id == tes::kTypeInt32;
+}
+bool isUnsignedInteger(int id) {
+  return id == tes::kTypeUint8 || id == tes::kTypeUint16 || id == tes::kTypeUint32;
+}
+
 bool signedFixpt(TesStruct *S, int id) {
   const tes::DataTypeInfo *t = info(S, id);
-  return isFixptInfo(t) && t->isSigned;
+  return (isFixptInfo(t) && t->isSigned) || isSignedInteger(id);
 }
 bool unsignedFixpt(TesStruct *S, int id) {
   const tes::DataTypeInfo *t = info(S, id);
-  return isFixptInfo(t) && !t->isSigned;
+  return (isFixptInfo(t) && !t->isSigned) || isUnsignedInteger(id);
 }
 
 }  // namespace

@@ -105,6 +105,36 @@ TEST_F(DataTypes, ComplexityOfUnsignedFixedPointPortsIsRefused) {
   EXPECT_EQ(tqGetInputPortComplexSignal(rec(), 0), 0);  // already set: left alone
 }
 
+// The type rules take a built-in integer as fixed point of its signedness: a rule that refuses
+// signed fixed point of one bit, or complex unsigned fixed point, must refuse int16 or uint8 too.
+TEST_F(DataTypes, SignednessClassesCountTheBuiltInIntegers) {
+  const int sfix = fixpt(true, 16, 15), ufix = fixpt(false, 8, 0);
+  const int sflt = scaledDouble(true, 16, 15), uflt = scaledDouble(false, 8, 0);
+  struct Case {
+    int id;
+    bool isSigned, isUnsigned, complexRefused;
+  } cases[] = {
+      {0, false, false, false},    {1, false, false, false},   {2, true, false, false},
+      {3, false, true, true},      {4, true, false, false},    {5, false, true, true},
+      {6, true, false, false},     {7, false, true, true},     {8, false, false, false},
+      {sfix, true, false, false},  {ufix, false, true, true},  {sflt, false, false, false},
+      {uflt, false, false, true},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.id);
+    tqSetInputPortDataType(rec(), 0, c.id);
+    tqSetOutputPortDataType(rec(), 0, c.id);
+    EXPECT_EQ(isInputPortSignedFixpt(rec(), 0), c.isSigned);
+    EXPECT_EQ(isOutputPortSignedFixpt(rec(), 0), c.isSigned);
+    EXPECT_EQ(isInputPortUnsignedFixpt(rec(), 0), c.isUnsigned);
+    EXPECT_EQ(isOutputPortUnsignedFixpt(rec(), 0), c.isUnsigned);
+    EXPECT_EQ(DSP_FIXPT_HS11_CheckandSetPortComplexity(rec(), 0, 1, 0), !c.complexRefused);
+    EXPECT_EQ(DSP_FIXPT_HS11_CheckandSetPortComplexity(rec(), 0, 1, 1), !c.complexRefused);
+    EXPECT_EQ(errorId(), c.complexRefused ? "dsphost:dataType:complexUnsignedFixpt" : "");
+  }
+}
+
 TEST_F(DataTypes, WordAndFractionLengthsOfEveryKindOfType) {
   const int s = fixpt(true, 20, -3), u = fixpt(false, 128, 130), d = scaledDouble(true, 12, 4);
   struct Case {

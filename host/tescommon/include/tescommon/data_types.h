@@ -43,7 +43,7 @@ bool dspSetAutonomousOutputPortDT(TesStruct *S, int port, int dataTypeId, int fl
 bool dspCheckAndSetAutonomousOutputPortDT(TesStruct *S, int port, int dataTypeId, int flag,
                                           int unused1, int unused2);
 // Sets the port's complexity (direction 0 input, 1 output); complex on an unsigned fixed-point
-// port is refused ("dsphost:dataType:complexUnsignedFixpt"); the partner port (output 0 of an
+// or unsigned integer port is refused ("dsphost:dataType:complexUnsignedFixpt"); the partner port (output 0 of an
 // input, input 0 of an output) takes the same complexity when unset.
 bool DSP_FIXPT_HS11_CheckandSetPortComplexity(TesStruct *S, int port, int complexity, int direction);
 
@@ -58,11 +58,16 @@ bool isInputPortFixpt(TesStruct *S, int port);
 bool isOutputPortFixpt(TesStruct *S, int port);
 bool isInputPortSigned(TesStruct *S, int port);    // floating, signed integer or signed fixed point
 bool isInputPortUnsigned(TesStruct *S, int port);  // unsigned integer, boolean, unsigned fixed point
+// Signed and unsigned fixed point as the type rules take them: a built-in integer counts as fixed
+// point of its width with fraction length 0 (int8, int16, int32 signed; uint8, uint16, uint32
+// unsigned), so that a rule refusing one signedness of fixed point refuses those integers too.
+// Scaled doubles and boolean count as neither.
 bool isInputPortSignedFixpt(TesStruct *S, int port);
 bool isOutputPortSignedFixpt(TesStruct *S, int port);
 bool isInputPortUnsignedFixpt(TesStruct *S, int port);
 bool isOutputPortUnsignedFixpt(TesStruct *S, int port);
-// Binary-point scaling (power-of-two slope, zero bias): every fixed-point type of this host.
+// Binary-point scaling (power-of-two slope, zero bias): every fixed-point type of this host (the
+// signed forms count the signed integers as well, as above).
 bool isInputPortUnitSlopeZeroBiasFixpt(TesStruct *S, int port);
 bool isOutputPortUnitSlopeZeroBiasFixpt(TesStruct *S, int port);
 bool isInputPortSignedUnitSlopeZeroBiasFixpt(TesStruct *S, int port);

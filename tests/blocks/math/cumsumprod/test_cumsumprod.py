@@ -240,6 +240,26 @@ def test_refused_ports():
         assert err.value.id == message, message
 
 
+@pytest.mark.parametrize("dtype, refused", [(np.int8, True), (np.int16, True), (np.int32, True), (np.uint16, False)])
+def test_signed_integer_input_refuses_a_one_bit_intermediate_product(dtype, refused):
+    """A built-in signed integer is signed fixed point of its width, in the block and the object;
+    an unsigned intermediate product may have one bit."""
+    p = params(RUNNING, 1, op=PROD, inter=(0, 1, 0))
+    x = np.ones((2, 3, 2), dtype)
+    errors = []
+    try:
+        run("blk_cumsumprod", p, [frames(x)], 2)
+    except orvane.HostError as e:
+        errors.append(e.id)
+    try:
+        with orvane.SystemObject("sob_cumsumprod", *p) as obj:
+            obj.step(x[0])
+    except orvane.HostError as e:
+        errors.append(e.id)
+    expected = ["dspshared:block:sgnFixptWdLenWrong1", "dspshared:system:sgnFixptWdLenWrong1"]
+    assert errors == (expected if refused else [])
+
+
 @pytest.mark.parametrize("dtype", [np.float64, np.complex64])
 @pytest.mark.parametrize("settings, reset", [
     (dict(direction=COLUMNS, op=PROD), None),

@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
-from math_model import FixedPoint, VariableFrames, error_of, run_block  # noqa: E402
+from math_model import FixedPoint, VariableFrames, error_of, integer_signal, run_block  # noqa: E402
 
 rng = np.random.default_rng(21)
 
@@ -100,6 +100,18 @@ def test_fixed_point_running():
 ])
 def test_refusals(settings, x, message):
     assert error_of("blk_difference", params(**settings), [x]) == message
+
+
+@pytest.mark.parametrize("dtype, fixed_point, message", [
+    ("int16", True, "dspshared:block:sgnFixptWdLenWrong1"),
+    ("int8", False, "dspshared:block:sgnFixptWdLenWrong1"),  # a signed integer is signed fixed point
+    ("int16", False, "dspshared:block:sgnFixptWdLenWrong1"),
+    ("int32", False, "dspshared:block:sgnFixptWdLenWrong1"),
+    ("uint8", False, None),  # an unsigned accumulator may have one bit
+])
+def test_signed_input_refuses_a_one_bit_accumulator(dtype, fixed_point, message):
+    x = integer_signal(np.array([[[1], [3], [7]]]), dtype, fixed_point)
+    assert error_of("blk_difference", params(acc=(0, 1, 0), out=(4, 16, 8)), [x]) == message
 
 
 def test_fixed_point_output_mode_3_leaves_no_type():

@@ -145,6 +145,21 @@ def test_refused_fixed_point_settings(settings, message):
     assert err.value.id == message
 
 
+@pytest.mark.parametrize("dtype, message", [
+    (np.int8, "dspshared:block:sgnFixptWdLenWrong1"),  # a signed integer is signed fixed point
+    (np.int16, "dspshared:block:sgnFixptWdLenWrong1"),
+    (np.int32, "dspshared:block:sgnFixptWdLenWrong1"),
+    (np.uint8, None),  # an unsigned intermediate product may have one bit
+])
+def test_integer_input_with_a_one_bit_intermediate_product(dtype, message):
+    try:
+        run("blk_rowcolsumprod", params(PER_ROW, PROD, inter=(0, 1, 0)), [frames(np.ones((1, 3, 3), dtype))], 1)
+    except orvane.HostError as e:
+        assert e.id == message
+    else:
+        assert message is None
+
+
 def test_internal_rules():
     """Accumulator by the internal rule: 11 additions of the whole 4 x 3 input need 4 more bits,
     so 12 values of the largest magnitude still sum exactly; full-precision products."""
