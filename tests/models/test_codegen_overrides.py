@@ -5,8 +5,9 @@ treat a built-in integer or a scaled-double input apart:
   values (an int16 difference in the generated code saturates and picks another codeword);
 - the convolution and array-vector blocks on fixed-point inputs under scaled doubles (taken for
   integers, their products were typed fixed point from double operands);
-- the autocorrelation of a complex int16 input, whose lag products sum their two parts in the
-  accumulator setting without the override (ceiling rounding makes the difference visible)."""
+- the autocorrelation of complex inputs: an int16 input's lag products sum their two parts in the
+  accumulator setting without the override (ceiling rounding makes the difference visible), a
+  fixed-point input's under scaled doubles in double."""
 
 import json
 import os
@@ -24,6 +25,7 @@ MODELS = [
     "tests/blocks/quantizers/vqencoder/models/vqenc_int16_ports_round_trip.json",
     "tests/blocks/correlation/convcorr/models/convcorr_fixed_time_domain.json",
     "tests/blocks/math/arrayvector/models/arrayvector_fixed_mul.json",
+    "tests/blocks/correlation/autocorr/models/acf_fixed_time_complex_biased.json",
     "tests/blocks/correlation/autocorr/models/acf_int16_complex_biased_ceiling.json",
 ]
 
