@@ -6,6 +6,7 @@
 #include <cg/dspcgctx.h>
 #include <cg/velcg.h>
 #include <cgctx/dspcgctx_helpers.h>
+#include <entry/integer_as_fixpt.h>
 
 #include "arrayvector_methods.h"
 #include "elementary/math_messages.h"
@@ -158,9 +159,10 @@ void mdlVELCG(TesStruct *S, void *hostData) {
   // override those types are floating and the output's type stands for them, except for a
   // product: it is A's own, and A's values, exempt from any override (scaled doubles too), form
   // it in the product setting (and a complex one's sum in the accumulator setting) as the
-  // setting reads without the override.
+  // setting reads without the override. A fixed-point A under the scaled-double override is no
+  // integer: its values, products and sums are doubles.
   int accId = tqGetOutputPortDataType(S, 0), prodId = accId;
-  const bool integerA = !DSPTesCommon::isInputFloat(S, 0) && !DSPTesCommon::isInputPortFixpt(S, 0);
+  const bool integerA = entry::isBuiltinIntegerType(tqGetInputPortDataType(S, 0));
   int pw = 0, pf = 0, aw = 0, af = 0;
   if (integerA && (floatingOverride(S) || scaledDoubleOverride(S)) && operation(S) == kMultiply)
     inputAProductLengths(S, &pw, &pf, &aw, &af);

@@ -41,9 +41,23 @@ class VELCGVQEnc : public quantizers::EncoderCodegenCtx {
   Type accT_, prodT_;
 };
 
+// The type of the difference: the input's, as the run time's work value made from the input's
+// attributes has it. A built-in integer input is fixed point of its width there, so the model's
+// data-type override makes that value double, single or a scaled double (double here) as it makes
+// any fixed-point quantity of the block, while the input itself keeps its integer type.
+int differenceTypeId(TesStruct *S) {
+  using namespace DSPTesCommon;
+  const int id = tqGetInputPortDataType(S, 0);
+  if (!entry::isBuiltinIntegerType(id) || getDTOverrideFlag(S) == DSP_DT_OVERRIDE_NONE ||
+      getDTOverrideAppliesToFlag(S) == DSP_DT_OVERRIDE_APPLIES_TO_FLOATING_POINT)
+    return id;
+  return dspGetFixPtDataTypeIDFromAttribs(S, dspGetDataTypeSignedStatus(S, id), dspGetDataTypeWordLength(S, id), 0,
+                                          2);
+}
+
 void VELCGVQEnc::distanceStep(Node *d, Node *cell) {
   Node *j = createLocal("j", 6, 1);
-  Node *diff = createLocal("UnSquaredDist", tqGetInputPortDataType(S_, 0), 1);
+  Node *diff = createLocal("UnSquaredDist", differenceTypeId(S_), 1);
   assignNode(d, getConst(0, accT_));
   beginFor(j, c(s_.K));
   assignNode(diff, getIndexedVar(u_, indexOp("+", v(j), v(chStride_))));

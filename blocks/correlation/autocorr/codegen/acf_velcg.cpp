@@ -2,6 +2,7 @@
 #include "acf_velcg.h"
 
 #include <DSPTesCommon.h>
+#include <entry/integer_as_fixpt.h>
 
 #include "../acf_build.h"
 #include "../acf_methods.h"
@@ -19,7 +20,7 @@ void mdlVELCG(TesStruct *S, void *cgHandle) {
   if (!isTimeDomain && z.numLags != 1 && (!useFloatingPointPath(S) || tqGetNumDWork(S) < 1))
     return raiseError(S, "compDomainNotTime");
   const int scalingMode = paramInt(S, param::kScaling);
-  int accId = tqGetInputPortDataType(S, 0), prodId = accId, countId = accId;
+  int accId = tqGetInputPortDataType(S, 0), prodId = accId, prodSumId = accId, countId = accId;
   // Integer inputs run on the fixed-point path too: their products and sums take the resolved
   // product output and accumulator types, as in the simulation.
   if (!isInputFloat(S, 0)) {
@@ -30,10 +31,13 @@ void mdlVELCG(TesStruct *S, void *cgHandle) {
     if (hasError(S)) return;
     const int isSigned = isInputPortSigned(S, 0) ? 1 : 0;
     // The products are the input values' own: a built-in integer input keeps its integer values
-    // whatever the model's override, so its products stay in the product type without it.
-    const bool integer = !isInputPortFixpt(S, 0);
+    // whatever the model's override, so its products, and the sum of a complex product's two
+    // parts, stay in the product and accumulator types without it. A fixed-point input under the
+    // scaled-double override is no integer: it computes in double.
+    const bool integer = entry::isBuiltinIntegerType(tqGetInputPortDataType(S, 0));
     accId = dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wa, fa, 2);
     prodId = dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wp, fp, integer ? 1 : 2);
+    prodSumId = integer ? dspGetFixPtDataTypeIDFromAttribs(S, isSigned, wa, fa, 1) : accId;
     countId = 6;
   }
   auto *ctx = new codegen::VELCGACF(S, cgHandle, scalingMode, isTimeDomain, z.fftLen, z.numSamps, z.numLags,
@@ -42,6 +46,7 @@ void mdlVELCG(TesStruct *S, void *cgHandle) {
   // Floating sums are double or single: a scaled-double accumulator (generated as double) keeps
   // the fixed-point path's quotients, as in the simulation.
   ctx->setFloatingSums(isInputFloat(S, 0) || accId == tes::kTypeDouble || accId == tes::kTypeSingle);
+  ctx->setProductSumType(prodSumId);
   ctx->constructCode();
   delete ctx;
 }
@@ -109,7 +114,9 @@ void VELCGACF::generateTimeDomainOutput() {
   // The lag product with the block's modes, as the simulation's input values form it (a built-in
   // integer input's as well: it is fixed point of its width with fraction length 0).
   const auto lagProduct = [&]() {
-    return complexOut ? NumVal(complexConjugate(u[idx1]) * u[idx2]) : NumVal(u[idx1] * u[idx2]);
+    if (!complexOut) return NumVal(u[idx1] * u[idx2]);
+    CG::Builder &builder = *this;
+    return NumVal(builder.multiply(complexConjugate(u[idx1]).node(), u[idx2].node(), prodType, prodSumType), &builder);
   };
   // Each product enters the sum in the accumulator's type (converted with the block's modes, then
   // added), as the simulation's running sum takes it; the sum differs from one rounding of the

@@ -24,6 +24,9 @@ class VELCGACF : public DSPCG::CoreCtx {
   void generateOutputFcn() override;
   // The sums are double or single (not scaled doubles): unity scaling takes the floating rule.
   void setFloatingSums(bool floating) { floatingSums = floating; }
+  // The type in which a complex lag product sums its two parts (the accumulator's unless the
+  // input is a built-in integer, whose products keep the settings without the model's override).
+  void setProductSumType(int typeId) { prodSumType = getVelBlock()->getType(typeId, 1, 0); }
 
  private:
   void generateTimeDomainOutput();
@@ -55,6 +58,7 @@ class VELCGACF : public DSPCG::CoreCtx {
   Type accType;
   Type accOutType;
   Type prodType;
+  Type prodSumType;
   Type countType;
   bool isInputFloat;
   bool floatingSums = false;

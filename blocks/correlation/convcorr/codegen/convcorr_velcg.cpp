@@ -4,6 +4,7 @@
 // local accumulator of the block's accumulator type (products in its product-output type).
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
+#include <entry/integer_as_fixpt.h>
 
 #include "../convcorr_block.h"
 #include "../convcorr_build.h"
@@ -49,8 +50,9 @@ class CGConvCorrTimeDomain : public DSPCG::CoreCtx {
     // The run time forms every product with input 1's values and conjugates input 2's, with the
     // block's modes (a built-in integer input is fixed point of its width with fraction length
     // 0). A built-in integer input keeps its integer values whatever the model's override: input
-    // 1's products stay in the product and accumulator settings without the override.
-    in1Integer_ = !isInputFloat(S, 0) && !isInputPortFixpt(S, 0);
+    // 1's products stay in the product and accumulator settings without the override. A
+    // fixed-point input under the scaled-double override is no integer: it computes in double.
+    in1Integer_ = entry::isBuiltinIntegerType(tqGetInputPortDataType(S, 0));
     if (in1Integer_) {
       int wl = 0, fl = 0;
       const int isSigned = isInputPortSigned(S, 0) || isInputPortSigned(S, 1) ? 1 : 0;

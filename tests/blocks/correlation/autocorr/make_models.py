@@ -54,6 +54,8 @@ model("acf_fixed_time_biased", 6, 2, params(3, 2, 1, prod=(0, 32, 16), acc=(0, 4
 model("acf_fixed_time_unity_zero_channel", 5, 2, params(3, 4, 1, out=(0, 16, 14)), fixed=Q8, zero_channel=1,
       seed=11)
 model("acf_int16_time_internal_rules", 6, 3, params(4, 1, 1), cls="int16", seed=12)
+model("acf_fixed_time_complex_biased", 6, 2, params(3, 2, 1, prod=(0, 32, 16), acc=(0, 40, 16), out=(0, 16, 12)),
+      cplx=True, fixed=Q8, seed=17)
 
 
 # Built-in integer inputs over their whole range, with lag products and sums of too few bits that
