@@ -75,22 +75,6 @@ void stopOnInterrupt() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-// The summary on standard output: the run, the min/max logs, every file the run wrote.
-void printSummary(const engine::Simulation &sim, const std::vector<engine::SinkRecord> &sinks,
-                  const std::vector<engine::DeviceFile> &devices, const std::string &out) {
-  std::cout << "simulated " << sim.stepCount() << " steps (base period " << sim.basePeriod() << ", "
-            << sim.numTasks() << (sim.numTasks() == 1 ? " task" : " tasks")
-            << (sim.multitasking() ? ", multitasking" : "") << ")\n";
-  if (const std::string logs = engine::minMaxLogReport(); !logs.empty()) std::cout << "min/max logs:\n" << logs;
-  for (const auto &s : sinks) {
-    std::cout << "  " << out << "/" << s.name << "." << s.format << "  (";
-    for (size_t i = 0; i < s.signal.shape.size(); ++i) std::cout << (i ? " x " : "") << s.signal.shape[i];
-    std::cout << " " << engine::elementTypeName(s.signal.type) << (s.signal.complex ? " complex" : "") << ")\n";
-  }
-  for (const auto &d : devices)
-    if (d.writes) std::cout << "  " << out << "/" << d.path << "  (written by " << d.block << ")\n";
-}
-
 int simulate(const std::vector<std::string> &args) {
   std::string modelPath, out;
   engine::SimulationOptions options;
@@ -146,7 +130,19 @@ int simulate(const std::vector<std::string> &args) {
   for (const auto &w : sim.warnings()) std::cerr << "warning: " << w << "\n";
   const auto sinks = sim.sinkRecords();
   engine::writeSinkRecords(sinks, out);
-  if (!quiet) printSummary(sim, sinks, devices, out);
+  // --quiet: no summary; standard output stays empty.
+  if (quiet) std::cout.setstate(std::ios::failbit);
+  std::cout << "simulated " << sim.stepCount() << " steps (base period " << sim.basePeriod() << ", "
+            << sim.numTasks() << (sim.numTasks() == 1 ? " task" : " tasks")
+            << (sim.multitasking() ? ", multitasking" : "") << ")\n";
+  if (const std::string logs = engine::minMaxLogReport(); !logs.empty()) std::cout << "min/max logs:\n" << logs;
+  for (const auto &s : sinks) {
+    std::cout << "  " << out << "/" << s.name << "." << s.format << "  (";
+    for (size_t i = 0; i < s.signal.shape.size(); ++i) std::cout << (i ? " x " : "") << s.signal.shape[i];
+    std::cout << " " << engine::elementTypeName(s.signal.type) << (s.signal.complex ? " complex" : "") << ")\n";
+  }
+  for (const auto &d : devices)
+    if (d.writes) std::cout << "  " << out << "/" << d.path << "  (written by " << d.block << ")\n";
   const int signal = stopSignal;
   if (signal == 0) return 0;
   // A signal that came after the last step still ends the command as interrupted.
