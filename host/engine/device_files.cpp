@@ -43,12 +43,7 @@ std::vector<DeviceFile> confineDeviceFiles(Model &model, const std::string &outp
       // "wav:" alone names no file; the device refuses it when it opens.
       if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) continue;
       const std::string path = name.substr(prefix.size());
-      std::string folder = model.folder;
-      if (d.writes) {
-        folder = fs::absolute(outputFolder).string();
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-      }
+      const std::string folder = d.writes ? fs::absolute(outputFolder).string() : model.folder;
       const std::optional<std::string> resolved = pathInsideFolder(folder, path);
       if (!resolved)
         throw engineError("", "dsphost:model:deviceFileOutside",
@@ -59,6 +54,13 @@ std::vector<DeviceFile> confineDeviceFiles(Model &model, const std::string &outp
       files.push_back({b.name, d.parameter, d.writes, path, *resolved});
     }
   }
+  // Once every path is known to stay inside, the folders of the written files are made, as a
+  // sink makes its folder.
+  for (const DeviceFile &f : files)
+    if (f.writes) {
+      std::error_code ec;
+      fs::create_directories(fs::path(f.resolved).parent_path(), ec);
+    }
   return files;
 }
 

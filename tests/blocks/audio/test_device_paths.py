@@ -74,9 +74,10 @@ def test_an_output_writes_inside_the_output_folder_and_the_summary_lists_it(fold
     np.testing.assert_array_equal(wavfile.read(folders["out"] / "played.wav")[1], X)
     assert os.listdir(folders["cwd"]) == [] and not (folders["model"] / "played.wav").exists()
 
-    # orvane.run_model: inside `out`, by default the working folder.
-    orvane.run_model(model, out=str(folders["out"] / "again"))
-    np.testing.assert_array_equal(wavfile.read(folders["out"] / "again" / "played.wav")[1], X)
+    # orvane.run_model: inside `out`, by default the working folder; a file's folders are made.
+    orvane.run_model(write_model(folders["model"] / "sub", deliverable, "wav:in/a/folder.wav"),
+                     out=str(folders["out"] / "again"))
+    np.testing.assert_array_equal(wavfile.read(folders["out"] / "again" / "in" / "a" / "folder.wav")[1], X)
     here = os.getcwd()
     try:
         os.chdir(folders["cwd"])
@@ -84,6 +85,19 @@ def test_an_output_writes_inside_the_output_folder_and_the_summary_lists_it(fold
     finally:
         os.chdir(here)
     np.testing.assert_array_equal(wavfile.read(folders["cwd"] / "played.wav")[1], X)
+
+    # The generated program is given the same file: checked from elsewhere, then run on its own
+    # from its folder, it writes the output folder's file and nothing beside it.
+    program = folders["out"] / "program"
+    r = subprocess.run([TESSARYN, "codegen", model, "--out", str(program), "--check"], cwd=folders["cwd"],
+                       capture_output=True, text=True)
+    assert r.returncode == 0 and "device file played.wav (dev): bit for bit" in r.stdout, r.stdout + r.stderr
+    (program / "played.wav").unlink()
+    with open(program / "codegen.json") as f:
+        run = json.load(f)["run"]
+    assert subprocess.run(run, cwd=program).returncode == 0
+    np.testing.assert_array_equal(wavfile.read(program / "played.wav")[1], X)
+    assert sorted(os.listdir(folders["cwd"])) == ["played.wav"]
 
 
 def test_inputs_read_beside_the_model_not_in_the_working_folder(folders):
@@ -103,6 +117,9 @@ def test_inputs_read_beside_the_model_not_in_the_working_folder(folders):
     finally:
         os.chdir(here)
     np.testing.assert_allclose(y[:, 0] * 127, [63.5, 127])
+    # The generated program reads the same script, wherever the command runs.
+    r = subprocess.run([TESSARYN, "codegen", model, "--check"], cwd=folders["cwd"], capture_output=True, text=True)
+    assert r.returncode == 0 and "sink y: bit for bit" in r.stdout, r.stdout + r.stderr
 
 
 def refusal(runner, model, out, cwd):

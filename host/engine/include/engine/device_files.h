@@ -24,8 +24,8 @@ struct DeviceFile {
 };
 
 // Rewrites every device name of the model that names a file to the file's absolute path inside
-// the model's folder (reads) or inside outputFolder (writes; the folder is created when a device
-// writes there). Throws EngineError "dsphost:model:deviceFileOutside" (block, path, folder) for a
+// the model's folder (reads) or inside outputFolder (writes; the folders of a written file are
+// created, as a sink's are). Throws EngineError "dsphost:model:deviceFileOutside" (block, path, folder) for a
 // path that leads out of its folder, and "dsphost:model:deviceNameTooLong" (block, path) when the
 // resolved name would not fit a device name.
 std::vector<DeviceFile> confineDeviceFiles(Model &model, const std::string &outputFolder);
