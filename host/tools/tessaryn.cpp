@@ -17,6 +17,7 @@
 #include <engine/device_files.h>
 #include <engine/diagnostic.h>
 #include <engine/model.h>
+#include <engine/signal_file.h>
 #include <engine/simulation.h>
 #include <zeb.h>
 
@@ -73,6 +74,19 @@ void stopOnInterrupt() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+}
+
+// A WAV file an audio output wrote, for the summary: "2048 x 1 int16, written by speaker".
+std::string deviceFileSummary(const engine::DeviceFile &d) {
+  std::string text;
+  try {
+    const engine::WavHeader h = engine::readWavHeader(d.resolved);
+    text = std::to_string(h.frames) + " x " + std::to_string(h.channels) + (h.sampleType.empty() ? "" : " ") +
+           h.sampleType + ", ";
+  } catch (const zeb::HostError &) {
+    // A device that never opened its file: the summary names the block alone.
+  }
+  return text + "written by " + d.block;
 }
 
 int simulate(const std::vector<std::string> &args) {
@@ -142,7 +156,7 @@ int simulate(const std::vector<std::string> &args) {
     std::cout << " " << engine::elementTypeName(s.signal.type) << (s.signal.complex ? " complex" : "") << ")\n";
   }
   for (const auto &d : devices)
-    if (d.writes) std::cout << "  " << out << "/" << d.path << "  (written by " << d.block << ")\n";
+    if (d.writes) std::cout << "  " << out << "/" << d.path << "  (" << deviceFileSummary(d) << ")\n";
   const int signal = stopSignal;
   if (signal == 0) return 0;
   // A signal that came after the last step still ends the command as interrupted.

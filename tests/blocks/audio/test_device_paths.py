@@ -70,7 +70,7 @@ def test_an_output_writes_inside_the_output_folder_and_the_summary_lists_it(fold
     model = write_model(folders["model"], deliverable, "wav:played.wav")
     r = sim(model, folders["out"], folders["cwd"])
     assert r.returncode == 0, r.stderr
-    assert "  %s/played.wav  (written by dev)\n" % folders["out"] in r.stdout
+    assert "  %s/played.wav  (8 x 2 int16, written by dev)\n" % folders["out"] in r.stdout
     np.testing.assert_array_equal(wavfile.read(folders["out"] / "played.wav")[1], X)
     assert os.listdir(folders["cwd"]) == [] and not (folders["model"] / "played.wav").exists()
 
