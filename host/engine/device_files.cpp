@@ -51,7 +51,7 @@ std::vector<DeviceFile> confineDeviceFiles(Model &model, const std::string &outp
       if (prefix.size() + resolved->size() > kLongestDeviceName)
         throw engineError("", "dsphost:model:deviceNameTooLong", {b.name, path, *resolved});
       p.reset(qyCreateString((prefix + *resolved).c_str()));
-      files.push_back({b.name, d.parameter, d.writes, path, *resolved});
+      files.push_back({b.name, d.writes, path, *resolved});
     }
   }
   // Once every path is known to stay inside, the folders of the written files are made, as a

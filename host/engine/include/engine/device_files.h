@@ -17,7 +17,6 @@ namespace engine {
 
 struct DeviceFile {
   std::string block;     // the block that names the file
-  int parameter = 0;     // its dialog parameter (zero-based) holding the device name
   bool writes = false;   // an output: the file is written inside the output folder
   std::string path;      // the path as the model gives it
   std::string resolved;  // the absolute path the block is given instead
@@ -25,9 +24,9 @@ struct DeviceFile {
 
 // Rewrites every device name of the model that names a file to the file's absolute path inside
 // the model's folder (reads) or inside outputFolder (writes; the folders of a written file are
-// created, as a sink's are). Throws EngineError "dsphost:model:deviceFileOutside" (block, path, folder) for a
-// path that leads out of its folder, and "dsphost:model:deviceNameTooLong" (block, path) when the
-// resolved name would not fit a device name.
+// created, as a sink's are). Throws EngineError "dsphost:model:deviceFileOutside" (block, path,
+// folder) for a path that leads out of its folder, and "dsphost:model:deviceNameTooLong" (block,
+// path, resolved path) when the resolved name would not fit a device name.
 std::vector<DeviceFile> confineDeviceFiles(Model &model, const std::string &outputFolder);
 
 }  // namespace engine
