@@ -12,5 +12,6 @@ build/bin/example_call_deliverable tst_echo sum 1 2 3.5
 build/bin/tessaryn sim examples/models/gain_and_decimate.json --out build/example-out
 build/bin/tessaryn sim examples/models/lowpass_digitalfilter.json --out build/example-out
 build/bin/tessaryn sim examples/models/decimate_two_tones.json --out build/example-out
-# The filtered signal played through the audio output block into a WAV file.
+# The filtered signal played through the audio output block into a WAV file of the output folder
+# (build/example-out/lowpass.wav).
 build/bin/tessaryn sim examples/models/lowpass_to_audio.json --out build/example-out

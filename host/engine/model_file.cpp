@@ -12,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -396,23 +397,48 @@ ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
 
 }  // namespace
 
-std::string resolveModelFile(const std::string &folder, const std::string &relative) {
+namespace {
+
+enum class Placement { Inside, Outside, Unresolved };
+
+// Where `relative` lands from `folder`; full receives the path when it is inside.
+Placement place(const std::string &folder, const std::string &relative, std::string &full) {
   const fs::path rel(relative);
   if (relative.empty() || rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
-    modelError("fileOutsideModel", {relative});
+    return Placement::Outside;
   for (const auto &part : rel)
-    if (part == "..") modelError("fileOutsideModel", {relative});
+    if (part == "..") return Placement::Outside;
   std::error_code ec;
   const fs::path base = fs::weakly_canonical(fs::absolute(folder), ec);
-  const fs::path full = fs::weakly_canonical(base / rel, ec);
-  if (ec) modelError("fileMissing", {relative});
+  const fs::path path = fs::weakly_canonical(base / rel, ec);
+  if (ec) return Placement::Unresolved;
   // A link inside the folder that points out of it is refused like "..".
   auto b = base.begin();
-  auto f = full.begin();
+  auto f = path.begin();
   for (; b != base.end(); ++b, ++f)
-    if (f == full.end() || *b != *f) modelError("fileOutsideModel", {relative});
+    if (f == path.end() || *b != *f) return Placement::Outside;
+  full = path.string();
+  return Placement::Inside;
+}
+
+}  // namespace
+
+std::optional<std::string> pathInsideFolder(const std::string &folder, const std::string &relative) {
+  std::string full;
+  if (place(folder, relative, full) != Placement::Inside) return std::nullopt;
+  return full;
+}
+
+std::string resolveModelFile(const std::string &folder, const std::string &relative) {
+  std::string full;
+  switch (place(folder, relative, full)) {
+    case Placement::Outside: modelError("fileOutsideModel", {relative});
+    case Placement::Unresolved: modelError("fileMissing", {relative});
+    case Placement::Inside: break;
+  }
+  std::error_code ec;
   if (!fs::exists(full, ec)) modelError("fileMissing", {relative});
-  return full.string();
+  return full;
 }
 
 qy::ArrayPtr arrayFromJson(const std::string &jsonText) {

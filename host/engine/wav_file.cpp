@@ -57,6 +57,25 @@ NumericArray readWav(const std::string &path, int *sampleRate) {
   return a;
 }
 
+WavHeader readWavHeader(const std::string &path) {
+  SF_INFO info{};
+  std::unique_ptr<SNDFILE, SndCloser> file(sf_open(path.c_str(), SFM_READ, &info));
+  if (!file) fail("cannotOpen", path, sf_strerror(nullptr));
+  WavHeader h;
+  h.frames = info.frames;
+  h.channels = info.channels;
+  h.sampleRate = info.samplerate;
+  switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_DOUBLE: h.sampleType = "double"; break;
+    case SF_FORMAT_FLOAT: h.sampleType = "single"; break;
+    case SF_FORMAT_PCM_U8: h.sampleType = "uint8"; break;
+    case SF_FORMAT_PCM_16: h.sampleType = "int16"; break;
+    case SF_FORMAT_PCM_32: h.sampleType = "int32"; break;
+    default: break;
+  }
+  return h;
+}
+
 void writeWav(const std::string &path, const NumericArray &a, int sampleRate) {
   if (a.complex) fail("unsupportedType", path, "complex data cannot be written to .wav");
   if (a.shape.size() > 2) fail("badShape", path, "a .wav file holds (frames, channels)");

@@ -1,11 +1,13 @@
 // orvane.run_model: reads a model file, runs it through the simulation engine (compile, start,
-// every step, terminate) and returns what its sinks recorded, as numpy arrays. A Ctrl-C (any
+// every step, terminate) and returns what its sinks recorded, as numpy arrays. Its device files
+// are confined as in the tessaryn command: read inside the model's folder, written inside `out`. A Ctrl-C (any
 // exception a Python signal handler raises) ends the run after the current step and is raised
 // then, with what the sinks recorded as its `recorded` attribute. Engine warnings
 // reach Python as orvane.HostWarning; a failure is raised as orvane.HostError with the message
 // id, its arguments (a block message's first argument is the block path) and the text.
 #include "models.h"
 
+#include <engine/device_files.h>
 #include <engine/diagnostic.h>
 #include <engine/model.h>
 #include <engine/simulation.h>
@@ -14,6 +16,7 @@
 #include <zeb.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "arrays.h"
@@ -64,7 +67,8 @@ py::object toNumpy(const engine::NumericArray &a) {
   return out;
 }
 
-py::dict runModel(const std::string &path, const std::optional<std::string> &deliverableFolder) {
+py::dict runModel(const std::string &path, const std::optional<std::string> &deliverableFolder,
+                  const std::optional<std::string> &out) {
   std::vector<engine::SinkRecord> sinks;
   std::vector<zeb::Warning> warnings;
   std::exception_ptr error;
@@ -82,7 +86,10 @@ py::dict runModel(const std::string &path, const std::optional<std::string> &del
         interrupt.emplace();  // takes the handler's exception out of the interpreter
         return true;
       };
-      engine::Simulation simulation(engine::readModelFile(path), options);
+      engine::Model model = engine::readModelFile(path);
+      // The audio outputs' files go inside `out`, by default the caller's working folder.
+      engine::confineDeviceFiles(model, out ? *out : std::filesystem::current_path().string());
+      engine::Simulation simulation(std::move(model), options);
       simulation.run();
       sinks = simulation.sinkRecords();
       for (const auto &w : simulation.warningRecords()) warnings.push_back(w);
@@ -131,9 +138,10 @@ void registerModels(py::module_ &m) {
       "model_value(json_text): a <value> of a model file (JSON text) as the host reads it, for "
       "example a dialog parameter, converted to Python as a call result is.");
   m.def("run_model", &runModel, py::arg("path"), py::kw_only(),
-        py::arg("deliverable_folder") = py::none(),
-        "run_model(path): run the model file PATH through the simulation engine; returns "
-        "{sink name: numpy array of what it recorded}. A Ctrl-C ends the run after the current "
+        py::arg("deliverable_folder") = py::none(), py::arg("out") = py::none(),
+        "run_model(path, out=None): run the model file PATH through the simulation engine; returns "
+        "{sink name: numpy array of what it recorded}. Devices read their files inside the model's "
+        "folder; the audio outputs write theirs inside OUT (default: the working folder). A Ctrl-C ends the run after the current "
         "step and raises KeyboardInterrupt, whose attribute `recorded` holds what the sinks "
         "recorded until then.");
 }

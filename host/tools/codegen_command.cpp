@@ -1,6 +1,7 @@
 // tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]
 //   writes the model's C program (DIR/<model>.c, its executable, the source signals as
-//   DIR/source_<signal>.bin and DIR/codegen.json with the compile and run commands); --check
+//   DIR/source_<signal>.bin and DIR/codegen.json with the compile and run commands; the audio
+//   outputs' WAV files go inside DIR, or inside the folder the command runs in without --out); --check
 //   compiles and runs it and compares every sink with the simulation of the model; a simulation
 //   that stops with an error passes when the program stops with a run-time error at that step;
 //   --heap-above sets the size above which a buffer comes from the heap (CG::StorageBounds).

@@ -2,6 +2,7 @@
 
 #include <cg/model_session.h>
 #include <cg/program.h>
+#include <engine/device_files.h>
 #include <engine/diagnostic.h>
 #include <engine/model.h>
 #include <engine/signal_file.h>
@@ -31,24 +32,24 @@ namespace {
 
 [[noreturn]] void refuse(const std::string &what) { throw std::runtime_error(what); }
 
-// The files an audio device of the model writes or reads: the paths of "wav:<path>" device names
-// among the blocks' dialog parameters, as the simulation opens them (relative to the folder the
-// command runs in).
-struct DeviceFile {
-  std::string path;
-  std::string block;
-};
-std::vector<DeviceFile> deviceFiles(const engine::Model &model) {
-  std::vector<DeviceFile> files;
-  for (const engine::ModelBlock &b : model.blocks)
-    for (const qy::ArrayPtr &p : b.parameters) {
-      if (!p || !qyIsChar(p.get())) continue;
-      const std::string text = qy::toString(p.get());
-      if (text.rfind("wav:", 0) != 0 || text.size() <= 4) continue;
-      if (std::none_of(files.begin(), files.end(), [&](const DeviceFile &f) { return f.path == text.substr(4); }))
-        files.push_back({text.substr(4), b.name});
-    }
-  return files;
+// The model file as the simulation runs it, its device files confined: read inside the model's
+// folder, written inside the output folder (--out, or the folder the command runs in).
+engine::Model readConfinedModel(const std::string &path, const ModelCodegenOptions &options,
+                                std::vector<engine::DeviceFile> *files = nullptr) {
+  engine::Model model = engine::readModelFile(path);
+  std::vector<engine::DeviceFile> confined =
+      engine::confineDeviceFiles(model, options.outDir.empty() ? fs::current_path().string() : options.outDir);
+  if (files) *files = std::move(confined);
+  return model;
+}
+
+// The files the model's devices write or read, each once.
+std::vector<engine::DeviceFile> distinctFiles(std::vector<engine::DeviceFile> files) {
+  std::vector<engine::DeviceFile> out;
+  for (engine::DeviceFile &f : files)
+    if (std::none_of(out.begin(), out.end(), [&](const engine::DeviceFile &o) { return o.resolved == f.resolved; }))
+      out.push_back(std::move(f));
+  return out;
 }
 
 // A file's bytes, or nullopt when it does not exist.
@@ -325,14 +326,15 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   ModelCodegenResult result;
 
   // The model as written (each simulation below reads its own copy).
-  const engine::Model model = engine::readModelFile(modelPath);
+  std::vector<engine::DeviceFile> deviceNames;
+  const engine::Model model = readConfinedModel(modelPath, options, &deviceNames);
   result.model = model.name;
   result.programName = CG::identifierFor(model.name);
   std::map<std::string, const engine::ModelBlock *> blockOf;
   for (const engine::ModelBlock &b : model.blocks) blockOf[b.name] = &b;
 
   // The run that generates the code: compiled, started, each block asked for its code.
-  engine::Simulation gen(engine::readModelFile(modelPath), options.simulation);
+  engine::Simulation gen(readConfinedModel(modelPath, options), options.simulation);
   gen.start();
   std::vector<CG::ModelLine> lines;
   const std::vector<engine::Simulation::Connection> connections = gen.connections();
@@ -500,10 +502,10 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   // and the tuned blocks' run-time parameters at the tuned steps (the run applies the tuning
   // itself, at the top of the step, as the engine does). The device files it writes are kept
   // for the comparison and then put back as they were, so that the program writes its own.
-  const std::vector<DeviceFile> devices = deviceFiles(model);
+  const std::vector<engine::DeviceFile> devices = distinctFiles(std::move(deviceNames));
   std::vector<std::optional<std::vector<uint8_t>>> devicesBefore, devicesSimulated;
-  for (const DeviceFile &f : devices) devicesBefore.push_back(fileBytes(f.path));
-  engine::Model refModel = engine::readModelFile(modelPath);
+  for (const engine::DeviceFile &f : devices) devicesBefore.push_back(fileBytes(f.resolved));
+  engine::Model refModel = readConfinedModel(modelPath, options);
   std::vector<engine::TuneEvent> tuning = std::move(refModel.tuning);
   refModel.tuning.clear();
   engine::Simulation ref(std::move(refModel), options.simulation);
@@ -597,8 +599,8 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   }
   ref.terminate();
   for (size_t i = 0; i < devices.size(); ++i) {
-    devicesSimulated.push_back(fileBytes(devices[i].path));
-    restoreFile(devices[i].path, devicesBefore[i]);
+    devicesSimulated.push_back(fileBytes(devices[i].resolved));
+    restoreFile(devices[i].resolved, devicesBefore[i]);
   }
 
   // The program, its source files and its description in the output folder (or a private one).
@@ -664,8 +666,8 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   }
   if (!options.check) return result;
 
-  // The check runs the program in the folder the command runs in, as the simulation ran, so that
-  // relative device paths (audio files, MIDI scripts) name the same files.
+  // The check runs the program in the folder the command runs in; its device names are the
+  // simulation's, resolved to absolute paths, so both name the same files.
   std::vector<std::string> argv = run;
   argv[0] = compiled.executable.string();
   for (size_t i = 2; i < argv.size(); ++i) argv[i] = (dir / argv[i]).string();
@@ -801,7 +803,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     c.sink = devices[i].block;
     c.signal = devices[i].path;
     toleranceAt(devices[i].block, c.tolerance, c.reason);
-    const std::optional<std::vector<uint8_t>> written = fileBytes(devices[i].path);
+    const std::optional<std::vector<uint8_t>> written = fileBytes(devices[i].resolved);
     if (!devicesSimulated[i]) {
       c.message = "the simulation removed the file";
     } else if (!written) {
@@ -812,7 +814,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
       try {
         int rateSim = 0, rateGen = 0;
         const engine::NumericArray sim = engine::readWav(simulatedCopy.string(), &rateSim);
-        const engine::NumericArray gen = engine::readWav(devices[i].path, &rateGen);
+        const engine::NumericArray gen = engine::readWav(devices[i].resolved, &rateGen);
         const CG::SignalComparison cmp = CG::compareSignals(gen.data, sim.data, CG::TypeFactory::doubleType(), c.tolerance);
         c.values = static_cast<int64_t>(sim.data.size() / sizeof(double));
         c.maxAbsDiff = cmp.maxAbsDiff;

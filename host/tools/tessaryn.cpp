@@ -1,7 +1,10 @@
 // The tessaryn command:
-//   tessaryn sim MODEL.json --out DIR [--trace]
-//                                       simulate a model; each sink's signal goes to DIR/<sink>.npy;
+//   tessaryn sim MODEL.json --out DIR [--trace] [--quiet]
+//                                       simulate a model; each sink's signal goes to DIR/<sink>.npy,
+//                                       the audio outputs' WAV files inside DIR;
 //                                       --trace lists every method call (block, code, task id);
+//                                       --quiet prints no summary and no progress line (a run on a
+//                                       terminal shows one after about 2 s);
 //                                       SIGINT or SIGTERM ends the run after the current step with
 //                                       every recording complete (exit status 130 or 143); each
 //                                       recording's header follows its data within a second
@@ -11,26 +14,31 @@
 //                                       size vector
 //   tessaryn codegen MODEL.json [--out DIR] [--check]
 //                                       generate the model's C program (codegen_command.cpp)
+#include <engine/device_files.h>
 #include <engine/diagnostic.h>
 #include <engine/model.h>
+#include <engine/signal_file.h>
 #include <engine/simulation.h>
 #include <zeb.h>
 
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "codegen_command.h"
+#include "progress_line.h"
 
 namespace {
 
 int usage() {
-  std::cerr << "usage: tessaryn sim MODEL.json --out DIR [--trace]\n"
+  std::cerr << "usage: tessaryn sim MODEL.json --out DIR [--trace] [--quiet]\n"
                "       tessaryn info DELIVERABLE [PARAMETER ...]\n"
                "       tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n"
                "Parameters are written as in model files: 2, [1, 2], [[1, 2], [3, 4]], '\"text\"', true.\n";
@@ -51,6 +59,7 @@ extern "C" void askToStop(int signal) {
     firstStopAt = now;
     stopSignal = signal;
   } else if (now.tv_sec - firstStopAt.tv_sec >= 2) {
+    tools::ProgressLine::clearFromSignalHandler();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
   }
@@ -67,9 +76,23 @@ void stopOnInterrupt() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
+// A WAV file an audio output wrote, for the summary: "2048 x 1 int16, written by speaker".
+std::string deviceFileSummary(const engine::DeviceFile &d) {
+  std::string text;
+  try {
+    const engine::WavHeader h = engine::readWavHeader(d.resolved);
+    text = std::to_string(h.frames) + " x " + std::to_string(h.channels) + (h.sampleType.empty() ? "" : " ") +
+           h.sampleType + ", ";
+  } catch (const zeb::HostError &) {
+    // A device that never opened its file: the summary names the block alone.
+  }
+  return text + "written by " + d.block;
+}
+
 int simulate(const std::vector<std::string> &args) {
   std::string modelPath, out;
   engine::SimulationOptions options;
+  bool quiet = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--out" && i + 1 < args.size())
       out = args[++i];
@@ -79,26 +102,50 @@ int simulate(const std::vector<std::string> &args) {
         if (tid >= 0) std::cerr << " tid " << tid;
         std::cerr << "\n";
       };
+    else if (args[i] == "--quiet")
+      quiet = true;
     else if (modelPath.empty() && args[i].rfind("--", 0) != 0)
       modelPath = args[i];
     else
       return usage();
   }
   if (modelPath.empty() || out.empty()) return usage();
+  engine::Model model = engine::readModelFile(modelPath);
+  const std::vector<engine::DeviceFile> devices = engine::confineDeviceFiles(model, out);
+  // A run that stops at a stop time shows the simulated time; the base period is known after
+  // the compile, when the first step asks.
+  const bool byTime = model.steps < 0;
   // Sinks write their files as the run goes, so a long run holds no recording in memory.
   options.recordFolder = out;
-  options.stopRequested = [] { return stopSignal != 0; };
+  // The progress line goes to a terminal only, and not between the lines of a trace.
+  std::optional<tools::ProgressLine> progress;
+  const engine::Simulation *running = nullptr;
+  if (!quiet && !options.trace && isatty(STDERR_FILENO)) progress.emplace(STDERR_FILENO);
+  if (progress)
+    options.stopRequested = [&progress, &running, byTime] {
+      if (stopSignal != 0) return true;
+      if (progress->due())
+        progress->update(running->stepCount(), running->totalSteps(), byTime ? running->basePeriod() : 0);
+      return false;
+    };
+  else
+    options.stopRequested = [] { return stopSignal != 0; };
   stopOnInterrupt();
-  engine::Simulation sim(engine::readModelFile(modelPath), options);
+  engine::Simulation sim(std::move(model), options);
+  running = &sim;
   try {
     sim.run();
   } catch (...) {
+    progress.reset();
     for (const auto &w : sim.warnings()) std::cerr << "warning: " << w << "\n";
     throw;
   }
+  progress.reset();
   for (const auto &w : sim.warnings()) std::cerr << "warning: " << w << "\n";
   const auto sinks = sim.sinkRecords();
   engine::writeSinkRecords(sinks, out);
+  // --quiet: no summary; standard output stays empty.
+  if (quiet) std::cout.setstate(std::ios::failbit);
   std::cout << "simulated " << sim.stepCount() << " steps (base period " << sim.basePeriod() << ", "
             << sim.numTasks() << (sim.numTasks() == 1 ? " task" : " tasks")
             << (sim.multitasking() ? ", multitasking" : "") << ")\n";
@@ -108,6 +155,8 @@ int simulate(const std::vector<std::string> &args) {
     for (size_t i = 0; i < s.signal.shape.size(); ++i) std::cout << (i ? " x " : "") << s.signal.shape[i];
     std::cout << " " << engine::elementTypeName(s.signal.type) << (s.signal.complex ? " complex" : "") << ")\n";
   }
+  for (const auto &d : devices)
+    if (d.writes) std::cout << "  " << out << "/" << d.path << "  (" << deviceFileSummary(d) << ")\n";
   const int signal = stopSignal;
   if (signal == 0) return 0;
   // A signal that came after the last step still ends the command as interrupted.

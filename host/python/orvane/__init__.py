@@ -14,7 +14,7 @@ the command line as the host would.
                                                   a system object of a sob_* deliverable:
                                                   step(*inputs), tune(number, value), reset(),
                                                   release(), compiled_data_info()
-    orvane.run_model(path)                        run a model file; {sink name: numpy array}
+    orvane.run_model(path, out=None)              run a model file; {sink name: numpy array}
     orvane.model_value(json_text)                 a model file's <value> as the host reads it
     orvane.fixed_point(stored_integers, signed, word_length, fraction_length)
                                                   a fixed-point value (class FixedPoint):

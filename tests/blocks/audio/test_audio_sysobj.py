@@ -46,14 +46,15 @@ def run_block(folder, block, params, inputs=None, steps=3):
     path = os.path.join(folder, "model.json")
     with open(path, "w") as f:
         json.dump({"steps": steps, "blocks": blocks, "lines": lines}, f)
-    return orvane.run_model(path)
+    # The block's device file is named as a model names it: read beside the model, written in `out`.
+    return orvane.run_model(path, out=folder)
 
 
 def test_output_object_writes_the_blocks_file():
     with tempfile.TemporaryDirectory() as folder:
         from_block = os.path.join(folder, "block.wav")
         from_object = os.path.join(folder, "object.wav")
-        run_block(folder, "blk_audioout", out_params(from_block), FRAMES)
+        run_block(folder, "blk_audioout", out_params("block.wav"), FRAMES)
         obj = orvane.SystemObject("sob_audioout", *out_params(from_object))
         for frame in FRAMES:
             obj.step(frame)
@@ -70,7 +71,7 @@ def test_input_object_reads_the_blocks_frames(choice, dtype):
         for frame in FRAMES:
             obj.step(frame)
         obj.release()
-        block = run_block(folder, "blk_audioin", in_params(path, choice))["y"]
+        block = run_block(folder, "blk_audioin", in_params("in.wav", choice))["y"]
         reader = orvane.SystemObject("sob_audioin", *in_params(path, choice))
         frames = [reader.step() for _ in range(3)]
         reader.release()
@@ -132,11 +133,11 @@ def test_variable_size_frames_play_their_current_rows(deliverable, dtype):
         np.save(os.path.join(folder, "x.npy"), x)
         blocks = [{"name": "x", "source": "file", "file": "x.npy", "samples_per_frame": 5, "frame": True,
                    "rows_per_step": ROWS, "period": 5 / 8000},
-                  {"name": "b", "deliverable": deliverable, "parameters": dialog(from_block)}]
+                  {"name": "b", "deliverable": deliverable, "parameters": dialog("block.wav")}]
         path = os.path.join(folder, "model.json")
         with open(path, "w") as f:
             json.dump({"steps": len(ROWS), "blocks": blocks, "lines": [{"from": "x", "to": "b"}]}, f)
-        orvane.run_model(path)
+        orvane.run_model(path, out=folder)
         rate, played = wavfile.read(from_block)
         assert rate == 8000 and played.dtype == dtype
         np.testing.assert_array_equal(played, x)

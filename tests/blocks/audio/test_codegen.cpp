@@ -1,6 +1,7 @@
 // Code generation of the device blocks through the code-generation command's road: the generated
 // program drives the device libraries through the same run time, and its sinks equal the
-// simulation's bit for bit; the program alone writes the WAV file the simulation writes.
+// simulation's bit for bit; the program alone writes the WAV file the simulation writes. The
+// device files are named as a model names them: read beside the model, written in the output folder.
 #include <gtest/gtest.h>
 #include <model_codegen.h>
 #include <nlohmann/json.hpp>
@@ -44,15 +45,14 @@ std::vector<short> readShorts(const fs::path &path, SF_INFO &info) {
 // int16 frames through the map [2 1] with the count output; the program run again on its own
 // writes the same file.
 TEST(AudioCodegen, OutputProgramWritesTheDevice) {
-  const fs::path wav = testFolder() / "out.wav";
+  const fs::path out = testFolder() / "program";
+  const fs::path wav = out / "out.wav";
   const std::string model = R"({"name": "audio_out", "steps": 3, "blocks": [
       {"name": "x", "source": "signal", "value": {"class": "int16", "value": [[1, -1], [2, -2], [3, -3], [4, -4], [5, -5], [6, -6]]},
        "samples_per_frame": 2, "period": 0.00025},
-      {"name": "play", "deliverable": "blk_audioout", "parameters": [)" +
-                            quoted("wav:" + wav.string()) + R"(, 1, 8000, 1, 1, 256, 0, 0, [2, 1], 1]},
+      {"name": "play", "deliverable": "blk_audioout", "parameters": ["wav:out.wav", 1, 8000, 1, 1, 256, 0, 0, [2, 1], 1]},
       {"name": "n", "sink": "npy"}],
     "lines": [{"from": "x", "to": "play"}, {"from": "play", "to": "n"}]})";
-  const fs::path out = testFolder() / "program";
   const tools::ModelCodegenResult r = generate(model, out);
   expectPassed(r);
   EXPECT_NE(r.source.find("int32_t mapArray[2] = {2, 1};"), std::string::npos) << r.source;
@@ -93,8 +93,7 @@ TEST(AudioCodegen, InputProgramReadsTheDevice) {
   sf_writef_short(f, samples, 4);
   sf_close(f);
   const std::string model = R"({"name": "audio_in", "steps": 3, "blocks": [
-      {"name": "rec", "deliverable": "blk_audioin", "parameters": [)" +
-                            quoted("wav:" + wav.string()) + R"(, 2, 8000, 1, 0, 2, 0, 2, 2, 0, [2, 1], 1, 1]},
+      {"name": "rec", "deliverable": "blk_audioin", "parameters": ["wav:in.wav", 2, 8000, 1, 0, 2, 0, 2, 2, 0, [2, 1], 1, 1]},
       {"name": "y", "sink": "npy"}, {"name": "n", "sink": "npy"}],
     "lines": [{"from": "rec", "to": "y"}, {"from": "rec:2", "to": "n"}]})";
   const tools::ModelCodegenResult r = generate(model);
@@ -111,7 +110,7 @@ TEST(AudioCodegen, MidiProgramReadsTheControls) {
   for (const char *controls : {"2, [7, 1007]", "1, []"}) {
     const std::string model = R"({"name": "midi_in", "steps": 4, "blocks": [
         {"name": "midi", "deliverable": "blk_midiin", "parameters": [)" +
-                              std::string(controls) + ", [0.5], 2, " + quoted("script:" + events.string()) +
+                              std::string(controls) + ", [0.5], 2, " + R"("script:events.txt")" +
                               R"(, 0, 1]}, {"name": "y", "sink": "npy"}], "lines": [{"from": "midi", "to": "y"}]})";
     const tools::ModelCodegenResult r = generate(model);
     expectPassed(r);

@@ -417,9 +417,10 @@ TEST(CodegenVariableSize, CurrentSizesFollowTheSimulationStepByStep) {
 #endif
 
 #ifdef TESSARYN_TEST_DEVICE_BLOCKS
-// Device paths relative to the folder the command runs in name the same files for the program as
-// for the simulation; a model whose only output is an audio device compares the WAV files the two
-// wrote, and a check with nothing to compare says so.
+// Device paths name the same files for the program as for the simulation: a script beside the
+// model, a WAV file written in the folder the command runs in (no --out); a model whose only
+// output is an audio device compares the WAV files the two wrote, and a check with nothing to
+// compare says so.
 TEST_F(Codegen, DeviceFilesAreFoundAndCompared) {
   std::ofstream(dir_.path() / "ctl.txt") << "0 7 10\n2 7 99\n";
   fs::create_directories(dir_.path() / "sound");

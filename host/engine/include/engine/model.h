@@ -43,6 +43,7 @@
 #include <qy.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,5 +123,8 @@ qy::ArrayPtr arrayFromJson(const std::string &jsonText);
 // Resolves a signal-file path of a model inside folder: relative, no component that leaves the
 // folder, and (after links are followed) still inside it. Throws EngineError otherwise.
 std::string resolveModelFile(const std::string &folder, const std::string &relative);
+// The same test without the file having to exist: the full path (links followed) when `relative`
+// stays inside folder, nullopt when it leads out (or cannot be followed).
+std::optional<std::string> pathInsideFolder(const std::string &folder, const std::string &relative);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <engine/numeric_array.h>
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -14,6 +15,15 @@ void writeNpy(const std::string &path, const NumericArray &array);
 
 // Audio is read as double samples in [-1, 1), shape (frames, channels).
 NumericArray readWav(const std::string &path, int *sampleRate = nullptr);
+// What a WAV file's header says: its frames, channels and rate, and the sample type of its
+// samples as a class name ("double", "single", "uint8", "int16", "int32"; empty for another).
+struct WavHeader {
+  int64_t frames = 0;
+  int channels = 0;
+  int sampleRate = 0;
+  std::string sampleType;
+};
+WavHeader readWavHeader(const std::string &path);
 // Writes a (frames, channels) or (frames) array of real values as 16-bit PCM.
 void writeWav(const std::string &path, const NumericArray &array, int sampleRate);
 
