@@ -1,6 +1,7 @@
 // The tessaryn command:
 //   tessaryn sim MODEL.json --out DIR [--trace]
-//                                       simulate a model; each sink's signal goes to DIR/<sink>.npy;
+//                                       simulate a model; each sink's signal goes to DIR/<sink>.npy
+//                                       (a variable-size one's sizes to DIR/<sink>.sizes.npy);
 //                                       --trace lists every method call (block, code, task id);
 //                                       SIGINT or SIGTERM ends the run after the current step with
 //                                       every recording complete (exit status 130 or 143); each
@@ -107,6 +108,9 @@ int simulate(const std::vector<std::string> &args) {
     std::cout << "  " << out << "/" << s.name << "." << s.format << "  (";
     for (size_t i = 0; i < s.signal.shape.size(); ++i) std::cout << (i ? " x " : "") << s.signal.shape[i];
     std::cout << " " << engine::elementTypeName(s.signal.type) << (s.signal.complex ? " complex" : "") << ")\n";
+    if (s.variableSize)
+      std::cout << "  " << out << "/" << s.name << ".sizes.npy  (" << s.sizes.shape[0] << " x " << s.sizes.shape[1]
+                << " int32)\n";
   }
   const int signal = stopSignal;
   if (signal == 0) return 0;
