@@ -353,9 +353,9 @@ class Sink : public HostBlock {
     if (record_.file.empty() || !stream_) chargeRecording(S, n * eb + sizeBytes);
     if (variable && !variableFrame) {
       const TesPort &p = S->inputs[0];
+      largest_.assign(p.dims.begin(), p.dims.begin() + std::max(p.numDims, 0));
       corner_.resize(static_cast<size_t>(n * eb));
-      unpackToCorner(u, dims_, std::vector<int32_t>(p.dims.begin(), p.dims.begin() + p.numDims), static_cast<size_t>(eb),
-                     corner_.data());
+      unpackToCorner(u, dims_, largest_, static_cast<size_t>(eb), corner_.data());
       u = corner_.data();
     }
     ++hits_;
@@ -401,6 +401,7 @@ class Sink : public HostBlock {
   void openStream(const TesStruct *S) {
     if (stream_ || finished_) return;
     layout_ = layoutOf(S, record_);
+    if (!layout_.variable) record_.sizesFile.clear();  // a fixed-size recording has no sizes
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(record_.file).parent_path(), ec);
     stream_ = std::make_unique<RecordingStream>(record_.file, record_.format, record_.sampleRate, layout_, record_,
@@ -468,7 +469,8 @@ class Sink : public HostBlock {
   std::vector<long long> hitElements_;
   std::vector<int32_t> sizes_;     // current dimensions of every hit of a variable-size input
   std::vector<int32_t> dims_;      // those of the current hit
-  std::vector<unsigned char> corner_;  // a sample-based hit at its largest size
+  std::vector<int32_t> largest_;       // the compiled dimensions of a sample-based one
+  std::vector<unsigned char> corner_;  // such a hit at its largest size
   std::vector<unsigned char> bytes_;
   int64_t hits_ = 0;
   // Streaming to record_.file.

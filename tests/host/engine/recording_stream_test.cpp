@@ -76,8 +76,8 @@ TEST_F(EngineTest, StreamedRecordingsHoldWhatTheMemoryRecordingHolds) {
       const std::filesystem::path sizesFile = folder / (got[i].name + ".sizes.npy");
       EXPECT_EQ(got[i].variableSize, want.variableSize);
       EXPECT_EQ(std::filesystem::exists(sizesFile), want.variableSize);
+      EXPECT_EQ(got[i].sizesFile, want.variableSize ? sizesFile.string() : "");
       if (want.variableSize) {
-        EXPECT_EQ(got[i].sizesFile, sizesFile.string());
         EXPECT_EQ(got[i].sizes.shape, want.sizes.shape);
         const engine::NumericArray sizes = engine::readNpy(sizesFile.string());
         EXPECT_EQ(sizes.type, engine::ElementType::Int32);
