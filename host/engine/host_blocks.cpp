@@ -3,6 +3,7 @@
 
 #include "signal_stream.h"
 
+#include <engine/variable_size_hits.h>
 #include <zeb.h>
 
 #include <algorithm>
@@ -176,6 +177,8 @@ struct RecordingLayout {
   int64_t rowsPerHit = 1;  // frame rows (compiled; variable-size frames add their current rows)
   int64_t cols = 0;        // channels of a frame
   bool matrix = false;     // a sample-based matrix: one (rows, cols) matrix per hit
+  bool variable = false;   // a variable-size signal: its current dimensions are recorded too
+  std::vector<int32_t> largest;  // the compiled dimensions
 };
 
 // The layout of the sink's input, and the record's element type and fixed-point attributes.
@@ -213,6 +216,10 @@ RecordingLayout layoutOf(const TesStruct *S, SinkRecord &record) {
   l.rowsPerHit = l.frame && p.numDims >= 1 ? p.dims[0] : 1;
   l.cols = l.rowsPerHit > 0 ? l.width / l.rowsPerHit : 0;
   l.matrix = !l.frame && p.numDims >= 2 && p.dims[0] > 1 && p.dims[1] > 1;
+  l.variable = tqGetInputPortDimensionsMode(S, 0) == 1;
+  l.largest.assign(p.dims.begin(), p.dims.begin() + std::max(p.numDims, 0));
+  record.variableSize = l.variable;
+  record.sizes.type = ElementType::Int32;
   return l;
 }
 
@@ -236,6 +243,9 @@ class RecordingStream {
   RecordingStream(const std::string &path, const std::string &format, int sampleRate, const RecordingLayout &layout,
                   const SinkRecord &record, const TesPort &p)
       : layout_(layout), record_(record) {
+    if (layout.variable)
+      sizes_ = std::make_unique<NpyStream>(record.sizesFile, ElementType::Int32, false,
+                                           std::vector<int64_t>{static_cast<int64_t>(layout.largest.size())});
     std::vector<int64_t> rowShape = recordingShape(layout, p, 0);
     rowShape.erase(rowShape.begin());
     if (format == "wav") {
@@ -248,8 +258,10 @@ class RecordingStream {
     if (layout.matrix) matrixRows_ = p.dims[0], matrixCols_ = p.dims[1];
   }
 
-  // One hit of n elements, column-major as the port holds them.
-  void append(const unsigned char *u, long long n) {
+  // One hit of n elements, column-major as the port holds them, and a variable-size hit's
+  // current dimensions.
+  void append(const unsigned char *u, long long n, const std::vector<int32_t> &dims) {
+    if (sizes_) sizes_->append(dims.data(), 1);
     const size_t eb = layout_.elementBytes;
     int64_t rows = 1, rowLength = n, colsInHit = 1;
     if (layout_.frame && layout_.cols > 0) {
@@ -283,6 +295,7 @@ class RecordingStream {
   }
 
   void close() {
+    if (sizes_) sizes_->close();
     if (npy_) npy_->close();
     if (wav_) wav_->close();
   }
@@ -297,6 +310,7 @@ class RecordingStream {
   int64_t matrixRows_ = 0, matrixCols_ = 0;
   std::unique_ptr<NpyStream> npy_;
   std::unique_ptr<WavStream> wav_;
+  std::unique_ptr<NpyStream> sizes_;
   std::vector<unsigned char> row_;
   NumericArray scratch_;
   std::vector<double> values_;
@@ -308,8 +322,10 @@ class Sink : public HostBlock {
     record_.name = b.name;
     record_.format = b.sinkFormat;
     record_.sampleRate = b.sampleRate;
-    if (!recordFolder.empty())
+    if (!recordFolder.empty()) {
       record_.file = (std::filesystem::path(recordFolder) / (b.name + "." + b.sinkFormat)).string();
+      record_.sizesFile = sizesPath(recordFolder, b.name);
+    }
   }
 
   void initializeSizes(TesStruct *S) override {
@@ -322,25 +338,36 @@ class Sink : public HostBlock {
   void outputs(TesStruct *S, int) override {
     const auto *u = static_cast<const unsigned char *>(tqGetInputPortSignal(S, 0));
     // A variable-size frame adds its current rows only; other signals are recorded at their
-    // compiled width, one row per hit.
-    const bool variableFrame =
-        tqGetInputPortDimensionsMode(S, 0) == 1 && tqGetInputPortFrameData(S, 0) == 1;
+    // compiled width, one row per hit: a variable-size one with its current elements at their
+    // own indices and zeros beyond.
+    const bool variable = tqGetInputPortDimensionsMode(S, 0) == 1;
+    const bool variableFrame = variable && tqGetInputPortFrameData(S, 0) == 1;
     const long long n = variableFrame ? tqGetInputPortWidth(S, 0) : tes::portElementCount(S->inputs[0]);
     const long long eb = tes::elementBytes(S, S->inputs[0].dataType, S->inputs[0].complexity);
     if (!u || n < 0 || eb <= 0) return;
+    if (variable) dims_ = currentDimensions(S, true, 0);
+    const long long sizeBytes = static_cast<long long>(dims_.size() * sizeof(int32_t));
     // The recording's copies are charged to the model's memory: one hit's row for a file, every
     // hit for a recording kept in memory. A refused hit is not counted: the recording keeps the
     // hits before it.
-    if (record_.file.empty() || !stream_) chargeRecording(S, n * eb);
+    if (record_.file.empty() || !stream_) chargeRecording(S, n * eb + sizeBytes);
+    if (variable && !variableFrame) {
+      const TesPort &p = S->inputs[0];
+      largest_.assign(p.dims.begin(), p.dims.begin() + std::max(p.numDims, 0));
+      corner_.resize(static_cast<size_t>(n * eb));
+      unpackToCorner(u, dims_, largest_, static_cast<size_t>(eb), corner_.data());
+      u = corner_.data();
+    }
     ++hits_;
     if (!record_.file.empty()) {
       openStream(S);
-      stream_->append(u, n);
+      stream_->append(u, n, dims_);
       if (layout_.frame && layout_.cols > 0) streamedRows_ += n / layout_.cols;
       return;
     }
     bytes_.insert(bytes_.end(), u, u + n * eb);
     hitElements_.push_back(n);
+    sizes_.insert(sizes_.end(), dims_.begin(), dims_.end());
   }
 
   // Completes the recording: the file of a streamed one, else the recorded hits as one
@@ -351,10 +378,12 @@ class Sink : public HostBlock {
       finished_ = true;
       std::unique_ptr<RecordingStream> stream = std::move(stream_);
       record_.signal.shape = recordingShape(layout_, S->inputs[0], layout_.frame ? streamedRows_ : hits_);
+      if (layout_.variable) record_.sizes.shape = {hits_, static_cast<int64_t>(layout_.largest.size())};
       stream->close();
       return;
     }
     assemble(S);
+    if (record_.variableSize) assembleSizes(S);
   }
 
   const SinkRecord &record() const { return record_; }
@@ -372,6 +401,7 @@ class Sink : public HostBlock {
   void openStream(const TesStruct *S) {
     if (stream_ || finished_) return;
     layout_ = layoutOf(S, record_);
+    if (!layout_.variable) record_.sizesFile.clear();  // a fixed-size recording has no sizes
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(record_.file).parent_path(), ec);
     stream_ = std::make_unique<RecordingStream>(record_.file, record_.format, record_.sampleRate, layout_, record_,
@@ -423,8 +453,24 @@ class Sink : public HostBlock {
         }
   }
 
+  // The hits' current dimensions, hit after hit, as one column-major (hits, dimensions) array.
+  void assembleSizes(const TesStruct *S) {
+    const int64_t d = std::max(S->inputs[0].numDims, 0);
+    NumericArray &a = record_.sizes;
+    a.shape = {hits_, d};
+    a.data.assign(sizes_.size() * sizeof(int32_t), 0);
+    for (int64_t h = 0; h < hits_; ++h)
+      for (int64_t k = 0; k < d; ++k)
+        std::memcpy(&a.data[static_cast<size_t>(k * hits_ + h) * sizeof(int32_t)], &sizes_[static_cast<size_t>(h * d + k)],
+                    sizeof(int32_t));
+  }
+
   SinkRecord record_;
   std::vector<long long> hitElements_;
+  std::vector<int32_t> sizes_;     // current dimensions of every hit of a variable-size input
+  std::vector<int32_t> dims_;      // those of the current hit
+  std::vector<int32_t> largest_;       // the compiled dimensions of a sample-based one
+  std::vector<unsigned char> corner_;  // such a hit at its largest size
   std::vector<unsigned char> bytes_;
   int64_t hits_ = 0;
   // Streaming to record_.file.

@@ -491,6 +491,10 @@ TesStruct *Simulation::record(const std::string &block) const {
   return it == impl_->byName.end() ? nullptr : impl_->blocks[it->second].record.get();
 }
 
+std::string sizesPath(const std::string &folder, const std::string &sink) {
+  return (std::filesystem::path(folder) / (sink + ".sizes.npy")).string();
+}
+
 void writeSinkRecords(const std::vector<SinkRecord> &sinks, const std::string &folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -501,6 +505,7 @@ void writeSinkRecords(const std::vector<SinkRecord> &sinks, const std::string &f
       writeWav(path, r.signal, r.sampleRate);
     else
       writeNpy(path, r.signal);
+    if (r.variableSize) writeNpy(sizesPath(folder, r.name), r.sizes);
   }
 }
 

@@ -1,9 +1,10 @@
 // orvane.run_model: reads a model file, runs it through the simulation engine (compile, start,
-// every step, terminate) and returns what its sinks recorded, as numpy arrays. Its device files
-// are confined as in the tessaryn command: read inside the model's folder, written inside `out`. A Ctrl-C (any
-// exception a Python signal handler raises) ends the run after the current step and is raised
-// then, with what the sinks recorded as its `recorded` attribute. Engine warnings
-// reach Python as orvane.HostWarning; a failure is raised as orvane.HostError with the message
+// every step, terminate) and returns what its sinks recorded, as numpy arrays, with the current
+// dimensions of every step of the variable-size ones (orvane.Recordings). Its device files are
+// confined as in the tessaryn command: read inside the model's folder, written inside `out`. A
+// Ctrl-C (any exception a Python signal handler raises) ends the run after the current step and
+// is raised then, with what the sinks recorded as its `recorded` attribute. Engine warnings reach
+// Python as orvane.HostWarning; a failure is raised as orvane.HostError with the message
 // id, its arguments (a block message's first argument is the block path) and the text.
 #include "models.h"
 
@@ -67,8 +68,8 @@ py::object toNumpy(const engine::NumericArray &a) {
   return out;
 }
 
-py::dict runModel(const std::string &path, const std::optional<std::string> &deliverableFolder,
-                  const std::optional<std::string> &out) {
+py::object runModel(const std::string &path, const std::optional<std::string> &deliverableFolder,
+                    const std::optional<std::string> &out) {
   std::vector<engine::SinkRecord> sinks;
   std::vector<zeb::Warning> warnings;
   std::exception_ptr error;
@@ -108,8 +109,12 @@ py::dict runModel(const std::string &path, const std::optional<std::string> &del
   }
   emitWarnings(warnings);
   if (error) std::rethrow_exception(error);
-  py::dict result;
-  for (const auto &s : sinks) result[py::str(s.name)] = toNumpy(s.signal);
+  py::dict recorded, sizes;
+  for (const auto &s : sinks) {
+    recorded[py::str(s.name)] = toNumpy(s.signal);
+    if (s.variableSize) sizes[py::str(s.name)] = toNumpy(s.sizes);
+  }
+  py::object result = py::module_::import("orvane._types").attr("Recordings")(recorded, sizes);
   if (interrupt) {
     // What the sinks recorded until the stop goes with the exception.
     py::object e = interrupt->value();
@@ -140,10 +145,12 @@ void registerModels(py::module_ &m) {
   m.def("run_model", &runModel, py::arg("path"), py::kw_only(),
         py::arg("deliverable_folder") = py::none(), py::arg("out") = py::none(),
         "run_model(path, out=None): run the model file PATH through the simulation engine; returns "
-        "{sink name: numpy array of what it recorded}. Devices read their files inside the model's "
-        "folder; the audio outputs write theirs inside OUT (default: the working folder). A Ctrl-C ends the run after the current "
-        "step and raises KeyboardInterrupt, whose attribute `recorded` holds what the sinks "
-        "recorded until then.");
+        "{sink name: numpy array of what it recorded} (an orvane.Recordings dict), whose "
+        "attribute `sizes` holds {sink name: int32 array (steps, dimensions)} of the current "
+        "dimensions at every step of each variable-size sink. Devices read their files inside the "
+        "model's folder; the audio outputs write theirs inside OUT (default: the working folder). "
+        "A Ctrl-C ends the run after the current step and raises KeyboardInterrupt, whose "
+        "attribute `recorded` holds what the sinks recorded until then.");
 }
 
 }  // namespace orvane

@@ -6,6 +6,7 @@
 #include <engine/diagnostic.h>
 #include <engine/model.h>
 #include <engine/signal_file.h>
+#include <engine/variable_size_hits.h>
 #include <qy.h>
 #include <tes.h>
 #include <zeb.h>
@@ -195,22 +196,27 @@ std::vector<uint8_t> readFile(const fs::path &p) {
 // The current dimensions of a port as the program's int32 dims storage holds them: one entry per
 // compiled dimension, the compiled size where the port has no current size yet.
 std::vector<uint8_t> currentDimsBytes(const TesStruct *S, bool input, int port) {
-  const int n = input ? tqGetInputPortNumDimensions(S, port) : tqGetOutputPortNumDimensions(S, port);
-  const int *compiled = input ? tqGetInputPortDimensions(S, port) : tqGetOutputPortDimensions(S, port);
-  std::vector<uint8_t> out;
-  for (int d = 0; d < n; ++d) {
-    int32_t v = input ? tqGetCurrentInputPortDimensions(S, port, d) : tqGetCurrentOutputPortDimensions(S, port, d);
-    if (v < 0) v = compiled ? compiled[d] : 0;
-    const auto *b = reinterpret_cast<const uint8_t *>(&v);
-    out.insert(out.end(), b, b + sizeof v);
-  }
-  return out;
+  const std::vector<int32_t> dims = engine::currentDimensions(S, input, port);
+  const auto *b = reinterpret_cast<const uint8_t *>(dims.data());
+  return std::vector<uint8_t>(b, b + dims.size() * sizeof(int32_t));
 }
 
 std::vector<int32_t> asInt32(const std::vector<uint8_t> &bytes) {
   std::vector<int32_t> v(bytes.size() / sizeof(int32_t));
   if (!v.empty()) std::memcpy(v.data(), bytes.data(), v.size() * sizeof(int32_t));
   return v;
+}
+
+// The current dimensions of every hit of a variable-size sink's recording (its int32 (hits,
+// dimensions) sizes, column-major).
+std::vector<std::vector<int32_t>> sizesByHit(const engine::NumericArray &sizes) {
+  if (sizes.shape.size() != 2) return {};
+  const int64_t hits = sizes.shape[0], dims = sizes.shape[1];
+  const std::vector<int32_t> all = asInt32(sizes.data);
+  std::vector<std::vector<int32_t>> out(static_cast<size_t>(hits));
+  for (int64_t h = 0; h < hits; ++h)
+    for (int64_t d = 0; d < dims; ++d) out[static_cast<size_t>(h)].push_back(all[static_cast<size_t>(d * hits + h)]);
+  return out;
 }
 
 // One sink of the program compared with the simulation's record.
@@ -465,8 +471,6 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     size_t dimsSink = 0;   // index of the dims signal, when a generated block feeds the sink
     bool generatedDims = false;
     bool frame = true;     // a frame: the record holds each hit's current rows; else whole buffers
-    std::vector<std::vector<uint8_t>> simulatedDims;  // per hit
-    std::vector<uint8_t> simulatedHits;               // not a frame: the sink's input at each hit
   };
   std::map<std::string, VariableSink> variableSinks;  // by sink block
   std::set<std::string> writtenSinks;
@@ -585,17 +589,6 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
       result.steps = k + 1;
       break;
     }
-    for (auto &[block, v] : variableSinks) {
-      const int t = programSpec.sinks[v.sink].task;
-      if (t < 0 ? k == 0 : k % periods[static_cast<size_t>(t)] == 0) {
-        const TesStruct *S = ref.record(block);
-        v.simulatedDims.push_back(currentDimsBytes(S, true, 0));
-        if (!v.frame) {
-          const auto *p = static_cast<const uint8_t *>(tqGetInputPortSignal(S, 0));
-          if (p) v.simulatedHits.insert(v.simulatedHits.end(), p, p + portBytes(S, true, 0));
-        }
-      }
-    }
   }
   ref.terminate();
   for (size_t i = 0; i < devices.size(); ++i) {
@@ -685,69 +678,59 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
     result.diagnostics = "the generated program ran through step " + std::to_string(result.stopStep) + " without an error\n";
     return result;
   }
-  // A variable-size frame: the generated dimensions of every hit against the simulation's, then
-  // the current elements of each hit against the record.
+  // A variable-size sink: the generated dimensions of every hit against the sizes the simulation
+  // recorded, then the data in the record's layout (a sample-based hit's current elements at
+  // their own rows and columns, zeros beyond) against the record.
   auto compareVariableSizeSink = [&](const std::vector<uint8_t> &written, const VariableSink &v,
                                      const engine::SinkRecord &record, const TesStruct *sinkRecord, CG::Type element,
                                      double tolerance, const std::vector<uint8_t> &generatedDims) {
     SinkCheck c;
     c.tolerance = tolerance;
-    std::vector<int64_t> hitElements;
-    for (size_t h = 0; h < v.simulatedDims.size(); ++h) {
-      const std::vector<int32_t> sim = asInt32(v.simulatedDims[h]);
-      if (v.generatedDims) {
-        const size_t n = v.simulatedDims[h].size();
-        const std::vector<uint8_t> at(generatedDims.begin() + static_cast<std::ptrdiff_t>(std::min(h * n, generatedDims.size())),
-                                      generatedDims.begin() + static_cast<std::ptrdiff_t>(std::min((h + 1) * n, generatedDims.size())));
-        if (at != v.simulatedDims[h]) {
-          std::ostringstream m;
-          m << "current dimensions differ at hit " << h << ": generated";
-          for (int32_t d : asInt32(at)) m << " " << d;
-          m << ", simulated";
-          for (int32_t d : sim) m << " " << d;
-          c.message = m.str();
-          return c;
-        }
+    const std::vector<std::vector<int32_t>> sizes = sizesByHit(record.sizes);
+    if (v.generatedDims) {
+      const std::vector<int32_t> generated = asInt32(generatedDims);
+      const size_t dims = sizes.empty() ? 0 : sizes[0].size();
+      if (dims == 0 ? !generated.empty() : generated.size() != sizes.size() * dims) {
+        c.message = "the program wrote " + std::to_string(generated.size()) + " current dimensions, the simulation recorded " +
+                    std::to_string(sizes.size() * dims);
+        return c;
       }
-      int64_t n = 1;
-      for (int32_t d : sim) n *= d;
-      hitElements.push_back(n);
-    }
-    if (v.frame) return compareSink(written, record, sinkRecord, element, tolerance, &hitElements);
-    // Not a frame: the current elements of each hit (packed first in the buffer) against the
-    // simulation's buffer at that hit; the rest of a buffer holds no value.
-    const int64_t hitBytes = portBytes(sinkRecord, true, 0), eb = element.storageBytes();
-    const CG::Type compared = (element.isComplex() ? element.base() : element).storageBytes() == 16
-                                  ? CG::TypeFactory::intType(8, false)
-                                  : element;
-    if (static_cast<int64_t>(written.size()) != hitBytes * static_cast<int64_t>(hitElements.size()) ||
-        v.simulatedHits.size() != written.size()) {
-      c.message = "the program wrote " + std::to_string(written.size()) + " bytes, the simulation recorded " +
-                  std::to_string(v.simulatedHits.size());
-      return c;
-    }
-    c.bitExact = true;
-    for (size_t h = 0; h < hitElements.size(); ++h) {
-      const auto from = static_cast<std::ptrdiff_t>(static_cast<int64_t>(h) * hitBytes);
-      const auto to = from + static_cast<std::ptrdiff_t>(std::min(hitElements[h] * eb, hitBytes));
-      const std::vector<uint8_t> gen(written.begin() + from, written.begin() + to);
-      const std::vector<uint8_t> sim(v.simulatedHits.begin() + from, v.simulatedHits.begin() + to);
-      const CG::SignalComparison cmp = CG::compareSignals(gen, sim, compared, tolerance);
-      c.values += static_cast<int64_t>(gen.size()) / eb;
-      c.bitExact = c.bitExact && gen == sim;
-      c.maxAbsDiff = std::max(c.maxAbsDiff, cmp.maxAbsDiff);
-      if (!cmp.equal) {
-        const int64_t i = cmp.firstMismatch;
+      for (size_t h = 0; h < sizes.size(); ++h) {
+        const std::vector<int32_t> at(generated.begin() + static_cast<std::ptrdiff_t>(h * dims),
+                                      generated.begin() + static_cast<std::ptrdiff_t>((h + 1) * dims));
+        if (at == sizes[h]) continue;
         std::ostringstream m;
-        m << "differs at hit " << h << ", element " << (compared == element ? i : i / eb) << ": generated "
-          << (compared == element ? elementText(gen, i, element) : std::string("(bytes)")) << ", simulated "
-          << (compared == element ? elementText(sim, i, element) : std::string("(bytes)"));
+        m << "current dimensions differ at hit " << h << ": generated";
+        for (int32_t d : at) m << " " << d;
+        m << ", simulated";
+        for (int32_t d : sizes[h]) m << " " << d;
         c.message = m.str();
-        c.bitExact = false;
         return c;
       }
     }
-    c.equal = true;
+    std::vector<int64_t> hitElements;
+    for (const std::vector<int32_t> &hit : sizes) {
+      int64_t n = 1;
+      for (int32_t d : hit) n *= d;
+      hitElements.push_back(n);
+    }
+    if (v.frame) return compareSink(written, record, sinkRecord, element, tolerance, &hitElements);
+    const int64_t hitBytes = portBytes(sinkRecord, true, 0);
+    if (static_cast<int64_t>(written.size()) != hitBytes * static_cast<int64_t>(sizes.size())) {
+      c.message = "the program wrote " + std::to_string(written.size()) + " bytes, the simulation recorded " +
+                  std::to_string(sizes.size()) + " hits of " + std::to_string(hitBytes);
+      return c;
+    }
+    const int numDims = tqGetInputPortNumDimensions(sinkRecord, 0);
+    const int *compiled = tqGetInputPortDimensions(sinkRecord, 0);
+    const std::vector<int32_t> largest = compiled ? std::vector<int32_t>(compiled, compiled + numDims) : std::vector<int32_t>();
+    std::vector<uint8_t> placed(written.size());
+    for (size_t h = 0; h < sizes.size(); ++h)
+      engine::unpackToCorner(written.data() + h * static_cast<size_t>(hitBytes), sizes[h], largest,
+                             static_cast<size_t>(element.storageBytes()), placed.data() + h * static_cast<size_t>(hitBytes));
+    c = compareSink(placed, record, sinkRecord, element, tolerance);
+    c.values = 0;  // the current elements, not the zeros beyond them
+    for (int64_t n : hitElements) c.values += n;
     return c;
   };
   std::map<std::string, engine::SinkRecord> records;

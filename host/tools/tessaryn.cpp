@@ -1,7 +1,8 @@
 // The tessaryn command:
 //   tessaryn sim MODEL.json --out DIR [--trace] [--quiet]
-//                                       simulate a model; each sink's signal goes to DIR/<sink>.npy,
-//                                       the audio outputs' WAV files inside DIR;
+//                                       simulate a model; each sink's signal goes to DIR/<sink>.npy
+//                                       (a variable-size one's sizes to DIR/<sink>.sizes.npy), the
+//                                       audio outputs' WAV files inside DIR;
 //                                       --trace lists every method call (block, code, task id);
 //                                       --quiet prints no summary and no progress line (a run on a
 //                                       terminal shows one after about 2 s);
@@ -154,6 +155,9 @@ int simulate(const std::vector<std::string> &args) {
     std::cout << "  " << out << "/" << s.name << "." << s.format << "  (";
     for (size_t i = 0; i < s.signal.shape.size(); ++i) std::cout << (i ? " x " : "") << s.signal.shape[i];
     std::cout << " " << engine::elementTypeName(s.signal.type) << (s.signal.complex ? " complex" : "") << ")\n";
+    if (s.variableSize)
+      std::cout << "  " << out << "/" << s.name << ".sizes.npy  (" << s.sizes.shape[0] << " x " << s.sizes.shape[1]
+                << " int32)\n";
   }
   for (const auto &d : devices)
     if (d.writes) std::cout << "  " << out << "/" << d.path << "  (" << deviceFileSummary(d) << ")\n";

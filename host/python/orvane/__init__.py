@@ -15,6 +15,10 @@ the command line as the host would.
                                                   step(*inputs), tune(number, value), reset(),
                                                   release(), compiled_data_info()
     orvane.run_model(path, out=None)              run a model file; {sink name: numpy array}
+                                                  (class Recordings: a dict whose attribute
+                                                  sizes holds {sink name: int32 array of each
+                                                  step's current dimensions} for the sinks of
+                                                  variable-size signals)
     orvane.model_value(json_text)                 a model file's <value> as the host reads it
     orvane.fixed_point(stored_integers, signed, word_length, fraction_length)
                                                   a fixed-point value (class FixedPoint):
@@ -110,11 +114,11 @@ Conversion of results to Python:
 from ._core import (HostObject, SystemObject, call, call_function, deliverable_folder, loaded,
                     model_value, register_function, run_model, sizes, unload,
                     unregister_function)
-from ._types import (BlockWarning, FixedPoint, HostError, HostWarning, StructArray, complex_integer,
-                     complex_integer_dtype, fixed_point)
+from ._types import (BlockWarning, FixedPoint, HostError, HostWarning, Recordings, StructArray,
+                     complex_integer, complex_integer_dtype, fixed_point)
 
 __all__ = [
-    "BlockWarning", "FixedPoint", "HostError", "HostObject", "HostWarning", "StructArray",
+    "BlockWarning", "FixedPoint", "HostError", "HostObject", "HostWarning", "Recordings", "StructArray",
     "SystemObject", "call", "call_function", "complex_integer", "complex_integer_dtype",
     "deliverable_folder", "fixed_point", "loaded", "model_value", "register_function", "run_model",
     "sizes", "unload", "unregister_function",

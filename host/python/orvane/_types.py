@@ -52,6 +52,23 @@ class BlockWarning(HostWarning):
         return (type(self), (str(self), self.id))
 
 
+class Recordings(dict):
+    """What orvane.run_model returns: {sink name: numpy array of what it recorded}, a dict as
+    before, with one attribute more.
+
+    sizes -- {sink name: int32 array of (steps, dimensions)} for each sink whose input has a
+             variable size: the current dimensions of that input at every step the sink
+             recorded (for a frame, its rows and channels); sinks of a fixed size are not in it
+    """
+
+    def __init__(self, recorded=(), sizes=None):
+        super().__init__(recorded)
+        self.sizes = dict(sizes or {})
+
+    def __reduce__(self):
+        return (type(self), (dict(self), self.sizes))
+
+
 class StructArray:
     """A host struct array of any shape but 1x1 (a 1x1 struct is a dict).
 

@@ -3,7 +3,8 @@ the model around one block, and the splitting of a sink's recording back into st
 
 A model holds its signals inline, so the same file serves the simulation (orvane.run_model) and
 `tessaryn codegen --check`. The sink of a variable-size signal records the current rows of every
-step one after another."""
+step one after another, and the current dimensions of every step beside them (run_model's
+`sizes`)."""
 
 import json
 import os
@@ -122,3 +123,13 @@ def split(y, rows):
         at += r
     assert at == len(y), "the recording holds %d rows, the steps %d" % (len(y), at)
     return out
+
+
+def steps(sinks, name):
+    """The recording of sink `name` of a run_model result, one array per step, read back with the
+    current dimensions the sink kept: a frame's current rows, a sample-based signal's current
+    elements at their own indices."""
+    y, sizes = sinks[name], sinks.sizes[name]
+    if y.shape[0] != len(sizes):  # frames: every step's rows, one after another
+        return split(y, [int(s[0]) for s in sizes])
+    return [y[k][tuple(slice(0, int(n)) for n in s)] for k, s in enumerate(sizes)]

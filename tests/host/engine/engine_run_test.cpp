@@ -336,6 +336,12 @@ TEST_F(EngineTest, VariableSizeFramesFromAModelFileSource) {
   // 2 + 0 + 3 + 2 + 0 rows; past the end of the signal, zeros.
   EXPECT_EQ(out.shape, (std::vector<int64_t>{7, 2}));
   EXPECT_EQ(values(out), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 10, 20, 30, 40, 50, 60, 70}));
+  // Each hit's current rows and channels, column-major (hits, 2).
+  const engine::SinkRecord &record = sink(records, "out");
+  EXPECT_TRUE(record.variableSize);
+  EXPECT_EQ(record.sizes.type, engine::ElementType::Int32);
+  EXPECT_EQ(record.sizes.shape, (std::vector<int64_t>{5, 2}));
+  EXPECT_EQ(values(record.sizes), (std::vector<double>{2, 0, 3, 2, 0, 2, 2, 2, 2, 2}));
   // A list that names no rows, a negative entry, or a frame too short for an entry is refused.
   for (const char *bad : {R"("rows_per_step": [0, 0])", R"("rows_per_step": [2, -1])", R"("rows_per_step": [])",
                           R"("rows_per_step": [4], "samples_per_frame": 3)", R"("rows_per_step": 3)"}) {

@@ -12,7 +12,7 @@ namespace {
 
 // Every layout a sink records: sample vectors, frames of several channels, sample matrices,
 // complex values, fixed-point stored integers (1 to 8 bytes, and 16-byte raw containers),
-// variable-size frames, and a sink that is never hit.
+// variable-size frames and samples with their sizes, and a sink that is never hit.
 const char *const kModels[] = {
     R"({"steps": 4, "blocks": [{"name": "s", "source": "signal", "value": [[1, 10, 100], [2, 20, 200], [3, 30, 300]]},
         {"name": "out", "sink": "npy"}], "lines": [{"from": "s", "to": "out"}]})",
@@ -35,7 +35,10 @@ const char *const kModels[] = {
     R"({"steps": 5, "blocks": [
         {"name": "s", "source": "signal", "value": [[1, 10], [2, 20], [3, 30], [4, 40], [5, 50], [6, 60], [7, 70]],
          "rows_per_step": [2, 0, 3]},
-        {"name": "out", "sink": "npy"}], "lines": [{"from": "s", "to": "out"}]})",
+        {"name": "out", "sink": "npy"}, {"name": "audio", "sink": "wav"}],
+        "lines": [{"from": "s", "to": "out"}, {"from": "s", "to": "audio"}]})",
+    R"({"steps": 6, "blocks": [{"name": "v", "deliverable": "tst_eng_varsize"}, {"name": "out", "sink": "npy"}],
+        "lines": [{"from": "v", "to": "out"}]})",
     R"({"steps": 4, "blocks": [{"name": "s", "source": "signal", "value": [0.5, -0.5, 0.25, 1]},
         {"name": "fast", "deliverable": "tst_eng_passthrough"},
         {"name": "slow", "sink": "npy"}, {"name": "audio", "sink": "wav", "sample_rate": 16000}],
@@ -69,6 +72,18 @@ TEST_F(EngineTest, StreamedRecordingsHoldWhatTheMemoryRecordingHolds) {
       EXPECT_EQ(got[i].signal.type, want.signal.type);
       EXPECT_EQ(got[i].fixedPoint, want.fixedPoint);
       EXPECT_EQ(got[i].wordLength, want.wordLength);
+      // A variable-size input's sizes go beside its recording; a fixed-size one has none.
+      const std::filesystem::path sizesFile = folder / (got[i].name + ".sizes.npy");
+      EXPECT_EQ(got[i].variableSize, want.variableSize);
+      EXPECT_EQ(std::filesystem::exists(sizesFile), want.variableSize);
+      EXPECT_EQ(got[i].sizesFile, want.variableSize ? sizesFile.string() : "");
+      if (want.variableSize) {
+        EXPECT_EQ(got[i].sizes.shape, want.sizes.shape);
+        const engine::NumericArray sizes = engine::readNpy(sizesFile.string());
+        EXPECT_EQ(sizes.type, engine::ElementType::Int32);
+        EXPECT_EQ(sizes.shape, want.sizes.shape);
+        EXPECT_EQ(sizes.data, want.sizes.data);
+      }
       if (got[i].format == "wav") {
         // The same 16-bit file as the whole-recording writer makes.
         const std::string whole = (dir_ / "whole.wav").string();

@@ -31,8 +31,9 @@ struct SimulationOptions {
   // An "update diagram" run: compile only, with the simulation mode 1 (parameters not yet
   // evaluated), in which blocks skip the checks of empty parameters. start() refuses to run.
   bool updateDiagramOnly = false;
-  // When set, each sink writes its recording to recordFolder/<sink>.npy (or .wav) as the run
-  // goes, and its SinkRecord holds the shape, type and file but no samples. A run that stops
+  // When set, each sink writes its recording to recordFolder/<sink>.npy (or .wav), and the
+  // sizes of a variable-size one to recordFolder/<sink>.sizes.npy, as the run goes; its
+  // SinkRecord holds the shapes, type and files but no samples. A run that stops
   // with an error leaves each file valid with the hits recorded before it.
   std::string recordFolder;
   // Called before every method the engine sends: block path, method code, task id (-1 when the
@@ -45,7 +46,9 @@ struct SimulationOptions {
 };
 
 // What a sink recorded: (hits, width) for sample-based input, (hits * rows, channels) for
-// frame-based input, (hits, rows, cols) for sample-based matrices.
+// frame-based input, (hits, rows, cols) for sample-based matrices. A variable-size frame adds its
+// current rows at each hit; a variable-size sample-based signal is recorded at its largest size
+// with each hit's current elements at their own rows and columns and zeros beyond.
 // A fixed-point input is recorded as its stored integers (the smallest of 1, 2, 4 or 8 bytes that
 // holds the word length, sign-extended; 16-byte containers as 16 raw bytes in a last dimension);
 // real-world value = stored integer * 2^-fractionLength.
@@ -59,6 +62,11 @@ struct SinkRecord {
   int wordLength = 0;
   int fractionLength = 0;
   std::string file;  // the file a streamed recording went to (empty: the samples are in signal)
+  // A variable-size input: the current dimensions of every hit, int32 (hits, dimensions),
+  // written beside the recording as <sink>.sizes.npy (sizesFile when streamed, without data).
+  bool variableSize = false;
+  NumericArray sizes;
+  std::string sizesFile;
 };
 
 class Simulation {
@@ -128,7 +136,11 @@ class Simulation {
 // one line per block and label, "<path>: <label>: min <v> max <v> overflows <n>".
 std::string minMaxLogReport();
 
-// Writes every sink's signal to folder/<sink>.npy (or .wav); streamed recordings are already there.
+// Writes every sink's signal to folder/<sink>.npy (or .wav), and a variable-size sink's sizes to
+// folder/<sink>.sizes.npy; streamed recordings are already there.
 void writeSinkRecords(const std::vector<SinkRecord> &sinks, const std::string &folder);
+
+// folder/<sink>.sizes.npy: where the sizes of a variable-size sink's recording go.
+std::string sizesPath(const std::string &folder, const std::string &sink);
 
 }  // namespace engine

@@ -13,7 +13,7 @@ import orvane
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../shared"))
 # ROWS: the row counts the variable-size models step through (the tests read it from here).
-from varsize_frames import ROWS, split  # noqa: E402, F401
+from varsize_frames import ROWS, split, steps  # noqa: E402, F401
 
 CLASSES = {"single": np.float32, "int8": np.int8, "uint8": np.uint8, "int16": np.int16, "uint16": np.uint16,
            "int32": np.int32, "uint32": np.uint32, "logical": np.bool_}
@@ -98,11 +98,17 @@ def run(path):
 
 
 def assert_passes_current_rows(path):
-    """The sink y0 of the model file records exactly the rows its source u emits, step by step."""
-    x = input_stream(load(path))
-    y = run(path)["y0"]
+    """The sink y0 of the model file records exactly the rows its source u emits, step by step,
+    and their sizes."""
+    m = load(path)
+    x = input_stream(m)
+    sinks = run(path)
+    y = sinks["y0"]
     assert y.shape == x.shape
     np.testing.assert_array_equal(y, x)
+    emitted = frames(block(m, "u"), m["steps"])
+    np.testing.assert_array_equal(sinks.sizes["y0"], [f.shape for f in emitted])
+    assert [f.shape for f in steps(sinks, "y0")] == [f.shape for f in emitted]
 
 
 def run_with_variable_input(deliverable, params, inputs, variable, outputs=1, steps=3, rows=(2, 0, 1)):
