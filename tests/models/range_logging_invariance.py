@@ -28,11 +28,7 @@ from fuzz_runs import load_models  # noqa: E402
 
 
 # Models whose blocks still change their results under logging, each with the reason.
-KNOWN = {
-    "tests/blocks/adaptive/lmsfilter/varsize_models/varsize_nlms_single.json":
-        "normalized LMS of a floating input on the fixed-point path (range logging) divides by the "
-        "input energy without the floating step's epsilon; frames of fixed size differ the same way",
-}
+KNOWN = {}
 
 
 def with_logging(model, on):
