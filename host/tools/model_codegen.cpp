@@ -330,8 +330,14 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   std::map<std::string, const engine::ModelBlock *> blockOf;
   for (const engine::ModelBlock &b : model.blocks) blockOf[b.name] = &b;
 
-  // The run that generates the code: compiled, started, each block asked for its code.
-  engine::Simulation gen(engine::readModelFile(modelPath), options.simulation);
+  // The run that generates the code: compiled, started, each block asked for its code. Range
+  // logging is a setting of the simulation: generated code logs no ranges, so the blocks lay out
+  // and generate a floating input's floating-point path, as when the host generates code in
+  // simulation modes 2 and 3. The reference run below keeps the model's setting, and range
+  // logging changes no simulated value.
+  engine::Model genModel = engine::readModelFile(modelPath);
+  genModel.minMaxOverflowLogging = 3;
+  engine::Simulation gen(std::move(genModel), options.simulation);
   gen.start();
   std::vector<CG::ModelLine> lines;
   const std::vector<engine::Simulation::Connection> connections = gen.connections();
