@@ -13,6 +13,7 @@ the check too, so that the list only shrinks.
 
 import argparse
 import concurrent.futures
+import contextlib
 import json
 import os
 import shutil
@@ -77,11 +78,21 @@ def difference(off, on):
     return None
 
 
-def check(tessaryn, source, model, timeout):
-    """(verdict, detail): "same", "skipped" (does not run with logging off) or "differs"."""
+@contextlib.contextmanager
+def model_folder_copy(source):
+    """A scratch copy of the folder of the model file `source` (its signal files), in which runs
+    write their outputs; it holds build/example-out for the device files that models name from
+    the top of the source tree."""
     with tempfile.TemporaryDirectory(prefix="rangelog") as tmp:
         folder = Path(tmp) / "m"
         shutil.copytree(source.parent, folder, ignore=shutil.ignore_patterns("*-out", "__pycache__"))
+        (folder / "build" / "example-out").mkdir(parents=True, exist_ok=True)
+        yield folder
+
+
+def check(tessaryn, source, model, timeout):
+    """(verdict, detail): "same", "skipped" (does not run with logging off) or "differs"."""
+    with model_folder_copy(source) as folder:
         ok, text, off = simulate(tessaryn, folder, "off", with_logging(model, False), timeout)
         if not ok:
             return "skipped", text.strip().splitlines()[-1] if text.strip() else "no output"
