@@ -335,8 +335,9 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   // and generate a floating input's floating-point path, as when the host generates code in
   // simulation modes 2 and 3. The reference run below keeps the model's setting, and range
   // logging changes no simulated value.
+  constexpr int genLogging = 3;  // off
   engine::Model genModel = engine::readModelFile(modelPath);
-  genModel.minMaxOverflowLogging = 3;
+  genModel.minMaxOverflowLogging = genLogging;
   engine::Simulation gen(std::move(genModel), options.simulation);
   gen.start();
   std::vector<CG::ModelLine> lines;
@@ -510,11 +511,23 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   refModel.tuning.clear();
   engine::Simulation ref(std::move(refModel), options.simulation);
   ref.start();
+  // Under range logging the reference run lays out a floating input's run-time parameters for
+  // the fixed-point path, the generated code for the floating-point one (see the generating run):
+  // the tuned values the program takes come from a run laid out as the code, tuned alike.
+  std::optional<engine::Simulation> codeLayout;
+  if (genLogging != model.minMaxOverflowLogging && !tuning.empty()) {
+    engine::Model m = engine::readModelFile(modelPath);
+    m.tuning.clear();
+    m.minMaxOverflowLogging = genLogging;
+    codeLayout.emplace(std::move(m), options.simulation);
+    codeLayout->start();
+  }
+  engine::Simulation &tuned = codeLayout ? *codeLayout : ref;
   std::vector<uint8_t> tuningData;
   auto captureTuning = [&](const CG::ProgramTuning &t) {
     size_t at = 0;
     for (const std::string &b : tunedBlocks.at(t.step)) {
-      const TesStruct *S = ref.record(b);
+      const TesStruct *S = tuned.record(b);
       for (int i = 0; i < tqGetNumRunTimeParams(S); ++i, ++at) {
         const TesRunTimeParam *r = tqGetRunTimeParam(S, i);
         if (at >= t.storage.size() || !r) refuse("tuning changes the run-time parameters of block '" + b + "'");
@@ -563,7 +576,10 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   size_t nextTuning = 0;
   for (int64_t k = 0; k < result.steps; ++k) {
     for (const engine::TuneEvent &e : tuning)
-      if (e.step == k && e.value) ref.tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+      if (e.step == k && e.value) {
+        ref.tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+        if (codeLayout) codeLayout->tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+      }
     while (nextTuning < programSpec.tuning.size() && programSpec.tuning[nextTuning].step < k) ++nextTuning;
     if (nextTuning < programSpec.tuning.size() && programSpec.tuning[nextTuning].step == k) captureTuning(programSpec.tuning[nextTuning]);
     bool stops = false;
@@ -597,6 +613,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
       }
     }
   }
+  if (codeLayout) codeLayout->terminate();
   ref.terminate();
   for (size_t i = 0; i < devices.size(); ++i) {
     devicesSimulated.push_back(fileBytes(devices[i].path));
