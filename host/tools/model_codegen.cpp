@@ -339,8 +339,15 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   std::map<std::string, const engine::ModelBlock *> blockOf;
   for (const engine::ModelBlock &b : model.blocks) blockOf[b.name] = &b;
 
-  // The run that generates the code: compiled, started, each block asked for its code.
-  engine::Simulation gen(readConfinedModel(modelPath, options), options.simulation);
+  // The run that generates the code: compiled, started, each block asked for its code. Range
+  // logging is a setting of the simulation: generated code logs no ranges, so the blocks lay out
+  // and generate a floating input's floating-point path, as when the host generates code in
+  // simulation modes 2 and 3. The reference run below keeps the model's setting, and range
+  // logging changes no simulated value.
+  constexpr int genLogging = 3;  // off
+  engine::Model genModel = readConfinedModel(modelPath, options);
+  genModel.minMaxOverflowLogging = genLogging;
+  engine::Simulation gen(std::move(genModel), options.simulation);
   gen.start();
   std::vector<CG::ModelLine> lines;
   const std::vector<engine::Simulation::Connection> connections = gen.connections();
@@ -514,11 +521,28 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   refModel.tuning.clear();
   engine::Simulation ref(std::move(refModel), options.simulation);
   ref.start();
+  // Under range logging the reference run lays out a floating input's run-time parameters for
+  // the fixed-point path, the generated code for the floating-point one (see the generating run):
+  // the tuned values the program takes come from a run laid out as the code, tuned alike.
+  // Its audio outputs write into a private folder, so the reference run's files stay its own.
+  std::optional<engine::Simulation> codeLayout;
+  std::unique_ptr<CG::TempDir> codeLayoutFiles;
+  if (genLogging != model.minMaxOverflowLogging && !tuning.empty()) {
+    codeLayoutFiles = std::make_unique<CG::TempDir>("tessaryn-codegen-layout");
+    ModelCodegenOptions layoutOptions = options;
+    layoutOptions.outDir = codeLayoutFiles->path().string();
+    engine::Model m = readConfinedModel(modelPath, layoutOptions);
+    m.tuning.clear();
+    m.minMaxOverflowLogging = genLogging;
+    codeLayout.emplace(std::move(m), options.simulation);
+    codeLayout->start();
+  }
+  engine::Simulation &tuned = codeLayout ? *codeLayout : ref;
   std::vector<uint8_t> tuningData;
   auto captureTuning = [&](const CG::ProgramTuning &t) {
     size_t at = 0;
     for (const std::string &b : tunedBlocks.at(t.step)) {
-      const TesStruct *S = ref.record(b);
+      const TesStruct *S = tuned.record(b);
       for (int i = 0; i < tqGetNumRunTimeParams(S); ++i, ++at) {
         const TesRunTimeParam *r = tqGetRunTimeParam(S, i);
         if (at >= t.storage.size() || !r) refuse("tuning changes the run-time parameters of block '" + b + "'");
@@ -567,7 +591,10 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   size_t nextTuning = 0;
   for (int64_t k = 0; k < result.steps; ++k) {
     for (const engine::TuneEvent &e : tuning)
-      if (e.step == k && e.value) ref.tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+      if (e.step == k && e.value) {
+        ref.tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+        if (codeLayout) codeLayout->tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+      }
     while (nextTuning < programSpec.tuning.size() && programSpec.tuning[nextTuning].step < k) ++nextTuning;
     if (nextTuning < programSpec.tuning.size() && programSpec.tuning[nextTuning].step == k) captureTuning(programSpec.tuning[nextTuning]);
     bool stops = false;
@@ -590,6 +617,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
       break;
     }
   }
+  if (codeLayout) codeLayout->terminate();
   ref.terminate();
   for (size_t i = 0; i < devices.size(); ++i) {
     devicesSimulated.push_back(fileBytes(devices[i].resolved));

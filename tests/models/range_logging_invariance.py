@@ -3,18 +3,21 @@ runs with the host's min/max-overflow logging off and on, and every sink of the 
 hold the same bits (same files, types, shapes and bytes). Logging sends floating-point inputs down
 the blocks' fixed-point caches, whose values must stay those of the floating-point run.
 
-A model that does not run with logging off (a refusal fixture) is skipped; one that runs off but
-not on fails. The runs go in parallel (--jobs). KNOWN lists the models whose blocks still change
-their results under logging, each with the reason; a listed model that no longer differs fails
-the check too, so that the list only shrinks.
+A model that does not run with logging off (a refusal fixture, or a run stopped by an error) is
+skipped when logging gives the same message ids; one that runs off but not on, or the other way
+round, or stops with another error, fails. The runs go in parallel (--jobs). KNOWN lists the
+models whose blocks still change their results under logging, each with the reason; a listed
+model that no longer differs fails the check too, so that the list only shrinks.
 
     python3 range_logging_invariance.py --tessaryn build/bin/tessaryn --root examples --root tests
 """
 
 import argparse
 import concurrent.futures
+import contextlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -28,11 +31,7 @@ from fuzz_runs import load_models  # noqa: E402
 
 
 # Models whose blocks still change their results under logging, each with the reason.
-KNOWN = {
-    "tests/blocks/adaptive/lmsfilter/varsize_models/varsize_nlms_single.json":
-        "normalized LMS of a floating input on the fixed-point path (range logging) divides by the "
-        "input energy without the floating step's epsilon; frames of fixed size differ the same way",
-}
+KNOWN = {}
 
 
 def with_logging(model, on):
@@ -65,6 +64,15 @@ def simulate(tessaryn, folder, name, model, timeout):
     return True, text, sinks
 
 
+def last_line(text):
+    return text.strip().splitlines()[-1] if text.strip() else "no output"
+
+
+def message_ids(text):
+    """The message ids ("catalog:group:key") that a run's output names, in order."""
+    return re.findall(r"\b[A-Za-z_]+:[A-Za-z_]+:[A-Za-z0-9_]+\b", text)
+
+
 def difference(off, on):
     """What differs between the sinks of the two runs, or None."""
     if off.keys() != on.keys():
@@ -81,14 +89,28 @@ def difference(off, on):
     return None
 
 
-def check(tessaryn, source, model, timeout):
-    """(verdict, detail): "same", "skipped" (does not run with logging off) or "differs"."""
+@contextlib.contextmanager
+def model_folder_copy(source):
+    """A scratch copy of the folder of the model file `source` (its signal files), in which runs
+    write their outputs; it holds build/example-out for the device files that models name from
+    the top of the source tree."""
     with tempfile.TemporaryDirectory(prefix="rangelog") as tmp:
         folder = Path(tmp) / "m"
         shutil.copytree(source.parent, folder, ignore=shutil.ignore_patterns("*-out", "__pycache__"))
+        (folder / "build" / "example-out").mkdir(parents=True, exist_ok=True)
+        yield folder
+
+
+def check(tessaryn, source, model, timeout):
+    """(verdict, detail): "same", "skipped" (the same error with logging off and on) or "differs"."""
+    with model_folder_copy(source) as folder:
         ok, text, off = simulate(tessaryn, folder, "off", with_logging(model, False), timeout)
         if not ok:
-            return "skipped", text.strip().splitlines()[-1] if text.strip() else "no output"
+            # Refused, or stopped by an error during the run: logging must give the same error.
+            ok_on, text_on, _ = simulate(tessaryn, folder, "on", with_logging(model, True), timeout)
+            if ok_on or message_ids(text_on) != message_ids(text):
+                return "differs", "with logging off: %s; with logging on: %s" % (last_line(text), last_line(text_on))
+            return "skipped", last_line(text)
         ok, text, on = simulate(tessaryn, folder, "on", with_logging(model, True), timeout)
         if not ok:
             return "differs", "runs with logging off, refused with logging on: " + text.strip()
@@ -133,7 +155,7 @@ def main(argv):
                 print("%-8s %s: %s" % (verdict, futures[future], detail))
     for path, detail in sorted(failures):
         print("FAILS %s: %s" % (path, detail))
-    print("%d models: %d same bits, %d differ, %d known to differ, %d skipped (refused with logging off)" %
+    print("%d models: %d same bits, %d differ, %d known to differ, %d skipped (the same error both ways)" %
           (len(models), counts["same"], counts["differs"], counts["known"], counts["skipped"]))
     # Every model file skipped would make the check empty.
     return 1 if failures or counts["same"] == 0 else 0

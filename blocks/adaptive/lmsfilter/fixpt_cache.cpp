@@ -2,7 +2,8 @@
 // fixed-point value whose attributes (types, rounding, overflow, labels) come from the dialog's
 // settings; the cache runs one frame per step and, when it is destroyed, saves the minimum and
 // maximum logs of its values, one per label. It also serves double and single inputs while the
-// host's range logging asks for it.
+// host's range logging asks for it: it then logs the ranges of a floating run, whose normalized
+// step divides by the energy plus the floating kernels' epsilon.
 #include "run_time.h"
 
 
@@ -162,6 +163,15 @@ class LmsFixptCacheImpl final : public LmsFixptCache {
     productMuE_ = scalar(scalarHandle(s.prodMuE, s.prodMuE, c, "Product output mu*e"));
     productQu_ = scalar(scalarHandle(s.prodQU, s.prodQU, c, "Product output Q*u"));
     quotient_ = scalar(scalarHandle(s.quotient, s.quotient, c, "Quotient"));
+    if (inType == tes::kTypeDouble || inType == tes::kTypeSingle) {
+      // Floating data: the divisor is the energy plus the epsilon of the input's precision, as
+      // in the floating kernels, so that a silent window gives a zero step and not 0/0. Both
+      // values take the accumulator's attributes; neither is logged.
+      const DSPDataAttributesHandle energy = scalarHandle(s.accUU, s.prodUU, false, "Accumulator u'u");
+      epsilon_ = scalar(energy);
+      epsilon_->assignDouble(inType == tes::kTypeSingle ? static_cast<double>(r.epsSingle) : r.epsDouble);
+      guardedEnergy_ = scalar(energy);
+    }
   }
 
   ~LmsFixptCacheImpl() override {
@@ -209,7 +219,15 @@ class LmsFixptCacheImpl final : public LmsFixptCache {
       e[i] = d[i];
       e[i] -= y[i];
       if (algorithm_ == kLms || algorithm_ == kSignData || norm) muE = mu[0] * e[i];
-      if (norm) quotient_->divide(muE, accUu);
+      if (norm) {
+        if (guardedEnergy_) {
+          *guardedEnergy_ = accUu;
+          *guardedEnergy_ += *epsilon_;
+          quotient_->divide(muE, *guardedEnergy_);
+        } else {
+          quotient_->divide(muE, accUu);
+        }
+      }
       if (!r.adaptFlag) continue;
       switch (algorithm_) {
         case kLms:
@@ -299,6 +317,7 @@ class LmsFixptCacheImpl final : public LmsFixptCache {
   Fixpt *inputSignal_, *desiredSignal_, *inputBuffer_, *energyBuffer_, *stepSize_, *leakage_, *weights_;
   Fixpt *outputSignal_, *errorSignal_, *weightsOutput_;
   Fixpt *accumulatorUu_, *accumulatorWu_, *productMuE_, *productQu_, *quotient_;
+  Fixpt *epsilon_ = nullptr, *guardedEnergy_ = nullptr;  // floating data only
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // step (reset event, adapt input, variable-size frame, kernel), parameter refresh and terminate.
 #include "run_time.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "lms_block.h"
@@ -43,6 +44,13 @@ void resetWeights(TesStruct *S) {
   } else {
     for (int k = 0; k < L; ++k) std::memcpy(dest + bytes * static_cast<size_t>(k), source, bytes);
   }
+}
+
+// Bytes of the L elements of a work vector (the input buffer, the weights).
+size_t dworkBytes(TesStruct *S, int index) {
+  const int size = tqGetDataTypeSize(S, tqGetDWorkDataType(S, index));
+  return static_cast<size_t>(std::max(size, 0)) * (tqGetDWorkComplexSignal(S, index) == 1 ? 2 : 1) *
+         static_cast<size_t>(std::max(filterLength(S), 0));
 }
 
 bool checkVarSizeInputDims(TesStruct *S) {
@@ -117,7 +125,8 @@ void mdlStart(TesStruct *S) {
     rt->fixedPoint = true;
     rt->cache = createLmsFixptCache(S, *rt);
     if (!rt->cache) return;
-  } else {
+  }
+  if (isInputFloat(S, 0)) {
     const bool isComplex = isInputComplex(S, 0);
     const bool isSingle = isInputSingle(S, 0);
     r.elementBytes = static_cast<int32_t>(elementBytes(S, tqGetInputPortDataType(S, 0), isComplex));
@@ -129,6 +138,8 @@ void mdlStart(TesStruct *S) {
     r.suppressWeightsOutput = kSystemObject && paramInt(S, param::kWeightsOutput) == 2;
     r.kernel = lmsFltKernelTable[lmsFltKernelIndex(algorithm(S), isLong, r.adaptPortPresent, hasWeightsOutput(S),
                                                    isSingle, isComplex)];
+    if (rt->fixedPoint)
+      rt->savedState.resize(sizeof(uint32_t) + dworkBytes(S, kInputBufferDWork) + dworkBytes(S, kWeightsDWork));
   }
   tqSetUserData(S, rt.release());
 }
@@ -154,8 +165,22 @@ void mdlOutputs(TesStruct *S, int) {
     r.frameLength = tqGetCurrentInputPortDimensions(S, 0, 0);
   }
   if (hasError(S)) return;
-  if (rt->fixedPoint) rt->cache->run(*rt);
-  else r.kernel(&r);
+  if (!rt->fixedPoint) return r.kernel(&r);
+  if (!r.kernel) return rt->cache->run(*rt);
+  // A floating input under range logging: the cache logs the ranges of this frame, then the
+  // buffer, weights and start index go back to where the frame found them and the floating
+  // kernel computes the values (it writes every output the cache wrote).
+  unsigned char *index = rt->savedState.data(), *buffer = index + sizeof(uint32_t);
+  const size_t bufferBytes = dworkBytes(S, kInputBufferDWork), weightsBytes = dworkBytes(S, kWeightsDWork);
+  unsigned char *weights = buffer + bufferBytes;
+  std::memcpy(index, r.bufferStartIndex, sizeof(uint32_t));
+  std::memcpy(buffer, r.inputBuffer, bufferBytes);
+  std::memcpy(weights, r.weights, weightsBytes);
+  rt->cache->run(*rt);
+  std::memcpy(r.bufferStartIndex, index, sizeof(uint32_t));
+  std::memcpy(r.inputBuffer, buffer, bufferBytes);
+  std::memcpy(r.weights, weights, weightsBytes);
+  r.kernel(&r);
 }
 
 void mdlProcessParameters(TesStruct *S) {

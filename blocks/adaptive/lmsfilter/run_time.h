@@ -1,11 +1,14 @@
 // The run-time state of one LMS filter instance, held in the user-data slot from start to
 // terminate: the floating-point record (whose control fields, reset handler and adapt reader
-// both paths use) and, on the fixed-point path, the cache.
+// both paths use) and, on the fixed-point path, the cache. A floating input on the fixed-point
+// path (range logging) keeps its floating kernel as well: the cache logs the frame's ranges, then
+// the kernel computes its values from the same state, so that logging changes no value.
 #pragma once
 
 #include <DSPTesCommon.h>
 
 #include <memory>
+#include <vector>
 
 #include "kernels/lms_fltpt_record.h"
 
@@ -25,6 +28,9 @@ struct LmsRunTime {
   bool fixedPoint = false;
   std::unique_ptr<DSPTesCommon::EventPort> resetEventPort;
   std::unique_ptr<LmsFixptCache> cache;
+  // Floating input under range logging: the buffer, weights and start index as the frame found
+  // them, put back after the cache has logged its ranges.
+  std::vector<unsigned char> savedState;
 };
 
 inline LmsRunTime *runTimeOf(TesStruct *S) { return static_cast<LmsRunTime *>(tqGetUserData(S)); }

@@ -12,6 +12,7 @@
 #include <qy.h>
 #include <zeb.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,12 @@ class VFDlyFixptCache final : public ProgramableVFDlyYFcnCache {
 
 uint16_t VFDlyFixptCache::clipDelay(int idx, int t) {
   Fixpt &dl = *v_.delay, &hold = *v_.holdInt, &frac = *v_.fracVect;
+  // A floating delay (range logging) is read as the floating kernels read it: a NaN stops the
+  // run with delayInputIsNaN and gives 0, the previous fraction kept.
+  if (dl.getKind() != DSPFixpt::ValueKind::Fixed && std::isnan(dl[idx].toDouble())) {
+    raiseError(a_.block, "delayInputIsNaN");
+    return 0;
+  }
   const int fl = dl[idx].floor();
   hold = static_cast<int64_t>(fl);
   *v_.minDelayVal = static_cast<int64_t>(a_.minDelay);

@@ -134,6 +134,48 @@ def test_range_logging_path(alg):
     np.testing.assert_allclose(out["y"].ravel(), y, rtol=1e-10, atol=1e-12)
 
 
+# A floating input under range logging: the fixed-point cache logs ranges, and every value stays
+# the one of the run without logging, bit for bit. The rows take each length class, precision and
+# complexity through normalized LMS, whose window is silent for the first ten samples (zero
+# energy: the cache must not divide 0 by 0), and plain LMS and sign-data.
+LOGGED_FLOATING = [
+    ("normalized", 2, 4, np.float64),
+    ("normalized, single", 2, 4, np.float32),
+    ("normalized, complex", 2, 4, np.complex128),
+    ("normalized, long", 2, 40, np.float64),
+    ("normalized, long complex single", 2, 20, np.complex64),
+    ("lms", 1, 4, np.float64),
+    ("lms, long single", 1, 50, np.float32),
+    ("sign-data, long", 4, 20, np.float64),
+]
+
+
+@pytest.mark.parametrize("alg,length,dtype", [c[1:] for c in LOGGED_FLOATING], ids=[c[0] for c in LOGGED_FLOATING])
+def test_range_logging_keeps_floating_values(alg, length, dtype):
+    rng = np.random.default_rng(length + alg)
+    draw = lambda n: rng.standard_normal(n) + (1j * rng.standard_normal(n) if np.dtype(dtype).kind == "c" else 0)  # noqa: E731
+    x = np.concatenate([np.zeros(10), 0.5 * draw(54)]).astype(dtype)
+    d = draw(64).astype(dtype)
+    runs = []
+    for settings in (None, {"min_max_overflow_logging": 1}):
+        m, files = model(parameters(p0=alg, p1=length, p3=0.5 if alg == 2 else 0.05, p8=1), x, d, fixed=False,
+                         settings=settings)
+        runs.append(tessaryn("sim", m, files)[1])
+    for s in "yew":
+        assert runs[0][s].dtype == runs[1][s].dtype and runs[0][s].tobytes() == runs[1][s].tobytes(), s
+
+
+def test_range_logging_normalized_lms_through_a_silent_window():
+    # The page's start values: the error is 1 while the input is silent, then halves each sample.
+    for dtype in (np.float64, np.float32):
+        x = np.concatenate([np.zeros(10), np.full(6, 0.5)]).astype(dtype)
+        m, files = model(parameters(p0=2, p3=0.5, p8=1), x, np.ones(16, dtype), frame=1, fixed=False,
+                         settings={"min_max_overflow_logging": 1})
+        _, out = tessaryn("sim", m, files)
+        np.testing.assert_allclose(out["e"].ravel(), [1.0] * 11 + [0.5 ** k for k in range(1, 6)], rtol=1e-5)
+        assert np.isfinite(out["w"]).all()
+
+
 CODEGEN = [
     ("lms", 1, {}),
     ("normalized", 2, {}),

@@ -85,9 +85,14 @@ def test_whole_sample_delays_out_of_range(dtype, delay, expected):
     np.testing.assert_array_equal(y[:, 0], ref)
 
 
-def test_nan_delay_is_reported_while_interpolating():
+# Range logging sends a floating input down the fixed-point cache, which must stop at a NaN delay
+# as the floating kernels do.
+@pytest.mark.parametrize("dtype", [np.float64, np.float32])
+@pytest.mark.parametrize("settings", [None, {"min_max_overflow_logging": 1}], ids=["", "range logging"])
+def test_nan_delay_is_reported_while_interpolating(dtype, settings):
     with pytest.raises(orvane.HostError) as raised:
-        run(parameters(p0=LINEAR), np.ones((8, 1)), np.array([[1.0], [np.nan]]), frame=4)
+        run(parameters(p0=LINEAR), np.ones((8, 1), dtype), np.array([[1.0], [np.nan]], dtype), frame=4,
+            settings=settings)
     assert raised.value.id == "dsp:block:delayInputIsNaN"
 
 

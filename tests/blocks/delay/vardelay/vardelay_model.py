@@ -53,13 +53,14 @@ def parameters(**settings):
 
 
 def run(params, x, delay, frame=1, delay_frame=None, sample_based=False, delay_as_row=False, rows_per_step=None,
-        delay_rows_per_step=None, steps=None):
+        delay_rows_per_step=None, steps=None, settings=None):
     """Runs (data, delay) -> blk_vardelay -> sink; returns the sink's rows by columns.
 
     delay: an array read one row per step (a one-dimensional signal of its row's width), or
     delay_frame rows per step as a frame; delay_as_row reads one row per step as a 1 x K matrix.
     A scalar is held for every step. rows_per_step (delay_rows_per_step): variable-size frames of
-    the data (delay) input, that many rows at each step, at most frame (delay_frame) rows."""
+    the data (delay) input, that many rows at each step, at most frame (delay_frame) rows.
+    settings: the model's settings (range logging, say)."""
     x = np.asarray(x)
     if steps is None:
         steps = x.shape[0] if sample_based else x.shape[0] // frame
@@ -88,6 +89,8 @@ def run(params, x, delay, frame=1, delay_frame=None, sample_based=False, delay_a
                   {"name": "y", "sink": "npy"}]
         lines = [{"from": "x", "to": "v:1"}, {"from": "d", "to": "v:2"}, {"from": "v", "to": "y"}]
         model = {"steps": steps, "blocks": blocks, "lines": lines}
+        if settings:
+            model["settings"] = settings
         path = os.path.join(folder, "model.json")
         with open(path, "w") as f:
             json.dump(model, f)
