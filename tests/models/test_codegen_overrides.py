@@ -17,7 +17,7 @@ from pathlib import Path
 
 import pytest
 
-from codegen_under_overrides import OVERRIDES, codegen_check, with_override
+from codegen_under_settings import OVERRIDES, codegen_check, with_override
 
 SOURCE = Path(__file__).resolve().parents[2]
 TESSARYN = os.path.join(os.environ.get("TESSARYN_BUILD_DIR", str(SOURCE / "build")), "bin", "tessaryn")
