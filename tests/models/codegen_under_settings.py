@@ -15,10 +15,8 @@ refusal fixture), it is skipped, as it says nothing about the setting. The check
         --root examples --root tests
 """
 
-import argparse
 import concurrent.futures
 import json
-import os
 import re
 import shutil
 import subprocess
@@ -27,7 +25,7 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from range_logging_invariance import load_models, with_logging  # noqa: E402
+from range_logging_invariance import sweep_arguments, sweep_models, with_logging  # noqa: E402
 
 OVERRIDES = ("double", "single", "scaled_doubles")
 
@@ -102,16 +100,10 @@ def check(kind, tessaryn, source, model, timeout):
 
 
 def main(argv):
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap = sweep_arguments(__doc__, timeout=300)
     ap.add_argument("--settings", choices=("range_logging", "overrides"), required=True)
-    ap.add_argument("--tessaryn", required=True)
-    ap.add_argument("--root", action="append", required=True, help="folder searched for model files")
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
-    ap.add_argument("--timeout", type=float, default=300)
-    ap.add_argument("--verbose", action="store_true", help="list every check's verdict")
     args = ap.parse_args(argv)
-    tessaryn = str(Path(args.tessaryn).resolve())
-    models = load_models(args.root)
+    tessaryn, models = sweep_models(args)
     if not models:
         print("no model files under", args.root)
         return 1

@@ -118,17 +118,27 @@ def check(tessaryn, source, model, timeout):
         return ("differs", problem) if problem else ("same", "%d sink file(s)" % len(off))
 
 
-def main(argv):
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def sweep_arguments(doc, timeout):
+    """The command line every model sweep of this folder takes; --verbose lists every verdict."""
+    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
     ap.add_argument("--tessaryn", required=True)
     ap.add_argument("--root", action="append", required=True, help="folder searched for model files")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
-    ap.add_argument("--timeout", type=float, default=120)
+    ap.add_argument("--timeout", type=float, default=timeout)
+    ap.add_argument("--verbose", action="store_true", help="list every verdict")
+    return ap
+
+
+def sweep_models(args):
+    """(the tessaryn command's absolute path, [(path, model)] under the --root folders)."""
+    return str(Path(args.tessaryn).resolve()), load_models(args.root)
+
+
+def main(argv):
+    ap = sweep_arguments(__doc__, timeout=120)
     ap.add_argument("--source", help="top of the source tree (names in KNOWN are relative to it)")
-    ap.add_argument("--verbose", action="store_true", help="list every model's verdict")
     args = ap.parse_args(argv)
-    tessaryn = str(Path(args.tessaryn).resolve())
-    models = load_models(args.root)
+    tessaryn, models = sweep_models(args)
     if not models:
         print("no model files under", args.root)
         return 1
