@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <set>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -151,24 +154,32 @@ TEST(MessageCatalog, BlockMessagesFallBackToTheirSystemTwins) {
   EXPECT_EQ(c.format("dsp:block:none", {"m/f", "3"}), "m/f, 3");
 }
 
-// The window, the convolution and the complexity inheritance raise the same complexity ids: each
-// catalog that defines one gives it the same text, so no block reads another's wording.
-TEST(MessageCatalog, SharedComplexityIdsReadAlikeInEveryCatalogFile) {
+// Several blocks raise the same message id, and the host loads the catalog files in name order,
+// a later file's text replacing an earlier one's: an id defined in two files with two texts makes
+// one block read another's wording. Every id therefore has one text in all the files defining it.
+TEST(MessageCatalog, EveryIdReadsAlikeInEveryCatalogFile) {
   std::vector<std::string> files;
   for (const auto &entry : std::filesystem::directory_iterator(engine::catalogFolder()))
     if (entry.path().extension() == ".json") files.push_back(entry.path().string());
-  for (const char *id : {"dsp:system:inCmplxtyPropError", "dsp:system:outCmplxtyPropError",
-                         "dsp:block:inCmplxtyPropError", "dsp:block:outCmplxtyPropError"}) {
-    std::set<std::string> texts;
-    int defining = 0;
-    for (const auto &f : files) {
-      engine::MessageCatalog one;
-      one.loadFile(f);
-      if (const auto text = one.text(id)) texts.insert(*text), ++defining;
-    }
-    EXPECT_EQ(defining, 2) << id;
-    EXPECT_EQ(texts.size(), 1u) << id;
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 20u);
+  std::map<std::string, std::map<std::string, std::string>> textsById;  // id -> text -> file
+  for (const auto &f : files) {
+    std::ifstream in(f);
+    const auto j = nlohmann::json::parse(in);
+    for (const auto &[id, text] : j.at("messages").items())
+      textsById[id].emplace(text.get<std::string>(), std::filesystem::path(f).filename().string());
   }
+  for (const auto &[id, texts] : textsById) {
+    if (texts.size() == 1) continue;
+    std::string where;
+    for (const auto &[text, file] : texts) where += "\n  " + file + ": " + text;
+    ADD_FAILURE() << id << " has " << texts.size() << " texts:" << where;
+  }
+  // The complexity ids the window, the convolution and the complexity inheritance share are
+  // defined by two catalogs each, so the check above has pairs to compare.
+  for (const char *id : {"dsp:system:inCmplxtyPropError", "dsp:block:inCmplxtyPropError"})
+    EXPECT_EQ(textsById[id].size(), 1u) << id;
 }
 
 TEST(MessageCatalog, InstalledCatalogHasTheHostTexts) {
