@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace {
 
@@ -163,23 +164,23 @@ TEST(MessageCatalog, EveryIdReadsAlikeInEveryCatalogFile) {
     if (entry.path().extension() == ".json") files.push_back(entry.path().string());
   std::sort(files.begin(), files.end());
   ASSERT_GE(files.size(), 20u);
-  std::map<std::string, std::map<std::string, std::string>> textsById;  // id -> text -> file
+  std::map<std::string, std::map<std::string, std::string>> filesById;  // id -> file -> text
   for (const auto &f : files) {
     std::ifstream in(f);
     const auto j = nlohmann::json::parse(in);
     for (const auto &[id, text] : j.at("messages").items())
-      textsById[id].emplace(text.get<std::string>(), std::filesystem::path(f).filename().string());
+      filesById[id][std::filesystem::path(f).filename().string()] = text.get<std::string>();
   }
-  for (const auto &[id, texts] : textsById) {
-    if (texts.size() == 1) continue;
+  int shared = 0;  // ids defined by more than one file: what the check compares
+  for (const auto &[id, byFile] : filesById) {
+    if (byFile.size() < 2) continue;
+    ++shared;
+    std::set<std::string> texts;
     std::string where;
-    for (const auto &[text, file] : texts) where += "\n  " + file + ": " + text;
-    ADD_FAILURE() << id << " has " << texts.size() << " texts:" << where;
+    for (const auto &[file, text] : byFile) texts.insert(text), where += "\n  " + file + ": " + text;
+    EXPECT_EQ(texts.size(), 1u) << id << " reads differently by file:" << where;
   }
-  // The complexity ids the window, the convolution and the complexity inheritance share are
-  // defined by two catalogs each, so the check above has pairs to compare.
-  for (const char *id : {"dsp:system:inCmplxtyPropError", "dsp:block:inCmplxtyPropError"})
-    EXPECT_EQ(textsById[id].size(), 1u) << id;
+  EXPECT_GT(shared, 20);
 }
 
 TEST(MessageCatalog, InstalledCatalogHasTheHostTexts) {
