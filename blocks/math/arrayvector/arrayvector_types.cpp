@@ -75,6 +75,16 @@ bool vComplex(TesStruct *S) {
   return !hasError(S) && v.isComplex();
 }
 
+// Whether the block forms a product or an accumulator: the multiplication's product, the sum of
+// an addition or subtraction, and the sum of a complex A times a complex V.
+bool formsProduct(TesStruct *S) { return operation(S) == kMultiply; }
+
+bool formsAccumulator(TesStruct *S) {
+  const int op = operation(S);
+  if (op == kAdd || op == kSubtract) return true;
+  return op == kMultiply && tqGetInputPortComplexSignal(S, 0) == 1 && vComplex(S);
+}
+
 // The output type rule, run with the index of the port whose type was just set.
 void outputTypeRule(TesStruct *S, int port) {
   int wl = 0, fl = 0;
@@ -91,6 +101,14 @@ void outputTypeRule(TesStruct *S, int port) {
       int productId = 0, accumulatorId = 0;
       if (!productAndAccumulatorIds(S, &productId, &accumulatorId)) return;
       const int id = mode == 3 ? productId : mode == 4 ? accumulatorId : 0;
+      // A quantity the block forms has a floating id only when a double or single override made
+      // it so (an integer A stays fixed-point work): the output is that type, as an output
+      // setting of its own would be. An id of 0 of a quantity not formed is no type.
+      const bool formed = mode == 3 ? formsProduct(S) : mode == 4 && formsAccumulator(S);
+      if (formed && (id == tes::kTypeDouble || id == tes::kTypeSingle)) {
+        tqSetOutputPortDataType(S, 0, id);
+        return;
+      }
       if (id == 0) return;
       wl = dspGetDataTypeWordLength(S, id);
       fl = dspGetDataTypeFracLength(S, id);

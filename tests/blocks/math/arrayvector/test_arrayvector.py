@@ -202,6 +202,33 @@ def test_integer_input_is_fixed_point_of_fraction_zero(dtype, complex_, op, sour
         np.testing.assert_array_equal(np.stack(steps).reshape(y.shape), y)
 
 
+# The integer cases whose output takes the product's or the accumulator's type, and an addition
+# whose output takes the accumulator's.
+SAME_AS_INTERMEDIATE_CASES = [c for c in INTEGER_CASES if c[4]["out"][0] in (3, 4)] + [
+    (np.int16, False, ADD, 1, dict(acc=(0, 16, 1), out=(4, 0, 0)), 4, 2),
+]
+
+
+@pytest.mark.parametrize("override, floating", [("double", np.float64), ("single", np.float32)])
+@pytest.mark.parametrize("dtype, complex_, op, source, settings, rounding, overflow", SAME_AS_INTERMEDIATE_CASES,
+                         ids=["%s%s-op%d-v%d-out%d" % (np.dtype(c[0]).name, "-complex" if c[1] else "", c[2], c[3],
+                                                       c[4]["out"][0]) for c in SAME_AS_INTERMEDIATE_CASES])
+def test_output_same_as_an_intermediate_takes_a_floating_override(override, floating, dtype, complex_, op, source,
+                                                                  settings, rounding, overflow):
+    """Under a double or single override an integer A stays integer while the product and the
+    accumulator become floating: an output of the same type as one of them is of that floating
+    type (it was left untyped, and the host's double default was refused), with the values of an
+    output that has a setting of its own, which the override makes floating too."""
+    ports, dialog_v = integer_operands(dtype, complex_, source, op)
+    inputs = [integer_signal(x, dtype) for x in ports]
+    run = dict(settings={"data_type_override": override}, steps=2)
+    same = params(op=op, source=source, v=dialog_v, rounding=rounding, overflow=overflow, **settings)
+    own = params(op=op, source=source, v=dialog_v, rounding=rounding, overflow=overflow, **{**settings, "out": (0, 16, 0)})
+    (y,) = run_block("blk_arrayvector", same, inputs, **run)
+    (want,) = run_block("blk_arrayvector", own, inputs, **run)
+    assert y.dtype == want.dtype == (np.result_type(floating, np.complex64) if complex_ else floating)
+    np.testing.assert_array_equal(y, want)
+
 ROWS = [5, 0, 2, 1, 3, 4, 5, 1]
 
 
