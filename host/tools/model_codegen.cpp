@@ -344,7 +344,7 @@ ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCo
   // and generate a floating input's floating-point path, as when the host generates code in
   // simulation modes 2 and 3. The reference run below keeps the model's setting, and range
   // logging changes no simulated value.
-  constexpr int genLogging = 3;  // off
+  constexpr int genLogging = 3;  // no logging: the setting's default (engine::Model)
   engine::Model genModel = readConfinedModel(modelPath, options);
   genModel.minMaxOverflowLogging = genLogging;
   engine::Simulation gen(std::move(genModel), options.simulation);

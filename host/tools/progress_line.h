@@ -4,11 +4,11 @@
 // taken about 2 s and is removed by clear() (or the destructor), before anything else is printed.
 //
 // Before every step the caller asks due(), which only counts down, and calls update() when it
-// answers true; update() reads the clock. The count adapts to the run's speed so that the clock is read every 50 to
-// 200 ms: every few hundred thousand steps on a fast model, every step on a slow one.
+// answers true; update() reads the clock. The count adapts to the run's speed so that the clock
+// is read every 50 to 200 ms: every few hundred thousand steps on a fast model, every step on a
+// slow one.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 
 namespace tools {

@@ -43,8 +43,8 @@ bool dspSetAutonomousOutputPortDT(TesStruct *S, int port, int dataTypeId, int fl
 bool dspCheckAndSetAutonomousOutputPortDT(TesStruct *S, int port, int dataTypeId, int flag,
                                           int unused1, int unused2);
 // Sets the port's complexity (direction 0 input, 1 output); complex on an unsigned fixed-point
-// or unsigned integer port is refused ("dsphost:dataType:complexUnsignedFixpt"); the partner port (output 0 of an
-// input, input 0 of an output) takes the same complexity when unset.
+// or unsigned integer port is refused ("dsphost:dataType:complexUnsignedFixpt"); the partner
+// port (output 0 of an input, input 0 of an output) takes the same complexity when unset.
 bool DSP_FIXPT_HS11_CheckandSetPortComplexity(TesStruct *S, int port, int complexity, int direction);
 
 // Default type of ports still unset (the engine's default, double).
