@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs. Safe to run again: apt-get skips what is there.
+# Installs every Debian package the project needs; with --tests also those only the test suite
+# uses (a second C compiler for the generated programs). Safe to run again: apt-get skips what is
+# there.
 set -euo pipefail
 
 packages=(
@@ -18,6 +20,10 @@ packages=(
 packages+=(portaudio19-dev libasound2-dev)
 # Benchmark peer of the FFT-domain correlation (linked by the benchmark only).
 packages+=(libfftw3-dev)
+# The test suite builds every generated program with clang as well as gcc.
+if [[ ${1:-} == --tests ]]; then
+  packages+=(clang)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

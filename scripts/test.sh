@@ -34,7 +34,7 @@ report_times() {
 }
 trap report_times EXIT
 
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 
 # The numpy features this processor has above numpy's baseline (SSE3 on x86-64): the ones that
 # give numpy's vectorised cos, exp, power ... their last bits on this machine.

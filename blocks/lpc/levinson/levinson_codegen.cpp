@@ -98,7 +98,8 @@ Node *VELCGLevDurb::isZero(Node *element) {
 
 void VELCGLevDurb::updateElement(Node *a, Node *index, Node *saved) {
   Node *rTmp = saved;
-  assignNode(rTmp, conjugate(v(rTmp)));
+  // The saved element enters conjugated (a real one as it is: no self-assignment is written).
+  if (s_.complex) assignNode(rTmp, conjugate(v(rTmp)));
   Node *p = product(rTmpK_, rTmp);
   assignNode(acc_, getIndexedVar(a, index));
   plusEq(acc_, v(p));

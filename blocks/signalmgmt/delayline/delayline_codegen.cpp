@@ -64,7 +64,7 @@ class VELCGDelayLine : public signalmgmt::IndexCG {
       if (F_ == M_) {
         copyLoop(u, c(0), y, c(0), c(M_ * C_));
       } else {
-        forChannels([&](Node *yIndx, Node *uIndx, Node *) { copyLoop(u, add(uIndx, c(F_ - M_)), y, v(yIndx), c(M_)); });
+        forChannels(kOut | kIn, [&](Node *yIndx, Node *uIndx, Node *) { copyLoop(u, add(uIndx, c(F_ - M_)), y, v(yIndx), c(M_)); });
       }
     } else if (!include_ && F_ == M_) {
       copyLoop(getDWorkRef(kBuffDWork), c(0), y, c(0), c(M_ * C_));
@@ -72,7 +72,7 @@ class VELCGDelayLine : public signalmgmt::IndexCG {
       Node *B = getDWorkRef(kBuffDWork);
       Node *atBottom = circular_ ? local("nSampsAtBot") : nullptr;
       if (circular_) set(atBottom, sub(c(L_), read(getDWorkRef(kOffsetDWork))));
-      forChannels([&](Node *yIndx, Node *uIndx, Node *bIndx) {
+      forChannels(kOut | kBuf | (include_ ? kIn : 0u), [&](Node *yIndx, Node *uIndx, Node *bIndx) {
         if (circular_) {
           Node *off = read(getDWorkRef(kOffsetDWork));
           copyLoop(B, add(bIndx, off), y, v(yIndx), v(atBottom));
@@ -92,13 +92,13 @@ class VELCGDelayLine : public signalmgmt::IndexCG {
     if (variable_) return updateVarSize(u, B);
     if (!circular_) {
       if (F_ == M_ && !include_) return copyLoop(u, c(0), B, c(0), c(M_ * C_));
-      forChannels([&](Node *, Node *uIndx, Node *bIndx) { copyLoop(u, add(uIndx, c(F_ - L_)), B, v(bIndx), c(L_)); });
+      forChannels(kIn | kBuf, [&](Node *, Node *uIndx, Node *bIndx) { copyLoop(u, add(uIndx, c(F_ - L_)), B, v(bIndx), c(L_)); });
       return;
     }
     Node *offVar = getDWorkRef(kOffsetDWork);
     Node *atBottom = local("nSampsAtBot");
     set(atBottom, sub(c(L_), read(offVar)));
-    forChannels([&](Node *, Node *uIndx, Node *bIndx) {
+    forChannels(kIn | kBuf, [&](Node *, Node *uIndx, Node *bIndx) {
       Node *idx1 = add(read(offVar), bIndx);
       if (F_ < 2) return copyLoop(u, v(uIndx), B, idx1, c(F_));
       getVelBlock()->ifBegin(appendBinaryOp(">", c(F_), v(atBottom)));
@@ -115,19 +115,26 @@ class VELCGDelayLine : public signalmgmt::IndexCG {
   }
 
  private:
-  // for (i = 0; i < numChans; i++) { body(yIndx, uIndx, bIndx); advance the three indices }; the
-  // input's channel stride is F, or the current frame length of a variable-size input.
+  // The channel indices a loop over the channels keeps: output, input and ring buffer.
+  enum ChannelIndex : unsigned { kOut = 1, kIn = 2, kBuf = 4 };
+
+  // for (i = 0; i < numChans; i++) { body(yIndx, uIndx, bIndx); advance the indices }; the
+  // input's channel stride is F, or the current frame length of a variable-size input. Only the
+  // indices in `uses` exist (the others reach the body as null), so the program writes no index
+  // that it never reads.
   template <class Body>
-  void forChannels(Body body, Node *frame = nullptr) {
-    Node *i = local("i"), *yIndx = local("yIndx"), *uIndx = local("uIndx"), *bIndx = local("bIndx");
-    set(yIndx, c(0));
-    set(uIndx, c(0));
-    set(bIndx, c(0));
+  void forChannels(unsigned uses, Body body, Node *frame = nullptr) {
+    Node *i = local("i");
+    Node *yIndx = uses & kOut ? local("yIndx") : nullptr;
+    Node *uIndx = uses & kIn ? local("uIndx") : nullptr;
+    Node *bIndx = uses & kBuf ? local("bIndx") : nullptr;
+    for (Node *x : {yIndx, uIndx, bIndx})
+      if (x) set(x, c(0));
     beginFor(i, c(0), c(C_));
     body(yIndx, uIndx, bIndx);
-    set(yIndx, add(yIndx, c(M_)));
-    set(uIndx, add(uIndx, frame ? frame : c(F_)));
-    set(bIndx, add(bIndx, c(L_)));
+    if (yIndx) set(yIndx, add(yIndx, c(M_)));
+    if (uIndx) set(uIndx, add(uIndx, frame ? frame : c(F_)));
+    if (bIndx) set(bIndx, add(bIndx, c(L_)));
     endFor();
   }
 
@@ -168,7 +175,7 @@ class VELCGDelayLine : public signalmgmt::IndexCG {
     getVelBlock()->ifBegin(cmp(">=", first, c(M_)));
     set(first, sub(first, c(M_)));
     EndIf();
-    forChannels([&](Node *yIndx, Node *uIndx, Node *bIndx) {
+    forChannels(kOut | kIn | kBuf, [&](Node *yIndx, Node *uIndx, Node *bIndx) {
       Node *j = local("j");
       set(idx, first);
       beginFor(j, c(0), v(head));
@@ -186,12 +193,12 @@ class VELCGDelayLine : public signalmgmt::IndexCG {
     const bool fills = F_ >= M_;
     if (fills) {
       getVelBlock()->ifBegin(cmp(">=", F, c(M_)));
-      forChannels([&](Node *, Node *uIndx, Node *bIndx) { copyLoop(u, add(uIndx, sub(F, c(M_))), B, v(bIndx), c(M_)); },
+      forChannels(kIn | kBuf, [&](Node *, Node *uIndx, Node *bIndx) { copyLoop(u, add(uIndx, sub(F, c(M_))), B, v(bIndx), c(M_)); },
                   F);
       set(off, c(0));
       Else();
     }
-    forChannels([&](Node *, Node *uIndx, Node *bIndx) {
+    forChannels(kIn | kBuf, [&](Node *, Node *uIndx, Node *bIndx) {
       Node *j = local("j");
       set(idx, read(off));
       beginFor(j, c(0), v(F));

@@ -1,6 +1,7 @@
 #include "prelude.h"
 
 #include <cctype>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,42 +116,6 @@ const char *const kSmall[][2] = {
 )CGP"},
 };
 
-const char *const kTail = R"CGP(
-#ifdef FIXPT_CORE_H
-/* Shifts of 128-bit stored integers: counts outside 0..127 give 0 (left, logical) or the sign. */
-static inline fxp_u128 cg_shl128(fxp_u128 a, int64_t n) { return (n < 0 || n > 127) ? 0 : a << n; }
-static inline fxp_u128 cg_srl128(fxp_u128 a, int64_t n) { return (n < 0 || n > 127) ? 0 : a >> n; }
-static inline fxp_s128 cg_sra128(fxp_s128 a, fxp_type t, int64_t n) {
-  if (n < 0) return 0;
-  return fxp_shift_right(a, t, n > 127 ? 127 : (int)n);
-}
-#endif
-
-/* Harness services: a run stops through cg_rt_fail, which returns to the harness when it armed
-   cg_rt_abort and otherwise ends the program. */
-static jmp_buf cg_rt_abort;
-static int cg_rt_abort_armed;
-static const char *cg_rt_error_text;
-static double cg_rt_task_time[64];
-static int (*cg_rt_special_hit)(int taskA, int taskB);
-static inline void cg_rt_fail(const char *text) {
-  cg_rt_error_text = text;
-  if (cg_rt_abort_armed) longjmp(cg_rt_abort, 1);
-  fprintf(stderr, "run stopped: %s\n", text);
-  exit(3);
-}
-static inline int32_t rtSizeCheck(int32_t a, int32_t b) {
-  if (a != b) cg_rt_fail("size mismatch");
-  return a;
-}
-static inline void rtErrorMessage(const char *text) { cg_rt_fail(text ? text : "error"); }
-static inline void rtStop(int code) { (void)code; cg_rt_fail("stop requested"); }
-static inline double rtTaskTime(int tid) { return (tid >= 0 && tid < 64) ? cg_rt_task_time[tid] : 0.0; }
-static inline int rtIsSpecialHit(int taskA, int taskB) {
-  return cg_rt_special_hit ? cg_rt_special_hit(taskA, taskB) : 0;
-}
-)CGP";
-
 bool mentions(const std::string &code, const std::string &name) {
   for (size_t p = code.find(name); p != std::string::npos; p = code.find(name, p + 1)) {
     const size_t e = p + name.size();
@@ -161,12 +126,77 @@ bool mentions(const std::string &code, const std::string &name) {
   return false;
 }
 
+// The 128-bit shift helpers of fixed-point code (defined only with the fixed-point core) and the
+// harness services that let generated code stop a run with a message: a run stops through
+// cg_rt_fail, which returns to the harness when it armed cg_rt_abort and otherwise ends the
+// program. Each entry is written out only when the unit, the harness after it or an entry
+// already written names it, so no unused helper or variable reaches the compiler.
+const char *const kTail[][2] = {
+    {"cg_shl128", R"CGP(static inline fxp_u128 cg_shl128(fxp_u128 a, int64_t n) { return (n < 0 || n > 127) ? 0 : a << n; }
+)CGP"},
+    {"cg_srl128", R"CGP(static inline fxp_u128 cg_srl128(fxp_u128 a, int64_t n) { return (n < 0 || n > 127) ? 0 : a >> n; }
+)CGP"},
+    {"cg_sra128", R"CGP(static inline fxp_s128 cg_sra128(fxp_s128 a, fxp_type t, int64_t n) {
+  if (n < 0) return 0;
+  return fxp_shift_right(a, t, n > 127 ? 127 : (int)n);
+}
+)CGP"},
+    {"cg_rt_abort", "static jmp_buf cg_rt_abort;\n"},
+    {"cg_rt_abort_armed", "static int cg_rt_abort_armed;\n"},
+    {"cg_rt_error_text", "static const char *cg_rt_error_text;\n"},
+    {"cg_rt_task_time", "static double cg_rt_task_time[64];\n"},
+    {"cg_rt_special_hit", "static int (*cg_rt_special_hit)(int taskA, int taskB);\n"},
+    {"cg_rt_fail", R"CGP(static inline void cg_rt_fail(const char *text) {
+  cg_rt_error_text = text;
+  if (cg_rt_abort_armed) longjmp(cg_rt_abort, 1);
+  fprintf(stderr, "run stopped: %s\n", text);
+  exit(3);
+}
+)CGP"},
+    {"rtSizeCheck", R"CGP(static inline int32_t rtSizeCheck(int32_t a, int32_t b) {
+  if (a != b) cg_rt_fail("size mismatch");
+  return a;
+}
+)CGP"},
+    {"rtErrorMessage", R"CGP(static inline void rtErrorMessage(const char *text) { cg_rt_fail(text ? text : "error"); }
+)CGP"},
+    {"rtStop", R"CGP(static inline void rtStop(int code) { (void)code; cg_rt_fail("stop requested"); }
+)CGP"},
+    {"rtTaskTime", R"CGP(static inline double rtTaskTime(int tid) { return (tid >= 0 && tid < 64) ? cg_rt_task_time[tid] : 0.0; }
+)CGP"},
+    {"rtIsSpecialHit", R"CGP(static inline int rtIsSpecialHit(int taskA, int taskB) {
+  return cg_rt_special_hit ? cg_rt_special_hit(taskA, taskB) : 0;
+}
+)CGP"},
+};
+constexpr size_t kFixptTailEntries = 3;  // the first entries need the fixed-point core
+
+// The tail entries that `code` needs, in their order: an entry is needed when the code or a needed
+// entry after it names it (entries call only entries listed before them).
+std::string tailFor(const std::string &code) {
+  constexpr size_t n = std::size(kTail);
+  bool needed[n] = {};
+  for (size_t i = n; i-- > 0;) {
+    needed[i] = mentions(code, kTail[i][0]);
+    for (size_t j = i + 1; j < n && !needed[i]; ++j) needed[i] = needed[j] && mentions(kTail[j][1], kTail[i][0]);
+  }
+  std::string fixpt, services;
+  for (size_t i = 0; i < n; ++i)
+    if (needed[i]) (i < kFixptTailEntries ? fixpt : services) += kTail[i][1];
+  std::string s;
+  if (!fixpt.empty()) s += "\n#ifdef FIXPT_CORE_H\n/* Shifts of 128-bit stored integers: counts outside 0..127 give 0 (left, logical) or the sign. */\n" + fixpt + "#endif\n";
+  if (!services.empty()) s += "\n/* Harness services. */\n" + services;
+  return s;
+}
+
 std::string everything() {
   std::string s = kHead;
   for (const auto &t : kIntTypes)
     for (const auto &h : kIntHelpers) s += intHelper(h[1], t);
   for (const auto &h : kSmall) s += h[1];
-  return s + kTail;
+  s += "\n#ifdef FIXPT_CORE_H\n";
+  for (size_t i = 0; i < std::size(kTail); ++i) s += std::string(i == kFixptTailEntries ? "#endif\n" : "") + kTail[i][1];
+  return s;
 }
 
 }  // namespace
@@ -193,7 +223,7 @@ std::string preludeFor(const std::string &code) {
     for (int i = 0; i < 6; ++i)
       if (used[i]) ints += intHelper(kIntHelpers[i][1], t);
   }
-  return std::string(kHead) + ints + small + kTail;
+  return std::string(kHead) + ints + small + tailFor(code);
 }
 
 }  // namespace CG

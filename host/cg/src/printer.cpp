@@ -133,8 +133,8 @@ class Printer {
     std::string rest;
     for (const std::string &s : structDefs_) rest += s;
     rest += "\n" + body.str() + protos.str() + defs.str();
-    // Only the run-time helpers the unit calls.
-    out << preludeFor(rest) << "\n" << rest;
+    // Only the run-time helpers that the unit and the code printed after it call.
+    out << preludeFor(rest + opt_.followingCode) << "\n" << rest;
     return out.str();
   }
 

@@ -208,8 +208,8 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
   const bool tuned = !programSpec.tuning.empty();
 
   const std::vector<Var *> heap = placeLargeStorageOnHeap(unit.ctx(), programSpec.storageBounds);
+  // The harness is written first: the unit's prelude defines the run-time helpers both call.
   std::ostringstream m;
-  m << printC(unit.ctx());
   m << "\n/* Scheduler: the current base step and the task periods. */\n"
     << "static long long cg_prog_step;\n"
     << "static const long long cg_prog_period[" << nt << "] = {";
@@ -376,7 +376,9 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
     << (terminates.empty() ? "" : "  cg_prog_terminate();\n")
     << "  cg_rt_abort_armed = 0;\n" << (heap.empty() ? "" : "  cg_prog_give_back_storage();\n")
     << "  return cg_prog_close(cg_prog_status);\n}\n";
-  return m.str();
+  PrintOptions print;
+  print.followingCode = m.str();
+  return printC(unit.ctx(), print) + print.followingCode;
 }
 
 namespace {

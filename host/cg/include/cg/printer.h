@@ -18,6 +18,9 @@ struct PrintOptions {
   // Fixed-point lowering; null: defaultFixptLowering(); fixed-point operations are refused when
   // neither is available.
   std::shared_ptr<const FixptLowering> fixpt;
+  // C text that follows the unit in the same file (a program's harness): the prelude also
+  // defines the run-time helpers it calls.
+  std::string followingCode;
 };
 
 std::string printC(const Ctx &unit, const PrintOptions &options = {});
