@@ -30,8 +30,9 @@ files; parameters default to the start values): SystemObject(name, *parameters).
 A message's "check" is the run that raises it, from the example (blocks) or the table's check
 (system objects): {"parameters": {number: value}} changes parameters; a block's
 {"sources": {port: <model source>}} feeds those inputs instead; a system object's "inputs",
-"cast", "fixed_point", "reshape", "tune" ([[number, value], ...], called after the steps, then
-one more step), "steps" (a count, or each step's own inputs), "variable_size", "max_shapes",
+"cast", "fixed_point", "reshape", "parameter_shapes" ({number: shape}: a parameter's value
+reshaped, for arrays of three dimensions), "parameter_count" (fewer or more parameters), "tune"
+([[number, value], ...], called after the steps, then one more step), "steps" (a count, or each step's own inputs), "variable_size", "max_shapes",
 "frame_based" and "warning" (a warning counts as the refusal) are those of a probe
 (probe_runner.py). Functions are probed
 through the table's "check" too: {"arguments": [<value>, ...], "nargout": N} (function_probes).
@@ -320,7 +321,7 @@ def block_probes(name, t, params, folder, probes, problems):
 
 
 SYSTEM_OBJECT_RUN_KEYS = ("inputs", "cast", "fixed_point", "reshape", "tune", "steps", "variable_size", "max_shapes",
-                          "frame_based", "warning")
+                          "frame_based", "warning", "parameter_shapes")
 FUNCTION_RUN_KEYS = ("nargout", "cast", "fixed_point", "reshape", "warning")
 
 
@@ -388,8 +389,11 @@ def system_object_probes(name, t, params, probes, problems):
             probes.add("port_types", label, probe(settings, **extra), "accept")
     for message, run in message_checks(t):
         extra = {k: run[k] for k in SYSTEM_OBJECT_RUN_KEYS if k in run}
-        probes.add("messages", "%s raised" % message,
-                   probe(run.get("parameters") or {}, message_check=True, **extra), "refuse", [message])
+        one = probe(run.get("parameters") or {}, message_check=True, **extra)
+        if "parameter_count" in run:  # fewer parameters, or more (the extra ones 0)
+            count = run["parameter_count"]
+            one["parameters"] = (one["parameters"] + [0] * count)[:count]
+        probes.add("messages", "%s raised" % message, one, "refuse", [message])
     fp = dict(FIXED_DEFAULT, **(t.get("fixed_point_check") or {}))
     if inputs:
         port = inputs[fp["port"] - 1] if 1 <= fp["port"] <= len(inputs) else {}

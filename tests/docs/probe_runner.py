@@ -9,6 +9,7 @@ list) on standard input. A probe is
      "cast": {"1": {"type": "int16", "complex": false}},          optional, per input port
      "fixed_point": {"1": {"signed": true, "word_length": 16, "fraction_length": 12}},
      "reshape": {"1": [2, 2, 2]},                                 optional, per input port
+     "parameter_shapes": {"5": [1, 2, 3]},                        optional, per parameter
      "steps": 1,
      "tune": [[<parameter number>, <model value>], ...]}         optional: tuned after the steps,
                                                                   then one more step
@@ -114,6 +115,8 @@ def step_inputs(p):
 
 def run_system_object(p):
     params = [host_value(v) for v in p.get("parameters", [])]
+    for number, shape in (p.get("parameter_shapes") or {}).items():
+        params[int(number) - 1] = np.reshape(np.asarray(params[int(number) - 1]), shape, order="F")
     options = {k: p[k] for k in ("variable_size", "frame_based") if k in p}
     if "max_shapes" in p:
         options["variable_size"] = True
