@@ -193,7 +193,8 @@ def run_probe(p, k):
 
 def run_probe_quietly(p, k):
     with warnings.catch_warnings():
-        warnings.simplefilter("ignore")
+        if not p.get("warning"):
+            warnings.simplefilter("ignore")
         try:
             if "model" in p:
                 return run_model_probe(p, k)
