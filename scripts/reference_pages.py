@@ -27,7 +27,9 @@ A table of the second format (its "inputs"/"outputs" entries are objects, or it 
     arguments / results (functions: [{"name", "meaning", "values"}]);
   check (system objects): {"inputs": [one model-file value per input port], "parameters": [...]},
     what the documentation test feeds SystemObject(name, *parameters).step(*inputs) with, one
-    value changed at a time (parameters default to the start values);
+    value changed at a time (parameters default to the start values); (functions) {"arguments":
+    [one model-file value per argument], "nargout": N}, the call orvane.call(name, *arguments,
+    nargout=N) that succeeds and that the messages' checks change;
   example: blocks {"model", "file", "python", "shows"}, the python snippet run in a folder holding
     the model as that file; others {"python", "shows"}.
 A table of the first format (ports and messages as plain texts) is written as before, so that a
