@@ -19,14 +19,17 @@ A table of the second format (its "inputs"/"outputs" entries are objects, or it 
     a list of ids, or {"below", "above"}), "check_with" ({number: value})}; or "parameters_from"
     (another table) with "parameter_overrides" ({number: whole entry});
   messages: [{"id", "when", "check"}] (the texts come from the message catalogs; "check", optional,
-    is the run that raises the id, which the documentation test makes); messages_not_raised:
+    is the run that raises the id, which the documentation test makes; "unreached", in its place,
+    says why no run can raise it and what the user gets instead); messages_not_raised:
     {id: why} for ids the deliverable's sources name but never raise;
   generates_code, fixed_point (+ fixed_point_check {"port", "signed", "word_length",
     "fraction_length", "parameters"}), builds (other builds), calling (system objects),
     arguments / results (functions: [{"name", "meaning", "values"}]);
   check (system objects): {"inputs": [one model-file value per input port], "parameters": [...]},
     what the documentation test feeds SystemObject(name, *parameters).step(*inputs) with, one
-    value changed at a time (parameters default to the start values);
+    value changed at a time (parameters default to the start values); (functions) {"arguments":
+    [one model-file value per argument], "nargout": N}, the call orvane.call(name, *arguments,
+    nargout=N) that succeeds and that the messages' checks change;
   example: blocks {"model", "file", "python", "shows"}, the python snippet run in a folder holding
     the model as that file; others {"python", "shows"}.
 A table of the first format (ports and messages as plain texts) is written as before, so that a
@@ -284,6 +287,8 @@ def page_v2(name, t, tables, catalog):
             line += ": when %s" % sentence(m["when"])
         if text:
             line += " The message reads \"%s\"." % " ".join(text.split()).rstrip(".")
+        if m.get("unreached"):
+            line += " No run reaches it: %s" % sentence(m["unreached"])
         out.append(line)
     out.append("")
     ex = t["example"]

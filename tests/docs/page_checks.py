@@ -30,8 +30,12 @@ files; parameters default to the start values): SystemObject(name, *parameters).
 A message's "check" is the run that raises it, from the example (blocks) or the table's check
 (system objects): {"parameters": {number: value}} changes parameters; a block's
 {"sources": {port: <model source>}} feeds those inputs instead; a system object's "inputs",
-"cast", "fixed_point" and "tune" ([[number, value], ...], called after the first step, which is
-then repeated) are those of a probe (probe_runner.py).
+"cast", "fixed_point", "reshape", "parameter_shapes" ({number: shape}: a parameter's value
+reshaped, for arrays of three dimensions), "parameter_count" (fewer or more parameters), "tune"
+([[number, value], ...], called after the steps, then one more step), "steps" (a count, or each step's own inputs), "variable_size", "max_shapes",
+"frame_based" and "warning" (a warning counts as the refusal) are those of a probe
+(probe_runner.py). Functions are probed
+through the table's "check" too: {"arguments": [<value>, ...], "nargout": N} (function_probes).
 """
 import copy
 import json
@@ -316,6 +320,34 @@ def block_probes(name, t, params, folder, probes, problems):
                    {"model": m, "block": bname}, "fixed_output")
 
 
+SYSTEM_OBJECT_RUN_KEYS = ("inputs", "cast", "fixed_point", "reshape", "tune", "steps", "variable_size", "max_shapes",
+                          "frame_based", "warning", "parameter_shapes")
+FUNCTION_RUN_KEYS = ("nargout", "cast", "fixed_point", "reshape", "warning")
+
+
+def function_probes(name, t, probes, problems):
+    """A function is probed through the table's "check": {"arguments": [<value>, ...], "nargout": N},
+    the call orvane.call(name, *arguments, nargout=N) that must succeed; a message's check changes
+    arguments ({"arguments": {number: value}}), passes only the first "argument_count" of them (or
+    more, the extra ones []), and takes "nargout", "cast", "fixed_point", "reshape" and "warning"
+    as a system object's probe does."""
+    check = t.get("check")
+    if not isinstance(check, dict) or not isinstance(check.get("arguments"), list):
+        problems["start_values"].append("a function's table needs \"check\": {\"arguments\": [one value per "
+                                        "argument], \"nargout\": N}")
+        return
+    base = {"function": name, "arguments": check["arguments"], "nargout": check.get("nargout", 1)}
+    probes.add("start_values", "the check arguments", base, "accept")
+    for message, run in message_checks(t):
+        args = list(check["arguments"])
+        for number, value in (run.get("arguments") or {}).items():
+            args[int(number) - 1] = value
+        count = run.get("argument_count", len(args))
+        args = (args + [[]] * count)[:count]
+        p = dict(base, arguments=args, **{k: run[k] for k in FUNCTION_RUN_KEYS if k in run})
+        probes.add("messages", "%s raised" % message, p, "refuse", [message])
+
+
 def system_object_probes(name, t, params, probes, problems):
     check = t.get("check")
     inputs = t.get("inputs") or []
@@ -356,9 +388,12 @@ def system_object_probes(name, t, params, probes, problems):
                                   for k in [port_no] + list(port.get("same_type_as") or [])}}
             probes.add("port_types", label, probe(settings, **extra), "accept")
     for message, run in message_checks(t):
-        extra = {k: run[k] for k in ("inputs", "cast", "fixed_point", "tune") if k in run}
-        probes.add("messages", "%s raised" % message, probe(run.get("parameters") or {}, **extra), "refuse",
-                   [message])
+        extra = {k: run[k] for k in SYSTEM_OBJECT_RUN_KEYS if k in run}
+        one = probe(run.get("parameters") or {}, message_check=True, **extra)
+        if "parameter_count" in run:  # fewer parameters, or more (the extra ones 0)
+            count = run["parameter_count"]
+            one["parameters"] = (one["parameters"] + [0] * count)[:count]
+        probes.add("messages", "%s raised" % message, one, "refuse", [message])
     fp = dict(FIXED_DEFAULT, **(t.get("fixed_point_check") or {}))
     if inputs:
         port = inputs[fp["port"] - 1] if 1 <= fp["port"] <= len(inputs) else {}
@@ -501,6 +536,8 @@ def check_table(name, tables, env):
                 problems["codegen"] += run_codegen(t, folder, env)
         elif t["kind"] == "system object":
             system_object_probes(name, t, params, probes, problems)
+        elif t["kind"] == "function":
+            function_probes(name, t, probes, problems)
         results = run_probes(probes.items, folder, env)
         for (check, label, _, expect, refused), result in zip(probes.items, results):
             problem = judge(expect, refused, result)

@@ -8,14 +8,27 @@ list) on standard input. A probe is
     {"system_object": name, "parameters": [<model value>, ...], "inputs": [<model value>, ...],
      "cast": {"1": {"type": "int16", "complex": false}},          optional, per input port
      "fixed_point": {"1": {"signed": true, "word_length": 16, "fraction_length": 12}},
+     "reshape": {"1": [2, 2, 2]},                                 optional, per input port
+     "parameter_shapes": {"5": [1, 2, 3]},                        optional, per parameter
      "steps": 1,
      "tune": [[<parameter number>, <model value>], ...]}         optional: tuned after the steps,
                                                                   then one more step
+where "steps" is a count, or a list of the steps' own inputs: each entry a list of values, or
+{"inputs", "cast", "fixed_point", "reshape"} (what an entry leaves out is the probe's), so that
+frames can change size (with "variable_size": true and "max_shapes": [[rows, columns], ...]) or
+type from step to step, and "frame_based": false makes 2-d inputs sample based; with "warning":
+true a step's warning counts as the probe's refusal, with the warning's id (without it warnings
+are ignored);
+    {"function": name, "arguments": [<model value>, ...], "nargout": 1,
+     "cast", "fixed_point", "reshape"}                           orvane.call(name, *arguments,
+                                                                  nargout=...), the per-argument
+                                                                  keys numbered by argument
 and its result {"ok": true} or {"ok": false, "id": <message id or null>, "message": <text>}, plus
 "fixed_output": whether output 1 came out fixed point (system objects). Values are written as in
 model files and read with orvane.model_value, so a table states them one way everywhere.
 """
 import json
+import os
 import re
 import sys
 import warnings
@@ -68,29 +81,63 @@ def fixed(x, signed, word_length, fraction_length):
     return orvane.fixed_point(q.astype(dtype), signed, word_length, fraction_length)
 
 
-def run_system_object(p):
-    params = [host_value(v) for v in p.get("parameters", [])]
-    inputs = []
-    for k, v in enumerate(p.get("inputs", []), start=1):
+def host_values(values, p):
+    """Model values as the host arrays a probe passes, with its per-position "reshape", "cast" and
+    "fixed_point" (keys count from 1)."""
+    out = []
+    for k, v in enumerate(values, start=1):
         x = host_value(v)
+        shape = (p.get("reshape") or {}).get(str(k))
         c = (p.get("cast") or {}).get(str(k))
         f = (p.get("fixed_point") or {}).get(str(k))
+        if shape is not None:
+            x = np.reshape(np.asarray(x), shape, order="F")
         if f:
             x = fixed(x, f.get("signed", True), f.get("word_length", 16), f.get("fraction_length", 12))
         elif c:
             x = cast(x, c["type"], c.get("complex", False))
-        inputs.append(x)
-    obj = orvane.SystemObject(p["system_object"], *params)
+        out.append(x)
+    return out
+
+
+def step_inputs(p):
+    """The inputs of each step of a system-object probe."""
+    steps = p.get("steps", 1)
+    if isinstance(steps, int):
+        return [host_values(p.get("inputs", []), p)] * steps
+    out = []
+    for s in steps:
+        s = {"inputs": s} if isinstance(s, list) else s
+        merged = dict(p, **s)
+        out.append(host_values(merged.get("inputs", []), merged))
+    return out
+
+
+def run_system_object(p):
+    params = [host_value(v) for v in p.get("parameters", [])]
+    for number, shape in (p.get("parameter_shapes") or {}).items():
+        params[int(number) - 1] = np.reshape(np.asarray(params[int(number) - 1]), shape, order="F")
+    options = {k: p[k] for k in ("variable_size", "frame_based") if k in p}
+    if "max_shapes" in p:
+        options["variable_size"] = True
+        options["max_shapes"] = [tuple(s) for s in p["max_shapes"]]
+    obj = orvane.SystemObject(p["system_object"], *params, **options)
     y = None
-    for _ in range(p.get("steps", 1)):
+    steps = step_inputs(p)
+    for inputs in steps:
         y = obj.step(*inputs)
     if p.get("tune"):
         for number, value in p["tune"]:
             obj.tune(number, host_value(value))
-        y = obj.step(*inputs)
+        y = obj.step(*steps[-1])
     first = y[0] if isinstance(y, tuple) else y
     obj.release()
     return {"fixed_output": isinstance(first, orvane.FixedPoint)}
+
+
+def run_function(p):
+    orvane.call(p["function"], *host_values(p.get("arguments", []), p), nargout=p.get("nargout", 1))
+    return {}
 
 
 MISSING_PORT = re.compile(r"/([^/\s:]+) has no (input|output) port (\d+)")
@@ -126,17 +173,39 @@ def run_model_probe(p, k):
     raise RuntimeError("the probed block's ports kept changing")
 
 
+def warned(p, caught):
+    """The result of a probe that asks for a warning: refused with the first warning's id."""
+    ids = [getattr(w.message, "id", None) for w in caught]
+    ids = [i for i in ids if i]
+    if not ids:
+        return {"ok": True}
+    return {"ok": False, "id": ids[0], "message": "warning: %s" % caught[0].message}
+
+
 def run_probe(p, k):
+    if p.get("warning"):
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            result = run_probe_quietly(p, k)
+        return warned(p, caught) if result["ok"] else result
+    return run_probe_quietly(p, k)
+
+
+def run_probe_quietly(p, k):
     with warnings.catch_warnings():
-        warnings.simplefilter("ignore")
+        if not p.get("warning"):
+            warnings.simplefilter("ignore")
         try:
             if "model" in p:
                 return run_model_probe(p, k)
+            if "function" in p:
+                return dict(ok=True, **run_function(p))
             return dict(ok=True, **run_system_object(p))
         except orvane.HostError as e:
             # A parameter value that adds or removes inputs of a system object is accepted: the
-            # object only asks for another number of inputs than the probe gives.
-            if "system_object" in p and e.id == "dsphost:sysobj:inputCount":
+            # object only asks for another number of inputs than the probe gives (unless the
+            # probe is a message's check, which may be after that very id).
+            if "system_object" in p and e.id == "dsphost:sysobj:inputCount" and not p.get("message_check"):
                 return {"ok": True, "ports_changed": True}
             return {"ok": False, "id": e.id, "message": str(e)}
         except Exception as e:  # a probe the table made impossible (a bad value, a cast)

@@ -179,6 +179,14 @@ FAULTS = [
      lambda t: t["messages"][1].update(check={"parameters": {"1": 3}}), "messages"),
     ("a message check that raises nothing", "blk_polyeval",
      lambda t: t["messages"][0].update(check={"parameters": {}}), "messages"),
+    ("a function's message check that raises nothing", "fn_sqdesign",
+     lambda t: t["messages"][0].update(check={"arguments": {}}), "messages"),
+    ("a function's check call that fails", "fn_sqdesign", lambda t: t["check"].update(nargout=2), "start_values"),
+    ("a warning check whose run warns nothing", "sob_sqencoder",
+     lambda t: [m for m in t["messages"] if m["id"].endswith("inMappedCloseBnd")][0].update(
+         check={"parameters": {"11": 2}, "warning": True}), "messages"),
+    ("a check over two steps that raises nothing", "sob_zerocross",
+     lambda t: t["messages"][2].update(check={"steps": [[[[1.0], [2.0]]], [[[1.0], [2.0]]]]}), "messages"),
     ("an example that fails", "sob_zerocross",
      lambda t: t["example"].update(python=t["example"]["python"] + "\nassert False\n"), "example"),
 ]
