@@ -183,7 +183,9 @@ void mdlVELCG(TesStruct *S, void *hostData) {
   else
     s.diagonal = paramInt(S, param::kRealDiagonal) == 1 ? 2 : 3;
   s.accId = s.prodId = tqGetInputPortDataType(S, 0);
-  if (isInputPortFixpt(S, 0)) {
+  // Every input that is not floating, built-in integers too, computes in the product and
+  // accumulator types of the dialog, as the fixed-point run time does.
+  if (!isInputFloat(S, 0)) {
     int wl = 0, fl = 0;
     getFBSubProductOutputWordFracLength(S, &wl, &fl);
     if (hasError(S)) return;
