@@ -2,7 +2,8 @@
 substitution, LU, LDL' and Levinson-Durbin) over their type modes, roundings and overflow modes,
 on seeded random well-conditioned inputs of integer and fixed-point types.
 
-Every case runs `tessaryn codegen --check` (generated program against the simulation). Where
+Every case runs `tessaryn codegen --check` (generated program against the simulation), every
+third also under the scaled-double override. Where
 the block's fixed-point arithmetic is plain enough to state in a few lines (substitution and
 LDL'), the simulation is also compared with an exact model: every operation forms its exact
 rational result and rounds it into its type (the rounding, then wrap or saturation), the
@@ -327,6 +328,12 @@ def main():
     args = ap.parse_args()
     rng = random.Random(args.seed)
     cases = [c for gen in (fbs_cases, ldl_cases, lu_cases, levinson_cases) for c in gen(rng)]
+    # Every third case again under the scaled-double override (against the simulation only).
+    for name, model, _ in cases[::3]:
+        m = json.loads(json.dumps(model))
+        m["settings"] = {"data_type_override": "scaled_doubles"}
+        m["name"] = name + "_scaled_doubles"
+        cases.append((m["name"], m, None))
     cases = [c for c in cases if args.only in c[0]]
     exact = sum(1 for c in cases if c[2] is not None)
     failed = []

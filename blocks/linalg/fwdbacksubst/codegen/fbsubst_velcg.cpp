@@ -3,6 +3,7 @@
 // the dialog (unit, divide, real part, complex). M and N enter the code as constants.
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
+#include <entry/integer_as_fixpt.h>
 
 #include "../../common/codegen_names.h"
 #include "../../common/linalg_build.h"
@@ -65,13 +66,16 @@ class VELCGFBSubs : public DSPCG::CoreCtx {
  private:
   void tag(const NumVal &v, const char *knob, int line) { append(logThis(v, knob), F, line); }
   NumVal taggedProduct(const NumVal &a, const NumVal &b) { return logThis(productOfA(a, b), kProdKnob, kAccKnob); }
-  // A product whose left operand is an element of A, in A's modes.
+  // A product whose left operand is an element of A, in A's modes. An integer A's product is
+  // the exact product quantized into the product type, also where the other factor is a scaled
+  // double.
   NumVal productOfA(const NumVal &a, const NumVal &b) {
     if (!s_.integerA) return multiply(a, b, prod_, acc_);
     const int rounding = roundingMode(), overflow = overflowMode();
     setRoundingMode(3);
     setOverflowMode(0);
-    NumVal p = multiply(a, b, prod_, acc_);
+    const bool real = !a.node()->type.isComplex() && !b.node()->type.isComplex();
+    NumVal p = real ? NumVal(binary(CG::Op::Mul, a.node(), b.node(), prod_), this) : multiply(a, b, prod_, acc_);
     setRoundingMode(rounding);
     setOverflowMode(overflow);
     return p;
@@ -197,14 +201,16 @@ void mdlVELCG(TesStruct *S, void *hostData) {
   else
     s.diagonal = paramInt(S, param::kRealDiagonal) == 1 ? 2 : 3;
   s.accId = s.prodId = tqGetInputPortDataType(S, 0);
-  s.integerA = !isInputFloat(S, 0) && !isInputPortFixpt(S, 0);
+  s.integerA = entry::isBuiltinIntegerType(tqGetInputPortDataType(S, 0));
   // Every input that is not floating, built-in integers too, computes in the product and
   // accumulator types of the dialog, as the fixed-point run time does.
   if (!isInputFloat(S, 0)) {
     int wl = 0, fl = 0;
     getFBSubProductOutputWordFracLength(S, &wl, &fl);
     if (hasError(S)) return;
-    s.prodId = dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
+    // The products of an integer A are fixed point whatever the data-type override, as the
+    // simulation's value of A, which views an integer buffer, forms them.
+    s.prodId = dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, s.integerA ? OVERRIDE_DTYPE_EXEMPT : 2);
     getFBSubAccumulatorWordFracLength(S, &wl, &fl);
     if (hasError(S)) return;
     s.accId = dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
