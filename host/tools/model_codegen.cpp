@@ -285,7 +285,7 @@ SinkCheck compareSink(const std::vector<uint8_t> &generated, const engine::SinkR
   c.maxAbsDiff = cmp.maxAbsDiff;
   if (cmp.equal) return c;
   if (cmp.firstMismatch < 0) {
-    const int64_t hits = static_cast<int64_t>(gen.size()) / hitBytes;
+    const int64_t hits = static_cast<int64_t>(hitLimit >= 0 ? gen.size() : generated.size()) / hitBytes;
     const int64_t simHits = static_cast<int64_t>(sim.size()) / hitBytes;
     c.message = "the program wrote " + std::to_string(hits) + " hits, the simulation recorded " + std::to_string(simHits);
     return c;
