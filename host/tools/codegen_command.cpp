@@ -58,6 +58,11 @@ void printChecks(const ModelCodegenResult &r) {
     else
       std::cout << "  sink " << c.sink;
     if (!c.device && c.signal != c.sink) std::cout << " (" << c.signal << ")";
+    if (c.comparedSteps == 0 && c.equal) {
+      std::cout << ": not compared, from step 0 on known difference: " << c.afterFlag << "\n";
+      continue;
+    }
+    if (c.comparedSteps > 0) std::cout << " through step " << c.comparedSteps - 1;
     if (!c.equal) {
       std::cout << ": DIFFERS: " << c.message;
       if (c.tolerance > 0) std::cout << " (tolerance " << c.tolerance << ")";
@@ -72,6 +77,8 @@ void printChecks(const ModelCodegenResult &r) {
       std::cout << ": within " << c.tolerance << " (largest difference " << c.maxAbsDiff << ", " << c.values
                 << " values); known difference: " << c.reason << "\n";
     }
+    if (c.comparedSteps > 0)
+      std::cout << "    not compared from step " << c.comparedSteps << " on, known difference: " << c.afterFlag << "\n";
   }
   for (const std::string &s : r.uncheckedSinks) std::cout << "  sink " << s << ": not compared (no generated code writes it)\n";
 }

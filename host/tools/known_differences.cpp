@@ -1,5 +1,7 @@
 #include "known_differences.h"
 
+#include <tes.h>
+
 namespace tools {
 
 const std::vector<KnownDifference> &knownDifferences() {
@@ -51,6 +53,37 @@ const std::vector<KnownDifference> &knownDifferences() {
        "the angle once from double (single precision only; the rotation itself matches bit for bit)"},
   };
   return table;
+}
+
+namespace {
+
+bool integerFixedPointOrComplexInput(const TesStruct *S) {
+  const int id = tqGetInputPortDataType(S, 0);
+  return (id != tes::kTypeDouble && id != tes::kTypeSingle) || tqGetInputPortComplexSignal(S, 0) == 1;
+}
+
+}  // namespace
+
+const std::vector<KnownDifferenceAfterFlag> &knownDifferencesAfterFlag() {
+  static const std::vector<KnownDifferenceAfterFlag> table = {
+      {"blk_ldlfactor", "STATE", integerFixedPointOrComplexInput,
+       "after a pivot that is not positive the output holds the columns finished before it; the generated code's "
+       "description copies the input to the output first, where the simulation of an integer or fixed-point input "
+       "leaves the elements it has not reached as the output held them (the last step's result), and the complex "
+       "simulation makes every diagonal element real first where the generated code clears the imaginary part of "
+       "each as it reaches its column"},
+  };
+  return table;
+}
+
+bool workVectorFlagSet(const TesStruct *S, const std::string &name) {
+  for (int i = 0; i < tqGetNumDWork(S); ++i) {
+    const char *n = tqGetDWorkName(S, i);
+    if (!n || name != n) continue;
+    const auto *p = static_cast<const uint8_t *>(tqGetDWork(S, i));
+    return p && tqGetDWorkWidth(S, i) > 0 && p[0] != 0;
+  }
+  return false;
 }
 
 const KnownDifference *findKnownDifference(const std::vector<KnownDifference> &table, const std::string &deliverable) {

@@ -3,6 +3,9 @@
 // in another order). Every other block's generated code must equal its simulation bit for bit.
 #pragma once
 
+#include <tes_types.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,5 +26,23 @@ const std::vector<KnownDifference> &knownDifferences();
 
 // The entry of `deliverable` in `table`, or null.
 const KnownDifference *findKnownDifference(const std::vector<KnownDifference> &table, const std::string &deliverable);
+
+// A difference that shows only once a block has met a condition its simulation flags in a work
+// vector, such as a factorization that stops at a pivot that is not positive: from then on the
+// block's description fixes other contents of its output in generated code than in simulation.
+// The check compares the sinks the block feeds through the steps before the first step that
+// sets the flag, and says why it compares no further.
+struct KnownDifferenceAfterFlag {
+  std::string deliverable;
+  std::string flagWorkVector;               // the work vector whose first element is non-zero then
+  bool (*applies)(const TesStruct *block);  // the types or settings it holds for
+  std::string reason;
+};
+
+// The host's table (known_differences.cpp), one row per deliverable.
+const std::vector<KnownDifferenceAfterFlag> &knownDifferencesAfterFlag();
+
+// Whether the work vector `name` of a started block holds a non-zero first byte.
+bool workVectorFlagSet(const TesStruct *block, const std::string &name);
 
 }  // namespace tools

@@ -23,6 +23,7 @@ struct ModelCodegenOptions {
   std::string outDir;  // the program, its sources' files and codegen.json go here; empty: none
   bool check = false;  // compile, run and compare with the simulation
   std::vector<KnownDifference> knownDifferences = tools::knownDifferences();
+  std::vector<KnownDifferenceAfterFlag> knownDifferencesAfterFlag = tools::knownDifferencesAfterFlag();
   CG::CompileOptions compile;
   CG::StorageBounds storageBounds;  // which storage the program takes from the heap
   double runTimeoutSeconds = 600;
@@ -40,6 +41,10 @@ struct SinkCheck {
   double maxAbsDiff = 0;
   int64_t values = 0;     // values compared
   std::string message;    // where and how it differs
+  // A known difference after a block's flag: only the steps before comparedSteps were compared,
+  // for the reason given ("block: reason").
+  int64_t comparedSteps = -1;
+  std::string afterFlag;
 };
 
 struct ModelCodegenResult {

@@ -94,9 +94,37 @@ std::vector<std::vector<int32_t>> sizesByHit(const engine::NumericArray &sizes) 
   return out;
 }
 
+// The blocks a block reads from, through every line into it, transitively.
+std::set<std::string> upstreamBlocks(const std::vector<engine::Simulation::Connection> &lines, const std::string &block) {
+  std::set<std::string> seen{block};
+  std::vector<std::string> todo{block};
+  while (!todo.empty()) {
+    const std::string b = todo.back();
+    todo.pop_back();
+    for (const auto &l : lines)
+      if (l.toBlock == b && seen.insert(l.fromBlock).second) todo.push_back(l.fromBlock);
+  }
+  seen.erase(block);
+  return seen;
+}
+
+// The first `rows` rows of each column of a column-major record of `columns` columns.
+std::vector<uint8_t> leadingRows(const std::vector<uint8_t> &record, int64_t columns, int64_t rows, int64_t elementBytes) {
+  const int64_t total = static_cast<int64_t>(record.size()) / elementBytes / columns;
+  rows = std::min(rows, total);
+  std::vector<uint8_t> out;
+  for (int64_t c = 0; c < columns; ++c) {
+    const auto from = record.begin() + static_cast<std::ptrdiff_t>(c * total * elementBytes);
+    out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(rows * elementBytes));
+  }
+  return out;
+}
+
 // One sink of the program compared with the simulation's record.
+// hitLimit >= 0: only the first hitLimit hits are compared.
 SinkCheck compareSink(const std::vector<uint8_t> &generated, const engine::SinkRecord &record, const TesStruct *sinkRecord,
-                      CG::Type element, double tolerance, const std::vector<int64_t> *hitElements = nullptr) {
+                      CG::Type element, double tolerance, const std::vector<int64_t> *hitElements = nullptr,
+                      int64_t hitLimit = -1) {
   SinkCheck c;
   c.tolerance = tolerance;
   const int64_t width = compiledWidth(sinkRecord, true, 0);
@@ -115,10 +143,15 @@ SinkCheck compareSink(const std::vector<uint8_t> &generated, const engine::SinkR
     c.message = "the program wrote " + std::to_string(generated.size()) + " bytes, not a whole number of hits";
     return c;
   }
-  const std::vector<uint8_t> gen =
+  std::vector<uint8_t> gen =
       hitElements ? variableFramesToRecordLayout(generated, width, rowsPerHit, element.storageBytes(), *hitElements, raw)
                   : hitsToRecordLayout(generated, width, rowsPerHit, element.storageBytes(), raw);
-  const std::vector<uint8_t> &sim = record.signal.data;
+  std::vector<uint8_t> limited;
+  if (hitLimit >= 0) {
+    gen = leadingRows(gen, width / rowsPerHit, hitLimit * rowsPerHit, element.storageBytes());
+    limited = leadingRows(record.signal.data, width / rowsPerHit, hitLimit * rowsPerHit, element.storageBytes());
+  }
+  const std::vector<uint8_t> &sim = hitLimit >= 0 ? limited : record.signal.data;
   const CG::Type compared = raw ? CG::TypeFactory::intType(8, false) : element;
   const CG::SignalComparison cmp = CG::compareSignals(gen, sim, compared, tolerance);
   c.values = static_cast<int64_t>(gen.size() / static_cast<size_t>(element.storageBytes()));
@@ -127,7 +160,7 @@ SinkCheck compareSink(const std::vector<uint8_t> &generated, const engine::SinkR
   c.maxAbsDiff = cmp.maxAbsDiff;
   if (cmp.equal) return c;
   if (cmp.firstMismatch < 0) {
-    const int64_t hits = static_cast<int64_t>(generated.size()) / hitBytes;
+    const int64_t hits = static_cast<int64_t>(hitLimit >= 0 ? gen.size() : generated.size()) / hitBytes;
     const int64_t simHits = static_cast<int64_t>(sim.size()) / hitBytes;
     c.message = "the program wrote " + std::to_string(hits) + " hits, the simulation recorded " + std::to_string(simHits);
     return c;
@@ -231,7 +264,23 @@ void ModelCodegenRun::compareSinks() {
                                   v->second.generatedDims ? readFile(runFile(firstSink + v->second.dimsSink))
                                                           : std::vector<uint8_t>());
     } else {
-      c = compareSink(written, records_.at(block), ref_->record(block), element, tolerance);
+      // After a flagged step of a block upstream with a known difference after that flag: the
+      // hits before that step.
+      int64_t fromStep = -1;
+      std::string afterFlag;
+      for (const std::string &up : upstreamBlocks(connections_, block))
+        if (auto f = flaggedAt_.find(up); f != flaggedAt_.end() && (fromStep < 0 || f->second < fromStep)) {
+          fromStep = f->second;
+          afterFlag = up + " (" + flagWatch_.at(up)->deliverable + "): " + flagWatch_.at(up)->reason;
+        }
+      const int task = programSpec_.sinks[i].task;
+      const int64_t period = task >= 0 ? periods_[static_cast<size_t>(task)] : 0;
+      const int64_t hitLimit = fromStep < 0 ? -1 : period > 0 ? (fromStep + period - 1) / period : 0;
+      c = compareSink(written, records_.at(block), ref_->record(block), element, tolerance, nullptr, hitLimit);
+      if (fromStep >= 0) {
+        c.comparedSteps = fromStep;
+        c.afterFlag = afterFlag;
+      }
     }
     c.signal = programSpec_.sinks[i].name;
     c.sink = block;

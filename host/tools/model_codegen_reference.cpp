@@ -53,6 +53,11 @@ void ModelCodegenRun::simulateReference() {
   for (size_t i = 0; i < programSpec_.sources.size(); ++i)
     if (programSpec_.sources[i].task < 0) captureSource(i);
   result_.steps = ref.totalSteps();
+  // The blocks with a known difference after a flag, and the first step that set it.
+  for (const engine::ModelBlock &b : model_.blocks)
+    for (const KnownDifferenceAfterFlag &k : options_.knownDifferencesAfterFlag)
+      if (isDeliverable(b.name) && b.deliverable == k.deliverable && (!k.applies || k.applies(ref.record(b.name))))
+        flagWatch_[b.name] = &k;
   size_t nextTuning = 0;
   for (int64_t k = 0; k < result_.steps; ++k) {
     for (const engine::TuneEvent &e : tuning)
@@ -80,6 +85,8 @@ void ModelCodegenRun::simulateReference() {
       const int t = programSpec_.sources[i].task;
       if (t >= 0 && k % periods_[static_cast<size_t>(t)] == 0) captureSource(i);
     }
+    for (const auto &[b, known] : flagWatch_)
+      if (!flaggedAt_.count(b) && workVectorFlagSet(ref.record(b), known->flagWorkVector)) flaggedAt_[b] = k;
     if (stops) {
       result_.steps = k + 1;
       break;

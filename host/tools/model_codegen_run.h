@@ -118,6 +118,9 @@ class ModelCodegenRun {
   std::vector<std::vector<uint8_t>> sourceData_;
   std::vector<uint8_t> tuningData_;
   std::map<std::string, engine::SinkRecord> records_;  // the sinks' records, by sink block
+  // The blocks with a known difference after a flag, and the first step that set it.
+  std::map<std::string, const KnownDifferenceAfterFlag *> flagWatch_;
+  std::map<std::string, int64_t> flaggedAt_;
 
   // Build.
   std::unique_ptr<CG::TempDir> temp_;

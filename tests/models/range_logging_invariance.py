@@ -31,7 +31,12 @@ from fuzz_runs import load_models  # noqa: E402
 
 
 # Models whose blocks still change their results under logging, each with the reason.
-KNOWN = {}
+KNOWN = {
+    "tests/codegen_check/models/ldlfactor_complex_not_positive_definite.json":
+        "a logged floating LDL' input runs the fixed-point kernel, which reads the input instead of a copy of it, "
+        "leaves the elements a stopped factorization has not reached as the output held them, makes each diagonal "
+        "element real as it reaches its column and does not conjugate the diagonal (its imaginary zero stays +0)",
+}
 
 
 def with_logging(model, on):

@@ -48,8 +48,7 @@ void MidiSrcCoreCtx::generateStartFcn() {
     const int numCtls = midi::numControls(S_);
     std::vector<double> ctls{-1.0};
     if (midi::listedControls(S_)) ctls = doubles(tqGetYFcnParam(S_, param::kControlNumbers), static_cast<size_t>(numCtls));
-    const std::vector<double> initValues =
-        doubles(tqGetYFcnParam(S_, param::kInitialValues), static_cast<size_t>(midi::elementCount(S_, param::kInitialValues)));
+    const std::vector<double> initValues = midi::initialValues(S_);
     const NumRef ctlsVar = localConstArray(doubleT(), "ctls", ctls, kAudioSourceFile, __LINE__);
     const NumRef initsVar = localConstArray(doubleT(), "inits", initValues, kAudioSourceFile, __LINE__);
     char *name = midi::getMidiDeviceName(S_);

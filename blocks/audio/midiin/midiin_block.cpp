@@ -30,6 +30,13 @@ int numControls(const TesStruct *S) {
   return elementCount(S, param::kControlNumbers);
 }
 
+std::vector<double> initialValues(TesStruct *S) {
+  const dspParam p(S, param::kInitialValues, "Initial values");
+  std::vector<double> values;
+  for (int i = 0; i < p.getNumberOfElements(); ++i) values.push_back(p.getRealValueAsDouble(i));
+  return values;
+}
+
 namespace {
 
 // A control number is 1000 x channel (0 for any, up to 16) + controller (0 to 127): the MIDI
@@ -145,10 +152,10 @@ void mdlStart(TesStruct *S) {
     const bool listed = listedControls(S);
     const double *ctls = listed ? qyGetPr(tqGetYFcnParam(S, param::kControlNumbers)) : &anyControl;
     const int numCtls = listed ? elementCount(S, param::kControlNumbers) : 1;
-    const qyArray *inits = tqGetYFcnParam(S, param::kInitialValues);
+    const std::vector<double> inits = initialValues(S);
     char *name = getMidiDeviceName(S);
     const int sync = tqGetTesMode(S) == 2 ? 0 : paramOn(S, param::kSync) ? 1 : 0;
-    LibCreate_Midi(lib, ctls, numCtls, qyGetPr(inits), elementCount(S, param::kInitialValues), name, sync,
+    LibCreate_Midi(lib, ctls, numCtls, inits.empty() ? nullptr : inits.data(), static_cast<int>(inits.size()), name, sync,
                    rawOutput(S) ? 1 : 0, static_cast<double *>(tqGetDWork(S, 1)));
     if (name) qyFree(name);
   }

@@ -3,6 +3,8 @@
 
 #include <tes.h>
 
+#include <vector>
+
 namespace audio::midi {
 
 namespace param {
@@ -23,6 +25,9 @@ bool rawOutput(const TesStruct *S);
 int elementCount(const TesStruct *S, int index);
 // One output element per listed control, or one for any control.
 int numControls(const TesStruct *S);
+// The initial values as doubles, whatever numeric class the dialog gives them in: the MIDI
+// library takes doubles, in the simulation and in generated code alike.
+std::vector<double> initialValues(TesStruct *S);
 // The device name of the dialog, else the preference "midi"/"DefaultDevice"; null for none. The
 // caller frees a name with qyFree.
 char *getMidiDeviceName(const TesStruct *S);

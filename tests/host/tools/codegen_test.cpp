@@ -446,3 +446,33 @@ TEST_F(Codegen, DeviceFilesAreFoundAndCompared) {
   EXPECT_EQ(nothing.out.find("every sink"), std::string::npos) << nothing.out;
 }
 #endif
+
+#ifdef TESSARYN_TEST_LDL_AFTER_FLAG
+// A fixed-point LDL' block meets a matrix that is not positive definite at step 1 (and warns):
+// the known difference after its flag leaves that step and the next unchecked and compares step
+// 0; without the table's row the same model fails, so the difference is real.
+TEST(CodegenKnownDifferenceAfterFlag, StepsBeforeTheFlagAreComparedTheRestExplained) {
+  CG::TempDir dir("codegen_after_flag");
+  const fs::path model = dir.path() / "ldl.json";
+  std::ofstream(model) << R"({"name": "ldl", "steps": 3, "blocks": [
+      {"name": "a", "source": "signal", "value": [[4, 2], [2, 3], [1, 2], [2, 1], [3, 1], [1, 2]], "samples_per_frame": 2,
+       "fixed_point": {"signed": true, "word_length": 16, "fraction_length": 12}},
+      {"name": "f", "deliverable": "blk_ldlfactor", "parameters": [2, [], [], 2, 16, 15, 0, 32, 24, 0, 32, 24, 0, 16, 12, 3, 1]},
+      {"name": "y", "sink": "npy"}], "lines": [{"from": "a", "to": "f"}, {"from": "f", "to": "y"}]})";
+  tools::ModelCodegenOptions o;
+  o.check = true;
+  o.simulation.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  const tools::ModelCodegenResult r = tools::generateModelCode(model.string(), o);
+  ASSERT_EQ(r.checks.size(), 1u);
+  EXPECT_TRUE(r.passed()) << r.checks[0].message << r.diagnostics;
+  EXPECT_EQ(r.checks[0].comparedSteps, 1);
+  EXPECT_EQ(r.checks[0].values, 4);  // the one step before the flag
+  EXPECT_EQ(r.checks[0].afterFlag.rfind("f (blk_ldlfactor): after a pivot", 0), 0u) << r.checks[0].afterFlag;
+
+  o.knownDifferencesAfterFlag.clear();
+  const tools::ModelCodegenResult all = tools::generateModelCode(model.string(), o);
+  ASSERT_EQ(all.checks.size(), 1u);
+  EXPECT_FALSE(all.passed());
+  EXPECT_EQ(all.checks[0].comparedSteps, -1);
+}
+#endif

@@ -3,6 +3,7 @@
 // the dialog (unit, divide, real part, complex). M and N enter the code as constants.
 #include <DSPTesCommon.h>
 #include <cg/dspcg.h>
+#include <entry/integer_as_fixpt.h>
 
 #include "../../common/codegen_names.h"
 #include "../../common/linalg_build.h"
@@ -27,6 +28,9 @@ struct Settings {
   int diagonal = 0;  // 0 unit, 1 divide, 2 real part of a complex diagonal, 3 complex diagonal
   int accId = 0, prodId = 0;
   bool outputComplex = false, aComplex = false;
+  // A's products round and overflow with A's modes: the dialog's for fixed point, floor and wrap
+  // for a built-in integer A (as the simulation's value of A has them).
+  bool integerA = false;
 };
 
 // Output Y, matrix A and right-hand side B, each viewed flat.
@@ -61,7 +65,21 @@ class VELCGFBSubs : public DSPCG::CoreCtx {
 
  private:
   void tag(const NumVal &v, const char *knob, int line) { append(logThis(v, knob), F, line); }
-  NumVal taggedProduct(const NumVal &a, const NumVal &b) { return logThis(multiply(a, b, prod_, acc_), kProdKnob, kAccKnob); }
+  NumVal taggedProduct(const NumVal &a, const NumVal &b) { return logThis(productOfA(a, b), kProdKnob, kAccKnob); }
+  // A product whose left operand is an element of A, in A's modes. An integer A's product is
+  // the exact product quantized into the product type, also where the other factor is a scaled
+  // double.
+  NumVal productOfA(const NumVal &a, const NumVal &b) {
+    if (!s_.integerA) return multiply(a, b, prod_, acc_);
+    const int rounding = roundingMode(), overflow = overflowMode();
+    setRoundingMode(3);
+    setOverflowMode(0);
+    const bool real = !a.node()->type.isComplex() && !b.node()->type.isComplex();
+    NumVal p = real ? NumVal(binary(CG::Op::Mul, a.node(), b.node(), prod_), this) : multiply(a, b, prod_, acc_);
+    setRoundingMode(rounding);
+    setOverflowMode(overflow);
+    return p;
+  }
 
   // The variables both directions declare, in this order (idxout1, the last row of the column, only
   // going backward), and the loop over the columns of B opened with idxout at the top of column j.
@@ -100,7 +118,7 @@ class VELCGFBSubs : public DSPCG::CoreCtx {
     beginCFor(k = int64_t(0), k < i, ++k, F, __LINE__);
     if (s_.outputComplex && !s_.aComplex) {
       NumRef accTm2 = localNumVar(accC_, "accTm2", F, __LINE__);
-      append(accTm2 = multiply(a_[idxLU], y_[idxout + k], prod_, acc_), F, __LINE__);
+      append(accTm2 = productOfA(a_[idxLU], y_[idxout + k]), F, __LINE__);
       append(logThis(accTm2, kProdKnob, kAccKnob), F, __LINE__);
       append(accTmp -= logThis(accTm2, kAccKnob), F, __LINE__);
     } else {
@@ -150,7 +168,7 @@ class VELCGFBSubs : public DSPCG::CoreCtx {
         tag(accTmp1, kAccKnob, __LINE__);
         append(accTmp1 += logThis(taggedProduct(CG::im(a_[d]), CG::im(a_[d])), kAccKnob), F, __LINE__);
         tag(accTmp1, kAccKnob, __LINE__);
-        append(accTmp2 = taggedProduct(n, complexConjugate(a_[d])), F, __LINE__);
+        append(accTmp2 = logThis(multiply(n, complexConjugate(a_[d]), prod_, acc_), kProdKnob, kAccKnob), F, __LINE__);
         tag(accTmp2, kAccKnob, __LINE__);
         append(y_[t] = division(accTmp2, accTmp1, scalar_), F, __LINE__);
         break;
@@ -183,11 +201,16 @@ void mdlVELCG(TesStruct *S, void *hostData) {
   else
     s.diagonal = paramInt(S, param::kRealDiagonal) == 1 ? 2 : 3;
   s.accId = s.prodId = tqGetInputPortDataType(S, 0);
-  if (isInputPortFixpt(S, 0)) {
+  s.integerA = entry::isBuiltinIntegerType(tqGetInputPortDataType(S, 0));
+  // Every input that is not floating, built-in integers too, computes in the product and
+  // accumulator types of the dialog, as the fixed-point run time does.
+  if (!isInputFloat(S, 0)) {
     int wl = 0, fl = 0;
     getFBSubProductOutputWordFracLength(S, &wl, &fl);
     if (hasError(S)) return;
-    s.prodId = dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
+    // The products of an integer A are fixed point whatever the data-type override, as the
+    // simulation's value of A, which views an integer buffer, forms them.
+    s.prodId = dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, s.integerA ? OVERRIDE_DTYPE_EXEMPT : 2);
     getFBSubAccumulatorWordFracLength(S, &wl, &fl);
     if (hasError(S)) return;
     s.accId = dspGetFixPtDataTypeIDFromAttribs(S, 1, wl, fl, 2);
