@@ -131,10 +131,13 @@ static inline fxp_s128 cg_sra128(fxp_s128 a, fxp_type t, int64_t n) {
 static jmp_buf cg_rt_abort;
 static int cg_rt_abort_armed;
 static const char *cg_rt_error_text;
+static char cg_rt_error_copy[1024];
 static double cg_rt_task_time[64];
 static int (*cg_rt_special_hit)(int taskA, int taskB);
 static inline void cg_rt_fail(const char *text) {
-  cg_rt_error_text = text;
+  /* The text may live in the failing function's frame, which the jump leaves: keep a copy. */
+  snprintf(cg_rt_error_copy, sizeof cg_rt_error_copy, "%s", text);
+  cg_rt_error_text = cg_rt_error_copy;
   if (cg_rt_abort_armed) longjmp(cg_rt_abort, 1);
   fprintf(stderr, "run stopped: %s\n", text);
   exit(3);
