@@ -59,4 +59,55 @@ const KnownDifference *findKnownDifference(const std::vector<KnownDifference> &t
   return nullptr;
 }
 
+const std::vector<NoErrorPath> &noErrorPaths() {
+  // One row per (deliverable, error id): {"blk_name", "catalog:key", "what the generated code does
+  // instead"}. A row stands only where the block's description of its generated code gives it no
+  // error path; a block whose generated code may stop must stop with the simulation's error.
+  static const std::vector<NoErrorPath> table = {
+      {"blk_cholesky", "dsp:block:inMatrixNotPosDef",
+       "its generated code issues no warning or error: a pivot that is not positive ends the factorization, the "
+       "columns already factored stay, and a 1-by-1 input is not tested"},
+      {"blk_ldlfactor", "dsp:block:inMatrixNotPosDef",
+       "its generated code issues no warning or error: a pivot that is not positive ends the factorization and "
+       "the columns already factored stay"},
+      {"blk_lpctocepstrum", "dsp:block:inputChanFirstElemNotOne",
+       "its generated code never looks at the first coefficient under the error action: it converts the raw "
+       "coefficients, as with the action that ignores them"},
+      {"blk_refltoautocorr", "dsp:block:inputChanFirstElemNotOne",
+       "its generated code neither checks nor normalizes under the error action: a channel whose first "
+       "coefficient is not 1 is converted from its raw coefficients"},
+      {"blk_polytolsf", "dsp:block:inputChanFirstElemNotOne",
+       "its generated code has no first-coefficient check: the error action converts as the action that ignores "
+       "the first coefficient does"},
+      {"blk_sqdecoder", "dsp:block:indexNotGtZero",
+       "its generated code clips every index into the table, whatever the action for invalid indices"},
+      {"blk_sqdecoder", "dsp:block:indexQuantCodebkMismatch",
+       "its generated code clips every index into the table, whatever the action for invalid indices"},
+      {"blk_vqdecoder", "dsp:block:indexNotGtZero",
+       "its generated code clips every index into the codebook, whatever the action for invalid indices"},
+      {"blk_vqdecoder", "dsp:block:indexQuantCodebkMismatch",
+       "its generated code clips every index into the codebook, whatever the action for invalid indices"},
+      {"blk_sqencoder", "dsp:block:inputOutsideBdry",
+       "its generated code maps an input outside the bounded range to the nearest cell (and sets the Clipped "
+       "output), whatever the out-of-range action"},
+      {"blk_sqencoder", "dsp:block:inMappedCloseBnd",
+       "its generated code maps an input outside the bounded range to the nearest cell (and sets the Clipped "
+       "output), whatever the out-of-range action"},
+      {"blk_interpolate", "dsp:block:interpPtTooSmall",
+       "its generated code clips points out of range silently, whatever the out-of-range setting"},
+      {"blk_interpolate", "dsp:block:interpPtTooBig",
+       "its generated code clips points out of range silently, whatever the out-of-range setting"},
+      {"blk_g711codec", "dsp:block:sigOverflowDetect",
+       "its generated encoder saturates the input and does not detect or report an overflow"},
+  };
+  return table;
+}
+
+const NoErrorPath *findNoErrorPath(const std::vector<NoErrorPath> &table, const std::string &deliverable,
+                                   const std::string &id) {
+  for (const NoErrorPath &n : table)
+    if (n.deliverable == deliverable && n.id == id) return &n;
+  return nullptr;
+}
+
 }  // namespace tools
