@@ -74,6 +74,9 @@ void ModelCodegenRun::simulateReference() {
       result_.simulationStopped = true;
       result_.stopStep = k;
       result_.simulationStop = e.diagnostic().format();
+      result_.simulationStopId = e.diagnostic().id;
+      stopPath_ = e.diagnostic().blockPath;
+      result_.simulationStopBlock = blockAtPath(stopPath_);
       stops = true;
     }
     for (size_t i = 0; i < programSpec_.sources.size(); ++i) {
@@ -92,6 +95,16 @@ void ModelCodegenRun::simulateReference() {
     devicesSimulated_.push_back(fileBytes(devices_[i].resolved));
     restoreFile(devices_[i].resolved, devicesBefore_[i]);
   }
+}
+
+// The model block whose record has `path`; empty when none has.
+std::string ModelCodegenRun::blockAtPath(const std::string &path) const {
+  if (path.empty()) return {};
+  for (const auto &[name, block] : blockOf_) {
+    const TesStruct *S = ref_->record(name);
+    if (S && path == tqGetPath(S)) return name;
+  }
+  return {};
 }
 
 // The run-time parameters of the blocks tuned at a step, as `tuned` holds them, in the order of

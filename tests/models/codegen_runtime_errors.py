@@ -31,16 +31,16 @@ STOP = 2  # the step that raises the id
 
 def sig(rows, cls=None, frame=None, vary=None):
     """An input: one row per step (`frame`: that many rows per step, frame based); `cls` a numeric
-    class; `vary`: the rows of each step of the variable-size variant (frame based, its size changes
-    at step 2)."""
+    class; `vary`: (rows per step, rows) of the variable-size variant, a frame whose size changes
+    at step 2 (where it raises the id)."""
     return {"rows": rows, "class": cls, "frame": frame, "vary": vary}
 
 
-def case(block, parameters, inputs, outputs, message, warning=False, varsize=True):
-    """One row of CASES: `outputs` sinks on the block's first outputs; `varsize` False where the block
-    takes fixed-size inputs only."""
+def case(block, parameters, inputs, outputs, message, warning=False):
+    """One row of CASES: `outputs` sinks on the block's first outputs. A case whose inputs have no
+    variable-size variant (`vary`) has a block that takes fixed-size inputs only."""
     return {"block": block, "parameters": parameters, "inputs": inputs, "outputs": outputs, "id": message,
-            "warning": warning, "varsize": varsize}
+            "warning": warning, "varsize": any(s["vary"] for s in inputs)}
 
 
 POSDEF = [[4.0, 1.0], [1.0, 3.0]]
@@ -63,74 +63,77 @@ def matrices(*steps):
 
 CASES = [
     case("blk_offset", [1, 1, 1, 5, 3], [sig(RAMP), sig([[1], [2], [7], [1]], "int8")], 1,
-         "dsp:block:offsetNegOrGTInputLen", varsize=False),
+         "dsp:block:offsetNegOrGTInputLen"),
     case("blk_offset", [4, 2, 2, 3, 2], [sig(RAMP), sig([[1], [2], [-1], [1]]), sig(RAMP), sig([[1], [2], [3], [4]])],
-         2, "dsp:block:offsetNegOrGTInputLenW", warning=True, varsize=False),
+         2, "dsp:block:offsetNegOrGTInputLenW", warning=True),
     case("blk_vardelay", VARDELAY,
-         [sig([[float(k)] for k in range(8)], frame=2, vary=[2, 2, 1, 2]),
+         [sig([[float(k)] for k in range(8)], frame=2, vary=([2, 2, 1, 2], [[float(k)] for k in range(7)])),
           sig([[1.5], [2.0], ["nan"], [1.0]])], 1, "dsp:block:delayInputIsNaN"),
     case("blk_cholesky", [3], [sig(matrices(POSDEF, POSDEF, NOT_POSDEF, POSDEF), frame=2)], 1,
-         "dsp:block:inMatrixNotPosDef", varsize=False),
+         "dsp:block:inMatrixNotPosDef"),
     case("blk_cholesky", [2], [sig(matrices(POSDEF, POSDEF, NOT_POSDEF, POSDEF), frame=2)], 1,
-         "dsp:block:inMatrixNotPosDef", warning=True, varsize=False),
+         "dsp:block:inMatrixNotPosDef", warning=True),
     case("blk_ldlfactor", [3] + LDL_FIXPT, [sig(matrices(POSDEF, POSDEF, NOT_POSDEF, POSDEF), frame=2)], 1,
-         "dsp:block:inMatrixNotPosDef", varsize=False),
+         "dsp:block:inMatrixNotPosDef"),
     case("blk_ldlfactor", [2] + LDL_FIXPT, [sig(matrices(POSDEF, POSDEF, NOT_POSDEF, POSDEF), frame=2)], 1,
-         "dsp:block:inMatrixNotPosDef", warning=True, varsize=False),
+         "dsp:block:inMatrixNotPosDef", warning=True),
     case("blk_lpctocepstrum", [1, 1, 0, 0, 8, 4], [sig([[1.0, -0.9]] * 2 + [[2.0, -0.9], [1.0, -0.5]])], 1,
-         "dsp:block:inputChanFirstElemNotOne", varsize=False),
+         "dsp:block:inputChanFirstElemNotOne"),
     case("blk_lpctocepstrum", [1, 1, 0, 0, 8, 3], [sig([[1.0, -0.9]] * 2 + [[2.0, -0.9], [1.0, -0.5]])], 1,
-         "dsp:block:inputChanFirstElemNotOneW", warning=True, varsize=False),
+         "dsp:block:inputChanFirstElemNotOneW", warning=True),
     case("blk_refltoautocorr", [1, 2, 4], [sig([[1.0, -0.7, 0.2]] * 2 + [[2.0, -0.7, 0.2], [1.0, 0.1, 0.2]]),
                                            sig([[0.5]] * STEPS)], 1,
-         "dsp:block:inputChanFirstElemNotOne", varsize=False),
+         "dsp:block:inputChanFirstElemNotOne"),
     case("blk_refltoautocorr", [1, 2, 3], [sig([[1.0, -0.7, 0.2]] * 2 + [[2.0, -0.7, 0.2], [1.0, 0.1, 0.2]]),
                                            sig([[0.5]] * STEPS)], 1,
-         "dsp:block:inputChanFirstElemNotOneW", warning=True, varsize=False),
+         "dsp:block:inputChanFirstElemNotOneW", warning=True),
     case("blk_polytolsf", [3, 128, 4, 1, 0, 0, 0.0, 4],
          [sig([[1.0, -1.2, 0.8, -0.3, 0.1]] * 2 + [[2.0, -1.2, 0.8, -0.3, 0.1], [1.0, -1.2, 0.8, -0.3, 0.1]])], 2,
-         "dsp:block:inputChanFirstElemNotOne", varsize=False),
+         "dsp:block:inputChanFirstElemNotOne"),
     case("blk_polytolsf", [3, 128, 4, 1, 0, 0, 0.0, 3],
          [sig([[1.0, -1.2, 0.8, -0.3, 0.1]] * 2 + [[2.0, -1.2, 0.8, -0.3, 0.1], [1.0, -1.2, 0.8, -0.3, 0.1]])], 2,
-         "dsp:block:inputChanFirstElemNotOneW", warning=True, varsize=False),
+         "dsp:block:inputChanFirstElemNotOneW", warning=True),
     case("blk_sqdecoder", [1, SQ_CODEBOOK, 3, 0, 1, 0, 16, 8], [sig([[0], [1], [-1], [2]], "int8", frame=1,
-                                                                     vary=[1, 1, 1, 1])], 1,
+                                                                     vary=([1, 1, 2, 1], [[0], [1], [3], [-1], [2]]))], 1,
          "dsp:block:indexNotGtZero"),
-    case("blk_sqdecoder", [1, SQ_CODEBOOK, 3, 0, 1, 0, 16, 8], [sig([[0], [1], [4], [2]], "int8", frame=1)], 1,
+    case("blk_sqdecoder", [1, SQ_CODEBOOK, 3, 0, 1, 0, 16, 8], [sig([[0], [1], [4], [2]], "int8", frame=1,
+                                                                     vary=([1, 1, 2, 1], [[0], [1], [3], [4], [2]]))], 1,
          "dsp:block:indexQuantCodebkMismatch"),
-    case("blk_sqdecoder", [1, SQ_CODEBOOK, 2, 0, 1, 0, 16, 8], [sig([[0], [1], [-1], [2]], "int8", frame=1)], 1,
+    case("blk_sqdecoder", [1, SQ_CODEBOOK, 2, 0, 1, 0, 16, 8], [sig([[0], [1], [-1], [2]], "int8", frame=1,
+                                                                     vary=([1, 1, 2, 1], [[0], [1], [3], [-1], [2]]))], 1,
          "dsp:block:indexClippedZero", warning=True),
-    case("blk_sqdecoder", [1, SQ_CODEBOOK, 2, 0, 1, 0, 16, 8], [sig([[0], [1], [4], [2]], "int8", frame=1)], 1,
+    case("blk_sqdecoder", [1, SQ_CODEBOOK, 2, 0, 1, 0, 16, 8], [sig([[0], [1], [4], [2]], "int8", frame=1,
+                                                                     vary=([1, 1, 2, 1], [[0], [1], [3], [4], [2]]))], 1,
          "dsp:block:indexClippedCdbookMax", warning=True),
     case("blk_vqdecoder", [1, VQ_CODEBOOK, 3, 0, 1, 0, 16, 8], [sig([[0], [1], [-1], [2]], "int8")], 1,
-         "dsp:block:indexNotGtZero", varsize=False),
+         "dsp:block:indexNotGtZero"),
     case("blk_vqdecoder", [1, VQ_CODEBOOK, 3, 0, 1, 0, 16, 8], [sig([[0], [1], [4], [2]], "int8")], 1,
-         "dsp:block:indexQuantCodebkMismatch", varsize=False),
+         "dsp:block:indexQuantCodebkMismatch"),
     case("blk_vqdecoder", [1, VQ_CODEBOOK, 2, 0, 1, 0, 16, 8], [sig([[0], [1], [-1], [2]], "int8")], 1,
-         "dsp:block:indexClippedZero", warning=True, varsize=False),
+         "dsp:block:indexClippedZero", warning=True),
     case("blk_vqdecoder", [1, VQ_CODEBOOK, 2, 0, 1, 0, 16, 8], [sig([[0], [1], [4], [2]], "int8")], 1,
-         "dsp:block:indexClippedCdbookMax", warning=True, varsize=False),
-    case("blk_sqencoder", SQ_ENCODER + [0, 3, 0, 1, 1, 1], [sig([[0.1], [0.6], [1.5], [-0.2]], frame=1)], 1,
+         "dsp:block:indexClippedCdbookMax", warning=True),
+    case("blk_sqencoder", SQ_ENCODER + [0, 3, 0, 1, 1, 1], [sig([[0.1], [0.6], [1.5], [-0.2]], frame=1, vary=([1, 1, 2, 1], [[0.1], [0.6], [0.2], [1.5], [-0.2]]))], 1,
          "dsp:block:inputOutsideBdry"),
-    case("blk_sqencoder", SQ_ENCODER + [1, 3, 0, 1, 1, 1], [sig([[0.1], [0.6], [1.5], [-0.2]], frame=1)], 1,
+    case("blk_sqencoder", SQ_ENCODER + [1, 3, 0, 1, 1, 1], [sig([[0.1], [0.6], [1.5], [-0.2]], frame=1, vary=([1, 1, 2, 1], [[0.1], [0.6], [0.2], [1.5], [-0.2]]))], 1,
          "dsp:block:inMappedCloseBnd"),
-    case("blk_sqencoder", SQ_ENCODER + [0, 2, 0, 1, 1, 1], [sig([[0.1], [0.6], [1.5], [-0.2]], frame=1)], 1,
+    case("blk_sqencoder", SQ_ENCODER + [0, 2, 0, 1, 1, 1], [sig([[0.1], [0.6], [1.5], [-0.2]], frame=1, vary=([1, 1, 2, 1], [[0.1], [0.6], [0.2], [1.5], [-0.2]]))], 1,
          "dsp:block:inMappedCloseBnd", warning=True),
-    case("blk_interpolate", [2, [], 2, CUBIC, 3], [sig([[float(k)] for k in range(16)], frame=4),
+    case("blk_interpolate", [2, [], 2, CUBIC, 3], [sig([[float(k)] for k in range(16)], frame=4, vary=([4, 4, 3, 4], [[float(k)] for k in range(15)])),
                                                   sig([[1.5], [2.5], [0.5], [3.0]])], 1,
          "dsp:block:interpPtTooSmall"),
-    case("blk_interpolate", [2, [], 2, CUBIC, 3], [sig([[float(k)] for k in range(16)], frame=4),
+    case("blk_interpolate", [2, [], 2, CUBIC, 3], [sig([[float(k)] for k in range(16)], frame=4, vary=([4, 4, 3, 4], [[float(k)] for k in range(15)])),
                                                   sig([[1.5], [2.5], [4.5], [3.0]])], 1,
          "dsp:block:interpPtTooBig"),
-    case("blk_interpolate", [2, [], 1, CUBIC, 2], [sig([[float(k)] for k in range(16)], frame=4),
+    case("blk_interpolate", [2, [], 1, CUBIC, 2], [sig([[float(k)] for k in range(16)], frame=4, vary=([4, 4, 3, 4], [[float(k)] for k in range(15)])),
                                                   sig([[1.5], [2.5], [0.5], [3.0]])], 1,
          "dsp:block:interpPtTooSmallClip", warning=True),
-    case("blk_interpolate", [2, [], 1, CUBIC, 2], [sig([[float(k)] for k in range(16)], frame=4),
+    case("blk_interpolate", [2, [], 1, CUBIC, 2], [sig([[float(k)] for k in range(16)], frame=4, vary=([4, 4, 3, 4], [[float(k)] for k in range(15)])),
                                                   sig([[1.5], [2.5], [4.5], [3.0]])], 1,
          "dsp:block:interpPtTooBigClip", warning=True),
-    case("blk_g711codec", [1, 3], [sig([[100], [-200], [9000], [5]], "int16", frame=1)], 1,
+    case("blk_g711codec", [1, 3], [sig([[100], [-200], [9000], [5]], "int16", frame=1, vary=([1, 1, 2, 1], [[100], [-200], [7], [9000], [5]]))], 1,
          "dsp:block:sigOverflowDetect"),
-    case("blk_g711codec", [1, 2], [sig([[100], [-200], [9000], [5]], "int16", frame=1)], 1,
+    case("blk_g711codec", [1, 2], [sig([[100], [-200], [9000], [5]], "int16", frame=1, vary=([1, 1, 2, 1], [[100], [-200], [7], [9000], [5]]))], 1,
          "dsp:block:sigOverflowDetectW", warning=True),
 ]
 
@@ -142,8 +145,10 @@ def source_block(name, s, variable):
     if s["frame"]:
         b.update(frame=True, samples_per_frame=s["frame"])
     if variable and s["vary"]:
+        rows_per_step, rows = s["vary"]
         b.pop("samples_per_frame", None)
-        b["rows_per_step"] = s["vary"]
+        b.update(frame=True, rows_per_step=rows_per_step,
+                 value=rows if s["class"] is None else {"class": s["class"], "value": rows})
     return b
 
 
