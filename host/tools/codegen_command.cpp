@@ -123,11 +123,15 @@ int codegenCommand(const std::vector<std::string> &args) {
     std::cerr << "error: the generated program stopped with another error than the simulation: " << r.diagnostics << keep;
     return 1;
   }
-  if (r.simulationStopped && !r.programStopped && !r.noErrorPath) {
+  if (r.simulationStopped && !r.programStopped && !r.noErrorPath && !r.tuningRefused) {
     std::cerr << "error: the simulation stopped with an error, the generated program did not: " << r.diagnostics << keep;
     return 1;
   }
   if (r.programStopped) std::cout << "  the program stopped at that step: " << r.diagnostics;
+  if (r.tuningRefused)
+    std::cout << "  the block refuses the tuning of that step; the program, given only the values the simulation "
+                 "accepts, runs the "
+              << r.steps << (r.steps == 1 ? " step" : " steps") << " before it\n";
   if (r.noErrorPath)
     std::cout << "  the generated code of " << r.simulationStopBlock << " (" << r.noErrorPathDeliverable
               << ") has no error path for " << r.simulationStopId << ": " << r.noErrorPathInstead
@@ -140,6 +144,11 @@ int codegenCommand(const std::vector<std::string> &args) {
   }
   if (r.programStopped) {
     std::cout << "check passed: the program stops where the simulation stops, and every sink matches it until then\n";
+    return 0;
+  }
+  if (r.tuningRefused) {
+    std::cout << "check passed: the simulation refuses the tuning at step " << r.stopStep
+              << ", and every sink of the program, which runs the steps before it, matches it until then\n";
     return 0;
   }
   if (r.noErrorPath) {

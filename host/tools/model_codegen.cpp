@@ -10,7 +10,7 @@
 namespace tools {
 
 bool ModelCodegenResult::passed() const {
-  if (!compiled || (simulationStopped ? !(programStopped || (noErrorPath && ran)) : !ran)) return false;
+  if (!compiled || (simulationStopped ? !(programStopped || ((noErrorPath || tuningRefused) && ran)) : !ran)) return false;
   return std::all_of(checks.begin(), checks.end(), [](const SinkCheck &c) { return c.equal; });
 }
 

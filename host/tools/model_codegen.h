@@ -69,6 +69,9 @@ struct ModelCodegenResult {
   std::string simulationStopId;     // the stop's "catalog:key" (empty for a plain text)
   std::string simulationStopBlock;  // the model block that stopped it (empty: none of the model's)
   bool programStopped = false;
+  // The stop is a tuning at stopStep that the block refuses: the program, given only the values the
+  // simulation accepts, runs the steps before it (steps = stopStep) and its sinks are compared.
+  bool tuningRefused = false;
   // The program stopped with a report naming another block or id than the simulation's stop
   // (diagnostics says which): the check fails.
   bool programStopDiffers = false;

@@ -208,6 +208,11 @@ SinkCheck compareVariableSizeSink(const std::vector<uint8_t> &written, const Var
 
 bool ModelCodegenRun::compareStop(const CG::ProcessResult &p, std::vector<std::string> argv) {
   if (!result_.simulationStopped) return true;
+  if (result_.tuningRefused) {
+    // The program ran the steps before the refused tuning only.
+    if (!result_.ran) result_.diagnostics = p.err + "the program exited with " + std::to_string(p.exitCode) + "\n";
+    return result_.ran;
+  }
   const std::string step = std::to_string(result_.stopStep);
   if (!result_.ran) {
     // Stopped at the step the simulation stopped at (the program runs through it and no further):

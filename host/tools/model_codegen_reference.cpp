@@ -55,11 +55,24 @@ void ModelCodegenRun::simulateReference() {
   result_.steps = ref.totalSteps();
   size_t nextTuning = 0;
   for (int64_t k = 0; k < result_.steps; ++k) {
-    for (const engine::TuneEvent &e : tuning)
-      if (e.step == k && e.value) {
-        ref.tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
-        if (codeLayout) codeLayout->tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
-      }
+    try {
+      for (const engine::TuneEvent &e : tuning)
+        if (e.step == k && e.value) {
+          ref.tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+          if (codeLayout) codeLayout->tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+        }
+    } catch (const engine::EngineError &e) {
+      // A tuning the block refuses stops the run before step k: the program, which takes only
+      // the values the simulation accepts, runs the steps before it.
+      result_.simulationStopped = result_.tuningRefused = true;
+      result_.stopStep = k;
+      result_.simulationStop = e.diagnostic().format();
+      result_.simulationStopId = e.diagnostic().id;
+      stopPath_ = e.diagnostic().blockPath;
+      result_.simulationStopBlock = blockAtPath(stopPath_);
+      result_.steps = k;
+      break;
+    }
     while (nextTuning < programSpec_.tuning.size() && programSpec_.tuning[nextTuning].step < k) ++nextTuning;
     if (nextTuning < programSpec_.tuning.size() && programSpec_.tuning[nextTuning].step == k) {
       const std::vector<uint8_t> bytes = tuningBytes(tuned, programSpec_.tuning[nextTuning]);

@@ -36,11 +36,12 @@ def sig(rows, cls=None, frame=None, vary=None):
     return {"rows": rows, "class": cls, "frame": frame, "vary": vary}
 
 
-def case(block, parameters, inputs, outputs, message, warning=False):
-    """One row of CASES: `outputs` sinks on the block's first outputs. A case whose inputs have no
-    variable-size variant (`vary`) has a block that takes fixed-size inputs only."""
+def case(block, parameters, inputs, outputs, message, warning=False, tune=None):
+    """One row of CASES: `outputs` sinks on the block's first outputs; `tune` (parameter, value)
+    tuned at step 2. A case whose inputs have no variable-size variant (`vary`) has a block that
+    takes fixed-size inputs only."""
     return {"block": block, "parameters": parameters, "inputs": inputs, "outputs": outputs, "id": message,
-            "warning": warning, "varsize": any(s["vary"] for s in inputs)}
+            "warning": warning, "tune": tune, "varsize": any(s["vary"] for s in inputs)}
 
 
 POSDEF = [[4.0, 1.0], [1.0, 3.0]]
@@ -54,6 +55,9 @@ CUBIC = [[-0.0, -0.0546875, -0.0625, -0.0390625], [1.0, 0.8203125, 0.5625, 0.273
 VARDELAY = [1, 9, 1, [], 0.0, 0, 4, 8, 0, 1, 1, 0, 0, 16, 15, 0, 32, 30, 0, 32, 30, 0, 32, 30, 0, 32, 30, 0, 32, 30,
             0, 16, 15, 3, 1]
 RAMP = [[1.0, 2.0, 3.0, 4.0, 5.0]] * STEPS
+FIR = [0.5, 0.25, 0.125, 0.0625, 0.03125, 0.015625]
+FIR_DECIM = [1, 1, 0, 0, 1, 1, 16, 15, [], [], [], [], 0, 16, 15, 0, 32, 30, 0, 32, 30, 0, 16, 15, 3, 1, 0]
+FIR_INTERP = [1, 1, 0, 1, 16, 15, [], [], [], [], 0, 16, 15, 0, 32, 30, 0, 32, 30, 0, 16, 15, 3, 1, 0]
 
 
 def matrices(*steps):
@@ -131,6 +135,13 @@ CASES = [
     case("blk_interpolate", [2, [], 1, CUBIC, 2], [sig([[float(k)] for k in range(16)], frame=4, vary=([4, 4, 3, 4], [[float(k)] for k in range(15)])),
                                                   sig([[1.5], [2.5], [4.5], [3.0]])], 1,
          "dsp:block:interpPtTooBigClip", warning=True),
+    # Tunings the block refuses at step 2: the program runs the steps before.
+    case("blk_counter", [1, 1, 4, 9, 0, 3, [9], 0, 1, 1, 4, 2], [sig([[1.0], [0.0], [1.0], [1.0]])], 2,
+         "dsp:block:maxCountwrongValUint", tune=(4, 300)),
+    case("blk_firdecim", [1, FIR, 3] + FIR_DECIM, [sig([[float(k % 7)] for k in range(24)], frame=6)], 1,
+         "dsp:block:polyPhCoefWrongNum", tune=(2, FIR[:3])),
+    case("blk_firinterp", [1, FIR, 3] + FIR_INTERP, [sig([[float(k % 7)] for k in range(8)], frame=2)], 1,
+         "dsp:block:polyPhCoefWrongNum", tune=(2, FIR[:3])),
     case("blk_g711codec", [1, 3], [sig([[100], [-200], [9000], [5]], "int16", frame=1, vary=([1, 1, 2, 1], [[100], [-200], [7], [9000], [5]]))], 1,
          "dsp:block:sigOverflowDetect"),
     case("blk_g711codec", [1, 2], [sig([[100], [-200], [9000], [5]], "int16", frame=1, vary=([1, 1, 2, 1], [[100], [-200], [7], [9000], [5]]))], 1,
@@ -159,7 +170,10 @@ def model_of(c, variable, steps=STEPS):
     blocks += [{"name": "y%d" % (k + 1), "sink": "npy"} for k in range(c["outputs"])]
     lines = [{"from": "in%d" % (i + 1), "to": "b:%d" % (i + 1)} for i in range(len(c["inputs"]))]
     lines += [{"from": "b:%d" % (k + 1), "to": "y%d" % (k + 1)} for k in range(c["outputs"])]
-    return name, {"name": name, "steps": steps, "blocks": blocks, "lines": lines}
+    model = {"name": name, "steps": steps, "blocks": blocks, "lines": lines}
+    if c["tune"]:
+        model["tune"] = [{"step": STOP, "block": "b", "parameter": c["tune"][0], "value": c["tune"][1]}]
+    return name, model
 
 
 def run(argv, folder, timeout):
