@@ -36,12 +36,12 @@ def sig(rows, cls=None, frame=None, vary=None):
     return {"rows": rows, "class": cls, "frame": frame, "vary": vary}
 
 
-def case(block, parameters, inputs, outputs, message, warning=False, tune=None):
+def case(block, parameters, inputs, outputs, message, warning=False, tune=None, fixed=True):
     """One row of CASES: `outputs` sinks on the block's first outputs; `tune` (parameter, value)
     tuned at step 2. A case whose inputs have no variable-size variant (`vary`) has a block that
-    takes fixed-size inputs only."""
+    takes fixed-size inputs only; `fixed` False for an id that only a size change raises."""
     return {"block": block, "parameters": parameters, "inputs": inputs, "outputs": outputs, "id": message,
-            "warning": warning, "tune": tune, "varsize": any(s["vary"] for s in inputs)}
+            "warning": warning, "tune": tune, "fixed": fixed, "varsize": any(s["vary"] for s in inputs)}
 
 
 POSDEF = [[4.0, 1.0], [1.0, 3.0]]
@@ -135,6 +135,11 @@ CASES = [
     case("blk_interpolate", [2, [], 1, CUBIC, 2], [sig([[float(k)] for k in range(16)], frame=4, vary=([4, 4, 3, 4], [[float(k)] for k in range(15)])),
                                                   sig([[1.5], [2.5], [4.5], [3.0]])], 1,
          "dsp:block:interpPtTooBigClip", warning=True),
+    # Ids that only a size change raises: the program stops with the run-time size check.
+    case("blk_arrayvector", [1, 1, 1, [[2.0, 0.5]]] + [{"empty": [0, 0]}] * 4 +
+         [0, 16, 14, 0, 32, 28, 0, 32, 28, 0, 16, 12, 4, 2],
+         [sig([[1.0, 2.0]] * 12, frame=3, vary=([3, 3, 2, 3], [[float(k), 1.0] for k in range(11)])),
+          sig([[1.0, 2.0, 3.0]] * STEPS)], 1, "dsp:block:widthVInNotLenA", fixed=False),
     # Tunings the block refuses at step 2: the program runs the steps before.
     case("blk_counter", [1, 1, 4, 9, 0, 3, [9], 0, 1, 1, 4, 2], [sig([[1.0], [0.0], [1.0], [1.0]])], 2,
          "dsp:block:maxCountwrongValUint", tune=(4, 300)),
@@ -224,7 +229,7 @@ def main(argv):
     ap.add_argument("--verbose", action="store_true", help="list every verdict")
     args = ap.parse_args(argv)
     tessaryn = str(Path(args.tessaryn).resolve())
-    runs = [(c, False) for c in CASES] + [(c, True) for c in CASES if c["varsize"]]
+    runs = [(c, False) for c in CASES if c["fixed"]] + [(c, True) for c in CASES if c["varsize"]]
     failures = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(args.jobs, 1)) as pool:
         futures = {pool.submit(check, tessaryn, c, v, args.timeout): (c, v) for c, v in runs}
@@ -238,8 +243,9 @@ def main(argv):
                 print("%-6s %s: %s" % ("passes" if passed else "FAILS", label, detail))
     for label, detail in sorted(failures):
         print("FAILS %s: %s" % (label, detail))
+    fixed = sum(1 for _, variable in runs if not variable)
     print("%d cases (%d on fixed-size frames, %d on a variable-size input): %d pass, %d fail" %
-          (len(runs), len(CASES), len(runs) - len(CASES), len(runs) - len(failures), len(failures)))
+          (len(runs), fixed, len(runs) - fixed, len(runs) - len(failures), len(failures)))
     return 1 if failures else 0
 
 
