@@ -65,40 +65,39 @@ const std::vector<NoErrorPath> &noErrorPaths() {
   // error path; a block whose generated code may stop must stop with the simulation's error.
   static const std::vector<NoErrorPath> table = {
       {"blk_cholesky", "dsp:block:inMatrixNotPosDef",
-       "its generated code issues no warning or error: a pivot that is not positive ends the factorization, the "
-       "columns already factored stay, and a 1-by-1 input is not tested"},
+       "a pivot that is not positive ends the factorization silently, the columns already factored stay, and a "
+       "1-by-1 input is not tested"},
       {"blk_ldlfactor", "dsp:block:inMatrixNotPosDef",
-       "its generated code issues no warning or error: a pivot that is not positive ends the factorization and "
-       "the columns already factored stay"},
+       "a pivot that is not positive ends the factorization silently, and the columns already factored stay"},
       {"blk_lpctocepstrum", "dsp:block:inputChanFirstElemNotOne",
-       "its generated code never looks at the first coefficient under the error action: it converts the raw "
-       "coefficients, as with the action that ignores them"},
+       "under the error action the first coefficient is not looked at: the raw coefficients are converted, as "
+       "with the action that ignores it"},
       {"blk_refltoautocorr", "dsp:block:inputChanFirstElemNotOne",
-       "its generated code neither checks nor normalizes under the error action: a channel whose first "
+       "under the error action the first coefficient is neither checked nor normalized: a channel whose first "
        "coefficient is not 1 is converted from its raw coefficients"},
       {"blk_polytolsf", "dsp:block:inputChanFirstElemNotOne",
-       "its generated code has no first-coefficient check: the error action converts as the action that ignores "
-       "the first coefficient does"},
+       "there is no first-coefficient check: the error action converts as the action that ignores the first "
+       "coefficient does"},
       {"blk_sqdecoder", "dsp:block:indexNotGtZero",
-       "its generated code clips every index into the table, whatever the action for invalid indices"},
+       "every index is clipped into the table, whatever the action for invalid indices"},
       {"blk_sqdecoder", "dsp:block:indexQuantCodebkMismatch",
-       "its generated code clips every index into the table, whatever the action for invalid indices"},
+       "every index is clipped into the table, whatever the action for invalid indices"},
       {"blk_vqdecoder", "dsp:block:indexNotGtZero",
-       "its generated code clips every index into the codebook, whatever the action for invalid indices"},
+       "every index is clipped into the codebook, whatever the action for invalid indices"},
       {"blk_vqdecoder", "dsp:block:indexQuantCodebkMismatch",
-       "its generated code clips every index into the codebook, whatever the action for invalid indices"},
+       "every index is clipped into the codebook, whatever the action for invalid indices"},
       {"blk_sqencoder", "dsp:block:inputOutsideBdry",
-       "its generated code maps an input outside the bounded range to the nearest cell (and sets the Clipped "
-       "output), whatever the out-of-range action"},
+       "an input outside the bounded range goes to the nearest cell (and sets the Clipped output), whatever the "
+       "out-of-range action"},
       {"blk_sqencoder", "dsp:block:inMappedCloseBnd",
-       "its generated code maps an input outside the bounded range to the nearest cell (and sets the Clipped "
-       "output), whatever the out-of-range action"},
+       "an input outside the bounded range goes to the nearest cell (and sets the Clipped output), whatever the "
+       "out-of-range action"},
       {"blk_interpolate", "dsp:block:interpPtTooSmall",
-       "its generated code clips points out of range silently, whatever the out-of-range setting"},
+       "points out of range are clipped silently, whatever the out-of-range setting"},
       {"blk_interpolate", "dsp:block:interpPtTooBig",
-       "its generated code clips points out of range silently, whatever the out-of-range setting"},
+       "points out of range are clipped silently, whatever the out-of-range setting"},
       {"blk_g711codec", "dsp:block:sigOverflowDetect",
-       "its generated encoder saturates the input and does not detect or report an overflow"},
+       "the encoder saturates the input and neither detects nor reports an overflow"},
   };
   return table;
 }
