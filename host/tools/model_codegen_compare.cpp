@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
-#include <regex>
 #include <sstream>
 
 #include "model_codegen_run.h"
