@@ -22,7 +22,8 @@ A table of the second format (its "inputs"/"outputs" entries are objects, or it 
     is the run that raises the id, which the documentation test makes; "unreached", in its place,
     says why no run can raise it and what the user gets instead); messages_not_raised:
     {id: why} for ids the deliverable's sources name but never raise;
-  generates_code, fixed_point (+ fixed_point_check {"port", "signed", "word_length",
+  generates_code, code_note (what the generated code does where the simulation warns or stops,
+    shown under the facts), fixed_point (+ fixed_point_check {"port", "signed", "word_length",
     "fraction_length", "parameters"}), builds (other builds), calling (system objects),
     arguments / results (functions: [{"name", "meaning", "values"}]);
   check (system objects): {"inputs": [one model-file value per input port], "parameters": [...]},
@@ -245,6 +246,8 @@ def page_v2(name, t, tables, catalog):
     if t.get("builds"):
         facts.append(("Other builds", ", ".join("[%s](%s.md)" % (b, b) for b in t["builds"])))
     out += ["| | |", "|---|---|"] + ["| %s | %s |" % (k, v) for k, v in facts] + [""]
+    if t.get("code_note"):
+        out += ["Run-time errors in generated code: %s" % sentence(t["code_note"]), ""]
 
     if kind != "function":
         out += ["## Ports", ""]

@@ -3,7 +3,9 @@
 //   DIR/source_<signal>.bin and DIR/codegen.json with the compile and run commands; the audio
 //   outputs' WAV files go inside DIR, or inside the folder the command runs in without --out); --check
 //   compiles and runs it and compares every sink with the simulation of the model; a simulation
-//   that stops with an error passes when the program stops with a run-time error at that step;
+//   that stops with an error passes when the program stops with that run-time error at that step,
+//   or, for an error the stopping block's generated code has no path for (noErrorPaths), when
+//   the program agrees with it over the steps before;
 //   --heap-above sets the size above which a buffer comes from the heap (CG::StorageBounds).
 #include "codegen_command.h"
 
@@ -22,7 +24,8 @@ int codegenUsage() {
   std::cerr << "usage: tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n"
                "  --out DIR   write the program, its source signals and codegen.json into DIR\n"
                "  --check     compile and run the program and compare every sink with the simulation\n"
-               "              (a simulation that stops with an error: the program must stop there too)\n"
+               "              (a simulation that stops with an error: the program must stop there too,\n"
+               "              unless the block's generated code has no path for that error)\n"
                "  --heap-above BYTES\n"
                "              take every zero-initialized buffer of more than BYTES bytes from the heap\n"
                "              when the program starts (default 16M; K, M and G multiply)\n";
@@ -123,11 +126,24 @@ int codegenCommand(const std::vector<std::string> &args) {
     std::cerr << "error: the generated program failed:\n" << r.diagnostics << keep;
     return 1;
   }
-  if (r.simulationStopped && !r.programStopped) {
+  if (r.programStopDiffers) {
+    std::cerr << "error: the generated program stopped with another error than the simulation: " << r.diagnostics << keep;
+    return 1;
+  }
+  if (r.simulationStopped && !r.programStopped && !r.noErrorPath && !r.tuningRefused) {
     std::cerr << "error: the simulation stopped with an error, the generated program did not: " << r.diagnostics << keep;
     return 1;
   }
   if (r.programStopped) std::cout << "  the program stopped at that step: " << r.diagnostics;
+  if (r.tuningRefused)
+    std::cout << "  the block refuses the tuning of that step; the program, given only the values the simulation "
+                 "accepts, runs the "
+              << r.steps << (r.steps == 1 ? " step" : " steps") << " before it\n";
+  if (r.noErrorPath)
+    std::cout << "  the generated code of " << r.simulationStopBlock << " (" << r.noErrorPathDeliverable
+              << ") has no error path for " << r.simulationStopId << ": " << r.noErrorPathInstead
+              << "; the program runs on, and the " << r.steps << (r.steps == 1 ? " step" : " steps")
+              << " before the stop are compared\n";
   printChecks(r);
   if (!r.passed()) {
     std::cerr << "error: generated code differs from the simulation\n";
@@ -135,6 +151,16 @@ int codegenCommand(const std::vector<std::string> &args) {
   }
   if (r.programStopped) {
     std::cout << "check passed: the program stops where the simulation stops, and every sink matches it until then\n";
+    return 0;
+  }
+  if (r.tuningRefused) {
+    std::cout << "check passed: the simulation refuses the tuning at step " << r.stopStep
+              << ", and every sink of the program, which runs the steps before it, matches it until then\n";
+    return 0;
+  }
+  if (r.noErrorPath) {
+    std::cout << "check passed: the simulation stops with " << r.simulationStopId << " at step " << r.stopStep
+              << ", which the block's generated code has no error path for, and every sink matches it until then\n";
     return 0;
   }
   if (r.checks.empty()) {

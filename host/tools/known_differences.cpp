@@ -92,4 +92,54 @@ const KnownDifference *findKnownDifference(const std::vector<KnownDifference> &t
   return nullptr;
 }
 
+const std::vector<NoErrorPath> &noErrorPaths() {
+  // One row per (deliverable, error id): {"blk_name", "catalog:key", "what the generated code does
+  // instead"}. A row stands only where the block's description of its generated code gives it no
+  // error path; a block whose generated code may stop must stop with the simulation's error.
+  static const std::vector<NoErrorPath> table = {
+      {"blk_cholesky", "dsp:block:inMatrixNotPosDef",
+       "a pivot that is not positive ends the factorization silently, the columns already factored stay, and a "
+       "1-by-1 input is not tested"},
+      {"blk_ldlfactor", "dsp:block:inMatrixNotPosDef",
+       "a pivot that is not positive ends the factorization silently, and the columns already factored stay"},
+      {"blk_lpctocepstrum", "dsp:block:inputChanFirstElemNotOne",
+       "under the error action the first coefficient is not looked at: the raw coefficients are converted, as "
+       "with the action that ignores it"},
+      {"blk_refltoautocorr", "dsp:block:inputChanFirstElemNotOne",
+       "under the error action the first coefficient is neither checked nor normalized: a channel whose first "
+       "coefficient is not 1 is converted from its raw coefficients"},
+      {"blk_polytolsf", "dsp:block:inputChanFirstElemNotOne",
+       "there is no first-coefficient check: the error action converts as the action that ignores the first "
+       "coefficient does"},
+      {"blk_sqdecoder", "dsp:block:indexNotGtZero",
+       "every index is clipped into the table, whatever the action for invalid indices"},
+      {"blk_sqdecoder", "dsp:block:indexQuantCodebkMismatch",
+       "every index is clipped into the table, whatever the action for invalid indices"},
+      {"blk_vqdecoder", "dsp:block:indexNotGtZero",
+       "every index is clipped into the codebook, whatever the action for invalid indices"},
+      {"blk_vqdecoder", "dsp:block:indexQuantCodebkMismatch",
+       "every index is clipped into the codebook, whatever the action for invalid indices"},
+      {"blk_sqencoder", "dsp:block:inputOutsideBdry",
+       "an input outside the bounded range goes to the nearest cell (and sets the Clipped output), whatever the "
+       "out-of-range action"},
+      {"blk_sqencoder", "dsp:block:inMappedCloseBnd",
+       "an input outside the bounded range goes to the nearest cell (and sets the Clipped output), whatever the "
+       "out-of-range action"},
+      {"blk_interpolate", "dsp:block:interpPtTooSmall",
+       "points out of range are clipped silently, whatever the out-of-range setting"},
+      {"blk_interpolate", "dsp:block:interpPtTooBig",
+       "points out of range are clipped silently, whatever the out-of-range setting"},
+      {"blk_g711codec", "dsp:block:sigOverflowDetect",
+       "the encoder saturates the input and neither detects nor reports an overflow"},
+  };
+  return table;
+}
+
+const NoErrorPath *findNoErrorPath(const std::vector<NoErrorPath> &table, const std::string &deliverable,
+                                   const std::string &id) {
+  for (const NoErrorPath &n : table)
+    if (n.deliverable == deliverable && n.id == id) return &n;
+  return nullptr;
+}
+
 }  // namespace tools

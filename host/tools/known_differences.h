@@ -45,4 +45,20 @@ const std::vector<KnownDifferenceAfterFlag> &knownDifferencesAfterFlag();
 // Whether the work vector `name` of a started block holds a non-zero first byte.
 bool workVectorFlagSet(const TesStruct *block, const std::string &name);
 
+// Run-time errors that the generated code of a block has no path for: the simulation stops the
+// run with the error `id`, the block's generated code (by its description) neither stops nor
+// reports it and runs on. The check then compares the steps before the stop and passes, saying so.
+struct NoErrorPath {
+  std::string deliverable;  // the block build, e.g. "blk_example"
+  std::string id;           // the error the simulation stops with, "catalog:key"
+  std::string instead;      // what the block's generated code does where the simulation stops
+};
+
+// The host's table (known_differences.cpp): one row per (block, error) pair.
+const std::vector<NoErrorPath> &noErrorPaths();
+
+// The entry of (`deliverable`, `id`) in `table`, or null.
+const NoErrorPath *findNoErrorPath(const std::vector<NoErrorPath> &table, const std::string &deliverable,
+                                   const std::string &id);
+
 }  // namespace tools

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <regex>
 #include <stdexcept>
 
 #include "model_codegen_run.h"
@@ -9,7 +10,7 @@
 namespace tools {
 
 bool ModelCodegenResult::passed() const {
-  if (!compiled || (simulationStopped ? !programStopped : !ran)) return false;
+  if (!compiled || (simulationStopped ? !(programStopped || ((noErrorPath || tuningRefused) && ran)) : !ran)) return false;
   return std::all_of(checks.begin(), checks.end(), [](const SinkCheck &c) { return c.equal; });
 }
 
@@ -61,6 +62,13 @@ std::vector<uint8_t> variableFramesToRecordLayout(const std::vector<uint8_t> &hi
     firstRow += hitRows;
   }
   return out;
+}
+
+std::optional<std::pair<std::string, std::string>> reportedRunTimeStop(const std::string &programErrors) {
+  static const std::regex stop(R"(run stopped: (.*?): ([A-Za-z]\w*(?::[A-Za-z]\w*)+)(?:: |\n|$))");
+  std::smatch m;
+  if (!std::regex_search(programErrors, m, stop)) return std::nullopt;
+  return std::make_pair(m[1].str(), m[2].str());
 }
 
 ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCodegenOptions &options) {

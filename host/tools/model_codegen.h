@@ -12,7 +12,9 @@
 #include <engine/simulation.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "known_differences.h"
@@ -24,6 +26,7 @@ struct ModelCodegenOptions {
   bool check = false;  // compile, run and compare with the simulation
   std::vector<KnownDifference> knownDifferences = tools::knownDifferences();
   std::vector<KnownDifferenceAfterFlag> knownDifferencesAfterFlag = tools::knownDifferencesAfterFlag();
+  std::vector<NoErrorPath> noErrorPaths = tools::noErrorPaths();
   CG::CompileOptions compile;
   CG::StorageBounds storageBounds;  // which storage the program takes from the heap
   double runTimeoutSeconds = 600;
@@ -68,11 +71,25 @@ struct ModelCodegenResult {
   bool simulationStopped = false;
   int64_t stopStep = -1;
   std::string simulationStop;
+  std::string simulationStopId;     // the stop's "catalog:key" (empty for a plain text)
+  std::string simulationStopBlock;  // the model block that stopped it (empty: none of the model's)
   bool programStopped = false;
+  // The stop is a tuning at stopStep that the block refuses: the program, given only the values the
+  // simulation accepts, runs the steps before it (steps = stopStep) and its sinks are compared.
+  bool tuningRefused = false;
+  // The program stopped with a report naming another block or id than the simulation's stop
+  // (diagnostics says which): the check fails.
+  bool programStopDiffers = false;
+  // The simulation's stop is a run-time error the stopping block's generated code has no path
+  // for (options.noErrorPaths): the program runs on there; it is run through the steps before
+  // the stop (steps = stopStep) and its sinks compared with them.
+  bool noErrorPath = false;
+  std::string noErrorPathDeliverable;
+  std::string noErrorPathInstead;  // what that block's generated code does instead
   std::vector<SinkCheck> checks;
   std::vector<std::string> warnings;  // raised by the blocks while they generated code
-  // Compiled, ran (or stopped with a run-time error where the simulation stopped) and every sink
-  // equal.
+  // Compiled, ran (or stopped with the simulation's run-time error where the simulation stopped,
+  // or ran on where the stopping block's generated code has no error path) and every sink equal.
   bool passed() const;
 };
 
@@ -81,6 +98,12 @@ struct ModelCodegenResult {
 // fails, and std::runtime_error for a model that generated code cannot run (a block without a
 // code generator, enabled subsystems, tuning events, variable-size sinks that are not frames).
 ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCodegenOptions &options);
+
+// The block path and the message id of a stopped program's report on its standard error, "run
+// stopped: <path>: <catalog:key>[: <text>]", as a block's generated code stops the program with
+// its run-time error; nullopt for a report without an id (the run-time size check's "size
+// mismatch", a device library's own text).
+std::optional<std::pair<std::string, std::string>> reportedRunTimeStop(const std::string &programErrors);
 
 // The bytes a program wrote for a sink (one column-major frame of `width` elements of
 // `elementBytes` bytes per hit) in the layout of the engine's sink record: a column-major array

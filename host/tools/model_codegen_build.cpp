@@ -78,26 +78,22 @@ void ModelCodegenRun::writeDescription(const CG::CompileResult &compiled) const 
 
 // The check runs the program in the folder the command runs in; its device names are the
 // simulation's, resolved to absolute paths, so both name the same files. False when there is
-// nothing to compare: the program failed, or ran on where the simulation stopped.
+// nothing to compare: the program failed, or its stop does not answer the simulation's.
 bool ModelCodegenRun::runProgram(const CG::CompileResult &compiled) {
   std::vector<std::string> argv = run_;
   argv[0] = compiled.executable.string();
   for (size_t i = 2; i < argv.size(); ++i) argv[i] = (dir_ / argv[i]).string();
   const CG::ProcessResult p = CG::runProcess(argv, fs::current_path(), options_.runTimeoutSeconds);
   result_.ran = p.ok();
-  if (!result_.ran) {
+  // Exit status 3: the generated code stopped the run with a run-time error (the harness's stop).
+  const bool stopped = p.started && !p.timedOut && p.termSignal == 0 && p.exitCode == 3;
+  if (!result_.ran && !(stopped && result_.simulationStopped)) {
     result_.diagnostics = p.err + (p.timedOut ? "the program timed out\n" : "");
     if (p.termSignal) result_.diagnostics += "the program was ended by signal " + std::to_string(p.termSignal) + "\n";
     else if (!p.timedOut) result_.diagnostics += "the program exited with " + std::to_string(p.exitCode) + "\n";
-    // Exit status 3: the generated code stopped the run with a run-time error (the harness's stop).
-    result_.programStopped = result_.simulationStopped && p.started && !p.timedOut && p.termSignal == 0 && p.exitCode == 3;
-    if (!result_.programStopped) return false;
-    result_.diagnostics = p.err;
-  } else if (result_.simulationStopped) {
-    result_.diagnostics = "the generated program ran through step " + std::to_string(result_.stopStep) + " without an error\n";
     return false;
   }
-  return true;
+  return compareStop(p, std::move(argv));
 }
 
 }  // namespace tools::detail

@@ -237,6 +237,54 @@ SinkCheck compareVariableSizeSink(const std::vector<uint8_t> &written, const Var
 
 }  // namespace
 
+bool ModelCodegenRun::compareStop(const CG::ProcessResult &p, std::vector<std::string> argv) {
+  if (!result_.simulationStopped) return true;
+  if (result_.tuningRefused) {
+    // The program ran the steps before the refused tuning only.
+    if (!result_.ran) result_.diagnostics = p.err + "the program exited with " + std::to_string(p.exitCode) + "\n";
+    return result_.ran;
+  }
+  const std::string step = std::to_string(result_.stopStep);
+  if (!result_.ran) {
+    // Stopped at the step the simulation stopped at (the program runs through it and no further):
+    // a report with an id must name the simulation's block and error.
+    result_.diagnostics = p.err;
+    const auto reported = reportedRunTimeStop(p.err);
+    const std::string &path = stopPath_;
+    if (reported && (reported->second != result_.simulationStopId || reported->first != path)) {
+      result_.programStopDiffers = true;
+      result_.diagnostics = "the program stopped with " + reported->first + ": " + reported->second +
+                            ", the simulation with " + (path.empty() ? "" : path + ": ") + result_.simulationStopId + "\n";
+      return false;
+    }
+    result_.programStopped = true;
+    return true;
+  }
+  // Ran through the step without an error: only a block whose generated code has no path for
+  // that error may; the steps before the stop are then compared.
+  const auto block = blockOf_.find(result_.simulationStopBlock);
+  const NoErrorPath *none =
+      block == blockOf_.end() || !isDeliverable(block->first)
+          ? nullptr
+          : findNoErrorPath(options_.noErrorPaths, block->second->deliverable, result_.simulationStopId);
+  if (!none) {
+    result_.diagnostics = "the generated program ran through step " + step + " without an error\n";
+    return false;
+  }
+  result_.noErrorPath = true;
+  result_.noErrorPathDeliverable = none->deliverable;
+  result_.noErrorPathInstead = none->instead;
+  result_.steps = result_.stopStep;
+  argv[1] = std::to_string(result_.steps);
+  const CG::ProcessResult before = CG::runProcess(argv, fs::current_path(), options_.runTimeoutSeconds);
+  result_.ran = before.ok();
+  if (!result_.ran) {
+    result_.diagnostics = before.err + "the program run through the " + step + " steps before the stop failed\n";
+    return false;
+  }
+  return true;
+}
+
 // The tolerance at a block: the largest of the known differences of the deliverables upstream of
 // it (and of the block itself), with their reasons.
 void ModelCodegenRun::toleranceAt(const std::string &block, double &tolerance, std::string &reason) const {

@@ -60,11 +60,24 @@ void ModelCodegenRun::simulateReference() {
         flagWatch_[b.name] = &k;
   size_t nextTuning = 0;
   for (int64_t k = 0; k < result_.steps; ++k) {
-    for (const engine::TuneEvent &e : tuning)
-      if (e.step == k && e.value) {
-        ref.tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
-        if (codeLayout) codeLayout->tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
-      }
+    try {
+      for (const engine::TuneEvent &e : tuning)
+        if (e.step == k && e.value) {
+          ref.tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+          if (codeLayout) codeLayout->tune(e.block, e.parameter, qy::ArrayPtr(qyDuplicateArray(e.value.get())));
+        }
+    } catch (const engine::EngineError &e) {
+      // A tuning the block refuses stops the run before step k: the program, which takes only
+      // the values the simulation accepts, runs the steps before it.
+      result_.simulationStopped = result_.tuningRefused = true;
+      result_.stopStep = k;
+      result_.simulationStop = e.diagnostic().format();
+      result_.simulationStopId = e.diagnostic().id;
+      stopPath_ = e.diagnostic().blockPath;
+      result_.simulationStopBlock = blockAtPath(stopPath_);
+      result_.steps = k;
+      break;
+    }
     while (nextTuning < programSpec_.tuning.size() && programSpec_.tuning[nextTuning].step < k) ++nextTuning;
     if (nextTuning < programSpec_.tuning.size() && programSpec_.tuning[nextTuning].step == k) {
       const std::vector<uint8_t> bytes = tuningBytes(tuned, programSpec_.tuning[nextTuning]);
@@ -79,6 +92,9 @@ void ModelCodegenRun::simulateReference() {
       result_.simulationStopped = true;
       result_.stopStep = k;
       result_.simulationStop = e.diagnostic().format();
+      result_.simulationStopId = e.diagnostic().id;
+      stopPath_ = e.diagnostic().blockPath;
+      result_.simulationStopBlock = blockAtPath(stopPath_);
       stops = true;
     }
     for (size_t i = 0; i < programSpec_.sources.size(); ++i) {
@@ -99,6 +115,16 @@ void ModelCodegenRun::simulateReference() {
     devicesSimulated_.push_back(fileBytes(devices_[i].resolved));
     restoreFile(devices_[i].resolved, devicesBefore_[i]);
   }
+}
+
+// The model block whose record has `path`; empty when none has.
+std::string ModelCodegenRun::blockAtPath(const std::string &path) const {
+  if (path.empty()) return {};
+  for (const auto &[name, block] : blockOf_) {
+    const TesStruct *S = ref_->record(name);
+    if (S && path == tqGetPath(S)) return name;
+  }
+  return {};
 }
 
 // The run-time parameters of the blocks tuned at a step, as `tuned` holds them, in the order of

@@ -71,11 +71,14 @@ class ModelCodegenRun {
   void simulateReference();
   std::vector<uint8_t> tuningBytes(engine::Simulation &tuned, const CG::ProgramTuning &t) const;
   void captureSource(size_t i);
+  std::string blockAtPath(const std::string &path) const;
   // Build: the program's files, its description, compiling it; running it for the check.
   CG::CompileResult writeAndCompile();
   void writeDescription(const CG::CompileResult &compiled) const;
   bool runProgram(const CG::CompileResult &compiled);  // false: nothing to compare
-  // Compare: every sink and device file with the simulation's.
+  // Compare: where the simulation stopped, the program's stop (or the block's missing error
+  // path); every sink and device file with the simulation's.
+  bool compareStop(const CG::ProcessResult &p, std::vector<std::string> argv);  // false: nothing to compare
   void compareSinks();
   void compareEmptySinks();
   void compareDeviceFiles();
@@ -121,6 +124,7 @@ class ModelCodegenRun {
   // The blocks with a known difference after a flag, and the first step that set it.
   std::map<std::string, const KnownDifferenceAfterFlag *> flagWatch_;
   std::map<std::string, int64_t> flaggedAt_;
+  std::string stopPath_;  // the record path of the simulation's stop, when it stopped
 
   // Build.
   std::unique_ptr<CG::TempDir> temp_;

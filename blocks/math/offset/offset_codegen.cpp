@@ -1,10 +1,11 @@
 // The offset block's generated output function: per pair, the output zero filled, then the run
 // time's copy for the offset read from the offset port (in range: the elements the mode drops or
 // keeps; below 0 or beyond the width: everything or nothing; NaN: nothing). When the dialog warns
-// about or refuses an offset out of range, the later pairs of that hit are left as they were, as
-// in the simulation; the generated program raises neither, so the error action behaves as the
-// warning does (the simulation stops the run there instead).
+// about an offset out of range, the later pairs of that hit are left as they were, as in the
+// simulation (the program itself does not warn). When the dialog refuses it, the program stops
+// there with the simulation's error, as the simulation stops the run.
 #include <DSPTesCommon.h>
+#include <block_messages/block_messages.h>
 #include <cg/dspcg.h>
 #include <tes.h>
 
@@ -25,8 +26,9 @@ const char *const kFile = "dsp/blocks/blk_offset";
 
 class VELCGOffset : public DSPCG::CoreCtx {
  public:
-  VELCGOffset(void *handle, TesStruct *S, bool fromEnd, bool keep, bool stopsOutOfRange)
-      : CoreCtx(handle, 0, 0), S_(S), fromEnd_(fromEnd), keep_(keep), stops_(stopsOutOfRange) {}
+  // action: 1 nothing, 2 a warning (the later pairs of the hit keep their outputs), 3 an error.
+  VELCGOffset(void *handle, TesStruct *S, bool fromEnd, bool keep, int action)
+      : CoreCtx(handle, 0, 0), S_(S), fromEnd_(fromEnd), keep_(keep), skips_(action == 2), errors_(action == 3) {}
 
   void config() override { hasOutputFcn(true); }
 
@@ -37,7 +39,7 @@ class VELCGOffset : public DSPCG::CoreCtx {
     count_.rebind(localIdxVar(sint32T(), "count", kFile, __LINE__));
     const int pairs = tqGetNumOutputPorts(S_);
     // stopped: an earlier pair of this hit had its offset out of range.
-    const bool skips = stops_ && pairs > 1;
+    const bool skips = skips_ && pairs > 1;
     if (skips) {
       stopped_.rebind(localIdxVar(sint32T(), "stopped", kFile, __LINE__));
       append(stopped_ = int64_t(0), kFile, __LINE__);
@@ -83,7 +85,13 @@ class VELCGOffset : public DSPCG::CoreCtx {
     // Out of range: below 0 the drop modes keep everything, beyond W the keep modes do.
     const int64_t all = std::min<int64_t>(W_, L);
     const bool copies = keep_ || isSigned;
-    if (marksStop) {
+    if (errors_) {
+      // The simulation stops the run here; this pair's output is never recorded.
+      beginElse(kFile, __LINE__);
+      msgids::BaseMsgID id;
+      DSPTesCommon::appendRunTimeErrorStop(*this, S_, block_messages::buildId(id, S_, false, false, "offsetNegOrGTInputLen"),
+                                           kFile, __LINE__);
+    } else if (marksStop) {
       // Every offset out of range (NaN too) stops the later pairs.
       beginElse(kFile, __LINE__);
       if (copies) {
@@ -106,7 +114,7 @@ class VELCGOffset : public DSPCG::CoreCtx {
   }
 
   TesStruct *S_;
-  bool fromEnd_, keep_, stops_;
+  bool fromEnd_, keep_, skips_, errors_;
   int64_t W_ = 0;
   IdxRef k_, j_, count_, stopped_;
 };
@@ -114,7 +122,7 @@ class VELCGOffset : public DSPCG::CoreCtx {
 }  // namespace
 
 void generateOffsetCode(TesStruct *S, void *cgHandle, int mode, int action) {
-  VELCGOffset generator(cgHandle, S, mode == 2 || mode == 4, mode == 3 || mode == 4, action != 1);
+  VELCGOffset generator(cgHandle, S, mode == 2 || mode == 4, mode == 3 || mode == 4, action);
   generator.constructCode();
 }
 

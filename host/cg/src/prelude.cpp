@@ -144,10 +144,13 @@ const char *const kTail[][2] = {
     {"cg_rt_abort", "static jmp_buf cg_rt_abort;\n"},
     {"cg_rt_abort_armed", "static int cg_rt_abort_armed;\n"},
     {"cg_rt_error_text", "static const char *cg_rt_error_text;\n"},
+    {"cg_rt_error_copy", "static char cg_rt_error_copy[1024];\n"},
     {"cg_rt_task_time", "static double cg_rt_task_time[64];\n"},
     {"cg_rt_special_hit", "static int (*cg_rt_special_hit)(int taskA, int taskB);\n"},
     {"cg_rt_fail", R"CGP(static inline void cg_rt_fail(const char *text) {
-  cg_rt_error_text = text;
+  /* The text may live in the failing function's frame, which the jump leaves: keep a copy. */
+  snprintf(cg_rt_error_copy, sizeof cg_rt_error_copy, "%s", text);
+  cg_rt_error_text = cg_rt_error_copy;
   if (cg_rt_abort_armed) longjmp(cg_rt_abort, 1);
   fprintf(stderr, "run stopped: %s\n", text);
   exit(3);

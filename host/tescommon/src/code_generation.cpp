@@ -1,6 +1,9 @@
 // Build information of generated code.
+#include <cg/dspcg.h>
+#include <cg/intrinsics.h>
 #include <cg/velcg.h>
 #include <tescommon/code_generation.h>
+#include <tescommon/messages.h>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +19,21 @@ void forEach(const char *const *list, Fn fn) {
 }
 
 }  // namespace
+
+std::string runTimeErrorReport(TesStruct *S, const resource_core::BaseMsgID &id) {
+  const std::string text = formatMessageText(toDiagnostic(id));
+  std::string report = S ? std::string(tqGetPath(S)) + ": " : std::string();
+  // A catalog-less text already starts with its id.
+  if (text.compare(0, id.id().size(), id.id()) != 0) report += id.id() + ": ";
+  return report + text;
+}
+
+void appendRunTimeErrorStop(DSPCG::ConstructionFacade &code, TesStruct *S, const resource_core::BaseMsgID &id,
+                            const char *file, int line) {
+  // A string literal: nothing is copied on the paths that do not stop.
+  const CG::GenericVal report(code.stringConst(runTimeErrorReport(S, id)), &code);
+  code.append(code.callStmtVal(CG::harnessFunction(code.context(), "rtErrorMessage"), {report}), file, line);
+}
 
 void modifyBuildInfo(const char * /*modelName*/, const char *group, const char *subFolder,
                      const char *const *headers, const char *const *sources,

@@ -352,6 +352,84 @@ TEST(HitsToRecordLayout, VariableSizeFramesKeepCurrentRowsAndByteSlice) {
 
 }  // namespace
 
+// A stopped program's report: the block path and the id where a block's generated code stopped
+// it with its error; nothing to compare where the report carries no id.
+TEST(ReportedRunTimeStop, PathAndIdOrNone) {
+  struct Case {
+    const char *err;
+    const char *path, *id;  // null: no id
+  } cases[] = {
+      {"run stopped: m/o: dsp:block:offsetNegOrGTInputLen: An offset is negative\n", "m/o", "dsp:block:offsetNegOrGTInputLen"},
+      {"run stopped: m/sub/b: dsp:block:x\n", "m/sub/b", "dsp:block:x"},
+      {"noise\nrun stopped: m/b: dspshared:block:y: text: with colons\n", "m/b", "dspshared:block:y"},
+      {"run stopped: size mismatch\n", nullptr, nullptr},
+      {"run stopped: cannot write: device busy\n", nullptr, nullptr},
+      {"", nullptr, nullptr},
+  };
+  for (const Case &c : cases) {
+    const auto r = tools::reportedRunTimeStop(c.err);
+    if (!c.id) {
+      EXPECT_FALSE(r) << c.err;
+      continue;
+    }
+    ASSERT_TRUE(r) << c.err;
+    EXPECT_EQ(r->first, c.path);
+    EXPECT_EQ(r->second, c.id);
+  }
+}
+
+#ifdef TESSARYN_TEST_RUN_TIME_ERRORS
+// A run-time error at step 2: the offset block's program stops there with the simulation's error;
+// the Cholesky block's generated code has no error path, so its program runs on, and the check
+// passes on the two steps before the stop only while the host's table names that (block, error).
+TEST_F(Codegen, RunTimeErrorsStopTheProgramOrAreKnownToRunOn) {
+  const std::string offset = modelFile("offset", R"({"name": "offset", "steps": 4, "blocks": [
+      {"name": "u", "source": "signal", "value": [[1, 2, 3], [4, 5, 6], [7, 8, 9], [1, 2, 3]]},
+      {"name": "k", "source": "signal", "value": [[1], [2], [4], [0]]},
+      {"name": "o", "deliverable": "blk_offset", "parameters": [1, 1, 1, 3, 3]},
+      {"name": "y", "sink": "npy"}],
+      "lines": [{"from": "u", "to": "o:1"}, {"from": "k", "to": "o:2"}, {"from": "o:1", "to": "y"}]})");
+  const tools::ModelCodegenResult stops = tools::generateModelCode(offset, options());
+  EXPECT_TRUE(stops.passed()) << stops.diagnostics;
+  EXPECT_TRUE(stops.programStopped);
+  EXPECT_EQ(stops.stopStep, 2);
+  EXPECT_EQ(stops.simulationStopId, "dsp:block:offsetNegOrGTInputLen");
+  EXPECT_NE(stops.diagnostics.find("run stopped: offset/o: dsp:block:offsetNegOrGTInputLen: "), std::string::npos)
+      << stops.diagnostics;
+  ASSERT_EQ(stops.checks.size(), 1u);
+  EXPECT_EQ(stops.checks[0].values, 6);  // the two steps before the stop
+
+  const std::string cholesky = modelFile("cholesky", R"({"name": "cholesky", "steps": 4, "blocks": [
+      {"name": "A", "source": "signal", "frame": true, "samples_per_frame": 2,
+       "value": [[4, 1], [1, 3], [5, 2], [2, 3], [1, 2], [2, 1], [4, 1], [1, 3]]},
+      {"name": "c", "deliverable": "blk_cholesky", "parameters": [3]},
+      {"name": "R", "sink": "npy"}],
+      "lines": [{"from": "A", "to": "c:1"}, {"from": "c:1", "to": "R"}]})");
+  const tools::ModelCodegenResult runsOn = tools::generateModelCode(cholesky, options());
+  EXPECT_TRUE(runsOn.passed()) << runsOn.diagnostics;
+  EXPECT_FALSE(runsOn.programStopped);
+  EXPECT_TRUE(runsOn.noErrorPath);
+  EXPECT_EQ(runsOn.noErrorPathDeliverable, "blk_cholesky");
+  EXPECT_EQ(runsOn.steps, 2);
+  ASSERT_EQ(runsOn.checks.size(), 1u);
+  EXPECT_TRUE(runsOn.checks[0].bitExact);
+  EXPECT_EQ(runsOn.checks[0].values, 8);
+
+  tools::ModelCodegenOptions withoutTable = options();
+  withoutTable.noErrorPaths.clear();
+  const tools::ModelCodegenResult unknown = tools::generateModelCode(cholesky, withoutTable);
+  EXPECT_FALSE(unknown.passed());
+  EXPECT_NE(unknown.diagnostics.find("ran through step 2 without an error"), std::string::npos) << unknown.diagnostics;
+  // A row for another error of the block does not serve this one.
+  withoutTable.noErrorPaths = {{"blk_cholesky", "dsp:block:another", "-"}};
+  EXPECT_FALSE(tools::generateModelCode(cholesky, withoutTable).passed());
+
+  const CG::ProcessResult command = tessaryn({cholesky, "--check"});
+  EXPECT_EQ(command.exitCode, 0) << command.out << command.err;
+  EXPECT_NE(command.out.find("has no error path for dsp:block:inMatrixNotPosDef"), std::string::npos) << command.out;
+}
+#endif
+
 #ifdef TESSARYN_TEST_EXAMPLE_DIGITAL_FILTER
 // The example model's digital filter (a real block) through the same road.
 TEST(CodegenExample, LowpassDigitalFilterMatchesTheSimulation) {

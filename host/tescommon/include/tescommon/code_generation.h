@@ -1,9 +1,26 @@
 // What blocks tell the code generator about the build of their generated code.
 #pragma once
 
+#include <resource_core/BaseMsgID.h>
 #include <tes.h>
 
+#include <string>
+
+namespace DSPCG {
+class ConstructionFacade;
+}
+
 namespace DSPTesCommon {
+
+// A run-time error as the simulation reports it when it stops the run: "<block path>: <id>:
+// <text>", the text from the host's catalog.
+std::string runTimeErrorReport(TesStruct *S, const resource_core::BaseMsgID &id);
+
+// Appends to the function `code` builds the statement that stops the generated program with the
+// block's run-time error `id`: the program prints its report (runTimeErrorReport) and exits
+// with status 3, as the simulation stops there.
+void appendRunTimeErrorStop(DSPCG::ConstructionFacade &code, TesStruct *S, const resource_core::BaseMsgID &id,
+                            const char *file, int line);
 
 // Adds files to the build of the block's generated code. The lists end with a null entry (a
 // null list is empty). Headers are added by name and the folder group/subFolder to the include
