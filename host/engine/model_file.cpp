@@ -301,6 +301,16 @@ void readRowsPerStep(const json &j, ModelBlock &b, const std::string &at) {
   b.frameBased = true;
 }
 
+// A value written as a plain list of numbers (of a numeric class or complex too), not as rows.
+bool isPlainList(const json &v) {
+  if (v.is_object()) {
+    if (v.contains("class") && v.contains("value")) return isPlainList(v["value"]);
+    if (v.contains("real")) return isPlainList(v["real"]);
+    return false;
+  }
+  return v.is_array() && !v.empty() && !v.front().is_array();
+}
+
 ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
   const std::string where = "block " + std::to_string(index + 1);
   if (!j.is_object()) modelError("badBlock", {where, "a block is a JSON object"});
@@ -370,8 +380,9 @@ ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
     if (!j.contains("value")) modelError("badField", {at, "value", "a numeric value"});
     qy::ArrayPtr a = valueToArray(j["value"], at);
     b.value = signalFromArray(a.get(), at);
-    // A plain list is one channel over time.
-    if (b.value.shape[0] == 1) b.value.shape = {b.value.shape[1], 1};
+    // Samples run down the rows and channels across, for any number of rows; a plain list (no
+    // rows) is one channel over time.
+    if (isPlainList(j["value"]) && b.value.shape[0] == 1) b.value.shape = {b.value.shape[1], 1};
     readSamplesPerFrame(j, b, at);
     readRowsPerStep(j, b, at);
     return b;
