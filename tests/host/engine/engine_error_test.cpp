@@ -127,6 +127,8 @@ TEST_F(EngineTest, BadModelsGetAClearError) {
       {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "/etc/passwd"}]})", "dsphost:model:fileOutsideModel"},
       {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "link.npy"}]})", "dsphost:model:fileOutsideModel"},
       {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "out_link/../x.npy"}]})", "dsphost:model:fileOutsideModel"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "out_link/../../)" + outside.filename().string() +
+           R"(/x.npy"}]})", "dsphost:model:fileOutsideModel"},
       {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "sub/../../)" + outside.filename().string() +
            R"(/x.npy"}]})", "dsphost:model:fileOutsideModel"},
       {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "x.csv"}]})", "dsphost:model:fileMissing"},
