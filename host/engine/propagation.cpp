@@ -174,10 +174,10 @@ void Simulation::Impl::propagate() {
     return v;
   };
 
-  // One pass of forward and backward proposals over every line.
   // Inputs whose type is the engine's default rather than a source's.
   std::set<std::pair<int, int>> defaultTyped;
 
+  // One pass of forward and backward proposals over every line.
   auto pass = [&](int passIndex) {
     if (options.permutePropagation) std::shuffle(visit.begin(), visit.end(), rng);
     for (int bi : visit) {
