@@ -44,14 +44,18 @@ std::vector<DeviceFile> confineDeviceFiles(Model &model, const std::string &outp
       if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) continue;
       const std::string path = name.substr(prefix.size());
       const std::string folder = d.writes ? fs::absolute(outputFolder).string() : model.folder;
-      const std::optional<std::string> resolved = pathInsideFolder(folder, path);
-      if (!resolved)
+      const PlacedPath placed = placeInFolder(folder, path);
+      if (placed.placement == PlacedPath::Placement::NameTooLong)
+        throw engineError("", "dsphost:model:deviceFileNameTooLong",
+                          {b.name, path, std::to_string(placed.longestName)});
+      if (placed.placement != PlacedPath::Placement::Inside)
         throw engineError("", "dsphost:model:deviceFileOutside",
                           {b.name, path, d.writes ? "the output folder" : "the model's folder"});
-      if (prefix.size() + resolved->size() > kLongestDeviceName)
-        throw engineError("", "dsphost:model:deviceNameTooLong", {b.name, path, *resolved});
-      p.reset(qyCreateString((prefix + *resolved).c_str()));
-      files.push_back({b.name, d.writes, path, *resolved});
+      const std::string &resolved = placed.full;
+      if (prefix.size() + resolved.size() > kLongestDeviceName)
+        throw engineError("", "dsphost:model:deviceNameTooLong", {b.name, path, resolved});
+      p.reset(qyCreateString((prefix + resolved).c_str()));
+      files.push_back({b.name, d.writes, path, resolved});
     }
   }
   // Once every path is known to stay inside, the folders of the written files are made, as a

@@ -17,6 +17,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -299,6 +301,16 @@ void readRowsPerStep(const json &j, ModelBlock &b, const std::string &at) {
   b.frameBased = true;
 }
 
+// A value written as a plain list of numbers (of a numeric class or complex too), not as rows.
+bool isPlainList(const json &v) {
+  if (v.is_object()) {
+    if (v.contains("class") && v.contains("value")) return isPlainList(v["value"]);
+    if (v.contains("real")) return isPlainList(v["real"]);
+    return false;
+  }
+  return v.is_array() && !v.empty() && !v.front().is_array();
+}
+
 ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
   const std::string where = "block " + std::to_string(index + 1);
   if (!j.is_object()) modelError("badBlock", {where, "a block is a JSON object"});
@@ -368,8 +380,9 @@ ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
     if (!j.contains("value")) modelError("badField", {at, "value", "a numeric value"});
     qy::ArrayPtr a = valueToArray(j["value"], at);
     b.value = signalFromArray(a.get(), at);
-    // A plain list is one channel over time.
-    if (b.value.shape[0] == 1) b.value.shape = {b.value.shape[1], 1};
+    // Samples run down the rows and channels across, for any number of rows; a plain list (no
+    // rows) is one channel over time.
+    if (isPlainList(j["value"]) && b.value.shape[0] == 1) b.value.shape = {b.value.shape[1], 1};
     readSamplesPerFrame(j, b, at);
     readRowsPerStep(j, b, at);
     return b;
@@ -399,46 +412,50 @@ ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
 
 namespace {
 
-enum class Placement { Inside, Outside, Unresolved };
-
-// Where `relative` lands from `folder`; full receives the path when it is inside.
-Placement place(const std::string &folder, const std::string &relative, std::string &full) {
-  const fs::path rel(relative);
-  if (relative.empty() || rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
-    return Placement::Outside;
-  for (const auto &part : rel)
-    if (part == "..") return Placement::Outside;
+// The longest name of one path component the file system of `folder` takes (its nearest
+// existing ancestor's, as the folder itself may not be made yet).
+size_t longestName(fs::path folder) {
   std::error_code ec;
-  const fs::path base = fs::weakly_canonical(fs::absolute(folder), ec);
-  const fs::path path = fs::weakly_canonical(base / rel, ec);
-  if (ec) return Placement::Unresolved;
-  // A link inside the folder that points out of it is refused like "..".
-  auto b = base.begin();
-  auto f = path.begin();
-  for (; b != base.end(); ++b, ++f)
-    if (f == path.end() || *b != *f) return Placement::Outside;
-  full = path.string();
-  return Placement::Inside;
+  while (!folder.empty() && !fs::exists(folder, ec)) folder = folder.parent_path();
+  const long n = folder.empty() ? -1 : ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return n > 0 ? static_cast<size_t>(n) : 255;
 }
 
 }  // namespace
 
-std::optional<std::string> pathInsideFolder(const std::string &folder, const std::string &relative) {
-  std::string full;
-  if (place(folder, relative, full) != Placement::Inside) return std::nullopt;
-  return full;
+PlacedPath placeInFolder(const std::string &folder, const std::string &relative) {
+  using P = PlacedPath::Placement;
+  const fs::path rel(relative);
+  if (relative.empty() || rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
+    return {P::Outside, {}, 0};
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(fs::absolute(folder), ec);
+  if (ec) return {P::Unresolved, {}, 0};
+  const size_t limit = longestName(base);
+  for (const auto &part : rel)
+    if (part.native().size() > limit) return {P::NameTooLong, {}, limit};
+  // ".." and links are followed as the file system follows them: what counts is where the path
+  // lands. A link inside the folder that points out, or ".." past the folder, lands outside.
+  const fs::path path = fs::weakly_canonical(base / rel, ec);
+  if (ec) return {ec == std::errc::filename_too_long ? P::NameTooLong : P::Unresolved, {}, limit};
+  auto b = base.begin();
+  auto f = path.begin();
+  for (; b != base.end(); ++b, ++f)
+    if (f == path.end() || *b != *f) return {P::Outside, {}, 0};
+  return {P::Inside, path.string(), 0};
 }
 
 std::string resolveModelFile(const std::string &folder, const std::string &relative) {
-  std::string full;
-  switch (place(folder, relative, full)) {
-    case Placement::Outside: modelError("fileOutsideModel", {relative});
-    case Placement::Unresolved: modelError("fileMissing", {relative});
-    case Placement::Inside: break;
+  const PlacedPath placed = placeInFolder(folder, relative);
+  switch (placed.placement) {
+    case PlacedPath::Placement::Outside: modelError("fileOutsideModel", {relative});
+    case PlacedPath::Placement::Unresolved:
+    case PlacedPath::Placement::NameTooLong: modelError("fileMissing", {relative});
+    case PlacedPath::Placement::Inside: break;
   }
   std::error_code ec;
-  if (!fs::exists(full, ec)) modelError("fileMissing", {relative});
-  return full;
+  if (!fs::exists(placed.full, ec)) modelError("fileMissing", {relative});
+  return placed.full;
 }
 
 qy::ArrayPtr arrayFromJson(const std::string &jsonText) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <set>
 
 namespace engine {
 namespace {
@@ -143,6 +144,23 @@ struct Proposer {
   }
 };
 
+// The engine's default type for an output the block left unset. The block refusing it means
+// its settings give that output no type and the default does not fit what it fixed elsewhere;
+// the refusal alone would speak of a port the user did not change, so the engine says so.
+// The default reaches an output directly, or back from the input it feeds when that input took
+// the default first.
+void defaultOutputType(BlockInstance &b, Proposer &prop, int q) {
+  if (b.record->outputs[q].dataType != tes::kTypeInherited) return;
+  try {
+    prop.outputType(q, tes::kTypeDouble);
+  } catch (const EngineError &e) {
+    const Diagnostic &refusal = e.diagnostic();
+    const std::string reason = refusal.id.empty() ? refusal.text : refusal.id + ": " + refusal.text;
+    throw engineError(b.path, "dsphost:engine:defaultTypeConflict",
+                      {b.path, "output " + std::to_string(q + 1), "double", reason});
+  }
+}
+
 }  // namespace
 
 void Simulation::Impl::propagate() {
@@ -155,6 +173,9 @@ void Simulation::Impl::propagate() {
     if (options.permutePropagation) std::shuffle(v.begin(), v.end(), rng);
     return v;
   };
+
+  // Inputs whose type is the engine's default rather than a source's.
+  std::set<std::pair<int, int>> defaultTyped;
 
   // One pass of forward and backward proposals over every line.
   auto pass = [&](int passIndex) {
@@ -180,7 +201,12 @@ void Simulation::Impl::propagate() {
           TesStruct *D = blocks[dst.block].record.get();
           const TesPort &in = D->inputs[dst.port];
           if (dimsSet(in)) prop.outputDims(q, in);
-          if (in.dataType != tes::kTypeInherited) prop.outputType(q, in.dataType);
+          if (in.dataType != tes::kTypeInherited) {
+            if (defaultTyped.count({dst.block, dst.port}))
+              defaultOutputType(b, prop, q);
+            else
+              prop.outputType(q, in.dataType);
+          }
           if (in.complexity != -1) prop.outputComplexity(q, in.complexity);
         }
     }
@@ -229,7 +255,10 @@ void Simulation::Impl::propagate() {
         // A connected input takes its source's dimensions mode, which the source may settle only
         // now (a block whose output mode follows its own unconnected input).
         if (b.inputs[p].block < 0) prop.inputMode(p, 0);
-        prop.inputType(p, tes::kTypeDouble);
+        if (S->inputs[p].dataType == tes::kTypeInherited) {
+          prop.inputType(p, tes::kTypeDouble);
+          if (S->inputs[p].dataType == tes::kTypeDouble) defaultTyped.insert({bi, p});
+        }
         prop.inputComplexity(p, 0);
       }
     }
@@ -242,7 +271,7 @@ void Simulation::Impl::propagate() {
         if (tqGetOutputPortFrameData(S, q) == -1) tqSetOutputPortFrameData(S, q, 0);
         if (tqGetOutputPortDimensionsMode(S, q) == -1) tqSetOutputPortDimensionsMode(S, q, 0);
         prop.outputDims(q, engineDefault.port);
-        prop.outputType(q, tes::kTypeDouble);
+        defaultOutputType(b, prop, q);
         prop.outputComplexity(q, 0);
       }
     }

@@ -6,6 +6,7 @@
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
+#include <tes_engine.h>
 #include <zeb.h>
 
 #include <algorithm>
@@ -90,7 +91,31 @@ std::vector<qy::ArrayPtr> callHost(const HostCall &call, const std::vector<qy::A
   return outputs;
 }
 
-std::vector<qy::ArrayPtr> hostArguments(const py::args &args) {
+// The host copies every argument before the call and holds the copies together; they are held
+// to the memory limit a model and a system object have, checked before the first copy is made
+// (a view of a few bytes can stand for gigabytes once copied).
+void checkArgumentMemory(const std::string &callee, const py::args &args) {
+  const long long limit = tes::modelMemoryLimit();
+  long long total = 0;
+  int position = 0;
+  for (py::handle a : args) {
+    ++position;
+    const long long bytes = signalCopyBytes(a);
+    if (bytes <= limit - total) {
+      total += bytes;
+      continue;
+    }
+    const std::string what = "its copy of argument " + std::to_string(position);
+    throw zeb::HostError("dsphost:orvane:memoryLimit",
+                         callee + ": " + what + " would take " + std::to_string(bytes) +
+                             " bytes, more than the call's memory limit of " + std::to_string(limit) +
+                             " bytes leaves (set TESSARYN_MEMORY_LIMIT to change it)",
+                         {callee, what, std::to_string(bytes), std::to_string(limit)});
+  }
+}
+
+std::vector<qy::ArrayPtr> hostArguments(const std::string &callee, const py::args &args) {
+  checkArgumentMemory(callee, args);
   std::vector<qy::ArrayPtr> inputs;
   for (py::handle a : args) inputs.push_back(toHostArray(a));
   return inputs;
@@ -122,7 +147,7 @@ HostCall deliverableCall(zeb::Deliverable &d) {
 
 py::object callDeliverable(const std::string &name, const py::args &args, int nargout) {
   zeb::Deliverable &d = deliverable(name);
-  std::vector<qy::ArrayPtr> inputs = hostArguments(args);
+  std::vector<qy::ArrayPtr> inputs = hostArguments(name, args);
   return pythonResults(name, callHost(deliverableCall(d), inputs, nargout), nargout);
 }
 
@@ -151,7 +176,7 @@ zeb::CallOutcome callRegisteredFunction(const std::string &name, int nlhs, qyArr
 }
 
 py::object callFunction(const std::string &name, const py::args &args, int nargout) {
-  std::vector<qy::ArrayPtr> inputs = hostArguments(args);
+  std::vector<qy::ArrayPtr> inputs = hostArguments(name, args);
   HostCall call = [&name](int nlhs, qyArray *plhs[], int nrhs, qyArray *prhs[]) {
     return callRegisteredFunction(name, nlhs, plhs, nrhs, prhs);
   };
@@ -166,7 +191,7 @@ py::array_t<double> blockSizes(const std::string &block, const py::args &params)
   std::vector<qy::ArrayPtr> inputs;
   for (int i = 0; i < 3; ++i) inputs.emplace_back(qyCreateDoubleMatrix(0, 0, qyREAL));
   inputs.emplace_back(qyCreateDoubleScalar(0));
-  for (qy::ArrayPtr &p : hostArguments(params)) inputs.push_back(std::move(p));
+  for (qy::ArrayPtr &p : hostArguments(block, params)) inputs.push_back(std::move(p));
   std::vector<qy::ArrayPtr> outputs = callHost(deliverableCall(d), inputs, 1);
   const qyArray *v = outputs[0].get();
   if (!v || !qyIsDouble(v) || qyIsComplex(v) || qyGetNumberOfDimensions(v) != 2 ||

@@ -216,3 +216,45 @@ def test_refusal(label, fn, args, nargout, error_id, expected):
         assert raised.value.args[0] == value
     else:
         assert raised.value.message.startswith(value), raised.value.message
+
+
+# The arguments' copies are held to the memory limit, checked before any copy: a zero-stride view
+# of a few bytes that stands for more than the limit is refused with an id, whatever the function.
+# The limit is read once a process, so the calls run in a child under TESSARYN_MEMORY_LIMIT.
+MEMORY_PROBE = """
+import json, sys
+import numpy as np, orvane
+results = []
+for name, position, rows, columns in json.loads(sys.argv[1]):
+    args = [np.zeros((2, 4)) for _ in range(3)]
+    args[position - 1] = np.broadcast_to(np.zeros((1, 1)), (rows, columns))
+    try:
+        orvane.call(name, *args, nargout=3)
+        results.append(["ran"])
+    except orvane.HostError as e:
+        results.append([e.id] + list(e.args))
+    except MemoryError:
+        results.append(["MemoryError"])
+print(json.dumps(results))
+"""
+FUNCTIONS = ["fn_kalman_double", "fn_kalman_single", "fn_iirgroupdelay", "fn_firlpnorm", "fn_vqdesign",
+             "fn_sqdesign", "fn_vqdemo"]
+
+
+def test_a_giant_view_as_an_argument_is_refused_before_it_is_copied():
+    import json
+    import os
+    import subprocess
+    import sys
+    # 2 x 2^31 doubles (32 GiB as the issue gives it) and 2 x 2^22 (64 MiB, past a 16 MiB limit);
+    # as the second argument too, after a first argument within the limit.
+    calls = [[name, 1, 2, 2 ** 31] for name in FUNCTIONS] + [["fn_vqdemo", 2, 2, 2 ** 22]]
+    env = dict(os.environ, TESSARYN_MEMORY_LIMIT="16M")
+    done = subprocess.run([sys.executable, "-c", MEMORY_PROBE, json.dumps(calls)], env=env, capture_output=True,
+                          text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    for (name, position, rows, columns), got in zip(calls, json.loads(done.stdout)):
+        # A view that is not in column order is copied twice: into column order, then into the host.
+        want = ["dsphost:orvane:memoryLimit", name, "its copy of argument %d" % position,
+                str(2 * rows * columns * 8), str(16 << 20)]
+        assert got == want, (name, got)

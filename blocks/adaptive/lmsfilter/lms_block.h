@@ -37,6 +37,8 @@ int getAccumulatorDataType(TesStruct *S);
 void resolveSetting(TesStruct *S, int modeIndex, int *wordLength, int *fracLength);
 // Word and fraction length of the weights setting (0 and 0 for an unresolved mode).
 void weightsLengths(TesStruct *S, int *wordLength, int *fracLength);
+// True for the weights modes that name a type (0 the dialog's, 2 input 0's, 4 the accumulator's).
+bool weightsModeNamesType(TesStruct *S);
 
 // Work vectors, run-time parameters and the run time.
 void mdlSetWorkWidths(TesStruct *S);

@@ -225,7 +225,9 @@ void mdlSetInputPortDataType(TesStruct *S, int port, int t) {
       return;
     }
     if (port == 0) {
-      if (!hasWeightsOutput(S)) return;
+      // A weights mode that names no type gives no lengths to set: the output stays open for the
+      // defaults, and the work widths refuse the mode with its own message.
+      if (!hasWeightsOutput(S) || !weightsModeNamesType(S)) return;
       int wl = 0, fl = 0;
       weightsLengths(S, &wl, &fl);
       if (isOutputDynamicallyTyped(S, 2)) dspSetOutputPortFixpt(S, 2, wl, fl, 1, OVERRIDE_DTYPE_INTERNAL, 0);

@@ -84,7 +84,7 @@ int getWeightsDataType(TesStruct *S) {
   if (!takesFixedPointTypes(S)) return input;
   const int mode = paramInt(S, param::kWeightsType);
   if (mode == 2) return input;
-  if (mode != 0 && mode != 4) {
+  if (!weightsModeNamesType(S)) {
     raiseError(S, "invalidModeSpecWts");
     return input;
   }
@@ -107,6 +107,11 @@ void getMuLeakageDataTypes(TesStruct *S, int *muType, int *leakageType) {
   *muType = isStepSizeFromPort(S) ? tqGetInputPortDataType(S, 2)
                                   : coefficientType(S, param::kStepSizeType, qyGetScalar(tqGetYFcnParam(S, param::kStepSize)));
   *leakageType = coefficientType(S, param::kLeakageType, qyGetScalar(tqGetYFcnParam(S, param::kLeakage)));
+}
+
+bool weightsModeNamesType(TesStruct *S) {
+  const int mode = paramInt(S, param::kWeightsType);
+  return mode == 0 || mode == 2 || mode == 4;
 }
 
 // Used by the input data-type propagation for the weights output.

@@ -47,7 +47,10 @@ step(), as for numeric arrays.
 Deliverables are loaded by bare name from the build's deliverable folder, once, and stay loaded
 until unload() or interpreter exit. nargout=1 returns the result, nargout=N > 1 a tuple,
 nargout=0 the optional implicit result (None when the callee set none). A result the callee
-did not assign raises HostError "dsphost:orvane:outputNotAssigned".
+did not assign raises HostError "dsphost:orvane:outputNotAssigned". The host's copies of the
+arguments of call, call_function and sizes are held to the memory limit of a model
+(TESSARYN_MEMORY_LIMIT), checked before any copy is made: past it, HostError
+"dsphost:orvane:memoryLimit" (the callee, which argument, its bytes, the limit).
 
 Python functions: register_function(name, fn) makes FN a host-language function that
 deliverables (zebCallOrvane) and call_function reach by NAME, for example the function of a

@@ -281,12 +281,12 @@ TEST(AudioOutModel, RefusesBadDialogsAndInputs) {
   }() + "]";
   const std::string wide = "[" + row + ", " + row + "]";
   const Case cases[] = {
-      {"numeric device name", "aud_audioout", [](OutDialog &d) { d.device = ""; }, "[[1, 2]]", 1, "dsp:block:deviceNameEmpty"},
-      {"repeated map entry", "aud_audioout", [](OutDialog &d) { d.defaultMap = false, d.map = "[1, 2, 2]"; }, "[[1, 2]]", 1,
+      {"numeric device name", "aud_audioout", [](OutDialog &d) { d.device = ""; }, "[1, 2]", 1, "dsp:block:deviceNameEmpty"},
+      {"repeated map entry", "aud_audioout", [](OutDialog &d) { d.defaultMap = false, d.map = "[1, 2, 2]"; }, "[1, 2]", 1,
        "dsp:block:nonUniqueEntriesChannelMap"},
       {"map of 3 for 2 channels", "blk_audioout", [](OutDialog &d) { d.defaultMap = false, d.map = "[1, 2, 3]"; },
        "[[1, 2]]", 1, "dsp:block:numOutputChannelsChannelMapMismatch"},
-      {"int8 input", "aud_audioout", [](OutDialog &) {}, R"({"class": "int8", "value": [[1, 2]]})", 1,
+      {"int8 input", "aud_audioout", [](OutDialog &) {}, R"({"class": "int8", "value": [1, 2]})", 1,
        "dsp:block:inputNotU8I16I32FlDataType"},
       {"256 channels", "blk_audioout", [](OutDialog &) {}, wide, 2, "dsp:block:numChansGT255"},
       {"frame above twice the rate", "aud_audioout", [](OutDialog &d) { d.inherit = false, d.rate = 1; }, "[[1], [2], [3]]", 3,

@@ -141,7 +141,7 @@ def refusal(runner, model, out, cwd):
 
 @pytest.mark.parametrize("deliverable, prefix", [("blk_audioout", "wav:"), ("aud_audioout", "wav:"),
                                                  ("blk_audioin", "wav:"), ("blk_midiin", "script:")])
-@pytest.mark.parametrize("way", ["absolute", "parent", "link"])
+@pytest.mark.parametrize("way", ["absolute", "parent", "link", "folder link", "parent of a folder link"])
 def test_a_path_that_leads_out_is_refused_before_the_run(tmp_path, folders, deliverable, prefix, way):
     from scipy.io import wavfile
     writes = deliverable.endswith("audioout")
@@ -158,9 +158,14 @@ def test_a_path_that_leads_out_is_refused_before_the_run(tmp_path, folders, deli
         path = str(victim)
     elif way == "parent":
         path = "../" + victim.name
-    else:
+    elif way == "link":
         path = "link" + victim.suffix
         os.symlink(victim, inside / path)
+    else:
+        # A folder inside that is a link out: a file under it, or ".." from a folder under it.
+        (tmp_path / "deep").mkdir()
+        os.symlink(tmp_path / "deep", inside / "dir")
+        path = "dir/" + victim.name if way == "folder link" else "dir/../" + victim.name
     model = write_model(folders["model"], deliverable, prefix + path)
     for runner in ["sim", "run_model", "codegen"]:
         message = refusal(runner, model, folders["out"], folders["cwd"])
@@ -168,7 +173,10 @@ def test_a_path_that_leads_out_is_refused_before_the_run(tmp_path, folders, deli
         assert OUTSIDE in message and "block 'dev'" in message and path in message, (runner, message)
         if writes:
             assert victim.read_bytes() == b"precious", runner
-        assert sorted(os.listdir(folders["out"])) == ([path] if way == "link" and writes else []), runner
+        made = {"link": [path], "folder link": ["dir"], "parent of a folder link": ["dir"]}.get(way, [])
+        assert sorted(os.listdir(folders["out"])) == (made if writes else []), runner
+        if way in ("folder link", "parent of a folder link"):
+            assert os.listdir(tmp_path / "deep") == [], runner
         assert os.listdir(folders["cwd"]) == [], runner
 
 
@@ -181,3 +189,40 @@ def test_a_written_file_whose_name_would_be_cut_is_refused(folders):
     r = sim(model, out, folders["cwd"])
     assert r.returncode == 1 and "dsphost:model:deviceNameTooLong" in r.stderr and "'dev'" in r.stderr, r.stderr
     assert not (out / "played.wav").exists()
+
+
+@pytest.mark.parametrize("deliverable, prefix", [("blk_audioout", "wav:"), ("blk_audioin", "wav:"),
+                                                 ("blk_midiin", "script:")])
+def test_a_path_through_parent_that_lands_inside_is_taken(folders, deliverable, prefix):
+    """"sub/../inside.wav" names inside.wav of its folder, whether sub exists or not."""
+    from scipy.io import wavfile
+    writes = deliverable.endswith("audioout")
+    inside = folders["out"] if writes else folders["model"]
+    name = "inside.wav" if prefix == "wav:" else "inside.txt"
+    if deliverable == "blk_audioin":
+        wavfile.write(inside / name, 8000, X)
+    elif not writes:
+        (inside / name).write_text("1 7 127\n")
+    (inside / "sub").mkdir()
+    for path in ["sub/../" + name, "missing/../" + name, "sub/../sub/../" + name]:
+        model = write_model(folders["model"], deliverable, prefix + path)
+        r = sim(model, folders["out"], folders["cwd"])
+        assert r.returncode == 0, (path, r.stderr)
+        if writes:
+            np.testing.assert_array_equal(wavfile.read(inside / name)[1], X)
+            (inside / name).unlink()
+        elif deliverable == "blk_audioin":
+            np.testing.assert_array_equal(np.load(folders["out"] / "y.npy"), X)
+        else:
+            np.testing.assert_allclose(np.load(folders["out"] / "y.npy")[:, 0] * 127, [63.5, 127])
+    assert os.listdir(folders["cwd"]) == []
+
+
+@pytest.mark.parametrize("deliverable", ["blk_audioout", "blk_audioin"])
+def test_a_file_name_longer_than_the_file_system_takes_is_refused_as_too_long(folders, deliverable):
+    path = "sub/" + "n" * 300 + ".wav"
+    model = write_model(folders["model"], deliverable, "wav:" + path)
+    r = sim(model, folders["out"], folders["cwd"])
+    assert r.returncode == 1 and "dsphost:model:deviceFileNameTooLong" in r.stderr and "'dev'" in r.stderr, r.stderr
+    assert "longer than the file system takes" in r.stderr
+    assert os.listdir(folders["out"]) == []

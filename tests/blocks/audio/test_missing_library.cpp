@@ -42,7 +42,7 @@ TEST_F(MissingLibrary, AudioBlocksRaiseTheLoadersMessageAtTheFirstStep) {
     const char *id;
   };
   const Case cases[] = {
-      {R"({"steps": 2, "blocks": [{"name": "x", "source": "signal", "value": [[1, 2]]},
+      {R"({"steps": 2, "blocks": [{"name": "x", "source": "signal", "value": [1, 2]},
           {"name": "b", "deliverable": "aud_audioout", "parameters": ["null", 1, 8000, 1, 256, 2, 1, [1], 0, 0, 0]}],
           "lines": [{"from": "x", "to": "b"}]})",
        "dsp:block:toAudioDeviceUpdate"},

@@ -98,6 +98,11 @@ TEST_F(EngineTest, BadModelsGetAClearError) {
   std::filesystem::create_directories(dir_ / "sub");
   writeSignal("sub/y.npy", {1, 2});
   std::filesystem::create_symlink("/etc/hostname", dir_ / "link.npy");
+  // A folder that is a link out: a file under it, or ".." from it, lands outside.
+  const std::filesystem::path outside = dir_.string() + "_outside";
+  std::filesystem::create_directories(outside / "deep");
+  writeSignal("../" + outside.filename().string() + "/x.npy", {1, 2});
+  std::filesystem::create_symlink(outside / "deep", dir_ / "out_link");
   const std::string sink = R"({"name": "out", "sink": "npy"})";
   struct Case {
     std::string json;
@@ -121,6 +126,11 @@ TEST_F(EngineTest, BadModelsGetAClearError) {
       {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "sub/../../x.npy"}]})", "dsphost:model:fileOutsideModel"},
       {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "/etc/passwd"}]})", "dsphost:model:fileOutsideModel"},
       {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "link.npy"}]})", "dsphost:model:fileOutsideModel"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "out_link/../x.npy"}]})", "dsphost:model:fileOutsideModel"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "out_link/../../)" + outside.filename().string() +
+           R"(/x.npy"}]})", "dsphost:model:fileOutsideModel"},
+      {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "sub/../../)" + outside.filename().string() +
+           R"(/x.npy"}]})", "dsphost:model:fileOutsideModel"},
       {R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": "x.csv"}]})", "dsphost:model:fileMissing"},
       {R"({"steps": 1, "blocks": [{"name": "a/b", "sink": "npy"}]})", "dsphost:model:badName"},
       {R"({"steps": 1, "blocks": [)" + sink + "," + sink + "]}", "dsphost:model:duplicateBlock"},
@@ -159,6 +169,13 @@ TEST_F(EngineTest, BadModelsGetAClearError) {
     EXPECT_EQ(d.id, c.id);
     EXPECT_FALSE(d.format().empty());
   }
+  // Paths that pass through ".." but land inside the folder are the files they land on.
+  for (const char *path : {"sub/../x.npy", "no_such_folder/../x.npy", "sub/./../sub/y.npy"}) {
+    SCOPED_TRACE(path);
+    EXPECT_NO_THROW(model(R"({"steps": 1, "blocks": [{"name": "a", "source": "file", "file": ")" + std::string(path) +
+                          R"("}]})"));
+  }
+  std::filesystem::remove_all(outside);
   // A port mismatch names what disagrees, not the attribute's number.
   const engine::Diagnostic mismatch = failure(
       R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": {"real": [1, 2], "imag": [1, 0]}},

@@ -224,6 +224,37 @@ TEST_F(EngineTest, InlineSignalsInFramesPassThroughToTheSink) {
   EXPECT_EQ(sim.record("t")->model->dataTypeOverride, 2);
 }
 
+// Samples down the rows and channels across whatever the number of rows: one row is one sample
+// of its channels, as two rows are two samples; only a plain list is one channel over time. The
+// rule holds for numeric classes and complex values too.
+TEST_F(EngineTest, AnInlineSignalOfOneRowIsOneSampleOfItsChannels) {
+  struct Case {
+    const char *value;
+    std::vector<int64_t> shape;  // the frame-based sink's recording of 3 steps of 1 sample
+    std::vector<double> recorded;
+  } cases[] = {
+      {"[[1, 2, 3]]", {3, 3}, {1, 0, 0, 2, 0, 0, 3, 0, 0}},
+      {"[[1, 2, 3], [4, 5, 6]]", {3, 3}, {1, 4, 0, 2, 5, 0, 3, 6, 0}},
+      {"[1, 2, 3]", {3, 1}, {1, 2, 3}},
+      {"[[1], [2], [3]]", {3, 1}, {1, 2, 3}},
+      {R"({"class": "int16", "value": [[1, 2, 3]]})", {3, 3}, {1, 0, 0, 2, 0, 0, 3, 0, 0}},
+      {R"({"class": "int16", "value": [1, 2, 3]})", {3, 1}, {1, 2, 3}},
+      {R"({"real": [[1, 2]], "imag": [[0, 0]]})", {3, 2}, {1, 0, 0, 2, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    Simulation sim(model(std::string(R"({"steps": 3, "blocks": [
+      {"name": "s", "source": "signal", "value": )") + c.value + R"(, "samples_per_frame": 1, "frame": true},
+      {"name": "out", "sink": "npy"}], "lines": [{"from": "s", "to": "out"}]})"),
+                   options());
+    sim.run();
+    const auto records = sim.sinkRecords();
+    const auto &out = sink(records, "out").signal;
+    EXPECT_EQ(out.shape, c.shape);
+    EXPECT_EQ(values(out), c.recorded);
+  }
+}
+
 // The override reaches a fixed-point source's type and the fixed-point library alike: a block
 // whose values follow the override must find its input stored the same way.
 TEST_F(EngineTest, DataTypeOverrideAppliesToFixedPointSources) {

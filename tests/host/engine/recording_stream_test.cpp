@@ -43,7 +43,7 @@ const char *const kModels[] = {
         {"name": "fast", "deliverable": "tst_eng_passthrough"},
         {"name": "slow", "sink": "npy"}, {"name": "audio", "sink": "wav", "sample_rate": 16000}],
         "lines": [{"from": "s", "to": "fast"}, {"from": "fast", "to": "slow"}, {"from": "s", "to": "audio"}]})",
-    R"({"steps": 0, "blocks": [{"name": "s", "source": "signal", "value": [[1, 2]]},
+    R"({"steps": 0, "blocks": [{"name": "s", "source": "signal", "value": [1, 2]},
         {"name": "out", "sink": "npy"}], "lines": [{"from": "s", "to": "out"}]})",
 };
 

@@ -2,7 +2,8 @@
 // names are confined as its signal files are: the audio input's "wav:<path>" and the MIDI
 // source's "script:<path>" are read inside the model's folder; the audio outputs' "wav:<path>"
 // are written inside the run's output folder. A path that leads out of its folder (absolute,
-// through "..", or through a link that points out) is refused before the run.
+// through ".." past it, or through a link that points out) is refused before the run; one that
+// only passes through ".." and lands inside is taken.
 //
 // Models built by a program (and system objects) keep their device names as they are: only the
 // commands that run model files (tessaryn sim and codegen, orvane.run_model) confine them.
@@ -25,8 +26,10 @@ struct DeviceFile {
 // Rewrites every device name of the model that names a file to the file's absolute path inside
 // the model's folder (reads) or inside outputFolder (writes; the folders of a written file are
 // created, as a sink's are). Throws EngineError "dsphost:model:deviceFileOutside" (block, path,
-// folder) for a path that leads out of its folder, and "dsphost:model:deviceNameTooLong" (block,
-// path, resolved path) when the resolved name would not fit a device name.
+// folder) for a path that leads out of its folder, "dsphost:model:deviceFileNameTooLong" (block,
+// path, the longest name taken) when one of its names is longer than the file system takes, and
+// "dsphost:model:deviceNameTooLong" (block, path, resolved path) when the resolved name would not
+// fit a device name.
 std::vector<DeviceFile> confineDeviceFiles(Model &model, const std::string &outputFolder);
 
 }  // namespace engine

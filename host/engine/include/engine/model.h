@@ -120,11 +120,18 @@ Model parseModel(const std::string &jsonText, const std::string &folder, const s
 // Builds a host array from a model <value>; throws EngineError on a malformed value.
 qy::ArrayPtr arrayFromJson(const std::string &jsonText);
 
-// Resolves a signal-file path of a model inside folder: relative, no component that leaves the
-// folder, and (after links are followed) still inside it. Throws EngineError otherwise.
+// Where a model's relative path lands from folder, the file need not exist: Inside with the full
+// path (".." and links followed) when it stays inside; Outside when it is absolute or lands out
+// of the folder; NameTooLong when one of its names is longer than the file system takes
+// (longestName); Unresolved when it cannot be followed.
+struct PlacedPath {
+  enum class Placement { Inside, Outside, Unresolved, NameTooLong } placement;
+  std::string full;
+  size_t longestName;
+};
+PlacedPath placeInFolder(const std::string &folder, const std::string &relative);
+// Resolves a signal-file path of a model inside folder (placeInFolder) to an existing file.
+// Throws EngineError otherwise.
 std::string resolveModelFile(const std::string &folder, const std::string &relative);
-// The same test without the file having to exist: the full path (links followed) when `relative`
-// stays inside folder, nullopt when it leads out (or cannot be followed).
-std::optional<std::string> pathInsideFolder(const std::string &folder, const std::string &relative);
 
 }  // namespace engine

@@ -234,8 +234,12 @@ def run_error(command, m, files, *extra):
 
 FIXED_REFUSALS = [
     ("desired of another word length", "sim", {}, {"word_length": 12}, "dsp:block:dataDesiredWdLensDiffer"),
-    # (Without a weights output: with one, the output's type from the mode is refused first.)
+    # A weights mode that names no type, with and without the weights output (whose type the
+    # mode cannot give, so it must not be set from lengths 0 and 0 first).
     ("weights mode 1", "sim", dict(p36=1, p8=0), {}, "dsp:block:invalidModeSpecWts"),
+    ("weights mode 1 with the weights output", "sim", dict(p36=1), {}, "dsp:block:invalidModeSpecWts"),
+    ("weights mode 3 with the weights output", "sim", dict(p36=3), {}, "dsp:block:invalidModeSpecWts"),
+    ("weights mode 5 with the weights output", "sim", dict(p36=5), {}, "dsp:block:invalidModeSpecWts"),
     ("quotient with a negative fraction length in generated code", "codegen", dict(p0=2, p29=-2), {},
      "dsp:block:LMSFltFxpCGNegFL"),
 ]

@@ -66,3 +66,15 @@ def test_object_integer_input_is_fixed_point_with_fraction_0():
     assert np.any(np.asarray(getattr(got[2], "stored_integers", got[2])) != 0)
     ints.release()
     fixed.release()
+
+
+@pytest.mark.parametrize("weights_output", [0, 1])
+@pytest.mark.parametrize("mode", [1, 3, 5])
+def test_object_refuses_a_weights_mode_that_names_no_type(mode, weights_output):
+    """A fixed-point step with a weights mode other than 0, 2 and 4 is refused with the block's
+    id, whether or not the weights come out (the output's type is not made of lengths 0 and 0)."""
+    x = orvane.fixed_point(np.array([[1024], [2048], [-1024], [512]], dtype=np.int16), True, 16, 12)
+    f = orvane.SystemObject("sob_lmsfilter", *object_parameters(p36=mode, p8=weights_output))
+    with pytest.raises(orvane.HostError) as e:
+        f.step(x, x)
+    assert e.value.id == "dsp:system:invalidModeSpecWts"

@@ -2,6 +2,9 @@
 corners (filter shapes that would divide by zero or read past the coefficients, NaN, infinite,
 huge and unsigned delays in the whole-sample mode, NaN delays while interpolating)."""
 
+import json
+import os
+import tempfile
 import warnings
 
 import numpy as np
@@ -65,6 +68,36 @@ def test_vector_length_message_carries_the_history_length():
         run(parameters(p0=WHOLE, p1=100, p4=[1.0, 2.0]), np.ones((4, 1)), 1.0, frame=4)
     assert raised.value.id == "dsp:block:vfdInitCondVecLenWrongM"
     assert 100 in list(raised.value.args) or "100" in str(raised.value)
+
+
+@pytest.mark.parametrize("delay_type", ["fixed point", "boolean"])
+def test_whole_sample_delay_of_a_type_without_integer_read(delay_type):
+    """Mode 0 reads delays of the eight numeric built-in types only. A fixed-point or boolean
+    delay is refused by the delay port's type check as types propagate, naming the port, in the
+    model and in the object alike; the start's own check of the type is never reached."""
+    delay = {"name": "d", "source": "signal", "value": [[2.0], [3.0]]}
+    if delay_type == "fixed point":
+        delay["fixed_point"] = {"signed": True, "word_length": 16, "fraction_length": 4}
+        step_delay = orvane.fixed_point(np.array([[32]], dtype=np.int16), True, 16, 4)
+    else:
+        delay["value"] = {"class": "logical", "value": [[1], [0]]}
+        step_delay = np.array([[True]])
+    params = parameters(p0=WHOLE)
+    model = {"steps": 2, "blocks": [{"name": "x", "source": "signal", "value": [[1.0], [2.0]]}, delay,
+                                    {"name": "v", "deliverable": "blk_vardelay", "parameters": params},
+                                    {"name": "y", "sink": "npy"}],
+             "lines": [{"from": "x", "to": "v:1"}, {"from": "d", "to": "v:2"}, {"from": "v", "to": "y"}]}
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        with pytest.raises(orvane.HostError) as raised:
+            orvane.run_model(path, out=folder)
+    assert raised.value.id == "dsphost:dataType:unsupported" and "'delay'" in str(raised.value)
+    values = [np.asarray(v, dtype=float) if isinstance(v, list) else v for v in params]
+    with pytest.raises(orvane.HostError) as raised:
+        orvane.SystemObject("sob_vardelay", *values).step(np.array([[1.0]]), step_delay)
+    assert raised.value.id == "dsphost:dataType:unsupported" and "'delay'" in str(raised.value)
 
 
 @pytest.mark.parametrize("dtype,delay,expected", [
