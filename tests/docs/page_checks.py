@@ -334,7 +334,12 @@ def add_message_check(probes, message, run, model, bname):
         return
     kind = "codegen" if run.get("codegen") else "model"
     at = run.get("at_step")
-    m = message_model(model, bname, run, steps=at)
+    try:
+        m = message_model(model, bname, run, steps=at)
+    except (IndexError, KeyError, TypeError, ValueError, AttributeError) as e:
+        probes.add("messages", label, {"invalid": "the check cannot be applied to the example: %r" % e}, "refuse",
+                   [message])
+        return
     probes.add("messages", label, {kind: m, "block": bname}, "warn" if run.get("warning") else "refuse", [message])
     if at is not None and at > 1:
         probes.add("messages", "%s not raised before step %d" % (message, at),
