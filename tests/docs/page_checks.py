@@ -50,7 +50,9 @@ A block's check takes, all optional:
                feeds it, listed after the probed block, so that the probed block's ports are
                settled from the block its output feeds before its inputs are;
   "output_to"  {port: <block>}: that output also feeds the block given (a deliverable, with a
-               sink after it), for example one that takes real signals only;
+               sink after it unless the block has "recorded": false), for example one that
+               takes real signals only;
+  "unconnected" [port, ...]: those inputs are left without a line;
   "at_step"    k: the run of k steps raises the id and the run of k - 1 steps (k > 1) does not;
   "warning"    true: the id is a warning the run prints (the run need not fail);
   "codegen"    true: `tessaryn codegen --check` of the model refuses it with the id.
@@ -281,7 +283,7 @@ def message_checks(t):
 
 
 BLOCK_CHECK_KEYS = ("parameters", "sources", "steps", "settings", "model", "tune", "block", "blocks", "lines",
-                    "through", "output_to", "at_step", "warning", "codegen")
+                    "through", "output_to", "unconnected", "at_step", "warning", "codegen")
 
 
 def message_model(model, bname, run, steps=None):
@@ -320,8 +322,15 @@ def message_model(model, bname, run, steps=None):
         m["lines"].append({"from": through, "to": to})
     for port, feeds in (run.get("output_to") or {}).items():
         fed = "output_to_%s" % port
-        m["blocks"] += [dict(copy.deepcopy(feeds), name=fed), {"name": fed + "_y", "sink": "npy"}]
-        m["lines"] += [{"from": "%s:%s" % (bname, port), "to": fed}, {"from": fed, "to": fed + "_y"}]
+        feeds = copy.deepcopy(feeds)
+        recorded = feeds.pop("recorded", True)
+        m["blocks"].append(dict(feeds, name=fed))
+        m["lines"].append({"from": "%s:%s" % (bname, port), "to": fed})
+        if recorded:
+            m["blocks"].append({"name": fed + "_y", "sink": "npy"})
+            m["lines"].append({"from": fed, "to": fed + "_y"})
+    for port in run.get("unconnected") or []:
+        m["lines"] = [x for x in m["lines"] if x.get("to") != "%s:%d" % (bname, int(port))]
     return m
 
 
