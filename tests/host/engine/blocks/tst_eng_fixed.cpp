@@ -2,9 +2,12 @@
 // attributes reach upstream blocks only by backward propagation; it takes no variable-size signal.
 // Optional dialog parameters: 1 its sample time (inherited by default); 2 the input's dimensions,
 // [w] for a vector of w elements or [r c] for an r-by-c matrix; 3 its complexity (0 real, 1
-// complex); 4 its built-in data type id (0 double, 1 single, 2 int8, ... 8 boolean). They let a
-// model ask the block before it for a size, complexity or type that block did not choose.
+// complex); 4 its built-in data type id (0 double, 1 single, 2 int8, ... 8 boolean), or
+// [signed word_length fraction_length] for a fixed-point type. They let a model ask the block
+// before it for a size, complexity or type that block did not choose.
 #include "test_block.h"
+
+#include <tescommon/data_types.h>
 
 const char *const kTestBlockName = "tst_eng_fixed";
 
@@ -21,8 +24,18 @@ void sizes(TesStruct *S) {
     tqSetInputPortMatrixDimensions(S, 0, static_cast<int>(d[0]), static_cast<int>(d[1]));
   else
     tqSetInputPortVectorDimension(S, 0, n == 1 ? static_cast<int>(d[0]) : 2);
-  const int type = count > 3 ? static_cast<int>(qyGetScalar(tqGetYFcnParam(S, 3))) : tes::kTypeDouble;
-  tqSetInputPortDataType(S, 0, type >= 0 && type <= 8 ? type : tes::kTypeDouble);
+  const qyArray *t = count > 3 ? tqGetYFcnParam(S, 3) : nullptr;
+  int type = tes::kTypeDouble;
+  if (t && qyIsDouble(t) && qyGetNumberOfElements(t) == 3) {
+    const double *f = qyGetPr(t);
+    type = DSPTesCommon::dspGetFixPtDataTypeIDFromAttribs(S, f[0] != 0, static_cast<int>(f[1]), static_cast<int>(f[2]),
+                                                          DSPTesCommon::OVERRIDE_DTYPE_EXEMPT);
+    if (type < 0) return;
+  } else if (t && qyIsDouble(t) && qyGetNumberOfElements(t) == 1) {
+    const int id = static_cast<int>(qyGetScalar(t));
+    type = id >= 0 && id <= 8 ? id : tes::kTypeDouble;
+  }
+  tqSetInputPortDataType(S, 0, type);
   tqSetInputPortComplexSignal(S, 0, count > 2 && qyGetScalar(tqGetYFcnParam(S, 2)) != 0 ? 1 : 0);
   tqSetInputPortDirectFeedThrough(S, 0, 1);
   tqSetInputPortDimensionsMode(S, 0, 0);
