@@ -34,6 +34,9 @@ Every row of "messages" carries either a "check", the run that raises exactly it
 parameters; a system object's "inputs", "cast", "fixed_point" and "tune" ([[number, value], ...],
 called after the first step, which is then repeated) are those of a probe (probe_runner.py).
 A block's check takes, all optional:
+  "cast"       {port: {"type": "int16", "complex": false} or {"fixed_point": {"signed": true,
+               "word_length": 16, "fraction_length": 12}}}: the source the example (or the
+               port's "check_source") feeds that input from emits its values in that type;
   "sources"    {port: <model source>}: a source feeding that input instead of the example's
                (a "signal" source with "rows_per_step" makes a variable-size frame);
   "steps"      the number of steps the model runs (in place of its steps or stop time);
@@ -282,13 +285,27 @@ def message_checks(t):
     return [(m["id"], m["check"]) for m in t.get("messages") or [] if isinstance(m, dict) and "check" in m]
 
 
-BLOCK_CHECK_KEYS = ("parameters", "sources", "steps", "settings", "model", "tune", "block", "blocks", "lines",
+BLOCK_CHECK_KEYS = ("parameters", "cast", "sources", "steps", "settings", "model", "tune", "block", "blocks", "lines",
                     "through", "output_to", "unconnected", "at_step", "warning", "codegen")
 
 
-def message_model(model, bname, run, steps=None):
+def cast_example_source(m, bname, port_no, spec, inputs):
+    """Makes the source that feeds input port_no emit the type of a check's "cast" entry."""
+    src = source_for(m, bname, port_no, inputs or [])
+    if src is None:
+        raise ValueError("input %d is fed from no source the check can cast" % port_no)
+    if "fixed_point" in spec:
+        src["value"] = typed_value(src.get("value", 0), "double", False)
+        src["fixed_point"] = dict(spec["fixed_point"])
+    elif not cast_source(src, spec.get("type", "double"), spec.get("complex", False)):
+        raise ValueError("no source emits %s" % spec)
+
+
+def message_model(model, bname, run, steps=None, inputs=None):
     """The example model changed as a block's message check says (see the module docstring)."""
     m = with_parameters(model, bname, run.get("parameters") or {})
+    for port_no, spec in (run.get("cast") or {}).items():
+        cast_example_source(m, bname, int(port_no), spec, inputs)
     for port_no, src in (run.get("sources") or {}).items():
         add_check_source(m, bname, int(port_no), {"check_source": src})
     for key, value in (run.get("model") or {}).items():
@@ -334,7 +351,7 @@ def message_model(model, bname, run, steps=None):
     return m
 
 
-def add_message_check(probes, message, run, model, bname):
+def add_message_check(probes, message, run, model, bname, inputs=None):
     """The probes of one message row's block check."""
     label = "%s raised" % message
     unknown = sorted(set(run) - set(BLOCK_CHECK_KEYS))
@@ -344,7 +361,7 @@ def add_message_check(probes, message, run, model, bname):
     kind = "codegen" if run.get("codegen") else "model"
     at = run.get("at_step")
     try:
-        m = message_model(model, bname, run, steps=at)
+        m = message_model(model, bname, run, steps=at, inputs=inputs)
     except (IndexError, KeyError, TypeError, ValueError, AttributeError) as e:
         probes.add("messages", label, {"invalid": "the check cannot be applied to the example: %r" % e}, "refuse",
                    [message])
@@ -352,7 +369,7 @@ def add_message_check(probes, message, run, model, bname):
     probes.add("messages", label, {kind: m, "block": bname}, "warn" if run.get("warning") else "refuse", [message])
     if at is not None and at > 1:
         probes.add("messages", "%s not raised before step %d" % (message, at),
-                   {kind: message_model(model, bname, run, steps=at - 1), "block": bname}, "accept")
+                   {kind: message_model(model, bname, run, steps=at - 1, inputs=inputs), "block": bname}, "accept")
 
 
 def block_probes(name, t, params, folder, probes, problems):
@@ -390,7 +407,7 @@ def block_probes(name, t, params, folder, probes, problems):
                 continue
             probes.add("port_types", label, {"model": m, "block": bname}, "accept")
     for message, run in message_checks(t):
-        add_message_check(probes, message, run, model, bname)
+        add_message_check(probes, message, run, model, bname, t.get("inputs") or [])
     fp = dict(FIXED_DEFAULT, **(t.get("fixed_point_check") or {}))
     m = with_parameters(model, bname, fp.get("parameters") or {})
     if inputs:
