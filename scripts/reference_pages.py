@@ -18,9 +18,10 @@ A table of the second format (its "inputs"/"outputs" entries are objects, or it 
     model file), "choices" ([[value, meaning], ...]), "range" ({"min", "max"}), "refused" (an id,
     a list of ids, or {"below", "above"}), "check_with" ({number: value})}; or "parameters_from"
     (another table) with "parameter_overrides" ({number: whole entry});
-  messages: [{"id", "when", "check"}] (the texts come from the message catalogs; "check", optional,
-    is the run that raises the id, which the documentation test makes; "unreached", in its place,
-    says why no run can raise it and what the user gets instead); messages_not_raised:
+  messages: [{"id", "when", "check" | "unreached"}] (the texts come from the message catalogs;
+    "check" is the run that raises the id, which the documentation test makes, "unreached" one
+    sentence on why no run raises it and what the user gets instead, shown on the page);
+    messages_not_raised:
     {id: why} for ids the deliverable's sources name but never raise;
   generates_code, code_note (what the generated code does where the simulation warns or stops,
     shown under the facts), fixed_point (+ fixed_point_check {"port", "signed", "word_length",
@@ -291,7 +292,7 @@ def page_v2(name, t, tables, catalog):
         if text:
             line += " The message reads \"%s\"." % " ".join(text.split()).rstrip(".")
         if m.get("unreached"):
-            line += " No run reaches it: %s" % sentence(m["unreached"])
+            line += " No run gets it: %s" % sentence(m["unreached"])
         out.append(line)
     out.append("")
     ex = t["example"]

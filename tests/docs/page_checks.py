@@ -27,15 +27,44 @@ in its folder, so files the example writes are there. System objects are probed 
 table's "check": {"inputs": [<value>, ...], "parameters": [<value>, ...]} (values as in model
 files; parameters default to the start values): SystemObject(name, *parameters).step(*inputs).
 
-A message's "check" is the run that raises it, from the example (blocks) or the table's check
-(system objects): {"parameters": {number: value}} changes parameters; a block's
-{"sources": {port: <model source>}} feeds those inputs instead; a system object's "inputs",
-"cast", "fixed_point", "reshape", "parameter_shapes" ({number: shape}: a parameter's value
-reshaped, for arrays of three dimensions), "parameter_count" (fewer or more parameters), "tune"
-([[number, value], ...], called after the steps, then one more step), "steps" (a count, or each step's own inputs), "variable_size", "max_shapes",
-"frame_based" and "warning" (a warning counts as the refusal) are those of a probe
-(probe_runner.py). Functions are probed
-through the table's "check" too: {"arguments": [<value>, ...], "nargout": N} (function_probes).
+Every row of "messages" carries either a "check", the run that raises exactly its id, or an
+"unreached" sentence: why no model or Python call can raise it and what the user gets instead
+(lint() refuses a row with neither, or with both). A message's "check" starts from the example
+(blocks) or the table's check (system objects): {"parameters": {number: value}} changes
+parameters; a system object's "inputs", "cast", "fixed_point", "reshape", "parameter_shapes"
+({number: shape}: a parameter's value reshaped, for arrays of three dimensions),
+"parameter_count" (fewer or more parameters), "tune" ([[number, value], ...], called after the
+steps, then one more step), "steps" (a count, or each step's own inputs), "variable_size",
+"max_shapes", "frame_based" and "warning" (a warning counts as the refusal) are those of a probe
+(probe_runner.py). Functions are probed through the table's "check" too: {"arguments": [<value>,
+...], "nargout": N} (function_probes).
+A block's check takes, all optional:
+  "cast"       {port: {"type": "int16", "complex": false} or {"fixed_point": {"signed": true,
+               "word_length": 16, "fraction_length": 12}}}: the source the example (or the
+               port's "check_source") feeds that input from emits its values in that type;
+  "sources"    {port: <model source>}: a source feeding that input instead of the example's
+               (a "signal" source with "rows_per_step" makes a variable-size frame);
+  "steps"      the number of steps the model runs (in place of its steps or stop time);
+  "settings"   merged into the model's "settings" (range logging, data type override, ...);
+  "model"      other top-level model keys set as given ("stop_time", "tasking", ...);
+  "tune"       [[parameter number, value, step], ...] tuned on the probed block at that step
+               (counted from 0; without a step, at step 1);
+  "block"      keys set on the probed block ("enabled_by", ...);
+  "blocks", "lines"  blocks added after the model's own and lines added (a line to an input
+               replaces the one the example draws there); as the engine settles ports in block
+               order, a pass-through block fed by the example's source and feeding the probed
+               block leaves the probed block's output to be settled from the block it feeds;
+  "through"    [port, ...]: an engine pass-through block put between each such input and what
+               feeds it, listed after the probed block, so that the probed block's ports are
+               settled from the block its output feeds before its inputs are;
+  "output_to"  {port: <block>}: that output also feeds the block given (a deliverable, with a
+               sink after it unless the block has "recorded": false), for example one that
+               takes real signals only;
+  "unconnected" [port, ...]: those inputs are left without a line;
+  "at_step"    k: the run of k steps raises the id and the run of k - 1 steps (k > 1) does not;
+  "warning"    true: the id is a warning the run prints (the run need not fail);
+  "codegen"    true: `tessaryn codegen --check` of the model refuses it with the id.
+The id must be exactly the row's: a run that stops with another id fails the check.
 """
 import copy
 import json
@@ -261,6 +290,93 @@ def message_checks(t):
     return [(m["id"], m["check"]) for m in t.get("messages") or [] if isinstance(m, dict) and "check" in m]
 
 
+BLOCK_CHECK_KEYS = ("parameters", "cast", "sources", "steps", "settings", "model", "tune", "block", "blocks", "lines",
+                    "through", "output_to", "unconnected", "at_step", "warning", "codegen")
+
+
+def cast_example_source(m, bname, port_no, spec, inputs):
+    """Makes the source that feeds input port_no emit the type of a check's "cast" entry."""
+    src = source_for(m, bname, port_no, inputs or [])
+    if src is None:
+        raise ValueError("input %d is fed from no source the check can cast" % port_no)
+    if "fixed_point" in spec:
+        src["value"] = typed_value(src.get("value", 0), "double", False)
+        src["fixed_point"] = dict(spec["fixed_point"])
+    elif not cast_source(src, spec.get("type", "double"), spec.get("complex", False)):
+        raise ValueError("no source emits %s" % spec)
+
+
+def message_model(model, bname, run, steps=None, inputs=None):
+    """The example model changed as a block's message check says (see the module docstring)."""
+    m = with_parameters(model, bname, run.get("parameters") or {})
+    for port_no, spec in (run.get("cast") or {}).items():
+        cast_example_source(m, bname, int(port_no), spec, inputs)
+    for port_no, src in (run.get("sources") or {}).items():
+        add_check_source(m, bname, int(port_no), {"check_source": src})
+    for key, value in (run.get("model") or {}).items():
+        if key in ("steps", "stop_time"):
+            m.pop("steps", None)
+            m.pop("stop_time", None)
+        m[key] = copy.deepcopy(value)
+    steps = steps if steps is not None else run.get("steps")
+    if steps is not None:
+        m.pop("stop_time", None)
+        m["steps"] = steps
+    if run.get("settings"):
+        m["settings"] = dict(m.get("settings") or {}, **run["settings"])
+    if run.get("tune"):
+        m["tune"] = list(m.get("tune") or []) + [
+            {"step": (e[2] if len(e) > 2 else 1), "block": bname, "parameter": int(e[0]), "value": e[1]}
+            for e in run["tune"]]
+    for b in m["blocks"]:
+        if b.get("name") == bname:
+            b.update(copy.deepcopy(run.get("block") or {}))
+    m["blocks"] = m["blocks"] + list(copy.deepcopy(run.get("blocks") or []))
+    for line in run.get("lines") or []:
+        m["lines"] = [x for x in m.get("lines", []) if x.get("to") != line.get("to")] + [dict(line)]
+    for port in run.get("through") or []:
+        to = "%s:%d" % (bname, int(port))
+        through = "through_%d" % int(port)
+        m["blocks"].append({"name": through, "deliverable": "tst_eng_passthrough", "parameters": []})
+        for line in m["lines"]:
+            if line.get("to") == to:
+                line["to"] = through
+        m["lines"].append({"from": through, "to": to})
+    for port, feeds in (run.get("output_to") or {}).items():
+        fed = "output_to_%s" % port
+        feeds = copy.deepcopy(feeds)
+        recorded = feeds.pop("recorded", True)
+        m["blocks"].append(dict(feeds, name=fed))
+        m["lines"].append({"from": "%s:%s" % (bname, port), "to": fed})
+        if recorded:
+            m["blocks"].append({"name": fed + "_y", "sink": "npy"})
+            m["lines"].append({"from": fed, "to": fed + "_y"})
+    for port in run.get("unconnected") or []:
+        m["lines"] = [x for x in m["lines"] if x.get("to") != "%s:%d" % (bname, int(port))]
+    return m
+
+
+def add_message_check(probes, message, run, model, bname, inputs=None):
+    """The probes of one message row's block check."""
+    label = "%s raised" % message
+    unknown = sorted(set(run) - set(BLOCK_CHECK_KEYS))
+    if unknown:
+        probes.add("messages", label, {"invalid": "the check has unknown keys %s" % unknown}, "refuse", [message])
+        return
+    kind = "codegen" if run.get("codegen") else "model"
+    at = run.get("at_step")
+    try:
+        m = message_model(model, bname, run, steps=at, inputs=inputs)
+    except (IndexError, KeyError, TypeError, ValueError, AttributeError) as e:
+        probes.add("messages", label, {"invalid": "the check cannot be applied to the example: %r" % e}, "refuse",
+                   [message])
+        return
+    probes.add("messages", label, {kind: m, "block": bname}, "warn" if run.get("warning") else "refuse", [message])
+    if at is not None and at > 1:
+        probes.add("messages", "%s not raised before step %d" % (message, at),
+                   {kind: message_model(model, bname, run, steps=at - 1, inputs=inputs), "block": bname}, "accept")
+
+
 def block_probes(name, t, params, folder, probes, problems):
     block = example_block(t, name)
     if block is None:
@@ -296,10 +412,7 @@ def block_probes(name, t, params, folder, probes, problems):
                 continue
             probes.add("port_types", label, {"model": m, "block": bname}, "accept")
     for message, run in message_checks(t):
-        m = with_parameters(model, bname, run.get("parameters") or {})
-        for port_no, src in (run.get("sources") or {}).items():
-            add_check_source(m, bname, int(port_no), {"check_source": src})
-        probes.add("messages", "%s raised" % message, {"model": m, "block": bname}, "refuse", [message])
+        add_message_check(probes, message, run, model, bname, t.get("inputs") or [])
     fp = dict(FIXED_DEFAULT, **(t.get("fixed_point_check") or {}))
     m = with_parameters(model, bname, fp.get("parameters") or {})
     if inputs:
@@ -411,6 +524,13 @@ def judge(expect, refused, result):
     """The problem of one probe result, or None."""
     if expect == "accept":
         return None if result["ok"] else "refused: %s" % result.get("message", "")[:300]
+    if expect == "warn":
+        if refused[0] in (result.get("warnings") or []):
+            return None
+        if not result["ok"]:
+            return "refused with %s, without the warning %s" % (result.get("id"), refused[0])
+        return "the run printed %s, not the warning %s" % (" ".join(result.get("warnings") or []) or "no warning",
+                                                         refused[0])
     if expect == "fixed_output":
         if not result["ok"]:
             return "refused: %s" % result.get("message", "")[:300]
@@ -595,6 +715,7 @@ def prose(name, t, params):
     for m in t.get("messages") or []:
         if isinstance(m, dict):
             out.append(("message %s when" % m.get("id"), m.get("when")))
+            out.append(("message %s unreached" % m.get("id"), m.get("unreached")))
     return [(w, s) for w, s in out if isinstance(s, str)]
 
 
@@ -672,6 +793,14 @@ def lint(name, tables, catalog):
             out.append("message %s is in no message catalog" % m["id"])
         if not str(m.get("when") or "").strip():
             out.append("message %s: no \"when\"" % m["id"])
+        has_check, unreached = isinstance(m.get("check"), dict), m.get("unreached")
+        if unreached is not None and (not isinstance(unreached, str) or not unreached.strip()):
+            out.append("message %s: \"unreached\" is one sentence" % m["id"])
+        elif has_check and unreached:
+            out.append("message %s: both a \"check\" and \"unreached\"; keep the one that is true" % m["id"])
+        elif not has_check and not unreached:
+            out.append("message %s: neither a \"check\" (the run that raises it) nor \"unreached\" (why no run "
+                       "can, and what the user gets instead)" % m["id"])
     count = len(params) if kind != "function" else len(t.get("arguments") or [])
     for where, text in prose(name, t, params):
         for patterns, what in ((ZERO_BASED, "counts from 0"), (POINTERS, "points elsewhere on the page"),
