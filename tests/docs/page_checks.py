@@ -27,11 +27,27 @@ in its folder, so files the example writes are there. System objects are probed 
 table's "check": {"inputs": [<value>, ...], "parameters": [<value>, ...]} (values as in model
 files; parameters default to the start values): SystemObject(name, *parameters).step(*inputs).
 
-A message's "check" is the run that raises it, from the example (blocks) or the table's check
-(system objects): {"parameters": {number: value}} changes parameters; a block's
-{"sources": {port: <model source>}} feeds those inputs instead; a system object's "inputs",
-"cast", "fixed_point" and "tune" ([[number, value], ...], called after the first step, which is
-then repeated) are those of a probe (probe_runner.py).
+Every row of "messages" carries either a "check", the run that raises exactly its id, or an
+"unreached" sentence: why no model or Python call can raise it and what the user gets instead
+(lint() refuses a row with neither, or with both). A message's "check" starts from the example
+(blocks) or the table's check (system objects): {"parameters": {number: value}} changes
+parameters; a system object's "inputs", "cast", "fixed_point" and "tune" ([[number, value], ...],
+called after the first step, which is then repeated) are those of a probe (probe_runner.py).
+A block's check takes, all optional:
+  "sources"    {port: <model source>}: a source feeding that input instead of the example's
+               (a "signal" source with "rows_per_step" makes a variable-size frame);
+  "steps"      the number of steps the model runs (in place of its steps or stop time);
+  "settings"   merged into the model's "settings" (range logging, data type override, ...);
+  "model"      other top-level model keys set as given ("stop_time", "tasking", ...);
+  "tune"       [[parameter number, value, step], ...] tuned on the probed block at that step
+               (counted from 0; without a step, at step 1);
+  "block"      keys set on the probed block ("enabled_by", ...);
+  "blocks", "lines"  blocks added to the model and lines added (a line to an input replaces the
+               one the example draws there);
+  "at_step"    k: the run of k steps raises the id and the run of k - 1 steps (k > 1) does not;
+  "warning"    true: the id is a warning the run prints (the run need not fail);
+  "codegen"    true: `tessaryn codegen --check` of the model refuses it with the id.
+The id must be exactly the row's: a run that stops with another id fails the check.
 """
 import copy
 import json
@@ -257,6 +273,55 @@ def message_checks(t):
     return [(m["id"], m["check"]) for m in t.get("messages") or [] if isinstance(m, dict) and "check" in m]
 
 
+BLOCK_CHECK_KEYS = ("parameters", "sources", "steps", "settings", "model", "tune", "block", "blocks", "lines",
+                    "at_step", "warning", "codegen")
+
+
+def message_model(model, bname, run, steps=None):
+    """The example model changed as a block's message check says (see the module docstring)."""
+    m = with_parameters(model, bname, run.get("parameters") or {})
+    for port_no, src in (run.get("sources") or {}).items():
+        add_check_source(m, bname, int(port_no), {"check_source": src})
+    for key, value in (run.get("model") or {}).items():
+        if key in ("steps", "stop_time"):
+            m.pop("steps", None)
+            m.pop("stop_time", None)
+        m[key] = copy.deepcopy(value)
+    steps = steps if steps is not None else run.get("steps")
+    if steps is not None:
+        m.pop("stop_time", None)
+        m["steps"] = steps
+    if run.get("settings"):
+        m["settings"] = dict(m.get("settings") or {}, **run["settings"])
+    if run.get("tune"):
+        m["tune"] = list(m.get("tune") or []) + [
+            {"step": (e[2] if len(e) > 2 else 1), "block": bname, "parameter": int(e[0]), "value": e[1]}
+            for e in run["tune"]]
+    for b in m["blocks"]:
+        if b.get("name") == bname:
+            b.update(copy.deepcopy(run.get("block") or {}))
+    m["blocks"] = list(copy.deepcopy(run.get("blocks") or [])) + m["blocks"]
+    for line in run.get("lines") or []:
+        m["lines"] = [x for x in m.get("lines", []) if x.get("to") != line.get("to")] + [dict(line)]
+    return m
+
+
+def add_message_check(probes, message, run, model, bname):
+    """The probes of one message row's block check."""
+    label = "%s raised" % message
+    unknown = sorted(set(run) - set(BLOCK_CHECK_KEYS))
+    if unknown:
+        probes.add("messages", label, {"invalid": "the check has unknown keys %s" % unknown}, "refuse", [message])
+        return
+    kind = "codegen" if run.get("codegen") else "model"
+    at = run.get("at_step")
+    m = message_model(model, bname, run, steps=at)
+    probes.add("messages", label, {kind: m, "block": bname}, "warn" if run.get("warning") else "refuse", [message])
+    if at is not None and at > 1:
+        probes.add("messages", "%s not raised before step %d" % (message, at),
+                   {kind: message_model(model, bname, run, steps=at - 1), "block": bname}, "accept")
+
+
 def block_probes(name, t, params, folder, probes, problems):
     block = example_block(t, name)
     if block is None:
@@ -292,10 +357,7 @@ def block_probes(name, t, params, folder, probes, problems):
                 continue
             probes.add("port_types", label, {"model": m, "block": bname}, "accept")
     for message, run in message_checks(t):
-        m = with_parameters(model, bname, run.get("parameters") or {})
-        for port_no, src in (run.get("sources") or {}).items():
-            add_check_source(m, bname, int(port_no), {"check_source": src})
-        probes.add("messages", "%s raised" % message, {"model": m, "block": bname}, "refuse", [message])
+        add_message_check(probes, message, run, model, bname)
     fp = dict(FIXED_DEFAULT, **(t.get("fixed_point_check") or {}))
     m = with_parameters(model, bname, fp.get("parameters") or {})
     if inputs:
@@ -376,6 +438,13 @@ def judge(expect, refused, result):
     """The problem of one probe result, or None."""
     if expect == "accept":
         return None if result["ok"] else "refused: %s" % result.get("message", "")[:300]
+    if expect == "warn":
+        if refused[0] in (result.get("warnings") or []):
+            return None
+        if not result["ok"]:
+            return "refused with %s, without the warning %s" % (result.get("id"), refused[0])
+        return "the run printed %s, not the warning %s" % (" ".join(result.get("warnings") or []) or "no warning",
+                                                         refused[0])
     if expect == "fixed_output":
         if not result["ok"]:
             return "refused: %s" % result.get("message", "")[:300]
@@ -558,6 +627,7 @@ def prose(name, t, params):
     for m in t.get("messages") or []:
         if isinstance(m, dict):
             out.append(("message %s when" % m.get("id"), m.get("when")))
+            out.append(("message %s unreached" % m.get("id"), m.get("unreached")))
     return [(w, s) for w, s in out if isinstance(s, str)]
 
 
@@ -635,6 +705,14 @@ def lint(name, tables, catalog):
             out.append("message %s is in no message catalog" % m["id"])
         if not str(m.get("when") or "").strip():
             out.append("message %s: no \"when\"" % m["id"])
+        has_check, unreached = isinstance(m.get("check"), dict), m.get("unreached")
+        if unreached is not None and (not isinstance(unreached, str) or not unreached.strip()):
+            out.append("message %s: \"unreached\" is one sentence" % m["id"])
+        elif has_check and unreached:
+            out.append("message %s: both a \"check\" and \"unreached\"; keep the one that is true" % m["id"])
+        elif not has_check and not unreached:
+            out.append("message %s: neither a \"check\" (the run that raises it) nor \"unreached\" (why no run "
+                       "can, and what the user gets instead)" % m["id"])
     count = len(params) if kind != "function" else len(t.get("arguments") or [])
     for where, text in prose(name, t, params):
         for patterns, what in ((ZERO_BASED, "counts from 0"), (POINTERS, "points elsewhere on the page"),

@@ -11,12 +11,17 @@ list) on standard input. A probe is
      "steps": 1,
      "tune": [[<parameter number>, <model value>], ...]}         optional: tuned after the steps,
                                                                   then one more step
+or {"codegen": <model object>}                      `tessaryn codegen <model> --out D --check`,
+                                                     refused with the first id of its errors,
 and its result {"ok": true} or {"ok": false, "id": <message id or null>, "message": <text>}, plus
-"fixed_output": whether output 1 came out fixed point (system objects). Values are written as in
+"fixed_output": whether output 1 came out fixed point (system objects), and "warnings": the
+message ids of the warnings the run gave. Values are written as in
 model files and read with orvane.model_value, so a table states them one way everywhere.
 """
 import json
+import os
 import re
+import subprocess
 import sys
 import warnings
 
@@ -126,21 +131,48 @@ def run_model_probe(p, k):
     raise RuntimeError("the probed block's ports kept changing")
 
 
+ERROR_ID = re.compile(r"error: (?:[^\n]*?: )?([A-Za-z][A-Za-z0-9_]*(?::[A-Za-z0-9_]+){2,}):")
+
+
+def run_codegen_probe(p, k):
+    """`tessaryn codegen --check` of the probe's model: ok, or refused with its first error's id."""
+    path = "probe_%d.json" % k
+    with open(path, "w") as f:
+        json.dump(p["codegen"], f)
+    program = os.path.join(os.environ.get("TESSARYN_BUILD_DIR", "build"), "bin", "tessaryn")
+    r = subprocess.run([program, "codegen", path, "--out", "probe_%d_codegen" % k, "--check"],
+                       capture_output=True, text=True, timeout=600)
+    if r.returncode == 0:
+        return {"ok": True}
+    m = ERROR_ID.search(r.stderr)
+    return {"ok": False, "id": m.group(1) if m else None, "message": (r.stderr or r.stdout)[-1500:]}
+
+
 def run_probe(p, k):
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore")
-        try:
-            if "model" in p:
-                return run_model_probe(p, k)
-            return dict(ok=True, **run_system_object(p))
-        except orvane.HostError as e:
-            # A parameter value that adds or removes inputs of a system object is accepted: the
-            # object only asks for another number of inputs than the probe gives.
-            if "system_object" in p and e.id == "dsphost:sysobj:inputCount":
-                return {"ok": True, "ports_changed": True}
-            return {"ok": False, "id": e.id, "message": str(e)}
-        except Exception as e:  # a probe the table made impossible (a bad value, a cast)
-            return {"ok": False, "id": None, "message": "%s: %s" % (type(e).__name__, e)}
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        result = run_probe_quietly(p, k)
+    result["warnings"] = [w.message.id for w in caught if getattr(w.message, "id", None)]
+    return result
+
+
+def run_probe_quietly(p, k):
+    try:
+        if "invalid" in p:
+            return {"ok": False, "id": None, "message": p["invalid"]}
+        if "codegen" in p:
+            return run_codegen_probe(p, k)
+        if "model" in p:
+            return run_model_probe(p, k)
+        return dict(ok=True, **run_system_object(p))
+    except orvane.HostError as e:
+        # A parameter value that adds or removes inputs of a system object is accepted: the
+        # object only asks for another number of inputs than the probe gives.
+        if "system_object" in p and e.id == "dsphost:sysobj:inputCount":
+            return {"ok": True, "ports_changed": True}
+        return {"ok": False, "id": e.id, "message": str(e)}
+    except Exception as e:  # a probe the table made impossible (a bad value, a cast)
+        return {"ok": False, "id": None, "message": "%s: %s" % (type(e).__name__, e)}
 
 
 def main():
