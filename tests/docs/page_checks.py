@@ -42,8 +42,17 @@ A block's check takes, all optional:
   "tune"       [[parameter number, value, step], ...] tuned on the probed block at that step
                (counted from 0; without a step, at step 1);
   "block"      keys set on the probed block ("enabled_by", ...);
-  "blocks", "lines"  blocks added to the model and lines added (a line to an input replaces the
-               one the example draws there);
+  "blocks", "lines"  blocks added after the model's own and lines added (a line to an input
+               replaces the one the example draws there); as the engine settles ports in block
+               order, a pass-through block fed by the example's source and feeding the probed
+               block leaves the probed block's output to be settled from the block it feeds;
+  "through"    [port, ...]: an engine pass-through block put between each such input and what
+               feeds it, listed after the probed block, so that the probed block's ports are
+               settled from the block its output feeds before its inputs are;
+  "output_to"  {port: <block>}: that output also feeds the block given (a deliverable, with a
+               sink after it unless the block has "recorded": false), for example one that
+               takes real signals only;
+  "unconnected" [port, ...]: those inputs are left without a line;
   "at_step"    k: the run of k steps raises the id and the run of k - 1 steps (k > 1) does not;
   "warning"    true: the id is a warning the run prints (the run need not fail);
   "codegen"    true: `tessaryn codegen --check` of the model refuses it with the id.
@@ -274,7 +283,7 @@ def message_checks(t):
 
 
 BLOCK_CHECK_KEYS = ("parameters", "sources", "steps", "settings", "model", "tune", "block", "blocks", "lines",
-                    "at_step", "warning", "codegen")
+                    "through", "output_to", "unconnected", "at_step", "warning", "codegen")
 
 
 def message_model(model, bname, run, steps=None):
@@ -300,9 +309,28 @@ def message_model(model, bname, run, steps=None):
     for b in m["blocks"]:
         if b.get("name") == bname:
             b.update(copy.deepcopy(run.get("block") or {}))
-    m["blocks"] = list(copy.deepcopy(run.get("blocks") or [])) + m["blocks"]
+    m["blocks"] = m["blocks"] + list(copy.deepcopy(run.get("blocks") or []))
     for line in run.get("lines") or []:
         m["lines"] = [x for x in m.get("lines", []) if x.get("to") != line.get("to")] + [dict(line)]
+    for port in run.get("through") or []:
+        to = "%s:%d" % (bname, int(port))
+        through = "through_%d" % int(port)
+        m["blocks"].append({"name": through, "deliverable": "tst_eng_passthrough", "parameters": []})
+        for line in m["lines"]:
+            if line.get("to") == to:
+                line["to"] = through
+        m["lines"].append({"from": through, "to": to})
+    for port, feeds in (run.get("output_to") or {}).items():
+        fed = "output_to_%s" % port
+        feeds = copy.deepcopy(feeds)
+        recorded = feeds.pop("recorded", True)
+        m["blocks"].append(dict(feeds, name=fed))
+        m["lines"].append({"from": "%s:%s" % (bname, port), "to": fed})
+        if recorded:
+            m["blocks"].append({"name": fed + "_y", "sink": "npy"})
+            m["lines"].append({"from": fed, "to": fed + "_y"})
+    for port in run.get("unconnected") or []:
+        m["lines"] = [x for x in m["lines"] if x.get("to") != "%s:%d" % (bname, int(port))]
     return m
 
 
@@ -315,7 +343,12 @@ def add_message_check(probes, message, run, model, bname):
         return
     kind = "codegen" if run.get("codegen") else "model"
     at = run.get("at_step")
-    m = message_model(model, bname, run, steps=at)
+    try:
+        m = message_model(model, bname, run, steps=at)
+    except (IndexError, KeyError, TypeError, ValueError, AttributeError) as e:
+        probes.add("messages", label, {"invalid": "the check cannot be applied to the example: %r" % e}, "refuse",
+                   [message])
+        return
     probes.add("messages", label, {kind: m, "block": bname}, "warn" if run.get("warning") else "refuse", [message])
     if at is not None and at > 1:
         probes.add("messages", "%s not raised before step %d" % (message, at),
