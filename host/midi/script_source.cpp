@@ -56,7 +56,7 @@ class ScriptSource final : public Source {
       double step, control, value;
       if (!(fields >> step)) continue;  // blank or comment
       std::string rest;
-      if (!(fields >> control >> value) || (fields >> rest)) return bad(number, "is not '<step> <control> <value>'", error);
+      if (!(fields >> control >> value) || (fields >> rest)) return bad(number, "is not three numbers: a step, a control and a value", error);
       if (step < 0 || step != std::floor(step) || step > 1e15) return bad(number, "has a step that is not a whole number from 0", error);
       if (!events_.empty() && step < events_.back().step) return bad(number, "goes back in steps", error);
       if (!(control >= 0 && control <= 16127) || control != std::floor(control) || std::fmod(control, 1000.0) > 127)

@@ -453,7 +453,26 @@ def run_example(name, t, folder, env):
         return ["the example failed: %s" % r.stderr[-3000:]]
     if not r.stdout.strip():
         return ["the example prints nothing"]
-    return []
+    return ["it says it prints %s, which it does not print" % v for v in unprinted_values(ex.get("shows", ""), r.stdout)]
+
+
+NUMBER_RE = re.compile(r"(?<![\w.])[-−]?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?(?![\w-])")
+PRINTS_RE = re.compile(r"\bprint(?:s|ed|ing)?\b([^;.]*(?:\.\d[^;.]*)*)")
+
+
+def unprinted_values(shows, printed):
+    """The numbers the example's description says it prints (in each clause after "prints", up to
+    its end) that its output does not show: each must appear among the printed numbers, as
+    written or rounded to the digits it is written with (sign aside: "55 dB down" is -54.8)."""
+    out = [float(m.replace("−", "-")) for m in NUMBER_RE.findall(printed)]
+    missing = []
+    for clause in PRINTS_RE.findall(shows):
+        for text in NUMBER_RE.findall(clause):
+            digits = len(text.split(".")[1]) if "." in text and "e" not in text.lower() else 0
+            value = abs(float(text.replace("−", "-")))
+            if not any(abs(v) == value or round(abs(v), digits) == value for v in out):
+                missing.append(text)
+    return missing
 
 
 def run_codegen(t, folder, env):

@@ -145,6 +145,11 @@ static inline int32_t rtSizeCheck(int32_t a, int32_t b) {
 }
 static inline void rtErrorMessage(const char *text) { cg_rt_fail(text ? text : "error"); }
 static inline void rtStop(int code) { (void)code; cg_rt_fail("stop requested"); }
+/* A warning the run goes on after, worded as the simulation words it: the text between the
+   message's own words before and after it. */
+static inline void rtWarningMessage(const char *before, const char *text, const char *after) {
+  fprintf(stderr, "warning: %s%s%s\n", before ? before : "", text ? text : "", after ? after : "");
+}
 static inline double rtTaskTime(int tid) { return (tid >= 0 && tid < 64) ? cg_rt_task_time[tid] : 0.0; }
 static inline int rtIsSpecialHit(int taskA, int taskB) {
   return cg_rt_special_hit ? cg_rt_special_hit(taskA, taskB) : 0;
