@@ -66,6 +66,7 @@ struct ModelCodegenResult {
   bool programStopped = false;
   std::vector<SinkCheck> checks;
   std::vector<std::string> warnings;  // raised by the blocks while they generated code
+  std::vector<std::string> programWarnings;  // the generated program's, when the check ran it
   // Compiled, ran (or stopped with a run-time error where the simulation stopped) and every sink
   // equal.
   bool passed() const;
