@@ -453,25 +453,34 @@ def run_example(name, t, folder, env):
         return ["the example failed: %s" % r.stderr[-3000:]]
     if not r.stdout.strip():
         return ["the example prints nothing"]
-    return ["it says it prints %s, which it does not print" % v for v in unprinted_values(ex.get("shows", ""), r.stdout)]
+    code = ex["python"] + json.dumps(ex.get("model", {}))
+    return ["its description gives %s, which it neither prints nor uses" % v
+            for v in ungiven_values(ex.get("shows", ""), r.stdout, code)]
 
 
-NUMBER_RE = re.compile(r"(?<![\w.])[-−]?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?(?![\w-])")
-PRINTS_RE = re.compile(r"\bprint(?:s|ed|ing)?\b([^;.]*(?:\.\d[^;.]*)*)")
+NUMBER_RE = re.compile(r"(?<![\w.])[-\u2212]?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?(?![\w])")
+# A number that names a size or a kind ("a 4-tap filter", "16-bit", "2-D") describes the setup.
+DESCRIPTOR_RE = re.compile(r"(?<![\w.])\d+-[A-Za-z]")
 
 
-def unprinted_values(shows, printed):
-    """The numbers the example's description says it prints (in each clause after "prints", up to
-    its end) that its output does not show: each must appear among the printed numbers, as
-    written or rounded to the digits it is written with (sign aside: "55 dB down" is -54.8)."""
-    out = [float(m.replace("−", "-")) for m in NUMBER_RE.findall(printed)]
+def significant(value, digits):
+    return float("%.*g" % (digits, value)) if value else 0.0
+
+
+def ungiven_values(shows, printed, code):
+    """The numbers of an example's description that neither its output nor its code (snippet and
+    model) holds: a value it says it gives must be printed (or checked in the snippet), to the
+    digits the description writes it with and sign aside ("about 60 dB down" for -61.2 dB, "7 kHz"
+    for 7000 Hz)."""
+    given = [abs(float(m.replace("\u2212", "-"))) for m in NUMBER_RE.findall(printed) + NUMBER_RE.findall(code)]
     missing = []
-    for clause in PRINTS_RE.findall(shows):
-        for text in NUMBER_RE.findall(clause):
-            digits = len(text.split(".")[1]) if "." in text and "e" not in text.lower() else 0
-            value = abs(float(text.replace("−", "-")))
-            if not any(abs(v) == value or round(abs(v), digits) == value for v in out):
-                missing.append(text)
+    for text in NUMBER_RE.findall(DESCRIPTOR_RE.sub(" ", shows)):
+        value = abs(float(text.replace("\u2212", "-")))
+        mantissa = text.lower().split("e")[0].lstrip("-\u2212").replace(".", "").lstrip("0")
+        digits = max(1, len(mantissa.rstrip("0")) if "." not in text else len(mantissa))
+        # kHz in the description, Hz in the code or output.
+        if not any(v in (value, value * 1000) or significant(v, digits) in (value, value * 1000) for v in given):
+            missing.append(text)
     return missing
 
 
