@@ -123,6 +123,9 @@ class ConstantSource : public HostBlock {
   SourceData data_;
 };
 
+// The most elements a port holds.
+constexpr int64_t kLargestPortWidth = 2147483647;
+
 class SignalSource : public HostBlock {
  public:
   explicit SignalSource(const ModelBlock &b)
@@ -135,6 +138,17 @@ class SignalSource : public HostBlock {
   void initializeSizes(TesStruct *S) override {
     tqSetNumInputPorts(S, 0);
     if (file_ ? !sourceDataType(S, signal_, fixedPoint_, data_) : !makeSourceData(S, signal_, fixedPoint_, data_)) return;
+    // A file may claim more channels than a port holds (its header is all it has to give): the
+    // width is refused before the rows read at a time are counted from it.
+    const int64_t hitRows = frame_ ? std::max<int64_t>(perFrame_, 1) : 1;
+    if (channels_ > kLargestPortWidth / hitRows) {
+      tes::setErrorDiagnostic(S, {"dsphost:engine:widthOverflow",
+                                  {{"string", S->blockPath},
+                                   {"string", "output 1"},
+                                   {"string", std::to_string(hitRows)},
+                                   {"string", std::to_string(channels_)}}});
+      return;
+    }
     if (file_ && !reserveWindow(S)) return;
     if (frame_)
       declareOutput(S, data_, perFrame_, channels_, true, false);
@@ -193,7 +207,7 @@ class SignalSource : public HostBlock {
     const int64_t fileRowBytes = std::max<int64_t>(channels_, 1) * static_cast<int64_t>(signal_.bytesPerElement());
     const int64_t perRow = rowBytes + (fixedPoint_.wordLength ? fileRowBytes : 0);
     windowCapacity_ = std::min(std::max<int64_t>(samples_, 1), std::max(hitRows, kWindowBytes / std::max<int64_t>(perRow, 1)));
-    // The rows of a hit were limited when the port was declared; their bytes cannot overflow.
+    // A hit's elements fit a port, so these bytes cannot overflow.
     return tes::reserveModelMemory(S, windowCapacity_ * perRow, "the rows of its signal file it reads at a time");
   }
 

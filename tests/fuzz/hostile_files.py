@@ -68,6 +68,13 @@ def wav(channels=1, rate=8000, bits=16, frames=8, fmt_chunk=True, data_size=None
     return b"RIFF" + struct.pack("<I", len(body) if riff_size is None else riff_size) + body
 
 
+class Sparse:
+    """A file of these first bytes and then a hole up to size bytes (zeros that take no disk)."""
+
+    def __init__(self, head, size):
+        self.head, self.size = head, size
+
+
 FIFO = object()  # a named pipe without a writer in place of the file
 FOLDER = object()  # a folder in place of the file
 
@@ -149,6 +156,11 @@ def cases():
     for descr in ("<f2", "|S3", "<U2", "|O", "<M8[s]", "<c32", "|V8", "<f16"):
         npys.append(("npy_dtype_" + "".join(c for c in descr if c.isalnum()), "refused", npy(descr, (4,), good * 4),
                      "dsphost:signalFile:unsupportedType"))
+    # A header is all a file needs to claim a huge signal: more channels than a port holds, and a
+    # 16 GiB one of which a short run reads a few rows.
+    npys.append(("npy_channels_beyond_port_width", "refused", Sparse(npy("|u1", (1, 2**31)), 2**31 + 128),
+                 "dsphost:engine:widthOverflow"))
+    npys.append(("npy_sixteen_gib", "runs", Sparse(npy("<f8", (2**31,)), 2**34 + 128), None))
     npys.append(("npy_named_pipe", "refused", FIFO, "dsphost:signalFile:notRegular"))
     npys.append(("npy_folder", "refused", FOLDER, "dsphost:signalFile:notRegular"))
     for name, outcome, data, id in npys:
@@ -231,11 +243,30 @@ def write_case(c, folder):
             os.mkfifo(path)
         elif data is FOLDER:
             path.mkdir()
+        elif isinstance(data, Sparse):
+            with open(path, "wb") as f:
+                f.write(data.head)
+                f.truncate(data.size)
         else:
             path.write_bytes(data)
     model = c["model"]
     text = model if isinstance(model, str) else json.dumps(model, indent=1)
     (folder / "m.json").write_bytes(text.encode("utf-8", "surrogateescape"))
+
+
+def content_hash(path):
+    """A hash of the file's bytes; of its first and last MiB for a file beyond 16 MiB (its size
+    and modification time stand for the rest)."""
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        size = os.fstat(f.fileno()).st_size
+        if size <= 16 << 20:
+            h.update(f.read())
+        else:
+            h.update(f.read(1 << 20))
+            f.seek(size - (1 << 20))
+            h.update(f.read())
+    return h.hexdigest()
 
 
 def snapshot(folder):
@@ -246,7 +277,7 @@ def snapshot(folder):
         for name in dirs + files:
             path = Path(root) / name
             st = path.lstat()
-            digest = hashlib.sha256(path.read_bytes()).hexdigest() if path.is_file() and not path.is_symlink() else None
+            digest = content_hash(path) if path.is_file() and not path.is_symlink() else None
             seen[str(path.relative_to(folder))] = (st.st_mode, st.st_size, st.st_mtime_ns, digest)
     return seen
 
