@@ -461,6 +461,8 @@ def run_example(name, t, folder, env):
 NUMBER_RE = re.compile(r"(?<![\w.])[-\u2212]?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?(?![\w])")
 # A number that names a size or a kind ("a 4-tap filter", "16-bit", "2-D") describes the setup.
 DESCRIPTOR_RE = re.compile(r"(?<![\w.])\d+-[A-Za-z]")
+# A number in kHz, alone or in a list ("7 and 9 kHz").
+KHZ_AFTER_RE = re.compile(r"(?:\s*(?:,|and|or|to)\s*[-\u2212]?\d+(?:\.\d+)?)*\s*kHz")
 
 
 def significant(value, digits):
@@ -474,12 +476,15 @@ def ungiven_values(shows, printed, code):
     for 7000 Hz)."""
     given = [abs(float(m.replace("\u2212", "-"))) for m in NUMBER_RE.findall(printed) + NUMBER_RE.findall(code)]
     missing = []
-    for text in NUMBER_RE.findall(DESCRIPTOR_RE.sub(" ", shows)):
+    described = DESCRIPTOR_RE.sub(" ", shows)
+    for m in NUMBER_RE.finditer(described):
+        text = m.group(0)
         value = abs(float(text.replace("\u2212", "-")))
+        # kHz in the description, Hz in the code or output.
+        scales = (value, value * 1000) if KHZ_AFTER_RE.match(described, m.end()) else (value,)
         mantissa = text.lower().split("e")[0].lstrip("-\u2212").replace(".", "").lstrip("0")
         digits = max(1, len(mantissa.rstrip("0")) if "." not in text else len(mantissa))
-        # kHz in the description, Hz in the code or output.
-        if not any(v in (value, value * 1000) or significant(v, digits) in (value, value * 1000) for v in given):
+        if not any(v in scales or significant(v, digits) in scales for v in given):
             missing.append(text)
     return missing
 
