@@ -340,12 +340,13 @@ def main():
     parser.add_argument("--cc", help="C compiler for generated programs (e.g. sanitizing_cc.sh)")
     args = parser.parse_args()
     tessaryn = os.path.abspath(args.tessaryn)
+    cc = os.path.abspath(args.cc) if args.cc and os.sep in args.cc else args.cc  # the commands run elsewhere
     chosen = [c for c in cases() if not args.case or c["name"] in args.case]
     if not chosen:
         parser.error("no such case")
     failing = 0
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        results = pool.map(lambda c: (c, run_case(tessaryn, c, args.cc)), chosen)
+        results = pool.map(lambda c: (c, run_case(tessaryn, c, cc)), chosen)
         for c, faults in results:
             failing += bool(faults)
             for f in faults:
