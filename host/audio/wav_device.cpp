@@ -2,7 +2,9 @@
 // block's data (64- and 32-bit float, 8-bit unsigned, 16- and 32-bit integer), so that reading
 // the file back gives exactly the samples written; an input reads the file frame by frame and
 // records silence after its end.
+#include <foundation/regular_file.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -36,6 +38,7 @@ class WavDevice final : public Device {
   WavDevice(DeviceConfig config, std::string path) : Device(std::move(config)), path_(std::move(path)) {}
   ~WavDevice() override {
     if (file_) sf_close(file_);
+    if (fd_ >= 0) ::close(fd_);  // the input's file, which the library leaves open
   }
 
   bool open(std::string &error, std::string &warning) override {
@@ -54,11 +57,21 @@ class WavDevice final : public Device {
                          config_.sampleRate, info.samplerate);
       return true;
     }
-    file_ = sf_open(path_.c_str(), SFM_READ, &info);
+    // Only a regular file is read: a pipe without a writer would block the open for good.
+    std::string why;
+    const int fd = foundation::openRegularFile(path_.c_str(), &why);
+    if (fd < 0) {
+      error = format("Could not open the WAV file '%s' for reading: %s", path_.c_str(),
+                     why == "is not a regular file" ? "it is not a regular file" : why.c_str());
+      return false;
+    }
+    file_ = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
     if (!file_) {
+      ::close(fd);
       error = format("Could not open the WAV file '%s' for reading: %s", path_.c_str(), libraryText(sf_strerror(nullptr)).c_str());
       return false;
     }
+    fd_ = fd;
     if (info.channels < config_.layout.deviceChannels) {
       error = format("The WAV file '%s' has %d channels, but %d are asked for", path_.c_str(), info.channels,
                      config_.layout.deviceChannels);
@@ -129,6 +142,8 @@ class WavDevice final : public Device {
     if (!file_) return true;
     const int status = sf_close(file_);
     file_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     if (status != 0) {
       error = format("Could not complete the WAV file '%s': %s", path_.c_str(), libraryText(sf_error_number(status)).c_str());
       return false;
@@ -165,6 +180,7 @@ class WavDevice final : public Device {
 
   std::string path_;
   SNDFILE *file_ = nullptr;
+  int fd_ = -1;  // an input's regular file, opened before the library reads it
   bool floatingFile_ = false;  // a file read for input holds float or double samples
   std::vector<uint8_t> interleaved8_;
 };

@@ -22,14 +22,14 @@ struct SourceData {
   std::vector<unsigned char> bytes;
 };
 
-// Builds the output data of a source; false with the record's error status set on failure.
-bool makeSourceData(TesStruct *S, const NumericArray &value, const ModelBlock::FixedPoint &fixedPoint,
-                    SourceData &out) {
+// The port data type of a source's output: the values' own, or the registered fixed-point type
+// the model asks for (under the model's data-type override); false with the record's error
+// status set on failure.
+bool sourceDataType(TesStruct *S, const NumericArray &value, const ModelBlock::FixedPoint &fixedPoint, SourceData &out) {
   out.complex = value.complex;
   if (fixedPoint.wordLength == 0) {
     out.dataTypeId = dataTypeIdOf(value.type);
     out.elementBytes = value.bytesPerElement();
-    out.bytes = value.data;
     return true;
   }
   // The model's data-type override applies to a source's fixed-point type as to any block's
@@ -45,18 +45,35 @@ bool makeSourceData(TesStruct *S, const NumericArray &value, const ModelBlock::F
     out.dataTypeId = tqRegisterFixPtDataType(S, fixedPoint.isSigned, fixedPoint.wordLength, fixedPoint.fractionLength,
                                              overridden && override == 3);
   if (out.dataTypeId < 0) return false;
-  const int size = tqGetDataTypeSize(S, out.dataTypeId);
+  out.elementBytes = static_cast<size_t>(tqGetDataTypeSize(S, out.dataTypeId)) * (out.complex ? 2 : 1);
+  return true;
+}
+
+// The values as the output port holds them, in the data type sourceDataType chose (converted
+// with the host's rule for a fixed-point type); false with the record's error status set.
+bool convertSourceValues(TesStruct *S, const NumericArray &value, const ModelBlock::FixedPoint &fixedPoint,
+                         const SourceData &type, std::vector<unsigned char> &out) {
+  if (fixedPoint.wordLength == 0) {
+    out = value.data;
+    return true;
+  }
+  const int size = tqGetDataTypeSize(S, type.dataTypeId);
   const int64_t n = value.numberOfElements();
-  out.elementBytes = static_cast<size_t>(size) * (out.complex ? 2 : 1);
-  out.bytes.assign(static_cast<size_t>(n) * out.elementBytes, 0);
+  out.assign(static_cast<size_t>(n) * type.elementBytes, 0);
   for (int64_t i = 0; i < n; ++i)
-    for (int part = 0; part < (out.complex ? 2 : 1); ++part) {
+    for (int part = 0; part < (type.complex ? 2 : 1); ++part) {
       const double v = value.valueAt(i, part == 1);
-      if (!tes::convertFromDouble(*S->model, out.dataTypeId, &v, 1,
-                                  out.bytes.data() + static_cast<size_t>(i) * out.elementBytes + part * size))
+      if (!tes::convertFromDouble(*S->model, type.dataTypeId, &v, 1,
+                                  out.data() + static_cast<size_t>(i) * type.elementBytes + part * size))
         return false;
     }
   return true;
+}
+
+// Builds the output data of a source; false with the record's error status set on failure.
+bool makeSourceData(TesStruct *S, const NumericArray &value, const ModelBlock::FixedPoint &fixedPoint,
+                    SourceData &out) {
+  return sourceDataType(S, value, fixedPoint, out) && convertSourceValues(S, value, fixedPoint, out, out.bytes);
 }
 
 // Declares output 0: rows x cols of the source data, frame based or not.
@@ -106,10 +123,13 @@ class ConstantSource : public HostBlock {
   SourceData data_;
 };
 
+// The most elements a port holds.
+constexpr int64_t kLargestPortWidth = 2147483647;
+
 class SignalSource : public HostBlock {
  public:
   explicit SignalSource(const ModelBlock &b)
-      : signal_(b.value), fixedPoint_(b.fixedPoint), period_(b.period), frame_(b.frameBased),
+      : signal_(b.value), file_(b.fileReader), fixedPoint_(b.fixedPoint), period_(b.period), frame_(b.frameBased),
         perFrame_(b.samplesPerFrame), rowsPerStep_(b.rowsPerStep) {
     samples_ = signal_.shape.empty() ? 1 : signal_.shape[0];
     channels_ = signal_.shape.size() > 1 ? signal_.shape[1] : 1;
@@ -117,7 +137,19 @@ class SignalSource : public HostBlock {
 
   void initializeSizes(TesStruct *S) override {
     tqSetNumInputPorts(S, 0);
-    if (!makeSourceData(S, signal_, fixedPoint_, data_)) return;
+    if (file_ ? !sourceDataType(S, signal_, fixedPoint_, data_) : !makeSourceData(S, signal_, fixedPoint_, data_)) return;
+    // A file may claim more channels than a port holds (its header is all it has to give): the
+    // width is refused before the rows read at a time are counted from it.
+    const int64_t hitRows = frame_ ? std::max<int64_t>(perFrame_, 1) : 1;
+    if (channels_ > kLargestPortWidth / hitRows) {
+      tes::setErrorDiagnostic(S, {"dsphost:engine:widthOverflow",
+                                  {{"string", S->blockPath},
+                                   {"string", "output 1"},
+                                   {"string", std::to_string(hitRows)},
+                                   {"string", std::to_string(channels_)}}});
+      return;
+    }
+    if (file_ && !reserveWindow(S)) return;
     if (frame_)
       declareOutput(S, data_, perFrame_, channels_, true, false);
     else
@@ -143,12 +175,21 @@ class SignalSource : public HostBlock {
       tqSetCurrentOutputPortDimensions(S, 0, 1, static_cast<int>(channels_));
       std::memset(y, 0, static_cast<size_t>(perFrame_ * channels_) * eb);
     }
+    // The values of the hit: the whole signal, or the file's window that holds the hit's rows.
+    const unsigned char *values = data_.bytes.data();
+    int64_t first = 0, held = samples_;
+    if (file_ && next_ < samples_) {
+      if (!readWindow(S, next_, rows)) return;
+      values = window_.data();
+      first = windowFirst_;
+      held = windowRows_;
+    }
     for (int64_t c = 0; c < channels_; ++c)
       for (int64_t r = 0; r < rows; ++r) {
         const int64_t sample = next_ + r;
         unsigned char *dst = y + (c * rows + r) * eb;
         if (sample < samples_)
-          std::memcpy(dst, data_.bytes.data() + (c * samples_ + sample) * eb, eb);
+          std::memcpy(dst, values + (c * held + sample - first) * eb, eb);
         else
           std::memset(dst, 0, eb);
       }
@@ -156,7 +197,46 @@ class SignalSource : public HostBlock {
   }
 
  private:
+  // A file is read a window of rows at a time: at least one hit's rows, about 256 KiB of them
+  // for narrow signals. The window (and, for a fixed-point output, the file's rows it is
+  // converted from) is what the source holds of the file; it is charged to the model's memory.
+  bool reserveWindow(TesStruct *S) {
+    constexpr int64_t kWindowBytes = 256 * 1024;
+    const int64_t hitRows = frame_ ? std::max<int64_t>(perFrame_, 1) : 1;
+    const int64_t rowBytes = std::max<int64_t>(channels_, 1) * static_cast<int64_t>(data_.elementBytes);
+    const int64_t fileRowBytes = std::max<int64_t>(channels_, 1) * static_cast<int64_t>(signal_.bytesPerElement());
+    const int64_t perRow = rowBytes + (fixedPoint_.wordLength ? fileRowBytes : 0);
+    windowCapacity_ = std::min(std::max<int64_t>(samples_, 1), std::max(hitRows, kWindowBytes / std::max<int64_t>(perRow, 1)));
+    // A hit's elements fit a port, so these bytes cannot overflow.
+    return tes::reserveModelMemory(S, windowCapacity_ * perRow, "the rows of its signal file it reads at a time");
+  }
+
+  // Makes the window hold rows first .. first + rows - 1 (those inside the file).
+  bool readWindow(TesStruct *S, int64_t first, int64_t rows) {
+    const int64_t last = std::min(first + rows, samples_);
+    if (first >= windowFirst_ && last <= windowFirst_ + windowRows_) return true;
+    const int64_t count = std::min(std::max(windowCapacity_, last - first), samples_ - first);
+    const size_t fileBytes = static_cast<size_t>(count * channels_) * signal_.bytesPerElement();
+    windowFirst_ = first;
+    windowRows_ = 0;
+    if (fixedPoint_.wordLength == 0) {
+      window_.resize(fileBytes);
+      file_->read(first, count, window_.data());
+    } else {
+      NumericArray rowsRead;
+      rowsRead.type = signal_.type;
+      rowsRead.complex = signal_.complex;
+      rowsRead.shape = {count, channels_};
+      rowsRead.data.resize(fileBytes);
+      file_->read(first, count, rowsRead.data.data());
+      if (!convertSourceValues(S, rowsRead, fixedPoint_, data_, window_)) return false;
+    }
+    windowRows_ = count;
+    return true;
+  }
+
   NumericArray signal_;
+  std::shared_ptr<const SignalFileReader> file_;
   ModelBlock::FixedPoint fixedPoint_;
   double period_;
   bool frame_;
@@ -164,6 +244,9 @@ class SignalSource : public HostBlock {
   std::vector<int64_t> rowsPerStep_;
   int64_t samples_ = 0, channels_ = 1, next_ = 0, hits_ = 0;
   SourceData data_;
+  // A file's window: windowRows_ rows from windowFirst_, column-major, as the port holds them.
+  std::vector<unsigned char> window_;
+  int64_t windowFirst_ = 0, windowRows_ = 0, windowCapacity_ = 0;
 };
 
 // How a sink's input is recorded: the element type of the file, the bytes of one element and

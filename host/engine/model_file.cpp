@@ -395,7 +395,9 @@ ModelBlock readBlock(const json &j, const std::string &folder, size_t index) {
     readRowsPerStep(j, b, at);
     const std::string path = resolveModelFile(folder, b.file);
     try {
-      b.value = readSignalFile(path);
+      // The file is checked now and read by the run as it goes: only its type and shape are held.
+      b.fileReader = openSignalFile(path);
+      b.value = b.fileReader->layout();
     } catch (const zeb::HostError &e) {
       throw engineError(at, e.id(), {b.file, e.args().size() > 1 ? e.args()[1] : e.message()});
     }

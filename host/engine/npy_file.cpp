@@ -4,8 +4,11 @@
 #include "signal_file_parts.h"
 #include <zeb.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -176,9 +179,9 @@ class HeaderParser {
   size_t pos_ = 0;
 };
 
-void swapBytes(std::vector<unsigned char> &data, size_t width) {
+void swapBytes(unsigned char *data, size_t bytes, size_t width) {
   if (width < 2) return;
-  for (size_t i = 0; i + width <= data.size(); i += width)
+  for (size_t i = 0; i + width <= bytes; i += width)
     for (size_t a = i, b = i + width - 1; a < b; ++a, --b) std::swap(data[a], data[b]);
 }
 
@@ -209,64 +212,73 @@ std::vector<unsigned char> cToColumnMajor(const std::vector<unsigned char> &src,
 
 }  // namespace
 
-NumericArray readNpy(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail("cannotOpen", path, "cannot open the file");
+// The header of a .npy file open at fd, checked against the bytes the file holds.
+NpyLayout readNpyLayout(int fd, const std::string &path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) fail("cannotOpen", path, std::strerror(errno));
+  const uint64_t fileBytes = static_cast<uint64_t>(st.st_size);
+  uint64_t at = 0;
+  auto readExactly = [&](void *to, size_t n, const char *what) {
+    if (!preadAll(fd, to, n, at)) fail("badHeader", path, what);
+    at += n;
+  };
   char magic[8];
-  if (!in.read(magic, 8) || std::memcmp(magic, "\x93NUMPY", 6) != 0)
+  if (fileBytes < 8 || !preadAll(fd, magic, 8, 0) || std::memcmp(magic, "\x93NUMPY", 6) != 0)
     fail("notNpy", path, "not a .npy file");
+  at = 8;
   const int major = static_cast<unsigned char>(magic[6]);
   size_t headerLength = 0;
   if (major == 1) {
     unsigned char b[2];
-    if (!in.read(reinterpret_cast<char *>(b), 2)) fail("badHeader", path, "truncated header");
+    readExactly(b, 2, "truncated header");
     headerLength = b[0] | (b[1] << 8);
   } else if (major == 2 || major == 3) {
     unsigned char b[4];
-    if (!in.read(reinterpret_cast<char *>(b), 4)) fail("badHeader", path, "truncated header");
+    readExactly(b, 4, "truncated header");
     headerLength = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<size_t>(b[3]) << 24);
   } else {
     fail("badHeader", path, "unsupported .npy version " + std::to_string(major));
   }
   if (headerLength > maxHeaderLength) fail("badHeader", path, "header too long");
   std::string header(headerLength, '\0');
-  if (!in.read(header.data(), static_cast<std::streamsize>(headerLength)))
-    fail("badHeader", path, "truncated header");
+  readExactly(header.data(), headerLength, "truncated header");
 
   std::string descrText;
-  bool fortran = false;
-  std::vector<int64_t> shape;
-  if (!HeaderParser(header).parse(descrText, fortran, shape))
-    fail("badHeader", path, "malformed header");
+  NpyLayout l;
+  if (!HeaderParser(header).parse(descrText, l.fortranOrder, l.array.shape)) fail("badHeader", path, "malformed header");
   Descr descr{};
   if (!parseDescr(descrText, descr)) fail("unsupportedType", path, "unsupported dtype " + descrText);
-
-  NumericArray a;
-  a.type = descr.type;
-  a.complex = descr.complex;
-  a.shape = shape;
-  const size_t elem = a.bytesPerElement();
+  l.array.type = descr.type;
+  l.array.complex = descr.complex;
+  l.bigEndian = descr.bigEndian;
+  const size_t elem = l.array.bytesPerElement();
   size_t count = 1;
-  for (int64_t d : shape) {
+  for (int64_t d : l.array.shape) {
     if (d != 0 && count > std::numeric_limits<size_t>::max() / elem / static_cast<size_t>(d))
       fail("tooLarge", path, "array too large");
     count *= static_cast<size_t>(d);
   }
-  const size_t bytes = count * elem;
-  // Compare with what the file holds before allocating anything of that size.
-  const std::streampos here = in.tellg();
-  in.seekg(0, std::ios::end);
-  const std::streamoff available = in.tellg() - here;
-  in.seekg(here);
-  if (available < 0 || static_cast<size_t>(available) < bytes)
-    fail("truncated", path, "file holds fewer bytes than its shape needs");
-  a.data.resize(bytes);
-  if (bytes && !in.read(reinterpret_cast<char *>(a.data.data()), static_cast<std::streamsize>(bytes)))
+  l.dataOffset = at;
+  l.dataBytes = count * elem;
+  if (fileBytes < at || fileBytes - at < l.dataBytes) fail("truncated", path, "file holds fewer bytes than its shape needs");
+  return l;
+}
+
+void normalizeNpyElements(const NpyLayout &l, unsigned char *data, size_t bytes) {
+  if (l.bigEndian) swapBytes(data, bytes, elementSize(l.array.type));
+  if (l.array.type == ElementType::Bool)
+    for (size_t i = 0; i < bytes; ++i) data[i] = data[i] ? 1 : 0;
+}
+
+NumericArray readNpy(const std::string &path) {
+  const FileDescriptor fd(openSignalFileForReading(path));
+  const NpyLayout l = readNpyLayout(fd.get(), path);
+  NumericArray a = l.array;
+  a.data.resize(l.dataBytes);
+  if (l.dataBytes && !preadAll(fd.get(), a.data.data(), l.dataBytes, l.dataOffset))
     fail("truncated", path, "cannot read the data");
-  if (descr.bigEndian) swapBytes(a.data, elementSize(a.type));
-  if (a.type == ElementType::Bool)
-    for (auto &b : a.data) b = b ? 1 : 0;
-  if (!fortran) a.data = cToColumnMajor(a.data, a.shape, elem);
+  normalizeNpyElements(l, a.data.data(), a.data.size());
+  if (!l.fortranOrder) a.data = cToColumnMajor(a.data, a.shape, a.bytesPerElement());
   return a;
 }
 

@@ -4,6 +4,9 @@
 // engine's defaults (scalar, double, real, sample based, fixed size) for what stays unset.
 #include "simulation_impl.h"
 
+#include <engine/message_catalog.h>
+#include <zeb.h>
+
 #include <algorithm>
 #include <numeric>
 #include <random>
@@ -295,12 +298,28 @@ void Simulation::Impl::propagate() {
   }
 }
 
+namespace {
+
+// An input that no line reaches reads the zero buffer the engine gives it (blocks rely on that
+// and on its port being marked unconnected), which is seldom what the model means: say so.
+void warnUnconnectedInput(const BlockInstance &b, size_t port) {
+  const std::string id = "dsphost:engine:inputNotConnected";
+  const std::string text =
+      "block '" + b.path + "': " + id + ": " + MessageCatalog::host().format(id, {b.path, std::to_string(port + 1)});
+  zebWarnMsgIdAndTxt(id.c_str(), text.c_str());
+}
+
+}  // namespace
+
 void Simulation::Impl::checkConnections() {
   for (BlockInstance &b : blocks) {
     const TesStruct *S = b.record.get();
     for (size_t p = 0; p < b.inputs.size(); ++p) {
       const PortLink src = b.inputs[p];
-      if (src.block < 0) continue;
+      if (src.block < 0) {
+        warnUnconnectedInput(b, p);
+        continue;
+      }
       const TesStruct *O = blocks[src.block].record.get();
       const TesPort &in = S->inputs[p];
       const TesPort &out = O->outputs[src.port];

@@ -225,10 +225,18 @@ void Simulation::Impl::resolveSampleTimes() {
     b.constantOnly = b.tasks.empty();
   }
   tes::configureTasks(*modelRecord->model, static_cast<int>(periods.size()), model.multitasking);
-  if (model.steps >= 0)
+  if (model.steps >= 0) {
     totalSteps = model.steps;
-  else
-    totalSteps = static_cast<int64_t>(std::floor(model.stopTime / basePeriod + 1e-9)) + 1;
+  } else {
+    // The step counter is a signed 64-bit integer: a stop time that needs more steps is refused
+    // as a step count beyond it is, rather than cast to a count of no steps at all.
+    const double last = std::floor(model.stopTime / basePeriod + 1e-9);
+    if (!(last < 9.2233720368547758e18))
+      throw engineError("", "dsphost:model:badStop",
+                        {"\"stop_time\" " + number(model.stopTime) + " at a base period of " + number(basePeriod) +
+                         " needs more steps than a run can count (2^63)"});
+    totalSteps = static_cast<int64_t>(last) + 1;
+  }
 }
 
 void Simulation::Impl::sortBlocks() {

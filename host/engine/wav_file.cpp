@@ -23,6 +23,19 @@ struct SndCloser {
   void operator()(SNDFILE *f) const { sf_close(f); }
 };
 
+// A .wav file open for reading, only when it is a regular file; the library reads from the
+// descriptor, which the file keeps.
+struct WavInput {
+  FileDescriptor fd;
+  std::unique_ptr<SNDFILE, SndCloser> file;
+  SF_INFO info{};
+
+  explicit WavInput(const std::string &path) : fd(openSignalFileForReading(path)) {
+    file.reset(sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE));
+    if (!file) fail("cannotOpen", path, sf_strerror(nullptr));
+  }
+};
+
 // Interleaved frames (frame-major) into column-major (frames, channels).
 std::vector<unsigned char> toColumnMajor(const std::vector<double> &inter, int64_t frames, int channels) {
   std::vector<unsigned char> out(inter.size() * sizeof(double));
@@ -40,9 +53,9 @@ short pcm16Sample(double x) {
 }
 
 NumericArray readWav(const std::string &path, int *sampleRate) {
-  SF_INFO info{};
-  std::unique_ptr<SNDFILE, SndCloser> file(sf_open(path.c_str(), SFM_READ, &info));
-  if (!file) fail("cannotOpen", path, sf_strerror(nullptr));
+  WavInput in(path);
+  const SF_INFO &info = in.info;
+  const auto &file = in.file;
   if (info.channels <= 0 || info.frames < 0) fail("badWav", path, "no channels");
   const int64_t limit = std::numeric_limits<int32_t>::max();
   if (info.frames > limit / info.channels) fail("tooLarge", path, "too many samples");
@@ -58,9 +71,8 @@ NumericArray readWav(const std::string &path, int *sampleRate) {
 }
 
 WavHeader readWavHeader(const std::string &path) {
-  SF_INFO info{};
-  std::unique_ptr<SNDFILE, SndCloser> file(sf_open(path.c_str(), SFM_READ, &info));
-  if (!file) fail("cannotOpen", path, sf_strerror(nullptr));
+  const WavInput in(path);
+  const SF_INFO &info = in.info;
   WavHeader h;
   h.frames = info.frames;
   h.channels = info.channels;

@@ -1,9 +1,11 @@
 // The script source: events "<step> <control> <value>" read from a text file at open and applied
 // step by step.
+#include <foundation/regular_file.h>
 #include <text.h>
 
+#include <unistd.h>
+
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -25,11 +27,27 @@ class ScriptSource final : public Source {
   explicit ScriptSource(std::string path) : path_(std::move(path)) {}
 
   bool open(const ControlTable &, bool, std::string &error) override {
-    std::ifstream in(path_);
-    if (!in) {
-      error = format("Could not open the MIDI script '%s'", path_.c_str());
+    // A script that is not a regular file (a pipe without a writer would block the open) is
+    // refused as one that cannot be opened.
+    std::string why;
+    const int fd = foundation::openRegularFile(path_.c_str(), &why);
+    if (fd < 0) {
+      error = format("Could not open the MIDI script '%s': it %s", path_.c_str(),
+                     why == "is not a regular file" ? why.c_str() : ("cannot be read (" + why + ")").c_str());
       return false;
     }
+    std::string text;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+      if (n < 0) {
+        ::close(fd);
+        error = format("Could not read the MIDI script '%s'", path_.c_str());
+        return false;
+      }
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
       const size_t hash = line.find('#');
@@ -38,7 +56,7 @@ class ScriptSource final : public Source {
       double step, control, value;
       if (!(fields >> step)) continue;  // blank or comment
       std::string rest;
-      if (!(fields >> control >> value) || (fields >> rest)) return bad(number, "is not '<step> <control> <value>'", error);
+      if (!(fields >> control >> value) || (fields >> rest)) return bad(number, "is not three numbers: a step, a control and a value", error);
       if (step < 0 || step != std::floor(step) || step > 1e15) return bad(number, "has a step that is not a whole number from 0", error);
       if (!events_.empty() && step < events_.back().step) return bad(number, "goes back in steps", error);
       if (!(control >= 0 && control <= 16127) || control != std::floor(control) || std::fmod(control, 1000.0) > 127)

@@ -109,6 +109,7 @@ int codegenCommand(const std::vector<std::string> &args) {
 
   const ModelCodegenResult r = generateModelCode(modelPath, options);
   for (const std::string &w : r.warnings) std::cerr << "warning: " << w << "\n";
+  for (const std::string &w : r.programWarnings) std::cerr << "program warning: " << w << "\n";
   std::cout << "generated code for " << r.blocks.size() << (r.blocks.size() == 1 ? " block" : " blocks");
   for (size_t i = 0; i < r.blocks.size(); ++i) std::cout << (i ? ", " : ": ") << r.blocks[i];
   std::cout << " (" << r.numTasks << (r.numTasks == 1 ? " task" : " tasks") << (r.multitasking ? ", multitasking" : "")

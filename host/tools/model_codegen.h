@@ -88,6 +88,7 @@ struct ModelCodegenResult {
   std::string noErrorPathInstead;  // what that block's generated code does instead
   std::vector<SinkCheck> checks;
   std::vector<std::string> warnings;  // raised by the blocks while they generated code
+  std::vector<std::string> programWarnings;  // the generated program's, when the check ran it
   // Compiled, ran (or stopped with the simulation's run-time error where the simulation stopped,
   // or ran on where the stopping block's generated code has no error path) and every sink equal.
   bool passed() const;

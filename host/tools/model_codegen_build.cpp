@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <sstream>
 
 #include "model_codegen_run.h"
 
@@ -80,11 +81,21 @@ void ModelCodegenRun::writeDescription(const CG::CompileResult &compiled) const 
 // simulation's, resolved to absolute paths, so both name the same files. False when there is
 // nothing to compare: the program failed, or its stop does not answer the simulation's.
 bool ModelCodegenRun::runProgram(const CG::CompileResult &compiled) {
+  // The files the program's audio outputs write go first (they are the output folder's), so that
+  // one left from an earlier run is not taken for the program's.
+  for (const engine::DeviceFile &f : devices_) {
+    std::error_code ec;
+    fs::remove(f.resolved, ec);
+  }
   std::vector<std::string> argv = run_;
   argv[0] = compiled.executable.string();
   for (size_t i = 2; i < argv.size(); ++i) argv[i] = (dir_ / argv[i]).string();
   const CG::ProcessResult p = CG::runProcess(argv, fs::current_path(), options_.runTimeoutSeconds);
   result_.ran = p.ok();
+  // What the program warned of, as the simulation warns (a MIDI script's bad line, for one).
+  std::istringstream err(p.err);
+  for (std::string line; std::getline(err, line);)
+    if (line.rfind("warning: ", 0) == 0) result_.programWarnings.push_back(line.substr(9));
   // Exit status 3: the generated code stopped the run with a run-time error (the harness's stop).
   const bool stopped = p.started && !p.timedOut && p.termSignal == 0 && p.exitCode == 3;
   if (!result_.ran && !(stopped && result_.simulationStopped)) {

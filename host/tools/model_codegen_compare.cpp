@@ -355,23 +355,18 @@ void ModelCodegenRun::compareEmptySinks() {
 // and the sample rate.
 void ModelCodegenRun::compareDeviceFiles() {
   for (size_t i = 0; i < devices_.size(); ++i) {
-    if (devicesSimulated_[i] == devicesBefore_[i]) continue;  // read or left alone by the simulation
+    if (!devicesSimulated_[i]) continue;  // the simulation wrote no file there
     SinkCheck c;
     c.device = true;
     c.sink = devices_[i].block;
     c.signal = devices_[i].path;
     toleranceAt(devices_[i].block, c.tolerance, c.reason);
-    const std::optional<std::vector<uint8_t>> written = fileBytes(devices_[i].resolved);
-    if (!devicesSimulated_[i]) {
-      c.message = "the simulation removed the file";
-    } else if (!written) {
+    if (!fileBytes(devices_[i].resolved)) {
       c.message = "the program wrote no file";
     } else {
-      const fs::path simulatedCopy = dir_ / ("simulated_device_" + std::to_string(i) + ".wav");
-      writeFile(simulatedCopy, devicesSimulated_[i]->data(), devicesSimulated_[i]->size());
       try {
         int rateSim = 0, rateGen = 0;
-        const engine::NumericArray sim = engine::readWav(simulatedCopy.string(), &rateSim);
+        const engine::NumericArray sim = engine::readWav(simulatedDevicePaths_[i], &rateSim);
         const engine::NumericArray gen = engine::readWav(devices_[i].resolved, &rateGen);
         const CG::SignalComparison cmp = CG::compareSignals(gen.data, sim.data, CG::TypeFactory::doubleType(), c.tolerance);
         c.values = static_cast<int64_t>(sim.data.size() / sizeof(double));
@@ -389,8 +384,6 @@ void ModelCodegenRun::compareDeviceFiles() {
       } catch (const std::exception &e) {
         c.message = e.what();
       }
-      std::error_code ec;
-      fs::remove(simulatedCopy, ec);
     }
     result_.checks.push_back(std::move(c));
   }

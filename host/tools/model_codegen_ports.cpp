@@ -79,16 +79,6 @@ std::optional<std::vector<uint8_t>> fileBytes(const fs::path &p) {
   return readFile(p);
 }
 
-void restoreFile(const fs::path &p, const std::optional<std::vector<uint8_t>> &bytes) {
-  std::error_code ec;
-  if (!bytes) {
-    fs::remove(p, ec);
-    return;
-  }
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char *>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-}
-
 void writeFile(const fs::path &p, const void *data, size_t n) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(static_cast<const char *>(data), static_cast<std::streamsize>(n));

@@ -42,8 +42,6 @@ int64_t portBytes(const TesStruct *S, bool input, int port);
 
 // A file's bytes, or nullopt when it does not exist.
 std::optional<std::vector<uint8_t>> fileBytes(const std::filesystem::path &p);
-// Puts a file back as it was (removed when it did not exist).
-void restoreFile(const std::filesystem::path &p, const std::optional<std::vector<uint8_t>> &bytes);
 void writeFile(const std::filesystem::path &p, const void *data, size_t n);
 std::vector<uint8_t> readFile(const std::filesystem::path &p);
 

@@ -4,6 +4,8 @@
 #include <engine/variable_size_hits.h>
 #include <qy.h>
 
+#include <algorithm>
+
 #include "model_codegen_run.h"
 
 namespace tools::detail {
@@ -20,13 +22,25 @@ std::vector<uint8_t> currentDimsBytes(const TesStruct *S, bool input, int port) 
 
 }  // namespace
 
-// The run applies the tuning itself, at the top of the step, as the engine does. The device
-// files it writes are kept for the comparison and then put back as they were, so that the
-// program writes its own.
+// The run applies the tuning itself, at the top of the step, as the engine does. Its audio
+// outputs write into a private folder, kept for the comparison, so that the program writes the
+// output folder's; the files the devices read (the audio input's WAV file, the MIDI script) are
+// only read, inside the model's folder: code generation writes nothing outside its output folder.
 void ModelCodegenRun::simulateReference() {
-  devices_ = distinctFiles(std::move(deviceNames_));
-  for (const engine::DeviceFile &f : devices_) devicesBefore_.push_back(fileBytes(f.resolved));
-  engine::Model refModel = readConfinedModel(modelPath_, options_);
+  referenceFiles_ = std::make_unique<CG::TempDir>("tessaryn-codegen-reference");
+  ModelCodegenOptions referenceOptions = options_;
+  referenceOptions.outDir = referenceFiles_->path().string();
+  std::vector<engine::DeviceFile> referenceNames;
+  engine::Model refModel = readConfinedModel(modelPath_, referenceOptions, &referenceNames);
+  for (engine::DeviceFile &f : distinctFiles(std::move(deviceNames_))) {
+    if (!f.writes) continue;
+    const auto same = std::find_if(referenceNames.begin(), referenceNames.end(), [&](const engine::DeviceFile &r) {
+      return r.writes && r.block == f.block && r.path == f.path;
+    });
+    if (same == referenceNames.end()) refuse("block '" + f.block + "' writes a device file the reference run does not");
+    simulatedDevicePaths_.push_back(same->resolved);
+    devices_.push_back(std::move(f));
+  }
   std::vector<engine::TuneEvent> tuning = std::move(refModel.tuning);
   refModel.tuning.clear();
   ref_ = std::make_unique<engine::Simulation>(std::move(refModel), options_.simulation);
@@ -111,10 +125,7 @@ void ModelCodegenRun::simulateReference() {
   if (codeLayout) codeLayout->terminate();
   ref.terminate();
   for (engine::SinkRecord &r : ref.sinkRecords()) records_[r.name] = std::move(r);
-  for (size_t i = 0; i < devices_.size(); ++i) {
-    devicesSimulated_.push_back(fileBytes(devices_[i].resolved));
-    restoreFile(devices_[i].resolved, devicesBefore_[i]);
-  }
+  for (const std::string &path : simulatedDevicePaths_) devicesSimulated_.push_back(fileBytes(path));
 }
 
 // The model block whose record has `path`; empty when none has.

@@ -115,8 +115,12 @@ class ModelCodegenRun {
   size_t dataSinks_ = 0;  // the sinks before the dims signals of variable-size sinks
 
   // Reference.
+  // The files the audio outputs write in the output folder, each once; the reference run writes
+  // its own in a private folder, at simulatedDevicePaths_, whose bytes are devicesSimulated_.
   std::vector<engine::DeviceFile> devices_;
-  std::vector<std::optional<std::vector<uint8_t>>> devicesBefore_, devicesSimulated_;
+  std::unique_ptr<CG::TempDir> referenceFiles_;
+  std::vector<std::string> simulatedDevicePaths_;
+  std::vector<std::optional<std::vector<uint8_t>>> devicesSimulated_;
   std::unique_ptr<engine::Simulation> ref_;
   std::vector<std::vector<uint8_t>> sourceData_;
   std::vector<uint8_t> tuningData_;

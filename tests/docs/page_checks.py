@@ -608,7 +608,40 @@ def run_example(name, t, folder, env):
         return ["the example failed: %s" % r.stderr[-3000:]]
     if not r.stdout.strip():
         return ["the example prints nothing"]
-    return []
+    code = ex["python"] + json.dumps(ex.get("model", {}))
+    return ["its description gives %s, which it neither prints nor uses" % v
+            for v in ungiven_values(ex.get("shows", ""), r.stdout, code)]
+
+
+NUMBER_RE = re.compile(r"(?<![\w.])[-\u2212]?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?(?![\w])")
+# A number that names a size or a kind ("a 4-tap filter", "16-bit", "2-D") describes the setup.
+DESCRIPTOR_RE = re.compile(r"(?<![\w.])\d+-[A-Za-z]")
+# A number in kHz, alone or in a list ("7 and 9 kHz").
+KHZ_AFTER_RE = re.compile(r"(?:\s*(?:,|and|or|to)\s*[-\u2212]?\d+(?:\.\d+)?)*\s*kHz")
+
+
+def significant(value, digits):
+    return float("%.*g" % (digits, value)) if value else 0.0
+
+
+def ungiven_values(shows, printed, code):
+    """The numbers of an example's description that neither its output nor its code (snippet and
+    model) holds: a value it says it gives must be printed (or checked in the snippet), to the
+    digits the description writes it with and sign aside ("about 60 dB down" for -61.2 dB, "7 kHz"
+    for 7000 Hz)."""
+    given = [abs(float(m.replace("\u2212", "-"))) for m in NUMBER_RE.findall(printed) + NUMBER_RE.findall(code)]
+    missing = []
+    described = DESCRIPTOR_RE.sub(" ", shows)
+    for m in NUMBER_RE.finditer(described):
+        text = m.group(0)
+        value = abs(float(text.replace("\u2212", "-")))
+        # kHz in the description, Hz in the code or output.
+        scales = (value, value * 1000) if KHZ_AFTER_RE.match(described, m.end()) else (value,)
+        mantissa = text.lower().split("e")[0].lstrip("-\u2212").replace(".", "").lstrip("0")
+        digits = max(1, len(mantissa.rstrip("0")) if "." not in text else len(mantissa))
+        if not any(v in scales or significant(v, digits) in scales for v in given):
+            missing.append(text)
+    return missing
 
 
 def run_codegen(t, folder, env):

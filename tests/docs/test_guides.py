@@ -8,6 +8,8 @@ build tree as build/ (with fresh output folders of its own):
 - a fenced `text` block whose introducing line ends in "prints" must be what the block before it
   printed (trailing spaces and blank edge lines aside).
 Indented code blocks are shown, not run (long runs, the CI command itself).
+The values a recording holds are shown by a block that prints them, never stated in prose, so that
+the test compares every value a guide says a run gives.
 """
 import os
 import re
@@ -96,3 +98,25 @@ def test_examples_run_as_written(name):
                 assert printed is not None, "%s: a printed text without a block before it" % name
                 assert normalised(printed) == normalised(code), "%s printed\n%s" % (name, printed)
     assert ran, "%s has no example that runs" % name
+
+
+# Prose that states the values a recording holds: "`y.npy` holds one sample a step: -2, -1, ...".
+RECORDED_VALUES = re.compile(r"`[^`]+\.(?:npy|wav)` (?:holds|gives|records)[^.`]*?:\s*[-\u2212]?\d")
+
+
+def prose(text):
+    """The text outside fenced and indented code blocks, joined into one line per paragraph."""
+    kept, fenced = [], False
+    for line in text.split("\n"):
+        if re.match(r"^```", line):
+            fenced = not fenced
+        elif not fenced and not line.startswith("    "):
+            kept.append(line)
+    return [" ".join(p.split()) for p in "\n".join(kept).split("\n\n")]
+
+
+@pytest.mark.parametrize("name", FILES)
+def test_recorded_values_are_printed_not_stated(name):
+    with open(os.path.join(SOURCE, name), encoding="utf-8") as f:
+        stated = [p for p in prose(f.read()) if RECORDED_VALUES.search(p)]
+    assert not stated, "%s states recorded values in prose; print them in a block: %s" % (name, stated)

@@ -195,6 +195,8 @@ FAULTS = [
      lambda t: t["messages"][0].update(check={"parameters": {"2": 2}, "source": {}}), "messages"),
     ("an example that fails", "sob_zerocross",
      lambda t: t["example"].update(python=t["example"]["python"] + "\nassert False\n"), "example"),
+    ("an example described as giving a value it does not give", "blk_polyeval",
+     lambda t: t["example"].update(shows=t["example"]["shows"].replace("under 0.01", "under 0.001")), "example"),
 ]
 
 

@@ -42,33 +42,49 @@ CG::Function *MidiSrcCoreCtx::getHostLibraryFcn(const std::string &name) {
   return VELCG_Multimedia::getHostLibraryFcn(name);
 }
 
+// Every message of the MIDI library is a warning, as in the simulation: a script that cannot be
+// read or has a bad line, a missing sequencer, even a library that does not load leave the
+// controls at their initial values, and the run goes on.
 void MidiSrcCoreCtx::generateStartFcn() {
-  emitLoadLibrary(midi::kMidiLibraryName, [&] {
-    // With one control for any control the list is {-1}, as in the simulation.
-    const int numCtls = midi::numControls(S_);
-    std::vector<double> ctls{-1.0};
-    if (midi::listedControls(S_)) ctls = doubles(tqGetYFcnParam(S_, param::kControlNumbers), static_cast<size_t>(numCtls));
-    const std::vector<double> initValues = midi::initialValues(S_);
-    const NumRef ctlsVar = localConstArray(doubleT(), "ctls", ctls, kAudioSourceFile, __LINE__);
-    const NumRef initsVar = localConstArray(doubleT(), "inits", initValues, kAudioSourceFile, __LINE__);
-    char *name = midi::getMidiDeviceName(S_);
-    const NumRef deviceName = emitStringLocal(name ? name : "", "deviceName", __LINE__);
-    if (name) qyFree(name);
-    callHostLib("LibCreate_Midi",
-                {record(), ctlsVar, int32(static_cast<int64_t>(ctls.size())), initsVar,
-                 int32(static_cast<int64_t>(initValues.size())), deviceName, int32(paramOn(S_, param::kSync) ? 1 : 0),
-                 int32(midi::rawOutput(S_) ? 1 : 0), dataPointer(getDWorkNumRef(1))},
-                __LINE__);
-  });
+  addAudioBuildInfo();
+  const auto [before, after] = warningLineAround(S_, "midiWarning");
+  const NumRef sErr = emitErrorBuffer(__LINE__);
+  const NumRef libName = emitStringLocal(midi::kMidiLibraryName, "libName", __LINE__);
+  callHostLib("CreateHostLibrary", {libName, record()}, __LINE__);
+  beginIf(firstErrorByte() == 0.0, kAudioSourceFile, __LINE__);
+  // With one control for any control the list is {-1}, as in the simulation.
+  const int numCtls = midi::numControls(S_);
+  std::vector<double> ctls{-1.0};
+  if (midi::listedControls(S_)) ctls = doubles(tqGetYFcnParam(S_, param::kControlNumbers), static_cast<size_t>(numCtls));
+  const std::vector<double> initValues = midi::initialValues(S_);
+  const NumRef ctlsVar = localConstArray(doubleT(), "ctls", ctls, kAudioSourceFile, __LINE__);
+  const NumRef initsVar = localConstArray(doubleT(), "inits", initValues, kAudioSourceFile, __LINE__);
+  char *name = midi::getMidiDeviceName(S_);
+  const NumRef deviceName = emitStringLocal(name ? name : "", "deviceName", __LINE__);
+  if (name) qyFree(name);
+  callHostLib("LibCreate_Midi",
+              {record(), ctlsVar, int32(static_cast<int64_t>(ctls.size())), initsVar,
+               int32(static_cast<int64_t>(initValues.size())), deviceName, int32(paramOn(S_, param::kSync) ? 1 : 0),
+               int32(midi::rawOutput(S_) ? 1 : 0), dataPointer(getDWorkNumRef(1))},
+              __LINE__);
+  endIf(kAudioSourceFile, __LINE__);
+  emitWarningCheck(sErr, before, after, __LINE__);
 }
 
 void MidiSrcCoreCtx::generateOutputFcn() {
+  const auto [before, after] = warningLineAround(S_, "midiWarning");
   const NumRef sErr = emitErrorBuffer(__LINE__);
   callHostLib("LibOutputs_Midi", {record(), int32(midi::rawOutput(S_) ? 1 : 0), dataPointer(getOutputNumRef(0))}, __LINE__);
-  emitErrorCheck(sErr, __LINE__);
+  emitWarningCheck(sErr, before, after, __LINE__);
 }
 
-void MidiSrcCoreCtx::generateTerminateFcn() { emitUnloadLibrary(); }
+void MidiSrcCoreCtx::generateTerminateFcn() {
+  const auto [before, after] = warningLineAround(S_, "midiWarning");
+  const NumRef sErr = emitErrorBuffer(__LINE__);
+  callHostLib("LibTerminate", {record()}, __LINE__);
+  callHostLib("DestroyHostLibrary", {record()}, __LINE__);
+  emitWarningCheck(sErr, before, after, __LINE__);
+}
 
 void midiSourceVELCG(TesStruct *S, void *block) { YUtil::runGenerator<MidiSrcCoreCtx>(S, block); }
 

@@ -52,6 +52,15 @@ void VELCG_Multimedia::emitErrorCheck(const NumRef &sErr, int line) {
   endIf(kAudioSourceFile, line);
 }
 
+void VELCG_Multimedia::emitWarningCheck(const NumRef &sErr, const std::string &before, const std::string &after, int line) {
+  const NumRef b = emitStringLocal(before, "warningBefore", line);
+  const NumRef a = emitStringLocal(after, "warningAfter", line);
+  beginIf(firstErrorByte() != 0.0, kAudioSourceFile, line);
+  append(callStmtVal(CG::harnessFunction(irCtx(), "rtWarningMessage"), {b, sErr, a}), kAudioSourceFile, line);
+  append(firstErrorByte() = 0.0, kAudioSourceFile, line);
+  endIf(kAudioSourceFile, line);
+}
+
 NumRef VELCG_Multimedia::emitStringLocal(const std::string &text, const std::string &name, int line) {
   return localString(name, text, kAudioSourceFile, line);
 }

@@ -49,6 +49,9 @@ class VELCG_Multimedia : public DSPCG::CoreCtx {
   NumRef firstErrorByte() { return record()[static_cast<int64_t>(offsetof(HostLibrary, errorMessage))]; }
   // When sErr holds text: report it and stop (block build), or print it (system-object build).
   void emitErrorCheck(const NumRef &sErr, int line);
+  // When sErr holds text: print it as a warning between `before` and `after` (the words of the
+  // block's warning around the library's text) and empty it; the run goes on.
+  void emitWarningCheck(const NumRef &sErr, const std::string &before, const std::string &after, int line);
   NumRef emitStringLocal(const std::string &text, const std::string &name, int line);
   // The run time's library, its folder and the system's loader library in the generated build.
   void addAudioBuildInfo();

@@ -83,6 +83,20 @@ void raiseWarningText(TesStruct *S, std::string_view key, const char *text) {
   block_messages::raiseWarning(S, kSystemObject, key, std::string_view(text));
 }
 
+std::pair<std::string, std::string> warningLineAround(TesStruct *S, std::string_view key) {
+  // The message is worded with a marker in place of the text, which is then cut out.
+  static constexpr std::string_view marker = "\x01";
+  resource_core::BaseMsgID id;
+  block_messages::buildId(id, S, kSystemObject, false, key, marker);
+  const tes::Diagnostic d = DSPTesCommon::toDiagnostic(id);
+  const std::string text = DSPTesCommon::formatMessageText(d);
+  const bool named = text.compare(0, d.id.size(), d.id) == 0;
+  const std::string line = "block '" + std::string(tqGetPath(S)) + "': " + (named ? text : d.id + ": " + text);
+  const size_t at = line.find(marker);
+  if (at == std::string::npos) return {line + " ", ""};
+  return {line.substr(0, at), line.substr(at + marker.size())};
+}
+
 resource_core::BaseMsgID fragment(std::string_view key) {
   resource_core::BaseMsgID id;
   block_messages::fragment(id, kSystemObject, key);

@@ -8,7 +8,9 @@
 #include <tes.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "DAHostLib_vel.h"
@@ -52,6 +54,9 @@ void raiseSharedError(TesStruct *S, std::string_view key);  // "dspshared:block"
 // The same with the library's text as a further argument, as an error or a warning.
 void raiseErrorText(TesStruct *S, std::string_view key, const char *text);
 void raiseWarningText(TesStruct *S, std::string_view key, const char *text);
+// The whole line raiseWarningText(S, key, text) shows, as the text before and the text after
+// `text`: generated code prints a run-time message between them, worded as the simulation words it.
+std::pair<std::string, std::string> warningLineAround(TesStruct *S, std::string_view key);
 // A fragment naming a dialog parameter ("mapBlkSampleRate").
 resource_core::BaseMsgID fragment(std::string_view key);
 

@@ -55,6 +55,9 @@ Function *harnessFunction(Ctx *ctx, const std::string &name) {
   else if (name == "rtIsSpecialHit") f = ctx->intrinsicFunction(name, s32, {s32, s32});
   else if (name == "rtErrorMessage") f = ctx->intrinsicFunction(name, voidType(), {pointerType(charType(), true)});
   else if (name == "rtStop") f = ctx->intrinsicFunction(name, voidType(), {s32});
+  else if (name == "rtWarningMessage")
+    f = ctx->intrinsicFunction(name, voidType(),
+                               {pointerType(charType(), true), pointerType(charType(), true), pointerType(charType(), true)});
   else fail("no harness function '" + name + "'");
   f->kind = FcnKind::Harness;
   return f;

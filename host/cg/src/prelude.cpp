@@ -165,6 +165,12 @@ const char *const kTail[][2] = {
 )CGP"},
     {"rtStop", R"CGP(static inline void rtStop(int code) { (void)code; cg_rt_fail("stop requested"); }
 )CGP"},
+    {"rtWarningMessage", R"CGP(/* A warning the run goes on after, worded as the simulation words it: the text between the
+   message's own words before and after it. */
+static inline void rtWarningMessage(const char *before, const char *text, const char *after) {
+  fprintf(stderr, "warning: %s%s%s\n", before ? before : "", text ? text : "", after ? after : "");
+}
+)CGP"},
     {"rtTaskTime", R"CGP(static inline double rtTaskTime(int tid) { return (tid >= 0 && tid < 64) ? cg_rt_task_time[tid] : 0.0; }
 )CGP"},
     {"rtIsSpecialHit", R"CGP(static inline int rtIsSpecialHit(int taskA, int taskB) {

@@ -138,6 +138,13 @@ TEST_F(EngineTest, BadModelsGetAClearError) {
       {R"({"steps": 1, "blocks": [)" + sink + R"(], "lines": [{"from": "out:0", "to": "out"}]})", "dsphost:model:badLine"},
       {R"({"blocks": [])", "dsphost:model:badJson"},
       {R"({"blocks": []})", "dsphost:model:badStop"},
+      // A run longer than the step counter holds, as a step count or as a stop time (which would
+      // otherwise be cast to no steps and report success).
+      {R"({"steps": 10000000000000000000, "blocks": []})", "dsphost:model:badStop"},
+      {R"({"stop_time": 1e30, "blocks": [{"name": "x", "source": "constant", "value": 1, "period": 1}]})",
+       "dsphost:model:badStop"},
+      {R"({"stop_time": 1, "blocks": [{"name": "x", "source": "constant", "value": 1, "period": 1e-19}]})",
+       "dsphost:model:badStop"},
       {R"({"steps": 1, "tasking": "many", "blocks": []})", "dsphost:model:badField"},
       {R"({"steps": 1, "blocks": [{"name": "c", "source": "constant", "value": {"real": [1, 2], "imag": [1]}}]})",
        "dsphost:model:badValue"},

@@ -537,6 +537,13 @@ TEST_F(EngineTest, StopTimeCountsBaseSteps) {
   sim.run();
   EXPECT_EQ(sim.totalSteps(), 9);
   EXPECT_EQ(sink(sim.sinkRecords(), "out").signal.shape, (std::vector<int64_t>{9, 1}));
+  // The longest stop time the step counter holds still counts its steps.
+  Simulation longest(model(R"({"stop_time": 9e18, "blocks": [
+      {"name": "c", "source": "constant", "value": 1, "period": 1}, {"name": "out", "sink": "npy"}],
+    "lines": [{"from": "c", "to": "out"}]})"),
+                     options());
+  longest.compile();
+  EXPECT_EQ(longest.totalSteps(), 9000000000000000001);
 }
 
 TEST_F(EngineTest, TuningChecksConvertsAndProcessesParameters) {

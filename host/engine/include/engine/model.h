@@ -40,9 +40,11 @@
 #pragma once
 
 #include <engine/numeric_array.h>
+#include <engine/signal_file.h>
 #include <qy.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,8 +63,10 @@ struct ModelBlock {
   BlockKind kind = BlockKind::Deliverable;
   std::string deliverable;
   std::vector<qy::ArrayPtr> parameters;  // dialog parameters, in order
-  NumericArray value;                    // constant value, or the file's signal
+  NumericArray value;                    // constant value or inline signal; a file's type and shape
   std::string file;                      // file source: path as written in the model
+  // File source: the open file, read by the run a few rows at a time (value holds no data).
+  std::shared_ptr<const SignalFileReader> fileReader;
   double period = -1;                    // sources: sample period; -1 = the model base rate
   bool frameBased = false;
   int64_t samplesPerFrame = 1;
