@@ -74,6 +74,14 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
     }
     return s;
   };
+  // A block that cannot be disabled stops the run when its enable turns off, as the simulation
+  // stops with the error of the block's disable method.
+  auto disableStop = [&](const BlockCodeContext *b, const std::string &ind) {
+    if (b->disableError.empty()) return std::string();
+    const std::string n = std::to_string(enableIndex.at(b));
+    return ind + "if (!cg_prog_ran[" + n + "] && cg_prog_was_on[" + n + "]) cg_rt_fail(" + cStringLiteral(b->disableError) +
+           ");\n";
+  };
   // The plain function of `role` of a block: for a block in an enabled subsystem its output
   // slot checks the enabling signal (and re-initializes a block that turns on), its update runs
   // only after an output slot that found it on.
@@ -84,7 +92,7 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
     const std::string n = std::to_string(e->second);
     if (std::string(role) == "update") return f ? ind + "if (cg_prog_ran[" + n + "]) " + f->name + "();\n" : std::string();
     if (std::string(role) != "output") return f ? ind + f->name + "();\n" : std::string();
-    std::string s = ind + "cg_prog_ran[" + n + "] = cg_prog_enabled_" + n + "();\n";
+    std::string s = ind + "cg_prog_ran[" + n + "] = cg_prog_enabled_" + n + "();\n" + disableStop(b, ind);
     if (const Function *init = b->function("initialize"))
       s += ind + "if (cg_prog_ran[" + n + "] && !cg_prog_was_on[" + n + "]) " + init->name + "();\n";
     s += ind + "cg_prog_was_on[" + n + "] = cg_prog_ran[" + n + "];\n";
@@ -114,7 +122,7 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
   // Reads the enabling signal of such a block, re-initializing a block that turns on.
   auto enableCheck = [&](const BlockCodeContext *b, const std::string &ind) {
     const std::string n = std::to_string(enableIndex.at(b));
-    std::string s = ind + "cg_prog_ran[" + n + "] = cg_prog_enabled_" + n + "();\n";
+    std::string s = ind + "cg_prog_ran[" + n + "] = cg_prog_enabled_" + n + "();\n" + disableStop(b, ind);
     if (const Function *init = b->function("initialize"))
       s += ind + "if (cg_prog_ran[" + n + "] && !cg_prog_was_on[" + n + "]) " + init->name + "();\n";
     return s + ind + "cg_prog_was_on[" + n + "] = cg_prog_ran[" + n + "];\n";
