@@ -135,10 +135,10 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
   auto enabledInOrder = [&](const BlockCodeContext *b, const char *role, const std::string &ind) {
     std::string s;
     if (std::string(role) == "output") {
-      std::string any;
-      for (int t : tasksOf(b)) any += (any.empty() ? "" : " || ") + ("cg_prog_hits(" + std::to_string(t) + ")");
       const std::vector<int> tasks = tasksOf(b);
-      const bool everyStep = std::find(tasks.begin(), tasks.end(), 0) != tasks.end();
+      std::string any;
+      for (int t : tasks) any += (any.empty() ? "" : " || ") + ("cg_prog_hits(" + std::to_string(t) + ")");
+      const bool everyStep = std::find(tasks.begin(), tasks.end(), 0) != tasks.end();  // the base rate
       s += everyStep ? enableCheck(b, ind) : ind + "if (" + any + ") {\n" + enableCheck(b, ind + "  ") + ind + "}\n";
     }
     const int own = taskOf(b);
