@@ -97,7 +97,8 @@ struct ModelCodegenResult {
 // Generates (and with options.check, checks) the program of the model file at `modelPath`.
 // Throws engine::EngineError for a model the engine refuses or a block whose code generation
 // fails, and std::runtime_error for a model that generated code cannot run (a block without a
-// code generator, enabled subsystems, tuning events, variable-size sinks that are not frames).
+// code generator or with run-time parameters the tuning changes, variable-size sinks that are
+// not frames).
 ModelCodegenResult generateModelCode(const std::string &modelPath, const ModelCodegenOptions &options);
 
 // The block path and the message id of a stopped program's report on its standard error, "run

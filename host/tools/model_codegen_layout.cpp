@@ -32,7 +32,8 @@ void ModelCodegenRun::layOutBlocks() {
 }
 
 // Enabled subsystems: the program reads the enabling signal from its storage, a block's output
-// or a source (given storage of its own when no block reads it).
+// or a source (given storage of its own when no block reads it), whenever one of the block's
+// tasks hits.
 void ModelCodegenRun::layOutEnables() {
   for (const engine::ModelBlock &b : model_.blocks) {
     if (b.enabledBy.block.empty()) continue;
@@ -62,11 +63,14 @@ void ModelCodegenRun::layOutEnables() {
       }
     }
     e.dataTypeId = tqGetOutputPortDataType(gen_->record(by.block), by.port);
-    const CG::BlockCodeContext &ctx = session_->context(b.name);
-    for (const auto &[role, f] : ctx.functions())
-      if (role.find("_tid") != std::string::npos)
-        refuse("block '" + b.name + "' runs in an enabled subsystem at several rates, which the program does not schedule");
-    programSpec_.enables[&ctx] = e;
+    // The tasks the block runs in, as the engine reads them: the enable is checked when they hit.
+    const TesStruct *S = gen_->record(b.name);
+    for (int k = 0; k < tqGetNumSampleTimes(S); ++k) {
+      const int t = tqGetSampleTimeTaskID(S, k);
+      if (t >= 0 && std::find(e.tasks.begin(), e.tasks.end(), t) == e.tasks.end()) e.tasks.push_back(t);
+    }
+    std::sort(e.tasks.begin(), e.tasks.end());
+    programSpec_.enables[&session_->context(b.name)] = e;
   }
 }
 

@@ -1,6 +1,8 @@
 // Generated code of the difference block: the run time's loops with the bounds in generated
 // variables; in running mode the stored value is the last input element of each column, copied in
-// the input's type. A variable-size input takes its bounds
+// the input's type, cleared by the initialize function (at the start, and whenever an enabled
+// subsystem turns the block on again, as the run time's initialize-conditions method clears it).
+// A variable-size input takes its bounds
 // from the current dimensions, sets the output's as the simulation does, and an empty output
 // skips the loops.
 #include <DSPTesCommon.h>
@@ -24,7 +26,11 @@ class VELCGDiff : public DSPCGCtx {
   VELCGDiff(void *host, TesStruct *S, int accId, int len, int stride, int outer)
       : DSPCGCtx(host, mathblk::roundingCode(S, kRounding), mathblk::overflowCode(S, kOverflow)), S_(S), accId_(accId),
         len_(len), stride_(stride), outer_(outer), varSize_(DSPTesCommon::isInputVariableSize(S, 0)) {}
-  void config() override { hasOutputFcn(true); }
+  void config() override {
+    hasInitializeFcn(runningMode(S_) && !varSize_);
+    hasOutputFcn(true);
+  }
+  void initialize() override;
   void output() override;
 
  private:
@@ -117,6 +123,14 @@ void VELCGDiff::emitRunningDifference(Node *high, Node *len) {
   increment(idxpre);
   increment(j);
   endWhile();
+}
+
+void VELCGDiff::initialize() {
+  Node *prev = getDWorkRef(1), *j = createLocal("jVar", 6, 1);
+  const Type t = getType(tqGetDWorkDataType(S_, 1), 1, tqGetDWorkComplexSignal(S_, 1) == 1 ? 1 : 0);
+  beginFor(j, c(0), c(tqGetDWorkWidth(S_, 1)));
+  castAssign(prev, v(j), getConst(0, t));
+  endFor();
 }
 
 Node *VELCGDiff::emitVariableSizes(Node *low, Node *high, Node *len) {

@@ -65,11 +65,9 @@ void VELCGEph::initializeEPH() {
     assignNode(uninit, getVelBlock()->CreateConst(5));
     castAssign(getDWorkRef(stateDWork_), nullptr, appendValueNode(uninit));
   }
-  if (portDataDWork_ != EPH_INDEX_NOT_INITIALIZED) {
-    Node *zero = createLocal("zero", 6, 1);
-    assignNode(zero, getVelBlock()->CreateConst(0));
-    castAssign(getDWorkRef(portDataDWork_), nullptr, appendValueNode(zero));
-  }
+  // The buffered reset value is left as it is, as the run time's initialize-conditions method
+  // leaves it: it starts at zero, and an enabled subsystem that turns the block on again finds
+  // the value latched before, which the next edge is detected against.
 }
 
 void VELCGEph::generateEphPrevStateUpdate() {

@@ -20,6 +20,10 @@ namespace {
 
 using CG::Node;
 constexpr int kOutputFunction = 6;
+// The disable method's error (the message catalog's text).
+constexpr const char *kNoMultirateInEnabledSubsystem =
+    "dsp:block:noMultirateInEnabledSubsys: Multirate processing is not possible in an enabled subsystem of a multitasking "
+    "model";
 
 // The output's current dimensions from the input's (rows times the factor) and the current
 // rows and channels in the locals.
@@ -65,6 +69,8 @@ class VELCGUpSampBase : public signalmgmt::IndexCG {
     if (!multirate_) return;
     hasInitializeFcn(true);
     if (!DSPTesCommon::isModelMultiTasking(S_)) hasStartFcn(true);
+    // As the disable method refuses: the rates' double buffer cannot pause.
+    else stopsWhenDisabled(kNoMultirateInEnabledSubsystem);
   }
 
  protected:
@@ -168,8 +174,13 @@ class cgMultiRate : public VELCGUpSampBase {
       beginTask(outT);
       getVelBlock()->ifBegin(isSpecialSampleHit(outT, inT));
       copyLoop(getInputRef(0), c(0), buffer, c(0), c(width_));
-      set(getDWorkRef(kCountDWork), c(phase_));
-      set(getDWorkRef(kInputIdxDWork), c(0));
+      // Repetition continues Count and InputIdx across input frames, as the run time does: they
+      // come round to the frame's start at each input hit, save after output hits an enabled
+      // subsystem skipped.
+      if (!repetition_) {
+        set(getDWorkRef(kCountDWork), c(phase_));
+        set(getDWorkRef(kInputIdxDWork), c(0));
+      }
       EndIf();
       outputLoop(nullptr);
       endTask(outT);

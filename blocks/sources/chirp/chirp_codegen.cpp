@@ -1,5 +1,6 @@
 // The chirp's generated initialize and output functions. Initialize clears the time and the
-// accumulated phase and stores the sweep constants and direction of setupSweep; each sample then
+// accumulated phase and sets the sweep constants and direction up from the run-time parameters,
+// as the run time does at the start and on every re-enable; each sample then
 // takes the phase of the run time's chirpPhase in the output's precision (both directions, chosen
 // by SWEEP_DIRECTION), reduced by whole turns, outputs the cosine of it plus the accumulated and
 // initial phases, and advances the time, restarting the sweep after each period. When the
@@ -44,10 +45,25 @@ class VELCGChirp : public DSPCG::CoreCtx {
     hasProcessParametersFcn(true);
   }
 
-  // setupSweep over the run-time parameters: the differences and quotients of the set-up in
-  // double, the rest in the output's precision.
   void generateProcessParametersFcn() override {
     T_ = single() ? singleT() : doubleT();
+    emitSweepSetup();
+  }
+
+  // As the run time's initialize-conditions method: the time and the accumulated phase restart,
+  // and the sweep constants, cleared, are set up again from the run-time parameters, so that an
+  // enabled subsystem that turns the block on again sweeps with the values tuned by then.
+  void generateInitializeFcn() override {
+    T_ = single() ? singleT() : doubleT();
+    append(dwork(dw::kCurrentStep) = 0.0, kFile, __LINE__);
+    append(dwork(dw::kAccPhase) = 0.0, kFile, __LINE__);
+    for (int d : {dw::kBeta, dw::kMinFreq, dw::kPeriodTheta}) append(dwork(d) = 0.0, kFile, __LINE__);
+    emitSweepSetup();
+  }
+
+  // setupSweep over the run-time parameters: the differences and quotients of the set-up in
+  // double, the rest in the output's precision.
+  void emitSweepSetup() {
     const Type D = doubleT();
     const NumVal f0 = param(rtp::kInitialFreq), f1 = param(rtp::kFreqTarget), tg = param(rtp::kTimeTarget);
     const NumVal T = param(rtp::kPeriodSweep);
@@ -99,17 +115,6 @@ class VELCGChirp : public DSPCG::CoreCtx {
     append(dwork(dw::kDirection) = 0.0, kFile, __LINE__);
     endIf(kFile, __LINE__);
     if (refusesDecrease) endIf(kFile, __LINE__);
-  }
-
-  void generateInitializeFcn() override {
-    T_ = single() ? singleT() : doubleT();
-    const Sweep<R> s = setupSweep<R>(c_.kind, c_.f0, c_.f1, c_.tg, c_.sweep);
-    append(dwork(dw::kCurrentStep) = 0.0, kFile, __LINE__);
-    append(dwork(dw::kAccPhase) = 0.0, kFile, __LINE__);
-    append(dwork(dw::kDirection) = s.reverse ? 1.0 : 0.0, kFile, __LINE__);
-    append(dwork(dw::kBeta) = k(s.B), kFile, __LINE__);
-    append(dwork(dw::kMinFreq) = k(s.M), kFile, __LINE__);
-    append(dwork(dw::kPeriodTheta) = k(s.P), kFile, __LINE__);
   }
 
   void generateOutputFcn() override {

@@ -74,6 +74,14 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
     }
     return s;
   };
+  // A block that cannot be disabled stops the run when its enable turns off, as the simulation
+  // stops with the error of the block's disable method.
+  auto disableStop = [&](const BlockCodeContext *b, const std::string &ind) {
+    if (b->disableError.empty()) return std::string();
+    const std::string n = std::to_string(enableIndex.at(b));
+    return ind + "if (!cg_prog_ran[" + n + "] && cg_prog_was_on[" + n + "]) cg_rt_fail(" + cStringLiteral(b->disableError) +
+           ");\n";
+  };
   // The plain function of `role` of a block: for a block in an enabled subsystem its output
   // slot checks the enabling signal (and re-initializes a block that turns on), its update runs
   // only after an output slot that found it on.
@@ -84,7 +92,7 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
     const std::string n = std::to_string(e->second);
     if (std::string(role) == "update") return f ? ind + "if (cg_prog_ran[" + n + "]) " + f->name + "();\n" : std::string();
     if (std::string(role) != "output") return f ? ind + f->name + "();\n" : std::string();
-    std::string s = ind + "cg_prog_ran[" + n + "] = cg_prog_enabled_" + n + "();\n";
+    std::string s = ind + "cg_prog_ran[" + n + "] = cg_prog_enabled_" + n + "();\n" + disableStop(b, ind);
     if (const Function *init = b->function("initialize"))
       s += ind + "if (cg_prog_ran[" + n + "] && !cg_prog_was_on[" + n + "]) " + init->name + "();\n";
     s += ind + "cg_prog_was_on[" + n + "] = cg_prog_ran[" + n + "];\n";
@@ -93,6 +101,59 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
   };
   auto hasPlain = [&](const BlockCodeContext *b, const char *role) {
     return b->function(role) || (std::string(role) == "output" && enableIndex.count(b) && taskOf(b) >= 0);
+  };
+  // A block in an enabled subsystem that runs in several tasks, or has task sections: its
+  // enabling signal is checked apart from its functions, which then run in their tasks while it
+  // is on.
+  auto sectionOf = [](const BlockCodeContext *b, const char *role, int task) {
+    return b->function(std::string(role) + "_tid" + std::to_string(task));
+  };
+  auto tasksOf = [&](const BlockCodeContext *b) {
+    const std::vector<int> &listed = programSpec.enables.at(b).tasks;
+    return listed.empty() ? std::vector<int>{taskOf(b)} : listed;
+  };
+  auto enabledAtSeveralRates = [&](const BlockCodeContext *b) {
+    if (!enableIndex.count(b) || taskOf(b) < 0) return false;
+    if (tasksOf(b) != std::vector<int>{taskOf(b)}) return true;
+    for (const auto &[role, f] : b->functions())
+      if (role.find("_tid") != std::string::npos) return true;
+    return false;
+  };
+  // Reads the enabling signal of such a block, re-initializing a block that turns on.
+  auto enableCheck = [&](const BlockCodeContext *b, const std::string &ind) {
+    const std::string n = std::to_string(enableIndex.at(b));
+    std::string s = ind + "cg_prog_ran[" + n + "] = cg_prog_enabled_" + n + "();\n" + disableStop(b, ind);
+    if (const Function *init = b->function("initialize"))
+      s += ind + "if (cg_prog_ran[" + n + "] && !cg_prog_was_on[" + n + "]) " + init->name + "();\n";
+    return s + ind + "cg_prog_was_on[" + n + "] = cg_prog_ran[" + n + "];\n";
+  };
+  auto whileOn = [&](const BlockCodeContext *b, const Function *f, const std::string &ind) {
+    return f ? ind + "if (cg_prog_ran[" + std::to_string(enableIndex.at(b)) + "]) " + f->name + "();\n" : std::string();
+  };
+  // Single-tasking: the check when any of the block's tasks hits, then each function under its
+  // task's guard.
+  auto enabledInOrder = [&](const BlockCodeContext *b, const char *role, const std::string &ind) {
+    std::string s;
+    if (std::string(role) == "output") {
+      const std::vector<int> tasks = tasksOf(b);
+      std::string any;
+      for (int t : tasks) any += (any.empty() ? "" : " || ") + ("cg_prog_hits(" + std::to_string(t) + ")");
+      const bool everyStep = std::find(tasks.begin(), tasks.end(), 0) != tasks.end();  // the base rate
+      s += everyStep ? enableCheck(b, ind) : ind + "if (" + any + ") {\n" + enableCheck(b, ind + "  ") + ind + "}\n";
+    }
+    const int own = taskOf(b);
+    s += guarded(own, ind, whileOn(b, b->function(role), own ? ind + "  " : ind));
+    for (size_t t = 0; t < nt; ++t)
+      s += guarded(static_cast<int>(t), ind, whileOn(b, sectionOf(b, role, static_cast<int>(t)), t ? ind + "  " : ind));
+    return s;
+  };
+  // Multitasking: in each of the block's tasks, the check, then its functions of the task.
+  auto enabledInTask = [&](const BlockCodeContext *b, const char *role, int task, const std::string &ind) {
+    const std::vector<int> tasks = tasksOf(b);
+    if (std::find(tasks.begin(), tasks.end(), task) == tasks.end()) return std::string();
+    std::string s = std::string(role) == "output" ? enableCheck(b, ind) : std::string();
+    if (task == taskOf(b)) s += whileOn(b, b->function(role), ind);
+    return s + whileOn(b, sectionOf(b, role, task), ind);
   };
   // Tuned values taken at the top of base step k.
   auto tuningReads = [&](const std::string &ind) {
@@ -112,6 +173,10 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
   auto inTask = [&](const char *role, int task, const std::string &ind) {
     std::string s;
     for (const BlockCodeContext *b : programSpec.blocks) {
+      if (enabledAtSeveralRates(b)) {
+        s += enabledInTask(b, role, task, ind);
+        continue;
+      }
       if (taskOf(b) == task) s += plainCall(b, role, ind);
       if (task >= 0 && taskOf(b) >= 0)
         if (const Function *f = b->function(std::string(role) + "_tid" + std::to_string(task))) s += ind + f->name + "();\n";
@@ -123,6 +188,10 @@ std::string engineScheduleLoop(const ProgramSpec &programSpec, size_t nt) {
     std::string s;
     for (const BlockCodeContext *b : programSpec.blocks) {
       if (taskOf(b) < 0) continue;
+      if (enabledAtSeveralRates(b)) {
+        s += enabledInOrder(b, role, ind);
+        continue;
+      }
       if (hasPlain(b, role)) s += guarded(taskOf(b), ind, plainCall(b, role, taskOf(b) ? ind + "  " : ind));
       for (size_t t = 0; t < nt; ++t)
         if (const Function *f = b->function(std::string(role) + "_tid" + std::to_string(t)))
@@ -196,9 +265,8 @@ std::string assembleProgram(ModelCodeUnit &unit, const ProgramSpec &programSpec)
     fail("enabled blocks and tuning need the engine's schedule");
   for (const auto &[b, e] : programSpec.enables) {
     if (!e.storage) fail("block '" + b->instanceName() + "' enabled by no storage");
-    for (const auto &[role, f] : b->functions())
-      if (role.find("_tid") != std::string::npos)
-        fail("block '" + b->instanceName() + "' runs in an enabled subsystem and has task sections");
+    for (int t : e.tasks)
+      if (t < 0 || static_cast<size_t>(t) >= nt) fail("block '" + b->instanceName() + "' enabled in task " + std::to_string(t));
   }
   for (size_t i = 0; i < programSpec.tuning.size(); ++i) {
     if (i && programSpec.tuning[i].step <= programSpec.tuning[i - 1].step) fail("tuning steps out of order");

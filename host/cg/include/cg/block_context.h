@@ -135,6 +135,9 @@ class BlockCodeContext {
 
   // Failure of the block's code generation (empty when it succeeded).
   std::string error;
+  // A block that an enabled subsystem cannot disable: the run-time error, "id: text", with which
+  // the program stops when its enable turns off (empty: the block can be disabled).
+  std::string disableError;
 
  private:
   // A width of 1 gives a scalar unless `array` (dimension vectors, read by element).

@@ -29,10 +29,13 @@ struct ProgramSignal {
 // for the built-in types (the real part of a complex value), any non-zero byte among the first 16
 // otherwise. The program checks it whenever the block hits: a block that turns on runs its
 // initialize function again before its output, and a block that is off runs neither output nor
-// update.
+// update. A block at several rates is checked as the engine checks it: single-tasking, once in a
+// step where any of its tasks hits, before its functions of the step; multitasking, in each of its
+// tasks that hits, before its functions of that task.
 struct ProgramEnable {
   Var *storage = nullptr;  // the enabling signal
   int dataTypeId = 0;      // its data-type id (0..8 built in; others: bytes)
+  std::vector<int> tasks;  // the tasks the block runs in, ascending (empty: its task alone)
 };
 
 // Values given to storage before base step `step` runs (run-time parameters tuned during the
@@ -79,7 +82,7 @@ struct ProgramSpec {
   // time of its latest hit, (k - k % period) * basePeriod, as in the engine. 0: times stay 0.
   double basePeriod = 0.0;
 
-  // With engineSchedule: blocks in enabled subsystems (blocks with task sections are refused).
+  // With engineSchedule: blocks in enabled subsystems.
   std::map<const BlockCodeContext *, ProgramEnable> enables;
   // With engineSchedule: tuning, in ascending steps. The program then takes one more argument
   // after the sinks, the tuning file.

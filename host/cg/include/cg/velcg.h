@@ -198,6 +198,10 @@ class VELCGCtx {
   // The builder that the node interface and the facades of derived contexts share.
   virtual CG::Builder &cgBuilder();
 
+  // The block refuses to be disabled in an enabled subsystem, as its disable method does: the
+  // program stops with `message` ("id: text") when the block's enable turns off.
+  void stopsWhenDisabled(const std::string &message) { block_->disableError = message; }
+
  protected:
   // The current output dimensions the host derives before the block's output code.
   void hostOutputDims();

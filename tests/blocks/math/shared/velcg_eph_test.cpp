@@ -1,7 +1,7 @@
 // The reset-input generator: its condition, compiled and run, fires exactly when the
 // simulation's event port does, for every mode, reading the input or the rate-transition buffer;
-// the state and buffer are initialized; one edge-detection function serves every block of one
-// type and mode; a bad mode is refused. Also the knob names an older context publishes.
+// initialize sets the state and leaves the buffer, as the run time does; one edge-detection
+// function serves every block of one type and mode; a bad mode is refused. Also the knob names an older context publishes.
 #include <mathshared/cg_helpers.h>
 #include <mathshared/velcg_eph.h>
 
@@ -61,7 +61,8 @@ std::string mainFor(const char *prefix, const std::vector<double> &resets, bool 
   m << "int main(void) { static const double r[] = {";
   for (double v : resets) m << v << ", ";
   m << "0};\n  cg_init_images(); " << prefix << "_initialize();\n";
-  if (buffered) m << "  if (" << prefix << "_PortDataEPH[0] != 0) return 3;\n";
+  // Without a reset nothing reads the buffer, and the program holds none.
+  if (buffered && readsInput) m << "  if (" << prefix << "_PortDataEPH[0] != 7) return 3;\n";
   // Without a reset the input is never read (and not declared).
   m << "  for (int k = 0; k < " << resets.size() << "; ++k) { "
     << (readsInput ? std::string(prefix) + "_u1[0] = r[k]; " : std::string("(void)r; ")) << prefix
@@ -78,7 +79,8 @@ TEST_P(ResetCondition, GeneratedCodeFiresLikeTheEventPort) {
   ModelCodeUnit unit("m");
   BlockCodeContext blk(unit, "b");
   describe(blk, buffered);
-  // A non-zero start shows that initialize sets the edge state and clears the buffer.
+  // A non-zero start shows that initialize sets the edge state and keeps the buffer (an enabled
+  // subsystem that turns the block on again finds the reset value latched before).
   blk.dworks[0].initialValue = {1};
   if (buffered) blk.dworks[1].initialValue = {7};
   ASSERT_TRUE(runBlockCodeGen(blk, [&] {

@@ -27,8 +27,8 @@ class VELCGEph : public DSPCGCtx {
   CG::Node *emitResetEventCondition();
   CG::Node *emitEdgeDetectCall();
   CG::Node *emitNonZeroReset();
-  // Into the current (initialize) function: the state word to 5 (edge modes), the buffered reset
-  // value to 0.
+  // Into the current (initialize) function: the state word to 5 (edge modes); the buffered reset
+  // value keeps what it holds.
   void initializeEPH();
   // Into the current function: the buffered reset value from the reset input.
   void generateEphPrevStateUpdate();
