@@ -13,15 +13,12 @@ codegen_under_settings.py, whose checks this sweep shares.
     python3 codegen_under_enables.py --tessaryn build/bin/tessaryn --root examples --root tests
 """
 
-import concurrent.futures
 import json
-import shutil
 import sys
-import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from codegen_under_settings import codegen_check  # noqa: E402
+from codegen_under_settings import check_variants, run_sweep  # noqa: E402
 from range_logging_invariance import sweep_arguments, sweep_models  # noqa: E402
 
 # Each pattern turns the blocks off and on again within its first four hits, then off for one or
@@ -66,25 +63,9 @@ def under_enable(model, pattern):
 
 
 def check(tessaryn, source, model, timeout):
-    """[(pattern, verdict, detail)] of one model; verdict "passes", "refused", "fails" or
-    "skipped" (fails under the enable and as written)."""
-    results = []
-    with tempfile.TemporaryDirectory(prefix="cgenables") as tmp:
-        folder = Path(tmp) / "m"
-        shutil.copytree(source.parent, folder, ignore=shutil.ignore_patterns("*-out", "__pycache__"))
-        as_written = None
-        for name, pattern in PATTERNS.items():
-            variant = under_enable(model, pattern)
-            if variant is None:
-                continue
-            verdict, detail = codegen_check(tessaryn, folder, name, variant, timeout)
-            if verdict == "fails":
-                if as_written is None:
-                    as_written = codegen_check(tessaryn, folder, "as-written", model, timeout)
-                if as_written[0] != "passes":
-                    verdict, detail = "skipped", "as written: " + as_written[1]
-            results.append((name, verdict, detail))
-    return results
+    """[(pattern, verdict, detail)] of one model under each enable pattern."""
+    variants = [(name, v, True) for name, v in ((n, under_enable(model, p)) for n, p in PATTERNS.items()) if v]
+    return check_variants(tessaryn, source, model, timeout, variants, prefix="cgenables")
 
 
 def main(argv):
@@ -94,25 +75,8 @@ def main(argv):
     if not models:
         print("no model files under", args.root)
         return 1
-    counts = {"passes": 0, "refused": 0, "fails": 0, "skipped": 0}
-    failures = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(args.jobs, 1)) as pool:
-        futures = {pool.submit(check, tessaryn, path, model, args.timeout): path for path, model in models}
-        for future in concurrent.futures.as_completed(futures):
-            for pattern, verdict, detail in future.result():
-                counts[verdict] += 1
-                if verdict == "fails":
-                    failures.append((str(futures[future]), pattern, detail))
-                if args.verbose:
-                    print("%-8s %-10s %s: %s" % (verdict, pattern, futures[future], detail))
-    for path, pattern, detail in sorted(failures):
-        print("FAILS %s enabled %s: %s" % (path, pattern, detail))
-    print("%d models, %d checks under an enable: %d pass, %d refused with an id, %d fail, "
-          "%d skipped (the check fails as written)" %
-          (len(models), sum(counts.values()), counts["passes"], counts["refused"], counts["fails"],
-           counts["skipped"]))
-    # Every check skipped would make the test empty.
-    return 1 if failures or counts["passes"] == 0 else 0
+    args.tessaryn = tessaryn
+    return run_sweep(args, models, check, "under an enable")
 
 
 if __name__ == "__main__":

@@ -78,15 +78,16 @@ def codegen_check(tessaryn, folder, name, model, timeout):
     return verdict_of(r.returncode, text), tail
 
 
-def check(kind, tessaryn, source, model, timeout):
-    """[(setting, verdict, detail)] of one model; verdict "passes", "refused", "fails" or "skipped"
-    (fails under the setting and as written)."""
+def check_variants(tessaryn, source, model, timeout, variants, prefix="cgsettings"):
+    """[(name, verdict, detail)] of one model's variants [(name, variant, refusal accepted)], each
+    through `codegen --check` in a copy of the model's folder; verdict "passes", "refused",
+    "fails" or "skipped" (fails as a variant and as written)."""
     results = []
-    with tempfile.TemporaryDirectory(prefix="cgsettings") as tmp:
+    with tempfile.TemporaryDirectory(prefix=prefix) as tmp:
         folder = Path(tmp) / "m"
         shutil.copytree(source.parent, folder, ignore=shutil.ignore_patterns("*-out", "__pycache__"))
         as_written = None
-        for name, variant, refusal_accepted in variants(kind, model):
+        for name, variant, refusal_accepted in variants:
             verdict, detail = codegen_check(tessaryn, folder, name, variant, timeout)
             if verdict == "refused" and not refusal_accepted:
                 verdict = "fails"
@@ -99,6 +100,36 @@ def check(kind, tessaryn, source, model, timeout):
     return results
 
 
+def check(kind, tessaryn, source, model, timeout):
+    """[(setting, verdict, detail)] of one model under the settings of `kind`."""
+    return check_variants(tessaryn, source, model, timeout, variants(kind, model))
+
+
+def run_sweep(args, models, check_model, under):
+    """Runs check_model(tessaryn, path, model, timeout) over the models side by side, prints the
+    failures and the counts ("... checks <under>: ..."); 1 when a check fails or none passes."""
+    counts = {"passes": 0, "refused": 0, "fails": 0, "skipped": 0}
+    failures = []
+    tessaryn = args.tessaryn
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(args.jobs, 1)) as pool:
+        futures = {pool.submit(check_model, tessaryn, path, model, args.timeout): path for path, model in models}
+        for future in concurrent.futures.as_completed(futures):
+            for name, verdict, detail in future.result():
+                counts[verdict] += 1
+                if verdict == "fails":
+                    failures.append((str(futures[future]), name, detail))
+                if args.verbose:
+                    print("%-8s %-14s %s: %s" % (verdict, name, futures[future], detail))
+    for path, name, detail in sorted(failures):
+        print("FAILS %s (%s) %s: %s" % (path, name, under, detail))
+    print("%d models, %d checks %s: %d pass, %d refused with an id, %d fail, "
+          "%d skipped (the check fails as written)" %
+          (len(models), sum(counts.values()), under, counts["passes"], counts["refused"], counts["fails"],
+           counts["skipped"]))
+    # Every check skipped would make the test empty.
+    return 1 if failures or counts["passes"] == 0 else 0
+
+
 def main(argv):
     ap = sweep_arguments(__doc__, timeout=300)
     ap.add_argument("--settings", choices=("range_logging", "overrides"), required=True)
@@ -107,26 +138,9 @@ def main(argv):
     if not models:
         print("no model files under", args.root)
         return 1
-    counts = {"passes": 0, "refused": 0, "fails": 0, "skipped": 0}
-    failures = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(args.jobs, 1)) as pool:
-        futures = {pool.submit(check, args.settings, tessaryn, path, model, args.timeout): path
-                   for path, model in models}
-        for future in concurrent.futures.as_completed(futures):
-            for setting, verdict, detail in future.result():
-                counts[verdict] += 1
-                if verdict == "fails":
-                    failures.append((str(futures[future]), setting, detail))
-                if args.verbose:
-                    print("%-8s %-14s %s: %s" % (verdict, setting, futures[future], detail))
-    for path, setting, detail in sorted(failures):
-        print("FAILS %s under %s: %s" % (path, setting, detail))
-    print("%d models, %d checks under %s: %d pass, %d refused with an id, %d fail, "
-          "%d skipped (the check fails as written)" %
-          (len(models), sum(counts.values()), args.settings, counts["passes"], counts["refused"], counts["fails"],
-           counts["skipped"]))
-    # Every check skipped would make the test empty.
-    return 1 if failures or counts["passes"] == 0 else 0
+    args.tessaryn = tessaryn
+    return run_sweep(args, models, lambda t, path, model, timeout: check(args.settings, t, path, model, timeout),
+                     "under " + args.settings)
 
 
 if __name__ == "__main__":
