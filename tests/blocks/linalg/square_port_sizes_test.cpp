@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -57,14 +58,18 @@ std::string modelText(const Block &b, const std::map<int, std::string> &asks, bo
   return R"({"steps": 1, "blocks": [)" + blocks + R"(], "lines": [)" + lines + "]}";
 }
 
-engine::SimulationOptions options() {
+// seed > 0: the engine visits blocks and ports in an order shuffled by that seed.
+engine::SimulationOptions options(uint32_t seed) {
   engine::SimulationOptions o;
   o.deliverableFolder = TESSARYN_TEST_DELIVERABLE_DIR;
+  o.permutePropagation = seed > 0;
+  o.permutationSeed = seed;
   return o;
 }
 
 // The id the run stops with; empty when it runs through (its sinks' values then in `sinks`).
-std::string runModel(const std::string &json, std::map<std::string, std::vector<double>> *sinks = nullptr) {
+std::string runModel(const std::string &json, std::map<std::string, std::vector<double>> *sinks = nullptr,
+                     uint32_t seed = 0) {
   const auto folder = std::filesystem::temp_directory_path() / ("linalg_square_ports_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   struct Cleanup {
@@ -72,7 +77,7 @@ std::string runModel(const std::string &json, std::map<std::string, std::vector<
     ~Cleanup() { std::filesystem::remove_all(p); }
   } cleanup{folder};
   try {
-    engine::Simulation sim(engine::parseModel(json, folder.string(), "m"), options());
+    engine::Simulation sim(engine::parseModel(json, folder.string(), "m"), options(seed));
     sim.run();
     if (sinks)
       for (const auto &r : sim.sinkRecords()) {
@@ -119,6 +124,17 @@ TEST(LinalgSquarePortSizes, SizesThatDisagreeWithTheInputAreRefusedWithAnId) {
     const std::string json = modelText(kBlocks.at(r.block), r.asks, r.through);
     EXPECT_EQ(runModel(json), r.id) << json;
   }
+}
+
+TEST(LinalgSquarePortSizes, NoPropagationOrderLetsAMismatchThrough) {
+  // Whichever port the engine settles first, the block or the engine refuses the model.
+  for (uint32_t seed = 1; seed <= 16; ++seed)
+    for (const Refusal &r : kRefusals) {
+      const std::string json = modelText(kBlocks.at(r.block), r.asks, r.through);
+      const std::string id = runModel(json, nullptr, seed);
+      EXPECT_TRUE(id == "dspshared:block:outputNotSquareMatrix" || id == "dsphost:engine:portMismatch")
+          << "seed " << seed << ": " << (id.empty() ? "ran through" : id) << "\n" << json;
+    }
 }
 
 TEST(LinalgSquarePortSizes, SizesAskedFromBehindThatFitGiveThePlainModelsResults) {
