@@ -1,5 +1,6 @@
 // The ports and their propagation shared by the blocks with one square input and one square output of the same
-// shape and complexity (LDL' and Cholesky).
+// shape and complexity (LDL' and Cholesky); the LU block shares the check of an output against the
+// input's order.
 #pragma once
 
 #include <tes.h>
