@@ -9,6 +9,27 @@ namespace linalg {
 
 using namespace DSPTesCommon;
 
+namespace {
+
+bool knownExtent(int n) { return n >= 0 && n != tes::kVariableSizeMarker; }
+
+}  // namespace
+
+bool outputIsSquareOfOrder(TesStruct *S, int port, int n) {
+  if (!knownExtent(n) || isOutputDynamicallySized(S, port)) return true;
+  const int nd = tqGetOutputPortNumDimensions(S, port);
+  const int *d = tqGetOutputPortDimensions(S, port);
+  for (int i = 0; i < nd; ++i)
+    if (!knownExtent(d[i])) return true;
+  if (n == 1) return isOutputScalar(S, port);
+  return nd == 2 && d[0] == n && d[1] == n;
+}
+
+int inputOrder(TesStruct *S) {
+  if (isInputDynamicallySized(S, 0) || tqGetInputPortNumDimensions(S, 0) < 1) return tes::kDynamicSize;
+  return tqGetInputPortDimensions(S, 0)[0];
+}
+
 bool declareSquarePorts(TesStruct *S) {
   if (!tqSetNumInputPorts(S, 1)) return false;
   DimsInfo dynamic = tqGetDefaultDimsInfo();
@@ -36,6 +57,9 @@ bool declareSquarePorts(TesStruct *S) {
 void setSquareInputDims(TesStruct *S, int port, const DimsInfo *info) {
   if (!tqSetInputPortDimensionInfo(S, port, info)) return;
   if (!isInputScalar(S, 0) && !isInputSquareMatrix(S, 0)) return raiseSharedError(S, "inputNotSquareMatrix");
+  // An output settled first, from the block it feeds, must already be the input's N x N: the
+  // factorization writes N x N elements into it.
+  if (!outputIsSquareOfOrder(S, 0, inputOrder(S))) return raiseSharedError(S, "outputNotSquareMatrix");
   if (isOutputDynamicallySized(S, 0)) tqSetOutputPortMatrixDimensions(S, 0, info->dims[0], info->dims[0]);
 }
 
@@ -44,6 +68,7 @@ void setSquareOutputDims(TesStruct *S, int port, const DimsInfo *info) {
   const int *d = tqGetOutputPortDimensions(S, 0);
   const int nd = tqGetOutputPortNumDimensions(S, 0);
   if (!isOutputScalar(S, 0) && (nd != 2 || d[0] != d[1])) return raiseSharedError(S, "outputNotSquareMatrix");
+  if (!outputIsSquareOfOrder(S, 0, inputOrder(S))) return raiseSharedError(S, "outputNotSquareMatrix");
   if (!isOutputScalar(S, 0) && isInputDynamicallySized(S, 0)) tqSetInputPortDimensionInfo(S, 0, info);
 }
 

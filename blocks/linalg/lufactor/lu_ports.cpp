@@ -6,6 +6,7 @@
 #include <linalg_services/linalg_services.h>
 
 #include "../common/linalg_build.h"
+#include "../common/square_ports.h"
 #include "lu_block.h"
 #include "lu_fixpt_rules.h"
 
@@ -97,9 +98,22 @@ void mdlCheckParameters(TesStruct *S) {
                                 param::kOverflow);
 }
 
+namespace {
+
+// Once the input's order N is known, an output 0 sized before it (from the block it feeds) must be
+// the N x N the factorization writes. P needs no check of its own: each of the two output setters
+// sizes the other output while it is dynamic, so P's length is output 0's order.
+void checkOutputsFitInput(TesStruct *S) {
+  if (!outputIsSquareOfOrder(S, 0, inputOrder(S))) raiseSharedError(S, "outputNotSquareMatrix");
+}
+
+}  // namespace
+
 void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {
   if (!tqSetInputPortDimensionInfo(S, port, info)) return;
   if (!isInputScalar(S, 0) && !isInputSquareMatrix(S, 0)) return raiseSharedError(S, "inputNotSquareMatrix");
+  checkOutputsFitInput(S);
+  if (hasError(S)) return;
   const int n = info->dims[0];
   if (isOutputDynamicallySized(S, 0)) {
     if (isInputOriented(S, 0)) {
@@ -119,12 +133,13 @@ void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info)
     if (!isOutputScalar(S, 0) && (tqGetOutputPortNumDimensions(S, 0) != 2 || d[0] != d[1])) return raiseSharedError(S, "outputNotSquareMatrix");
     if (!isOutputScalar(S, 0) && isInputDynamicallySized(S, 0) && !tqSetInputPortDimensionInfo(S, 0, info)) return;
     if (isOutputDynamicallySized(S, 1)) tqSetOutputPortVectorDimension(S, 1, d[0]);
-    return;
+    return checkOutputsFitInput(S);
   }
   if (isOutputOriented(S, 1)) return raiseSharedError(S, "outputNot1D");
   const int n = info->dims[0];
   if (!isOutputScalar(S, 1) && isInputDynamicallySized(S, 0) && !tqSetInputPortMatrixDimensions(S, 0, n, n)) return;
   if (isOutputDynamicallySized(S, 0)) tqSetOutputPortMatrixDimensions(S, 0, n, n);
+  checkOutputsFitInput(S);
 }
 
 namespace {
