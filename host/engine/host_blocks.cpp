@@ -223,13 +223,13 @@ class SignalSource : public HostBlock {
       window_.resize(fileBytes);
       file_->read(first, count, window_.data());
     } else {
-      NumericArray rowsRead;
-      rowsRead.type = signal_.type;
-      rowsRead.complex = signal_.complex;
-      rowsRead.shape = {count, channels_};
-      rowsRead.data.resize(fileBytes);
-      file_->read(first, count, rowsRead.data.data());
-      if (!convertSourceValues(S, rowsRead, fixedPoint_, data_, window_)) return false;
+      // The file's rows before conversion are kept between windows, as the window is.
+      rowsRead_.type = signal_.type;
+      rowsRead_.complex = signal_.complex;
+      rowsRead_.shape = {count, channels_};
+      rowsRead_.data.resize(fileBytes);
+      file_->read(first, count, rowsRead_.data.data());
+      if (!convertSourceValues(S, rowsRead_, fixedPoint_, data_, window_)) return false;
     }
     windowRows_ = count;
     return true;
@@ -246,6 +246,7 @@ class SignalSource : public HostBlock {
   SourceData data_;
   // A file's window: windowRows_ rows from windowFirst_, column-major, as the port holds them.
   std::vector<unsigned char> window_;
+  NumericArray rowsRead_;  // a fixed-point output's file rows, before their conversion
   int64_t windowFirst_ = 0, windowRows_ = 0, windowCapacity_ = 0;
 };
 

@@ -294,23 +294,23 @@ BLOCK_CHECK_KEYS = ("parameters", "cast", "sources", "steps", "settings", "model
                     "through", "output_to", "unconnected", "at_step", "warning", "codegen")
 
 
-def cast_example_source(m, bname, port_no, spec, inputs):
+def cast_example_source(m, bname, port_no, cast, inputs):
     """Makes the source that feeds input port_no emit the type of a check's "cast" entry."""
     src = source_for(m, bname, port_no, inputs or [])
     if src is None:
         raise ValueError("input %d is fed from no source the check can cast" % port_no)
-    if "fixed_point" in spec:
+    if "fixed_point" in cast:
         src["value"] = typed_value(src.get("value", 0), "double", False)
-        src["fixed_point"] = dict(spec["fixed_point"])
-    elif not cast_source(src, spec.get("type", "double"), spec.get("complex", False)):
-        raise ValueError("no source emits %s" % spec)
+        src["fixed_point"] = dict(cast["fixed_point"])
+    elif not cast_source(src, cast.get("type", "double"), cast.get("complex", False)):
+        raise ValueError("no source emits %s" % cast)
 
 
 def message_model(model, bname, run, steps=None, inputs=None):
     """The example model changed as a block's message check says (see the module docstring)."""
     m = with_parameters(model, bname, run.get("parameters") or {})
-    for port_no, spec in (run.get("cast") or {}).items():
-        cast_example_source(m, bname, int(port_no), spec, inputs)
+    for port_no, cast in (run.get("cast") or {}).items():
+        cast_example_source(m, bname, int(port_no), cast, inputs)
     for port_no, src in (run.get("sources") or {}).items():
         add_check_source(m, bname, int(port_no), {"check_source": src})
     for key, value in (run.get("model") or {}).items():

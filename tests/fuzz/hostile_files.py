@@ -24,15 +24,13 @@ import copy
 import hashlib
 import json
 import os
-import signal
 import struct
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from model_fuzzer import SANITIZER_OPTIONS, verdict  # noqa: E402
+from model_fuzzer import run, verdict  # noqa: E402
 
 SOURCE = Path(__file__).resolve().parents[2]
 TIMEOUT = 120
@@ -220,22 +218,6 @@ def cases():
 # --- running -----------------------------------------------------------------------------
 
 
-def run(argv, cwd, timeout):
-    """(status, output) of a command run in cwd; status None when the time limit passed."""
-    env = dict(os.environ)
-    for key, value in SANITIZER_OPTIONS.items():
-        env.setdefault(key, value)
-    proc = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
-                            start_new_session=True)
-    try:
-        out, _ = proc.communicate(timeout=timeout)
-        return proc.returncode, out.decode(errors="replace")
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        out, _ = proc.communicate()
-        return None, out.decode(errors="replace")
-
-
 def write_case(c, folder):
     for name, data in c["files"].items():
         path = folder / name
@@ -306,7 +288,7 @@ def run_case(tessaryn, c, cc=None):
                     ("codegen --check", ["codegen", model, "--out", str(top / "check"), "--check"])]
         for label, argv in commands:
             argv = [tessaryn] + argv + (["--cc", cc] if cc and argv[0] == "codegen" else [])
-            status, output = run(argv, cwd, TIMEOUT)
+            status, output = run(argv, TIMEOUT, cwd)
             fault = verdict(label, status, output)
             errors = [line for line in output.splitlines() if line.startswith(ERROR_LINE)]
             if fault:

@@ -314,12 +314,13 @@ SANITIZER_OPTIONS = {
 }
 
 
-def run(argv, timeout):
-    """(status, output); status None when the time limit passed. The whole process group goes."""
+def run(argv, timeout, cwd=None):
+    """(status, output) of a command run in cwd; status None when the time limit passed. The
+    whole process group goes."""
     env = dict(os.environ)
     for key, value in SANITIZER_OPTIONS.items():
         env.setdefault(key, value)
-    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
+    proc = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
                             start_new_session=True)
     try:
         out, _ = proc.communicate(timeout=timeout)
