@@ -29,7 +29,11 @@ files; parameters default to the start values): SystemObject(name, *parameters).
 
 Every row of "messages" carries either a "check", the run that raises exactly its id, or an
 "unreached" sentence: why no model or Python call can raise it and what the user gets instead
-(lint() refuses a row with neither, or with both). A message's "check" starts from the example
+(lint() refuses a row with neither, or with both). An "unreached" row also carries
+"instead": {"check": <a check, in the format below>, "id": <id> or null}: the run that comes
+closest to the row's "when" and the id it is refused with (null: the run is accepted), which the
+sentence must name; a run that raises the row's own id makes the row a "check". The instead runs
+are probed as the checks are ("instead" in the results). A message's "check" starts from the example
 (blocks) or the table's check (system objects): {"parameters": {number: value}} changes
 parameters; a system object's "inputs", "cast", "fixed_point", "reshape", "parameter_shapes"
 ({number: shape}: a parameter's value reshaped, for arrays of three dimensions),
@@ -63,7 +67,8 @@ A block's check takes, all optional:
   "unconnected" [port, ...]: those inputs are left without a line;
   "at_step"    k: the run of k steps raises the id and the run of k - 1 steps (k > 1) does not;
   "warning"    true: the id is a warning the run prints (the run need not fail);
-  "codegen"    true: `tessaryn codegen --check` of the model refuses it with the id.
+  "codegen"    true: `tessaryn codegen --check` of the model refuses it with the id;
+  "memory_limit" the run's TESSARYN_MEMORY_LIMIT (a text such as "1M"; checks of every kind take it).
 The id must be exactly the row's: a run that stops with another id fails the check.
 """
 import copy
@@ -286,12 +291,31 @@ def cast_source(src, type_name, cplx):
 
 
 def message_checks(t):
-    """(id, check) of every message whose table entry gives the run that raises it."""
-    return [(m["id"], m["check"]) for m in t.get("messages") or [] if isinstance(m, dict) and "check" in m]
+    """(label, expected id or None, check) of every run a message row gives: its "check", which
+    raises the row's id, or its "instead", which gives the id the row's sentence names (None: the
+    run is accepted)."""
+    out = []
+    for m in t.get("messages") or []:
+        if not isinstance(m, dict):
+            continue
+        if isinstance(m.get("check"), dict):
+            out.append(("%s raised" % m["id"], m["id"], m["check"]))
+        instead = m.get("instead")
+        if isinstance(instead, dict) and isinstance(instead.get("check"), dict):
+            gives = instead.get("id")
+            out.append(("%s unreached, instead %s" % (m["id"], gives or "accepted"), gives, instead["check"]))
+    return out
+
+
+def with_memory_limit(probe, run):
+    """The probe run under the check's "memory_limit" (TESSARYN_MEMORY_LIMIT of its process)."""
+    if run.get("memory_limit") is not None:
+        probe["env"] = {"TESSARYN_MEMORY_LIMIT": str(run["memory_limit"])}
+    return probe
 
 
 BLOCK_CHECK_KEYS = ("parameters", "cast", "sources", "steps", "settings", "model", "tune", "block", "blocks", "lines",
-                    "through", "output_to", "unconnected", "at_step", "warning", "codegen")
+                    "through", "output_to", "unconnected", "at_step", "warning", "codegen", "memory_limit")
 
 
 def cast_example_source(m, bname, port_no, cast, inputs):
@@ -356,12 +380,19 @@ def message_model(model, bname, run, steps=None, inputs=None):
     return m
 
 
-def add_message_check(probes, message, run, model, bname, inputs=None):
-    """The probes of one message row's block check."""
-    label = "%s raised" % message
+def expectation(expected, run):
+    """The judge's expectation of a message run: refused (or warned) with the expected id, or
+    accepted when there is none."""
+    if expected is None:
+        return "accept", None
+    return ("warn" if run.get("warning") else "refuse"), [expected]
+
+
+def add_message_check(probes, label, expected, run, model, bname, inputs=None):
+    """The probes of one message row's block run (its check or its instead run)."""
     unknown = sorted(set(run) - set(BLOCK_CHECK_KEYS))
     if unknown:
-        probes.add("messages", label, {"invalid": "the check has unknown keys %s" % unknown}, "refuse", [message])
+        probes.add("messages", label, {"invalid": "the check has unknown keys %s" % unknown}, "refuse", [expected])
         return
     kind = "codegen" if run.get("codegen") else "model"
     at = run.get("at_step")
@@ -369,12 +400,13 @@ def add_message_check(probes, message, run, model, bname, inputs=None):
         m = message_model(model, bname, run, steps=at, inputs=inputs)
     except (IndexError, KeyError, TypeError, ValueError, AttributeError) as e:
         probes.add("messages", label, {"invalid": "the check cannot be applied to the example: %r" % e}, "refuse",
-                   [message])
+                   [expected])
         return
-    probes.add("messages", label, {kind: m, "block": bname}, "warn" if run.get("warning") else "refuse", [message])
+    probes.add("messages", label, with_memory_limit({kind: m, "block": bname}, run), *expectation(expected, run))
     if at is not None and at > 1:
-        probes.add("messages", "%s not raised before step %d" % (message, at),
-                   {kind: message_model(model, bname, run, steps=at - 1, inputs=inputs), "block": bname}, "accept")
+        probes.add("messages", "%s, not before step %d" % (label, at),
+                   with_memory_limit({kind: message_model(model, bname, run, steps=at - 1, inputs=inputs),
+                                      "block": bname}, run), "accept")
 
 
 def block_probes(name, t, params, folder, probes, problems):
@@ -411,8 +443,8 @@ def block_probes(name, t, params, folder, probes, problems):
                 problems["port_types"].append("%s: no source can emit that" % label)
                 continue
             probes.add("port_types", label, {"model": m, "block": bname}, "accept")
-    for message, run in message_checks(t):
-        add_message_check(probes, message, run, model, bname, t.get("inputs") or [])
+    for label, expected, run in message_checks(t):
+        add_message_check(probes, label, expected, run, model, bname, t.get("inputs") or [])
     fp = dict(FIXED_DEFAULT, **(t.get("fixed_point_check") or {}))
     m = with_parameters(model, bname, fp.get("parameters") or {})
     if inputs:
@@ -436,6 +468,8 @@ def block_probes(name, t, params, folder, probes, problems):
 SYSTEM_OBJECT_RUN_KEYS = ("inputs", "cast", "fixed_point", "reshape", "tune", "steps", "variable_size", "max_shapes",
                           "frame_based", "warning", "parameter_shapes")
 FUNCTION_RUN_KEYS = ("nargout", "cast", "fixed_point", "reshape", "warning")
+OBJECT_CHECK_KEYS = SYSTEM_OBJECT_RUN_KEYS + ("parameters", "parameter_count", "memory_limit")
+FUNCTION_CHECK_KEYS = FUNCTION_RUN_KEYS + ("arguments", "argument_count", "memory_limit")
 
 
 def function_probes(name, t, probes, problems):
@@ -451,14 +485,18 @@ def function_probes(name, t, probes, problems):
         return
     base = {"function": name, "arguments": check["arguments"], "nargout": check.get("nargout", 1)}
     probes.add("start_values", "the check arguments", base, "accept")
-    for message, run in message_checks(t):
+    for label, expected, run in message_checks(t):
+        unknown = sorted(set(run) - set(FUNCTION_CHECK_KEYS))
+        if unknown:
+            probes.add("messages", label, {"invalid": "the check has unknown keys %s" % unknown}, "refuse", [expected])
+            continue
         args = list(check["arguments"])
         for number, value in (run.get("arguments") or {}).items():
             args[int(number) - 1] = value
         count = run.get("argument_count", len(args))
         args = (args + [[]] * count)[:count]
         p = dict(base, arguments=args, **{k: run[k] for k in FUNCTION_RUN_KEYS if k in run})
-        probes.add("messages", "%s raised" % message, p, "refuse", [message])
+        probes.add("messages", label, with_memory_limit(p, run), *expectation(expected, run))
 
 
 def system_object_probes(name, t, params, probes, problems):
@@ -500,13 +538,17 @@ def system_object_probes(name, t, params, probes, problems):
                 extra = {"cast": {str(k): {"type": type_name, "complex": cplx}
                                   for k in [port_no] + list(port.get("same_type_as") or [])}}
             probes.add("port_types", label, probe(settings, **extra), "accept")
-    for message, run in message_checks(t):
+    for label, expected, run in message_checks(t):
+        unknown = sorted(set(run) - set(OBJECT_CHECK_KEYS))
+        if unknown:
+            probes.add("messages", label, {"invalid": "the check has unknown keys %s" % unknown}, "refuse", [expected])
+            continue
         extra = {k: run[k] for k in SYSTEM_OBJECT_RUN_KEYS if k in run}
         one = probe(run.get("parameters") or {}, message_check=True, **extra)
         if "parameter_count" in run:  # fewer parameters, or more (the extra ones 0)
             count = run["parameter_count"]
             one["parameters"] = (one["parameters"] + [0] * count)[:count]
-        probes.add("messages", "%s raised" % message, one, "refuse", [message])
+        probes.add("messages", label, with_memory_limit(one, run), *expectation(expected, run))
     fp = dict(FIXED_DEFAULT, **(t.get("fixed_point_check") or {}))
     if inputs:
         port = inputs[fp["port"] - 1] if 1 <= fp["port"] <= len(inputs) else {}
@@ -558,12 +600,13 @@ def refused_ids(p, below):
     return [r] if isinstance(r, str) else list(r)
 
 
-def _run_probe_process(probes, folder, env):
+def _run_probe_process(probes, folder, env, extra_env=None):
     """Results of the probes run in one child process; None when it crashed or hung (with the
     reason as the second value)."""
     try:
-        r = subprocess.run([sys.executable, os.path.join(HERE, "probe_runner.py")], cwd=folder, env=env.environ(),
-                           input=json.dumps(probes), capture_output=True, text=True, timeout=PROBE_TIMEOUT)
+        r = subprocess.run([sys.executable, os.path.join(HERE, "probe_runner.py")], cwd=folder,
+                           env=dict(env.environ(), **(extra_env or {})), input=json.dumps(probes),
+                           capture_output=True, text=True, timeout=PROBE_TIMEOUT)
     except subprocess.TimeoutExpired:
         return None, "the probes ran longer than %d s" % PROBE_TIMEOUT
     marker = r.stdout.rfind("@@RESULTS@@")
@@ -572,19 +615,31 @@ def _run_probe_process(probes, folder, env):
     return json.loads(r.stdout[marker + len("@@RESULTS@@"):]), None
 
 
-def run_probes(items, folder, env):
-    """One result per probe. The probes of a deliverable share one child process; when it crashes,
-    each probe runs alone so that the crash is laid at the probe that caused it."""
-    if not items:
-        return []
-    probes = [i[2] for i in items]
-    results, failure = _run_probe_process(probes, folder, env)
+def _run_probe_group(probes, folder, env, extra_env):
+    results, failure = _run_probe_process(probes, folder, env, extra_env)
     if results is not None:
         return results
     out = []
     for p in probes:
-        one, why = _run_probe_process([p], folder, env)
+        one, why = _run_probe_process([p], folder, env, extra_env)
         out.append(one[0] if one else {"ok": False, "id": None, "message": why, "crash": True})
+    return out
+
+
+def run_probes(items, folder, env):
+    """One result per probe. The probes of a deliverable that share an environment (a memory
+    limit is read once a process) share one child process; when it crashes, each probe runs alone
+    so that the crash is laid at the probe that caused it."""
+    groups = {}
+    for k, item in enumerate(items):
+        probe = dict(item[2])
+        extra_env = probe.pop("env", None) or {}
+        groups.setdefault(json.dumps(extra_env, sort_keys=True), []).append((k, probe))
+    out = [None] * len(items)
+    for key, members in groups.items():
+        results = _run_probe_group([p for _, p in members], folder, env, json.loads(key))
+        for (k, _), result in zip(members, results):
+            out[k] = result
     return out
 
 
@@ -834,6 +889,7 @@ def lint(name, tables, catalog):
         elif not has_check and not unreached:
             out.append("message %s: neither a \"check\" (the run that raises it) nor \"unreached\" (why no run "
                        "can, and what the user gets instead)" % m["id"])
+        out += instead_problems(m)
     count = len(params) if kind != "function" else len(t.get("arguments") or [])
     for where, text in prose(name, t, params):
         for patterns, what in ((ZERO_BASED, "counts from 0"), (POINTERS, "points elsewhere on the page"),
@@ -850,6 +906,22 @@ def lint(name, tables, catalog):
     if kind == "system object":
         out += calling_problems(name, t.get("calling") or "", count)
     return out
+
+
+def instead_problems(m):
+    """An "unreached" row's "instead": the closest run, and the id it gives, which its sentence names."""
+    instead, unreached = m.get("instead"), m.get("unreached")
+    if not unreached:
+        return ["message %s: \"instead\" belongs to an \"unreached\" row" % m["id"]] if instead is not None else []
+    if not isinstance(instead, dict) or not isinstance(instead.get("check"), dict) or "id" not in instead:
+        return ["message %s: an \"unreached\" row needs \"instead\": {\"check\": <the run closest to its "
+                "\"when\">, \"id\": <the id that run gives, or null when it is accepted>}" % m["id"]]
+    gives = instead["id"]
+    if gives == m["id"]:
+        return ["message %s: its instead run raises the row's own id; make it the row's \"check\"" % m["id"]]
+    if gives is not None and gives not in unreached:
+        return ["message %s: the instead run gives %s, which the sentence does not name" % (m["id"], gives)]
+    return []
 
 
 def calling_problems(name, calling, count):
