@@ -45,6 +45,11 @@ DelayLineBlockData *dataOf(const TesStruct *S) { return static_cast<DelayLineBlo
 
 bool isVariableSizeInput(const TesStruct *S) { return tqGetInputPortDimensionsMode(S, 0) == 1; }
 
+// The host's proposal of a dimensions mode: the input takes it, and the output keeps the fixed
+// size the block gave it (M samples per channel whatever the current frame), so a variable-size
+// input does not make the window a variable-size signal.
+void acceptInputDimensionsMode(TesStruct *S, int port, int mode) { tqSetInputPortDimensionsMode(S, port, mode); }
+
 // The ring of a variable-size input always has an offset; a fixed frame has one when it is short.
 bool hasOffset(const DelayLineLayout &l) {
   return l.variableSize || isCircular(l.includeCurrent, l.delayLineSize, l.frameLength);
@@ -129,6 +134,7 @@ void mdlInitializeSizes(TesStruct *S) {
   if (!tqSetNumOutputPorts(S, 1) || !inherited_ports::setOutputPort(S, 0, out)) return;
   // The output holds M samples per channel whatever the input's current frame length.
   tqSetOutputPortDimensionsMode(S, 0, 0);
+  tqRegMdlSetInputPortDimensionsModeFcn(S, acceptInputDimensionsMode);
   if (!tqSetNumDWork(S, -1)) return;
   tqSetVELCG(S, true);
   dspEnableVEL33PlusCodeGen(S);

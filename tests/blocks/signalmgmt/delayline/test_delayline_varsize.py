@@ -5,6 +5,7 @@ before it, behind the initial conditions."""
 
 import glob
 import os
+import subprocess
 import sys
 
 import numpy as np
@@ -16,6 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "shared"))
 import varsize_frames as vf  # noqa: E402
 
+TESSARYN = os.path.join(os.environ.get("TESSARYN_BUILD_DIR", "build"), "bin", "tessaryn")
 MODELS = sorted(glob.glob(os.path.join(HERE, "varsize_models", "*.json")))
 
 
@@ -51,6 +53,15 @@ def test_windows_of_the_stream(path):
     if "fixed_point" in m["blocks"][0]:
         y = y / 2.0 ** 8
     np.testing.assert_array_equal(y, windows(x, rows, M, include, ic))
+
+
+def test_the_window_of_a_variable_size_input_is_recorded_without_sizes(tmp_path):
+    """The output is M x channels at every step, so it is no variable-size signal: its sink writes
+    no sizes file and the result lists no sizes for it."""
+    path = MODELS[0]
+    assert orvane.run_model(path).sizes == {}
+    subprocess.run([TESSARYN, "sim", path, "--out", str(tmp_path)], check=True, capture_output=True)
+    assert sorted(os.listdir(tmp_path)) == ["y1.npy"]
 
 
 @pytest.mark.parametrize("M,include", [(3, 1), (7, 0), (2, 1)])
