@@ -200,6 +200,32 @@ def test_a_system_objects_own_allocations_count_against_the_memory_limit():
     assert run("256M") == ["ran"]
 
 
+# Under a limit of 100K: a model whose frame is 20000 doubles (160 KB) runs, and the copy of an
+# argument past 1 MiB is refused with the limit the host applies.
+FLOOR_PROBE = """
+import json
+import numpy as np, orvane
+np.save('x.npy', np.ones((20000, 1)))
+json.dump({'steps': 1, 'blocks': [{'name': 'x', 'source': 'file', 'file': 'x.npy', 'samples_per_frame': 20000},
+                                  {'name': 'y', 'sink': 'npy'}], 'lines': [{'from': 'x', 'to': 'y'}]},
+          open('m.json', 'w'))
+print(orvane.run_model('m.json')['y'].shape[0])
+try:
+    orvane.call('fn_vqdemo', np.zeros((2, 1 << 17)), np.zeros((2, 4)), 1, nargout=3)
+except orvane.HostError as e:
+    print(e.id, e.args[-1])
+"""
+
+
+@pytest.mark.parametrize("limit", ["100K", "1000000"])
+def test_a_memory_limit_under_1_mib_is_taken_as_1_mib(limit, tmp_path):
+    env = dict(os.environ, TESSARYN_MEMORY_LIMIT=limit)
+    done = subprocess.run([sys.executable, "-c", FLOOR_PROBE], env=env, cwd=tmp_path, capture_output=True, text=True,
+                          timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == ["20000", "dsphost:orvane:memoryLimit", str(1 << 20)]
+
+
 # Steps one object over frames of ones (rows, kind) and prints each step's result (its rows and
 # distinct values, or the refusal) and how far the steps raised the process's peak memory.
 STEPS_UNDER_A_LIMIT = """
