@@ -140,7 +140,11 @@ void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) 
         return;
       }
     }
-    if (powerOutput(S) && isOutputDynamicallySized(S, 1)) tqSetOutputPortMatrixDimensions(S, 1, 1, c);
+    if (powerOutput(S)) {
+      // A Power output the block behind has already sized must still hold one value per channel.
+      if (!isOutputDynamicallySized(S, 1) && tqGetOutputPortWidth(S, 1) != c) return raiseError(S, "pOutWrongSize");
+      if (isOutputDynamicallySized(S, 1)) tqSetOutputPortMatrixDimensions(S, 1, 1, c);
+    }
   }
   checkPowerChannels(S);
 }
