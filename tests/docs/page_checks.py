@@ -37,7 +37,8 @@ are probed as the checks are ("instead" in the results). A message's "check" sta
 (blocks) or the table's check (system objects): {"parameters": {number: value}} changes
 parameters; a system object's "inputs", "cast", "fixed_point", "reshape", "parameter_shapes"
 ({number: shape}: a parameter's value reshaped, for arrays of three dimensions),
-"parameter_count" (fewer or more parameters), "tune" ([[number, value], ...], called after the
+"parameter_count" (fewer or more parameters), "fill" ({port: shape}: the port's scalar value
+repeated to that shape, for large inputs), "tune" ([[number, value], ...], called after the
 steps, then one more step), "steps" (a count, or each step's own inputs), "variable_size",
 "max_shapes", "frame_based" and "warning" (a warning counts as the refusal) are those of a probe
 (probe_runner.py). Functions are probed through the table's "check" too: {"arguments": [<value>,
@@ -465,7 +466,7 @@ def block_probes(name, t, params, folder, probes, problems):
                    {"model": m, "block": bname}, "fixed_output")
 
 
-SYSTEM_OBJECT_RUN_KEYS = ("inputs", "cast", "fixed_point", "reshape", "tune", "steps", "variable_size", "max_shapes",
+SYSTEM_OBJECT_RUN_KEYS = ("inputs", "cast", "fixed_point", "reshape", "fill", "tune", "steps", "variable_size", "max_shapes",
                           "frame_based", "warning", "parameter_shapes")
 FUNCTION_RUN_KEYS = ("nargout", "cast", "fixed_point", "reshape", "warning")
 OBJECT_CHECK_KEYS = SYSTEM_OBJECT_RUN_KEYS + ("parameters", "parameter_count", "memory_limit")

@@ -10,6 +10,9 @@ list) on standard input. A probe is
      "fixed_point": {"1": {"signed": true, "word_length": 16, "fraction_length": 12}},
      "reshape": {"1": [2, 2, 2]},                                 optional, per input port
      "parameter_shapes": {"5": [1, 2, 3]},                        optional, per parameter
+     "fill": {"1": [150, 150]},                                   optional, per input port: the
+                                                                  port's scalar value repeated to
+                                                                  that shape (a large input)
      "steps": 1,
      "tune": [[<parameter number>, <model value>], ...]}         optional: tuned after the steps,
                                                                   then one more step
@@ -92,6 +95,9 @@ def host_values(values, p):
     for k, v in enumerate(values, start=1):
         x = host_value(v)
         shape = (p.get("reshape") or {}).get(str(k))
+        filled = (p.get("fill") or {}).get(str(k))
+        if filled is not None:
+            x = np.full(filled, np.asarray(x).reshape(-1)[0])
         c = (p.get("cast") or {}).get(str(k))
         f = (p.get("fixed_point") or {}).get(str(k))
         if shape is not None:
