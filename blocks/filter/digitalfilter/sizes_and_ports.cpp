@@ -134,7 +134,14 @@ void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) 
 
 void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {
   if (!tqSetOutputPortDimensionInfo(S, port, info)) return;
-  if (!isOutput1or2D(S, port)) raiseSharedError(S, "outputNot1D2D");
+  if (!isOutput1or2D(S, port)) {
+    raiseSharedError(S, "outputNot1D2D");
+    return;
+  }
+  // The output has the input's size. A size settled from behind is passed back to the input, so
+  // that an input of another size is refused on its line instead of being filtered into a
+  // smaller output buffer.
+  if (isInputDynamicallySized(S, 0)) tqSetInputPortDimensionInfo(S, 0, info);
 }
 
 void mdlSetInputPortDataType(TesStruct *S, int port, int dataTypeId) {

@@ -190,3 +190,40 @@ def test_per_sample_coefficient_matrix_has_a_column_per_sample():
         run(params, x, frame=4, coefficient_signals=[np.ones((4, 3))], coefficient_frame=4)
     assert raised.value.id == "dsp:block:coefMatrixWrongRows"
     assert "one column per sample" in raised.value.message
+
+
+def run_asked(params, asks, through):
+    """Runs an 8-by-1 signal through the filter into a block that asks for the output size
+    `asks` ([rows, columns]). With `through`, a pass-through listed after the filter feeds it, so
+    the engine settles the filter's output from behind before its input."""
+    blocks = [{"name": "x", "source": "signal", "value": [[0.1 * k] for k in range(8)], "samples_per_frame": 8},
+              {"name": "f", "deliverable": "blk_digitalfilter", "parameters": params},
+              {"name": "ask", "deliverable": "tst_eng_fixed", "parameters": [-1, asks, 0, 0]}]
+    lines = [{"from": "f", "to": "ask"}]
+    if through:
+        blocks.append({"name": "through", "deliverable": "tst_eng_passthrough", "parameters": []})
+        lines += [{"from": "x", "to": "through"}, {"from": "through", "to": "f:1"}]
+    else:
+        lines.append({"from": "x", "to": "f:1"})
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "asked.json")
+        with open(path, "w") as f:
+            json.dump({"steps": 2, "blocks": blocks, "lines": lines}, f)
+        orvane.run_model(path)
+
+
+@pytest.mark.parametrize("params", [fir(p5=[1, -2, 3]), iir("DF2T"), fir(p5=[1, -2, 3], p13=2)],
+                         ids=["FIR", "IIR DF2T", "FIR elements as channels"])
+@pytest.mark.parametrize("asks,through", [([2, 2], True), ([8, 2], True), ([4, 1], True), ([2, 2], False)],
+                         ids=["2x2 from behind", "8x2 from behind", "4x1 from behind", "2x2 after the input"])
+def test_output_size_asked_from_behind_must_be_the_inputs(params, asks, through):
+    """The output has the input's size: an output size settled from behind reaches the input, so an
+    8-by-1 input is refused on its line instead of being filtered into a smaller output buffer."""
+    with pytest.raises(orvane.HostError) as raised:
+        run_asked(params, asks, through)
+    assert raised.value.id == "dsphost:engine:portMismatch"
+
+
+def test_output_size_asked_from_behind_that_fits_runs():
+    run_asked(fir(p5=[1, -2, 3]), [8, 1], True)
+    run_asked(fir(p5=[1, -2, 3]), [8, 1], False)
