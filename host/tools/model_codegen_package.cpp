@@ -141,6 +141,27 @@ void replaceStringLocals(CG::Ctx &ctx, const std::string &from, const std::strin
   }
 }
 
+// A library given by path, then (for a shared library) the shared libraries of its folder that it
+// names, and theirs: the ones this build made that it needs.
+std::vector<fs::path> withBuildDependencies(const fs::path &library) {
+  std::vector<fs::path> out{library};
+  if (library.extension() != ".so") return out;
+  std::vector<fs::path> candidates;
+  std::error_code ec;
+  for (const fs::directory_entry &e : fs::directory_iterator(library.parent_path(), ec))
+    if (e.path().extension() == ".so" && e.is_regular_file(ec)) candidates.push_back(e.path());
+  for (size_t i = 0; i < out.size(); ++i) {
+    const std::string bytes = readText(out[i]);
+    for (const fs::path &c : candidates) {
+      const std::string name = c.filename().string();
+      if (std::find(out.begin(), out.end(), c) != out.end()) continue;
+      // A needed library's name stands in the dynamic string table, ended by a zero byte.
+      if (bytes.find(std::string(1, '\0') + name + std::string(1, '\0')) != std::string::npos) out.push_back(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void ModelCodegenRun::prepareFolder() {
@@ -240,9 +261,15 @@ CG::CompileOptions ModelCodegenRun::packageBuild() {
       if (std::find(copt.libraries.begin(), copt.libraries.end(), l) == copt.libraries.end()) copt.libraries.push_back(l);
       continue;
     }
-    const fs::path to = fs::path(kLibraryFolder) / fs::path(l).filename();
-    if (!packer.copy(l, to)) refuse("two libraries of the program's build are both named " + to.generic_string());
-    copt.libraries.push_back(to.generic_string());
+    // A shared library of this build may need others of it, which it finds through its folder
+    // in the build tree: they are copied too and linked by the program, so that the loader takes
+    // them from lib/ before that library asks for them.
+    for (const fs::path &from : withBuildDependencies(l)) {
+      const fs::path to = fs::path(kLibraryFolder) / from.filename();
+      if (!packer.copy(from, to)) refuse("two libraries of the program's build are both named " + to.generic_string());
+      if (std::find(copt.libraries.begin(), copt.libraries.end(), to.generic_string()) == copt.libraries.end())
+        copt.libraries.push_back(to.generic_string());
+    }
   }
   for (const std::string &l : bi.loadedLibraries)
     if (!packer.copy(l, fs::path(kLibraryFolder) / fs::path(l).filename()))
