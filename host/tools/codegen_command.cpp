@@ -1,8 +1,10 @@
 // tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]
 //   writes the model's C program (DIR/<model>.c, its executable, the source signals as
-//   DIR/source_<signal>.bin and DIR/codegen.json with the compile and run commands; the audio
-//   outputs' WAV files go inside DIR, or inside the folder the command runs in without --out); --check
-//   compiles and runs it and compares every sink with the simulation of the model; a simulation
+//   DIR/source_<signal>.bin and DIR/codegen.json with the compile and run commands, relative to
+//   DIR; the headers, sources and libraries of the project it needs and the files its devices read
+//   are copied into DIR, so that DIR stands alone; the audio outputs' WAV files go inside DIR, or
+//   inside the folder the command runs in without --out); --check compiles and runs it in a copy
+//   of DIR in a fresh temporary folder and compares every sink with the simulation of the model; a simulation
 //   that stops with an error passes when the program stops with that run-time error at that step,
 //   or, for an error the stopping block's generated code has no path for (noErrorPaths), when
 //   the program agrees with it over the steps before;
@@ -22,7 +24,8 @@ namespace {
 
 int codegenUsage() {
   std::cerr << "usage: tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n"
-               "  --out DIR   write the program, its source signals and codegen.json into DIR\n"
+               "  --out DIR   write the program, its source signals and codegen.json into DIR, with every\n"
+               "              file of the project it needs (DIR builds and runs elsewhere)\n"
                "  --check     compile and run the program and compare every sink with the simulation\n"
                "              (a simulation that stops with an error: the program must stop there too,\n"
                "              unless the block's generated code has no path for that error)\n"

@@ -276,7 +276,7 @@ bool ModelCodegenRun::compareStop(const CG::ProcessResult &p, std::vector<std::s
   result_.noErrorPathInstead = none->instead;
   result_.steps = result_.stopStep;
   argv[1] = std::to_string(result_.steps);
-  const CG::ProcessResult before = CG::runProcess(argv, fs::current_path(), options_.runTimeoutSeconds);
+  const CG::ProcessResult before = CG::runProcess(argv, runDir_, options_.runTimeoutSeconds);
   result_.ran = before.ok();
   if (!result_.ran) {
     result_.diagnostics = before.err + "the program run through the " + step + " steps before the stop failed\n";

@@ -50,6 +50,8 @@ ModelCodegenResult ModelCodegenRun::run() {
   layOutSources();
   layOutSinks();
   programSpec_.storageBounds = options_.storageBounds;
+  prepareFolder();
+  placeDeviceFiles();
   result_.source = CG::assembleProgram(session_->unit(), programSpec_);
   simulateReference();
   const CG::CompileResult compiled = writeAndCompile();

@@ -72,10 +72,19 @@ class ModelCodegenRun {
   std::vector<uint8_t> tuningBytes(engine::Simulation &tuned, const CG::ProgramTuning &t) const;
   void captureSource(size_t i);
   std::string blockAtPath(const std::string &path) const;
-  // Build: the program's files, its description, compiling it; running it for the check.
+  // Package: the program's folder (--out, or a private one), the device files its blocks name
+  // (relative to the folder where they lie in it, the files they read copied into it), and the
+  // headers, sources and libraries its build names, copied into it
+  // (model_codegen_package.cpp).
+  void prepareFolder();
+  void placeDeviceFiles();
+  CG::CompileOptions packageBuild();
+  // Build: the program's files, its description, compiling it (for the check: in a copy of the
+  // folder in a fresh temporary folder); running it for the check, there.
   CG::CompileResult writeAndCompile();
-  void writeDescription(const CG::CompileResult &compiled) const;
+  void writeDescription(const std::vector<std::string> &compileCommand) const;
   bool runProgram(const CG::CompileResult &compiled);  // false: nothing to compare
+  void collectOutputs() const;  // what the run wrote in the copy, back into the folder
   // Compare: where the simulation stopped, the program's stop (or the block's missing error
   // path); every sink and device file with the simulation's.
   bool compareStop(const CG::ProcessResult &p, std::vector<std::string> argv);  // false: nothing to compare
@@ -86,7 +95,7 @@ class ModelCodegenRun {
 
   bool isDeliverable(const std::string &block) const;
   // A file of the run, named as the program's command line names it (run_[2 + index]).
-  std::filesystem::path runFile(size_t argument) const { return dir_ / run_[argument]; }
+  std::filesystem::path runFile(size_t argument) const { return runDir_ / run_[argument]; }
 
   const std::string modelPath_;
   const ModelCodegenOptions &options_;
@@ -130,9 +139,19 @@ class ModelCodegenRun {
   std::map<std::string, int64_t> flaggedAt_;
   std::string stopPath_;  // the record path of the simulation's stop, when it stopped
 
-  // Build.
+  // Package and build.
   std::unique_ptr<CG::TempDir> temp_;
   std::filesystem::path dir_;
+  std::vector<std::string> packageFiles_;  // what the folder holds of the program, relative to dir_
+  struct ProgramDevice {
+    std::string block;
+    std::string file;  // as the program names it: relative to dir_ where the file lies in it
+    bool writes = false;
+    std::string resolved;  // the absolute path in the output folder (or the model's)
+  };
+  std::vector<ProgramDevice> programDevices_;
+  std::unique_ptr<CG::TempDir> checkCopy_;  // the check builds and runs in a copy of dir_
+  std::filesystem::path runDir_;            // where the program ran (the copy)
   std::vector<std::string> run_;  // the program's command line, relative to dir_
 };
 

@@ -46,7 +46,7 @@ CG::Function *MidiSrcCoreCtx::getHostLibraryFcn(const std::string &name) {
 // read or has a bad line, a missing sequencer, even a library that does not load leave the
 // controls at their initial values, and the run goes on.
 void MidiSrcCoreCtx::generateStartFcn() {
-  addAudioBuildInfo();
+  addAudioBuildInfo(MIDI_DEVICE_LIBRARY);
   const auto [before, after] = warningLineAround(S_, "midiWarning");
   const NumRef sErr = emitErrorBuffer(__LINE__);
   const NumRef libName = emitStringLocal(midi::kMidiLibraryName, "libName", __LINE__);

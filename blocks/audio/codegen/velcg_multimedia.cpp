@@ -66,7 +66,7 @@ NumRef VELCG_Multimedia::emitStringLocal(const std::string &text, const std::str
 }
 
 void VELCG_Multimedia::emitLoadLibrary(const std::string &libraryName, const std::function<void()> &createDevice) {
-  addAudioBuildInfo();
+  addAudioBuildInfo(AUDIO_DEVICE_LIBRARY);
   const NumRef sErr = emitErrorBuffer(__LINE__);
   const NumRef libName = emitStringLocal(libraryName, "libName", __LINE__);
   callHostLib("CreateHostLibrary", {libName, record()}, __LINE__);
@@ -90,16 +90,21 @@ void VELCG_Multimedia::emitUnloadLibrary(const std::function<void()> &destroyDev
   emitErrorCheck(sErr, __LINE__);
 }
 
-void VELCG_Multimedia::addAudioBuildInfo() {
-  // The run time is linked as a library built for generated programs (it finds the device
-  // libraries in this installation's library folder); the loader's functions come from libdl.
+void VELCG_Multimedia::addAudioBuildInfo(const char *deviceLibrary) {
+  // The run time's C sources are compiled into the program, in the mode that opens the device
+  // libraries from lib/ beside the program's executable; the device library this block opens goes
+  // there, and the loader's functions come from libdl.
 #ifndef AUDIO_PROGRAM_SANITIZER_LIBRARIES
 #define AUDIO_PROGRAM_SANITIZER_LIBRARIES
 #endif
-  const char *const libraries[] = {AUDIO_PROGRAM_SANITIZER_LIBRARIES AUDIO_HOSTLIB_PROGRAM_LIBRARY, "dl", nullptr};
+  const char *const libraries[] = {AUDIO_PROGRAM_SANITIZER_LIBRARIES "dl", nullptr};
+  const char *const sources[] = {AUDIO_HOSTLIB_SOURCE_DIR "/DAHostLib_vel.c", AUDIO_HOSTLIB_SOURCE_DIR "/HostLib_Audio.c",
+                                 AUDIO_HOSTLIB_SOURCE_DIR "/HostLib_Midi.c", nullptr};
   const char *const none[] = {nullptr};
-  DSPTesCommon::modifyBuildInfo(getVelBlock()->GetBlockDiagramName().c_str(), "", "", none, none, libraries, none,
+  DSPTesCommon::modifyBuildInfo(getVelBlock()->GetBlockDiagramName().c_str(), "", "", none, sources, libraries, none,
                                 getVelBlock());
+  getVelBlock()->addDefine("HOSTLIB_BESIDE_PROGRAM");
+  getVelBlock()->addLoadedLibrary(deviceLibrary);
 }
 
 }  // namespace YUtil

@@ -53,8 +53,9 @@ class VELCG_Multimedia : public DSPCG::CoreCtx {
   // block's warning around the library's text) and empty it; the run goes on.
   void emitWarningCheck(const NumRef &sErr, const std::string &before, const std::string &after, int line);
   NumRef emitStringLocal(const std::string &text, const std::string &name, int line);
-  // The run time's library, its folder and the system's loader library in the generated build.
-  void addAudioBuildInfo();
+  // The run time's sources, the device library (the path this build made it at) the program opens
+  // from lib/ beside it, and the system's loader library in the generated build.
+  void addAudioBuildInfo(const char *deviceLibrary);
   // The start function's frame: registers the build information, loads the host library
   // `libraryName`, runs createDevice (its statements stand where the load succeeded), then unloads
   // the library and reports when the record holds an error.

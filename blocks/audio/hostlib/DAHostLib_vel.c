@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 _Static_assert(sizeof(HostLibrary) == 1096, "the record is 1096 bytes");
 
@@ -13,10 +14,23 @@ static const char *const kEntryNames[7] = {"libCreate", "libStart", "libReset", 
 typedef void (*StatusFcn)(void *, char *);
 typedef void (*DestroyFcn)(void *, char *, int, int);
 
-/* The host's library folder: fixed when built for a generated program, else beside the folder of
- * the module this code is in (deliverables/ -> lib/). */
+/* The host's library folder: in a generated program (HOSTLIB_BESIDE_PROGRAM) the folder lib/
+ * beside the program's executable, so that the program's folder can move with its libraries;
+ * fixed when built with HOSTLIB_LIBRARY_FOLDER; else beside the folder of the module this code is
+ * in (deliverables/ -> lib/). */
 static int libraryFolder(char *folder, unsigned long size) {
-#ifdef HOSTLIB_LIBRARY_FOLDER
+#if defined(HOSTLIB_BESIDE_PROGRAM)
+  char exe[4096];
+  const ssize_t got = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  const char *slash;
+  int n;
+  if (got <= 0 || (size_t)got >= sizeof exe - 1) return 0;
+  exe[got] = '\0';
+  slash = strrchr(exe, '/');
+  if (!slash) return 0;
+  n = snprintf(folder, size, "%.*s/lib", (int)(slash - exe), exe);
+  return n > 0 && n < (int)size;
+#elif defined(HOSTLIB_LIBRARY_FOLDER)
   return snprintf(folder, size, "%s", HOSTLIB_LIBRARY_FOLDER) < (int)size;
 #else
   Dl_info info;

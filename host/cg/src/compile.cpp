@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -96,16 +97,17 @@ std::vector<std::string> strictCFlags() {
   return {"-std=c99", "-Wall", "-Werror", "-ffp-contract=off", "-fno-fast-math"};
 }
 
-CompileResult compileProgram(const std::string &source, const fs::path &dir, const std::string &name,
-                             const CompileOptions &options) {
-  CompileResult r;
-  const fs::path src = dir / (name + ".c");
-  {
-    std::ofstream out(src, std::ios::binary);
-    out << source;
-    if (!out) fail("cannot write " + src.string());
-  }
-  r.executable = dir / name;
+namespace {
+// The entries of `list` in order, each once.
+std::vector<std::string> once(const std::vector<std::string> &list) {
+  std::vector<std::string> out;
+  for (const std::string &s : list)
+    if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> compileCommand(const std::string &name, const CompileOptions &options) {
   std::vector<std::string> cmd{options.compiler};
   for (const std::string &f : strictCFlags()) cmd.push_back(f);
   if (!options.optimisation.empty()) cmd.push_back(options.optimisation);
@@ -116,21 +118,53 @@ CompileResult compileProgram(const std::string &source, const fs::path &dir, con
     std::istringstream words(env);
     for (std::string w; words >> w;) cmd.push_back(w);
   }
-  for (const std::string &d : options.includeDirs) cmd.push_back("-I" + d);
-  if (auto fx = defaultFixptLowering())
-    for (const std::string &d : fx->includeDirs()) cmd.push_back("-I" + d);
+  for (const std::string &d : once(options.defines)) cmd.push_back("-D" + d);
+  std::vector<std::string> includeDirs = options.includeDirs;
+  if (auto fx = defaultFixptLowering(); fx && options.fixptIncludeDirs)
+    for (const std::string &d : fx->includeDirs()) includeDirs.push_back(d);
+  for (const std::string &d : once(includeDirs)) cmd.push_back("-I" + d);
   cmd.push_back("-o");
-  cmd.push_back(r.executable.string());
-  cmd.push_back(src.string());
-  for (const std::string &s : options.extraSources) cmd.push_back(s);
+  cmd.push_back(name);
+  cmd.push_back(name + ".c");
+  for (const std::string &s : once(options.extraSources)) cmd.push_back(s);
   for (const std::string &d : options.libraryDirs) cmd.push_back("-L" + d);
   for (const std::string &l : options.libraries)
     cmd.push_back(l.find('/') != std::string::npos ? l : "-l" + l);
-  // A shared library given by path is found at run time in the folder it was linked from.
+  // A shared library given by path is found at run time in the folder it was linked from: beside
+  // the executable for a relative path, so that the folder can move.
+  std::vector<std::string> runPaths;
   for (const std::string &l : options.libraries)
-    if (l.find('/') != std::string::npos && fs::path(l).extension() == ".so")
-      cmd.push_back("-Wl,-rpath," + fs::path(l).parent_path().string());
+    if (l.find('/') != std::string::npos && fs::path(l).extension() == ".so") {
+      const fs::path folder = fs::path(l).parent_path();
+      runPaths.push_back(folder.is_absolute() ? folder.string() : "$ORIGIN/" + folder.string());
+    }
+  for (const std::string &p : once(runPaths)) cmd.push_back("-Wl,-rpath," + p);
   cmd.push_back("-lm");
+  return cmd;
+}
+
+CompileResult compileProgram(const std::string &source, const fs::path &dir, const std::string &name,
+                             const CompileOptions &options) {
+  CompileResult r;
+  const fs::path src = dir / (name + ".c");
+  {
+    std::ofstream out(src, std::ios::binary);
+    out << source;
+    if (!out) fail("cannot write " + src.string());
+  }
+  r.executable = dir / name;
+  const std::vector<std::string> loaded = once(options.loadedLibraries);
+  if (!loaded.empty()) {
+    std::error_code ec;
+    fs::create_directories(dir / "lib", ec);
+    for (const std::string &l : loaded) {
+      const fs::path to = dir / "lib" / fs::path(l).filename();
+      if (fs::exists(to) && fs::equivalent(to, fs::path(l).is_absolute() ? fs::path(l) : dir / l, ec)) continue;
+      fs::copy_file(l, to, fs::copy_options::overwrite_existing, ec);
+      if (ec) fail("cannot copy " + l + " into " + (dir / "lib").string() + ": " + ec.message());
+    }
+  }
+  const std::vector<std::string> cmd = compileCommand(name, options);
   r.command = cmd;
   ProcessResult p = runProcess(cmd, dir, 300);
   r.diagnostics = p.err + p.out;

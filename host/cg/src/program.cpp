@@ -468,6 +468,8 @@ ProgramRun compileAndRunProgram(ModelCodeUnit &unit, const ProgramSpec &programS
   opt.includeDirs.insert(opt.includeDirs.end(), bi.includeDirs.begin(), bi.includeDirs.end());
   opt.extraSources.insert(opt.extraSources.end(), bi.sources.begin(), bi.sources.end());
   opt.libraries.insert(opt.libraries.end(), bi.libraries.begin(), bi.libraries.end());
+  opt.defines.insert(opt.defines.end(), bi.defines.begin(), bi.defines.end());
+  opt.loadedLibraries.insert(opt.loadedLibraries.end(), bi.loadedLibraries.begin(), bi.loadedLibraries.end());
   CompileResult c = compileProgram(r.source, dir.path(), "program", opt);
   r.compiled = c.ok;
   if (!c.ok) {

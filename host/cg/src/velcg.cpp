@@ -166,6 +166,8 @@ void CGIR_Block_IF::addHeader(const std::string &h) { block_->ctx().buildInfo.he
 void CGIR_Block_IF::addLibrary(const std::string &l) { block_->ctx().buildInfo.libraries.push_back(l); }
 void CGIR_Block_IF::addSource(const std::string &s) { block_->ctx().buildInfo.sources.push_back(s); }
 void CGIR_Block_IF::addIncludeDir(const std::string &d) { block_->ctx().buildInfo.includeDirs.push_back(d); }
+void CGIR_Block_IF::addDefine(const std::string &d) { block_->ctx().buildInfo.defines.push_back(d); }
+void CGIR_Block_IF::addLoadedLibrary(const std::string &p) { block_->ctx().buildInfo.loadedLibraries.push_back(p); }
 Function *CGIR_Block_IF::currentFunction() const { return builder().function(); }
 
 // ------------------------------------------------------------------ context

@@ -40,12 +40,20 @@ struct ProcessResult {
 ProcessResult runProcess(const std::vector<std::string> &argv, const std::filesystem::path &workDir,
                          double timeoutSeconds = 60, const std::filesystem::path &stdinPath = {});
 
+// Relative paths (sources, include folders, libraries) are taken from the program's folder: the
+// compiler runs there.
 struct CompileOptions {
   std::string compiler = "cc";
   std::vector<std::string> includeDirs;
   std::vector<std::string> extraSources;  // further C files of the program
   std::vector<std::string> libraries;     // -l names or paths of libraries
   std::vector<std::string> libraryDirs;
+  std::vector<std::string> defines;       // NAME or NAME=VALUE
+  // Shared libraries the program opens at run time from lib/ beside its executable: each is
+  // copied there (one already in that folder stays as it is).
+  std::vector<std::string> loadedLibraries;
+  // Add the folder of the fixed-point run-time header (false: the caller gives the headers).
+  bool fixptIncludeDirs = true;
   std::string optimisation = "-O2";
   std::vector<std::string> extraFlags;  // e.g. sanitizers in tests
 };
@@ -58,12 +66,19 @@ struct CompileResult {
   bool ok = false;
   std::filesystem::path executable;
   std::string diagnostics;
-  std::vector<std::string> command;
+  std::vector<std::string> command;  // run in the program's folder: "-o name" and "name.c"
 };
 
-// Writes `source` to dir/name.c and links an executable dir/name. The words of the environment
+// Writes `source` to dir/name.c and links an executable dir/name, running the compiler in dir
+// (the command names the program's own files relative to it). Include folders, sources and
+// defines given twice are passed once. A shared library given by a relative path is found at
+// run time relative to the executable ($ORIGIN), one given by an absolute path in its folder. The words of the environment
 // variable TESSARYN_CG_CFLAGS, when set, follow options.extraFlags (the sanitizer pass of the
 // test suite).
+// The command compileProgram runs in the program's folder for dir/name.c (without copying the
+// loaded libraries).
+std::vector<std::string> compileCommand(const std::string &name, const CompileOptions &options = {});
+
 CompileResult compileProgram(const std::string &source, const std::filesystem::path &dir,
                              const std::string &name = "program", const CompileOptions &options = {});
 

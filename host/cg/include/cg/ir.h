@@ -140,12 +140,16 @@ struct Function {
 
 using Fcn = Function;
 
-// Build information appended by blocks (headers, sources, libraries, include folders).
+// Build information appended by blocks (headers, sources, libraries, include folders, macro
+// definitions, and the shared libraries the program opens at run time from the folder lib/
+// beside its executable, by path where this build made them).
 struct BuildInfo {
   std::vector<std::string> headers;
   std::vector<std::string> sources;
   std::vector<std::string> libraries;
   std::vector<std::string> includeDirs;
+  std::vector<std::string> defines;          // NAME or NAME=VALUE, passed as -D
+  std::vector<std::string> loadedLibraries;  // paths of shared libraries, copied into lib/
 };
 
 // The IR context of one model: owns every node, variable, statement and function, the registry

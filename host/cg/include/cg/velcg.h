@@ -72,6 +72,8 @@ class CGIR_Block_IF {
   void addLibrary(const std::string &l);
   void addSource(const std::string &s);
   void addIncludeDir(const std::string &d);
+  void addDefine(const std::string &d);
+  void addLoadedLibrary(const std::string &path);
   std::string buildContextText() const { return "tessaryn-cg:" + block_->unit().modelName(); }
   CG::Function *currentFunction() const;
   std::string GetBlockDiagramName() const { return block_->unit().modelName(); }
