@@ -291,6 +291,27 @@ std::vector<std::string> idsNamed(const std::string &literal, const std::string 
 
 using Sites = std::map<std::string, std::vector<Site>>;
 
+// The elements of a list's text ("x, f(a, b), \"c, d\""): its top-level commas plus one; none
+// when it is empty.
+int elementsOf(const std::string &list) {
+  if (trim(list).empty()) return 0;
+  int count = 1, depth = 0;
+  for (size_t k = 0; k < list.size(); ++k) {
+    const char c = list[k];
+    if (c == '"') {
+      ++k;
+      while (k < list.size() && list[k] != '"') k += list[k] == '\\' ? 2 : 1;
+    } else if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ')' || c == ']' || c == '}') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      ++count;
+    }
+  }
+  return count;
+}
+
 void scanSource(const std::string &file, const std::string &source,
                 const std::map<std::string, std::vector<std::string>> &byKey, Sites &sites) {
   const std::string s = withoutComments(source);
@@ -311,32 +332,9 @@ void scanSource(const std::string &file, const std::string &source,
     if (args[index].find("==") != std::string::npos || args[index].find("!=") != std::string::npos) continue;
     const std::vector<std::string> after(args.begin() + static_cast<long>(index) + 1, args.end());
     int passed = 0;
-    for (const auto &a : after) {
+    for (const auto &a : after)
       // A braced list of arguments (fail(&b, key, {x, y})) counts as its elements.
-      if (a.size() >= 2 && a.front() == '{' && a.back() == '}') {
-        const std::string inner = trim(a.substr(1, a.size() - 2));
-        passed += inner.empty() ? 0 : 1;
-        if (!inner.empty()) {
-          // Top-level commas of the list.
-          int depth = 0;
-          for (size_t k = 0; k < inner.size(); ++k) {
-            const char c = inner[k];
-            if (c == '"') {
-              ++k;
-              while (k < inner.size() && inner[k] != '"') k += inner[k] == '\\' ? 2 : 1;
-            } else if (c == '(' || c == '[' || c == '{') {
-              ++depth;
-            } else if (c == ')' || c == ']' || c == '}') {
-              --depth;
-            } else if (c == ',' && depth == 0) {
-              ++passed;
-            }
-          }
-        }
-      } else {
-        ++passed;
-      }
-    }
+      passed += a.size() >= 2 && a.front() == '{' && a.back() == '}' ? elementsOf(a.substr(1, a.size() - 2)) : 1;
     const std::string where = file + ":" + std::to_string(std::count(s.begin(), s.begin() + static_cast<long>(lit.begin), '\n') + 1);
     for (const auto &id : idsNamed(lit.value, name, byKey))
       sites[id].push_back({where, leadingArguments(file, name, id, index, after) + passed});
