@@ -8,7 +8,8 @@
 //   that stops with an error passes when the program stops with that run-time error at that step,
 //   or, for an error the stopping block's generated code has no path for (noErrorPaths), when
 //   the program agrees with it over the steps before;
-//   --heap-above sets the size above which a buffer comes from the heap (CG::StorageBounds).
+//   --heap-above sets the size above which a buffer comes from the heap (CG::StorageBounds);
+//   --help (-h) prints the options on standard output.
 #include "codegen_command.h"
 
 #include <algorithm>
@@ -22,17 +23,37 @@ namespace tools {
 
 namespace {
 
+const char kCodegenUsage[] = "usage: tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n";
+
+const char kCodegenOptions[] =
+    "Generates the C program of the model of MODEL.json and compiles it; needs --out, --check or both.\n"
+    "  --out DIR   write the program (DIR/<model>.c), its executable, its source signals\n"
+    "              (DIR/source_<signal>.bin), codegen.json (the compile and run commands, relative\n"
+    "              to DIR) and every file of the project it needs into DIR, which then builds and\n"
+    "              runs wherever it is copied; the audio outputs' WAV files go inside DIR (without\n"
+    "              --out, inside the folder the command runs in, and the program goes to a\n"
+    "              temporary folder that is removed when the command ends)\n"
+    "  --check     compile and run the program and compare every sink with the simulation\n"
+    "              (a simulation that stops with an error: the program must stop there too,\n"
+    "              unless the block's generated code has no path for that error)\n"
+    "  --cc COMPILER\n"
+    "              compile the program with COMPILER (default cc, looked up on PATH) and the same\n"
+    "              strict flags; codegen.json's compile command names it\n"
+    "  --heap-above BYTES\n"
+    "              take every zero-initialized buffer of more than BYTES bytes from the heap\n"
+    "              when the program starts (default 16M; K, M and G multiply)\n"
+    "  -h, --help  show this help\n";
+
+// A usage mistake: the usage and the options on standard error, exit status 2.
 int codegenUsage() {
-  std::cerr << "usage: tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n"
-               "  --out DIR   write the program, its source signals and codegen.json into DIR, with every\n"
-               "              file of the project it needs (DIR builds and runs elsewhere)\n"
-               "  --check     compile and run the program and compare every sink with the simulation\n"
-               "              (a simulation that stops with an error: the program must stop there too,\n"
-               "              unless the block's generated code has no path for that error)\n"
-               "  --heap-above BYTES\n"
-               "              take every zero-initialized buffer of more than BYTES bytes from the heap\n"
-               "              when the program starts (default 16M; K, M and G multiply)\n";
+  std::cerr << kCodegenUsage << kCodegenOptions;
   return 2;
+}
+
+// Asked-for help: on standard output, exit status 0.
+int codegenHelp() {
+  std::cout << kCodegenUsage << kCodegenOptions;
+  return std::cout.flush() ? 0 : 1;
 }
 
 // A byte count with an optional K, M or G; -1 when malformed.
@@ -103,6 +124,8 @@ int codegenCommand(const std::vector<std::string> &args) {
       options.compile.compiler = args[++i];
     else if (args[i] == "--heap-above" && i + 1 < args.size() && byteCount(args[i + 1]) >= 0)
       options.storageBounds.heapBufferBytes = byteCount(args[++i]);
+    else if (args[i] == "--help" || args[i] == "-h")
+      return codegenHelp();
     else if (modelPath.empty() && args[i].rfind("--", 0) != 0)
       modelPath = args[i];
     else

@@ -13,8 +13,11 @@
 //                                       call a deliverable as from the command line, with the
 //                                       given dialog parameters (model-file values), and print its
 //                                       size vector
-//   tessaryn codegen MODEL.json [--out DIR] [--check]
+//   tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]
 //                                       generate the model's C program (codegen_command.cpp)
+//   tessaryn --help, tessaryn COMMAND --help (or -h)
+//                                       the help, on standard output with exit status 0; a usage
+//                                       mistake prints the usage on standard error, status 2
 #include <engine/device_files.h>
 #include <engine/diagnostic.h>
 #include <engine/model.h>
@@ -38,13 +41,59 @@
 
 namespace {
 
+// A usage mistake: the usage on standard error, exit status 2.
 int usage() {
   std::cerr << "usage: tessaryn sim MODEL.json --out DIR [--trace] [--quiet]\n"
                "       tessaryn info DELIVERABLE [PARAMETER ...]\n"
                "       tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n"
-               "Parameters are written as in model files: 2, [1, 2], [[1, 2], [3, 4]], '\"text\"', true.\n";
+               "Parameters are written as in model files: 2, [1, 2], [[1, 2], [3, 4]], '\"text\"', true.\n"
+               "tessaryn --help and tessaryn COMMAND --help describe the commands and their options.\n";
   return 2;
 }
+
+bool isHelp(const std::string &arg) { return arg == "--help" || arg == "-h"; }
+
+// Asked-for help: on standard output, exit status 0.
+int help(const char *text) {
+  std::cout << text;
+  return std::cout.flush() ? 0 : 1;
+}
+
+const char kHelp[] =
+    "usage: tessaryn sim MODEL.json --out DIR [--trace] [--quiet]\n"
+    "       tessaryn info DELIVERABLE [PARAMETER ...]\n"
+    "       tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n"
+    "\n"
+    "  sim       simulate a model and record each sink's signal in DIR\n"
+    "  info      call a deliverable as from the command line, with the given dialog parameters\n"
+    "            (written as in model files: 2, [1, 2], [[1, 2], [3, 4]], '\"text\"', true), and\n"
+    "            print its size vector\n"
+    "  codegen   generate the model's C program; with --check, compile and run it and compare it\n"
+    "            with the simulation\n"
+    "  -h, --help  show this help; tessaryn COMMAND --help shows a command's options\n"
+    "\n"
+    "Errors and warnings go to standard error; a usage mistake exits with status 2, an error\n"
+    "with status 1.\n";
+
+const char kSimHelp[] =
+    "usage: tessaryn sim MODEL.json --out DIR [--trace] [--quiet]\n"
+    "Simulates the model of MODEL.json.\n"
+    "  --out DIR   write each sink's signal to DIR/<sink>.npy (a variable-size signal's sizes to\n"
+    "              DIR/<sink>.sizes.npy); the audio outputs' WAV files go inside DIR\n"
+    "  --trace     list every method call the engine makes (block, method code, task id) on\n"
+    "              standard error\n"
+    "  --quiet     print no summary on standard output and no progress line (a run on a terminal\n"
+    "              shows one on standard error after about 2 s); warnings and errors still show\n"
+    "  -h, --help  show this help\n"
+    "SIGINT or SIGTERM ends the run after the current step with every recording complete (exit\n"
+    "status 130 or 143).\n";
+
+const char kInfoHelp[] =
+    "usage: tessaryn info DELIVERABLE [PARAMETER ...]\n"
+    "Calls the deliverable as from the command line, with the given dialog parameters, and prints\n"
+    "its size vector. Parameters are written as in model files: 2, [1, 2], [[1, 2], [3, 4]],\n"
+    "'\"text\"', true.\n"
+    "  -h, --help  show this help\n";
 
 // The signal that asked the run to stop (SIGINT, SIGTERM), 0 while none did, and when it came.
 volatile std::sig_atomic_t stopSignal = 0;
@@ -105,6 +154,8 @@ int simulate(const std::vector<std::string> &args) {
       };
     else if (args[i] == "--quiet")
       quiet = true;
+    else if (isHelp(args[i]))
+      return help(kSimHelp);
     else if (modelPath.empty() && args[i].rfind("--", 0) != 0)
       modelPath = args[i];
     else
@@ -194,6 +245,7 @@ const char *sizeName(int i) {
 
 int info(const std::vector<std::string> &args) {
   if (args.empty()) return usage();
+  if (isHelp(args[0])) return help(kInfoHelp);
   std::vector<qy::ArrayPtr> owned;
   owned.emplace_back(qyCreateDoubleMatrix(0, 0, qyREAL));
   owned.emplace_back(qyCreateDoubleMatrix(0, 0, qyREAL));
@@ -241,6 +293,7 @@ int main(int argc, char **argv) {
   if (argc < 2) return usage();
   const std::string command = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
+  if (isHelp(command)) return help(kHelp);
   try {
     if (command == "sim") return simulate(args);
     if (command == "info") return info(args);

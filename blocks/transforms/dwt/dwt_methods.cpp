@@ -111,7 +111,9 @@ void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info)
   const int L = numLevels(S);
   const int P = numSubbandPorts(S);
   if (P == 1) {
-    if (R % (1 << L) != 0) return raiseError(S, "rowsOutNot2PowLvls", port, L - 1 - port);
+    // The stacked subbands of a whole frame: 2^L must divide its rows, and the message names
+    // that power.
+    if (R % (1 << L) != 0) return raiseError(S, "rowsOutNot2PowLvls", port, L);
     tqSetInputPortMatrixDimensions(S, 0, R, K);
     return;
   }

@@ -125,7 +125,8 @@ void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info)
   int R = 0, K = 0;
   if (!twoDims(info, &R, &K)) return raiseSharedError(S, "inNotTwoDim");
   const int L = numLevels(S);
-  if (R % (1 << L) != 0) return raiseError(S, "rowsOutNot2PowLvls", 0, L - 1);
+  // The whole frame: 2^L must divide its rows, and the message names that power.
+  if (R % (1 << L) != 0) return raiseError(S, "rowsOutNot2PowLvls", 0, L);
   if (!isMultiPort(S)) {
     tqSetInputPortMatrixDimensions(S, 0, R, K);
     return;

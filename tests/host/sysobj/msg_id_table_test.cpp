@@ -61,9 +61,12 @@ TEST(SystemMessageIds, BlockIdsMapToTheirSystemTwins) {
 TEST(SystemMessageIds, KeysTheSystemBuildNeverRaisesHaveNoTwin) {
   BaseMsgID b;
   for (auto *make : {blockmsg::biquadNumeratorWrongSizeMsgID, blockmsg::biquadDenominatorWrongSizeMsgID,
-                     blockmsg::dataArrMemAllocFailedMsgID, blockmsg::VarDelayNonScalarDelayMsgID,
-                     blockmsg::outputWidthOverHWSizeLimitMsgID, blockmsg::numChansVaryMsgID})
+                     blockmsg::dataArrMemAllocFailedMsgID, blockmsg::numChansVaryMsgID})
     EXPECT_FALSE(msgids::systemTwinOf(make(b, "m/b")).has_value()) << b.key();
+  EXPECT_FALSE(msgids::systemTwinOf(blockmsg::VarDelayNonScalarDelayMsgID(b, "m/b", "hint")).has_value());
+  EXPECT_FALSE(msgids::systemTwinOf(blockmsg::outputWidthOverHWSizeLimitMsgID(b, "m/b", "1", "2147483647")).has_value());
+  EXPECT_EQ(b, expected("dsp:block", "outputWidthOverHWSizeLimit",
+                        {std::string("m/b"), std::string("1"), std::string("2147483647")}));
   // A key under the wrong catalog, and another catalog entirely.
   EXPECT_FALSE(msgids::systemTwinOf(BaseMsgID("dsp:block", "rtpAllocFailed", 1)).has_value());
   EXPECT_FALSE(msgids::systemTwinOf(BaseMsgID("dsphost", "param:notNumeric", 1)).has_value());

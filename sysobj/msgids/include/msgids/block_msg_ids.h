@@ -21,6 +21,11 @@ using msgids::BaseMsgID;
     return msgids::buildMsgID(id, cat, #key, blockPath, text);                                 \
   }
 #define MSGIDS_BLK_HINT(cat, key) MSGIDS_BLK_TEXT(cat, key)
+#define MSGIDS_BLK_TEXT2(cat, key)                                                               \
+  inline BaseMsgID &key##MsgID(BaseMsgID &id, std::string_view blockPath, std::string_view a,    \
+                               std::string_view b) {                                             \
+    return msgids::buildMsgID(id, cat, #key, blockPath, a, b);                                   \
+  }
 #define MSGIDS_BLK_INT1(cat, key)                                                      \
   inline BaseMsgID &key##MsgID(BaseMsgID &id, std::string_view blockPath, int64_t a) { \
     return msgids::buildMsgID(id, cat, #key, blockPath, a);                            \
@@ -52,6 +57,7 @@ MSGIDS_FRAGMENT_KEYS(MSGIDS_BLK_FRAGMENT)
 #undef MSGIDS_BLK_SYSONLY
 #undef MSGIDS_BLK_TEXT
 #undef MSGIDS_BLK_HINT
+#undef MSGIDS_BLK_TEXT2
 #undef MSGIDS_BLK_INT1
 #undef MSGIDS_BLK_INT2
 #undef MSGIDS_BLK_INT3

@@ -7,7 +7,8 @@
 //
 // Shapes: NONE no argument; TEXT one text; INT1, INT2, INT3 one to three integers (widened to 64
 // bits); HINT none in the system build, one text (an upgrade hint) in the block build; SYSONLY
-// none, and no block-build twin. The block build puts the block path before these arguments.
+// none, and no block-build twin; TEXT2 two texts (block-only keys). The block build puts the block
+// path before these arguments.
 #pragma once
 
 // "dsp:system" / "dsp:block": conditions particular to one block (289 keys).
@@ -455,13 +456,14 @@
   X(mapBlkWeightingFactor) \
   X(mapBlkWordLength)
 
-// "dsp:block" keys of blocks built both ways that their system-object builds never raise.
+// "dsp:block" keys of blocks built both ways that their system-object builds never raise
+// (outputWidthOverHWSizeLimit: the port and the element limit, as texts).
 #define MSGIDS_BLOCK_ONLY_KEYS(X) \
   X(biquadNumeratorWrongSize, NONE) \
   X(biquadDenominatorWrongSize, NONE) \
   X(dataArrMemAllocFailed, NONE) \
-  X(VarDelayNonScalarDelay, NONE) \
-  X(outputWidthOverHWSizeLimit, NONE) \
+  X(VarDelayNonScalarDelay, HINT) \
+  X(outputWidthOverHWSizeLimit, TEXT2) \
   X(numChansVary, NONE)
 
 // How the system-object build raises a key: warnings, keys raised as a warning or an error as the

@@ -102,3 +102,42 @@ def test_variable_size_subbands_are_refused():
     with pytest.raises(orvane.HostError) as raised:
         obj.step(band[: band.shape[0] // 2])
     assert raised.value.id == "dsphost:sysobj:variableSizeNotAccepted"
+
+
+def message_of(model):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "model.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        with pytest.raises(orvane.HostError) as raised:
+            orvane.run_model(path)
+    return raised.value.id, str(raised.value).rsplit(": ", 1)[1]
+
+
+def output_asked_for(rows, levels):
+    """The block's output asked for `rows` rows by the block it feeds; the pass-through block
+    listed after it leaves its input to be settled from that output."""
+    return {"steps": 1, "blocks": [
+        {"name": "u", "source": "signal", "value": value(np.ones((8, 1))), "samples_per_frame": 4},
+        {"name": "b", "deliverable": "blk_idwt", "parameters": [LO, HI, levels, 1, 1, 1]},
+        {"name": "t", "deliverable": "tst_eng_passthrough", "parameters": []},
+        {"name": "f", "deliverable": "tst_eng_fixed", "parameters": [-1, [rows, 1], 0, 0]}],
+        "lines": [{"from": "u", "to": "t:1"}, {"from": "t:1", "to": "b:1"}, {"from": "b:1", "to": "f:1"}]}
+
+
+# The row check of the output names the power of 2 it checks, 2^L for the whole frame: 6 rows at
+# L = 2 are even, and still refused.
+def test_output_row_refusal_names_the_divisor():
+    assert message_of(output_asked_for(6, 2)) == (
+        "dsp:block:rowsOutNot2PowLvls",
+        "The rows of output 0 (counted from 0) do not fit the number of levels (2^2 must divide them)")
+
+
+def test_system_object_row_refusal_names_its_arguments():
+    # L = 3, one port per subband: input 0 holds 6 rows, which 2^2 does not divide.
+    obj = orvane.SystemObject("sob_idwt", np.array(LO), np.array(HI), 3.0, 1.0, 2.0, 1.0)
+    with pytest.raises(orvane.HostError) as raised:
+        obj.step(np.zeros((6, 1)), np.zeros((3, 1)), np.zeros((2, 1)), np.zeros((2, 1)))
+    assert raised.value.id == "dsp:system:rowsInNotMultPow2"
+    assert raised.value.args == ("0", "2")
+    assert str(raised.value).endswith(": The rows of input 0 (counted from 0) must be divisible by 2^2")
