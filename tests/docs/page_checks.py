@@ -32,8 +32,10 @@ Every row of "messages" carries either a "check", the run that raises exactly it
 (lint() refuses a row with neither, or with both). An "unreached" row also carries
 "instead": {"check": <a check, in the format below>, "id": <id> or null}: the run that comes
 closest to the row's "when" and the id it is refused with (null: the run is accepted), which the
-sentence must name; a run that raises the row's own id makes the row a "check". The instead runs
-are probed as the checks are ("instead" in the results). A message's "check" starts from the example
+sentence must name; a run that raises the row's own id makes the row a "check". "also": [<check>,
+...] adds runs that must give the same id, for a sentence that holds over several setups (a block
+behind that asks a fixed-point type, another size or complexity, settled before or after the
+block). The instead runs are probed as the checks are. A message's "check" starts from the example
 (blocks) or the table's check (system objects): {"parameters": {number: value}} changes
 parameters; a system object's "inputs", "cast", "fixed_point", "reshape", "parameter_shapes"
 ({number: shape}: a parameter's value reshaped, for arrays of three dimensions),
@@ -304,7 +306,10 @@ def message_checks(t):
         instead = m.get("instead")
         if isinstance(instead, dict) and isinstance(instead.get("check"), dict):
             gives = instead.get("id")
-            out.append(("%s unreached, instead %s" % (m["id"], gives or "accepted"), gives, instead["check"]))
+            label = "%s unreached, instead %s" % (m["id"], gives or "accepted")
+            out.append((label, gives, instead["check"]))
+            out += [("%s (also run %d)" % (label, k), gives, run)
+                    for k, run in enumerate(instead.get("also") or [], start=1) if isinstance(run, dict)]
     return out
 
 
@@ -918,6 +923,9 @@ def instead_problems(m):
         return ["message %s: an \"unreached\" row needs \"instead\": {\"check\": <the run closest to its "
                 "\"when\">, \"id\": <the id that run gives, or null when it is accepted>}" % m["id"]]
     gives = instead["id"]
+    also = instead.get("also", [])
+    if not isinstance(also, list) or not all(isinstance(run, dict) for run in also):
+        return ["message %s: \"also\" is a list of checks" % m["id"]]
     if gives == m["id"]:
         return ["message %s: its instead run raises the row's own id; make it the row's \"check\"" % m["id"]]
     if gives is not None and gives not in unreached:
