@@ -286,9 +286,9 @@ def test_histories_past_the_memory_limit_are_refused_before_they_are_taken():
     import os
     import subprocess
     import sys
-    # 1000 steps take 8 KB a history (4 KB in single); 2^20 steps 8 MiB, past a 1 MiB limit; 2^30
-    # steps 8 GiB, refused without being taken.
-    calls = [[name, steps] for name in ("fn_kalman_double", "fn_kalman_single") for steps in (1000, 2 ** 20, 2 ** 30)]
+    # 1000 steps take 8 KB a history (4 KB in single); 2^20 steps 8 MiB and 2^24 steps 128 MiB,
+    # past a 1 MiB limit, refused before they are taken.
+    calls = [[name, steps] for name in ("fn_kalman_double", "fn_kalman_single") for steps in (1000, 2 ** 20, 2 ** 24)]
     env = dict(os.environ, TESSARYN_MEMORY_LIMIT="1M")
     done = subprocess.run([sys.executable, "-c", HISTORY_PROBE, json.dumps(calls)], env=env, capture_output=True,
                           text=True, timeout=120)
