@@ -1,6 +1,7 @@
 // The per-call root of the generated functions' run time: heap buffers and host arrays of one
 // call, the error road out of the call, and the thread's current root.
 #include <kobrt/kobrt.h>
+#include <tes_engine.h>
 
 #include <cstdarg>
 #include <cstdlib>
@@ -8,13 +9,15 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 struct kobrtRoot {
   kobrtContextRecord *context = nullptr;
   kobrtErrorBridge bridge = nullptr;
-  std::unordered_set<void *> buffers;
+  std::unordered_map<void *, size_t> buffers;  // each heap buffer and its size
+  long long bufferBytes = 0;                     // their sum, held to the memory limit
   std::unordered_set<qyArray *> arrays;
   int heapDepth = 0;
 };
@@ -71,8 +74,9 @@ std::string fillText(const char *pattern, const std::vector<std::string> &args) 
 }
 
 void releaseAll(kobrtRoot *root) {
-  for (void *p : root->buffers) std::free(p);
+  for (const auto &[p, bytes] : root->buffers) std::free(p);
   root->buffers.clear();
+  root->bufferBytes = 0;
   for (qyArray *a : root->arrays) qyDestroyArray(a);
   root->arrays.clear();
 }
@@ -170,14 +174,29 @@ void *kobrtMallocZeb(size_t bytes) {
     return nullptr;
   }
   if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
+  // A call's heap buffers are held to the memory limit models have (TESSARYN_MEMORY_LIMIT): a
+  // few scalar arguments can ask for histories of gigabytes, which the machine may grant
+  // lazily and then not hold. Past the limit the allocation fails, as one the machine refuses.
+  const long long limit = tes::modelMemoryLimit();
+  const long long held = currentRoot ? currentRoot->bufferBytes : 0;
+  if (bytes > static_cast<size_t>(limit) || static_cast<long long>(bytes) > limit - held) return nullptr;
   void *p = std::malloc(bytes == 0 ? 1 : bytes);
-  if (p && currentRoot) currentRoot->buffers.insert(p);
+  if (p && currentRoot) {
+    currentRoot->buffers.emplace(p, bytes);
+    currentRoot->bufferBytes += static_cast<long long>(bytes);
+  }
   return p;
 }
 
 void kobrtFreeZeb(void *p) {
   if (!p) return;
-  if (currentRoot) currentRoot->buffers.erase(p);
+  if (currentRoot) {
+    const auto it = currentRoot->buffers.find(p);
+    if (it != currentRoot->buffers.end()) {
+      currentRoot->bufferBytes -= static_cast<long long>(it->second);
+      currentRoot->buffers.erase(it);
+    }
+  }
   std::free(p);
 }
 

@@ -258,3 +258,42 @@ def test_a_giant_view_as_an_argument_is_refused_before_it_is_copied():
         want = ["dsphost:orvane:memoryLimit", name, "its copy of argument %d" % position,
                 str(2 * rows * columns * 8), str(16 << 20)]
         assert got == want, (name, got)
+
+
+# A call's own buffers are held to the same limit: scalar arguments alone (T steps of one state,
+# no measurement, no control input) size the state histories, T·8 bytes each.
+HISTORY_PROBE = """
+import json, sys
+import numpy as np, orvane
+results = []
+for name, steps in json.loads(sys.argv[1]):
+    dt = np.float64 if name.endswith("double") else np.float32
+    s = lambda v: np.array(v, dtype=dt)
+    args = [np.zeros((0, 1), dt), np.zeros((0, 1), dt), s(steps), s(1), s(0), s(1), s(0), np.zeros((1, 1), dt),
+            np.zeros((1, 1), dt), np.eye(1, dtype=dt), np.eye(1, dtype=dt), np.zeros((1, 0), dt), np.eye(1, dtype=dt),
+            np.eye(1, dtype=dt), np.zeros((0, 0), dt), np.zeros((0, 1), dt), np.array(False)]
+    try:
+        orvane.call(name, *args, nargout=10)
+        results.append(["ran"])
+    except orvane.HostError as e:
+        results.append([e.id])
+print(json.dumps(results))
+"""
+
+
+def test_histories_past_the_memory_limit_are_refused_before_they_are_taken():
+    import json
+    import os
+    import subprocess
+    import sys
+    # 1000 steps take 8 KB a history (4 KB in single); 2^20 steps 8 MiB and 2^24 steps 128 MiB,
+    # past a 1 MiB limit, refused before they are taken.
+    calls = [[name, steps] for name in ("fn_kalman_double", "fn_kalman_single") for steps in (1000, 2 ** 20, 2 ** 24)]
+    env = dict(os.environ, TESSARYN_MEMORY_LIMIT="1M")
+    done = subprocess.run([sys.executable, "-c", HISTORY_PROBE, json.dumps(calls)], env=env, capture_output=True,
+                          text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    got = json.loads(done.stdout)
+    for (name, steps), result in zip(calls, got):
+        want = ["ran"] if steps == 1000 else ["KOBRT:runTime:OutOfMemory"]
+        assert result == want, (name, steps, result)

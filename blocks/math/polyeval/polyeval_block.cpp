@@ -182,6 +182,13 @@ void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {
       mathblk::raiseError(S, "inport2RealBeforeCmplx");
     return;
   }
+  if (!two) {
+    // Complex dialog coefficients make a complex output whatever In is: a real output would get
+    // complex values written into its real buffer.
+    bool complex = false;
+    if (!dialogCoefficientsComplex(S, &complex)) return;
+    if (complex) return mathblk::raiseError(S, "outputRealBeforeCmplx");
+  }
   const int a = tqGetInputPortComplexSignal(S, 0);
   if (a == 1) return mathblk::raiseError(S, "inport1CmplxBeforeReal");
   if (a == -1) tqSetInputPortComplexSignal(S, 0, 0);
@@ -192,6 +199,15 @@ void mdlSetOutputPortComplexSignal(TesStruct *S, int port, int c) {
 }
 
 void mdlSetWorkWidths(TesStruct *S) {
+  // The kernel writes complex values when In or the coefficients are complex: the output must be
+  // complex then, however the ports were settled.
+  bool coeffsComplex = false;
+  if (!fromDialog(S))
+    coeffsComplex = isInputComplex(S, 1);
+  else if (!dialogCoefficientsComplex(S, &coeffsComplex))
+    return;
+  if (!isOutputComplex(S, 0) && (isInputComplex(S, 0) || coeffsComplex))
+    return mathblk::raiseError(S, "outputRealBeforeCmplx");
   if (fromDialog(S)) {
     if (!tqSetNumRunTimeParams(S, 1)) return mathblk::raiseSharedError(S, "rtpAllocFailed");
     tqRegDlgParamAsRunTimeParam(S, kCoefficients, 0, "Coeffs", tqGetInputPortDataType(S, 0));

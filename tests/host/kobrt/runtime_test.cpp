@@ -2,6 +2,7 @@
 // to the host's error, argument tests.
 #include <gtest/gtest.h>
 #include <kobrt/kobrt.h>
+#include <tes_engine.h>
 
 #include <functional>
 #include <stdexcept>
@@ -82,6 +83,11 @@ TEST_F(RootFixture, RaisedErrorsReachTheHostWithIdAndArguments) {
        },
        "KOBRT:runTime:OutOfMemory", {}},
       {"std::bad_alloc", [] { throw std::bad_alloc(); }, "KOBRT:runTime:OutOfMemory", {}},
+      {"a buffer past the memory limit is refused, not taken", [&] {
+         const size_t past = static_cast<size_t>(tes::modelMemoryLimit()) + 1;
+         if (!kobrtMallocZeb(past)) kobrtHeapAllocationErrorKvq3(nullptr, nullptr);
+       },
+       "KOBRT:runTime:OutOfMemory", {}},
   };
   for (const Case &c : cases) {
     zeb::HostError e = boundaryError(c.raise);

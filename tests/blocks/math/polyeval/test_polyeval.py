@@ -7,6 +7,8 @@ import sys
 import numpy as np
 import pytest
 
+import orvane
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
 from math_model import error_of, run_block  # noqa: E402
 
@@ -69,3 +71,24 @@ def test_no_coefficients_give_zeros():
 ])
 def test_refusals(params, inputs, message):
     assert error_of("blk_polyeval", params, inputs) == message
+
+
+def test_complex_dialog_coefficients_refuse_a_real_output_asked_from_behind():
+    """With In settled after the output (a pass-through in front), a real output asked by the
+    block behind meets complex dialog coefficients: refused, not a complex result written into a
+    real buffer."""
+    import json
+    import tempfile
+    model = {"steps": 1, "blocks": [
+        {"name": "x", "source": "signal", "value": [[0.5], [-1.0], [2.0]], "samples_per_frame": 3},
+        {"name": "p", "deliverable": "blk_polyeval", "parameters": [{"real": [[1, 2]], "imag": [[1, 0]]}, 1]},
+        {"name": "t", "deliverable": "tst_eng_passthrough", "parameters": []},
+        {"name": "real_sink", "deliverable": "tst_eng_fixed", "parameters": [-1, [3, 1], 0, 0]}],
+        "lines": [{"from": "x", "to": "t:1"}, {"from": "t:1", "to": "p:1"}, {"from": "p:1", "to": "real_sink:1"}]}
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "m.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        with pytest.raises(orvane.HostError) as e:
+            orvane.run_model(path)
+    assert e.value.id == "dsp:block:outputRealBeforeCmplx"
