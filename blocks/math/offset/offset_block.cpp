@@ -186,9 +186,28 @@ void mdlSetInputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) 
     tqSetOutputPortMatrixDimensions(S, out, L, 1);
 }
 
+// A vector of L elements asked by the block behind: 1-D, a 1 x L row or an L x 1 column.
+bool isLengthVector(const DimsInfo *info, int L) {
+  if (info->numDims < 1 || !info->dims) return false;
+  if (info->numDims == 1) return info->dims[0] == L;
+  return info->numDims == 2 && ((info->dims[0] == 1 && info->dims[1] == L) || (info->dims[0] == L && info->dims[1] == 1));
+}
+
 void mdlSetOutputPortDimensionInfo(TesStruct *S, int port, const DimsInfo *info) {
-  if (!tqSetOutputPortDimensionInfo(S, port, info)) return;
-  if (paramInt(S, kLengthChoice) == 1) tqSetInputPortDimensionInfo(S, 2 * port, info);
+  if (paramInt(S, kLengthChoice) == 1) {
+    if (tqSetOutputPortDimensionInfo(S, port, info)) tqSetInputPortDimensionInfo(S, 2 * port, info);
+    return;
+  }
+  // With a fixed output length the output holds L elements whatever the block behind asks: a
+  // vector of L is taken in the shape asked; any other size gets the L elements (a column for
+  // a matrix asked), so that the host's check of the line refuses the mismatch.
+  const int L = paramInt(S, kLength);
+  if (isLengthVector(info, L))
+    tqSetOutputPortDimensionInfo(S, port, info);
+  else if (info->numDims >= 2)
+    tqSetOutputPortMatrixDimensions(S, port, L, 1);
+  else
+    tqSetOutputPortVectorDimension(S, port, L);
 }
 
 void mdlSetDefaultPortDimensionInfo(TesStruct *S) {

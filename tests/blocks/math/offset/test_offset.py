@@ -2,8 +2,10 @@
 offsets out of range with each action (a warning or an error skips the later pairs), integer
 offset types, a fixed output length, and the refusals."""
 
+import json
 import os
 import sys
+import tempfile
 
 import numpy as np
 import pytest
@@ -115,3 +117,37 @@ def test_refusals(settings, inputs, message):
     inputs = inputs or [U.reshape(1, -1), np.array([[1.0]])]
     outputs = settings.get("pairs", 1) if settings.get("pairs", 1) >= 1 else 1
     assert error_of("blk_offset", params(**settings), inputs, outputs=outputs) == message
+
+
+def run_with_block_behind(length, asked):
+    """The payload of a fixed-length offset (mode 1, k = 1) whose output also feeds a block that
+    asks for `asked` dimensions; the pass-through in front, listed after the block, leaves the
+    block's ports to be settled from the block behind first."""
+    model = {"steps": 1, "blocks": [
+        {"name": "x", "source": "signal", "value": [[1.0, 2, 3, 4, 5]]},
+        {"name": "k", "source": "signal", "value": [[1.0]]},
+        {"name": "b", "deliverable": "blk_offset", "parameters": params(length_choice=2, length=length)},
+        {"name": "t", "deliverable": "tst_eng_passthrough", "parameters": []},
+        {"name": "y", "sink": "npy"},
+        {"name": "behind", "deliverable": "tst_eng_fixed", "parameters": [-1, asked, 0, 0]}],
+        "lines": [{"from": "x", "to": "t:1"}, {"from": "t:1", "to": "b:1"}, {"from": "k", "to": "b:2"},
+                  {"from": "b:1", "to": "y"}, {"from": "b:1", "to": "behind:1"}]}
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "m.json")
+        with open(path, "w") as f:
+            json.dump(model, f)
+        return np.asarray(orvane.run_model(path)["y"]).ravel()
+
+
+@pytest.mark.parametrize("asked", [[3], [1], [1, 3], [3, 1], [2, 2]])
+def test_fixed_length_refuses_another_size_asked_from_behind(asked):
+    # The output holds parameter 4's two elements; a block settled first that asks another size
+    # must not resize it.
+    with pytest.raises(orvane.HostError) as e:
+        run_with_block_behind(2, asked)
+    assert e.value.id == "dsphost:engine:portMismatch"
+
+
+@pytest.mark.parametrize("asked", [[2], [1, 2], [2, 1]])
+def test_fixed_length_takes_its_length_asked_from_behind(asked):
+    assert run_with_block_behind(2, asked).tolist() == [2, 3]
