@@ -35,7 +35,8 @@ closest to the row's "when" and the id it is refused with (null: the run is acce
 sentence must name; a run that raises the row's own id makes the row a "check". "also": [<check>,
 ...] adds runs that must give the same id, for a sentence that holds over several setups (a block
 behind that asks a fixed-point type, another size or complexity, settled before or after the
-block). The instead runs are probed as the checks are. A message's "check" starts from the example
+block); an entry {"check": <check>, "id": <id> or null} is a setup the sentence gives another id
+(which it must name too). The instead runs are probed as the checks are. A message's "check" starts from the example
 (blocks) or the table's check (system objects): {"parameters": {number: value}} changes
 parameters; a system object's "inputs", "cast", "fixed_point", "reshape", "parameter_shapes"
 ({number: shape}: a parameter's value reshaped, for arrays of three dimensions),
@@ -308,8 +309,12 @@ def message_checks(t):
             gives = instead.get("id")
             label = "%s unreached, instead %s" % (m["id"], gives or "accepted")
             out.append((label, gives, instead["check"]))
-            out += [("%s (also run %d)" % (label, k), gives, run)
-                    for k, run in enumerate(instead.get("also") or [], start=1) if isinstance(run, dict)]
+            for k, run in enumerate(instead.get("also") or [], start=1):
+                if isinstance(run, dict) and isinstance(run.get("check"), dict):  # a setup with its own id
+                    out.append(("%s (also run %d, %s)" % (label, k, run.get("id") or "accepted"), run.get("id"),
+                                run["check"]))
+                elif isinstance(run, dict):
+                    out.append(("%s (also run %d)" % (label, k), gives, run))
     return out
 
 
@@ -926,6 +931,12 @@ def instead_problems(m):
     also = instead.get("also", [])
     if not isinstance(also, list) or not all(isinstance(run, dict) for run in also):
         return ["message %s: \"also\" is a list of checks" % m["id"]]
+    for run in also:
+        other = run.get("id") if isinstance(run.get("check"), dict) else None
+        if other == m["id"]:
+            return ["message %s: a further instead run raises the row's own id; make it the row's \"check\"" % m["id"]]
+        if other is not None and other not in unreached:
+            return ["message %s: a further instead run gives %s, which the sentence does not name" % (m["id"], other)]
     if gives == m["id"]:
         return ["message %s: its instead run raises the row's own id; make it the row's \"check\"" % m["id"]]
     if gives is not None and gives not in unreached:
