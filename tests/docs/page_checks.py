@@ -36,7 +36,8 @@ sentence must name; a run that raises the row's own id makes the row a "check". 
 ...] adds runs that must give the same id, for a sentence that holds over several setups (a block
 behind that asks a fixed-point type, another size or complexity, settled before or after the
 block); an entry {"check": <check>, "id": <id> or null} is a setup the sentence gives another id
-(which it must name too). The instead runs are probed as the checks are. A message's "check" starts from the example
+(which it must name too). Every id the sentence names is given by one of the row's runs. The
+instead runs are probed as the checks are. A message's "check" starts from the example
 (blocks) or the table's check (system objects): {"parameters": {number: value}} changes
 parameters; a system object's "inputs", "cast", "fixed_point", "reshape", "parameter_shapes"
 ({number: shape}: a parameter's value reshaped, for arrays of three dimensions),
@@ -941,6 +942,11 @@ def instead_problems(m):
         return ["message %s: its instead run raises the row's own id; make it the row's \"check\"" % m["id"]]
     if gives is not None and gives not in unreached:
         return ["message %s: the instead run gives %s, which the sentence does not name" % (m["id"], gives)]
+    given = {gives} | {run.get("id") for run in also if isinstance(run.get("check"), dict)}
+    unproved = sorted(set(ID_RE.findall(unreached)) - given - {m["id"]})
+    if unproved:
+        return ["message %s: the sentence names %s, which none of its instead runs gives (add a setup "
+                "{\"check\", \"id\"} to \"also\")" % (m["id"], ", ".join(unproved))]
     return []
 
 
