@@ -10,7 +10,9 @@ import pytest
 import orvane
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "elementary"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared"))
 from math_model import error_of, run_block  # noqa: E402
+import varsize_frames as vf  # noqa: E402
 
 rng = np.random.default_rng(7)
 
@@ -77,18 +79,10 @@ def test_complex_dialog_coefficients_refuse_a_real_output_asked_from_behind():
     """With In settled after the output (a pass-through in front), a real output asked by the
     block behind meets complex dialog coefficients: refused, not a complex result written into a
     real buffer."""
-    import json
-    import tempfile
     model = {"steps": 1, "blocks": [
         {"name": "x", "source": "signal", "value": [[0.5], [-1.0], [2.0]], "samples_per_frame": 3},
         {"name": "p", "deliverable": "blk_polyeval", "parameters": [{"real": [[1, 2]], "imag": [[1, 0]]}, 1]},
         {"name": "t", "deliverable": "tst_eng_passthrough", "parameters": []},
         {"name": "real_sink", "deliverable": "tst_eng_fixed", "parameters": [-1, [3, 1], 0, 0]}],
         "lines": [{"from": "x", "to": "t:1"}, {"from": "t:1", "to": "p:1"}, {"from": "p:1", "to": "real_sink:1"}]}
-    with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "m.json")
-        with open(path, "w") as f:
-            json.dump(model, f)
-        with pytest.raises(orvane.HostError) as e:
-            orvane.run_model(path)
-    assert e.value.id == "dsp:block:outputRealBeforeCmplx"
+    assert vf.refusal(model).id == "dsp:block:outputRealBeforeCmplx"

@@ -3,6 +3,7 @@ and one port per subband, both trees), and the block build's refusals with the b
 
 import json
 import os
+import sys
 import tempfile
 
 import numpy as np
@@ -10,6 +11,9 @@ import pytest
 import pywt
 
 import orvane
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared"))
+import varsize_frames as vf  # noqa: E402
 
 W = pywt.Wavelet("db4")
 LO, HI = list(W.rec_lo), list(W.rec_hi)
@@ -105,13 +109,8 @@ def test_variable_size_subbands_are_refused():
 
 
 def message_of(model):
-    with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "model.json")
-        with open(path, "w") as f:
-            json.dump(model, f)
-        with pytest.raises(orvane.HostError) as raised:
-            orvane.run_model(path)
-    return raised.value.id, str(raised.value).rsplit(": ", 1)[1]
+    refused = vf.refusal(model)
+    return refused.id, str(refused).rsplit(": ", 1)[1]
 
 
 def output_asked_for(rows, levels):
