@@ -95,9 +95,16 @@ def test_the_folder_builds_and_runs_elsewhere(tmp_path, model):
         if (moved / name).exists():
             (moved / name).unlink()
     for step in ("compile", "run"):
-        r = subprocess.run(manifest[step], cwd=moved, env=bare_environment(), capture_output=True, text=True,
-                           timeout=300)
+        # The run lists every library the loader starts (LD_DEBUG=libs, dlopen too): none may come
+        # from the checkout, which is still on this machine.
+        env = dict(bare_environment(), **({"LD_DEBUG": "libs"} if step == "run" else {}))
+        r = subprocess.run(manifest[step], cwd=moved, env=env, capture_output=True, text=True, timeout=300)
         assert r.returncode == 0, step + ": " + r.stdout + r.stderr
+    loaded = [line.split("calling init:", 1)[1].strip() for line in r.stderr.splitlines() if "calling init:" in line]
+    assert loaded and not [f for f in loaded if os.path.realpath(f).startswith((SOURCE + os.sep, BUILD + os.sep))], \
+        loaded
+    if model is AUDIO:
+        assert any(os.path.basename(f) == "libtramaudio.so" for f in loaded), loaded
     for name, data in checked.items():
         assert (moved / name).read_bytes() == data, name
     if model is AUDIO:
