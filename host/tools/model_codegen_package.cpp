@@ -246,8 +246,7 @@ CG::CompileOptions ModelCodegenRun::packageBuild() {
     const fs::path to = fs::path(kSourceFolder) / fs::path(s).filename();
     if (!packer.copy(s, to)) refuse("two sources of the program's build are both named " + to.generic_string());
     packer.copyHeaders(readText(s), fs::path(s).parent_path(), to.parent_path(), includeDirs);
-    if (std::find(copt.extraSources.begin(), copt.extraSources.end(), to.generic_string()) == copt.extraSources.end())
-      copt.extraSources.push_back(to.generic_string());
+    copt.extraSources.push_back(to.generic_string());  // the command passes a source once
   }
   copt.includeDirs = relativeIncludeDirs;
   if (packer.any(kIncludeFolder)) copt.includeDirs.insert(copt.includeDirs.begin(), kIncludeFolder);

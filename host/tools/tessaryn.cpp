@@ -41,28 +41,23 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: tessaryn sim MODEL.json --out DIR [--trace] [--quiet]\n"
+    "       tessaryn info DELIVERABLE [PARAMETER ...]\n"
+    "       tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n";
+
 // A usage mistake: the usage on standard error, exit status 2.
 int usage() {
-  std::cerr << "usage: tessaryn sim MODEL.json --out DIR [--trace] [--quiet]\n"
-               "       tessaryn info DELIVERABLE [PARAMETER ...]\n"
-               "       tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n"
-               "Parameters are written as in model files: 2, [1, 2], [[1, 2], [3, 4]], '\"text\"', true.\n"
+  std::cerr << kUsage
+            << "Parameters are written as in model files: 2, [1, 2], [[1, 2], [3, 4]], '\"text\"', true.\n"
                "tessaryn --help and tessaryn COMMAND --help describe the commands and their options.\n";
   return 2;
 }
 
 bool isHelp(const std::string &arg) { return arg == "--help" || arg == "-h"; }
 
-// Asked-for help: on standard output, exit status 0.
-int help(const char *text) {
-  std::cout << text;
-  return std::cout.flush() ? 0 : 1;
-}
 
-const char kHelp[] =
-    "usage: tessaryn sim MODEL.json --out DIR [--trace] [--quiet]\n"
-    "       tessaryn info DELIVERABLE [PARAMETER ...]\n"
-    "       tessaryn codegen MODEL.json [--out DIR] [--check] [--cc COMPILER] [--heap-above BYTES]\n"
+const char kCommands[] =
     "\n"
     "  sim       simulate a model and record each sink's signal in DIR\n"
     "  info      call a deliverable as from the command line, with the given dialog parameters\n"
@@ -74,6 +69,12 @@ const char kHelp[] =
     "\n"
     "Errors and warnings go to standard error; a usage mistake exits with status 2, an error\n"
     "with status 1.\n";
+
+// Asked-for help: on standard output, exit status 0.
+int help(const char *text) {
+  std::cout << text;
+  return std::cout.flush() ? 0 : 1;
+}
 
 const char kSimHelp[] =
     "usage: tessaryn sim MODEL.json --out DIR [--trace] [--quiet]\n"
@@ -293,7 +294,10 @@ int main(int argc, char **argv) {
   if (argc < 2) return usage();
   const std::string command = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
-  if (isHelp(command)) return help(kHelp);
+  if (isHelp(command)) {
+    std::cout << kUsage;
+    return help(kCommands);
+  }
   try {
     if (command == "sim") return simulate(args);
     if (command == "info") return info(args);

@@ -16,8 +16,7 @@ typedef void (*DestroyFcn)(void *, char *, int, int);
 
 /* The host's library folder: in a generated program (HOSTLIB_BESIDE_PROGRAM) the folder lib/
  * beside the program's executable, so that the program's folder can move with its libraries;
- * fixed when built with HOSTLIB_LIBRARY_FOLDER; else beside the folder of the module this code is
- * in (deliverables/ -> lib/). */
+ * else beside the folder of the module this code is in (deliverables/ -> lib/). */
 static int libraryFolder(char *folder, unsigned long size) {
 #if defined(HOSTLIB_BESIDE_PROGRAM)
   char exe[4096];
@@ -30,8 +29,6 @@ static int libraryFolder(char *folder, unsigned long size) {
   if (!slash) return 0;
   n = snprintf(folder, size, "%.*s/lib", (int)(slash - exe), exe);
   return n > 0 && n < (int)size;
-#elif defined(HOSTLIB_LIBRARY_FOLDER)
-  return snprintf(folder, size, "%s", HOSTLIB_LIBRARY_FOLDER) < (int)size;
 #else
   Dl_info info;
   const char *slash;

@@ -69,16 +69,16 @@ struct CompileResult {
   std::vector<std::string> command;  // run in the program's folder: "-o name" and "name.c"
 };
 
-// Writes `source` to dir/name.c and links an executable dir/name, running the compiler in dir
-// (the command names the program's own files relative to it). Include folders, sources and
-// defines given twice are passed once. A shared library given by a relative path is found at
-// run time relative to the executable ($ORIGIN), one given by an absolute path in its folder. The words of the environment
-// variable TESSARYN_CG_CFLAGS, when set, follow options.extraFlags (the sanitizer pass of the
-// test suite).
-// The command compileProgram runs in the program's folder for dir/name.c (without copying the
-// loaded libraries).
+// The command that compiles name.c into the executable name, run in the program's folder (it names
+// the program's own files relative to it). Include folders, sources and defines given twice are
+// passed once. A shared library given by a relative path is found at run time relative to the
+// executable ($ORIGIN), one given by an absolute path in its folder. The words of the
+// environment variable TESSARYN_CG_CFLAGS, when set, follow options.extraFlags (the sanitizer
+// pass of the test suite).
 std::vector<std::string> compileCommand(const std::string &name, const CompileOptions &options = {});
 
+// Writes `source` to dir/name.c, copies the loaded libraries into dir/lib and runs
+// compileCommand in dir, linking the executable dir/name.
 CompileResult compileProgram(const std::string &source, const std::filesystem::path &dir,
                              const std::string &name = "program", const CompileOptions &options = {});
 
